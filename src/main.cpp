@@ -1,0 +1,25 @@
+// Wires the Qt implementations of the seam into the workspace and shows the
+// main window.
+#include <QApplication>
+
+#include "app/gui/frmMain.h"
+#include "platform/gui/QtPlatform.h"
+#include "store/Workspace.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    varsen::Workspace ws;
+    varsen::QtPrompter prompter;
+    varsen::QtClock clock;
+    varsen::QtKeyState keys;
+    varsen::QtLauncher launcher;
+    ws.platform.prompter = &prompter;
+    ws.platform.clock = &clock;
+    ws.platform.keys = &keys;
+    ws.platform.launcher = &launcher;
+
+    varsen::frmMain window(ws);
+    prompter.SetParent(&window);
+    window.show();
+    return app.exec();
+}

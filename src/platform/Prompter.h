@@ -1,0 +1,42 @@
+#pragma once
+// Message boxes and input boxes as core code asks for them. The GUI answers
+// with real dialogs; tests answer from a queue and keep every prompt shown.
+#include <optional>
+#include <string>
+
+namespace varsen {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    std::string text;   // cp1252 bytes, exactly as the user reads them
+    std::string title;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    int defaultButton = 0;  // 0-based position of the default among the buttons
+};
+
+struct InputRequest {
+    std::string prompt;
+    std::string title;
+    std::string defaultText;
+    bool masked = false;  // secrets are typed into a masked box and never echoed
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual MsgAnswer Message(const MessageRequest& request) = 0;
+    // nullopt when the user cancels the box.
+    virtual std::optional<std::string> Input(const InputRequest& request) = 0;
+
+    // Shorthand for the common one-button notice.
+    void Notify(const std::string& text, const std::string& title = "VRS",
+                MsgIcon icon = MsgIcon::Information) {
+        Message({text, title, MsgButtons::Ok, icon, 0});
+    }
+};
+
+}  // namespace varsen

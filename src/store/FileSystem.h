@@ -1,0 +1,71 @@
+#pragma once
+// The file helpers every routine goes through: names matched without regard
+// to letter case, text read with CRLF or LF endings, whole-file rewrites
+// through a temporary file, and a rename that never replaces a file.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+// File errors by the numbers the messages and error handlers use.
+enum FileError : int {
+    kFileOk = 0,
+    kFileNotFound = 53,
+    kFileAlreadyExists = 58,
+    kDeviceUnavailable = 68,
+    kPermissionDenied = 70,
+    kPathNotFound = 76,
+    kDiskFull = 61,
+    kFileIoError = 57,
+};
+
+// Maps an errno value to the error number above.
+int FileErrorFromErrno(int err);
+
+// The path of `name` inside `dir`: the existing entry whose name matches
+// without regard to letter case (an exact match wins), else dir/name as
+// spelled. `name` may hold several components separated by '/' or '\'.
+fs::path ResolveFileName(const fs::path& dir, std::string_view name);
+
+bool FileExistsCi(const fs::path& dir, std::string_view name);
+
+// Every line of a text file, without line ends (CRLF or LF). A final line
+// without an end counts; a file ending in a line end gives no empty last line.
+// nullopt when the file cannot be opened.
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
+
+// Writes the lines, each ended by CRLF, to a temporary file beside `path`,
+// flushes it to disk and renames it over `path`. On failure the old file is
+// untouched and the temporary file removed. Returns an error number (0 = done).
+int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines);
+// Same, for exact bytes.
+int WriteFileAtomic(const fs::path& path, std::string_view bytes);
+
+// Appends the lines, each ended by CRLF, creating the file when missing.
+int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
+
+// Renames `from` to `to` only when `to` does not exist (atomically, where the
+// file system allows). Returns 0, kFileAlreadyExists, or another error.
+int RenameNoReplace(const fs::path& from, const fs::path& to);
+
+// Reads a whole file's bytes; nullopt when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const fs::path& path);
+
+// A file or folder name built from data (a student number, an entry code, a
+// user id): letters, digits, blank, '-', '_' and '.' pass, every other byte
+// becomes '%' and two hex digits. Returns nullopt for "", "." and "..".
+std::optional<std::string> SafeName(std::string_view raw);
+
+// base/name when the result stays inside base, else nullopt.
+std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
+
+// Test hook: when set, the atomic writers fail after writing this many bytes
+// of the temporary file, as a full disk or a crash would.
+void SetAtomicWriteFailAfterForTesting(std::optional<std::size_t> bytes);
+
+}  // namespace varsen

@@ -1,0 +1,21 @@
+#pragma once
+// The school year of this release. Every year folder name and year text is
+// derived from the one constant; tests pass another first year to check the
+// historical examples (2008).
+#include <string>
+
+namespace varsen {
+
+constexpr int kReleaseFirstYear = 2026;  // the 2026-2027 school year
+
+struct SchoolYearNames {
+    int firstYear = kReleaseFirstYear;
+    std::string VRSDIR;          // "vrs26"
+    std::string LastYearFolder;  // "vrs25"
+    std::string NextYearFolder;  // "vrs27"
+    std::string StartUpDate;     // "AUG 1, 2026"
+};
+
+SchoolYearNames NamesForSchoolYear(int firstYear = kReleaseFirstYear);
+
+}  // namespace varsen

@@ -1,0 +1,114 @@
+#include "support/Fakes.h"
+
+namespace varsen::test {
+
+namespace {
+MsgAnswer FirstButton(MsgButtons b) {
+    switch (b) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    }
+    return MsgAnswer::Ok;
+}
+}  // namespace
+
+MsgAnswer FakePrompter::Message(const MessageRequest& request) {
+    messages.push_back(request);
+    if (answers.empty()) return FirstButton(request.buttons);
+    MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<std::string> FakePrompter::Input(const InputRequest& request) {
+    prompts.push_back(request);
+    if (inputs.empty()) return std::nullopt;
+    auto a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+FakeClock::FakeClock(int y, unsigned m, unsigned d, bool mf) : monthFirst(mf) { Set(y, m, d); }
+
+void FakeClock::Set(int y, unsigned m, unsigned d) {
+    now.date = std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+    now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::hours{9} + std::chrono::minutes{30}};
+}
+
+bool FakeLauncher::OpenUrl(const std::string& url) {
+    opened.push_back("url:" + url);
+    return accept;
+}
+bool FakeLauncher::OpenDocument(const std::string& path) {
+    opened.push_back("doc:" + path);
+    return accept;
+}
+bool FakeLauncher::StartProgram(const std::string& path, const std::vector<std::string>&) {
+    opened.push_back("run:" + path);
+    return accept;
+}
+
+void FakeProgress::Show(const std::string& c, int m) {
+    shown = true;
+    caption = c;
+    maximum = m;
+    value = 0;
+}
+
+void RecordingPrintSurface::PrintLine(const std::string& text) {
+    items.push_back({page, x, y, text, "line", bold, size});
+    x = 0;
+    y += TextHeight();
+}
+void RecordingPrintSurface::PrintText(const std::string& text) {
+    items.push_back({page, x, y, text, "text", bold, size});
+    x += TextWidth(text);
+}
+void RecordingPrintSurface::PrintCentred(const std::string& text) {
+    int cx = (pageWidth - TextWidth(text)) / 2;
+    items.push_back({page, cx, y, text, "centred", bold, size});
+    x = 0;
+    y += TextHeight();
+}
+// A fixed-pitch model: each character is 0.6 of the point size wide.
+int RecordingPrintSurface::TextWidth(const std::string& text) const {
+    return static_cast<int>(text.size() * size * 20 * 0.6);
+}
+int RecordingPrintSurface::TextHeight() const { return static_cast<int>(size * 20 * 1.2); }
+void RecordingPrintSurface::Line(int x1, int y1, int x2, int y2) {
+    items.push_back({page, x1, y1, std::to_string(x2) + "," + std::to_string(y2), "rule", bold, size});
+}
+void RecordingPrintSurface::FilledBox(int x1, int y1, int x2, int y2) {
+    items.push_back({page, x1, y1, std::to_string(x2) + "," + std::to_string(y2), "box", bold, size});
+}
+void RecordingPrintSurface::NewPage() {
+    ++page;
+    x = 0;
+    y = 0;
+}
+std::vector<std::string> RecordingPrintSurface::TextsOnPage(int p) const {
+    std::vector<std::string> out;
+    for (const auto& it : items) {
+        if (it.page == p && it.kind != "rule" && it.kind != "box") out.push_back(it.text);
+    }
+    return out;
+}
+
+FakePlatform::FakePlatform() = default;
+
+Platform FakePlatform::Wire() {
+    Platform p;
+    p.prompter = &prompter;
+    p.clock = &clock;
+    p.keys = &keys;
+    p.launcher = &launcher;
+    p.progress = &progress;
+    p.printer = &printer;
+    return p;
+}
+
+}  // namespace varsen::test

@@ -1,0 +1,121 @@
+#pragma once
+// Scripted stand-ins for the desktop services, for tests.
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace varsen::test {
+
+// Answers message boxes and input boxes from queues and records every prompt.
+// An empty queue answers the first button (Ok/Yes/Abort) or cancels an input.
+class FakePrompter : public Prompter {
+public:
+    MsgAnswer Message(const MessageRequest& request) override;
+    std::optional<std::string> Input(const InputRequest& request) override;
+
+    std::deque<MsgAnswer> answers;
+    std::deque<std::optional<std::string>> inputs;
+    std::vector<MessageRequest> messages;
+    std::vector<InputRequest> prompts;
+};
+
+class FakeClock : public Clock {
+public:
+    FakeClock(int y, unsigned m, unsigned d, bool monthFirst = true);
+    LocalDateTime Now() const override { return now; }
+    bool MonthFirst() const override { return monthFirst; }
+    void Set(int y, unsigned m, unsigned d);
+
+    LocalDateTime now;
+    bool monthFirst;
+};
+
+class FakeKeyState : public KeyState {
+public:
+    bool ShiftHeld() const override { return shift; }
+    bool AltHeld() const override { return alt; }
+    bool CtrlHeld() const override { return ctrl; }
+    bool shift = false, alt = false, ctrl = false;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    bool OpenUrl(const std::string& url) override;
+    bool OpenDocument(const std::string& path) override;
+    bool StartProgram(const std::string& path, const std::vector<std::string>& args) override;
+
+    bool accept = true;
+    std::vector<std::string> opened;  // "url:...", "doc:...", "run:..."
+};
+
+class FakeProgress : public Progress {
+public:
+    void Show(const std::string& caption, int maximum) override;
+    void SetValue(int v) override { value = v; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    void Hide() override { shown = false; }
+    bool shown = false;
+    std::string caption;
+    int maximum = 0, value = 0;
+};
+
+// Keeps every printed text with its position and page.
+class RecordingPrintSurface : public PrintSurface {
+public:
+    struct Item {
+        int page, x, y;
+        std::string text;
+        std::string kind;  // "line", "text", "centred", "rule", "box"
+        bool bold;
+        double size;
+    };
+
+    void SetFont(const std::string& name) override { font = name; }
+    void SetFontSize(double points) override { size = points; }
+    void SetBold(bool b) override { bold = b; }
+    void SetPosition(int nx, int ny) override { x = nx, y = ny; }
+    int X() const override { return x; }
+    int Y() const override { return y; }
+    void PrintLine(const std::string& text) override;
+    void PrintText(const std::string& text) override;
+    void PrintCentred(const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override;
+    void Line(int x1, int y1, int x2, int y2) override;
+    void FilledBox(int x1, int y1, int x2, int y2) override;
+    void NewPage() override;
+    void EndDocument() override { ended = true; }
+    int PageWidth() const override { return pageWidth; }
+    int PageHeight() const override { return pageHeight; }
+    int Page() const override { return page; }
+
+    // The texts of one page in print order.
+    std::vector<std::string> TextsOnPage(int p) const;
+
+    std::vector<Item> items;
+    std::string font = "MS Sans Serif";
+    double size = 10;
+    bool bold = false;
+    int x = 0, y = 0, page = 1;
+    int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
+    bool ended = false;
+};
+
+// A platform whose services are all fakes, owned together.
+struct FakePlatform {
+    FakePlatform();
+    Platform Wire();
+
+    FakePrompter prompter;
+    FakeClock clock{2026, 10, 15};
+    FakeKeyState keys;
+    FakeLauncher launcher;
+    FakeProgress progress;
+    RecordingPrintSurface printer;
+};
+
+}  // namespace varsen::test
