@@ -2,6 +2,7 @@
 // main window.
 #include <QApplication>
 
+#include "app/ProgramEnd.h"
 #include "app/gui/frmMain.h"
 #include "platform/gui/QtPlatform.h"
 #include "store/Workspace.h"
@@ -17,9 +18,15 @@ int main(int argc, char** argv) {
     ws.platform.clock = &clock;
     ws.platform.keys = &keys;
     ws.platform.launcher = &launcher;
+    ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
-    varsen::frmMain window(ws);
-    prompter.SetParent(&window);
-    window.show();
-    return app.exec();
+    try {
+        varsen::frmMain window(ws);
+        prompter.SetParent(&window);
+        window.show();
+        return app.exec();
+    } catch (const varsen::ProgramEndRequested& end) {
+        // A routine ended the program before the event loop ran.
+        return end.exitCode;
+    }
 }

@@ -32,6 +32,9 @@ public:
     // nullopt when the user cancels the box.
     virtual std::optional<std::string> Input(const InputRequest& request) = 0;
 
+    // The system beep (warnings, the name clarification dialog).
+    virtual void Beep() = 0;
+
     // Shorthand for the common one-button notice.
     void Notify(const std::string& text, const std::string& title = "VRS",
                 MsgIcon icon = MsgIcon::Information) {

@@ -45,6 +45,10 @@ struct PathState {
     std::string SharingPath;           // empty when not sharing
     std::string NetUserStatus;         // role word; see the role helper
     std::string WebPath;
+    // Where the operator's guide is installed, and the page that offers it
+    // when it is not.
+    std::filesystem::path GuideFolder;
+    std::string GuidePage = "https://varsen.example.org/guide/";
 };
 
 // The school's code lists and tables from the site file.

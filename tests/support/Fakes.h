@@ -16,8 +16,10 @@ class FakePrompter : public Prompter {
 public:
     MsgAnswer Message(const MessageRequest& request) override;
     std::optional<std::string> Input(const InputRequest& request) override;
+    void Beep() override { ++beeps; }
 
     std::deque<MsgAnswer> answers;
+    int beeps = 0;
     std::deque<std::optional<std::string>> inputs;
     std::vector<MessageRequest> messages;
     std::vector<InputRequest> prompts;

@@ -1,5 +1,6 @@
 #include "platform/gui/QtPlatform.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -73,6 +74,8 @@ std::optional<std::string> QtPrompter::Input(const InputRequest& request) {
     if (!ok) return std::nullopt;
     return FromQt(text);
 }
+
+void QtPrompter::Beep() { QApplication::beep(); }
 
 LocalDateTime QtClock::Now() const {
     QDate d = QDate::currentDate();

@@ -12,6 +12,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     MsgAnswer Message(const MessageRequest& request) override;
     std::optional<std::string> Input(const InputRequest& request) override;
+    void Beep() override;
 
 private:
     QWidget* parent_;

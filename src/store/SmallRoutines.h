@@ -1,0 +1,33 @@
+#pragma once
+// Small routines several windows share.
+#include <filesystem>
+#include <string>
+
+namespace varsen {
+
+struct Workspace;
+
+void DoubleBeep(Workspace& ws);
+void SwapStrings(std::string& a, std::string& b);
+
+// Closes the record files (the caller opens them again), then copies the
+// source text file line by line over the destination, through a temporary
+// file. Returns 0, or kFileNotFound when the source is missing, or another
+// file error; the destination is untouched on failure.
+int CopyTextFile(Workspace& ws, const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Orders two lines as the sorted lists of the program do: ASCII letters
+// folded to upper case, then byte by byte. Alert lines beginning ".." come
+// before names, and the end line "zzzzz" after them.
+bool SortTextLess(const std::string& a, const std::string& b);
+// Sorts the lines of a text file in place (empty lines included, equal lines
+// kept). Returns 0 or a file error number.
+int SortTextFile(const std::filesystem::path& path);
+
+inline constexpr const char* kOperatorsGuideName = "Operator's Guide to VRS.doc";
+
+// Opens the operator's guide with the desktop's program for documents; when
+// it is not installed, offers the page where it can be had.
+void OpenOperatorsGuide(Workspace& ws);
+
+}  // namespace varsen
