@@ -3,6 +3,7 @@
 // the paths, and the settings and site values. One Workspace is made at
 // start-up and handed by reference to every routine and window.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,22 +52,73 @@ struct PathState {
     std::string GuidePage = "https://varsen.example.org/guide/";
 };
 
-// The school's code lists and tables from the site file.
+// Values of the site file: thresholds, options and the school's code lists.
 struct SiteState {
-    std::string InfractionCodes;
-    std::vector<std::string> InfractionNames;  // parallel to InfractionCodes
+    std::string PersonInCharge = "Principal";
+    bool SaveTime = false;
+    int VarsenOneMax = 0;     // highest demerits of level One
+    int VarsenTwoMax = 10;    // highest demerits of level Two
+    int VarsenThreeMax = 20;  // highest demerits of level Three; Four begins one above
+    std::string CallHomeOn = "yes";
+    int CallHomeDays = 21;
+    int CallHomeEvents = 3;
+    std::string NonProgOption = "yes";
+    int NonProgDays = 7;       // roll-over window of non-progressive ("@") entries
+    int ShortWindowDays = 7;   // roll-over window of students flagged "!"
+    std::string IncludeGroupRating = "yes";
+    std::string ImprovedVarsenOption = "yes";
+    std::string VerificationCode = "617";  // as stored: a salted hash, or an older plain value
+    int NumberOfLists = 1;
+
+    // Codes in list order; InfractionCodes and InfractionDemerits begin with
+    // "0", the absence. Names are parallel to the codes (index 0 = the absence).
+    std::string InfractionCodes = "0";
+    std::string InfractionDemerits = "0";
+    std::vector<std::string> InfractionNames{"Absent/Excused-Reprint the Slip"};
+    std::string FadingInfractionCodes;
+    std::string CallHomeInfractionCodes;
     std::string MinorCodes;
-    std::vector<std::string> MinorNames;       // parallel to MinorCodes
+    std::string MinorDemerits;
+    std::vector<std::string> MinorNames;
+    std::string FadingMinorCodes;
+    std::string CallHomeMinorCodes;
     std::string DirectCodes;
     std::vector<std::string> DirectAssignTable;  // parallel to DirectCodes, e.g. "a fighting"
     // Row 0 the free consequence, rows 1-7 the stages, 8-16 the special
     // consequences; column 0 the title, column 1 the slip text.
     std::array<std::array<std::string, 2>, 17> ConsequenceTable{};
+    int WindowCutoff = 0;  // cap on what a further code of an event adds
+
+    std::string MinorTypeText = "Minor";
+    std::string DoubleMinorRule = "no";
+    std::string CounselorAlert = "no";
+    std::string StageNoteMessage = "no";
+    int FadingDays = 0;
 };
 
 // Values from the settings file.
 struct SettingsState {
     std::string SchoolName;
+    std::string SpecialRequest = "x";  // option letters
+    std::array<std::string, 10> ContactTypes{};  // entries 1 to 9
+    bool Photos = false;
+    std::string PhotoLinkFile;
+    std::string PhotoFolder;
+    std::string PostalCode = "No Zip Code";
+    std::uint8_t DefaultStageMask = 0;  // the ConsequenceMask of new students
+    std::string GradeSpan;
+    std::string ShortWindowGrades;
+    int StageMaskWork = 0;
+    std::string ShowDemerits = "no";
+    bool ShowTotalDemerits = false;
+    std::string AutoFreshStart = "no";
+    std::string IncludeMinorsOnSlips = "no";
+    int AutoStageMask = 0;
+    int SignatureRequests = 1;
+    int PageBottom = 14370;
+    int PageWidth = 0;
+    std::string BodyFontSize = "7";
+    std::array<std::string, 5> VarsenAliases{"", "One", "Two", "Three", "Four"};  // entries 1 to 4
     bool CANADA = false;
     std::string VarsenTerm = "Varsen";
 };
