@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,28 @@ struct SettingsState {
     std::string VarsenTerm = "Varsen";
 };
 
+// How OpenFiles checks the record files it opens.
+enum class OpenMode {
+    Normal,        // every start-up check
+    SkipCheck,     // open and count only (after a copy, or a probe that found the files closed)
+    DataRecovery,  // the shut-down verification
+    ShutDown,      // the program is closing
+};
+
+// Whom the messages about damaged files tell the school to contact.
+struct SupportContact {
+    std::string Phone = "your district's technology help desk";
+    std::string Email = "your district's technology help desk";
+};
+
 struct Workspace {
     Workspace();
+
+    // Opens (or reopens) and checks the record files. The start-up wiring sets
+    // it; routines that find the files closed call it. Returns 0 or a file
+    // error number.
+    std::function<int(Workspace&, OpenMode)> openFiles;
+    SupportContact support;
 
     Platform platform;
     StoreState store;
