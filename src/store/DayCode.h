@@ -1,0 +1,66 @@
+#pragma once
+// Day codes: every date stored in a record, a history entry, a marker line or
+// a file name is two capital letters numbering the day within the school year
+// (day 1 is the school-year start, day 0 the day before). The first letter is
+// 'A' + n / 25 and the second 'A' + n % 25, so text order is date order.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varsen {
+
+struct DateState;
+struct Workspace;
+
+// A date as typed or stored: month and day, and the year when the text has one.
+struct ParsedDate {
+    std::chrono::month month;
+    std::chrono::day day;
+    std::optional<std::chrono::year> year;
+};
+
+// Reads "AUG 1, 2026" / "Aug 1" (a month name of 3 or more letters, any case,
+// optional comma and year), or two or three numbers joined by "/" or "-"
+// ("3/5/2009", "03-05-09", "03-05"), month first when `usa`, else day first.
+// A one- or two-digit year is 2000 + that number. nullopt when the text is not
+// a date (Feb 29 is accepted without a year, refused with a non-leap year).
+std::optional<ParsedDate> ParseDateText(std::string_view text, bool usa);
+
+// The two letters of day number n (0 = "AA", 1 = "AB", 25 = "BA").
+std::string EncodeDayNumber(int n);
+
+// The day number of the last two characters of `text`, so a whole history
+// entry may be passed. The letters are not checked: readers rely on filler
+// decoding far before the year ("--" = -520, "//" = -468). A text shorter
+// than two characters holds no date and decodes like the empty-cell fill "//".
+int DecodeDayNumber(std::string_view text);
+
+// Drops one trailing "-" from the caller's text (in place), then gives its
+// month and day as "MM-DD" (usa) or "DD-MM", zero-padded, without the year.
+// nullopt when the text is not a date.
+std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa);
+
+// Both directions between date texts and day codes, counted from the school
+// year that begins on StartUpDate's month and day (empty StartUpDate: the
+// release's default start):
+// - fewer than 4 characters: a day code, or a non-zero day number in digits
+//   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY";
+// - 4 or more: a date text (its year is ignored; a trailing "-" is dropped);
+//   gives its two-letter code, the month-day placed in the school year that
+//   contains `today`, or in archive mode the archived school year.
+// nullopt when the input, StartUpDate or the archive label cannot be read, or
+// the month-day is not a day of that school year (29 Feb of a common year).
+std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,
+                                              std::chrono::year_month_day today);
+// As TryConvertDateCode, with an empty text for an input that cannot be read;
+// callers holding text typed by a user use TryConvertDateCode and say why.
+std::string ConvertDateCode(const DateState& dates, std::string_view input,
+                            std::chrono::year_month_day today);
+
+// Takes the date order and today's date from the clock: sets USA, dj (today's
+// code) and dt (dj decoded, two-digit year form). Returns false, leaving dj and
+// dt as they were, when StartUpDate or the archive label cannot be read.
+bool TODAY(Workspace& ws);
+
+}  // namespace varsen
