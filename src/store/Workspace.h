@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "sharing/NetworkTimers.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StudentRecord.h"
@@ -154,11 +155,20 @@ struct Workspace {
     SiteState site;
     SettingsState settings;
     bool StartUpTrace = true;
+    // The main window's timers; null while the workstation does not share.
+    NetworkTimers* timers = nullptr;
+
+    NetworkTimers& Timers() { return timers ? *timers : noTimers; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
     std::filesystem::path WorkFile(std::string_view name) const;
     std::filesystem::path BaseFile(std::string_view name) const;
+
+private:
+    // Held here rather than pointed at by default, so that a moved Workspace
+    // never points into the one it was moved from.
+    NoNetworkTimers noTimers;
 };
 
 }  // namespace varsen

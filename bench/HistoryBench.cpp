@@ -1,0 +1,66 @@
+// Walking every student's history over a generated school, against reading
+// the two record files' bytes, to show what the record-by-record walk costs.
+#include <benchmark/benchmark.h>
+
+#include "store/FileSystem.h"
+#include "store/HistoryWalk.h"
+#include "store/RecordFile.h"
+#include "support/SchoolBuilder.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+struct School {
+    test::TempDir dir;
+    test::BuiltSchool built =
+        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
+};
+
+const School& TheSchool() {
+    static const School school;
+    return school;
+}
+
+void BM_WalkEveryHistory(benchmark::State& state) {
+    const School& school = TheSchool();
+    RecordFile students, extensions;
+    if (students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
+        extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
+        state.SkipWithError("cannot open the record files");
+        return;
+    }
+    long cells = 0, damaged = 0;
+    for (auto _ : state) {
+        cells = damaged = 0;
+        for (long r = 1; r <= school.built.RecordCount; ++r) {
+            StudentRecord student(students.Read(r));
+            HistoryWalk walk(student, extensions);
+            while (walk.Next())
+                ++cells;
+            damaged += walk.ChainDamaged();
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+    state.counters["students"] = static_cast<double>(school.built.RecordCount);
+    state.counters["cells"] = static_cast<double>(cells);
+    state.counters["extensions"] = static_cast<double>(school.built.lastExtension - 1);
+    state.counters["damaged"] = static_cast<double>(damaged);
+}
+BENCHMARK(BM_WalkEveryHistory)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBothFiles(benchmark::State& state) {
+    const School& school = TheSchool();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto main = ReadFileBytes(school.dir / "maindata.dat");
+        auto ext = ReadFileBytes(school.dir / "extend.dat");
+        bytes = (main ? main->size() : 0) + (ext ? ext->size() : 0);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ReadBothFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,85 @@
+#pragma once
+// The 8-character history entries: their kind letters and deleted twins, the
+// two routines that grow a student's history (putting entries in front and
+// moving the oldest cells to the extension file), and the texts that describe
+// entries and grade codes.
+#include <string>
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+struct SiteState;
+
+// Kind letters (character 1 of an entry).
+inline constexpr char kKindDetention = 'D';
+inline constexpr char kKindFurtherInfraction = 'M';
+inline constexpr char kKindMinor = 'T';
+inline constexpr char kKindFurtherMinor = 'm';
+inline constexpr char kKindAssignment = 'A';
+inline constexpr char kKindBravo = 'B';
+inline constexpr char kKindContact = 'C';
+inline constexpr char kKindServed = 'S';
+inline constexpr char kKindRestart = 'R';
+inline constexpr char kKindFreshStart = 'F';
+inline constexpr char kKindLink = 'E';  // "EXTE" + four digits; has no deleted twin
+
+// Each live kind followed by its deleted twin.
+inline constexpr std::string_view kKindTwins = "AWFwDXMxTYmySZCzBVRv";
+// The staff key of entries the system makes itself.
+inline constexpr std::string_view kSystemStaffKey = "o1";
+// The most codes one call of AddHistoryEntries takes.
+inline constexpr std::size_t kMaxEntryCodes = 7;
+// A link cell names the record in four digits.
+inline constexpr long kMaxLinkedExtension = 9999;
+
+// The other member of the kind's twin pair, or '\0' for a kind without one.
+char TwinOfKind(char kind);
+bool IsDeletedKind(char kind);
+bool IsLiveKind(char kind);
+
+enum class HistoryStatus {
+    Done,
+    Refused,    // a spill could not be linked; nothing was written for it
+    FileError,  // a record could not be written; fileError holds the number
+};
+
+struct HistoryResult {
+    HistoryStatus status = HistoryStatus::Done;
+    int fileError = 0;
+    std::string message;       // why a spill was refused, for the caller to show
+    int added = 0;             // AddHistoryEntries: entries put in front
+    long extensionRecord = 0;  // the last extension record a spill wrote
+    bool Ok() const { return status == HistoryStatus::Done; }
+};
+
+// Puts one entry per code of `codes` in front of CurrentStudent's history:
+// kind + staffKey + code + " ." + date. At most the first 7 codes count; "."
+// ends the list and "0" is skipped, so the last code ends up in front. A full
+// history is spilled before and after each entry; the record is written at
+// CurrentRecordNumber after each entry unless that is 0. When a spill is
+// refused or a write fails, the routine stops there and says so; entries
+// already added stay. flagKind is kept for the flag-marker update.
+HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
+                                std::string_view flagKind, std::string_view staffKey, char kind);
+
+// Moves the oldest 14 cells of CurrentStudent's history into a new extension
+// record and puts the link to it in cell 9, followed by 13 empty cells. Writes
+// the counter (record 1), then the new record, then the student record (when
+// CurrentRecordNumber is not 0), so an interruption leaves at worst an
+// extension record that nothing links to. Refuses, writing nothing, when the
+// new record number cannot be held by a link.
+HistoryResult SpillHistoryToExtension(Workspace& ws);
+
+// The description of an entry (or of a kind letter followed by its code):
+// the site's name for its code, a consequence title, a restart marker's text.
+std::string DescribeHistoryCode(const Workspace& ws, std::string_view entry);
+
+// "Kindergarten" (or "13th" outside the USA and Canada), "1st" ... "12th",
+// "#th", or "grade unknown".
+std::string GradeCodeToText(std::string_view code, bool usa, bool canada);
+
+// The title of row `number` of the consequence table; empty outside 0-16.
+std::string GetConsequenceName(const SiteState& site, int number);
+
+}  // namespace varsen

@@ -1,0 +1,27 @@
+#pragma once
+// Builds a school's record files for tests and benchmarks: a student file in
+// name order closed by the end marker, and an extension file whose chains are
+// grown by the history routines themselves.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace varsen::test {
+
+struct SchoolOptions {
+    int students = 100;
+    int entriesPerStudent = 60;  // history entries each student gets, oldest first
+    unsigned seed = 1;
+};
+
+struct BuiltSchool {
+    long RecordCount = 0;            // students; the end marker is the record after them
+    long lastExtension = 0;          // the extension file's counter when done
+    std::vector<std::string> names;  // stored names (trimmed) in record order
+};
+
+// Writes "maindata.dat" and "extend.dat" into folder, replacing any there.
+// Throws std::runtime_error when a file cannot be written.
+BuiltSchool BuildSchool(const std::filesystem::path& folder, const SchoolOptions& options = {});
+
+}  // namespace varsen::test
