@@ -18,7 +18,11 @@ std::string PrintZoneLine(const std::vector<std::string>& items) {
 
 std::string RuleLine(std::size_t n, char c) { return std::string(n, c); }
 
-std::string NumberText(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+std::string NumberText(long n) {
+    std::string text = std::to_string(n);
+    if (n >= 0) text.insert(text.begin(), ' ');
+    return text;
+}
 
 std::string BoolText(bool value) { return value ? "True" : "False"; }
 

@@ -145,7 +145,8 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (dir.empty()) dir = ".";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return kPathNotFound;
-    std::string tmpName = "." + path.filename().string() + ".tmp" + std::to_string(::getpid());
+    std::string tmpName(".");
+    tmpName.append(path.filename().string()).append(".tmp").append(std::to_string(::getpid()));
     fs::path tmp = dir / tmpName;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return FileErrorFromErrno(errno);

@@ -37,8 +37,11 @@ ExtensionRecord ExtensionRecord::FromSpill(std::string_view cells112, std::strin
 }
 
 ExtensionRecord ExtensionRecord::Counter(long lastUsed) {
-    std::string text = " " + std::to_string(lastUsed);
-    text.resize(kExtensionRecordLength, ' ');
+    std::string text(kExtensionRecordLength, ' ');
+    std::string digits = std::to_string(lastUsed);
+    // A number prints with a blank where a plus sign would stand.
+    std::size_t at = lastUsed < 0 ? 0 : 1;
+    text.replace(at, digits.size(), digits);
     return ExtensionRecord(text);
 }
 
