@@ -1,5 +1,7 @@
 #include "store/Workspace.h"
 
+#include <cstdlib>
+
 #include "store/FileSystem.h"
 
 namespace varsen {
@@ -10,6 +12,8 @@ Workspace::Workspace() {
     dates.VRSDIR = names.VRSDIR;
     dates.LastYearFolder = names.LastYearFolder;
     dates.NextYearFolder = names.NextYearFolder;
+    const char* home = std::getenv("HOME");
+    paths.DataRoot = std::filesystem::path(home && *home ? home : ".") / "vrs";
 }
 
 std::filesystem::path Workspace::WorkFile(std::string_view name) const {

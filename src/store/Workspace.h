@@ -48,6 +48,9 @@ struct PathState {
     std::string SharingPath;           // empty when not sharing
     std::string NetUserStatus;         // role word; see the role helper
     std::string WebPath;
+    // The folder under which each school year's default working folder lies
+    // (the default working folder is DataRoot/VRSDIR).
+    std::filesystem::path DataRoot;
     // Where the operator's guide is installed, and the page that offers it
     // when it is not.
     std::filesystem::path GuideFolder;
@@ -164,6 +167,8 @@ struct Workspace {
     // regard to letter case.
     std::filesystem::path WorkFile(std::string_view name) const;
     std::filesystem::path BaseFile(std::string_view name) const;
+    // The default working folder of the current school year.
+    std::filesystem::path DefaultWorkingDir() const { return paths.DataRoot / dates.VRSDIR; }
 
 private:
     // Held here rather than pointed at by default, so that a moved Workspace
