@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "entry/StaffCodePrompt.h"
 #include "platform/Platform.h"
 #include "sharing/NetworkTimers.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
+#include "store/StaffTable.h"
 #include "store/StudentRecord.h"
 
 namespace varsen {
@@ -157,11 +159,16 @@ struct Workspace {
     PathState paths;
     SiteState site;
     SettingsState settings;
+    StaffTable staff;
     bool StartUpTrace = true;
     // The main window's timers; null while the workstation does not share.
     NetworkTimers* timers = nullptr;
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
+    // The staff-code window; null where there is none to show.
+    StaffCodePrompt* staffCodePrompt = nullptr;
+
+    StaffCodePrompt& StaffPrompt() { return staffCodePrompt ? *staffCodePrompt : noStaffCodePrompt; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -174,6 +181,7 @@ private:
     // Held here rather than pointed at by default, so that a moved Workspace
     // never points into the one it was moved from.
     NoNetworkTimers noTimers;
+    NoStaffCodePrompt noStaffCodePrompt;
 };
 
 }  // namespace varsen

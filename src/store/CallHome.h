@@ -1,0 +1,56 @@
+#pragma once
+// The call-home list "callhome.dat": requests that a staff member contact a
+// student's home, and counselor alerts. A request line is the staff key and
+// the student's stored 28-character name; an alert line is ".." and the name;
+// "zzzzz" is the end line. A cleared list is the end line alone, and new lines
+// are appended behind it, so readers sort the lines before they read them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::string_view kCallHomeFileName = "callhome.dat";
+inline constexpr std::string_view kCallHomeEndLine = "zzzzz";
+inline constexpr std::string_view kCounselorAlertKey = "..";
+
+// The staff key (two characters) and the stored name, blank-padded or cut to 28.
+std::string CallHomeRequestLine(std::string_view staffKey, std::string_view storedName);
+// ".." and the stored name, blank-padded or cut to 28.
+std::string CounselorAlertLine(std::string_view storedName);
+
+// Appends the lines to callhome.dat. A missing file is created holding the
+// end line first, so that the file always has the shape readers and the
+// request count expect. Returns 0 or a file error number.
+int AppendCallHome(Workspace& ws, const std::vector<std::string>& lines);
+
+// The requests and alerts to act on: the lines in sorted order (alerts first)
+// up to the end line, each repeated line once. Empty when the file is missing.
+std::vector<std::string> ReadCallHomeList(const Workspace& ws);
+
+// The number the main window shows: the lines of the file less the end line,
+// repeats included. 0 when the file is missing.
+int CallHomeRequestCount(const Workspace& ws);
+
+// Rewrites the list as the end line alone. Returns 0 or a file error number.
+int ClearCallHomeList(Workspace& ws);
+
+struct CallHomeResult {
+    // The staff key of the newest entry, which the encoders read back.
+    std::string StaffLookupResult;
+    std::vector<std::string> appended;  // lines added to the list, in order
+    int fileError = 0;                  // the append failed
+    bool chainDamaged = false;          // the walk ended at a damaged extension link
+};
+
+// Runs after a new entry was put in front of CurrentStudent's history.
+// Unless the entry's staff member is exempt, adds a request for them when its
+// code is one of the site's call-home codes (minor codes for a minor entry),
+// or when they wrote CallHomeEvents of the entries less than CallHomeDays
+// old; with the "o" option, adds a counselor alert when three or more of
+// those entries are detentions or minor infractions.
+CallHomeResult CheckCallHome(Workspace& ws);
+
+}  // namespace varsen

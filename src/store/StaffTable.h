@@ -1,0 +1,110 @@
+#pragma once
+// The staff table: two-character staff keys, stored in history entries and
+// in a student's roll and advisor fields, and the staff codes of up to four
+// characters that users type. Loaded from the staff file "teacher.dat", one
+// key and code a line in ascending key order, closed by the line "zzzzzz".
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::string_view kStaffFileName = "teacher.dat";
+inline constexpr std::string_view kStaffFileEndLine = "zzzzzz";
+// The row behind the last staff member.
+inline constexpr std::string_view kStaffEndKey = "zz";
+inline constexpr std::string_view kStaffEndCode = "zzzz";
+// The table has 275 rows; the end row takes one of them.
+inline constexpr std::size_t kStaffFileMaxItems = 275;
+inline constexpr std::size_t kMaxStaffMembers = kStaffFileMaxItems - 1;
+inline constexpr std::size_t kStaffKeyLength = 2;
+inline constexpr std::size_t kStaffCodeLength = 4;
+// Marks a staff member who is never asked to call a student's home.
+inline constexpr char kStaffExemptMark = '*';
+// What ValidateStaffCode makes of a code that holds anything but a-z and 0-9.
+inline constexpr std::string_view kBadStaffCode = "!!!!";
+
+struct StaffRow {
+    std::string key;   // two characters, lower case
+    std::string code;  // lower case, blank-padded to four when the program added it, maybe "*" behind
+};
+
+struct StaffTable {
+    // The staff members in ascending key order. The end row ("zz", "zzzz")
+    // is not held: every walk over the rows ends where the vector ends.
+    std::vector<StaffRow> rows;
+
+    // The row of `key`, or nullptr.
+    const StaffRow* FindKey(std::string_view key) const;
+};
+
+enum class StaffFileStatus {
+    Complete,        // the line "zzzzzz" closed the staff members
+    EndLineMissing,  // the file ended first: RepairTeacherData must rewrite it
+    Overfull,        // 274 staff members and no end line behind them: the rest is left out
+    NotFound,        // the file cannot be opened
+};
+
+// Fills ws.staff from teacher.dat: at most 275 items, each lower-cased with
+// its leading blanks dropped (empty lines pass unread); the first two
+// characters are the key, the rest the code; reading stops after "zzzzzz".
+// Whatever the status, the table holds what was read and stays usable.
+StaffFileStatus LoadStaffTable(Workspace& ws);
+
+// Lower-cases the code in place; a code holding any character outside a-z and
+// 0-9 (a blank included) becomes "!!!!". An empty code stays empty.
+void ValidateStaffCode(std::string& code);
+
+enum class StaffLookup {
+    KeyToCode = 2,
+    CodeToKey = 4,
+};
+
+// Translates between keys and codes; "error" (in any case) passes through.
+// KeyToCode: the code of the key's row, blank-padded and cut to four
+// characters, or "!" + key + "!" when the table lacks the key.
+// CodeToKey: the text is cut before its "*" and right-trimmed; the first row
+// whose code (cut before its "*", right-trimmed) equals it gives its key.
+// Failing that, a code of letters and digits is put to the staff-code prompt,
+// whose key is the result; the code itself is the result when the prompt
+// gives none or the code holds other characters.
+std::string LookUpStaff(Workspace& ws, std::string_view text, StaffLookup direction);
+
+// The key for a new staff member with this code: the code's first character
+// and the first sequence character that no key beginning with that character
+// uses yet. Keys are lower case, as the loader reads them, so a key written
+// today still matches after the next start. nullopt for an empty code, or
+// when every sequence character of that initial is taken.
+std::optional<std::string> NewStaffKey(const StaffTable& table, std::string_view code);
+
+struct StaffAddResult {
+    bool added = false;
+    std::string key;      // the new member's key
+    std::string message;  // why the code was refused, for the caller to show
+};
+
+// Adds a staff member: the code lower-cased and blank-padded (or cut) to four
+// characters, its key from NewStaffKey, the row in key order. Refuses, with a
+// message and the table unchanged, when the table holds 274 staff members
+// already, the code is empty, or no key is left for its initial.
+StaffAddResult AddStaffMember(StaffTable& table, std::string_view code);
+
+// Rewrites teacher.dat from the table: one line a row, key then code, and
+// "zzzzzz" last. Returns 0 or a file error number.
+int WriteStaffFile(Workspace& ws);
+
+// Rewrites teacher.dat in place (atomically, so the old file stays whole
+// until the new one is complete): every line that is not empty after its
+// leading blanks, then "zzzzzz" when the last of them is not already the end
+// line. Returns 0 or a file error number.
+int RepairTeacherFile(Workspace& ws);
+
+// Closes all files, repairs teacher.dat, asks the user to start the program
+// again and ends it.
+[[noreturn]] void RepairTeacherData(Workspace& ws);
+
+}  // namespace varsen

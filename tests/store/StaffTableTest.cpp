@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/ProgramEnd.h"
+#include "store/StaffTable.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+using test::TempDir;
+
+// Answers the unknown-code question from a script and keeps the codes asked about.
+class ScriptedStaffPrompt : public StaffCodePrompt {
+public:
+    std::optional<std::string> AskForStaffKey(Workspace&, const std::string& code) override {
+        asked.push_back(code);
+        return answer;
+    }
+    std::optional<std::string> answer;
+    std::vector<std::string> asked;
+};
+
+class StaffTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.paths.WorkingDir = dir.Path();
+        ws.platform = fakes.Wire();
+    }
+    void SetRows(std::vector<StaffRow> rows) { ws.staff.rows = std::move(rows); }
+    std::vector<std::pair<std::string, std::string>> Rows() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const StaffRow& r : ws.staff.rows)
+            out.emplace_back(r.key, r.code);
+        return out;
+    }
+
+    TempDir dir;
+    test::FakePlatform fakes;
+    Workspace ws;
+};
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(StaffTableTest, LoadsLowerCasedRowsUpToTheEndLine) {
+    dir.Write("Teacher.DAT", "A1SMIT\r\n  b1jo  *\r\n\r\nb2jone\nZZZZZZ\r\nc1late\r\n");
+    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    EXPECT_EQ(Rows(), (Pairs{{"a1", "smit"}, {"b1", "jo  *"}, {"b2", "jone"}}));
+
+    dir.Write("Teacher.DAT", "a1smit\r\nb1jone\r\n");
+    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::EndLineMissing);
+    EXPECT_EQ(Rows(), (Pairs{{"a1", "smit"}, {"b1", "jone"}}));
+}
+
+TEST_F(StaffTableTest, AFileWithMoreStaffThanTheTableHoldsIsReadAsFarAsItGoes) {
+    std::string bytes;
+    for (int i = 0; i < 275; ++i)
+        bytes += "k" + std::to_string(i % 10) + "c" + std::to_string(i) + "\r\n";
+    dir.Write("teacher.dat", bytes);
+    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Overfull);
+    EXPECT_EQ(ws.staff.rows.size(), kMaxStaffMembers);
+}
+
+TEST_F(StaffTableTest, LookUpStaffBothWays) {
+    SetRows({{"a1", "smit"}, {"b1", "jo  *"}, {"b2", "jone"}, {"c1", "ab  "}, {"o1", "offi*"}});
+    struct Case {
+        std::string text;
+        StaffLookup direction;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a1", StaffLookup::KeyToCode, "smit"},
+        {"B1", StaffLookup::KeyToCode, "jo  "},  // padded code, exempt mark cut off at four
+        {"c1", StaffLookup::KeyToCode, "ab  "},
+        {"ab", StaffLookup::KeyToCode, "!ab!"},
+        {"zz", StaffLookup::KeyToCode, "!zz!"},
+        {"jo*", StaffLookup::CodeToKey, "b1"},    // exempt row
+        {"smit*", StaffLookup::CodeToKey, "a1"},  // row not exempt
+        {"OFFI", StaffLookup::CodeToKey, "o1"},
+        {"ab", StaffLookup::CodeToKey, "c1"},  // stored padded to four
+        {"ab  ", StaffLookup::CodeToKey, "c1"},
+        {"x-y", StaffLookup::CodeToKey, "x-y"},  // not letters and digits: nobody is asked
+        {"ERROR", StaffLookup::CodeToKey, "error"},
+        {"error", StaffLookup::KeyToCode, "error"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LookUpStaff(ws, c.text, c.direction), c.expected) << c.text;
+}
+
+TEST_F(StaffTableTest, AnUnknownCodeIsPutToTheStaffCodePrompt) {
+    SetRows({{"a1", "smit"}});
+    // Without a staff-code window nobody answers: the code comes back as typed.
+    EXPECT_EQ(LookUpStaff(ws, "Xyz* ", StaffLookup::CodeToKey), "xyz");
+
+    ScriptedStaffPrompt prompt;
+    ws.staffCodePrompt = &prompt;
+    prompt.answer = "x1";
+    EXPECT_EQ(LookUpStaff(ws, "XYZ *", StaffLookup::CodeToKey), "x1");
+    EXPECT_EQ(LookUpStaff(ws, "x.y", StaffLookup::CodeToKey), "x.y");
+    EXPECT_EQ(LookUpStaff(ws, "", StaffLookup::CodeToKey), "");
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{"xyz"});
+}
+
+TEST_F(StaffTableTest, ValidateStaffCode) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"SMIT", "smit"}, {"ab12", "ab12"}, {"a b", "!!!!"}, {"ab.", "!!!!"}, {"ab ", "!!!!"},
+    };
+    for (const auto& [input, expected] : cases) {
+        std::string code = input;
+        ValidateStaffCode(code);
+        EXPECT_EQ(code, expected) << input;
+    }
+}
+
+TEST_F(StaffTableTest, RepairAddsTheEndLineRewritesInPlaceAndEndsTheProgram) {
+    dir.Write("teacher.dat", "a1smit\r\n   \r\n\r\nb1jo  *\n  c1late");
+    ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::EndLineMissing);
+
+    EXPECT_THROW(RepairTeacherData(ws), ProgramEndRequested);
+    EXPECT_EQ(dir.Read("teacher.dat"), "a1smit\r\nb1jo  *\r\n  c1late\r\nzzzzzz\r\n");
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "Your teacher data file needed to be repaired. Please restart your program");
+    // Nothing is left beside it, and the next start loads it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    EXPECT_EQ(ws.staff.rows.size(), 3u);
+
+    // A file whose last line already is the end line gets no second one.
+    dir.Write("teacher.dat", "\r\na1smit\r\nZZZZZZ\r\n");
+    ASSERT_EQ(RepairTeacherFile(ws), 0);
+    EXPECT_EQ(dir.Read("teacher.dat"), "a1smit\r\nZZZZZZ\r\n");
+}
+
+TEST_F(StaffTableTest, NewKeysAreLowerCaseDistinctAndSurviveTheNextStart) {
+    SetRows({{"a1", "abe "}, {"a2", "amy "}, {"b1", "bob "}});
+    StaffAddResult added = AddStaffMember(ws.staff, "AL");
+    ASSERT_TRUE(added.added) << added.message;
+    EXPECT_EQ(added.key, "a3");
+    EXPECT_EQ(Rows(), (Pairs{{"a1", "abe "}, {"a2", "amy "}, {"a3", "al  "}, {"b1", "bob "}}));
+    EXPECT_EQ(AddStaffMember(ws.staff, "Zed").key, "z1");
+
+    // Every key an initial can take, in order, lower case and each one new.
+    std::set<std::string> keys{"a1", "a2", "a3"};
+    std::string last = "a3";
+    for (;;) {
+        StaffAddResult r = AddStaffMember(ws.staff, "adam");
+        if (!r.added) {
+            EXPECT_NE(r.message.find("\"a\""), std::string::npos) << r.message;
+            break;
+        }
+        EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+        EXPECT_GT(r.key, last);
+        for (char c : r.key)
+            EXPECT_FALSE(c >= 'A' && c <= 'Z') << r.key;
+        last = r.key;
+    }
+    EXPECT_GT(keys.size(), 26u);
+    EXPECT_TRUE(keys.count("aa"));
+
+    // Written and read back, every key still finds its code.
+    ASSERT_EQ(WriteStaffFile(ws), 0);
+    const std::vector<StaffRow> before = ws.staff.rows;
+    ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    ASSERT_EQ(ws.staff.rows.size(), before.size());
+    for (const StaffRow& row : before)
+        EXPECT_EQ(LookUpStaff(ws, row.key, StaffLookup::KeyToCode), row.code.substr(0, 4)) << row.key;
+}
+
+TEST_F(StaffTableTest, TheEndKeyIsNeverGiven) {
+    for (int i = 0; i < 60; ++i) {
+        StaffAddResult r = AddStaffMember(ws.staff, "zack");
+        if (!r.added)
+            break;
+        EXPECT_NE(r.key, kStaffEndKey);
+    }
+}
+
+TEST_F(StaffTableTest, AFullTableRefusesANewMember) {
+    std::vector<StaffRow> rows;
+    for (std::size_t i = 0; i < kMaxStaffMembers; ++i)
+        rows.push_back(
+            {std::string{static_cast<char>('a' + i / 40), static_cast<char>('0' + i % 40)}, "x   "});
+    SetRows(rows);
+    StaffAddResult r = AddStaffMember(ws.staff, "new");
+    EXPECT_FALSE(r.added);
+    EXPECT_EQ(r.message,
+              "Your staff list is full: it holds 274 staff codes, the most it can hold. Remove a staff code "
+              "that is no longer in use before you add new.");
+    EXPECT_EQ(ws.staff.rows.size(), kMaxStaffMembers);
+}
+
+}  // namespace
+}  // namespace varsen
