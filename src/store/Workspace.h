@@ -11,6 +11,7 @@
 
 #include "platform/Platform.h"
 #include "sharing/NetworkTimers.h"
+#include "sharing/PhotoExchange.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StudentRecord.h"
@@ -47,6 +48,7 @@ struct PathState {
     std::string SharedPath;            // shared folder without trailing separator
     std::string SharingPath;           // empty when not sharing
     std::string NetUserStatus;         // role word; see the role helper
+    std::string UserId;                // the logged-on sharing user; empty when none
     std::string WebPath;
     // The folder under which each school year's default working folder lies
     // (the default working folder is DataRoot/VRSDIR).
@@ -108,7 +110,9 @@ struct SettingsState {
     std::array<std::string, 10> ContactTypes{};  // entries 1 to 9
     bool Photos = false;
     std::string PhotoLinkFile;
-    std::string PhotoFolder;
+    std::string PhotoFolder;  // kept with a trailing '/'
+    int PhotoLinkColumns = 0;  // comma-separated fields a line of the link file holds
+    double PhotoRatio = 0;     // from "ratio.txt" in the photo folder; 0 when none
     std::string PostalCode = "No Zip Code";
     std::uint8_t DefaultStageMask = 0;  // the ConsequenceMask of new students
     std::string GradeSpan;
@@ -161,7 +165,11 @@ struct Workspace {
     // The main window's timers; null while the workstation does not share.
     NetworkTimers* timers = nullptr;
 
+    // The shared photo set; null while the workstation does not share.
+    PhotoExchange* photoExchange = nullptr;
+
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
+    PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -174,6 +182,7 @@ private:
     // Held here rather than pointed at by default, so that a moved Workspace
     // never points into the one it was moved from.
     NoNetworkTimers noTimers;
+    NoPhotoExchange noPhotoExchange;
 };
 
 }  // namespace varsen
