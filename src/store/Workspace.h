@@ -12,6 +12,7 @@
 #include "entry/StaffCodePrompt.h"
 #include "platform/Platform.h"
 #include "sharing/NetworkTimers.h"
+#include "sharing/PhotoExchange.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
@@ -49,6 +50,7 @@ struct PathState {
     std::string SharedPath;            // shared folder without trailing separator
     std::string SharingPath;           // empty when not sharing
     std::string NetUserStatus;         // role word; see the role helper
+    std::string UserId;                // the logged-on sharing user; empty when none
     std::string WebPath;
     // The folder under which each school year's default working folder lies
     // (the default working folder is DataRoot/VRSDIR).
@@ -110,7 +112,9 @@ struct SettingsState {
     std::array<std::string, 10> ContactTypes{};  // entries 1 to 9
     bool Photos = false;
     std::string PhotoLinkFile;
-    std::string PhotoFolder;
+    std::string PhotoFolder;  // kept with a trailing '/'
+    int PhotoLinkColumns = 0;  // comma-separated fields a line of the link file holds
+    double PhotoRatio = 0;     // from "ratio.txt" in the photo folder; 0 when none
     std::string PostalCode = "No Zip Code";
     std::uint8_t DefaultStageMask = 0;  // the ConsequenceMask of new students
     std::string GradeSpan;
@@ -161,13 +165,16 @@ struct Workspace {
     SettingsState settings;
     StaffTable staff;
     bool StartUpTrace = true;
-    // The main window's timers; null while the workstation does not share.
-    NetworkTimers* timers = nullptr;
+
+    // Subsystems reached through narrow interfaces; each pointer is null until
+    // the subsystem is wired in, and the accessor then answers as a
+    // stand-alone workstation would.
+    NetworkTimers* timers = nullptr;            // the main window's two timers
+    PhotoExchange* photoExchange = nullptr;     // the shared photo set
+    StaffCodePrompt* staffCodePrompt = nullptr; // the staff-code window
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
-    // The staff-code window; null where there is none to show.
-    StaffCodePrompt* staffCodePrompt = nullptr;
-
+    PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
     StaffCodePrompt& StaffPrompt() { return staffCodePrompt ? *staffCodePrompt : noStaffCodePrompt; }
 
     // Bare file names mean files of the working folder, matched without
@@ -182,6 +189,7 @@ private:
     // never points into the one it was moved from.
     NoNetworkTimers noTimers;
     NoStaffCodePrompt noStaffCodePrompt;
+    NoPhotoExchange noPhotoExchange;
 };
 
 }  // namespace varsen
