@@ -22,6 +22,7 @@ enum FileError : int {
     kPathNotFound = 76,
     kDiskFull = 61,
     kFileIoError = 57,
+    kInputPastEnd = 62,  // a text file ended before the reader had what it needs
 };
 
 // Maps an errno value to the error number above.

@@ -1,0 +1,38 @@
+#pragma once
+// The verification code that guards deletions and destructive utilities. The
+// site file keeps it as a salted Argon2id hash; a plain value from a file of an
+// older release is still accepted until the file is next written. The code is
+// never shown, logged or written in clear.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+
+// How much work a new hash costs. Interactive is what the program uses;
+// Minimum exists so that tests of code paths around hashing stay fast.
+enum class HashCost { Interactive, Minimum };
+
+// A salted Argon2id hash in libsodium's string form ("$argon2id$v=19$...").
+// nullopt when the library cannot start or runs out of memory.
+std::optional<std::string> HashVerificationCode(std::string_view code, HashCost cost = HashCost::Interactive);
+
+// True when the stored value is a hash rather than an older plain code.
+bool IsHashedVerificationCode(std::string_view stored);
+
+// The value a writer of the site file puts on the code line: a stored hash
+// as it is, a plain code hashed.
+std::optional<std::string> StoredVerificationCode(std::string_view value);
+
+// The one check of a typed code against the site's code (ws.site.VerificationCode),
+// in constant time for plain values.
+bool CheckVerificationCode(const Workspace& ws, std::string_view typed);
+
+enum class CodeAnswer { Accepted, Refused, Cancelled };
+
+// Asks for the code in a masked input box and checks it.
+CodeAnswer AskVerificationCode(Workspace& ws, const std::string& prompt, const std::string& title);
+
+}  // namespace varsen
