@@ -1,5 +1,7 @@
 #include "store/SettingLineReader.h"
 
+#include <algorithm>
+
 #include "store/StudentRecord.h"
 
 namespace varsen {
@@ -24,11 +26,32 @@ bool SettingLineReader::IsComment(std::string_view raw) {
 }
 
 bool SettingLineReader::ReadSettingLine(std::string& text) {
-    if (next_ >= taken_.size())
+    lastFrom_ = std::min(next_ == 0 ? std::size_t{0} : taken_[next_ - 1] + 1, raw_.size());
+    if (next_ >= taken_.size()) {
+        lastTo_ = raw_.size();  // the trailing comments were passed over
         return false;
-    text = TrimBlanks(raw_[taken_[next_]]);
+    }
+    lastTo_ = taken_[next_];
+    text = TrimBlanks(raw_[lastTo_]);
     ++next_;
     return true;
+}
+
+std::optional<std::string> SettingLineReader::Next() {
+    std::string text;
+    if (!ReadSettingLine(text))
+        return std::nullopt;
+    return text;
+}
+
+std::vector<std::pair<int, std::string>> SettingLineReader::PassedOver() const {
+    std::vector<std::pair<int, std::string>> out;
+    for (std::size_t i = lastFrom_; i < lastTo_; ++i) {
+        std::string text = TrimBlanks(raw_[i]);
+        if (!text.empty())
+            out.emplace_back(static_cast<int>(i) + 1, std::move(text));
+    }
+    return out;
 }
 
 std::optional<std::size_t> SettingLineReader::RawIndexOf(std::size_t logicalLine) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varsen {
@@ -24,6 +25,15 @@ public:
     // `text` and returns true. At the end of the file, also while passing over
     // trailing comment lines, `text` keeps what it held and false is returned.
     bool ReadSettingLine(std::string& text);
+    // The same, as a value: nullopt at the end of the file.
+    std::optional<std::string> Next();
+
+    // The 1-based number, among all lines of the file, of the line taken last
+    // (0 before the first).
+    int LineNumber() const { return next_ == 0 ? 0 : static_cast<int>(taken_[next_ - 1]) + 1; }
+    // The comment lines that are not blank, with their 1-based numbers, which
+    // the last read passed over before the line it took (or before the end).
+    std::vector<std::pair<int, std::string>> PassedOver() const;
 
     // How many taken lines ReadSettingLine has handed out.
     std::size_t LinesRead() const { return next_; }
@@ -43,6 +53,8 @@ private:
     std::vector<std::string> raw_;
     std::vector<std::size_t> taken_;  // raw index of each taken line, in order
     std::size_t next_ = 0;            // taken lines handed out so far
+    std::size_t lastFrom_ = 0;        // raw lines the last read passed over: [lastFrom_, lastTo_)
+    std::size_t lastTo_ = 0;
 };
 
 }  // namespace varsen

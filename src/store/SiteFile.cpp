@@ -10,6 +10,7 @@
 #include "app/ProgramEnd.h"
 #include "store/FileSystem.h"
 #include "store/Secrets.h"
+#include "store/SettingLineReader.h"
 #include "store/StudentRecord.h"
 #include "store/Workspace.h"
 
@@ -51,10 +52,6 @@ constexpr std::array<const char*, 9> kDefaultDirectOffences{"a fighting",
                                                             "h threats to staff or student",
                                                             "z << see student folder >>"};
 
-bool IsCommentText(std::string_view trimmed) {
-    return trimmed.empty() || static_cast<unsigned char>(trimmed[0]) <= static_cast<unsigned char>('#');
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -67,42 +64,6 @@ std::string LowerAscii(std::string_view s) {
     }
     return out;
 }
-
-// The site file's line reader: each line is trimmed of blanks; empty lines and
-// lines whose first character is at or below '#' are passed over as comments.
-// The settings loader reads its file by the same rule; this copy is private
-// to the site file until the two share one reader.
-class SiteLineReader {
-public:
-    explicit SiteLineReader(const std::vector<std::string>& lines) : lines_(lines) {}
-
-    // The next line taken, trimmed; nullopt at the end of the file.
-    std::optional<std::string> Next() {
-        passedOver_.clear();
-        while (pos_ < lines_.size()) {
-            std::string text = TrimBlanks(lines_[pos_++]);
-            if (IsCommentText(text)) {
-                if (!text.empty())
-                    passedOver_.emplace_back(static_cast<int>(pos_), std::move(text));
-                continue;
-            }
-            number_ = static_cast<int>(pos_);
-            return text;
-        }
-        return std::nullopt;
-    }
-
-    // The 1-based number, among all lines of the file, of the line taken last.
-    int LineNumber() const { return number_; }
-    // The non-empty comment lines the last Next() passed over.
-    const std::vector<std::pair<int, std::string>>& PassedOver() const { return passedOver_; }
-
-private:
-    const std::vector<std::string>& lines_;
-    std::size_t pos_ = 0;
-    int number_ = 0;
-    std::vector<std::pair<int, std::string>> passedOver_;
-};
 
 // A number read by its leading digits; no digits read as 0. Kept far below
 // the int range so that the packed line 3 cannot overflow.
@@ -200,7 +161,7 @@ std::string ItemProblem(const ItemLists& lists, std::string_view line, char code
 }
 
 // Reads item lines up to "done". False when the file ends first.
-bool ReadItemSection(SiteLineReader& reader, ItemLists lists, std::vector<RefusedSiteLine>& refused) {
+bool ReadItemSection(SettingLineReader& reader, ItemLists lists, std::vector<RefusedSiteLine>& refused) {
     for (;;) {
         std::optional<std::string> line = reader.Next();
         // An item whose code reads as a comment would vanish without a word.
@@ -254,7 +215,7 @@ void ReadHeader(const std::array<std::string, kHeaderLines>& h, SiteState& s) {
 
 // The tail may be short in files of older releases; missing values keep the
 // defaults of a new file.
-void ReadTail(SiteLineReader& reader, SiteState& s) {
+void ReadTail(SettingLineReader& reader, SiteState& s) {
     if (auto word = reader.Next())
         s.MinorTypeText = LowerAscii(*word) == kMinorWordStored ? kMinorWordDefault : *word;
     if (auto rule = reader.Next())
@@ -455,7 +416,7 @@ int WriteFirstRunUpdate(Workspace& ws, const fs::path& file) {
     std::optional<std::vector<std::string>> raw = ReadTextLines(file);
     if (!raw)
         return kFileNotFound;
-    SiteLineReader reader(*raw);
+    SettingLineReader reader(*raw);
     std::vector<std::string> taken;
     std::vector<int> numbers;
     while (auto line = reader.Next()) {
@@ -535,7 +496,7 @@ int WriteFirstRunUpdate(Workspace& ws, const fs::path& file) {
 }  // namespace
 
 bool IsReservedSiteCode(char code) {
-    return IsCommentText(std::string_view(&code, 1)) ||
+    return SettingLineReader::IsComment(std::string_view(&code, 1)) ||
            kReservedCodeChars.find(code) != std::string_view::npos;
 }
 
@@ -546,7 +507,7 @@ SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& 
         result.error = status == SiteLoadStatus::ReadError ? kInputPastEnd : 0;
         return result;
     };
-    SiteLineReader reader(lines);
+    SettingLineReader reader(lines);
     SiteState s;  // fresh lists: the absence entry alone, no flagged or direct codes
 
     std::array<std::string, kHeaderLines> header;
