@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "store/FileSystem.h"
+#include "store/VarsenRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -97,7 +98,7 @@ bool IsLiveKind(char kind) {
 }
 
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
-                                std::string_view /*flagKind*/, std::string_view staffKey, char kind) {
+                                std::string_view flagKind, std::string_view staffKey, char kind) {
     StoreState& store = ws.store;
     HistoryResult result;
     const std::string staff = TwoCharacters(staffKey);
@@ -109,6 +110,7 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
             continue;
         if (!SpillWhenFull(ws, result))
             return result;
+        UpdateFlagMarker(ws, flagKind, 0);
         std::string entry;
         entry.reserve(kHistoryLength + kHistoryCellLength);
         entry += kind;

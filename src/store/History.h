@@ -59,7 +59,7 @@ struct HistoryResult {
 // history is spilled before and after each entry; the record is written at
 // CurrentRecordNumber after each entry unless that is 0. When a spill is
 // refused or a write fails, the routine stops there and says so; entries
-// already added stay. flagKind is kept for the flag-marker update.
+// already added stay. flagKind goes to UpdateFlagMarker before each entry.
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
                                 std::string_view flagKind, std::string_view staffKey, char kind);
 

@@ -1,0 +1,83 @@
+// Validating every student of a generated school, as the list and report
+// windows do before they read demerits, against reading the two record
+// files' bytes (BM_ReadBothFiles in HistoryBench.cpp, same school size).
+#include <benchmark/benchmark.h>
+
+#include "store/DayCode.h"
+#include "store/Validation.h"
+#include "store/Workspace.h"
+#include "support/SchoolBuilder.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+// A school of its own: validation rewrites the student records.
+struct ValidatedSchool {
+    test::TempDir dir;
+    test::BuiltSchool built =
+        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
+};
+
+const ValidatedSchool& TheSchool() {
+    static const ValidatedSchool school;
+    return school;
+}
+
+// A day in the middle of the generated histories: most students have
+// entries inside their windows, and some newer ones that do not count yet.
+constexpr int kToday = 120;
+
+// The builder's codes, with weights.
+bool OpenSchool(Workspace& ws, const ValidatedSchool& school) {
+    ws.paths.WorkingDir = school.dir.Path();
+    ws.site.InfractionCodes = "0abcdefgh";
+    ws.site.InfractionDemerits = "012345123";
+    ws.site.MinorCodes = "pqrstu";
+    ws.site.MinorDemerits = "112233";
+    ws.dates.dj = EncodeDayNumber(kToday);
+    return ws.store.students.Open(school.dir / "maindata.dat", kStudentRecordLength) == 0 &&
+           ws.store.extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) == 0;
+}
+
+void ValidateEveryStudent(benchmark::State& state, bool write) {
+    const ValidatedSchool& school = TheSchool();
+    Workspace ws;
+    if (!OpenSchool(ws, school)) {
+        state.SkipWithError("cannot open the record files");
+        return;
+    }
+    long demerits = 0, damaged = 0;
+    for (auto _ : state) {
+        demerits = damaged = 0;
+        for (long r = 1; r <= school.built.RecordCount; ++r) {
+            ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(r));
+            ws.store.CurrentRecordNumber = write ? r : 0;
+            ValidationResult result = ValidateStudentRecord(ws);
+            if (!result.Ok()) {
+                state.SkipWithError("validation failed");
+                return;
+            }
+            demerits += std::stol(ws.store.CurrentStudent.Demerits());
+            damaged += result.chainEnd != HistoryWalkEnd::Complete;
+        }
+        benchmark::DoNotOptimize(demerits);
+    }
+    state.counters["students"] = static_cast<double>(school.built.RecordCount);
+    state.counters["demerits"] = static_cast<double>(demerits);
+    state.counters["damaged"] = static_cast<double>(damaged);
+}
+
+void BM_ValidateEveryStudent(benchmark::State& state) {
+    ValidateEveryStudent(state, true);
+}
+BENCHMARK(BM_ValidateEveryStudent)->Unit(benchmark::kMillisecond);
+
+// The same without writing the records back (no current record).
+void BM_ValidateEveryStudentNoWrite(benchmark::State& state) {
+    ValidateEveryStudent(state, false);
+}
+BENCHMARK(BM_ValidateEveryStudentNoWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen
