@@ -47,20 +47,6 @@ int DigitOf(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
-// The projection's weight of a direct assignment or forced level cell.
-int ProjectedLevelWeight(const SiteState& site, char level) {
-    switch (level) {
-        case '4':
-            return site.VarsenThreeMax + 1;
-        case '3':
-            return site.VarsenTwoMax + 1;
-        case '2':
-            return 5;
-        default:
-            return 0;
-    }
-}
-
 // The date text of day number `day`.
 std::string DayText(const Workspace& ws, int day) {
     std::chrono::year_month_day today{};
@@ -242,7 +228,8 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
                 break;
             case kKindAssignment:
             case kKindFreshStart:
-                weight = ProjectedLevelWeight(site, cell[5]);
+                // Option "k" makes a level Two worth 1 here as in the demerits.
+                weight = AssignmentPoints(ws, cell[5]);
                 break;
             // Further codes weigh what the demerits give them, so that the
             // projection and the demerits agree.
