@@ -11,11 +11,13 @@
 
 #include "entry/StaffCodePrompt.h"
 #include "platform/Platform.h"
+#include "sharing/Downloads.h"
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
+#include "store/StoreWindows.h"
 #include "store/StudentRecord.h"
 
 namespace varsen {
@@ -172,10 +174,14 @@ struct Workspace {
     NetworkTimers* timers = nullptr;            // the main window's two timers
     PhotoExchange* photoExchange = nullptr;     // the shared photo set
     StaffCodePrompt* staffCodePrompt = nullptr; // the staff-code window
+    StoreWindows* storeWindows = nullptr;       // windows the record store opens
+    Downloads* downloads = nullptr;             // fetching the published data set
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
     StaffCodePrompt& StaffPrompt() { return staffCodePrompt ? *staffCodePrompt : noStaffCodePrompt; }
+    StoreWindows& Windows() { return storeWindows ? *storeWindows : noStoreWindows; }
+    Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -190,6 +196,8 @@ private:
     NoNetworkTimers noTimers;
     NoStaffCodePrompt noStaffCodePrompt;
     NoPhotoExchange noPhotoExchange;
+    StoreWindows noStoreWindows;
+    Downloads noDownloads;
 };
 
 }  // namespace varsen

@@ -1,0 +1,28 @@
+#pragma once
+// The windows that the opening and repair routines of the record store show.
+// They belong to the start-up, backup and school-year windows; until a window
+// is built, its call does what a stand-alone workstation with nothing to
+// offer would do (return at once, or show the text as a plain notice).
+#include <string>
+
+namespace varsen {
+
+struct Workspace;
+
+class StoreWindows {
+public:
+    virtual ~StoreWindows() = default;
+    // The installation choices shown when the working folder has no student
+    // file (modal).
+    virtual void ShowNewYearWindow(Workspace&) {}
+    // The data file verification window (modal).
+    virtual void ShowVerificationWindow(Workspace&) {}
+    // The roll back to a daily backup (modal).
+    virtual void ShowRollBackWindow(Workspace&) {}
+    // The main window's notice that an earlier year's data are open.
+    virtual void ShowArchiveNotice(Workspace&, const std::string& /*text*/) {}
+    // A notice that closes by itself after a while (modal).
+    virtual void ShowTimedNotice(Workspace& ws, const std::string& text);
+};
+
+}  // namespace varsen
