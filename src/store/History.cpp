@@ -135,15 +135,19 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
     return result;
 }
 
+long NextExtensionRecordNumber(const RecordFile& extensions) {
+    long next = ExtensionRecord(extensions.Read(1)).CounterValue() + 1;
+    // An empty, zero or negative counter is a lost one.
+    if (next < 2)
+        next = extensions.Count() + 2;
+    return next;
+}
+
 HistoryResult SpillHistoryToExtension(Workspace& ws) {
     ws.Timers().StopNetworkTimers();
     StoreState& store = ws.store;
 
-    long next = ExtensionRecord(store.extensions.Read(1)).CounterValue() + 1;
-    // An empty, zero or negative counter is a lost one: start past every
-    // record the file holds, so no record that exists is reused.
-    if (next < 2)
-        next = store.extensions.Count() + 2;
+    const long next = NextExtensionRecordNumber(store.extensions);
     if (next > kMaxLinkedExtension) {
         HistoryResult refused;
         refused.status = HistoryStatus::Refused;

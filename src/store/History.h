@@ -10,6 +10,7 @@ namespace varsen {
 
 struct Workspace;
 struct SiteState;
+class RecordFile;
 
 // Kind letters (character 1 of an entry).
 inline constexpr char kKindDetention = 'D';
@@ -62,6 +63,11 @@ struct HistoryResult {
 // already added stay. flagKind goes to UpdateFlagMarker before each entry.
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
                                 std::string_view flagKind, std::string_view staffKey, char kind);
+
+// The number the next new extension record takes: one past the counter held
+// in record 1, or, when the counter reads empty or 0 (a lost counter), past
+// every record the file holds, so no record that exists is reused.
+long NextExtensionRecordNumber(const RecordFile& extensions);
 
 // Moves the oldest 14 cells of CurrentStudent's history into a new extension
 // record and puts the link to it in cell 9, followed by 13 empty cells. Writes
