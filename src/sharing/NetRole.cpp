@@ -1,14 +1,13 @@
 #include "sharing/NetRole.h"
 
+#include "store/Text.h"
+
 #include <string>
 
 namespace varsen {
 
 NetRole NetRoleOf(std::string_view netUserStatus) {
-    std::string word;
-    for (char c : netUserStatus) {
-        word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    std::string word = LowerAscii(netUserStatus);
     std::string_view head = std::string_view(word).substr(0, 3);
     if (head == "pub")
         return NetRole::Publisher;

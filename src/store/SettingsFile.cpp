@@ -9,6 +9,7 @@
 #include "sharing/NetRole.h"
 #include "store/FileSystem.h"
 #include "store/SettingsLoader.h"
+#include "store/StudentRecord.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -60,15 +61,6 @@ std::string StarterValue(std::size_t line) {
     if (line >= 4 && line <= 11)
         return kDefaultContactTypes[line - 3];
     return "";  // 1 the school name, 2 no options, 19 no active stages
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 std::string RightTrimmed(std::string s) {
@@ -236,7 +228,7 @@ void SettingsLoader::ReadPostalCode() {
     SettingsState& s = ws_.settings;
     std::size_t line16 = reader_.LinesRead();  // taken lines so far; 16 unless the file ended
     std::string postal = Read(17);
-    std::string lower = Lower(postal);
+    std::string lower = LowerAscii(postal);
     if (lower != "yes" && lower != "no") {
         s.PostalCode = postal == "101" ? kNoZipCode : postal;
         Read(18);
@@ -286,10 +278,10 @@ void SettingsLoader::ReadStageAndReportLines() {
     std::string demerits = Read(22);
     s.ShowTotalDemerits = demerits.find(":y") != std::string::npos;
     s.ShowDemerits = demerits.substr(0, demerits.find(':'));
-    s.AutoFreshStart = Lower(Read(23));
+    s.AutoFreshStart = LowerAscii(Read(23));
     s.IncludeMinorsOnSlips = Read(24);
 
-    std::string credit = Lower(Read(25));
+    std::string credit = LowerAscii(Read(25));
     bool switchedOff = credit.find_first_of("fo") != std::string::npos;
     s.AutoStageMask = switchedOff ? 0 : StageSet(credit);
 

@@ -56,15 +56,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // A number read by its leading digits; no digits read as 0. Kept far below
 // the int range so that the packed line 3 cannot overflow.
 int LeadingNumber(std::string_view text) {

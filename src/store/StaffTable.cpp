@@ -4,6 +4,7 @@
 
 #include "app/ProgramEnd.h"
 #include "store/FileSystem.h"
+#include "store/StudentRecord.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -17,15 +18,6 @@ constexpr std::string_view kStaffCodeCharacters = "abcdefghijklmnopqrstuvwxyz012
 // today would come back as another key after the next start.
 constexpr std::string_view kKeySequence = "123456789:;<=>?abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kErrorText = "error";
-
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string_view TrimLeft(std::string_view text) {
     std::size_t first = text.find_first_not_of(' ');

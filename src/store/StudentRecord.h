@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/Text.h"
+
 namespace varsen {
 
 constexpr std::size_t kStudentRecordLength = 256;
@@ -123,8 +125,5 @@ std::string ExtensionLinkCell(long recordNumber);
 // The record number a link cell names, or 0 when the cell is not a link.
 long ExtensionLinkTarget(std::string_view cell);
 
-// Text helpers shared by the record and text-file code.
-std::string TrimBlanks(std::string_view s);
-std::string UpperAscii(std::string_view s);
 
 }  // namespace varsen

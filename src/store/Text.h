@@ -1,0 +1,14 @@
+#pragma once
+// Small text helpers for the single-byte texts of the records and files.
+#include <string>
+#include <string_view>
+
+namespace varsen {
+
+// Without leading and trailing blanks (only the blank, as the records pad).
+std::string TrimBlanks(std::string_view s);
+// ASCII letters folded; other bytes (cp1252 letters included) unchanged.
+std::string UpperAscii(std::string_view s);
+std::string LowerAscii(std::string_view s);
+
+}  // namespace varsen
