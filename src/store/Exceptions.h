@@ -1,0 +1,56 @@
+#pragma once
+// The exceptions file "exceptions.tmp": one line for every student a user
+// removed or renamed, so that the vanished-record recovery leaves such a
+// student alone unless asked to fetch it back. A line is the day code of the
+// change, ",", the 10-character student number, ",", the 28-character name.
+// A field holding a comma or a double quote is written between double quotes
+// (inner quotes doubled), so such a name cannot shift the fields; every other
+// line stands exactly as the older lines do, 42 characters long.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+class StudentRecord;
+
+inline constexpr std::string_view kExceptionsFileName = "exceptions.tmp";
+// The line every pruning writes last; other readers of the file expect it.
+inline constexpr std::string_view kExceptionsEndLine = "AA,AA,AA";
+
+// The three fields of a line, each with its surrounding blanks dropped.
+struct ExceptionLine {
+    std::string dayCode;
+    std::string number;
+    std::string name;
+};
+
+// The line AppendException writes for `record` on the day `dayCode`.
+std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record);
+
+// Splits a line into its three fields. A field may be quoted; an unquoted last
+// field runs to the end of the line (older lines wrote a comma in a name
+// unquoted). Missing fields are empty.
+ExceptionLine ParseExceptionLine(std::string_view line);
+
+// Appends one line for a removed or renamed student; returns 0 or a file error.
+int AppendException(Workspace& ws, const StudentRecord& record);
+
+// The lines of the file in order; nullopt when it is missing or unreadable.
+std::optional<std::vector<ExceptionLine>> ReadExceptions(const Workspace& ws);
+
+enum class PruneOutcome {
+    NotDue,  // the first days of the school year (today's code not above "AJ"): kept whole
+    NoFile,  // no exceptions file
+    Pruned,  // rewritten with the last week's lines and the end line
+    Failed,  // the rewrite failed; the file is as it was
+};
+
+// The closing-time pruning: keeps the lines that sort above the day code of
+// the date seven days before today (so that day's lines stay), ends the file
+// with "AA,AA,AA" and replaces it whole.
+PruneOutcome PruneExceptions(Workspace& ws);
+
+}  // namespace varsen
