@@ -97,9 +97,30 @@ bool IsLiveKind(char kind) {
     return pos != std::string_view::npos && pos % 2 == 0;
 }
 
+HistoryResult PutHistoryCell(Workspace& ws, std::string_view cell) {
+    StoreState& store = ws.store;
+    HistoryResult result;
+    if (!SpillWhenFull(ws, result))
+        return result;
+    std::string history(cell.substr(0, kHistoryCellLength));
+    history.resize(kHistoryCellLength, ' ');
+    history += store.CurrentStudent.History().substr(0, kKeptHistoryLength);
+    store.CurrentStudent.SetHistory(history);
+    ++result.added;
+    if (store.CurrentRecordNumber != 0) {
+        int err = store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
+        if (err != kFileOk) {
+            result.status = HistoryStatus::FileError;
+            result.fileError = err;
+            return result;
+        }
+    }
+    SpillWhenFull(ws, result);
+    return result;
+}
+
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
                                 std::string_view flagKind, std::string_view staffKey, char kind) {
-    StoreState& store = ws.store;
     HistoryResult result;
     const std::string staff = TwoCharacters(staffKey);
     const std::string day = TwoCharacters(date);
@@ -108,29 +129,26 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
             break;
         if (code == '0')
             continue;
+        // A full history is spilled before the flag marker is looked at, so a
+        // refused spill leaves the buffer as it was.
         if (!SpillWhenFull(ws, result))
             return result;
         UpdateFlagMarker(ws, flagKind, 0);
         std::string entry;
-        entry.reserve(kHistoryLength + kHistoryCellLength);
         entry += kind;
         entry += staff;
         entry += code;
         entry += " .";
         entry += day;
-        entry += store.CurrentStudent.History().substr(0, kKeptHistoryLength);
-        store.CurrentStudent.SetHistory(entry);
-        ++result.added;
-        if (store.CurrentRecordNumber != 0) {
-            int err = store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
-            if (err != kFileOk) {
-                result.status = HistoryStatus::FileError;
-                result.fileError = err;
-                return result;
-            }
+        HistoryResult one = PutHistoryCell(ws, entry);
+        result.added += one.added;
+        if (one.extensionRecord != 0)
+            result.extensionRecord = one.extensionRecord;
+        if (!one.Ok()) {
+            one.added = result.added;
+            one.extensionRecord = result.extensionRecord;
+            return one;
         }
-        if (!SpillWhenFull(ws, result))
-            return result;
     }
     return result;
 }

@@ -64,6 +64,13 @@ struct HistoryResult {
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
                                 std::string_view flagKind, std::string_view staffKey, char kind);
 
+// Puts one 8-character cell (cut or blank-padded to 8) in front of
+// CurrentStudent's history, spilling the oldest cells to a new extension
+// record before and after when the history is full, and writes the record at
+// CurrentRecordNumber unless that is 0. `added` is 1 once the cell is in.
+// A refused spill or a failed write stops it and says so.
+HistoryResult PutHistoryCell(Workspace& ws, std::string_view cell);
+
 // The number the next new extension record takes: one past the counter held
 // in record 1, or, when the counter reads empty or 0 (a lost counter), past
 // every record the file holds, so no record that exists is reused.

@@ -30,6 +30,7 @@ struct StoreState {
     long CurrentRecordNumber = 0;  // 0 = no current student
     long RecordCount = 0;          // the end marker is record RecordCount + 1
     ExtensionRecord CurrentExtension;
+    bool RecordAddedFlag = false;  // a request added a student since the last order check
 };
 
 // Dates: the school-year start, today's code and text.

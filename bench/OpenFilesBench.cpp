@@ -1,0 +1,81 @@
+// Opening the record files of a generated school of 3,000 students, with the
+// full check (the end-marker count, the staff table, the order check over
+// every record, the extension check) and without the order check, against
+// reading every record of the student file once.
+#include <benchmark/benchmark.h>
+
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/OpenFiles.h"
+#include "store/Workspace.h"
+#include "support/SchoolBuilder.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+struct OpenedSchool {
+    OpenedSchool() {
+        WriteTextFileAtomic(dir / "teacher.dat",
+                            {"ababc", "cdcde", "efefg", "ghghi", "jkjkl", "mnmno", "zzzzzz"});
+    }
+    test::TempDir dir;
+    test::BuiltSchool built =
+        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
+};
+
+const OpenedSchool& TheSchool() {
+    static const OpenedSchool school;
+    return school;
+}
+
+void Prepare(Workspace& ws, const OpenedSchool& school) {
+    ws.paths.WorkingDir = school.dir.Path();
+    ws.StartUpTrace = false;
+    ws.dates.dj = EncodeDayNumber(120);
+}
+
+void OpenSchool(benchmark::State& state, OpenMode mode) {
+    const OpenedSchool& school = TheSchool();
+    Workspace ws;
+    Prepare(ws, school);
+    for (auto _ : state) {
+        if (OpenFiles(ws, mode) != 0 || ws.store.RecordCount != school.built.RecordCount) {
+            state.SkipWithError("the school did not open as built");
+            return;
+        }
+    }
+    state.counters["students"] = static_cast<double>(ws.store.RecordCount);
+}
+
+void BM_OpenFilesFullCheck(benchmark::State& state) {
+    OpenSchool(state, OpenMode::Normal);
+}
+BENCHMARK(BM_OpenFilesFullCheck)->Unit(benchmark::kMillisecond);
+
+void BM_OpenFilesSkipCheck(benchmark::State& state) {
+    OpenSchool(state, OpenMode::SkipCheck);
+}
+BENCHMARK(BM_OpenFilesSkipCheck)->Unit(benchmark::kMillisecond);
+
+// The floor: every student record read once, record by record.
+void BM_ReadStudentFileRaw(benchmark::State& state) {
+    const OpenedSchool& school = TheSchool();
+    RecordFile file;
+    if (file.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0) {
+        state.SkipWithError("cannot open maindata.dat");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (long n = 1; n <= file.Count(); ++n)
+            bytes += file.Read(n).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["records"] = static_cast<double>(file.Count());
+}
+BENCHMARK(BM_ReadStudentFileRaw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

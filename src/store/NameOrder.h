@@ -1,0 +1,71 @@
+#pragma once
+// The order of the student file: records 1 to RecordCount stand in name
+// order and the end marker follows the last student. TestAlpha moves one
+// record into place, CheckOrder restores the order of the whole file
+// (merging duplicates, removing records marked for deletion), and the rebuild
+// writes a file without blank records when the end marker was lost.
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+class StudentRecord;
+
+inline constexpr std::string_view kStudentFileName = "maindata.dat";
+inline constexpr std::string_view kFixedDataFileName = "fixdata.dat";
+inline constexpr std::string_view kFixedDataTempName = "fixdata.tmp";
+
+// The one name order of the student file: the 28-character name fields,
+// blank-padded, ASCII letters folded to upper case, compared byte by byte
+// as unsigned codes; an end marker sorts after every other name, so that no
+// student can be carried past it whatever its first character.
+// Negative, 0 or positive.
+int CompareNameOrder(std::string_view a, std::string_view b);
+// The name field's trimmed text equals "zzz zzz".
+bool IsEndMarkerName(std::string_view nameField);
+// The name field of a record that holds a student: its first character has a
+// code of 32 or more, it is not all blanks, and it is not the end marker.
+bool IsStudentName(std::string_view nameField);
+bool IsStudentRecord(const StudentRecord& record);
+
+// Moves record n to its place by swapping it with its neighbours; n follows
+// the record, and CurrentStudent holds it at the end. An empty record becomes
+// an end marker (RecordCount lowered by one). Ends the program on a name
+// holding "///", and through RepairLostEndOfFileMarker when the record after
+// a student was never written.
+void TestAlpha(Workspace& ws, long& n);
+
+struct CheckOrderResult {
+    long duplicatesMerged = 0;  // twins whose history went into the record kept, then removed
+    long duplicatesKept = 0;    // twins left in place because their history could not be merged
+    long markedRemoved = 0;     // records named with "+" removed
+};
+
+// Puts the whole student file in order. A record with the same trimmed name
+// and the same student number as the record before it has its history merged
+// into that record and is removed; a record whose name holds "+" is removed.
+// Every removed record is written to the event log and the exceptions file
+// first. Stamps missing data-since codes with today's code, marks "R", "C"
+// and "E" records "W", clears RecordAddedFlag, sets RecordCount to the last
+// student, and re-reads CurrentStudent from CurrentRecordNumber.
+CheckOrderResult CheckOrder(Workspace& ws);
+
+struct RebuildResult {
+    int fileError = 0;      // 0, or the error that stopped the rebuild (fixdata.dat not made)
+    long recordsRead = 0;   // records of maindata.dat
+    long studentsKept = 0;  // records written to fixdata.dat before the end marker
+};
+
+// Closes all files and writes every student record of maindata.dat, in file
+// order, to fixdata.tmp, followed by one end marker; then renames it to
+// fixdata.dat, which the next opening puts in place of maindata.dat.
+// maindata.dat itself is never changed.
+RebuildResult RebuildStudentFile(Workspace& ws);
+
+// The rebuild as the opening and TestAlpha call it: refused on a workstation
+// with a sharing role other than publisher, offers a backup when the file
+// holds fewer than two records, rebuilds, asks for a relaunch and ends the
+// program.
+[[noreturn]] void RepairLostEndOfFileMarker(Workspace& ws);
+
+}  // namespace varsen

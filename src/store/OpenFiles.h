@@ -1,0 +1,33 @@
+#pragma once
+// Opening the two record files and bringing the store into a state every
+// routine may rely on: a rebuilt student file put in place, both files open,
+// a usable extension counter, RecordCount on the last student with the end
+// marker behind it, the staff table and rating titles loaded, the name order
+// checked, and the current student still the one the caller held.
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+enum class OpenMode;
+
+inline constexpr std::string_view kExtensionFileName = "extend.dat";
+inline constexpr std::string_view kRatingTitlesFileName = "VRalias.dat";
+inline constexpr std::string_view kOldRatingTitlesFileName = "alias.dat";
+
+// Opens (or reopens) maindata.dat and extend.dat and checks them. SkipCheck
+// shows no archive notice and runs no order check; every other mode checks
+// fully. Returns 0, or the file error that kept a record file from opening.
+// Ends the program (EndProgram) where a repair needs a fresh launch or the
+// data cannot be used.
+int OpenFiles(Workspace& ws, OpenMode mode);
+
+// Fetches the data set the publisher has published and reopens the files,
+// unless a student is current: the data set is never replaced under an open
+// record.
+void ReloadAfterCopy(Workspace& ws);
+
+// Makes ws.openFiles call OpenFiles.
+void WireOpenFiles(Workspace& ws);
+
+}  // namespace varsen

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "store/History.h"
+#include "store/HistoryWalk.h"
+#include "store/NameOrder.h"
+#include "store/RecordLookup.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen {
+namespace {
+
+std::string Day(int i) {
+    return EncodeDayNumber(i);
+}
+
+class NameOrderTest : public test::StoreFilesFixture {
+protected:
+    // Gives record n one further-infraction entry per day, through the one
+    // routine that grows histories (spilling to extension records).
+    void AddDays(long n, const std::vector<int>& days) {
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+        ws.store.CurrentRecordNumber = n;
+        for (int d : days)
+            ASSERT_TRUE(AddHistoryEntries(ws, "a", Day(d), "", "ab", 'M').Ok());
+        ws.store.CurrentRecordNumber = 0;
+    }
+    std::vector<std::string> Entries(long n) {
+        StudentRecord record(ws.store.students.Read(n));
+        std::vector<std::string> cells;
+        HistoryWalk walk(record, ws.store.extensions);
+        EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) { cells.emplace_back(w.Cell()); }),
+                  HistoryWalkEnd::Complete);
+        return cells;
+    }
+    static std::vector<int> Range(int from, int to) {
+        std::vector<int> days;
+        for (int d = from; d <= to; ++d)
+            days.push_back(d);
+        return days;
+    }
+    std::string ExceptionLine(const StudentRecord& r) const {
+        return ws.dates.dj + "," + r.StudentNumber() + "," + r.StudentName();
+    }
+};
+
+TEST_F(NameOrderTest, NameOrderFoldsCaseAndPutsTheEndMarkerLast) {
+    EXPECT_EQ(CompareNameOrder("lane ruth", "LANE RUTH"), 0);
+    EXPECT_LT(CompareNameOrder("Lane Ruth", "Lane Ruthie"), 0);
+    EXPECT_LT(CompareNameOrder("Lane Ruth", "Lane, Ruth"), 0);  // blank (32) before comma (44)
+    EXPECT_LT(CompareNameOrder("Zyyy Hall", "zzz zzz"), 0);
+    EXPECT_LT(CompareNameOrder("\xD8rsted Anna", "zzz zzz"), 0);
+    EXPECT_LT(CompareNameOrder("[Lee] Ann", "zzz zzz                     "), 0);
+    EXPECT_GT(CompareNameOrder("\xD8rsted Anna", "Zoe Ann"), 0);  // codes compare unsigned
+    EXPECT_EQ(CompareNameOrder("zzz zzz", "zzz zzz   "), 0);
+    EXPECT_FALSE(IsStudentName(std::string(28, ' ')));
+    EXPECT_FALSE(IsStudentName(std::string(1, '\x05') + "Lane"));
+    EXPECT_TRUE(IsStudentName(" Lane Ruth"));
+}
+
+TEST_F(NameOrderTest, DuplicateHistoryIsMergedBeforeTheTwinIsRemoved) {
+    OpenStudents({Student("Lane Ruth", "5"), Student("Lane Ruth", "5"), Student("Moss Ivan", "6"), Marker()},
+                 3);
+    // Days 11-15 and 31-40 in both; day 15 twice in the kept record, day 40
+    // twice in the twin, which also holds older days (1-10) and newer ones.
+    std::vector<int> keptDays = Range(11, 40), twinDays = Range(1, 15);
+    keptDays.push_back(15);
+    for (int d : Range(31, 45))
+        twinDays.push_back(d);
+    twinDays.push_back(40);
+    std::sort(keptDays.begin(), keptDays.end());
+    std::sort(twinDays.begin(), twinDays.end());
+    AddDays(1, keptDays);
+    AddDays(2, twinDays);
+    const StudentRecord twin = StudentRecord(ws.store.students.Read(2));
+    ASSERT_NE(twin.History().find("EXTE"), std::string::npos);
+
+    CheckOrderResult result = CheckOrder(ws);
+    EXPECT_EQ(result.duplicatesMerged, 1);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Lane Ruth", "Moss Ivan", "zzz zzz", "zzz zzz"}));
+    EXPECT_EQ(ws.store.RecordCount, 2);
+
+    std::map<std::string, int> expected;
+    for (int d : Range(1, 45))
+        ++expected["Maba ." + Day(d)];
+    ++expected["Maba ." + Day(15)];
+    ++expected["Maba ." + Day(40)];
+    const std::vector<std::string> merged = Entries(1);
+    std::map<std::string, int> got;
+    for (const std::string& e : merged)
+        ++got[e];
+    EXPECT_EQ(got, expected);
+    // Newest first again.
+    EXPECT_TRUE(std::is_sorted(merged.begin(), merged.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(6) > b.substr(6);
+    }));
+
+    // The twin can be found again: logged and in the exceptions file.
+    const std::vector<std::string> log = Lines("Log.dat");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(Student("Lane Ruth").StudentName() + " - Duplicate was Deleted"),
+              std::string::npos);
+    EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(twin)});
+}
+
+TEST_F(NameOrderTest, ExactCopiesAddNothingAndDifferentNumbersAreKept) {
+    OpenStudents({Student("Lane Ruth", "5"), Marker()}, 1);
+    AddDays(1, Range(1, 30));
+    StudentRecord copy = StudentRecord(ws.store.students.Read(1));
+    copy.SetEditMark("W");
+    ws.store.students.Write(1, copy.Bytes());
+    ws.store.students.Write(2, copy.Bytes());
+    ws.store.students.Write(3, copy.Bytes());
+    ws.store.students.Write(4, Student("Lane Ruth", "8").Bytes());
+    ws.store.students.Write(5, Marker().Bytes());
+    ws.store.RecordCount = 4;
+    const std::string extensions = dir.Read("extend.dat");
+
+    CheckOrderResult result = CheckOrder(ws);
+    EXPECT_EQ(result.duplicatesMerged, 2);  // three in a row lose the second and the third
+    EXPECT_EQ(NamesOnDisk(),
+              (std::vector<std::string>{"Lane Ruth", "Lane Ruth", "zzz zzz", "zzz zzz", "zzz zzz"}));
+    EXPECT_EQ(OnDisk(1), copy);
+    EXPECT_EQ(TrimBlanks(OnDisk(2).StudentNumber()), "8");
+    EXPECT_EQ(dir.Read("extend.dat"), extensions);
+    EXPECT_EQ(ws.store.RecordCount, 2);
+    EXPECT_EQ(Lines("exceptions.tmp").size(), 2u);
+}
+
+TEST_F(NameOrderTest, MarkedRecordIsLoggedAndExceptedBeforeItIsRemoved) {
+    const StudentRecord marked = Student("Lane Ruth+", "5");
+    OpenStudents({Student("Abbott Amy", "1"), marked, Student("Moss Ivan", "6"), Marker()}, 3);
+    ws.store.CurrentStudent = Student("Moss Ivan", "6");
+    ws.store.CurrentRecordNumber = 3;
+    CheckOrderResult result = CheckOrder(ws);
+    EXPECT_EQ(result.markedRemoved, 1);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Abbott Amy", "Moss Ivan", "zzz zzz", "zzz zzz"}));
+    // The removed record keeps every field but its name.
+    EXPECT_EQ(TrimBlanks(OnDisk(3).StudentNumber()), "5");
+    EXPECT_EQ(ws.store.RecordCount, 2);
+    const std::vector<std::string> log = Lines("Log.dat");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(marked.StudentName() + " - Marked for deletion was Deleted"), std::string::npos);
+    EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(marked)});
+    // CurrentStudent is what now stands at CurrentRecordNumber.
+    EXPECT_EQ(ws.store.CurrentStudent, OnDisk(3));
+}
+
+TEST_F(NameOrderTest, OrderCheckStampsAndReMarksRecords) {
+    struct Case {
+        const char* mark;
+        const char* since;
+        const char* markAfter;
+        std::string sinceAfter;
+    };
+    const std::vector<Case> cases = {
+        {"E", "AB", "W", "AB"}, {"R", "AB", "W", "AB"},        {"C", "AB", "W", "AB"},
+        {"X", "AB", "X", "AB"}, {"X", "  ", "X", ws.dates.dj}, {"X", "12", "X", ws.dates.dj},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + c.since);
+        StudentRecord r = Student("Lane Ruth", "5");
+        r.SetEditMark(c.mark);
+        r.SetDataSinceCode(c.since);
+        OpenStudents({r, Marker()}, 1);
+        ws.store.RecordAddedFlag = true;
+        CheckOrder(ws);
+        EXPECT_EQ(OnDisk(1).EditMark(), c.markAfter);
+        EXPECT_EQ(OnDisk(1).DataSinceCode(), c.sinceAfter);
+        EXPECT_FALSE(ws.store.RecordAddedFlag);
+        ws.store.students.Close();
+    }
+}
+
+TEST_F(NameOrderTest, TestAlphaMovesOneRecordAndLeavesAnOrderedOneAlone) {
+    OpenStudents({Student("Abbott Amy"), Student("Cole Cy"), Student("Baker Bo"), Marker()}, 3);
+    const std::string before = dir.Read("maindata.dat");
+    long n = 1;
+    TestAlpha(ws, n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_EQ(ws.store.CurrentStudent, OnDisk(1));
+
+    n = 2;
+    TestAlpha(ws, n);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(TrimBlanks(ws.store.CurrentStudent.StudentName()), "Cole Cy");
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Abbott Amy", "Baker Bo", "Cole Cy", "zzz zzz"}));
+
+    // A student added at the end moves up to its place.
+    ws.store.students.Write(4, Student("Adams Al").Bytes());
+    ws.store.students.Write(5, Marker().Bytes());
+    n = 4;
+    TestAlpha(ws, n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(NamesOnDisk(),
+              (std::vector<std::string>{"Abbott Amy", "Adams Al", "Baker Bo", "Cole Cy", "zzz zzz"}));
+}
+
+TEST_F(NameOrderTest, TestAlphaOnTheLastStudentWithoutAMarkerRebuildsAndEnds) {
+    OpenStudents({Student("Abbott Amy"), Student("Baker Bo")}, 2);
+    const std::string before = dir.Read("maindata.dat");
+    long n = 2;
+    EXPECT_TRUE(Ends([&] { TestAlpha(ws, n); }));
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_EQ(NamesOnDisk("fixdata.dat"), (std::vector<std::string>{"Abbott Amy", "Baker Bo", "zzz zzz"}));
+    EXPECT_EQ(windows.shown, std::vector<std::string>{
+                                 "notice:Minor File Repair: Maindata contained blank entries. File rebuilt. "
+                                 "Please relaunch your program."});
+}
+
+TEST_F(NameOrderTest, RebuildKeepsEveryStudentInFileOrder) {
+    WriteStudents({Student("Abbott Amy"), Empty(), Student("Cole Cy"), Marker(), Student("Baker Bo")});
+    const std::string before = dir.Read("maindata.dat");
+    dir.Write("fixdata.tmp", "stale");
+    ws.paths.NetUserStatus = "Publish";
+    EXPECT_TRUE(Ends([&] { RepairLostEndOfFileMarker(ws); }));
+    EXPECT_EQ(NamesOnDisk("fixdata.dat"),
+              (std::vector<std::string>{"Abbott Amy", "Cole Cy", "Baker Bo", "zzz zzz"}));
+    EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.tmp"));
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+
+    // A workstation that only takes part in sharing leaves it to the publisher.
+    std::filesystem::remove(dir / "fixdata.dat");
+    ws.paths.NetUserStatus = "Subscribe";
+    EXPECT_TRUE(Ends([&] { RepairLostEndOfFileMarker(ws); }));
+    EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.dat"));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Unable to launch VRS");
+
+    // Fewer than two records: a backup is offered first; No rebuilds what there is.
+    ws.paths.NetUserStatus.clear();
+    WriteStudents({Student("Abbott Amy")});
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_TRUE(Ends([&] { RepairLostEndOfFileMarker(ws); }));
+    ASSERT_FALSE(fakes.prompter.messages.empty());
+    EXPECT_EQ(fakes.prompter.messages[0].text, "There is no data here, would you like to try another copy?");
+    EXPECT_EQ(NamesOnDisk("fixdata.dat"), (std::vector<std::string>{"Abbott Amy", "zzz zzz"}));
+}
+
+TEST_F(NameOrderTest, LookupsByNumberAndByName) {
+    // Record 5 is a removed student still inside the count, as an order check leaves it.
+    StudentRecord removed = Student("Cole Dee", "77");
+    removed.MakeEndMarker();
+    OpenStudents({Student("Abbott Amy", "11"), Student("BAKER BO", "21"), Student("Baker Bo", " 22 "),
+                  Student("Cole Cy", "31"), removed, Marker()},
+                 5);
+    EXPECT_EQ(FindRecordByNumber(ws, "22"), 3);
+    EXPECT_EQ(FindRecordByNumber(ws, " 31"), 4);
+    EXPECT_EQ(FindRecordByNumber(ws, "99"), 0);
+    EXPECT_EQ(FindRecordByNumber(ws, "  "), 0);
+    EXPECT_EQ(FindRecordByNumber(ws, "77"), 0);
+    EXPECT_EQ(FindRecordByName(ws, "Baker Bo"), 3);  // the exact spelling, not the first of its order
+    EXPECT_EQ(FindRecordByName(ws, Student("Cole Cy").StudentName()), 4);
+    EXPECT_EQ(FindRecordByName(ws, "Baker Boo"), 0);
+    EXPECT_EQ(FindRecordByName(ws, "zzz zzz"), 0);
+
+    // A record out of order is found by the linear pass.
+    ws.store.students.Write(5, Student("Aaron Al", "41").Bytes());
+    EXPECT_EQ(FindRecordByName(ws, "Aaron Al"), 5);
+    EXPECT_EQ(FindRecordByNumber(ws, "41"), 5);
+}
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,121 @@
+#pragma once
+// A working folder with a student file made of chosen records, an extension
+// file with its counter, a staff file, a fixed today (15 Oct 2008), fake
+// desktop services and recording stand-ins for the windows, timers and
+// downloads the opening reaches.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ProgramEnd.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/SchoolYear.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen::test {
+
+class RecordingWindows : public StoreWindows {
+public:
+    void ShowNewYearWindow(Workspace&) override { shown.push_back("newyear"); }
+    void ShowVerificationWindow(Workspace&) override { shown.push_back("verification"); }
+    void ShowRollBackWindow(Workspace&) override { shown.push_back("rollback"); }
+    void ShowArchiveNotice(Workspace&, const std::string& text) override {
+        shown.push_back("archive:" + text);
+    }
+    void ShowTimedNotice(Workspace&, const std::string& text) override { shown.push_back("notice:" + text); }
+    std::vector<std::string> shown;
+};
+
+class RecordingTimers : public NetworkTimers {
+public:
+    void StopNetworkTimers() override { calls += "stop "; }
+    void StartNetworking() override { calls += "start "; }
+    std::string calls;
+};
+
+class StoreFilesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.platform = fakes.Wire();
+        fakes.clock.Set(2008, 10, 15);
+        ws.dates.StartUpDate = NamesForSchoolYear(2008).StartUpDate;
+        ASSERT_TRUE(TODAY(ws));
+        ws.paths.WorkingDir = dir.Path();
+        ws.storeWindows = &windows;
+        ws.timers = &timers;
+        ws.StartUpTrace = false;
+        dir.Write("teacher.dat", "ababc\r\ncddef\r\nzzzzzz\r\n");
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+    }
+
+    static StudentRecord Student(const std::string& name, const std::string& number = "") {
+        StudentRecord r = StudentRecord::NewStudent(name, "AB", 30, false);
+        r.SetStudentNumber(number);
+        return r;
+    }
+    static StudentRecord Marker() {
+        StudentRecord r = Student("");
+        r.MakeEndMarker();
+        return r;
+    }
+    static StudentRecord Empty() { return StudentRecord(std::string(kStudentRecordLength, '\0')); }
+
+    void WriteStudents(const std::vector<StudentRecord>& records) {
+        std::string bytes;
+        for (const StudentRecord& r : records)
+            bytes += r.Bytes();
+        dir.Write("maindata.dat", bytes);
+    }
+    // The student file opened as the routines that assume open files expect.
+    void OpenStudents(const std::vector<StudentRecord>& records, long recordCount) {
+        WriteStudents(records);
+        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = recordCount;
+    }
+    // Trimmed names of the student file as it stands on disk; "" for an empty record.
+    std::vector<std::string> NamesOnDisk(const std::string& file = "maindata.dat") const {
+        std::vector<std::string> names;
+        const std::string bytes = dir.Read(file);
+        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+            StudentRecord r(bytes.substr(at, kStudentRecordLength));
+            names.push_back(r.IsEmptySlot() ? std::string() : TrimBlanks(r.StudentName()));
+        }
+        return names;
+    }
+    StudentRecord OnDisk(long n) const {
+        return StudentRecord(
+            dir.Read("maindata.dat").substr((n - 1) * kStudentRecordLength, kStudentRecordLength));
+    }
+    std::vector<std::string> Lines(const std::string& file) const {
+        return ReadTextLines(dir / file).value_or(std::vector<std::string>{});
+    }
+    // True when the call ended the program.
+    static bool Ends(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const MessageRequest& m : fakes.prompter.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    TempDir dir;
+    FakePlatform fakes;
+    RecordingWindows windows;
+    RecordingTimers timers;
+    Workspace ws;
+};
+
+}  // namespace varsen::test
