@@ -4,6 +4,7 @@
 
 #include "app/ProgramEnd.h"
 #include "app/gui/frmMain.h"
+#include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
 #include "store/Workspace.h"
 
@@ -18,11 +19,14 @@ int main(int argc, char** argv) {
     ws.platform.clock = &clock;
     ws.platform.keys = &keys;
     ws.platform.launcher = &launcher;
+    varsen::QtStaffCodePrompt staffCodePrompt;
+    ws.staffCodePrompt = &staffCodePrompt;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
     try {
         varsen::frmMain window(ws);
         prompter.SetParent(&window);
+        staffCodePrompt.SetParent(&window);
         window.show();
         return app.exec();
     } catch (const varsen::ProgramEndRequested& end) {

@@ -14,6 +14,7 @@
 #include "sharing/Downloads.h"
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
+#include "sharing/Requests.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
@@ -177,12 +178,14 @@ struct Workspace {
     StaffCodePrompt* staffCodePrompt = nullptr; // the staff-code window
     StoreWindows* storeWindows = nullptr;       // windows the record store opens
     Downloads* downloads = nullptr;             // fetching the published data set
+    PublisherRequests* requests = nullptr;      // requests to the publisher
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
     StaffCodePrompt& StaffPrompt() { return staffCodePrompt ? *staffCodePrompt : noStaffCodePrompt; }
     StoreWindows& Windows() { return storeWindows ? *storeWindows : noStoreWindows; }
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
+    PublisherRequests& Requests() { return requests ? *requests : noRequests; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -199,6 +202,7 @@ private:
     NoPhotoExchange noPhotoExchange;
     StoreWindows noStoreWindows;
     Downloads noDownloads;
+    NoPublisherRequests noRequests;
 };
 
 }  // namespace varsen

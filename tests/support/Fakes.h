@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "sharing/Requests.h"
 
 namespace varsen::test {
 
@@ -105,6 +106,21 @@ public:
     int x = 0, y = 0, page = 1;
     int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
     bool ended = false;
+};
+
+// Keeps every request sent to the publisher; the privilege warning is the
+// real one, shown through the workspace's prompter.
+class RecordingRequests : public PublisherRequests {
+public:
+    struct Sent {
+        std::string code, senderId, data;
+        bool operator==(const Sent&) const = default;
+    };
+    void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
+                     const std::string& data) override {
+        sent.push_back({code, senderId, data});
+    }
+    std::vector<Sent> sent;
 };
 
 // A platform whose services are all fakes, owned together.

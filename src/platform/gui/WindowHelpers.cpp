@@ -1,0 +1,79 @@
+#include "platform/gui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+namespace varsen {
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(TwipsRect(left, top, width, height));
+}
+
+void SetFormSizeTwips(QWidget* form, int width, int height) {
+    form->setFixedSize(twips(width), twips(height));
+}
+
+QColor ColorFromBgr(std::uint32_t bbggrr) {
+    return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
+                  static_cast<int>((bbggrr >> 16) & 0xFF));
+}
+
+void SetBackColor(QWidget* control, const QColor& color) {
+    QPalette palette = control->palette();
+    // Edits, lists and grids paint their box with Base, labels and frames
+    // their face with Window; a control has only one of the two to show.
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+void SetForeColor(QWidget* control, const QColor& color) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    control->setPalette(palette);
+}
+
+QColor BackColor(const QWidget* control) {
+    return control->palette().color(QPalette::Base);
+}
+
+QFont FormFont(std::string_view name, double points, bool bold) {
+    const bool fixedPitch = name.starts_with("Courier") || name == "Lucida Console" || name == "Terminal";
+    QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void ApplyFormStyle(QWidget* form, const FormStyle& style) {
+    Qt::WindowFlags flags = style.showInTaskbar ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (style.controlBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style.minButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (style.maxButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    form->setWindowFlags(flags);
+}
+
+void CentreOnScreen(QWidget* form) {
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = form->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    form->move(frame.topLeft());
+}
+
+}  // namespace varsen

@@ -1,0 +1,68 @@
+#pragma once
+// Geometry, colours, fonts and window styles for forms laid out in twips
+// with colours written &H00BBGGRR, as every window of the program is.
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+namespace varsen {
+
+// 1440 twips to the inch at 96 pixels to the inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// Twips to pixels, rounded to the nearest pixel.
+constexpr int twips(int value) {
+    return value >= 0 ? (value + kTwipsPerPixel / 2) / kTwipsPerPixel
+                      : -((-value + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
+// Pixels to twips, for a control's place read back in the form's units.
+constexpr int ToTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+QRect TwipsRect(int left, int top, int width, int height);
+// Places a control inside its parent at a place and size given in twips.
+void PlaceTwips(QWidget* control, int left, int top, int width, int height);
+// Gives a fixed-border form its size in twips. The size is taken as the
+// client area, so that controls the layout puts near the right or bottom edge
+// are never clipped by a frame thicker than the one it was drawn for.
+void SetFormSizeTwips(QWidget* form, int width, int height);
+
+// A colour written &H00BBGGRR (blue in the high byte, red in the low one),
+// e.g. 0xFFAAAA is light blue and 0x00FFFF yellow.
+QColor ColorFromBgr(std::uint32_t bbggrr);
+inline constexpr std::uint32_t kWhiteBgr = 0xFFFFFF;
+inline constexpr std::uint32_t kLightBlueBgr = 0xFFAAAA;  // the type-over mark
+inline constexpr std::uint32_t kYellowBgr = 0x00FFFF;
+inline constexpr std::uint32_t kRedBgr = 0x0000FF;
+
+// A control's background (the box of an edit, list or grid, the face of a
+// label or frame) and its text colour.
+void SetBackColor(QWidget* control, const QColor& color);
+void SetForeColor(QWidget* control, const QColor& color);
+QColor BackColor(const QWidget* control);
+
+// A font named by the form ("MS Sans Serif", "Arial" ...) becomes the
+// system's UI font at the given point size; a fixed-pitch name ("Courier",
+// "Courier New", "Lucida Console") becomes the system's fixed-pitch font, so
+// that text set out in columns stays aligned.
+QFont FormFont(std::string_view name, double points, bool bold = false);
+
+struct FormStyle {
+    bool controlBox = false;  // the close box and system menu
+    bool minButton = false;
+    bool maxButton = false;
+    bool showInTaskbar = false;
+};
+// A fixed single border, and only the title-bar buttons the style asks for.
+// A form not shown in the task bar is a dialog window, which the desktop
+// keeps with its owner. Call before the form is first shown.
+void ApplyFormStyle(QWidget* form, const FormStyle& style = {});
+
+// Moves a top-level form to the middle of the screen it is on.
+void CentreOnScreen(QWidget* form);
+
+}  // namespace varsen

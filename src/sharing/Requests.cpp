@@ -1,0 +1,31 @@
+#include "sharing/Requests.h"
+
+#include "store/Workspace.h"
+
+namespace varsen {
+
+std::string PrivilegeExceededText(std::string_view netUserStatus) {
+    // The three pieces are joined as they stand, without blanks between them.
+    std::string text =
+        "You have attempted to make a change or entry that exceeds the privileges of user status:";
+    text += netUserStatus;
+    text += "This entry will not be sent through the network.";
+    return text;
+}
+
+void PublisherRequests::WarnPrivilegeExceeded(Workspace& ws) {
+    if (Prompter* prompter = ws.platform.prompter) {
+        prompter->Message({PrivilegeExceededText(ws.paths.NetUserStatus),
+                           std::string(kPrivilegeExceededTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+    }
+}
+
+void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId, std::string_view data) {
+    ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), std::string(data));
+}
+
+void WarnPrivilegeExceeded(Workspace& ws) {
+    ws.Requests().WarnPrivilegeExceeded(ws);
+}
+
+}  // namespace varsen
