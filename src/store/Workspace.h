@@ -14,6 +14,7 @@
 #include "sharing/Downloads.h"
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
+#include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
@@ -31,6 +32,26 @@ struct StoreState {
     long RecordCount = 0;          // the end marker is record RecordCount + 1
     ExtensionRecord CurrentExtension;
     bool RecordAddedFlag = false;  // a request added a student since the last order check
+};
+
+// What the student lookup keeps from one lookup to the next.
+struct LookupState {
+    // The name last looked up, in display form (after a spelling dialog that
+    // was given up: the name not found, in list form; "xxx" after a failure).
+    // The next AskForStudent offers it.
+    std::string NameToCheck;
+    // Where the last name search ended; after a miss, the record before which
+    // the name would stand. The spelling dialog starts there.
+    long SavedRecordNumber = 0;
+    // The duplicate-names dialog was shown by the latest lookup, so a lookup
+    // around it does not offer it again.
+    bool DupeCheckOn = false;
+    // The import wizard or the photo-link resolver is looking names up: the
+    // spelling dialog offers "Skip" and a Cancel that stops the import.
+    bool ImportMode = false;
+    // The infraction entry window is open: a student chosen among several of
+    // one name comes back in the tagged form.
+    bool InfractionEntryShown = false;
 };
 
 // Dates: the school-year start, today's code and text.
@@ -167,6 +188,7 @@ struct Workspace {
     SiteState site;
     SettingsState settings;
     StaffTable staff;
+    LookupState lookup;
     bool StartUpTrace = true;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
@@ -177,12 +199,14 @@ struct Workspace {
     StaffCodePrompt* staffCodePrompt = nullptr; // the staff-code window
     StoreWindows* storeWindows = nullptr;       // windows the record store opens
     Downloads* downloads = nullptr;             // fetching the published data set
+    LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
     StaffCodePrompt& StaffPrompt() { return staffCodePrompt ? *staffCodePrompt : noStaffCodePrompt; }
     StoreWindows& Windows() { return storeWindows ? *storeWindows : noStoreWindows; }
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
+    LookupDialogs& LookupWindows() { return lookupDialogs ? *lookupDialogs : noLookupDialogs; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -199,6 +223,7 @@ private:
     NoPhotoExchange noPhotoExchange;
     StoreWindows noStoreWindows;
     Downloads noDownloads;
+    NoLookupDialogs noLookupDialogs;
 };
 
 }  // namespace varsen
