@@ -15,6 +15,7 @@
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
 #include "sharing/Requests.h"
+#include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
@@ -32,6 +33,26 @@ struct StoreState {
     long RecordCount = 0;          // the end marker is record RecordCount + 1
     ExtensionRecord CurrentExtension;
     bool RecordAddedFlag = false;  // a request added a student since the last order check
+};
+
+// What the student lookup keeps from one lookup to the next.
+struct LookupState {
+    // The name last looked up, in display form (after a spelling dialog that
+    // was given up: the name not found, in list form; "xxx" after a failure).
+    // The next AskForStudent offers it.
+    std::string NameToCheck;
+    // Where the last name search ended; after a miss, the record before which
+    // the name would stand. The spelling dialog starts there.
+    long SavedRecordNumber = 0;
+    // The duplicate-names dialog was shown by the latest lookup, so a lookup
+    // around it does not offer it again.
+    bool DupeCheckOn = false;
+    // The import wizard or the photo-link resolver is looking names up: the
+    // spelling dialog offers "Skip" and a Cancel that stops the import.
+    bool ImportMode = false;
+    // The infraction entry window is open: a student chosen among several of
+    // one name comes back in the tagged form.
+    bool InfractionEntryShown = false;
 };
 
 // Dates: the school-year start, today's code and text.
@@ -168,6 +189,7 @@ struct Workspace {
     SiteState site;
     SettingsState settings;
     StaffTable staff;
+    LookupState lookup;
     bool StartUpTrace = true;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
@@ -179,6 +201,7 @@ struct Workspace {
     StoreWindows* storeWindows = nullptr;       // windows the record store opens
     Downloads* downloads = nullptr;             // fetching the published data set
     PublisherRequests* requests = nullptr;      // requests to the publisher
+    LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -186,6 +209,7 @@ struct Workspace {
     StoreWindows& Windows() { return storeWindows ? *storeWindows : noStoreWindows; }
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
     PublisherRequests& Requests() { return requests ? *requests : noRequests; }
+    LookupDialogs& LookupWindows() { return lookupDialogs ? *lookupDialogs : noLookupDialogs; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -203,6 +227,7 @@ private:
     StoreWindows noStoreWindows;
     Downloads noDownloads;
     NoPublisherRequests noRequests;
+    NoLookupDialogs noLookupDialogs;
 };
 
 }  // namespace varsen
