@@ -1,0 +1,42 @@
+#pragma once
+// The start-up sequence that runs before the main window shows, and the
+// closing steps behind the main window's Close button.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+// What the main window shows once the start-up is done.
+struct MainWindowState {
+    std::string caption;                       // design caption + role + " - " + school name
+    std::string workstationNotice;             // Label3's text
+    bool showWorkstationNotice = false;
+    std::vector<std::string> disabledButtons;  // control names, e.g. "Command9"
+};
+
+enum class StartUpEnd { ShowMainWindow, EndProgram };
+
+struct StartUpResult {
+    StartUpEnd end = StartUpEnd::EndProgram;
+    int exitCode = 0;
+    MainWindowState main;
+};
+
+// Runs the whole start-up: the program folder is ws.paths.BasePath (set by
+// the caller from $VARSEN_HOME), `launchFolder` the current folder at launch.
+// Restart points are handled inside, without nesting. A step that ends the
+// program returns StartUpEnd::EndProgram after its message (or throws
+// ProgramEndRequested from a routine deep inside; the caller catches it).
+StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder);
+
+// The closing steps of the Close button. Always ends the program (throws
+// ProgramEndRequested after the record files are closed).
+[[noreturn]] void CloseProgram(Workspace& ws);
+
+// The main window's design caption.
+inline constexpr const char* kDesignCaption = "VRS 9.7.0 version date: 08-15-08";
+
+}  // namespace varsen
