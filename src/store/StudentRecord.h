@@ -2,6 +2,8 @@
 // The 256-byte student record of maindata.dat (and of every copy of it) and
 // the 128-byte extension record of extend.dat. Fields are fixed-width texts
 // of raw bytes: a bit-set field holds any byte 0-255.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,9 +37,9 @@ public:
     std::string Text(std::size_t pos, std::size_t width) const { return bytes_.substr(pos - 1, width); }
     // Left-aligned and blank-padded; a longer text is cut to the width.
     void SetText(std::size_t pos, std::size_t width, std::string_view value) {
-        std::string v(value.substr(0, width));
-        v.resize(width, ' ');
-        bytes_.replace(pos - 1, width, v);
+        std::size_t n = std::min(width, value.size());
+        std::copy_n(value.data(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+        std::fill_n(bytes_.begin() + static_cast<std::ptrdiff_t>(pos - 1 + n), width - n, ' ');
     }
     std::uint8_t Code(std::size_t pos) const { return static_cast<std::uint8_t>(bytes_[pos - 1]); }
     void SetCode(std::size_t pos, std::uint8_t code) { bytes_[pos - 1] = static_cast<char>(code); }
