@@ -6,6 +6,7 @@
 #include "app/gui/frmMain.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
+#include "store/gui/QtLookupDialogs.h"
 #include "store/Workspace.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     ws.platform.launcher = &launcher;
     varsen::QtStaffCodePrompt staffCodePrompt;
     ws.staffCodePrompt = &staffCodePrompt;
+    varsen::QtLookupDialogs lookupDialogs;
+    ws.lookupDialogs = &lookupDialogs;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
     try {

@@ -10,19 +10,6 @@
 
 namespace varsen {
 
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter presses the one default button the window names, whichever
-    // button has the focus.
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
-
 frmWrongTeach::frmWrongTeach(Workspace& ws, const std::string& typedCode, QWidget* parent)
     : QDialog(parent), ws_(ws), typedCode_(typedCode) {
     setObjectName("frmWrongTeach");

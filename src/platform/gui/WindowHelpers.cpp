@@ -67,6 +67,13 @@ void ApplyFormStyle(QWidget* form, const FormStyle& style) {
     form->setWindowFlags(flags);
 }
 
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 void CentreOnScreen(QWidget* form) {
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)

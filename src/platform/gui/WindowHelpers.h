@@ -3,6 +3,7 @@
 // with colours written &H00BBGGRR, as every window of the program is.
 #include <QColor>
 #include <QFont>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -61,6 +62,11 @@ struct FormStyle {
 // A form not shown in the task bar is a dialog window, which the desktop
 // keeps with its owner. Call before the form is first shown.
 void ApplyFormStyle(QWidget* form, const FormStyle& style = {});
+
+// A command button named `name` (also its objectName). Enter presses the one
+// default button the form names, whichever button has the focus, so no
+// button becomes default by taking the focus.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 
 // Moves a top-level form to the middle of the screen it is on.
 void CentreOnScreen(QWidget* form);
