@@ -32,6 +32,14 @@ struct StartUpResult {
 // ProgramEndRequested from a routine deep inside; the caller catches it).
 StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder);
 
+// The same, for the school year that begins in `schoolYear` rather than the
+// release's own (tests check the year texts of an earlier release with it).
+StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder, int schoolYear);
+
+// The program folder's file that names the removable-media folder (one line);
+// without it the default folder of the workspace is used.
+inline constexpr const char* kRemovableFolderFileName = "removablepath";
+
 // The closing steps of the Close button. Always ends the program (throws
 // ProgramEndRequested after the record files are closed).
 [[noreturn]] void CloseProgram(Workspace& ws);

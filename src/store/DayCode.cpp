@@ -281,6 +281,13 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input, year
     return TryConvertDateCode(dates, input, today).value_or(std::string{});
 }
 
+std::string StartDateText(const year_month_day& date) {
+    const unsigned m = static_cast<unsigned>(date.month());
+    std::string text(kMonthNames[(m >= 1 && m <= 12 ? m : 1) - 1].substr(0, 3));
+    return text + " " + std::to_string(static_cast<unsigned>(date.day())) + ", " +
+           std::to_string(static_cast<int>(date.year()));
+}
+
 bool TODAY(Workspace& ws) {
     DateState& dates = ws.dates;
     dates.USA = ws.platform.clock->MonthFirst();

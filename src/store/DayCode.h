@@ -27,6 +27,10 @@ struct ParsedDate {
 // a date (Feb 29 is accepted without a year, refused with a non-leap year).
 std::optional<ParsedDate> ParseDateText(std::string_view text, bool usa);
 
+// A date written as the school-year start is kept: the month's first three
+// letters in capitals, the day and the year ("AUG 1, 2026").
+std::string StartDateText(const std::chrono::year_month_day& date);
+
 // The two letters of day number n (0 = "AA", 1 = "AB", 25 = "BA").
 std::string EncodeDayNumber(int n);
 

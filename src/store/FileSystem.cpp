@@ -70,6 +70,37 @@ std::string JoinCrlf(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::string FolderText(const fs::path& folder) {
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ea, eb;
+    fs::path ca = fs::weakly_canonical(a, ea);
+    fs::path cb = fs::weakly_canonical(b, eb);
+    if (ea || eb)
+        return FolderText(a.lexically_normal()) == FolderText(b.lexically_normal());
+    return FolderText(ca) == FolderText(cb);
+}
+
+std::string FileErrorText(int error) {
+    switch (error) {
+        case kFileOk: return "";
+        case kFileNotFound: return "File not found";
+        case kFileAlreadyExists: return "File already exists";
+        case kDeviceUnavailable: return "Device unavailable";
+        case kPermissionDenied: return "Permission denied";
+        case kPathNotFound: return "Path not found";
+        case kDiskFull: return "Disk full";
+        case kFileIoError: return "Device I/O error";
+        case kInputPastEnd: return "Input past end of file";
+        default: return "Error " + std::to_string(error);
+    }
+}
+
 int FileErrorFromErrno(int err) {
     switch (err) {
         case 0: return kFileOk;

@@ -25,6 +25,14 @@ enum FileError : int {
     kInputPastEnd = 62,  // a text file ended before the reader had what it needs
 };
 
+// A folder as messages and the pointer file write it: without a trailing '/'.
+std::string FolderText(const fs::path& folder);
+// True when both paths name the same folder (resolving links where they exist).
+bool SameFolder(const fs::path& a, const fs::path& b);
+
+// The description the messages give for an error number above ("Path not found").
+std::string FileErrorText(int error);
+
 // Maps an errno value to the error number above.
 int FileErrorFromErrno(int err);
 

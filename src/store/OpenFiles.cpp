@@ -100,40 +100,6 @@ void CheckExtensionCounter(Workspace& ws) {
     EndProgram(ws);
 }
 
-// RecordCount becomes the last record that holds a student, wherever it
-// stands and however long the file is, so no student is left outside the
-// count. The record behind it is made the end marker when it is not one (a
-// missing marker is written from the last student's record, as every writer
-// of the marker takes the record in hand), and empty records further behind
-// become end markers too. A file without any student counts 1.
-long CountStudents(Workspace& ws) {
-    RecordFile& file = ws.store.students;
-    const long total = file.Count();
-    long last = total;
-    StudentRecord record;
-    for (; last >= 1; --last) {
-        record = StudentRecord(file.Read(last));
-        if (IsStudentRecord(record))
-            break;
-    }
-    for (long n = last + 1; n <= std::max(total, last + 1); ++n) {
-        StudentRecord behind = n > total ? record : StudentRecord(file.Read(n));
-        const bool markerPlace = n == last + 1;
-        if (markerPlace ? behind.IsEndMarker() : !behind.IsEmptySlot())
-            continue;
-        behind.MakeEndMarker();
-        if (int error = file.Write(n, behind.Bytes()); error != kFileOk) {
-            Trace(ws, "end marker not written, error " + std::to_string(error));
-            continue;
-        }
-        if (markerPlace) {
-            AppendEvent(ws, "OpenFiles: end of file marker was missing after record" + NumberText(last) +
-                                ", written as record" + NumberText(n));
-        }
-    }
-    return std::max(1L, last);
-}
-
 [[noreturn]] void TeacherFileBad(Workspace& ws, const std::string& errorText) {
     Trace(ws, "--- ERROR TRAP - OpenFiles/TeacherFileBad/" + errorText);
     Ask(ws,
@@ -248,6 +214,40 @@ void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber
 }
 
 }  // namespace
+
+// RecordCount becomes the last record that holds a student, wherever it
+// stands and however long the file is, so no student is left outside the
+// count. The record behind it is made the end marker when it is not one (a
+// missing marker is written from the last student's record, as every writer
+// of the marker takes the record in hand), and empty records further behind
+// become end markers too. A file without any student counts 1.
+long CountStudents(Workspace& ws) {
+    RecordFile& file = ws.store.students;
+    const long total = file.Count();
+    long last = total;
+    StudentRecord record;
+    for (; last >= 1; --last) {
+        record = StudentRecord(file.Read(last));
+        if (IsStudentRecord(record))
+            break;
+    }
+    for (long n = last + 1; n <= std::max(total, last + 1); ++n) {
+        StudentRecord behind = n > total ? record : StudentRecord(file.Read(n));
+        const bool markerPlace = n == last + 1;
+        if (markerPlace ? behind.IsEndMarker() : !behind.IsEmptySlot())
+            continue;
+        behind.MakeEndMarker();
+        if (int error = file.Write(n, behind.Bytes()); error != kFileOk) {
+            Trace(ws, "end marker not written, error " + std::to_string(error));
+            continue;
+        }
+        if (markerPlace) {
+            AppendEvent(ws, "OpenFiles: end of file marker was missing after record" + NumberText(last) +
+                                ", written as record" + NumberText(n));
+        }
+    }
+    return std::max(1L, last);
+}
 
 int OpenFiles(Workspace& ws, OpenMode mode) {
     StoreState& store = ws.store;

@@ -22,6 +22,12 @@ inline constexpr std::string_view kOldRatingTitlesFileName = "alias.dat";
 // data cannot be used.
 int OpenFiles(Workspace& ws, OpenMode mode);
 
+// The number of the last record that holds a student, however the file ends:
+// the record behind it is made the end marker when it is not one, and empty
+// records further behind become end markers. A file without any student
+// counts 1. The student file must be open and hold at least one record.
+long CountStudents(Workspace& ws);
+
 // Fetches the data set the publisher has published and reopens the files,
 // unless a student is current: the data set is never replaced under an open
 // record.

@@ -377,22 +377,6 @@ void TellRefusedLines(Workspace& ws, const std::vector<RefusedSiteLine>& refused
     Tell(ws, text, "Site Data", MsgIcon::Exclamation);
 }
 
-std::string FolderText(const fs::path& folder) {
-    std::string text = folder.string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
-bool SameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ea, eb;
-    fs::path ca = fs::weakly_canonical(a, ea);
-    fs::path cb = fs::weakly_canonical(b, eb);
-    if (ea || eb)
-        return FolderText(a.lexically_normal()) == FolderText(b.lexically_normal());
-    return FolderText(ca) == FolderText(cb);
-}
-
 void CopySharedSiteData(Workspace& ws) {
     fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kSiteDataFileName);
     std::optional<std::string> bytes = ReadFileBytes(shared);

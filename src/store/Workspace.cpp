@@ -13,7 +13,9 @@ Workspace::Workspace() {
     dates.LastYearFolder = names.LastYearFolder;
     dates.NextYearFolder = names.NextYearFolder;
     const char* home = std::getenv("HOME");
-    paths.DataRoot = std::filesystem::path(home && *home ? home : ".") / "vrs";
+    const std::filesystem::path homeDir(home && *home ? home : ".");
+    paths.DataRoot = homeDir / "vrs";
+    paths.RemovableFolder = homeDir / "varsen-diskette";
 }
 
 std::filesystem::path Workspace::WorkFile(std::string_view name) const {

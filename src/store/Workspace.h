@@ -9,18 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "app/StartUpRepairs.h"
+#include "app/StartUpUpdates.h"
 #include "entry/StaffCodePrompt.h"
+#include "maintenance/BackupServices.h"
 #include "platform/Platform.h"
 #include "sharing/Downloads.h"
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
 #include "sharing/Requests.h"
+#include "sharing/SharingStartUp.h"
 #include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
 #include "store/StoreWindows.h"
 #include "store/StudentRecord.h"
+#include "years/YearServices.h"
 
 namespace varsen {
 
@@ -76,10 +81,14 @@ struct PathState {
     std::string SharingPath;           // empty when not sharing
     std::string NetUserStatus;         // role word; see the role helper
     std::string UserId;                // the logged-on sharing user; empty when none
+    bool BeSureToPublish = false;      // a publisher's log-on asks the start-up to publish once
     std::string WebPath;
     // The folder under which each school year's default working folder lies
     // (the default working folder is DataRoot/VRSDIR).
     std::filesystem::path DataRoot;
+    // The removable-media folder that stands for the diskette drive: settings
+    // and data files are fetched from it.
+    std::filesystem::path RemovableFolder;
     // Where the operator's guide is installed, and the page that offers it
     // when it is not.
     std::filesystem::path GuideFolder;
@@ -202,6 +211,11 @@ struct Workspace {
     Downloads* downloads = nullptr;             // fetching the published data set
     PublisherRequests* requests = nullptr;      // requests to the publisher
     LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
+    YearServices* yearServices = nullptr;       // last year's folder, the new-year check
+    BackupServices* backupServices = nullptr;   // the daily backup and recovery copies
+    SharingStartUp* sharingStartUp = nullptr;   // the sharing role, publishing, sign-off
+    StartUpUpdates* startUpUpdates = nullptr;   // software updates and version checks
+    StartUpRepairs* startUpRepairs = nullptr;   // the student-file merge and removals
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -210,6 +224,11 @@ struct Workspace {
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
     PublisherRequests& Requests() { return requests ? *requests : noRequests; }
     LookupDialogs& LookupWindows() { return lookupDialogs ? *lookupDialogs : noLookupDialogs; }
+    YearServices& Years() { return yearServices ? *yearServices : noYearServices; }
+    BackupServices& Backups() { return backupServices ? *backupServices : noBackupServices; }
+    SharingStartUp& Sharing() { return sharingStartUp ? *sharingStartUp : noSharingStartUp; }
+    StartUpUpdates& Updates() { return startUpUpdates ? *startUpUpdates : noStartUpUpdates; }
+    StartUpRepairs& Repairs() { return startUpRepairs ? *startUpRepairs : noStartUpRepairs; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -228,6 +247,11 @@ private:
     Downloads noDownloads;
     NoPublisherRequests noRequests;
     NoLookupDialogs noLookupDialogs;
+    YearServices noYearServices;
+    BackupServices noBackupServices;
+    SharingStartUp noSharingStartUp;
+    StartUpUpdates noStartUpUpdates;
+    StartUpRepairs noStartUpRepairs;
 };
 
 }  // namespace varsen

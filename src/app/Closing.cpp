@@ -1,0 +1,84 @@
+// The Close button's steps: publish, stop the timers, give back the pointer
+// file of an open archive, verify the data files, trim and hand on the
+// exceptions file, and sign off, which ends the run.
+#include "app/Logs.h"
+#include "app/PointerFile.h"
+#include "app/ProgramEnd.h"
+#include "app/StartUp.h"
+#include "sharing/NetRole.h"
+#include "store/Exceptions.h"
+#include "store/FileSystem.h"
+#include "store/SafeNet.h"
+#include "store/SiteFile.h"
+#include "store/StudentLookup.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRefreshWebFileName = "refreshweb.txt";
+constexpr const char* kSavedPointerPrefix = "X";
+
+// Opening an archive set the pointer file aside as "X" + its name. Putting
+// it back ends the run; without it, closing goes on in the pointer file's
+// folder.
+void GiveBackPointerFile(Workspace& ws) {
+    fs::path pointer = ws.BaseFile(kDataPathFileName);
+    auto lines = ReadTextLines(pointer);
+    if (lines && !lines->empty() && (*lines)[0] == kRedirectWord)
+        pointer = lines->size() > 1 ? fs::path((*lines)[1]) : fs::path();
+    const fs::path folder = pointer.parent_path();
+    const std::string name = pointer.filename().string();
+    CloseAllFiles(ws);
+    ws.paths.WorkingDir = folder;
+    if (name.empty() || !FileExistsCi(folder, kSavedPointerPrefix + name))
+        return;
+    // One rename over the archive's pointer file, so a pointer file always stands.
+    std::error_code ec;
+    fs::path target = ResolveFileName(folder, name);
+    fs::rename(ResolveFileName(folder, kSavedPointerPrefix + name), target, ec);
+    if (ec)
+        Trace(ws, "pointer file not given back: " + ec.message());
+    EndProgram(ws);
+}
+
+// Only the publisher, or a workstation that keeps its own data, owns the
+// exceptions file: it trims it and hands it to the shared folder.
+void HandOnExceptions(Workspace& ws) {
+    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
+    if (role == NetRole::Editor || role == NetRole::Contributor || role == NetRole::Subscriber)
+        return;
+    if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFileName))
+        return;
+    PruneExceptions(ws);
+    if (ws.paths.SharingPath.empty())
+        return;
+    // The copy may fail (the shared folder gone); the sign-off still runs.
+    if (auto bytes = ReadFileBytes(ws.WorkFile(kExceptionsFileName)))
+        WriteFileAtomic(ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFileName), *bytes);
+}
+
+}  // namespace
+
+void CloseProgram(Workspace& ws) {
+    ws.Timers().StopNetworkTimers();
+    std::error_code ec;
+    fs::remove(ws.BaseFile(kRefreshWebFileName), ec);
+    ws.store.CurrentRecordNumber = ws.store.RecordCount + 1;
+    ws.Sharing().PublishWeb(ws);
+    TestBenchLine(ws, "HomeClose Clicked");
+    ws.Timers().StopNetworkTimers();
+
+    if (ws.dates.Archive != "current")
+        GiveBackPointerFile(ws);
+    VerifyDataFiles(ws, VerifyMode::ShutDown, StoreRecordSearch());
+    HandOnExceptions(ws);
+
+    ws.Sharing().SignOffSharing(ws);
+    EndProgram(ws);
+}
+
+}  // namespace varsen

@@ -1,0 +1,48 @@
+#include "app/PointerFile.h"
+
+#include "store/FileSystem.h"
+#include "store/SiteFile.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// The lines of a pointer file, or the error that kept it from being read.
+int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return std::filesystem::exists(file, ec) ? kPermissionDenied : kFileNotFound;
+    auto read = ReadTextLines(file);
+    if (!read)
+        return kPermissionDenied;
+    lines = std::move(*read);
+    return kFileOk;
+}
+
+}  // namespace
+
+PointerFileContents ReadPointerFile(const Workspace& ws) {
+    PointerFileContents contents;
+    contents.file = ws.BaseFile(kDataPathFileName);
+    std::vector<std::string> lines;
+    if ((contents.error = ReadLines(contents.file, lines)) != kFileOk)
+        return contents;
+    if (!lines.empty() && lines[0] == kRedirectWord) {
+        contents.file = lines.size() > 1 ? std::filesystem::path(lines[1]) : std::filesystem::path();
+        lines.clear();
+        if ((contents.error = ReadLines(contents.file, lines)) != kFileOk)
+            return contents;
+    }
+    if (!lines.empty())
+        contents.workingFolder = lines[0];
+    if (lines.size() > 1)
+        contents.defaultDir = lines[1];
+    return contents;
+}
+
+int WritePointerFile(const Workspace& ws, const std::filesystem::path& folder) {
+    return WriteTextFileAtomic(ws.BaseFile(kDataPathFileName), {FolderText(folder)});
+}
+
+}  // namespace varsen

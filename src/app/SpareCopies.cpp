@@ -1,0 +1,187 @@
+#include "app/SpareCopies.h"
+
+#include <array>
+#include <utility>
+
+#include "app/Logs.h"
+#include "app/PointerFile.h"
+#include "app/ProgramEnd.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/NameOrder.h"
+#include "store/OpenFiles.h"
+#include "store/SettingsFile.h"
+#include "store/SiteFile.h"
+#include "store/StaffTable.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const Workspace& ws, std::string_view name) {
+    return FileExistsCi(ws.paths.WorkingDir, name);
+}
+
+int ErrorOf(const std::error_code& ec) {
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
+}
+
+// A spare becomes the missing file it stands for. The rename never replaces
+// a file, so a data file that appeared meanwhile is kept.
+int PutSpareInPlace(Workspace& ws, std::string_view dataFile, std::string_view spare) {
+    if (Exists(ws, dataFile) || !Exists(ws, spare))
+        return kFileOk;
+    int rc = RenameNoReplace(ws.WorkFile(spare), ws.paths.WorkingDir / std::string(dataFile));
+    return rc == kFileAlreadyExists ? kFileOk : rc;
+}
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
+}
+
+// The first run of exactly four digits in an archive label: its first year.
+std::optional<int> FirstYearOf(const std::string& label) {
+    for (std::size_t i = 0; i < label.size();) {
+        std::size_t j = i;
+        while (j < label.size() && label[j] >= '0' && label[j] <= '9')
+            ++j;
+        if (j - i == 4)
+            return std::stoi(label.substr(i, 4));
+        i = j == i ? i + 1 : j;
+    }
+    return std::nullopt;
+}
+
+// The settings file from the removable-media folder, for the default working
+// folder. Errors here count as a folder without the file.
+void LoadSettingsFromRemovableMedia(Workspace& ws) {
+    const fs::path home = ws.DefaultWorkingDir();
+    const fs::path media = ws.paths.RemovableFolder;
+    MsgAnswer answer = Ask(
+        ws,
+        {"File vrs.dat is missing in " + FolderText(home) +
+             ", would you like to load a copy from your removable-media folder " + FolderText(media) + "?",
+         "Error opening file", MsgButtons::OkCancel, MsgIcon::None, 0},
+        MsgAnswer::Cancel);
+    for (;;) {
+        if (answer == MsgAnswer::Cancel)
+            EndProgram(ws);
+        // A packed data set on the media is a program; programs found among
+        // data files are never run, so only a settings file is taken from there.
+        if (FileExistsCi(media, kSettingsFileName))
+            break;
+        answer = Ask(ws,
+                     {"There is no file: vrs.dat on this disk. Would you like to try another?",
+                      "Error opening file.", MsgButtons::OkCancel, MsgIcon::None, 0},
+                     MsgAnswer::Cancel);
+    }
+    if (auto bytes = ReadFileBytes(ResolveFileName(media, kSettingsFileName)))
+        WriteFileAtomic(home / kSettingsFileName, *bytes);
+}
+
+}  // namespace
+
+int InstallShippedSettings(Workspace& ws) {
+    Trace(ws, "Checking to see if a new version of vrs.dat was shipped.");
+    if (!Exists(ws, kShippedSettingsName))
+        return kFileOk;
+    // One rename puts the new file over the old one, so there is no moment
+    // without a settings file; an old file spelled otherwise goes afterwards.
+    const fs::path old = ws.WorkFile(kSettingsFileName);
+    const fs::path target = ws.paths.WorkingDir / kSettingsFileName;
+    std::error_code ec;
+    fs::rename(ws.WorkFile(kShippedSettingsName), target, ec);
+    if (ec)
+        return ErrorOf(ec);
+    if (old != target)
+        fs::remove(old, ec);
+    Trace(ws, "New version of vrs.dat was installed.");
+    return kFileOk;
+}
+
+std::optional<std::string> StartDateInArchiveYear(const std::string& startDate,
+                                                  const std::string& archiveLabel, bool usa) {
+    std::optional<int> year = FirstYearOf(archiveLabel);
+    std::optional<ParsedDate> date = ParseDateText(startDate, usa);
+    if (!year || !date)
+        return std::nullopt;
+    std::chrono::year_month_day moved{std::chrono::year{*year}, date->month, date->day};
+    if (!moved.ok())
+        return std::nullopt;
+    return StartDateText(moved);
+}
+
+void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
+    DateState& dates = ws.dates;
+    Trace(ws, "Checking to see if user is running a non-standard school calendar");
+    dates.StartUpDate = names.StartUpDate;
+    if (Exists(ws, kYearStartFileName)) {
+        auto lines = ReadTextLines(ws.WorkFile(kYearStartFileName));
+        const std::string line = lines && !lines->empty() ? lines->front() : std::string();
+        Trace(ws, "NZ.dat exists and contains:" + line);
+        dates.StartUpDate = line;
+    }
+    Trace(ws, "StartUpDate=" + dates.StartUpDate);
+    Trace(ws, "Checking to see if ARCHIVE or CURRENT");
+    if (dates.Archive != "current") {
+        const bool usa = ws.platform.clock ? ws.platform.clock->MonthFirst() : dates.USA;
+        if (auto moved = StartDateInArchiveYear(dates.StartUpDate, dates.Archive, usa))
+            dates.StartUpDate = *moved;
+        Trace(ws, "StartUpDate switched for archive:" + dates.StartUpDate);
+    }
+    Trace(ws, "Archive=" + dates.Archive);
+}
+
+int RecoverDataFileSpares(Workspace& ws) {
+    Trace(ws, "Checking to see if extend.dat is missing");
+    bool spare = !Exists(ws, kExtensionFileName) && Exists(ws, kExtensionSpareName);
+    if (int rc = PutSpareInPlace(ws, kExtensionFileName, kExtensionSpareName); rc != kFileOk)
+        return rc;
+    if (spare)
+        Trace(ws, "RX.dat had to be recovered as extend.dat was missing");
+
+    Trace(ws, "Checking to see if maindata.dat is missing");
+    spare = !Exists(ws, kStudentFileName) && Exists(ws, kStudentSpareName);
+    if (int rc = PutSpareInPlace(ws, kStudentFileName, kStudentSpareName); rc != kFileOk)
+        return rc;
+    if (spare)
+        Trace(ws, "safenet.bkp had to be recovered as maindata.dat was missing");
+    return kFileOk;
+}
+
+int RecoverSettingsSpares(Workspace& ws) {
+    const std::array<std::pair<std::string_view, std::string_view>, 3> pairs{{
+        {kSettingsFileName, kSettingsSpareName},
+        {kSiteDataFileName, kSiteSpareFileName},
+        {kStaffFileName, kStaffSpareName},
+    }};
+    for (const auto& [dataFile, spare] : pairs) {
+        if (int rc = PutSpareInPlace(ws, dataFile, spare); rc != kFileOk)
+            return rc;
+    }
+    return kFileOk;
+}
+
+void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
+    if (Exists(ws, kSettingsFileName))
+        return;
+    if (SameFolder(ws.paths.WorkingDir, ws.DefaultWorkingDir())) {
+        LoadSettingsFromRemovableMedia(ws);
+        return;
+    }
+    const std::string fallback = defaultDir.empty() ? FolderText(ws.DefaultWorkingDir()) : defaultDir;
+    Ask(ws,
+        {"File vrs.dat is missing in " + FolderText(ws.paths.WorkingDir) + ". Switching to " + fallback +
+             " directory.",
+         "Error opening file", MsgButtons::Ok, MsgIcon::None, 0},
+        MsgAnswer::Ok);
+    CloseAllFiles(ws);
+    if (int rc = WritePointerFile(ws, fallback); rc != kFileOk)
+        Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
+    EndProgram(ws);
+}
+
+}  // namespace varsen

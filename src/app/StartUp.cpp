@@ -1,0 +1,74 @@
+#include "app/StartUp.h"
+
+#include "app/LogFormat.h"
+#include "app/Logs.h"
+#include "app/ProgramEnd.h"
+#include "app/StartUpRun.h"
+#include "store/FileSystem.h"
+#include "store/OpenFiles.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program folder may name another removable-media folder than the
+// default, for a school whose media mount elsewhere.
+void ReadRemovableFolderSetting(Workspace& ws) {
+    auto lines = ReadTextLines(ws.BaseFile(kRemovableFolderFileName));
+    if (lines && !lines->empty() && !lines->front().empty())
+        ws.paths.RemovableFolder = lines->front();
+}
+
+}  // namespace
+
+std::string FolderWithSeparator(const fs::path& folder) {
+    std::string text = FolderText(folder);
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder) {
+    return RunStartUp(ws, launchFolder, kReleaseFirstYear);
+}
+
+StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, int schoolYear) {
+    StartUpRun run{ws, NamesForSchoolYear(schoolYear), {}, {}};
+    run.main.caption = kDesignCaption;
+    try {
+        if (!ws.openFiles)
+            WireOpenFiles(ws);
+        std::error_code ec;
+        fs::create_directories(ws.paths.BasePath, ec);
+        ReadRemovableFolderSetting(ws);
+
+        OpenStartUpTrace(ws, FolderText(launchFolder));
+        ws.paths.DataPath.clear();
+        Trace(ws, "BasePath = " + FolderWithSeparator(ws.paths.BasePath));
+
+        // The restart points are places in this loop, so a restart never
+        // nests one start-up inside another.
+        StartUpRestart next = StartUpRestart::FromTheTop;
+        for (;;) {
+            if (next == StartUpRestart::FromTheTop) {
+                next = FindWorkingFolder(run);
+                if (next == StartUpRestart::None)
+                    next = PrepareWorkingFolder(run);
+                if (next == StartUpRestart::FromTheTop)
+                    continue;
+            }
+            return LoadAndShow(run);
+        }
+    } catch (const ProgramEndRequested& end) {
+        StartUpResult ended;
+        ended.end = StartUpEnd::EndProgram;
+        ended.exitCode = end.exitCode;
+        ended.main = run.main;
+        return ended;
+    }
+}
+
+}  // namespace varsen

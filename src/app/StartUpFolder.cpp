@@ -1,0 +1,248 @@
+// The start-up from the pointer file to the school name: which folder holds
+// the data, and what is put right there before anything is opened.
+#include "app/LogFormat.h"
+#include "app/Logs.h"
+#include "app/PointerFile.h"
+#include "app/ProgramEnd.h"
+#include "app/SpareCopies.h"
+#include "app/StartUpRun.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/SettingsFile.h"
+#include "store/SiteFile.h"
+#include "store/StaffTable.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUpdateAttemptFileName = "updateAttempt.txt";
+constexpr const char* kRecoveredStudentsFileName = "ddrs.dat";
+constexpr const char* kSharingFileName = "sharing.txt";
+
+// An error in the working folder, by the number its handling tells apart.
+struct StepError {
+    int number = kFileOk;
+    std::string description;
+    explicit operator bool() const { return number != kFileOk; }
+};
+
+StepError FileStepError(int number) {
+    return {number, FileErrorText(number)};
+}
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
+}
+
+[[noreturn]] void PointerFileFailed(Workspace& ws, int error) {
+    Ask(ws,
+        {"VRSW95 Error: " + FileErrorText(error) + " while checking " +
+             FolderWithSeparator(ws.paths.BasePath) + "VrsPath",
+         "VRS", MsgButtons::Ok, MsgIcon::None, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+// The working folder from the pointer file, which is created when missing and
+// rewritten once when the file it leads to cannot be found.
+void ResolvePointerFile(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    if (!FileExistsCi(ws.paths.BasePath, kDataPathFileName)) {
+        if (int rc = WritePointerFile(ws, ws.DefaultWorkingDir()); rc != kFileOk)
+            PointerFileFailed(ws, rc);
+        Trace(ws, "VrsPath created this launch");
+    }
+    PointerFileContents pointer = ReadPointerFile(ws);
+    if (pointer.error == kFileNotFound) {
+        Ask(ws, {"VrsPath not found creating new one", "VRS", MsgButtons::Ok, MsgIcon::None, 0},
+            MsgAnswer::Ok);
+        if (int rc = WritePointerFile(ws, ws.DefaultWorkingDir()); rc != kFileOk)
+            PointerFileFailed(ws, rc);
+        pointer = ReadPointerFile(ws);
+    }
+    if (pointer.error != kFileOk)
+        PointerFileFailed(ws, pointer.error);
+    ws.paths.WorkingDir = pointer.workingFolder;
+    run.DefaultDir = pointer.defaultDir;
+    Trace(ws, "VrsPath contains: " + pointer.workingFolder);
+    Trace(ws, "DefaultDir = " + run.DefaultDir);
+}
+
+// The first comma-delimited field of the settings file's first line.
+std::string SchoolNameField(const Workspace& ws) {
+    auto lines = ReadTextLines(ws.WorkFile(kSettingsFileName));
+    if (!lines || lines->empty())
+        return {};
+    std::string_view line = lines->front();
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+        return std::string(line.substr(0, line.find('"')));
+    }
+    return TrimBlanks(line.substr(0, line.find(',')));
+}
+
+// What the working folder's errors lead to: the set-up of a missing folder,
+// a pointer file turned to this year's folder, or a plain message; each ends
+// the program.
+[[noreturn]] void WorkingFolderFailed(Workspace& ws, const StepError& error) {
+    const fs::path home = ws.DefaultWorkingDir();
+    if (error.number == kPathNotFound) {
+        if (Ask(ws,
+                {"Creating a directory called " + FolderText(home), "Installing VRS Data",
+                 MsgButtons::OkCancel, MsgIcon::None, 0},
+                MsgAnswer::Cancel) == MsgAnswer::Cancel)
+            EndProgram(ws);
+        std::error_code ec;
+        fs::create_directories(home, ec);
+        Trace(ws, "---- ERROR TRAP - frmMain/loadDataOrElse/" + error.description);
+        Trace(ws, "Error trap is sending us to frmNewYear");
+        ws.Windows().ShowNewYearWindow(ws);
+        EndProgram(ws);
+    }
+    std::error_code ec;
+    const fs::path yearFolder = ResolveFileName(ws.paths.WorkingDir, ws.dates.VRSDIR);
+    if (!ws.paths.WorkingDir.empty() && fs::is_directory(yearFolder, ec)) {
+        Ask(ws,
+            {"A problem loading vrs.dat has occurred. Please try launching your program again.",
+             "Start Up Error", MsgButtons::Ok, MsgIcon::Exclamation, 0},
+            MsgAnswer::Ok);
+        ws.paths.WorkingDir = yearFolder;
+        CloseAllFiles(ws);
+        if (int rc = WritePointerFile(ws, yearFolder); rc != kFileOk)
+            Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
+        EndProgram(ws);
+    }
+    Ask(ws,
+        {"Error: " + error.description + " while seeking directory " + FolderText(ws.paths.DataRoot), "VRS",
+         MsgButtons::Ok, MsgIcon::None, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+StepError TakeToday(Workspace& ws) {
+    Trace(ws, RuleLine(19));
+    Trace(ws, "Sub TODAY is called");
+    if (!TODAY(ws)) {
+        // Day codes counted from an unreadable start would be stamped into
+        // the records; stop before anything is opened.
+        return {-1, "The school-year start " + ws.dates.StartUpDate + " cannot be read"};
+    }
+    Trace(ws, "dj$=" + ws.dates.dj);
+    Trace(ws, "dt$=" + ws.dates.dt);
+    Trace(ws, "USA=" + BoolText(ws.dates.USA));
+    Trace(ws, RuleLine(19));
+    return {};
+}
+
+// From the change into the working folder to the school name.
+StepError InWorkingFolder(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    std::error_code ec;
+    if (ws.paths.WorkingDir.empty() || !fs::is_directory(ws.paths.WorkingDir, ec))
+        return FileStepError(kPathNotFound);
+
+    TestBenchLine(ws, "Program Launching");
+    CloseAllFiles(ws);
+    TraceReopened(ws, {RuleLine(23), "Log reopened after full CLOSE"});
+
+    if (int rc = InstallShippedSettings(ws); rc != kFileOk)
+        return FileStepError(rc);
+    SetSchoolCalendar(ws, run.names);
+    if (int rc = RecoverDataFileSpares(ws); rc != kFileOk)
+        return FileStepError(rc);
+
+    if (StepError error = TakeToday(ws))
+        return error;
+
+    Trace(ws, "check to see if user has attempted to update the software");
+    if (FileExistsCi(ws.paths.BasePath, kUpdateAttemptFileName))
+        ws.Updates().UpDateAttempt(ws);
+
+    Trace(ws, "testing for ddrs.dat");
+    if (FileExistsCi(ws.paths.WorkingDir, kRecoveredStudentsFileName)) {
+        CloseAllFiles(ws);
+        Trace(ws, "ddrs.dat exits .... log reopend after full close");
+        ws.Repairs().RemoveRecoveredStudents(ws);
+    }
+
+    ws.settings.VarsenTerm = ws.dates.USA ? "Varsen" : "Varsenne";
+
+    if (!FileExistsCi(ws.paths.WorkingDir, kStaffFileName)) {
+        Trace(ws, "We are missing teacher.dat");
+    } else if (ws.dates.Archive == "current") {
+        Trace(ws, "Sub DailyBackUp is called");
+        ws.Backups().DailyBackUp(ws);
+        Trace(ws, "Returned from sub DailyBackUp");
+    }
+
+    CloseAllFiles(ws);
+    TraceReopened(ws, {RuleLine(51), "StartUp reopend after full close near skipAutoBack:"});
+
+    if (int rc = RecoverSettingsSpares(ws); rc != kFileOk)
+        return FileStepError(rc);
+
+    if (FileExistsCi(ws.paths.WorkingDir, kSharingFileName) &&
+        !fs::is_directory(
+            ResolveFileName(fs::path(FolderText(ws.paths.WorkingDir)).parent_path(), ws.dates.LastYearFolder),
+            ec)) {
+        Trace(ws, "Calling RecoverArchive");
+        ws.Years().RecoverArchive(ws);
+        Trace(ws, "Reopened log after RecoverArchive sub routine returned");
+    }
+
+    const std::string schoolName = SchoolNameField(ws);
+    ws.settings.CANADA = LowerAscii(schoolName).find("thistlecrag") != std::string::npos;
+    Trace(ws, "School name is: " + schoolName);
+    Trace(ws, "CANADA=" + BoolText(ws.settings.CANADA));
+    return {};
+}
+
+}  // namespace
+
+StartUpRestart FindWorkingFolder(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    DateState& dates = ws.dates;
+    dates.LastYearFolder = run.names.LastYearFolder;
+    dates.VRSDIR = run.names.VRSDIR;
+    dates.NextYearFolder = run.names.NextYearFolder;
+    Trace(ws, "VRSDIR = " + dates.VRSDIR);
+    run.main = MainWindowState{};
+    run.main.caption = kDesignCaption;
+
+    CloseAllFiles(ws);
+    TraceReopened(ws, {RuleLine(24), "log reopened for append after full close"});
+    dates.Archive = "current";
+    ResolvePointerFile(run);
+
+    if (ws.paths.WorkingDir.string().find(dates.LastYearFolder) != std::string::npos) {
+        Trace(ws, "Calling sub LastYearDir");
+        ws.Years().LastYearDir(ws);
+        Trace(ws, "Returning from sub LastYearDir");
+    }
+
+    Trace(ws, "Calling Sub IsThisNewYear");
+    const std::string verdict = ws.Years().IsThisNewYear(ws);
+    Trace(ws, "Returning from Sub IsThisNewYear");
+    Trace(ws, RuleLine(39));
+    Trace(ws, "Select case will cause a GOTO:" + verdict);
+    if (verdict == kFromTheTop)
+        return StartUpRestart::FromTheTop;
+    if (verdict == kLoadSiteData)
+        return StartUpRestart::LoadSiteData;
+    Trace(ws, "No GOTO called");
+    return StartUpRestart::None;
+}
+
+StartUpRestart PrepareWorkingFolder(StartUpRun& run) {
+    if (StepError error = InWorkingFolder(run))
+        WorkingFolderFailed(run.ws, error);
+    return WorkOutRole(run);
+}
+
+}  // namespace varsen

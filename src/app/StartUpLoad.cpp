@@ -1,0 +1,281 @@
+// The start-up from the sharing role to the shown main window.
+#include <algorithm>
+
+#include "app/LogFormat.h"
+#include "app/Logs.h"
+#include "app/ProgramEnd.h"
+#include "app/SpareCopies.h"
+#include "app/StartUpRun.h"
+#include "sharing/NetRole.h"
+#include "store/Exceptions.h"
+#include "store/FileSystem.h"
+#include "store/NameOrder.h"
+#include "store/OpenFiles.h"
+#include "store/Secrets.h"
+#include "store/SettingsFile.h"
+#include "store/SiteFile.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSharingFileName = "sharing.txt";
+constexpr const char* kNoPublishMarker = "NoPub.txt";
+constexpr const char* kAttemptToUpdateFileName = "AttemptToUpdate.txt";
+constexpr const char* kNewDataFileName = "NewData.dat";
+constexpr const char* kMergeSourceFileName = "maindata.merge";
+constexpr const char* kWebEngineFileName = "htmlpath";
+constexpr const char* kRefreshWebFileName = "refreshweb.txt";
+constexpr const char* kPublishWebMarker = "pod";
+constexpr const char* kPassCodeSchoolWord = "Tamsin";
+constexpr const char* kPassCodePostalCode = "61942";
+constexpr char kStampAllMask = 'x';
+
+bool Exists(const Workspace& ws, std::string_view name) {
+    return FileExistsCi(ws.paths.WorkingDir, name);
+}
+
+void Remove(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+// Full networking, with log-on, runs only on the current year's data.
+bool FullNetworking(Workspace& ws) {
+    return ws.Sharing().NetworkingActivated(ws) && ws.dates.Archive == "current";
+}
+
+// The folder the shared files are looked for in: the shared folder, or the
+// working folder on a workstation that does not share.
+fs::path SharedOrWorkingFolder(const Workspace& ws) {
+    return ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
+}
+
+[[noreturn]] void SharedPathIsWorkingFolder(Workspace& ws) {
+    Trace(ws, "Shared path is same as current directory ... killing sharing.txt and ending program.");
+    if (ws.platform.prompter) {
+        ws.platform.prompter->Message(
+            {"Your sharing path, shown in the bar above, is incorrectly set. It is the same as your working "
+             "directory. Please relaunch your program and set your sharing path to another directory.",
+             ws.paths.SharingPath, MsgButtons::Ok, MsgIcon::None, 0});
+    }
+    Remove(ws.WorkFile(kSharingFileName));
+    Trace(ws, "Halting program because sharing path and CurDir are the same");
+    EndProgram(ws);
+}
+
+// Next year's data set published (a file "*." + next year's folder name).
+bool NextYearPublished(const Workspace& ws) {
+    const std::string extension = "." + LowerAscii(ws.dates.NextYearFolder);
+    std::error_code ec;
+    for (fs::directory_iterator it(SharedOrWorkingFolder(ws), ec), end; !ec && it != end; it.increment(ec)) {
+        if (LowerAscii(it->path().extension().string()) == extension)
+            return true;
+    }
+    return false;
+}
+
+void CopySharedExceptions(Workspace& ws) {
+    if (ws.paths.SharingPath.empty())
+        return;
+    const fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFileName);
+    std::error_code ec;
+    if (!fs::is_regular_file(shared, ec))
+        return;
+    auto bytes = ReadFileBytes(shared);
+    if (bytes && WriteFileAtomic(ws.WorkFile(kExceptionsFileName), *bytes) == kFileOk)
+        Trace(ws, "copying exceptions.tmp");
+}
+
+void LoadSettings(Workspace& ws) {
+    Trace(ws, "Calling Sub VRSdata");
+    SettingsLoadResult settings = VRSdata(ws);
+    Trace(ws, "Returning from sub VRSdata");
+    if (settings.status == SettingsLoadStatus::MissingFile) {
+        // The file stood in place a moment ago and cannot be read now.
+        if (ws.platform.prompter) {
+            ws.platform.prompter->Message(
+                {"A problem loading vrs.dat has occurred. Please try launching your program again.",
+                 "Start Up Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        }
+        EndProgram(ws);
+    }
+    Trace(ws, "Calling Sub SITEdata");
+    SITEdata(ws);
+    Trace(ws, "Returning from sub SITEdata");
+}
+
+// Schools that asked for it must give their pass code; the answer is typed
+// into a masked box and checked as every verification code is.
+void CheckPassCode(Workspace& ws) {
+    if (ws.settings.SchoolName.find(kPassCodeSchoolWord) == std::string::npos &&
+        ws.settings.PostalCode != kPassCodePostalCode)
+        return;
+    if (AskVerificationCode(ws, "Please enter your pass code.", "") != CodeAnswer::Accepted)
+        EndProgram(ws);
+}
+
+void PublishOnce(Workspace& ws) {
+    Trace(ws, "BeSureToPublish = " + BoolText(ws.paths.BeSureToPublish));
+    if (!ws.paths.BeSureToPublish)
+        return;
+    TraceIndented(ws, "Sub PublishNow called");
+    ws.Sharing().PublishNow(ws, PublishMoment::StartUp);
+    TraceIndented(ws, "Returned from sub PublishNow");
+    ws.paths.BeSureToPublish = false;
+}
+
+// A simple-networking publisher applies what the other workstations sent.
+void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
+    if (!Exists(ws, kSharingFileName) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
+        main.caption.find("Publisher") == std::string::npos)
+        return;
+    const std::string kept = ws.paths.NetUserStatus;
+    ws.paths.NetUserStatus = "Pub";
+    Trace(ws, "We are a publisher so we are checking for sos files");
+    Trace(ws, "Calling sub CheckForRequests");
+    ws.Sharing().CheckForRequests(ws);
+    Trace(ws, "Returning from sub CheckForRequests");
+    ws.paths.NetUserStatus = kept;
+}
+
+void StartWebEngine(Workspace& ws, const MainWindowState& main) {
+    const fs::path engine = ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
+    std::error_code ec;
+    if (fs::is_regular_file(engine, ec)) {
+        auto lines = ReadTextLines(engine);
+        if (lines && lines->size() > 1) {
+            std::string webPath = (*lines)[1];
+            if (webPath.empty() || (webPath.back() != '/' && webPath.back() != '\\'))
+                webPath += '/';
+            ws.paths.WebPath = webPath;
+        }
+        Trace(ws, "We have web page engine configured");
+        if (FileExistsCi(ws.paths.BasePath, kRefreshWebFileName) &&
+            main.caption.find("Publish") != std::string::npos) {
+            ws.Sharing().RefreshWeb(ws);
+            Remove(ws.BaseFile(kRefreshWebFileName));
+        }
+        if (Exists(ws, kPublishWebMarker))
+            ws.Sharing().PublishWeb(ws);
+    }
+    Remove(ws.WorkFile(kPublishWebMarker));
+}
+
+// The number of the last student, counted as the opening of the record files
+// counts it, so that no student behind a stray end marker is left out.
+void CountRecords(Workspace& ws) {
+    RecordFile& students = ws.store.students;
+    if (!students.IsOpen() && ws.openFiles)
+        ws.openFiles(ws, OpenMode::Normal);
+    if (!students.IsOpen() || students.Count() == 0) {
+        ws.store.RecordCount = 0;
+        ws.Windows().ShowVerificationWindow(ws);
+        EndProgram(ws);
+    }
+    ws.store.RecordCount = CountStudents(ws);
+}
+
+// A first record whose stage set is "x" asks for every record to start
+// counting today with the school's default stage set.
+void StampStageSets(Workspace& ws) {
+    RecordFile& students = ws.store.students;
+    if (StudentRecord(students.Read(1)).ConsequenceMask() == static_cast<std::uint8_t>(kStampAllMask)) {
+        const long total = students.Count();
+        for (long n = 1; n <= total; ++n) {
+            StudentRecord record(students.Read(n));
+            record.SetDataSinceCode(ws.dates.dj);
+            record.SetConsequenceMask(ws.settings.DefaultStageMask);
+            if (int rc = students.Write(n, record.Bytes()); rc != kFileOk)
+                Trace(ws, "record" + NumberText(n) + " not stamped, error " + std::to_string(rc));
+        }
+    }
+    ws.store.CurrentRecordNumber = 0;
+}
+
+void FinishTrace(Workspace& ws) {
+    const long j = ws.store.RecordCount;
+    // A file that holds no student at all keeps the trace going.
+    if (!IsStudentRecord(StudentRecord(ws.store.students.Read(j))))
+        return;
+    Trace(ws, "Looking for last record. j=" + NumberText(j));
+    Trace(ws, "Program is running. j=" + NumberText(j));
+    CloseStartUpTrace(ws);
+}
+
+}  // namespace
+
+StartUpRestart WorkOutRole(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    Trace(ws, "Testing to see if full networking");
+    const StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
+                                                      : ws.Sharing().SimpleNetworking(ws, run.main);
+    if (restart != StartUpRestart::None)
+        return restart;
+
+    Trace(ws, "frmMain.Caption=" + run.main.caption);
+    if (!ws.paths.SharedPath.empty() && SameFolder(ws.paths.WorkingDir, fs::path(ws.paths.SharedPath)))
+        SharedPathIsWorkingFolder(ws);
+
+    Remove(ws.WorkFile(kNoPublishMarker));
+    CopySharedExceptions(ws);
+
+    if (NextYearPublished(ws)) {
+        Trace(ws, "New year's data has been published and detected at this time.");
+        ws.Updates().NewYearUpdate(ws);
+    }
+    Remove(ws.WorkFile(kAttemptToUpdateFileName));
+
+    Trace(ws, "Calling PrepareRecoveryFiles");
+    ws.Backups().PrepareRecoveryFiles(ws);
+    Trace(ws, "Log reopened after return from PrepareRecoveryFiles");
+    return StartUpRestart::None;
+}
+
+StartUpResult LoadAndShow(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    CheckSettingsFile(ws, run.DefaultDir);
+
+    Trace(ws, "Calling Sub BackUpTime");
+    ws.Backups().BackUpTime(ws);
+    Trace(ws, "Returning from sub BackUpTime");
+
+    if (Exists(ws, kNewDataFileName)) {
+        Trace(ws, "NewData.dat was found and is being merged at this time");
+        ws.Repairs().SwapInNewData(ws);
+    }
+
+    LoadSettings(ws);
+    CheckPassCode(ws);
+    if (Exists(ws, kMergeSourceFileName))
+        ws.Repairs().MergeOldStudentFile(ws);
+    PublishOnce(ws);
+    ApplyPublisherRequests(ws, run.main);
+    if (FullNetworking(ws))
+        ws.Sharing().FullNetworkingRole(ws, run.main);
+
+    run.main.caption += " - " + ws.settings.SchoolName;
+    Trace(ws, "frmMain.Caption=" + run.main.caption);
+    ws.Updates().LaunchDateCheck(ws, run.main);
+    ws.Updates().NetworkVersionCheck(ws, run.main);
+    StartWebEngine(ws, run.main);
+
+    CountRecords(ws);
+    StampStageSets(ws);
+    ws.Timers().StopNetworkTimers();
+    FinishTrace(ws);
+    ws.Timers().StartNetworking();
+    if (ws.site.CallHomeOn == "no")
+        run.main.disabledButtons.push_back("Command9");
+
+    StartUpResult shown;
+    shown.end = StartUpEnd::ShowMainWindow;
+    shown.main = run.main;
+    return shown;
+}
+
+}  // namespace varsen

@@ -1,0 +1,21 @@
+#pragma once
+// The backup and recovery routines the start-up calls. Until the backup
+// subsystem is wired in, they take no backup, prepare no recovery copy and
+// remind of nothing.
+namespace varsen {
+
+struct Workspace;
+
+class BackupServices {
+public:
+    virtual ~BackupServices() = default;
+    // The weekday copies of the data files, once per day.
+    virtual void DailyBackUp(Workspace&) {}
+    // Puts a waiting rebuilt student file in place and keeps the recovery
+    // copy of the student records.
+    virtual void PrepareRecoveryFiles(Workspace&) {}
+    // The reminder to back up to removable media.
+    virtual void BackUpTime(Workspace&) {}
+};
+
+}  // namespace varsen

@@ -1,0 +1,31 @@
+#include "sharing/SharingStartUp.h"
+
+#include "app/Logs.h"
+#include "app/ProgramEnd.h"
+#include "store/FileSystem.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+StartUpRestart SharingStartUp::SimpleNetworking(Workspace& ws, MainWindowState&) {
+    Trace(ws, "   NOT fullnetworking");
+    Trace(ws, "Testing for sharing.txt");
+    return StartUpRestart::None;
+}
+
+StartUpRestart SharingStartUp::FullNetworking(Workspace& ws, MainWindowState&) {
+    Trace(ws, "   YES we are full networking");
+    if (FileExistsCi(ws.paths.WorkingDir, "sharing.txt"))
+        return StartUpRestart::None;
+    const std::string edge = "   " + std::string(30, 'X');
+    const std::string side = "   X" + std::string(28, ' ') + "X";
+    for (const std::string& line : {edge, side, std::string("   X   sharing.txt is missing   X"), side, edge})
+        Trace(ws, line);
+    return StartUpRestart::None;
+}
+
+void SharingStartUp::SignOffSharing(Workspace& ws) {
+    EndProgram(ws);
+}
+
+}  // namespace varsen

@@ -1,0 +1,85 @@
+#pragma once
+// A program folder and a data root in a fresh temporary folder, a working
+// folder written by WriteWorkingFolder, fake desktop services, and recording
+// stand-ins for the windows and timers the start-up reaches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/StartUp.h"
+#include "store/FileSystem.h"
+#include "store/StoreFilesFixture.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+#include "support/WorkingFolder.h"
+
+namespace varsen::test {
+
+namespace fs = std::filesystem;
+
+class StartUpFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.platform = fakes.Wire();
+        ws.paths.BasePath = dir / "prog";
+        ws.paths.DataRoot = dir / "vrs";
+        ws.paths.RemovableFolder = dir / "media";
+        ws.storeWindows = &windows;
+        ws.timers = &timers;
+    }
+
+    // This year's default working folder.
+    fs::path Home() const { return dir / "vrs" / "vrs26"; }
+    void PointTo(const std::vector<std::string>& lines) { dir.Write("prog/vrspath", Crlf(lines)); }
+
+    StartUpResult Run() { return RunStartUp(ws, dir.Path()); }
+
+    std::vector<std::string> Lines(const fs::path& file) const {
+        return ReadTextLines(file).value_or(std::vector<std::string>{});
+    }
+    std::vector<std::string> TraceLines() const { return Lines(dir / "prog" / "StartUp.log"); }
+    long TraceCount(const std::string& line) const {
+        auto lines = TraceLines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const MessageRequest& m : fakes.prompter.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+    // Names of the files in a folder, sorted.
+    static std::vector<std::string> FileNames(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Files a whole-file rewrite leaves only when it stops half-way.
+    static std::vector<std::string> TemporaryFiles(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const std::string& name : FileNames(folder)) {
+            if (name.starts_with("."))
+                names.push_back(name);
+        }
+        return names;
+    }
+    static std::string Crlf(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const auto& l : lines)
+            out += l + "\r\n";
+        return out;
+    }
+
+    TempDir dir;
+    FakePlatform fakes;
+    RecordingWindows windows;
+    RecordingTimers timers;
+    Workspace ws;
+};
+
+}  // namespace varsen::test
