@@ -3,6 +3,7 @@
 // the paths, and the settings and site values. One Workspace is made at
 // start-up and handed by reference to every routine and window.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "sharing/NetworkTimers.h"
 #include "sharing/PhotoExchange.h"
 #include "sharing/Requests.h"
+#include "sharing/TimerWork.h"
 #include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
@@ -191,6 +193,11 @@ struct Workspace {
     StaffTable staff;
     LookupState lookup;
     bool StartUpTrace = true;
+    // Data changed since the last publish: the web timer is armed while it is set.
+    bool DataChanged = false;
+    // The time of the last user action; the network timer waits for a quiet
+    // spell after it before it polls the shared folder.
+    std::chrono::local_seconds LastActivityTime{};
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in, and the accessor then answers as a
@@ -202,6 +209,7 @@ struct Workspace {
     Downloads* downloads = nullptr;             // fetching the published data set
     PublisherRequests* requests = nullptr;      // requests to the publisher
     LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
+    TimerWork* timerWork = nullptr;             // what the sharing subsystem does on a timer's tick
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -210,6 +218,7 @@ struct Workspace {
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
     PublisherRequests& Requests() { return requests ? *requests : noRequests; }
     LookupDialogs& LookupWindows() { return lookupDialogs ? *lookupDialogs : noLookupDialogs; }
+    TimerWork& TickWork() { return timerWork ? *timerWork : noTimerWork; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -228,6 +237,7 @@ private:
     Downloads noDownloads;
     NoPublisherRequests noRequests;
     NoLookupDialogs noLookupDialogs;
+    TimerWork noTimerWork;
 };
 
 }  // namespace varsen
