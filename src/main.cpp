@@ -1,13 +1,32 @@
-// Wires the Qt implementations of the seam into the workspace and shows the
-// main window.
+// Wires the Qt implementations of the seam into the workspace, runs the
+// start-up sequence and shows the main window.
 #include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/ProgramEnd.h"
+#include "app/StartUp.h"
 #include "app/gui/frmMain.h"
+#include "app/gui/frmWait.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
 #include "store/gui/QtLookupDialogs.h"
+#include "platform/gui/WindowHelpers.h"
+#include "store/OpenFiles.h"
 #include "store/Workspace.h"
+
+namespace {
+
+// The program folder: $VARSEN_HOME, or the per-user data folder.
+std::filesystem::path ProgramFolder() {
+    if (const char* home = std::getenv("VARSEN_HOME"); home && *home)
+        return home;
+    const char* user = std::getenv("HOME");
+    return std::filesystem::path(user && *user ? user : ".") / ".local" / "share" / "varsen";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,12 +45,34 @@ int main(int argc, char** argv) {
     ws.lookupDialogs = &lookupDialogs;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
+    ws.paths.BasePath = ProgramFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(ws.paths.BasePath, ec);
+    varsen::WireOpenFiles(ws);
+
     try {
+        // The main window exists before the start-up runs: the start-up stops
+        // and starts its timers and may put the archive notice on it.
         varsen::frmMain window(ws);
+        varsen::frmWait wait(&window);
+        ws.platform.progress = &wait;
+        ws.timers = &window;
+        ws.storeWindows = &window;
+
+        const varsen::StartUpResult started = varsen::RunStartUp(ws, std::filesystem::current_path(ec));
+        if (started.end != varsen::StartUpEnd::ShowMainWindow)
+            return started.exitCode;
+        window.ApplyState(started.main);
         prompter.SetParent(&window);
         staffCodePrompt.SetParent(&window);
         window.show();
-        return app.exec();
+        varsen::CentreOnScreen(&window);
+        const int code = app.exec();
+        // Nothing may reach the windows once they are gone.
+        ws.platform.progress = nullptr;
+        ws.timers = nullptr;
+        ws.storeWindows = nullptr;
+        return code;
     } catch (const varsen::ProgramEndRequested& end) {
         // A routine ended the program before the event loop ran.
         return end.exitCode;

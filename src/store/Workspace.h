@@ -3,6 +3,7 @@
 // the paths, and the settings and site values. One Workspace is made at
 // start-up and handed by reference to every routine and window.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "sharing/PhotoExchange.h"
 #include "sharing/Requests.h"
 #include "sharing/SharingStartUp.h"
+#include "sharing/TimerWork.h"
 #include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
 #include "store/SchoolYear.h"
@@ -200,6 +202,11 @@ struct Workspace {
     StaffTable staff;
     LookupState lookup;
     bool StartUpTrace = true;
+    // Data changed since the last publish: the web timer is armed while it is set.
+    bool DataChanged = false;
+    // The time of the last user action; the network timer waits for a quiet
+    // spell after it before it polls the shared folder.
+    std::chrono::local_seconds LastActivityTime{};
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in, and the accessor then answers as a
@@ -216,6 +223,7 @@ struct Workspace {
     SharingStartUp* sharingStartUp = nullptr;   // the sharing role, publishing, sign-off
     StartUpUpdates* startUpUpdates = nullptr;   // software updates and version checks
     StartUpRepairs* startUpRepairs = nullptr;   // the student-file merge and removals
+    TimerWork* timerWork = nullptr;             // what the sharing subsystem does on a timer's tick
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -229,6 +237,7 @@ struct Workspace {
     SharingStartUp& Sharing() { return sharingStartUp ? *sharingStartUp : noSharingStartUp; }
     StartUpUpdates& Updates() { return startUpUpdates ? *startUpUpdates : noStartUpUpdates; }
     StartUpRepairs& Repairs() { return startUpRepairs ? *startUpRepairs : noStartUpRepairs; }
+    TimerWork& TickWork() { return timerWork ? *timerWork : noTimerWork; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -252,6 +261,7 @@ private:
     SharingStartUp noSharingStartUp;
     StartUpUpdates noStartUpUpdates;
     StartUpRepairs noStartUpRepairs;
+    TimerWork noTimerWork;
 };
 
 }  // namespace varsen

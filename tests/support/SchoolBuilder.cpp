@@ -27,11 +27,6 @@ constexpr std::array<std::string_view, 50> kGivenNames = {
     "Omar",  "Paige",  "Pablo", "Quinn", "Rosa",  "Ruben", "Sara",  "Silas", "Tara",  "Theo",
     "Uma",   "Victor", "Vera",  "Wes",   "Willa", "Xavi",  "Yara",  "Yusuf", "Zoe",   "Zane"};
 constexpr std::array<std::string_view, 6> kStaffKeys = {"ab", "cd", "ef", "gh", "jk", "mn"};
-constexpr std::string_view kInfractionCodes = "abcdefgh";
-constexpr std::string_view kMinorCodes = "pqrstu";
-constexpr std::string_view kGrades = "9ABC";
-// The last day the school year's codes reach ("OP", day 365).
-constexpr int kLastDay = 365;
 
 // The two letters of day n: 25 days to a first letter, second letter A to Y.
 std::string DayLetters(int n) {
@@ -51,12 +46,17 @@ void PutInFront(Workspace& ws, const std::string& entry) {
     ws.store.CurrentStudent.SetCell(0, entry);
 }
 
-void AddEvents(Workspace& ws, std::mt19937& rng, int entries) {
+void AddEvents(Workspace& ws, std::mt19937& rng, int entries, const SchoolOptions& options) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const int step = std::max(1, (kLastDay - 20) / std::max(1, entries));
+    const int lastDay = options.lastDay;
+    const std::string& infractionCodes = options.infractionCodes;
+    const std::string& minorCodes = options.minorCodes;
+    const int infractionCount = static_cast<int>(infractionCodes.size());
+    const int minorCount = static_cast<int>(minorCodes.size());
+    const int step = std::max(1, (lastDay - 20) / std::max(1, entries));
     int day = 5 + pick(15);
     while (entries > 0) {
-        day = std::min(kLastDay, day + 1 + pick(step));
+        day = std::min(lastDay, day + 1 + pick(step));
         const std::string date = DayLetters(day);
         const std::string staff(kStaffKeys[static_cast<std::size_t>(pick(kStaffKeys.size()))]);
         const int roll = pick(100);
@@ -64,20 +64,23 @@ void AddEvents(Workspace& ws, std::mt19937& rng, int entries) {
             int further = std::min(entries - 1, pick(3));
             std::string codes;
             for (int i = 0; i < further; ++i)
-                codes += kInfractionCodes[static_cast<std::size_t>(pick(8))];
+                codes += infractionCodes[static_cast<std::size_t>(pick(infractionCount))];
             if (!codes.empty())
                 Check(AddHistoryEntries(ws, codes, date, "", staff, kKindFurtherInfraction));
-            std::string entry = "D" + staff + kInfractionCodes[static_cast<std::size_t>(pick(8))] +
+            std::string entry = "D" + staff +
+                                infractionCodes[static_cast<std::size_t>(pick(infractionCount))] +
                                 static_cast<char>('1' + pick(4)) + "X" + date;
             PutInFront(ws, entry);
             entries -= further + 1;
         } else if (roll < 70) {  // a minor infraction, and maybe a further code
             int further = std::min(entries - 1, pick(2));
             if (further > 0) {
-                Check(AddHistoryEntries(ws, std::string(1, kMinorCodes[static_cast<std::size_t>(pick(6))]),
-                                        date, "", staff, kKindFurtherMinor));
+                Check(AddHistoryEntries(
+                    ws, std::string(1, minorCodes[static_cast<std::size_t>(pick(minorCount))]), date, "",
+                    staff, kKindFurtherMinor));
             }
-            PutInFront(ws, "T" + staff + kMinorCodes[static_cast<std::size_t>(pick(6))] + ".-" + date);
+            PutInFront(ws,
+                       "T" + staff + minorCodes[static_cast<std::size_t>(pick(minorCount))] + ".-" + date);
             entries -= further + 1;
         } else if (roll < 80) {  // Bravo points
             PutInFront(ws, "B" + staff + ".." + static_cast<char>('1' + pick(5)) + date);
@@ -135,14 +138,15 @@ BuiltSchool BuildSchool(const std::filesystem::path& folder, const SchoolOptions
         StudentRecord& s = ws.store.CurrentStudent;
         s = StudentRecord::NewStudent(name, "AB", 0x1E, false);
         s.SetStudentNumber(std::to_string(100000 + record * 7));
-        s.SetGradeCode(std::string(1, kGrades[static_cast<std::size_t>(record) % kGrades.size()]));
+        s.SetGradeCode(
+            std::string(1, options.grades[static_cast<std::size_t>(record) % options.grades.size()]));
         s.SetRollStaffKey(kStaffKeys[static_cast<std::size_t>(record) % kStaffKeys.size()]);
         s.SetAdvisorStaffKey(kStaffKeys[static_cast<std::size_t>(record + 3) % kStaffKeys.size()]);
         s.SetDemerits("0");
         // Built in memory and written once: writing after every entry would
         // only slow the build down.
         ws.store.CurrentRecordNumber = 0;
-        AddEvents(ws, rng, options.entriesPerStudent);
+        AddEvents(ws, rng, options.entriesPerStudent, options);
         if (ws.store.students.Write(record, s.Bytes()) != 0)
             throw std::runtime_error("school builder: write failed");
         last = s;

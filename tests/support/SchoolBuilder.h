@@ -12,6 +12,10 @@ struct SchoolOptions {
     int students = 100;
     int entriesPerStudent = 60;  // history entries each student gets, oldest first
     unsigned seed = 1;
+    int lastDay = 365;                         // the latest day number an entry may take
+    std::string infractionCodes = "abcdefgh";  // codes the infractions pick from
+    std::string minorCodes = "pqrstu";         // codes the minor infractions pick from
+    std::string grades = "9ABC";               // grade codes given in turn
 };
 
 struct BuiltSchool {

@@ -1,11 +1,314 @@
 #include "app/gui/frmMain.h"
 
+#include <QCloseEvent>
+#include <QEvent>
+#include <array>
+
+#include "app/MainWindowHelp.h"
+#include "app/gui/ScreenCatchUp.h"
+#include "platform/gui/Guard.h"
+#include "platform/gui/HelpTexts.h"
+#include "platform/gui/HiddenActions.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WindowHelpers.h"
+#include "sharing/TimerTicks.h"
+#include "store/SmallRoutines.h"
+
 namespace varsen {
+
+namespace {
+
+constexpr int kFormWidth = 9705;
+constexpr int kDesignHeight = 4890;
+constexpr int kHelpOffHeight = 4845;
+constexpr int kHelpOnHeight = 6400;
+
+constexpr int kFrameTop = 2280;
+constexpr int kFrameHeight = 1695;
+constexpr std::array<int, 3> kRowTops{2520, 3000, 3480};
+constexpr int kButtonHeight = 375;
+
+constexpr std::uint32_t kNoticeYellowBgr = 0x80FFFF;
+constexpr std::uint32_t kBannerBlueBgr = 0x800000;
+
+// The buttons whose windows this build does not have yet; they stay
+// disabled, whatever the start-up decides.
+constexpr std::array<const char*, 14> kNotYetBuilt{
+    "cmdReport", "Command11", "Command10", "Command6", "TimeOuts",     "Infractions", "Command3",
+    "Command4",  "Command7",  "Command9",  "Command5", "cmdSlipMaker", "Command13",   "cmdUtilities"};
+
+// Controls that do not pass a pointer's movement on to the background: only
+// the bare background stamps the activity time and shows its help text.
+void KeepPointerToItself(QWidget* control) {
+    control->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption, int left, int width) {
+    auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
+    frame->setObjectName(name);
+    PlaceTwips(frame, left, kFrameTop, width, kFrameHeight);
+    KeepPointerToItself(frame);
+    return frame;
+}
+
+}  // namespace
 
 frmMain::frmMain(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     setObjectName("frmMain");
-    setWindowTitle("VRS 9.7.0 version date: 08-15-08");
-    resize(640, 480);
+    setWindowTitle(QString::fromLatin1(kDesignCaption));
+    ApplyFormStyle(this,
+                   {.controlBox = false, .minButton = false, .maxButton = false, .showInTaskbar = true});
+    SetFormSizeTwips(this, kFormWidth, kDesignHeight);
+    setFont(FormFont("MS Sans Serif", 8.25));
+
+    background = new QWidget(this);
+    background->setObjectName("background");
+    SetBackColor(background, ColorFromBgr(kWhiteBgr));
+    background->setMouseTracking(true);
+    background->installEventFilter(this);
+    setCentralWidget(background);
+
+    BuildBanner();
+    Frame1 = MakeFrame(background, "Frame1", "Students: ", 120, 1575);
+    Frame2 = MakeFrame(background, "Frame2", "Daily: ", 1920, 1695);
+    Frame3 = MakeFrame(background, "Frame3", "Print: ", 3840, 3975);
+    Frame4 = MakeFrame(background, "Frame4", "Utilities: ", 8040, 1575);
+    BuildButtons();
+    BuildHelp();
+    BuildArchivePanel();
+
+    WebTimer = new QTimer(this);
+    WebTimer->setObjectName("WebTimer");
+    WebTimer->setInterval(kWebTimerInterval);
+    connect(WebTimer, &QTimer::timeout, this, [this] { WebTimerTimer(); });
+    NetWorkTimer = new QTimer(this);
+    NetWorkTimer->setObjectName("NetWorkTimer");
+    NetWorkTimer->setInterval(kNetworkTimerInterval);
+    connect(NetWorkTimer, &QTimer::timeout, this, [this] { NetWorkTimerTimer(); });
+
+    for (const char* name : kNotYetBuilt) {
+        if (auto* button = background->findChild<QPushButton*>(QString::fromLatin1(name)))
+            button->setEnabled(false);
+    }
+}
+
+void frmMain::BuildBanner() {
+    Picture1 = new QWidget(background);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 480, 120, 9015, 2175);
+    SetBackColor(Picture1, ColorFromBgr(kWhiteBgr));
+    KeepPointerToItself(Picture1);
+
+    auto* name = new QLabel(QStringLiteral("Varsen"), Picture1);
+    name->setObjectName("bannerName");
+    name->setFont(FormFont("Arial", 36, true));
+    SetForeColor(name, ColorFromBgr(kBannerBlueBgr));
+    PlaceTwips(name, 120, 360, 3480, 960);
+    auto* line = new QLabel(QStringLiteral("The record of student behaviour"), Picture1);
+    line->setObjectName("bannerLine");
+    line->setFont(FormFont("Arial", 11));
+    SetForeColor(line, ColorFromBgr(kBannerBlueBgr));
+    PlaceTwips(line, 120, 1320, 8775, 375);
+
+    Label3 = new QLabel(ToQt(std::string(kSubscribeOnlyNotice)), Picture1);
+    Label3->setObjectName("Label3");
+    PlaceTwips(Label3, 3720, 0, 5292, 972);
+    SetBackColor(Label3, ColorFromBgr(kNoticeYellowBgr));
+    Label3->setFrameShape(QFrame::Box);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setWordWrap(true);
+    Label3->setFont(FormFont("MS Sans Serif", 9.75));
+    Label3->hide();
+}
+
+QPushButton* frmMain::MakeButton(const char* name, const char* caption, int left, int top, int width) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), background);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    PlaceTwips(button, left, top, width, kButtonHeight);
+    KeepPointerToItself(button);
+    return button;
+}
+
+void frmMain::BuildButtons() {
+    cmdReport = MakeButton("cmdReport", "Student Record", 240, kRowTops[0], 1335);
+    Command11 = MakeButton("Command11", "Groups", 240, kRowTops[1], 1335);
+    Command10 = MakeButton("Command10", "Add Student", 240, kRowTops[2], 1335);
+    Command6 = MakeButton("Command6", "Clear Slips", 2040, kRowTops[0], 1455);
+    TimeOuts = MakeButton("TimeOuts", "Minor Infractions", 2040, kRowTops[1], 1455);
+    Infractions = MakeButton("Infractions", "Infractions", 2040, kRowTops[2], 1455);
+    Command3 = MakeButton("Command3", "Detention Slips", 3960, kRowTops[0], 1455);
+    Command4 = MakeButton("Command4", "Attendance Lists", 3960, kRowTops[1], 1455);
+    Command7 = MakeButton("Command7", "30 Day Reports", 3960, kRowTops[2], 1455);
+    Command9 = MakeButton("Command9", "Contact Home Requests", 5640, kRowTops[0], 2055);
+    Command5 = MakeButton("Command5", "Varsen Lists", 5640, kRowTops[1], 2055);
+    cmdSlipMaker = MakeButton("cmdSlipMaker", "Slip Maker", 5640, kRowTops[2], 2055);
+    Command13 = MakeButton("Command13", "Data Analysis", 8160, kRowTops[0], 1335);
+    cmdUtilities = MakeButton("cmdUtilities", "Utilities", 8160, kRowTops[1], 1335);
+    Command1 = MakeButton("Command1", "Close", 8160, kRowTops[2], 1335);
+
+    // Utilities acts on the release of any mouse button over it; Shift or
+    // Alt held then also has its window's loading traced.
+    ConnectReleaseActions(
+        cmdUtilities, [this] { cmdUtilitiesRelease(false); }, [this] { cmdUtilitiesRelease(true); });
+    connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
+}
+
+void frmMain::BuildHelp() {
+    chkHelp = new QCheckBox(QStringLiteral("Help"), background);
+    chkHelp->setObjectName("chkHelp");
+    PlaceTwips(chkHelp, 120, 4080, 735, 255);
+    KeepPointerToItself(chkHelp);
+
+    help = new QLabel(ToQt(std::string(kMainHelpStart)), background);
+    help->setObjectName("help");
+    PlaceTwips(help, 1200, 4080, 8415, 1815);
+    SetBackColor(help, ColorFromBgr(kYellowBgr));
+    help->setFrameShape(QFrame::Box);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    KeepPointerToItself(help);
+
+    cmdGuide = MakeButton("cmdGuide", "Guide", 120, 4440, 975);
+    cmdGuide->hide();
+    connect(cmdGuide, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdGuideClick(); }); });
+
+    // Hides the label until the box is ticked and shows the texts below.
+    helpTexts_ = new HelpTexts(chkHelp, help);
+    connect(chkHelp, &QCheckBox::clicked, this, [this] { chkHelpClick(); });
+    for (std::string_view control : kMainWindowHelpControls) {
+        if (control == kMainBackground)
+            continue;  // the background sets its text as the pointer moves over it
+        const std::string name(control);
+        if (auto* widget = findChild<QWidget*>(QString::fromStdString(name)))
+            helpTexts_->Register(widget, [this, name] { return HelpFor(name.c_str()); });
+    }
+}
+
+void frmMain::BuildArchivePanel() {
+    Frame5 = new QGroupBox(background);
+    Frame5->setObjectName("Frame5");
+    PlaceTwips(Frame5, 3840, 4000, 3975, 1695);
+    SetBackColor(Frame5, ColorFromBgr(kWhiteBgr));
+    KeepPointerToItself(Frame5);
+    Label2 = new QLabel(Frame5);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(0, 0, twips(3975), twips(1695));
+    SetForeColor(Label2, ColorFromBgr(kRedBgr));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    Label2->setFont(FormFont("MS Sans Serif", 13.5));
+    Frame5->hide();
+    helpTexts_->Register(Label2, [this] { return HelpFor("Label2"); });
+}
+
+QString frmMain::HelpFor(const char* control) const {
+    return ToQtLines(MainWindowHelp(control, ws_.settings.VarsenTerm, WebSiteOf(ws_.paths.GuidePage)));
+}
+
+void frmMain::ApplyState(const MainWindowState& state) {
+    if (!state.caption.empty())
+        setWindowTitle(ToQt(state.caption));
+    if (!state.workstationNotice.empty())
+        Label3->setText(ToQtLines(state.workstationNotice));
+    Label3->setVisible(state.showWorkstationNotice);
+    for (const std::string& name : state.disabledButtons) {
+        if (auto* button = background->findChild<QPushButton*>(QString::fromStdString(name)))
+            button->setEnabled(false);
+    }
+}
+
+void frmMain::StopNetworkTimers() {
+    NetWorkTimer->stop();
+    WebTimer->stop();
+}
+
+void frmMain::StartNetworking() {
+    const TimerArming arming = StartNetworkingArming(ws_);
+    if (arming.web)
+        WebTimer->start();
+    if (arming.network)
+        NetWorkTimer->start();
+}
+
+void frmMain::ShowArchiveNotice(Workspace&, const std::string& text) {
+    Label2->setText(ToQtLines(text));
+    SetForeColor(Label2, ColorFromBgr(kRedBgr));
+    Frame5->move(Frame5->x(), twips(kFrameTop));
+    Frame5->show();
+    Frame5->raise();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == background && event->type() == QEvent::MouseMove) {
+        StampLastActivity(ws_);
+        helpTexts_->Show(HelpFor(std::string(kMainBackground).c_str()));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void frmMain::FirstSteps() {
+    WebTimer->stop();
+    StampLastActivity(ws_);
+}
+
+void frmMain::cmdUtilitiesRelease(bool hidden) {
+    if (hidden)
+        ws_.StartUpTrace = true;
+    FirstSteps();
+    // The utilities window is not part of this build; the button stays disabled.
+}
+
+void frmMain::Command1Click() {
+    // No stamp: closing switches the web timer off and never comes back.
+    WebTimer->stop();
+    CloseProgram(ws_);
+}
+
+void frmMain::cmdGuideClick() {
+    const QString savedText = Label3->text();
+    const bool savedVisible = !Label3->isHidden();
+    Label3->setText(ToQt(std::string(kGuideLoadingNotice)));
+    Label3->show();
+    ScreenCatchUp();
+    auto restore = [&] {
+        Label3->setText(savedText);
+        Label3->setVisible(savedVisible);
+    };
+    try {
+        OpenOperatorsGuide(ws_);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void frmMain::chkHelpClick() {
+    const bool on = chkHelp->isChecked();
+    SetFormSizeTwips(this, kFormWidth, on ? kHelpOnHeight : kHelpOffHeight);
+    help->setVisible(on);
+    cmdGuide->setVisible(on);
+}
+
+void frmMain::WebTimerTimer() {
+    if (inTick_)
+        return;
+    WebTimer->stop();
+    inTick_ = true;
+    RunGuarded([this] { WebTimerTick(ws_); });
+    inTick_ = false;
+}
+
+void frmMain::NetWorkTimerTimer() {
+    if (inTick_)
+        return;
+    inTick_ = true;
+    RunGuarded([this] { NetworkTimerTick(ws_); });
+    inTick_ = false;
 }
 
 }  // namespace varsen

@@ -1,18 +1,98 @@
 #pragma once
+// The hub window from which every other window is opened. It also holds the
+// two timers of the sharing subsystem, the workstation notice in its banner
+// and the archive notice panel, and a help mode in which moving the pointer
+// over a control explains it.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
 
+#include "app/StartUp.h"
+#include "sharing/NetworkTimers.h"
+#include "store/StoreWindows.h"
 #include "store/Workspace.h"
 
 namespace varsen {
 
-// The hub window from which every other window is opened.
-class frmMain : public QMainWindow {
+class HelpTexts;
+
+class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
 public:
     explicit frmMain(Workspace& ws, QWidget* parent = nullptr);
 
+    // What the start-up decided: the caption, the workstation notice and the
+    // buttons this workstation may not use.
+    void ApplyState(const MainWindowState& state);
+
+    // The timers, as the routines that change records stop and restart them.
+    void StopNetworkTimers() override;
+    void StartNetworking() override;
+
+    // The panel over the Print frame that says an earlier year's data are open.
+    void ShowArchiveNotice(Workspace& ws, const std::string& text) override;
+
+    QWidget* background;  // the window's own surface
+    QWidget* Picture1;
+    QLabel* Label3;
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QGroupBox* Frame4;
+    QPushButton* cmdReport;
+    QPushButton* Command11;
+    QPushButton* Command10;
+    QPushButton* Command6;
+    QPushButton* TimeOuts;
+    QPushButton* Infractions;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QPushButton* Command7;
+    QPushButton* Command9;
+    QPushButton* Command5;
+    QPushButton* cmdSlipMaker;
+    QPushButton* Command13;
+    QPushButton* cmdUtilities;
+    QPushButton* Command1;
+    QCheckBox* chkHelp;
+    QLabel* help;
+    QPushButton* cmdGuide;
+    QGroupBox* Frame5;
+    QLabel* Label2;
+    QTimer* WebTimer;
+    QTimer* NetWorkTimer;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The program ends only through the Close button.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void BuildBanner();
+    void BuildButtons();
+    void BuildHelp();
+    void BuildArchivePanel();
+    QPushButton* MakeButton(const char* name, const char* caption, int left, int top, int width);
+    QString HelpFor(const char* control) const;
+
+    // What every button does before it acts: the web timer off, then the stamp.
+    void FirstSteps();
+    void cmdUtilitiesRelease(bool hidden);
+    void Command1Click();
+    void cmdGuideClick();
+    void chkHelpClick();
+    void WebTimerTimer();
+    void NetWorkTimerTimer();
+
     Workspace& ws_;
+    HelpTexts* helpTexts_ = nullptr;
+    // A tick's work is under way; a tick that comes meanwhile (from a window
+    // the work shows) waits for the next one.
+    bool inTick_ = false;
 };
 
 }  // namespace varsen

@@ -12,4 +12,13 @@ inline QString ToQt(const std::string& cp1252) {
 }
 inline std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
+// A text for a label or notice: the carriage returns with which the
+// program's texts break their lines become line ends.
+inline QString ToQtLines(const std::string& cp1252) {
+    QString text = ToQt(cp1252);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 }  // namespace varsen

@@ -1,0 +1,12 @@
+#include "app/gui/ScreenCatchUp.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace varsen {
+
+void ScreenCatchUp() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+}  // namespace varsen

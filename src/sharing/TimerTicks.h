@@ -1,0 +1,47 @@
+#pragma once
+// The main window's two timers as core sees them: when StartNetworking arms
+// each one, what a tick does, and the activity stamp the network timer reads.
+// The window holds the timers and calls these routines.
+#include <chrono>
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::chrono::milliseconds kWebTimerInterval{6000};
+inline constexpr std::chrono::milliseconds kNetworkTimerInterval{1000};
+// The network timer leaves the shared folder alone while the user is at
+// work: it polls only once this long has passed since the last action.
+inline constexpr std::chrono::seconds kQuietBeforePoll{29};
+
+// The clock's present moment as a local time; the epoch when no clock is wired.
+std::chrono::local_seconds LocalNow(const Workspace& ws);
+
+// LastActivityTime := now.
+void StampLastActivity(Workspace& ws);
+
+struct TimerArming {
+    bool web = false;      // start the web timer
+    bool network = false;  // start the network timer
+};
+
+// What StartNetworking starts: the web timer when data changed since the last
+// publish, the network timer when the workstation has a sharing role (after a
+// network-down launch it has none to poll). Arming the network timer stamps
+// the activity time, so the first poll waits for a quiet spell. A timer not
+// armed here is left as it is.
+TimerArming StartNetworkingArming(Workspace& ws);
+
+// The web timer's tick. The timer runs once per arming: the window switches
+// it off before calling, so a publish that takes longer than the interval is
+// never started twice.
+void WebTimerTick(Workspace& ws);
+
+// The network timer's tick: nothing until more than kQuietBeforePoll has
+// passed since the last action; then the shared folder is polled and the
+// stamp renewed, so the next poll waits as long again. A stamp that lies in
+// the future (the clock was set back) is taken as an action now. True when it
+// polled.
+bool NetworkTimerTick(Workspace& ws);
+
+}  // namespace varsen

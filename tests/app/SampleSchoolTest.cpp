@@ -1,0 +1,74 @@
+// The sample school that tools/run.sh copies into a fresh working folder
+// must load as a school's own files do: no repair, no question, no message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ProgramEnd.h"
+#include "store/DayCode.h"
+#include "store/OpenFiles.h"
+#include "store/SettingsFile.h"
+#include "store/SiteFile.h"
+#include "store/StudentRecord.h"
+#include "store/Validation.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SampleSchool, LoadsWithoutARepairOrAMessage) {
+    test::TempDir dir;
+    const fs::path sample = fs::path(VARSEN_SOURCE_DIR) / "sample";
+    ASSERT_TRUE(fs::exists(sample / "maindata.dat"));
+    fs::create_directories(dir / "prog");
+    fs::copy(sample, dir / "work", fs::copy_options::recursive);
+
+    test::FakePlatform fakes;
+    Workspace ws;
+    ws.platform = fakes.Wire();
+    fakes.clock.Set(2026, 12, 14);
+    ws.StartUpTrace = false;
+    ws.paths.BasePath = dir / "prog";
+    ws.paths.WorkingDir = dir / "work";
+    WireOpenFiles(ws);
+    ASSERT_TRUE(TODAY(ws));
+
+    try {
+        const SettingsLoadResult settings = VRSdata(ws);
+        EXPECT_EQ(settings.status, SettingsLoadStatus::Loaded);
+        EXPECT_EQ(settings.missingLines, 0u);
+        EXPECT_EQ(settings.openFilesResult, 0);
+        SITEdata(ws);
+    } catch (const ProgramEndRequested&) {
+        FAIL() << "loading the sample ended the program";
+    }
+    EXPECT_TRUE(fakes.prompter.messages.empty()) << fakes.prompter.messages.front().text;
+    EXPECT_EQ(ws.settings.SchoolName, "Lakeside Middle School - Principal");
+    // The codes the histories use, in the loader's order.
+    std::string infractions = ws.site.InfractionCodes, minors = ws.site.MinorCodes;
+    std::sort(infractions.begin(), infractions.end());
+    std::sort(minors.begin(), minors.end());
+    EXPECT_EQ(infractions, "0ABCDEF");
+    EXPECT_EQ(minors, "MNPQ");
+    EXPECT_EQ(ws.staff.rows.size(), 6u);
+    EXPECT_EQ(ws.store.RecordCount, 30);
+    EXPECT_FALSE(fs::exists(dir / "work" / "fixdata.dat"));
+
+    // Every student's history reads to its end, and nothing in it lies after today.
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        ws.store.CurrentRecordNumber = n;
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+        const ValidationResult result = ValidateStudentRecord(ws);
+        EXPECT_TRUE(result.Ok()) << n;
+        EXPECT_EQ(result.chainEnd, HistoryWalkEnd::Complete) << n;
+        EXPECT_LE(ws.store.CurrentStudent.Cell(0).substr(6, 2), ws.dates.dj) << n;
+    }
+}
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+#include "app/MainWindowHelp.h"
+#include "app/gui/frmMain.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WindowHelpers.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+class frmMainTest : public ::testing::Test {
+protected:
+    frmMainTest() {
+        ws.platform = fakes.Wire();
+        ws.StartUpTrace = false;
+        ws.settings.VarsenTerm = "Varsenne";
+    }
+    static void Enter(QWidget* control) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(control, &enter);
+    }
+    static void Release(QWidget* control, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::RightButton,
+                            Qt::NoButton, modifiers);
+        QApplication::sendEvent(control, &release);
+        QApplication::processEvents();
+    }
+
+    test::FakePlatform fakes;
+    Workspace ws;
+};
+
+TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
+    frmMain window(ws);
+    MainWindowState state;
+    state.caption = std::string(kDesignCaption) + " - Lakeside Middle School - Principal";
+    state.workstationNotice = "Networking is not active.\rChanges made here will not be permanent.";
+    state.showWorkstationNotice = true;
+    window.ApplyState(state);
+    window.show();
+
+    EXPECT_EQ(window.windowTitle(), "VRS 9.7.0 version date: 08-15-08 - Lakeside Middle School - Principal");
+    EXPECT_TRUE(window.Label3->isVisible());
+    EXPECT_EQ(window.Label3->text(), "Networking is not active.\nChanges made here will not be permanent.");
+    EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
+    EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
+    EXPECT_EQ(window.Frame3->title(), "Print: ");
+    const QList<QPushButton*> rowButtons = {
+        window.cmdReport,   window.Command11,    window.Command10, window.Command6,    window.TimeOuts,
+        window.Infractions, window.Command3,     window.Command4,  window.Command7,    window.Command9,
+        window.Command5,    window.cmdSlipMaker, window.Command13, window.cmdUtilities};
+    for (QPushButton* button : rowButtons)
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(window.Command1->isEnabled());
+
+    // A button the start-up names is disabled as well.
+    state.disabledButtons = {"Command1"};
+    window.ApplyState(state);
+    EXPECT_FALSE(window.Command1->isEnabled());
+}
+
+TEST_F(frmMainTest, HelpBoxSetsTheHeightAndTheLabelShowsTheLastControlPassedOver) {
+    frmMain window(ws);
+    window.show();
+    EXPECT_EQ(window.height(), twips(4890));
+    EXPECT_TRUE(window.help->isHidden());
+    EXPECT_EQ(window.help->text(), ToQt(std::string(kMainHelpStart)));
+
+    // The texts follow the pointer while help is off, so turning it on shows the last one.
+    Enter(window.Command5);
+    Enter(window.Command13);
+    window.chkHelp->click();
+    EXPECT_EQ(window.height(), twips(6400));
+    EXPECT_TRUE(window.help->isVisible());
+    EXPECT_TRUE(window.cmdGuide->isVisible());
+    EXPECT_EQ(window.help->text(), "Use this button to access many data analysis routines.");
+    EXPECT_EQ(ws.LastActivityTime, std::chrono::local_seconds{});  // a button's text does not stamp
+
+    Enter(window.Command5);
+    EXPECT_EQ(window.help->text(),
+              "Clicking here will display a table of the number of kids on each Varsenne.  "
+              "If you want, you will be able to print the table and/or Varsenne lists.");
+    // The background's text is set, and the time stamped, as the pointer moves over it.
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), window.background->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.background, &move);
+    EXPECT_TRUE(window.help->text().startsWith("Make use of the \"help\" check boxes"));
+    EXPECT_TRUE(window.help->text().endsWith(
+        "\n\nAlso check out: https://varsen.example.org on the web for more information."));
+    EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+
+    window.chkHelp->click();
+    EXPECT_EQ(window.height(), twips(4845));
+    EXPECT_TRUE(window.help->isHidden());
+    EXPECT_TRUE(window.cmdGuide->isHidden());
+}
+
+TEST_F(frmMainTest, UtilitiesReleasedWithShiftTurnsTheStartUpTraceOnAndStamps) {
+    frmMain window(ws);
+    window.show();
+    window.cmdUtilities->setEnabled(true);  // as it will be once its window exists
+    Release(window.cmdUtilities, Qt::NoModifier);
+    EXPECT_FALSE(ws.StartUpTrace);
+    EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+    Release(window.cmdUtilities, Qt::ShiftModifier);
+    EXPECT_TRUE(ws.StartUpTrace);
+}
+
+TEST_F(frmMainTest, TimersAndArchiveNotice) {
+    frmMain window(ws);
+    EXPECT_FALSE(window.WebTimer->isActive());
+    EXPECT_FALSE(window.NetWorkTimer->isActive());
+    EXPECT_EQ(window.WebTimer->interval(), 6000);
+    EXPECT_EQ(window.NetWorkTimer->interval(), 1000);
+    ws.DataChanged = true;
+    ws.paths.NetUserStatus = "Publish";
+    window.StartNetworking();
+    EXPECT_TRUE(window.WebTimer->isActive());
+    EXPECT_TRUE(window.NetWorkTimer->isActive());
+    window.StopNetworkTimers();
+    EXPECT_FALSE(window.WebTimer->isActive());
+    EXPECT_FALSE(window.NetWorkTimer->isActive());
+
+    window.show();
+    window.ShowArchiveNotice(ws, "[Archived Data 2025-2026]\rclose this program");
+    EXPECT_TRUE(window.Frame5->isVisible());
+    EXPECT_EQ(window.Frame5->geometry().topLeft(), TwipsRect(3840, 2280, 0, 0).topLeft());
+    EXPECT_EQ(window.Label2->text(), "[Archived Data 2025-2026]\nclose this program");
+}
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "sharing/TimerTicks.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingTimerWork : public TimerWork {
+public:
+    void PublishOnWebTimer(Workspace&) override { ++publishes; }
+    void PollSharedFolder(Workspace&) override { ++polls; }
+    int publishes = 0;
+    int polls = 0;
+};
+
+struct TimerTicksTest : ::testing::Test {
+    TimerTicksTest() {
+        ws.platform = fakes.Wire();
+        ws.timerWork = &work;
+        At(23h + 59min + 40s);
+    }
+    // Sets the clock to the given time of 14 Dec 2026; past 24 hours runs into the next day.
+    void At(std::chrono::seconds sinceMidnight) {
+        const auto day = std::chrono::sys_days{2026y / std::chrono::December / 14} +
+                         std::chrono::floor<std::chrono::days>(sinceMidnight);
+        fakes.clock.now.date = std::chrono::year_month_day{day};
+        fakes.clock.now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{
+            sinceMidnight - std::chrono::floor<std::chrono::days>(sinceMidnight)};
+    }
+
+    test::FakePlatform fakes;
+    CountingTimerWork work;
+    Workspace ws;
+};
+
+TEST_F(TimerTicksTest, NetworkTickPollsOnlyAfterMoreThan29QuietSecondsAndRenewsTheStamp) {
+    const auto start = 23h + 59min + 40s;  // the quiet spells run past midnight
+    StampLastActivity(ws);
+    At(start + 29s);
+    EXPECT_FALSE(NetworkTimerTick(ws));
+    EXPECT_EQ(work.polls, 0);
+
+    At(start + 30s);
+    EXPECT_TRUE(NetworkTimerTick(ws));
+    EXPECT_EQ(work.polls, 1);
+    EXPECT_EQ(ws.LastActivityTime, LocalNow(ws));
+
+    // The next poll waits a whole quiet spell again, and an action restarts it.
+    At(start + 59s);
+    EXPECT_FALSE(NetworkTimerTick(ws));
+    StampLastActivity(ws);
+    At(start + 88s);
+    EXPECT_FALSE(NetworkTimerTick(ws));
+    At(start + 89s);
+    EXPECT_TRUE(NetworkTimerTick(ws));
+    EXPECT_EQ(work.polls, 2);
+}
+
+TEST_F(TimerTicksTest, AClockSetBackCountsAsAnActionRatherThanStoppingThePolls) {
+    StampLastActivity(ws);
+    At(10h);  // hours before the stamp
+    EXPECT_FALSE(NetworkTimerTick(ws));
+    EXPECT_EQ(ws.LastActivityTime, LocalNow(ws));
+    At(10h + 30s);
+    EXPECT_TRUE(NetworkTimerTick(ws));
+}
+
+TEST_F(TimerTicksTest, WebTickPublishesOnce) {
+    WebTimerTick(ws);
+    EXPECT_EQ(work.publishes, 1);
+    EXPECT_EQ(work.polls, 0);
+}
+
+TEST_F(TimerTicksTest, StartNetworkingArmsTheWebTimerOnChangedDataAndTheNetworkTimerOnASharingRole) {
+    struct Case {
+        const char* role;
+        bool dataChanged;
+        bool web;
+        bool network;
+    };
+    const Case cases[] = {
+        {"", false, false, false},           {"", true, true, false},
+        {"Publish", false, false, true},     {"edit", true, true, true},
+        {"CONTRIBUTE", false, false, true},  {"Subscribe", false, false, true},
+        {"Network Down", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        ws.paths.NetUserStatus = c.role;
+        ws.DataChanged = c.dataChanged;
+        ws.LastActivityTime = {};
+        const TimerArming arming = StartNetworkingArming(ws);
+        EXPECT_EQ(arming.web, c.web);
+        EXPECT_EQ(arming.network, c.network);
+        // Arming the network timer stamps, so its first poll waits a quiet spell.
+        EXPECT_EQ(ws.LastActivityTime == LocalNow(ws), c.network);
+    }
+}
+
+}  // namespace
+}  // namespace varsen
