@@ -17,6 +17,7 @@
 #include "sharing/Requests.h"
 #include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
+#include "store/RecordWindow.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
 #include "store/StoreWindows.h"
@@ -202,6 +203,7 @@ struct Workspace {
     Downloads* downloads = nullptr;             // fetching the published data set
     PublisherRequests* requests = nullptr;      // requests to the publisher
     LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
+    RecordWindow* recordWindow = nullptr;       // the student record window
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -210,6 +212,7 @@ struct Workspace {
     Downloads& Fetch() { return downloads ? *downloads : noDownloads; }
     PublisherRequests& Requests() { return requests ? *requests : noRequests; }
     LookupDialogs& LookupWindows() { return lookupDialogs ? *lookupDialogs : noLookupDialogs; }
+    RecordWindow& StudentWindow() { return recordWindow ? *recordWindow : noRecordWindow; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -228,6 +231,7 @@ private:
     Downloads noDownloads;
     NoPublisherRequests noRequests;
     NoLookupDialogs noLookupDialogs;
+    RecordWindow noRecordWindow;
 };
 
 }  // namespace varsen
