@@ -23,6 +23,7 @@
 #include "sharing/TimerWork.h"
 #include "store/LookupDialogs.h"
 #include "store/RecordFile.h"
+#include "store/RecordWindow.h"
 #include "store/SchoolYear.h"
 #include "store/StaffTable.h"
 #include "store/StoreWindows.h"
@@ -224,6 +225,7 @@ struct Workspace {
     StartUpUpdates* startUpUpdates = nullptr;   // software updates and version checks
     StartUpRepairs* startUpRepairs = nullptr;   // the student-file merge and removals
     TimerWork* timerWork = nullptr;             // what the sharing subsystem does on a timer's tick
+    RecordWindow* recordWindow = nullptr;       // the student record window
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -238,6 +240,7 @@ struct Workspace {
     StartUpUpdates& Updates() { return startUpUpdates ? *startUpUpdates : noStartUpUpdates; }
     StartUpRepairs& Repairs() { return startUpRepairs ? *startUpRepairs : noStartUpRepairs; }
     TimerWork& TickWork() { return timerWork ? *timerWork : noTimerWork; }
+    RecordWindow& StudentWindow() { return recordWindow ? *recordWindow : noRecordWindow; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -262,6 +265,7 @@ private:
     StartUpUpdates noStartUpUpdates;
     StartUpRepairs noStartUpRepairs;
     TimerWork noTimerWork;
+    RecordWindow noRecordWindow;
 };
 
 }  // namespace varsen

@@ -1,0 +1,113 @@
+// Finishing a batch of 200 infractions in a generated school of 3,000
+// students: building and sorting the entry lines, finding each student,
+// moving the stage, writing the entries (spilling full histories), the
+// call-home check and the validation of each record. Each run starts from a
+// fresh copy of the school's files.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <random>
+
+#include "entry/FinishBatch.h"
+#include "store/DayCode.h"
+#include "store/Names.h"
+#include "store/SchoolYear.h"
+#include "store/StaffTable.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/SchoolBuilder.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+struct School {
+    test::TempDir dir;
+    test::BuiltSchool built =
+        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
+};
+
+const School& TheSchool() {
+    static const School school;
+    return school;
+}
+
+constexpr int kBatchEntries = 200;
+
+// Today is the last day of the generated histories (31 Jul 2027, "OP").
+void SetUpWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder) {
+    ws.platform = fakes.Wire();
+    fakes.clock.Set(2027, 7, 31);
+    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
+    TODAY(ws);
+    ws.paths.WorkingDir = folder;
+    ws.StartUpTrace = false;
+    ws.site.InfractionCodes = "0abcdefgh";
+    ws.site.InfractionDemerits = "012345123";
+    ws.site.MinorCodes = "pqrstu";
+    ws.site.MinorDemerits = "112233";
+}
+
+// Entries for students spread over the school, a fifth of them typed by
+// number, with one to three codes each.
+EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
+    static constexpr std::string_view kCodes = "abcdefgh";
+    static constexpr std::array<std::string_view, 6> kStaffCodes = {"abc", "cde", "efg", "ghi", "jkl", "mno"};
+    std::mt19937 rng(11);
+    const std::string date = ConvertDateCode(ws.dates, ws.dates.dj, {}).substr(0, 5);
+    EntryBatch batch;
+    for (int i = 0; i < kBatchEntries; ++i) {
+        const long record = 1 + static_cast<long>(rng() % static_cast<unsigned>(built.RecordCount));
+        const std::string display = NameToFirstLast(built.names[static_cast<std::size_t>(record - 1)]);
+        BatchEntry entry;
+        entry.date = date;
+        entry.student = i % 5 == 0 ? TaggedName(std::to_string(100000 + record * 7), display) : display;
+        entry.staffCode = std::string(kStaffCodes[rng() % kStaffCodes.size()]);
+        const int codes = 1 + static_cast<int>(rng() % 3);
+        for (int c = 0; c < codes; ++c)
+            entry.codes += kCodes[rng() % kCodes.size()];
+        batch.entries.push_back(entry);
+    }
+    return batch;
+}
+
+void BM_FinishBatchOf200(benchmark::State& state) {
+    const School& school = TheSchool();
+    int entered = 0, notEntered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TempDir work;
+        std::filesystem::copy_file(school.dir / "maindata.dat", work / "maindata.dat");
+        std::filesystem::copy_file(school.dir / "extend.dat", work / "extend.dat");
+        work.Write("teacher.dat", "ababc\r\ncdcde\r\nefefg\r\nghghi\r\njkjkl\r\nmnmno\r\nzzzzzz\r\n");
+        test::FakePlatform fakes;
+        Workspace ws;
+        SetUpWorkspace(ws, fakes, work.Path());
+        LoadStaffTable(ws);
+        ws.store.RecordCount = school.built.RecordCount;
+        if (ws.store.students.Open(work / "maindata.dat", kStudentRecordLength) != 0 ||
+            ws.store.extensions.Open(work / "extend.dat", kExtensionRecordLength) != 0) {
+            state.SkipWithError("cannot open the record files");
+            return;
+        }
+        const EntryBatch batch = MakeBatch(ws, school.built);
+        state.ResumeTiming();
+
+        const FinishResult result = FinishBatch(ws, batch, false);
+
+        state.PauseTiming();
+        entered = result.entered;
+        notEntered = static_cast<int>(result.notEntered.size());
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = kBatchEntries;
+    state.counters["entered"] = entered;
+    state.counters["notEntered"] = notEntered;
+}
+BENCHMARK(BM_FinishBatchOf200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

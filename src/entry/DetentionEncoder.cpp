@@ -1,0 +1,151 @@
+#include "entry/DetentionEncoder.h"
+
+#include "entry/ConsequenceEngine.h"
+#include "entry/EntryBatch.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/Text.h"
+#include "store/Validation.h"
+#include "store/VarsenRules.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr char kAbsentCode = '0';
+// Codes of this weight and more move the stage even where the site makes
+// lighter ones non-progressive.
+constexpr int kProgressiveWeight = 3;
+// Option "m": the code "9" marks the student in a free flag slot.
+constexpr char kNineOption = 'm';
+constexpr char kNineCode = '9';
+constexpr char kNineFlag = '^';
+
+struct LineOutcome {
+    bool entered = true;
+    std::string reason;
+};
+
+LineOutcome Refused(std::string reason) {
+    return {false, std::move(reason)};
+}
+
+void MarkNineCode(Workspace& ws, char leadingCode) {
+    if (leadingCode != kNineCode || ws.settings.SpecialRequest.find(kNineOption) == std::string::npos)
+        return;
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string flags = student.Flags();
+    if (flags.find(kNineFlag) != std::string::npos)
+        return;
+    if (const std::size_t slot = flags.find(kFlagFreeSlot); slot != std::string::npos) {
+        flags[slot] = kNineFlag;
+        student.SetFlags(flags);
+    }
+}
+
+void Note(std::vector<std::string>& problems, std::optional<std::string> problem) {
+    if (problem)
+        problems.push_back(std::move(*problem));
+}
+
+LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
+                                const std::vector<std::string>& noteStack,
+                                std::vector<std::string>& problems) {
+    if (!FindLineStudent(ws, line.student))
+        return Refused(std::string(kStudentNotFound));
+    if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
+        return Refused(*failed);
+
+    const SiteState& site = ws.site;
+    StudentRecord& student = ws.store.CurrentStudent;
+    const std::string codes = LeadingCodeFirst(line.codes, site.InfractionCodes, true);
+    // Room for the detention and at least one further code before the
+    // history routines spill on their own.
+    if (auto failed = SpillWhenFewerFree(ws, 2))
+        return Refused(*failed);
+
+    bool callHome = false;
+    std::size_t ownCells = 0;
+    if (codes[0] == kAbsentCode) {
+        // Absent or excused: no entry; an owed consequence is owed again.
+        AbsentYesterday(ws);
+        TickleStatus(ws, kTickleAbsent);
+    } else {
+        const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, codes[0]).value_or(0);
+        const bool nonProgressive = site.NonProgOption == "yes" && weight < kProgressiveWeight;
+        const int stage = TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg);
+        callHome = weight > 0 || site.NonProgOption == "no";
+
+        if (codes[1] != kCodePad) {
+            const HistoryResult further =
+                AddHistoryEntries(ws, std::string_view(codes).substr(1), line.dayCode, "", line.staffKey,
+                                  kKindFurtherInfraction);
+            ownCells += static_cast<std::size_t>(further.added);
+            if (!further.Ok()) {
+                return Refused((further.added > 0 ? "only " + std::to_string(further.added) +
+                                                        " further codes were written: "
+                                                  : std::string()) +
+                               HistoryFailureText(further));
+            }
+        }
+        UpdateFlagMarker(ws, weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws, line.dayCode));
+
+        const char stageChar = StageCharacter(stage);
+        if (auto failed = SpillWhenFewerFree(ws, 1))
+            return Refused(*failed);
+        std::string history = student.History();
+        const char slip = SameDaySlip(history, line.dayCode, stageChar);
+        std::string entry = "D" + line.staffKey;
+        entry += codes[0];
+        entry += stageChar;
+        entry += slip;
+        entry += line.dayCode;
+        student.SetHistory(PrependCell(entry, history));
+        ++ownCells;
+
+        if (line.noteIndex >= 0 && static_cast<std::size_t>(line.noteIndex) < noteStack.size() &&
+            !noteStack[static_cast<std::size_t>(line.noteIndex)].empty()) {
+            Note(problems, RenameNoteFile(ws, noteStack[static_cast<std::size_t>(line.noteIndex)], entry));
+        }
+        MarkNineCode(ws, codes[0]);
+    }
+
+    Note(problems, MarkForPublisher(ws));
+    if (int error = WriteCurrentRecord(ws); error != kFileOk)
+        return Refused("the record could not be written (file error " + std::to_string(error) + ")");
+    // After an absence there is no new entry to check.
+    if (ws.site.CallHomeOn == "yes" && callHome)
+        Note(problems, RunCallHomeCheck(ws));
+    Note(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
+    Note(problems, CheckTopDuplicate(ws, 4, 2));
+    // The record is written with demerits, level and stage that match the
+    // history it now holds.
+    if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
+        problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
+                           " was not brought up to date: " + *failed + ".");
+    return {};
+}
+
+}  // namespace
+
+EncodeResult EncodeDetentions(Workspace& ws, const std::vector<std::string>& lines,
+                              const std::vector<std::string>& noteStack) {
+    ws.Timers().StopNetworkTimers();
+    EncodeResult result;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
+        const LineOutcome outcome = line ? EncodeDetentionLine(ws, *line, noteStack, result.problems)
+                                         : Refused(std::string(kNotEntryLine));
+        if (outcome.entered) {
+            ++result.entered;
+        } else {
+            result.notEntered.push_back({i, lines[i], outcome.reason});
+        }
+    }
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,328 @@
+#include "entry/EncoderSteps.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "maintenance/SynchDates.h"
+#include "sharing/NetRole.h"
+#include "store/CallHome.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/HistoryWalk.h"
+#include "store/Names.h"
+#include "store/StudentLookup.h"
+#include "store/Text.h"
+#include "store/Validation.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kDuplicateQuestion =
+    " Your top two entries are exactly the same, shall we delete one?";
+constexpr std::string_view kDuplicateTitle = "Warning...";
+constexpr char kEditorMark = 'E';
+constexpr char kDefaultNoteKind = 't';
+
+std::string TrimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::string StudentLabel(const Workspace& ws) {
+    return TrimRight(ws.store.CurrentStudent.StudentName());
+}
+
+// Backslashes separate folders in the paths the notes window hands over.
+std::filesystem::path NotePath(std::string_view text) {
+    std::string path(TrimBlanks(text));
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    return std::filesystem::path(path);
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+std::optional<EntryLineParts> SplitEntryLine(std::string_view line) {
+    if (line.size() <= 14)
+        return std::nullopt;
+    EntryLineParts parts;
+    parts.dayCode = std::string(line.substr(0, 2));
+    const char tens = line[2], units = line[3];
+    if (std::isdigit(static_cast<unsigned char>(tens)) && std::isdigit(static_cast<unsigned char>(units)))
+        parts.noteIndex = (tens - '0') * 10 + (units - '0') - 1;
+    parts.staffKey = std::string(line.substr(4, 2));
+    parts.codes = std::string(line.substr(6, 8));
+    parts.student = std::string(line.substr(14));
+    return parts;
+}
+
+bool FindLineStudent(Workspace& ws, std::string_view student) {
+    const std::string text = TrimBlanks(student);
+    if (text.empty())
+        return false;
+    if (text.find(' ') == std::string::npos)
+        return FindStudentByName(ws, text).found;
+
+    const std::string stored = NameToFirstLast(text);
+    if (FindStudentNameQuietly(ws, stored) == 0) {
+        // A display name is given names first: a student with two given
+        // names is "Mary Ann Lane", stored as "Lane Mary Ann".
+        for (std::size_t blank = text.find(' ', text.find(' ') + 1); blank != std::string::npos;
+             blank = text.find(' ', blank + 1)) {
+            const std::string other = text.substr(blank + 1) + ' ' + text.substr(0, blank);
+            if (FindStudentNameQuietly(ws, other) != 0)
+                return FindStudentByName(ws, other).found;
+        }
+    }
+    return FindStudentByName(ws, stored).found;
+}
+
+std::string LeadingCodeFirst(std::string codes, std::string_view list, bool stopAtZero) {
+    if (codes.empty())
+        return codes;
+    std::size_t best = list.find(codes[0]);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char c = codes[i];
+        if (c == '.' || (stopAtZero && c == '0'))
+            break;
+        const std::size_t pos = list.find(c);
+        if (pos == std::string_view::npos)
+            continue;
+        if (best == std::string_view::npos || pos > best) {
+            std::swap(codes[0], codes[i]);
+            best = pos;
+        }
+    }
+    return codes;
+}
+
+std::size_t FreeCellsAtEnd(std::string_view history) {
+    std::size_t free = 0;
+    for (std::size_t end = history.size(); end >= kHistoryCellLength; end -= kHistoryCellLength) {
+        if (!HistoryWalk::IsEmptyCell(history.substr(end - kHistoryCellLength, kHistoryCellLength)))
+            break;
+        ++free;
+    }
+    return free;
+}
+
+char SameDaySlip(std::string& history, std::string_view dayCode, char stageChar) {
+    for (std::size_t at = 0; at + kHistoryCellLength <= history.size(); at += kHistoryCellLength) {
+        const std::string_view cell = std::string_view(history).substr(at, kHistoryCellLength);
+        if (HistoryWalk::IsEmptyCell(cell) || HistoryWalk::IsLinkCell(cell))
+            return 'X';
+        const char kind = cell[0];
+        // Decided by the kind letter alone: a "T" or "m" in a staff key or a
+        // day code says nothing about what the entry is.
+        if (kind == kKindMinor || kind == kKindFurtherMinor || kind == kKindFurtherInfraction ||
+            IsDeletedKind(kind)) {
+            continue;
+        }
+        if (kind == kKindDetention && cell[4] == '@')
+            continue;
+        if (kind != kKindDetention || cell.substr(6, 2) != dayCode)
+            return 'X';
+        if (stageChar == '@')
+            return 'x';
+        history[at + 5] = 'x';
+        return 'X';
+    }
+    return 'X';
+}
+
+std::string NoteFileStem(std::string_view entry) {
+    std::string stem(entry);
+    for (char& c : stem) {
+        if (c == ':')
+            c = kNoteColonStandIn;
+    }
+    if (stem.size() >= 3) {
+        switch (stem[2]) {
+            case '<':
+                stem[2] = 'W';
+                break;
+            case '>':
+                stem[2] = 'X';
+                break;
+            case '=':
+                stem[2] = 'Y';
+                break;
+            default:
+                break;
+        }
+    }
+    return SafeName(stem).value_or("_");
+}
+
+std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePathText,
+                                          std::string_view entry) {
+    const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
+    if (number.empty() || notePathText.find(number) == std::string_view::npos)
+        return std::nullopt;
+    const std::filesystem::path note = NotePath(notePathText);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(note, ec))
+        return std::nullopt;
+
+    const std::string fileName = note.filename().string();
+    const std::size_t dot = fileName.find('.');
+    char kind = dot != std::string::npos && dot > 0 ? fileName[dot - 1] : kDefaultNoteKind;
+    if (!std::isalpha(static_cast<unsigned char>(kind)))
+        kind = kDefaultNoteKind;
+    const std::string newName = NoteFileStem(entry) + "." + kind + "xt";
+    const std::optional<std::filesystem::path> target = JoinInside(note.parent_path(), newName);
+    if (!target)
+        return "The note of " + StudentLabel(ws) + " kept its name " + fileName + ": " + newName +
+               " is not a name in its folder.";
+    if (SameFile(note, *target))
+        return std::nullopt;
+
+    int error = RenameNoReplace(note, *target);
+    if (error == kFileAlreadyExists) {
+        // An identical entry has a note already: this one is added to it
+        // rather than put over it.
+        auto lines = ReadTextLines(note);
+        if (!lines)
+            return "The note of " + StudentLabel(ws) + " kept its name " + fileName +
+                   ": it could not be read.";
+        lines->insert(lines->begin(), std::string());
+        error = AppendTextLines(*target, *lines);
+        if (error == kFileOk)
+            std::filesystem::remove(note, ec);
+    }
+    if (error != kFileOk)
+        return "The note of " + StudentLabel(ws) + " kept its name " + fileName + " (" +
+               FileErrorText(error) + ").";
+    return std::nullopt;
+}
+
+std::optional<std::string> MarkForPublisher(Workspace& ws) {
+    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Editor)
+        return std::nullopt;
+    StudentRecord& student = ws.store.CurrentStudent;
+    student.SetEditMark(std::string(1, kEditorMark));
+    if (int error = AppendTextLines(ws.WorkFile(kWorkListName), {student.StudentNumber()}); error != kFileOk)
+        return "The work list " + std::string(kWorkListName) + " could not be written (" +
+               FileErrorText(error) + ").";
+    return std::nullopt;
+}
+
+std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells) {
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    std::size_t seen = 0;
+    std::string behind;
+    while (walk.Next()) {
+        if (seen++ == ownCells) {
+            behind = std::string(walk.Cell());
+            break;
+        }
+    }
+    if (behind.empty() || dayCode >= std::string_view(behind).substr(6, 2))
+        return std::nullopt;
+    const SynchResult synch = SynchDates(ws);
+    if (synch.Ok())
+        return std::nullopt;
+    std::string problem = "The history of " + StudentLabel(ws) + " was not put into date order";
+    if (!synch.message.empty())
+        problem += ": " + synch.message;
+    else if (synch.fileError != 0)
+        problem += " (" + FileErrorText(synch.fileError) + ")";
+    return problem + ".";
+}
+
+std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count) {
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string first = student.Cell(0);
+    const std::string second = student.Cell(1);
+    first.replace(from, count, second, from, count);
+    if (first != second || student.Cell(0) == kEmptyHistoryCell)
+        return std::nullopt;
+
+    const long recordNumber = ws.store.CurrentRecordNumber;
+    ws.StudentWindow().Video(ws);
+    MsgAnswer answer = MsgAnswer::No;
+    if (ws.platform.prompter) {
+        answer = ws.platform.prompter->Message({std::string(kDuplicateQuestion), std::string(kDuplicateTitle),
+                                                MsgButtons::YesNo, MsgIcon::Question, 0});
+    }
+    std::optional<std::string> problem;
+    if (answer == MsgAnswer::Yes) {
+        std::string history = student.History().substr(kHistoryCellLength);
+        if (history[5] == 'x')
+            history[5] = 'X';
+        history += kEmptyHistoryCell;
+        student.SetHistory(history);
+        if (int error = WriteCurrentRecord(ws); error != kFileOk)
+            problem =
+                "The record of " + StudentLabel(ws) + " could not be written (" + FileErrorText(error) + ").";
+    }
+    ws.StudentWindow().CloseRecordWindow(ws);
+    ws.store.CurrentRecordNumber = recordNumber;
+    return problem;
+}
+
+std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells) {
+    if (FreeCellsAtEnd(ws.store.CurrentStudent.History()) >= cells)
+        return std::nullopt;
+    const HistoryResult spill = SpillHistoryToExtension(ws);
+    if (spill.Ok())
+        return std::nullopt;
+    return HistoryFailureText(spill);
+}
+
+std::string PrependCell(std::string_view cell, std::string_view history) {
+    std::string out(cell.substr(0, kHistoryCellLength));
+    out.resize(kHistoryCellLength, ' ');
+    out += history.substr(0, kHistoryLength - kHistoryCellLength);
+    return out;
+}
+
+int DaysSince(const Workspace& ws, std::string_view dayCode) {
+    return DecodeDayNumber(ws.dates.dj) - DecodeDayNumber(dayCode);
+}
+
+std::string HistoryFailureText(const HistoryResult& result) {
+    if (!result.message.empty())
+        return result.message;
+    return "the record could not be written (" + FileErrorText(result.fileError) + ")";
+}
+
+std::optional<std::string> ValidationFailureText(const ValidationResult& result) {
+    switch (result.status) {
+        case ValidationStatus::ExtensionsClosed:
+            return "the extension file could not be opened";
+        case ValidationStatus::WriteFailed:
+            return "the record could not be written (" + FileErrorText(result.fileError) + ")";
+        case ValidationStatus::Done:
+        case ValidationStatus::LinkZero:  // the user has been told; new entries still go in front
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RunCallHomeCheck(Workspace& ws) {
+    const CallHomeResult check = CheckCallHome(ws);
+    if (check.fileError == kFileOk)
+        return std::nullopt;
+    return "The call-home list could not be added to for " + StudentLabel(ws) + " (" +
+           FileErrorText(check.fileError) + ").";
+}
+
+int WriteCurrentRecord(Workspace& ws) {
+    if (ws.store.CurrentRecordNumber == 0)
+        return kFileOk;
+    return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+}
+
+}  // namespace varsen

@@ -1,0 +1,124 @@
+#pragma once
+// What the detention and minor-infraction encoders share: the result of a
+// run, the parts of an entry line, finding its student, putting the leading
+// code first, the same-day slip rule, the note file's final name, the
+// duplicate check, the work list and the date synchronisation of a line.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+struct HistoryResult;
+struct ValidationResult;
+
+// A line the encoder did not write, and why.
+struct NotEnteredLine {
+    std::size_t index = 0;  // the line's position in the lines handed to the encoder
+    std::string line;
+    std::string reason;
+};
+
+struct EncodeResult {
+    int entered = 0;  // lines written into a student's record
+    std::vector<NotEnteredLine> notEntered;
+    // What went wrong beside an entry that was written (a note file that
+    // kept its name, a call-home list that could not be appended to, ...).
+    std::vector<std::string> problems;
+};
+
+inline constexpr std::string_view kStudentNotFound = "student not found";
+inline constexpr std::string_view kNotEntryLine = "not an entry line";
+inline constexpr std::string_view kWorkListName = "MyWork.txt";
+// The entry a student's notes are named after, written for a file name.
+inline constexpr char kNoteColonStandIn = '~';
+
+struct EntryLineParts {
+    std::string dayCode;   // characters 1-2
+    int noteIndex = -1;    // note number - 1; -1 when the line has no note
+    std::string staffKey;  // characters 5-6
+    std::string codes;     // characters 7-14, padded with "."
+    std::string student;   // characters 15 on: a name in display order, or a student number
+};
+
+// The parts of an entry line; nullopt for a line too short to hold a student.
+std::optional<EntryLineParts> SplitEntryLine(std::string_view line);
+
+// Makes the line's student current. A number is looked up as a number; a
+// name is turned into stored order at its first blank, as the grid's
+// display names are made, and when no student has that name, at each later
+// blank ("Mary Ann Lane" is "Lane Mary Ann") before the lookup's own
+// dialogs are asked. False when no student was found.
+bool FindLineStudent(Workspace& ws, std::string_view student);
+
+// Puts the code that stands latest in `list` into the first place by
+// swapping, walking the places up to the first "." (and, with stopAtZero,
+// the first "0"). Codes the list lacks are never picked.
+std::string LeadingCodeFirst(std::string codes, std::string_view list, bool stopAtZero);
+
+// The empty cells at the end of a history.
+std::size_t FreeCellsAtEnd(std::string_view history);
+
+// The same-day rule of slips: the newest live progressive detention, passing
+// over minor entries and further codes of an event ("T", "m", "M"), deleted
+// entries and non-progressive detentions (stage "@"). When it is dated
+// `dayCode`, a progressive new entry (stageChar not "@") shares its slip:
+// the older one's character 6 becomes "x" in `history`; a non-progressive
+// new entry gets "x" itself. Returns character 6 of the new entry ("X" or
+// "x"). Any other kind of entry, a link or an empty cell ends the search.
+char SameDaySlip(std::string& history, std::string_view dayCode, char stageChar);
+
+// The file name stem of the note of an entry: ":" written as "~", a third
+// character "<", ">" or "=" written as "W", "X" or "Y", then made safe.
+std::string NoteFileStem(std::string_view entry);
+
+// Gives the note of a new entry its final name in the note's own folder:
+// the stem of the entry, "." and the note-kind letter (the character before
+// the first "." of the note's file name) and "xt". Only a note in a path
+// that holds the current student's number is renamed; a missing note is
+// left alone. When a note of that name exists already (an identical entry),
+// this note's text is added to it, so that neither is lost. Returns a
+// problem to report, if any.
+std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePath, std::string_view entry);
+
+// On an editor workstation: EditMark "E" and the student number appended to
+// the work list. Returns a problem to report, if any.
+std::optional<std::string> MarkForPublisher(Workspace& ws);
+
+// Runs SynchDates when the line's date is older than the entry behind the
+// `ownCells` newest cells (the cells this line put in front). Returns a
+// problem to report, if any.
+std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells);
+
+// When the two newest cells are the same once `count` characters from
+// 0-based position `from` of the second are copied into the first, shows the
+// record and asks whether to delete one; "Yes" drops the newest cell and
+// writes the record. Returns a problem to report, if any.
+std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count);
+
+// Writes the current record when there is one; 0 or a file error number.
+int WriteCurrentRecord(Workspace& ws);
+
+// Spills the current history to the extension file when fewer than `cells`
+// empty cells are left at its end. Why it failed, if it did.
+std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells);
+
+// `cell` in front of the history, the last cell dropped (the caller has made
+// sure it is empty).
+std::string PrependCell(std::string_view cell, std::string_view history);
+
+// Days from `dayCode` to today.
+int DaysSince(const Workspace& ws, std::string_view dayCode);
+
+// Why a history routine failed, as the not-entered list tells it.
+std::string HistoryFailureText(const HistoryResult& result);
+// Why a validation left the record unusable for the encoder; nullopt when
+// the encoder can go on.
+std::optional<std::string> ValidationFailureText(const ValidationResult& result);
+// The call-home check, and what went wrong in it, if anything.
+std::optional<std::string> RunCallHomeCheck(Workspace& ws);
+
+}  // namespace varsen

@@ -1,0 +1,302 @@
+#include "entry/FinishBatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "entry/DetentionEncoder.h"
+#include "entry/MinorEncoder.h"
+#include "sharing/NetRole.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kInfractionFolder = "Alt";
+constexpr std::string_view kMinorFolder = "Mnr";
+constexpr std::string_view kLoadedBatchExtension = ".del";
+constexpr std::string_view kHeadingStart = "--- ";
+constexpr std::string_view kHeadingEnd = " ---";
+constexpr std::string_view kInfractionsWord = "infractions";
+constexpr std::string_view kMinorWord = "minor infractions";
+// Enough names for every batch one publisher could finish in one second.
+constexpr int kMaxLogNameTries = 1000;
+
+bool IsPublisher(const Workspace& ws) {
+    return !ws.paths.SharingPath.empty() && NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
+}
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+// The time of day as "hhmmss", or with `separator` between the parts.
+std::string TimeText(const Workspace& ws, std::string_view separator = {}) {
+    LocalDateTime now;
+    if (ws.platform.clock)
+        now = ws.platform.clock->Now();
+    char text[16];
+    const std::string sep(separator);
+    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", static_cast<int>(now.time.hours().count()),
+                  sep.c_str(), static_cast<int>(now.time.minutes().count()), sep.c_str(),
+                  static_cast<int>(now.time.seconds().count()));
+    return text;
+}
+
+bool HasExtension(const fs::path& path, std::string_view extension) {
+    return LowerAscii(path.extension().string()) == extension;
+}
+
+bool IsDayCodeName(std::string_view name) {
+    return name.size() >= 2 && name[0] >= 'A' && name[0] <= 'Z' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
+void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
+    const int today = DecodeDayNumber(ws.dates.dj);
+    std::error_code ec;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
+        const std::string name = file.path().filename().string();
+        if (!file.is_regular_file(ec) || !HasExtension(file.path(), ".txt") || !IsDayCodeName(name))
+            continue;
+        if (today - DecodeDayNumber(name.substr(0, 2)) > kBatchLogKeepDays)
+            fs::remove(file.path(), ec);
+    }
+}
+
+void DeleteLoadedBatches(const Workspace& ws, bool minorMode) {
+    const fs::path folder =
+        ResolveFileName(fs::path(ws.paths.SharingPath), minorMode ? kMinorFolder : kInfractionFolder);
+    std::error_code ec;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
+        if (file.is_regular_file(ec) && HasExtension(file.path(), kLoadedBatchExtension))
+            fs::remove(file.path(), ec);
+    }
+}
+
+std::string Heading(const Workspace& ws, bool minorMode) {
+    return std::string(kHeadingStart) + ws.dates.dt + " " + TimeText(ws, ":") + " " +
+           std::string(minorMode ? kMinorWord : kInfractionsWord) + " not entered" + std::string(kHeadingEnd);
+}
+
+bool IsHeading(std::string_view line) {
+    return line.starts_with(kHeadingStart) && line.ends_with(kHeadingEnd);
+}
+
+bool IsMinorHeading(std::string_view line) {
+    return line.find(kMinorWord) != std::string_view::npos;
+}
+
+std::vector<std::string> SplitTabs(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.emplace_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+std::optional<NotEnteredEntry> ParseNotEnteredLine(std::string_view line) {
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() < 4)
+        return std::nullopt;
+    NotEnteredEntry kept;
+    kept.entry.date = fields[0];
+    kept.entry.student = fields[1];
+    kept.entry.staffCode = fields[2];
+    kept.entry.codes = fields[3];
+    if (fields.size() > 4)
+        kept.reason = fields[4];
+    return kept;
+}
+
+std::string Describe(const NotEnteredEntry& kept) {
+    return kept.entry.date + "  " + kept.entry.student + "  " + TrimBlanks(kept.entry.staffCode) + "  " +
+           kept.entry.codes + "  (" + kept.reason + ")";
+}
+
+std::string FinishMessage(const FinishResult& result) {
+    std::string message;
+    if (!result.notEntered.empty()) {
+        message = result.notEntered.size() == 1
+                      ? "This entry was not entered:\n"
+                      : "These " + std::to_string(result.notEntered.size()) + " entries were not entered:\n";
+        for (const NotEnteredEntry& kept : result.notEntered)
+            message += "    " + Describe(kept) + "\n";
+        if (result.notEnteredError == kFileOk) {
+            message += "\nThey are kept in \"" + std::string(kNotEnteredFileName) +
+                       "\" in the data folder, from where they can be entered again.\n";
+        } else {
+            message += "\nThey could not be kept in \"" + std::string(kNotEnteredFileName) +
+                       "\" (file error " + std::to_string(result.notEnteredError) +
+                       "). Please write them down.\n";
+        }
+    }
+    if (result.batchLogError != kFileOk) {
+        message += "\nThe log of this batch could not be written in \"" + std::string(kBatchLogFolder) +
+                   "\" (file error " + std::to_string(result.batchLogError) + ").\n";
+    }
+    if (!result.problems.empty()) {
+        message += "\n";
+        for (const std::string& problem : result.problems)
+            message += problem + "\n";
+    }
+    return message;
+}
+
+}  // namespace
+
+std::vector<std::string> BatchFileLines(const Workspace& ws, const EntryBatch& batch, bool minorMode) {
+    std::vector<std::string> lines;
+    for (const BatchEntry& entry : batch.entries) {
+        for (std::size_t row = 0; row < entry.codes.size(); ++row) {
+            const char code = entry.codes[row];
+            std::string line;
+            if (row == 0) {
+                std::string staff = entry.staffCode;
+                if (staff.size() < 4)
+                    staff.resize(4, ' ');
+                line = entry.date.substr(0, 5) + "\t" + entry.student + "\t" + staff + "\t";
+            } else {
+                line = "\t\t\t";
+            }
+            line += code;
+            line += "\t" + CodeDescription(ws, code, minorMode);
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, FinishResult& result) {
+    if (!IsPublisher(ws))
+        return;
+    const fs::path folder = ws.WorkFile(kBatchLogFolder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    DeleteOldLogs(ws, folder);
+    if (batch.entries.empty())
+        return;
+
+    const std::string stem = ws.dates.dj + TimeText(ws);
+    const fs::path draft = folder / (stem + ".tmp");
+    if (int error = WriteTextFileAtomic(draft, BatchFileLines(ws, batch, minorMode)); error != kFileOk) {
+        result.batchLogError = error;
+        return;
+    }
+    // A second batch in the same second takes the next free name; a log is
+    // never put over another.
+    int error = kFileAlreadyExists;
+    for (int n = 1; n <= kMaxLogNameTries && error == kFileAlreadyExists; ++n) {
+        const fs::path name = folder / (stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt");
+        error = RenameNoReplace(draft, name);
+        if (error == kFileOk)
+            result.batchLog = name;
+    }
+    if (error != kFileOk) {
+        fs::remove(draft, ec);
+        result.batchLogError = error;
+    }
+}
+
+int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, bool minorMode) {
+    if (entries.empty())
+        return kFileOk;
+    std::vector<std::string> lines{Heading(ws, minorMode)};
+    for (const NotEnteredEntry& kept : entries) {
+        lines.push_back(kept.entry.date + "\t" + kept.entry.student + "\t" + kept.entry.staffCode + "\t" +
+                        kept.entry.codes + "\t" + kept.reason);
+    }
+    return AppendTextLines(ws.WorkFile(kNotEnteredFileName), lines);
+}
+
+TakenEntries TakeNotEntered(Workspace& ws, bool minorMode) {
+    TakenEntries taken;
+    const fs::path file = ws.WorkFile(kNotEnteredFileName);
+    const auto lines = ReadTextLines(file);
+    if (!lines)
+        return taken;
+    std::vector<std::string> kept;
+    bool taking = false;
+    for (const std::string& line : *lines) {
+        if (IsHeading(line)) {
+            taking = IsMinorHeading(line) == minorMode;
+            if (!taking)
+                kept.push_back(line);
+            continue;
+        }
+        std::optional<NotEnteredEntry> entry = taking ? ParseNotEnteredLine(line) : std::nullopt;
+        if (entry) {
+            taken.entries.push_back(std::move(*entry));
+        } else if (!line.empty()) {
+            kept.push_back(line);
+        }
+    }
+    if (taken.entries.empty())
+        return taken;
+    int error = kFileOk;
+    if (kept.empty()) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (ec)
+            error = FileErrorFromErrno(ec.value());
+    } else {
+        error = WriteTextFileAtomic(file, kept);
+    }
+    if (error != kFileOk) {
+        taken.entries.clear();
+        taken.fileError = error;
+    }
+    return taken;
+}
+
+FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode) {
+    FinishResult result;
+    const auto today = Today(ws);
+    for (const BatchEntry& entry : batch.entries) {
+        if (!TryConvertDateCode(ws.dates, entry.date, today)) {
+            result.status = FinishStatus::InvalidDate;
+            result.message = kInvalidDateMessage;
+            return result;
+        }
+    }
+    ws.Timers().StopNetworkTimers();
+    // The copy of the batch is kept before anything is encoded, so that a
+    // failure on the way still leaves the batch in the log. (A workstation
+    // that shares without publishing leaves its copy for the publisher here
+    // too, once the shared batch files are built.)
+    KeepBatchLog(ws, batch, minorMode, result);
+
+    BuiltBatch built = BuildEntryLines(ws, batch);
+    SortEntryLines(built);
+    const EncodeResult encoded = minorMode ? EncodeTimeouts(ws, built.EntryLines, built.NoteStack)
+                                           : EncodeDetentions(ws, built.EntryLines, built.NoteStack);
+    result.entered = encoded.entered;
+    result.problems = encoded.problems;
+    result.notEntered = std::move(built.refused);
+    for (const NotEnteredLine& line : encoded.notEntered) {
+        // Codes past the eighth are kept already, on their own.
+        BatchEntry entry = batch.entries[built.entryOf[line.index]];
+        entry.codes.resize(std::min(entry.codes.size(), kEntryCodeCount));
+        result.notEntered.push_back({std::move(entry), line.reason});
+    }
+    result.notEnteredError = KeepNotEntered(ws, result.notEntered, minorMode);
+
+    if (IsPublisher(ws))
+        DeleteLoadedBatches(ws, minorMode);
+    ws.store.CurrentRecordNumber = 0;
+    result.message = FinishMessage(result);
+    return result;
+}
+
+}  // namespace varsen

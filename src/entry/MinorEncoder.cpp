@@ -1,0 +1,202 @@
+#include "entry/MinorEncoder.h"
+
+#include "entry/ConsequenceEngine.h"
+#include "entry/EntryBatch.h"
+#include "store/CallHome.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/HistoryWalk.h"
+#include "store/Text.h"
+#include "store/Validation.h"
+#include "store/VarsenRules.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// Minor codes lighter than this count in the short non-progressive window.
+constexpr int kProgressiveWeight = 3;
+constexpr char kNonProgressiveMinor = '@';
+// The infraction code of a triggered detention.
+constexpr char kTriggeredCode = ':';
+constexpr int kDefaultTrigger = 2;
+// Every third minor within the call-home window alerts the counselor.
+constexpr int kCounselorAlertEvery = 3;
+
+struct LineOutcome {
+    bool entered = true;
+    std::string reason;
+};
+
+LineOutcome Refused(std::string reason) {
+    return {false, std::move(reason)};
+}
+
+void Note(std::vector<std::string>& problems, std::optional<std::string> problem) {
+    if (problem)
+        problems.push_back(std::move(*problem));
+}
+
+bool BeginsWithYes(std::string_view text) {
+    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
+}
+
+// Adds the triggered detention when the minors of the window reach the
+// site's count. True when it was added.
+bool TriggerDetention(Workspace& ws, std::vector<std::string>& problems) {
+    const std::string& rule = ws.site.DoubleMinorRule;
+    if (!BeginsWithYes(rule) || CountRecentMinors(ws, ws.site.NonProgDays) < DoubleMinorTrigger(rule))
+        return false;
+    if (auto failed = DoubleTimeouts(ws)) {
+        problems.push_back("The detention triggered by the minor infractions of " +
+                           TrimBlanks(ws.store.CurrentStudent.StudentName()) + " was not added: " + *failed +
+                           ".");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> AlertCounselor(Workspace& ws) {
+    if (ws.site.CounselorAlert != "yes")
+        return std::nullopt;
+    const int count = CountRecentMinors(ws, ws.site.CallHomeDays);
+    // A count of 0 (the new minor itself lies outside the window) is no
+    // third minor.
+    if (count < kCounselorAlertEvery || count % kCounselorAlertEvery != 0)
+        return std::nullopt;
+    const std::string name = ws.store.CurrentStudent.StudentName();
+    if (int error = AppendCallHome(ws, {CounselorAlertLine(name)}); error != kFileOk) {
+        return "The counselor alert for " + TrimBlanks(name) +
+               " could not be added to the call-home list (file error " + std::to_string(error) + ").";
+    }
+    return std::nullopt;
+}
+
+LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
+                              const std::vector<std::string>& noteStack, std::vector<std::string>& problems) {
+    if (!FindLineStudent(ws, line.student))
+        return Refused(std::string(kStudentNotFound));
+    if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
+        return Refused(*failed);
+
+    const SiteState& site = ws.site;
+    StudentRecord& student = ws.store.CurrentStudent;
+    if (auto failed = SpillWhenFewerFree(ws, 2))
+        return Refused(*failed);
+    const std::string codes = LeadingCodeFirst(line.codes, site.MinorCodes, false);
+    const int weight = CodeWeight(site.MinorCodes, site.MinorDemerits, codes[0]).value_or(0);
+
+    std::size_t ownCells = 0;
+    if (codes[1] != kCodePad) {
+        const HistoryResult further = AddHistoryEntries(ws, std::string_view(codes).substr(1), line.dayCode,
+                                                        "", line.staffKey, kKindFurtherMinor);
+        ownCells += static_cast<std::size_t>(further.added);
+        if (!further.Ok()) {
+            return Refused((further.added > 0
+                                ? "only " + std::to_string(further.added) + " further codes were written: "
+                                : std::string()) +
+                           HistoryFailureText(further));
+        }
+    }
+    UpdateFlagMarker(ws, "", DaysSince(ws, line.dayCode));
+
+    std::string entry = "T" + line.staffKey;
+    entry += codes[0];
+    entry += ".-";
+    entry += line.dayCode;
+    if (site.NonProgOption == "yes" && weight < kProgressiveWeight)
+        entry[5] = kNonProgressiveMinor;
+    if (auto failed = SpillWhenFewerFree(ws, 1))
+        return Refused(*failed);
+    student.SetHistory(PrependCell(entry, student.History()));
+    ++ownCells;
+
+    if (line.noteIndex >= 0 && static_cast<std::size_t>(line.noteIndex) < noteStack.size() &&
+        !noteStack[static_cast<std::size_t>(line.noteIndex)].empty()) {
+        Note(problems, RenameNoteFile(ws, noteStack[static_cast<std::size_t>(line.noteIndex)], entry));
+    }
+    Note(problems, CheckTopDuplicate(ws, 4, 1));
+    // The triggered detention stands in front of the line's own cells.
+    if (TriggerDetention(ws, problems))
+        ++ownCells;
+    Note(problems, AlertCounselor(ws));
+
+    Note(problems, MarkForPublisher(ws));
+    if (int error = WriteCurrentRecord(ws); error != kFileOk)
+        return Refused("the record could not be written (file error " + std::to_string(error) + ")");
+    Note(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
+    if (site.CallHomeOn == "yes")
+        Note(problems, RunCallHomeCheck(ws));
+    if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
+        problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
+                           " was not brought up to date: " + *failed + ".");
+    return {};
+}
+
+}  // namespace
+
+int DoubleMinorTrigger(std::string_view rule) {
+    int trigger = 0;
+    for (std::size_t i = 1; i < rule.size() && rule[i] >= '0' && rule[i] <= '9' && trigger < 1000; ++i)
+        trigger = trigger * 10 + (rule[i] - '0');
+    return trigger == 0 ? kDefaultTrigger : trigger;
+}
+
+int CountRecentMinors(const Workspace& ws, int days) {
+    const int today = DecodeDayNumber(ws.dates.dj);
+    int count = 0;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    while (walk.Next()) {
+        const std::string_view cell = walk.Cell();
+        if (today - DecodeDayNumber(cell) > days)
+            break;
+        if (cell[0] == kKindMinor)
+            ++count;
+    }
+    return count;
+}
+
+std::optional<std::string> DoubleTimeouts(Workspace& ws) {
+    if (auto failed = SpillWhenFewerFree(ws, 1))
+        return failed;
+    const SiteState& site = ws.site;
+    const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredCode).value_or(0);
+    const bool nonProgressive =
+        site.NonProgOption == "yes" && weight < kProgressiveWeight && !site.DoubleMinorRule.ends_with("prog");
+    const char stageChar = StageCharacter(TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg));
+
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string history = student.History();
+    const char slip = SameDaySlip(history, ws.dates.dj, stageChar);
+    std::string entry(1, kKindDetention);
+    entry += kSystemStaffKey;
+    entry += kTriggeredCode;
+    entry += stageChar;
+    entry += slip;
+    entry += ws.dates.dj;
+    student.SetHistory(PrependCell(entry, history));
+    return std::nullopt;
+}
+
+EncodeResult EncodeTimeouts(Workspace& ws, const std::vector<std::string>& lines,
+                            const std::vector<std::string>& noteStack) {
+    ws.Timers().StopNetworkTimers();
+    EncodeResult result;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
+        const LineOutcome outcome = line ? EncodeTimeoutLine(ws, *line, noteStack, result.problems)
+                                         : Refused(std::string(kNotEntryLine));
+        if (outcome.entered) {
+            ++result.entered;
+        } else {
+            result.notEntered.push_back({i, lines[i], outcome.reason});
+        }
+    }
+    return result;
+}
+
+}  // namespace varsen

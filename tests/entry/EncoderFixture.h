@@ -1,0 +1,58 @@
+#pragma once
+// A working folder with three students, the staff "abc" (key ab) and "def"
+// (key cd), today 15 Oct 2008 (day code "DB"), and a small site: infraction
+// codes 0 A B C D : weighing 0 3 5 2 1 2, minor codes P Q weighing 1 2.
+#include <string>
+#include <vector>
+
+#include "store/DayCode.h"
+#include "store/StaffTable.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen::test {
+
+class EncoderFixture : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+        ws.site.InfractionCodes = "0ABCD:";
+        ws.site.InfractionDemerits = "035212";
+        ws.site.InfractionNames = {"Absent", "Late", "Fighting", "Gum", "Phone", "Minors"};
+        ws.site.MinorCodes = "PQ";
+        ws.site.MinorDemerits = "12";
+        ws.site.MinorNames = {"Talking", "No homework"};
+        ws.site.NonProgOption = "yes";
+        ws.site.NonProgDays = 7;
+        ws.site.CallHomeOn = "yes";
+        ws.site.CallHomeEvents = 3;
+        ws.site.CallHomeDays = 21;
+        today = DecodeDayNumber(ws.dates.dj);
+        students = {Student("Baker Ann", "1001"), Student("Lane Mary Ann", "1002"),
+                    Student("Moss Theo", "1003")};
+    }
+
+    // Writes the students (and the end marker behind them) and opens the files.
+    void Open() {
+        std::vector<StudentRecord> records = students;
+        records.push_back(Marker());
+        OpenStudents(records, static_cast<long>(students.size()));
+    }
+
+    // A history of the given cells, newest first, the rest empty.
+    static std::string History(const std::vector<std::string>& cells) {
+        std::string h;
+        for (const std::string& c : cells)
+            h += c;
+        h.resize(kHistoryLength, '/');
+        return h;
+    }
+    std::string Day(int age) const { return EncodeDayNumber(today - age); }
+    // The date cell of the grid for a day `age` days before today.
+    std::string GridDate(int age) const { return ConvertDateCode(ws.dates, Day(age), {}).substr(0, 5); }
+
+    std::vector<StudentRecord> students;
+    int today = 0;
+};
+
+}  // namespace varsen::test
