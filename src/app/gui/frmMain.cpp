@@ -6,6 +6,7 @@
 
 #include "app/MainWindowHelp.h"
 #include "app/gui/ScreenCatchUp.h"
+#include "app/gui/frmTestDir.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/HiddenActions.h"
@@ -236,6 +237,11 @@ void frmMain::ShowArchiveNotice(Workspace&, const std::string& text) {
     Frame5->move(Frame5->x(), twips(kFrameTop));
     Frame5->show();
     Frame5->raise();
+}
+
+void frmMain::ShowVerificationWindow(Workspace& ws) {
+    frmTestDir window(ws, this);
+    window.ShowModal();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -35,6 +35,9 @@ public:
 
     // The panel over the Print frame that says an earlier year's data are open.
     void ShowArchiveNotice(Workspace& ws, const std::string& text) override;
+    // The data file verification window, modal; ends the program when the
+    // window ended it.
+    void ShowVerificationWindow(Workspace& ws) override;
 
     QWidget* background;  // the window's own surface
     QWidget* Picture1;

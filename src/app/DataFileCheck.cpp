@@ -1,0 +1,306 @@
+#include "app/DataFileCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "app/ProgramEnd.h"
+#include "store/FileSystem.h"
+#include "store/OpenFiles.h"
+#include "store/SmallRoutines.h"
+#include "store/StudentRecord.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOkMark = "[ok]";
+constexpr std::string_view kStudentFile = "maindata.dat";
+constexpr std::string_view kExtensionFile = "extend.dat";
+// The extension file's end line: written over extension records the reloaded
+// file no longer uses, so that no chain can lead into an older school's cells.
+constexpr std::string_view kExtensionEndLine = "/---uuu-ojo-uuu---/";
+// The first five files cannot be done without; the program makes the others
+// again the first time it needs them.
+constexpr std::size_t kEssentialFiles = 5;
+// Read by the new-year check of the next start: rebuild the settings.
+constexpr std::string_view kRebuildMarker = "bump.tmp";
+constexpr std::string_view kRebuildLine = "recover";
+
+std::string MessageTitle() {
+    return "VRS" + std::string(28, ' ');
+}
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
+}
+
+std::optional<std::size_t> DataFileIndex(std::string_view file) {
+    const std::string lower = LowerAscii(file);
+    for (std::size_t i = 0; i < kDataFileCount; ++i) {
+        if (kDataFileNames[i] == lower)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Record n (from 1) of a file held as bytes, lengthening it when n is past its end.
+void PutRecord(std::string& file, long n, std::string_view record) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * record.size();
+    if (file.size() < at + record.size())
+        file.resize(at + record.size(), '\0');
+    file.replace(at, record.size(), record);
+}
+
+// The student file: the media's records up to and including its end marker,
+// then copies of the end marker over every local student the media does not
+// have, so no student of the old file survives inside the new list. Records
+// beyond the old student count stay as they were.
+LoadResult LoadStudentFile(Workspace& ws, const fs::path& source, const fs::path& target) {
+    const std::string name(kStudentFile);
+    auto fromMedia = ReadFileBytes(source);
+    if (!fromMedia)
+        return {name, LoadOutcome::Failed, kFileNotFound};
+    const long count = static_cast<long>(fromMedia->size() / kStudentRecordLength);
+    if (count == 0)
+        return {name, LoadOutcome::Empty, 0};
+    std::string local = ReadFileBytes(target).value_or(std::string());
+    Progress* wait = ws.platform.progress;
+    if (wait)
+        wait->Show("Loading Maindata.Dat", static_cast<int>(count + 1));
+
+    StudentRecord record = ws.store.CurrentStudent;
+    long n = 0;
+    while (n < count) {
+        ++n;
+        record = StudentRecord(
+            std::string_view(*fromMedia).substr((n - 1) * kStudentRecordLength, kStudentRecordLength));
+        PutRecord(local, n, record.Bytes());
+        if (wait)
+            wait->SetValue(static_cast<int>(n));
+        if (record.StudentName().find(kEndMarkerName) != std::string::npos)
+            break;
+    }
+    record.MakeEndMarker();
+    while (n < ws.store.RecordCount)
+        PutRecord(local, ++n, record.Bytes());
+    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
+        return {name, LoadOutcome::Failed, rc};
+    return {name, LoadOutcome::Copied, 0};
+}
+
+// The extension file: the media's records, then the end line over every
+// record the local counter had in use beyond them.
+LoadResult LoadExtensionFile(Workspace& ws, const fs::path& source, const fs::path& target) {
+    const std::string name(kExtensionFile);
+    auto fromMedia = ReadFileBytes(source);
+    if (!fromMedia) {
+        Ask(ws,
+            {"Extend.dat not found. Insert another disk and try again.", "File not found", MsgButtons::Ok,
+             MsgIcon::Information, 0},
+            MsgAnswer::Ok);
+        EndProgram(ws);
+    }
+    const long count = static_cast<long>(fromMedia->size() / kExtensionRecordLength);
+    if (count == 0)
+        return {name, LoadOutcome::Empty, 0};
+    std::string local = ReadFileBytes(target).value_or(std::string());
+    // A counter past the local file's end names records that never held
+    // anything; it is not followed there (a damaged counter could ask for
+    // more records than the disk holds).
+    const long localCount = static_cast<long>(local.size() / kExtensionRecordLength);
+    const long lastUsed = std::min(ExtensionRecord(local).CounterValue(), localCount);
+    Progress* wait = ws.platform.progress;
+    if (wait)
+        wait->Show("Loading Extend.Dat", static_cast<int>(count + 1));
+
+    long n = 0;
+    while (n < count) {
+        ++n;
+        PutRecord(
+            local, n,
+            std::string_view(*fromMedia).substr((n - 1) * kExtensionRecordLength, kExtensionRecordLength));
+        if (wait)
+            wait->SetValue(static_cast<int>(n));
+    }
+    std::string endLine(kExtensionEndLine);
+    endLine.resize(kExtensionRecordLength, ' ');
+    while (n < lastUsed)
+        PutRecord(local, ++n, endLine);
+    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
+        return {name, LoadOutcome::Failed, rc};
+    return {name, LoadOutcome::Copied, 0};
+}
+
+LoadResult LoadTextFile(Workspace& ws, const std::string& name, const fs::path& source,
+                        const fs::path& target) {
+    if (Progress* wait = ws.platform.progress)
+        wait->Show("Loading: " + name, 0);
+    if (int rc = CopyTextFile(ws, source, target); rc != kFileOk)
+        return {name, LoadOutcome::Failed, rc};
+    return {name, LoadOutcome::Copied, 0};
+}
+
+LoadResult CopyFromMedia(Workspace& ws, const std::string& name) {
+    // The record files are rewritten under their open handles otherwise.
+    CloseAllFiles(ws);
+    const fs::path source = ResolveFileName(ws.paths.RemovableFolder, name);
+    const fs::path target = ws.WorkFile(name);
+    if (name == kStudentFile)
+        return LoadStudentFile(ws, source, target);
+    if (name == kExtensionFile)
+        return LoadExtensionFile(ws, source, target);
+    return LoadTextFile(ws, name, source, target);
+}
+
+std::string ListOf(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files)
+        text += (text.empty() ? "" : ", ") + file;
+    return text + ".";
+}
+
+// A backup copy becomes the missing file; the rename never replaces a file.
+void RestoreWeekdayBackup(Workspace& ws, std::string_view file, std::string_view tuesdayCopy,
+                          std::string_view thursdayCopy, bool tuesdayOrWednesday) {
+    if (FileExistsCi(ws.paths.WorkingDir, file))
+        return;
+    const std::string_view backup = tuesdayOrWednesday ? tuesdayCopy : thursdayCopy;
+    if (FileExistsCi(ws.paths.WorkingDir, backup))
+        RenameNoReplace(ws.WorkFile(backup), ws.paths.WorkingDir / std::string(file));
+}
+
+}  // namespace
+
+FileBoxes InitialFileBoxes() {
+    FileBoxes boxes;
+    for (std::size_t i = 0; i < kDataFileCount; ++i)
+        boxes[i] = {std::string(kDataFileNames[i]), true};
+    return boxes;
+}
+
+void testFiles(const Workspace& ws, FileBoxes& boxes) {
+    for (std::size_t i = 0; i < kDataFileCount; ++i) {
+        if (!FileExistsCi(ws.paths.WorkingDir, kDataFileNames[i]))
+            continue;
+        FileBox& box = boxes[i];
+        box.ticked = false;
+        if (box.caption.find(kOkMark) == std::string::npos)
+            box.caption += " " + std::string(kOkMark);
+    }
+}
+
+LoadResult LoadFile(Workspace& ws, std::string_view file) {
+    const std::optional<std::size_t> index = DataFileIndex(file);
+    // Only the ten data files are ever fetched into the working folder.
+    if (!index)
+        return {std::string(file), LoadOutcome::Failed, kFileNotFound};
+    const std::string name(kDataFileNames[*index]);
+    LoadResult result{name, LoadOutcome::Missing, 0};
+    for (;;) {
+        if (FileExistsCi(ws.paths.RemovableFolder, name)) {
+            result = CopyFromMedia(ws, name);
+            break;
+        }
+        if (*index >= kEssentialFiles) {
+            Ask(ws,
+                {"File " + name +
+                     " is not found, but your software will create it automatically the first time it is "
+                     "needed.",
+                 "VRS", MsgButtons::Ok, MsgIcon::None, 0},
+                MsgAnswer::Ok);
+            break;
+        }
+        // OK: the user has put in another disk (filled the folder) and it is looked at again.
+        if (Ask(ws,
+                {"File " + name + " is not found. Insert another disk or click CANCEL", "Error loading file",
+                 MsgButtons::OkCancel, MsgIcon::None, 0},
+                MsgAnswer::Cancel) != MsgAnswer::Ok)
+            break;
+    }
+    CloseAllFiles(ws);
+    return result;
+}
+
+bool ReloadReport::AllCopied() const {
+    return std::all_of(results.begin(), results.end(),
+                       [](const LoadResult& r) { return r.outcome == LoadOutcome::Copied; });
+}
+
+std::vector<std::string> ReloadReport::Files(LoadOutcome outcome) const {
+    std::vector<std::string> files;
+    for (const LoadResult& r : results) {
+        if (r.outcome == outcome)
+            files.push_back(r.file);
+    }
+    return files;
+}
+
+ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
+                         const std::function<void()>& pause) {
+    ReloadReport report;
+    for (const std::string& file : files) {
+        report.results.push_back(LoadFile(ws, file));
+        if (pause)
+            pause();
+    }
+    if (Progress* wait = ws.platform.progress)
+        wait->Hide();
+    return report;
+}
+
+MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, ReloadKind kind) {
+    if (report.results.empty())
+        return {"No file was checked, so no data were copied.", MessageTitle(), MsgButtons::Ok,
+                MsgIcon::Information, 0};
+    if (report.AllCopied()) {
+        if (kind == ReloadKind::Checked)
+            return {"Data copied.", MessageTitle(), MsgButtons::Ok, MsgIcon::Information, 0};
+        return {"Data copied. ", MessageTitle(), MsgButtons::Ok, MsgIcon::None, 0};
+    }
+    const std::vector<std::string> copied = report.Files(LoadOutcome::Copied);
+    const std::vector<std::string> missing = report.Files(LoadOutcome::Missing);
+    const std::vector<std::string> empty = report.Files(LoadOutcome::Empty);
+    std::string text = copied.empty() ? "No data were copied." : "Only part of the data was copied.";
+    if (!copied.empty())
+        text += "\nCopied: " + ListOf(copied);
+    if (!missing.empty())
+        text += "\nNot found in " + FolderText(ws.paths.RemovableFolder) + ": " + ListOf(missing);
+    if (!empty.empty())
+        text += "\nNot copied, because the copy there holds no records: " + ListOf(empty);
+    for (const LoadResult& r : report.results) {
+        if (r.outcome == LoadOutcome::Failed)
+            text += "\nNot copied (" + FileErrorText(r.error) + "): " + r.file + ".";
+    }
+    return {text, MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
+}
+
+void CancelVerification(Workspace& ws, bool hidden) {
+    if (hidden) {
+        CloseAllFiles(ws);
+        bool tuesdayOrWednesday = false;
+        if (Clock* clock = ws.platform.clock) {
+            const std::chrono::weekday day{std::chrono::sys_days{clock->Now().date}};
+            tuesdayOrWednesday = day == std::chrono::Tuesday || day == std::chrono::Wednesday;
+        }
+        RestoreWeekdayBackup(ws, kExtensionFile, "TuesdayExtend.bkp", "ThursdayExtend.bkp",
+                             tuesdayOrWednesday);
+        RestoreWeekdayBackup(ws, "teacher.dat", "TuesdayTeacher.bkp", "ThursdayTeacher.bkp",
+                             tuesdayOrWednesday);
+        if (!FileExistsCi(ws.paths.WorkingDir, kDataFileNames[0]) ||
+            !FileExistsCi(ws.paths.WorkingDir, kDataFileNames[1]))
+            WriteTextFileAtomic(ws.WorkFile(kRebuildMarker), {std::string(kRebuildLine)});
+    }
+    EndProgram(ws);
+}
+
+int ReopenAfterVerification(Workspace& ws) {
+    return ws.openFiles ? ws.openFiles(ws, OpenMode::SkipCheck) : OpenFiles(ws, OpenMode::SkipCheck);
+}
+
+}  // namespace varsen

@@ -1,0 +1,86 @@
+#pragma once
+// The data file verification: which of the ten data files of the working
+// folder are there, reloading them from the removable-media folder, and the
+// two ways out of the window (reopening the record files, or ending the
+// program after restoring what the weekday backups hold).
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Prompter.h"
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::size_t kDataFileCount = 10;
+// The data files in the order the window lists them and every loop follows.
+inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
+    "vrs.dat",  "site.dat", "maindata.dat", "extend.dat", "teacher.dat",
+    "list.dat", "flag.dat", "maker.dat",    "date.dat",   "callhome.dat"};
+
+// One check box of the window: ticked means missing (or to be reloaded).
+struct FileBox {
+    std::string caption;
+    bool ticked = true;
+};
+using FileBoxes = std::array<FileBox, kDataFileCount>;
+
+// Every box ticked, captioned with its file's name.
+FileBoxes InitialFileBoxes();
+
+// Unticks the box of every file found in the working folder and marks its
+// caption " [ok]" once; the boxes of missing files keep their ticks.
+void testFiles(const Workspace& ws, FileBoxes& boxes);
+
+enum class LoadOutcome {
+    Copied,
+    Missing,  // not in the removable-media folder
+    Empty,    // a record file there holds no whole record, so it would wipe the local one
+    Failed,   // reading or writing failed; the local file is as it was
+};
+
+struct LoadResult {
+    std::string file;
+    LoadOutcome outcome = LoadOutcome::Missing;
+    int error = 0;  // the file error of a failure
+};
+
+// Reloads one of the ten data files from the removable-media folder into the
+// working folder. The local file is replaced whole through a temporary file,
+// so a failure leaves it as it was. The record files are closed afterwards.
+// A missing student, extension, staff, settings or site file asks for
+// another disk until the user cancels. Ends the program when the extension
+// file vanishes between the look and the copy.
+LoadResult LoadFile(Workspace& ws, std::string_view file);
+
+struct ReloadReport {
+    std::vector<LoadResult> results;  // one per file asked for, in order
+    bool AllCopied() const;
+    std::vector<std::string> Files(LoadOutcome outcome) const;
+};
+
+// LoadFile for each file in turn, `pause` after each (the wait window stays
+// up long enough to be read); then the wait window goes.
+ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
+                         const std::function<void()>& pause = {});
+
+enum class ReloadKind { Checked, All };
+
+// The notice after a reload: "Data copied." only when every file asked for
+// was copied; otherwise which files were copied and which were not, and why.
+MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, ReloadKind kind);
+
+// Cancel: with Shift or Alt held, first puts the weekday backups of a missing
+// extension or staff file in place and asks the next start to rebuild a
+// missing settings or site file. Then ends the program.
+[[noreturn]] void CancelVerification(Workspace& ws, bool hidden);
+
+// The window's close box: the record files are opened again without their
+// checks. Returns 0 or the file error that kept them closed.
+int ReopenAfterVerification(Workspace& ws);
+
+}  // namespace varsen

@@ -1,0 +1,223 @@
+#include "app/DataFileCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ProgramEnd.h"
+#include "store/FileSystem.h"
+#include "store/StudentRecord.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFileCheckTest : public ::testing::Test {
+protected:
+    DataFileCheckTest() {
+        ws.platform = fakes.Wire();
+        ws.StartUpTrace = false;
+        ws.paths.WorkingDir = dir / "work";
+        ws.paths.RemovableFolder = dir / "media";
+        fs::create_directories(ws.paths.WorkingDir);
+        fs::create_directories(ws.paths.RemovableFolder);
+    }
+    ~DataFileCheckTest() override { SetAtomicWriteFailAfterForTesting(std::nullopt); }
+
+    static std::string Students(const std::vector<std::string>& names) {
+        std::string bytes;
+        for (const std::string& name : names) {
+            StudentRecord record;
+            record.SetStudentName(name);
+            record.SetStudentNumber("n-" + name.substr(0, 3));
+            bytes += record.Bytes();
+        }
+        return bytes;
+    }
+    static std::string Extensions(const std::vector<std::string>& texts) {
+        std::string bytes;
+        for (std::string text : texts) {
+            text.resize(kExtensionRecordLength, ' ');
+            bytes += text;
+        }
+        return bytes;
+    }
+    // Every one of the ten files, with its own content, in a folder under dir.
+    void WriteAll(const std::string& folder, const std::string& tag) {
+        for (std::string_view name : kDataFileNames)
+            dir.Write(folder + "/" + std::string(name), tag + " " + std::string(name) + "\r\n");
+        dir.Write(folder + "/maindata.dat", Students({tag + " Ann", tag + " Bob", "zzz zzz"}));
+        dir.Write(folder + "/extend.dat", Extensions({" 1"}));
+    }
+    std::string Work(const std::string& name) const { return dir.Read("work/" + name); }
+    std::string Media(const std::string& name) const { return dir.Read("media/" + name); }
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(ws.paths.WorkingDir)) {
+            if (entry.path().filename().string().starts_with("."))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    static std::vector<std::string> AllNames() {
+        return std::vector<std::string>(kDataFileNames.begin(), kDataFileNames.end());
+    }
+
+    TempDir dir;
+    FakePlatform fakes;
+    Workspace ws;
+};
+
+TEST_F(DataFileCheckTest, TestFilesUnticksAndMarksOnlyTheFilesThatExist) {
+    WriteAll("work", "old");
+    fs::remove(dir / "work" / "extend.dat");
+    fs::remove(dir / "work" / "callhome.dat");
+    // Names match without regard to letter case.
+    fs::rename(dir / "work" / "site.dat", dir / "work" / "Site.DAT");
+
+    FileBoxes boxes = InitialFileBoxes();
+    testFiles(ws, boxes);
+    testFiles(ws, boxes);  // a second look marks no box twice
+    for (std::size_t i = 0; i < kDataFileCount; ++i) {
+        const std::string name(kDataFileNames[i]);
+        const bool missing = name == "extend.dat" || name == "callhome.dat";
+        EXPECT_EQ(boxes[i].ticked, missing) << name;
+        EXPECT_EQ(boxes[i].caption, missing ? name : name + " [ok]");
+    }
+}
+
+TEST_F(DataFileCheckTest, AFileMissingFromTheMediaIsNamedAndTheOthersAreCopiedWhole) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    fs::remove(dir / "media" / "teacher.dat");
+    fakes.prompter.answers = {MsgAnswer::Cancel};  // no other disk to offer
+
+    const ReloadReport report = ReloadFiles(ws, AllNames());
+    const MessageRequest message = ReloadMessage(ws, report, ReloadKind::All);
+
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "File teacher.dat is not found. Insert another disk or click CANCEL");
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Error loading file");
+    EXPECT_EQ(report.Files(LoadOutcome::Missing), std::vector<std::string>{"teacher.dat"});
+    EXPECT_EQ(report.Files(LoadOutcome::Copied).size(), 9u);
+    EXPECT_EQ(message.text.find("Data copied."), std::string::npos);
+    EXPECT_NE(message.text.find("Not found in " + FolderText(ws.paths.RemovableFolder) + ": teacher.dat."),
+              std::string::npos);
+    EXPECT_EQ(message.title, "VRS" + std::string(28, ' '));
+    for (std::string_view file : kDataFileNames) {
+        const std::string name(file);
+        EXPECT_EQ(Work(name), name == "teacher.dat" ? "old teacher.dat\r\n" : Media(name)) << name;
+    }
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_FALSE(fakes.progress.shown);
+}
+
+TEST_F(DataFileCheckTest, OnlyACompleteCopySaysDataCopied) {
+    WriteAll("media", "new");
+    ReloadReport report = ReloadFiles(ws, {"vrs.dat", "maindata.dat"});
+    MessageRequest checked = ReloadMessage(ws, report, ReloadKind::Checked);
+    EXPECT_EQ(checked.text, "Data copied.");
+    EXPECT_EQ(checked.icon, MsgIcon::Information);
+
+    report = ReloadFiles(ws, AllNames());
+    MessageRequest all = ReloadMessage(ws, report, ReloadKind::All);
+    EXPECT_EQ(all.text, "Data copied. ");
+    EXPECT_EQ(all.icon, MsgIcon::None);
+
+    // No box ticked: nothing was copied, and the notice says so.
+    EXPECT_NE(ReloadMessage(ws, ReloadFiles(ws, {}), ReloadKind::Checked).text, "Data copied.");
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+TEST_F(DataFileCheckTest, RecordFilesTakeTheMediaRecordsAndCloseOffWhatTheLocalFilesStillUsed) {
+    // A media student file of 40 records whose record 31 is the end marker,
+    // over a local file of 38 records while the count known is 35.
+    std::vector<std::string> media, local;
+    for (int i = 1; i <= 40; ++i)
+        media.push_back(i == 31 ? "zzz zzz" : "Media " + std::to_string(i));
+    for (int i = 1; i <= 38; ++i)
+        local.push_back("Local " + std::to_string(i));
+    dir.Write("media/maindata.dat", Students(media));
+    dir.Write("work/maindata.dat", Students(local));
+    ws.store.RecordCount = 35;
+    // A media extension file of 10 records over a local one whose counter says 14.
+    std::vector<std::string> mediaExt{" 10"}, localExt{" 14"};
+    for (int i = 2; i <= 10; ++i)
+        mediaExt.push_back("media cells " + std::to_string(i));
+    for (int i = 2; i <= 16; ++i)
+        localExt.push_back("local cells " + std::to_string(i));
+    dir.Write("media/extend.dat", Extensions(mediaExt));
+    dir.Write("work/extend.dat", Extensions(localExt));
+
+    EXPECT_TRUE(ReloadFiles(ws, {"maindata.dat", "extend.dat"}).AllCopied());
+
+    const std::string students = Work("maindata.dat");
+    ASSERT_EQ(students.size(), 38 * kStudentRecordLength);
+    auto student = [&](long n) {
+        return StudentRecord(std::string_view(students).substr((n - 1) * kStudentRecordLength));
+    };
+    EXPECT_EQ(students.substr(0, 31 * kStudentRecordLength),
+              Media("maindata.dat").substr(0, 31 * kStudentRecordLength));
+    for (long n = 32; n <= 35; ++n) {
+        EXPECT_TRUE(student(n).IsEndMarker()) << n;
+        EXPECT_EQ(student(n).StudentNumber(), student(31).StudentNumber());
+    }
+    EXPECT_EQ(TrimBlanks(student(36).StudentName()), "Local 36");
+
+    const std::string ext = Work("extend.dat");
+    ASSERT_EQ(ext.size(), 16 * kExtensionRecordLength);
+    EXPECT_EQ(ext.substr(0, 10 * kExtensionRecordLength), Media("extend.dat"));
+    for (long n = 11; n <= 14; ++n)
+        EXPECT_EQ(TrimBlanks(ext.substr((n - 1) * kExtensionRecordLength, kExtensionRecordLength)),
+                  "/---uuu-ojo-uuu---/");
+    EXPECT_EQ(TrimBlanks(ext.substr(14 * kExtensionRecordLength, kExtensionRecordLength)), "local cells 15");
+}
+
+TEST_F(DataFileCheckTest, AFailedOrUnusableCopyLeavesTheLocalFileWholeAndIsReported) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    dir.Write("media/extend.dat", "");  // holds no record: it would wipe every chain
+    SetAtomicWriteFailAfterForTesting(300);
+
+    const ReloadReport report = ReloadFiles(ws, {"maindata.dat", "extend.dat"});
+    const std::string text = ReloadMessage(ws, report, ReloadKind::Checked).text;
+
+    EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
+    EXPECT_EQ(Work("extend.dat"), Extensions({" 1"}));
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(text.rfind("No data were copied.", 0), 0u) << text;
+    EXPECT_NE(text.find("Not copied (Disk full): maindata.dat."), std::string::npos) << text;
+    EXPECT_NE(text.find("holds no records: extend.dat."), std::string::npos) << text;
+}
+
+TEST_F(DataFileCheckTest, CancelEndsTheProgramAndOnlyWithShiftRestoresTheWeekdayBackups) {
+    struct Case {
+        bool hidden;
+        unsigned day;  // October 2026: the 19th is a Monday, the 21st a Wednesday
+        bool extendRestored;
+    };
+    for (const Case c : {Case{false, 21, false}, Case{true, 19, false}, Case{true, 21, true}}) {
+        fs::remove_all(ws.paths.WorkingDir);
+        dir.Write("work/maindata.dat", Students({"zzz zzz"}));
+        dir.Write("work/TuesdayExtend.bkp", "tuesday");
+        dir.Write("work/ThursdayTeacher.bkp", "thursday");
+        fakes.clock.Set(2026, 10, c.day);
+
+        EXPECT_THROW(CancelVerification(ws, c.hidden), ProgramEndRequested);
+
+        EXPECT_EQ(FileExistsCi(ws.paths.WorkingDir, "extend.dat"), c.extendRestored) << c.day;
+        // On a Monday the Thursday copy stands in for the staff file.
+        EXPECT_EQ(FileExistsCi(ws.paths.WorkingDir, "teacher.dat"), c.hidden && c.day == 19) << c.day;
+        EXPECT_EQ(ReadTextLines(ws.WorkFile("bump.tmp")),
+                  c.hidden ? std::optional(std::vector<std::string>{"recover"}) : std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test
