@@ -4,6 +4,7 @@
 #include "app/Logs.h"
 #include "app/PointerFile.h"
 #include "app/ProgramEnd.h"
+#include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
 #include "store/DayCode.h"
@@ -21,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUpdateAttemptFileName = "updateAttempt.txt";
-constexpr const char* kRecoveredStudentsFileName = "ddrs.dat";
 constexpr const char* kSharingFileName = "sharing.txt";
 
 // An error in the working folder, by the number its handling tells apart.

@@ -1,6 +1,7 @@
 // The start-up from the sharing role to the shown main window.
 #include <algorithm>
 
+#include "app/DataMerge.h"
 #include "app/LogFormat.h"
 #include "app/Logs.h"
 #include "app/ProgramEnd.h"
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSharingFileName = "sharing.txt";
 constexpr const char* kNoPublishMarker = "NoPub.txt";
 constexpr const char* kAttemptToUpdateFileName = "AttemptToUpdate.txt";
-constexpr const char* kNewDataFileName = "NewData.dat";
-constexpr const char* kMergeSourceFileName = "maindata.merge";
 constexpr const char* kWebEngineFileName = "htmlpath";
 constexpr const char* kRefreshWebFileName = "refreshweb.txt";
 constexpr const char* kPublishWebMarker = "pod";

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/LogFormat.h"
 #include "app/Logs.h"
 #include "app/ProgramEnd.h"
-#include "maintenance/SynchDates.h"
 #include "sharing/NetRole.h"
 #include "store/Exceptions.h"
 #include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
+#include "store/HistoryMerge.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -77,62 +74,17 @@ bool MendEmptyRecord(Workspace& ws, long n, StudentRecord& record) {
     return true;
 }
 
-// The multiset of a history's entries (student record and extension chain).
-// False when the chain is damaged: part of the history could not be read.
-bool CollectEntries(const StudentRecord& record, const RecordFile& extensions,
-                    std::vector<std::string>& entries) {
-    HistoryWalk walk(record, extensions);
-    while (walk.Next())
-        entries.emplace_back(walk.Cell());
-    return !walk.ChainDamaged();
-}
-
 // Puts into the record at keptAt every entry of the duplicate that the kept
 // record does not hold yet (an entry both hold counts once, so an exact copy
 // adds nothing), then puts the history back in date order. False, with the
 // duplicate to be left in place, when the two are not the same student, a
 // chain cannot be read whole, or an entry cannot be written.
-bool MergeDuplicate(Workspace& ws, long keptAt, StudentRecord duplicate) {
-    StoreState& store = ws.store;
-    const StudentRecord kept(store.students.Read(keptAt));
+bool MergeDuplicate(Workspace& ws, long keptAt, const StudentRecord& duplicate) {
+    StudentRecord kept(ws.store.students.Read(keptAt));
     if (kept.StudentNumber() != duplicate.StudentNumber() ||
         TrimBlanks(kept.StudentName()) != TrimBlanks(duplicate.StudentName()))
         return false;
-
-    std::vector<std::string> keptEntries, duplicateEntries;
-    if (!CollectEntries(kept, store.extensions, keptEntries) ||
-        !CollectEntries(duplicate, store.extensions, duplicateEntries))
-        return false;
-    std::map<std::string, long> held;
-    for (const std::string& e : keptEntries)
-        ++held[e];
-    std::vector<std::string> missing;
-    for (const std::string& e : duplicateEntries) {
-        auto it = held.find(e);
-        if (it != held.end() && it->second > 0) {
-            --it->second;
-        } else {
-            missing.push_back(e);
-        }
-    }
-    if (missing.empty())
-        return true;
-
-    // The history writers work on the record buffers; the caller's are put back.
-    const StudentRecord savedStudent = store.CurrentStudent;
-    const long savedNumber = store.CurrentRecordNumber;
-    store.CurrentStudent = kept;
-    store.CurrentRecordNumber = keptAt;
-    bool merged = true;
-    // Oldest first, so that the newest entry ends up in front.
-    for (auto it = missing.rbegin(); it != missing.rend() && merged; ++it)
-        merged = PutHistoryCell(ws, *it).Ok();
-    // A chain SynchDates cannot rebuild keeps its entries, only out of date order.
-    if (merged)
-        SynchDates(ws);
-    store.CurrentStudent = savedStudent;
-    store.CurrentRecordNumber = savedNumber;
-    return merged;
+    return MergeMissingEntries(ws, kept, keptAt, duplicate);
 }
 
 // Writes a record that is about to become an end marker to the exceptions
@@ -322,7 +274,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     return result;
 }
 
-RebuildResult RebuildStudentFile(Workspace& ws) {
+RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long recordNumber)>& leaveOut) {
     RebuildResult result;
     CloseAllFiles(ws);
     RecordFile source;
@@ -358,7 +310,7 @@ RebuildResult RebuildStudentFile(Workspace& ws) {
             progress->SetValue(static_cast<int>(n));
             progress->SetCaption(last.StudentName());
         }
-        if (!IsStudentRecord(last))
+        if (!IsStudentRecord(last) || (leaveOut && leaveOut(n)))
             continue;
         if (int error = target.Write(++result.studentsKept, last.Bytes()); error != kFileOk)
             return fail(error);

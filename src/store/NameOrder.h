@@ -4,6 +4,7 @@
 // record into place, CheckOrder restores the order of the whole file
 // (merging duplicates, removing records marked for deletion), and the rebuild
 // writes a file without blank records when the end marker was lost.
+#include <functional>
 #include <string_view>
 
 namespace varsen {
@@ -59,8 +60,9 @@ struct RebuildResult {
 // Closes all files and writes every student record of maindata.dat, in file
 // order, to fixdata.tmp, followed by one end marker; then renames it to
 // fixdata.dat, which the next opening puts in place of maindata.dat.
-// maindata.dat itself is never changed.
-RebuildResult RebuildStudentFile(Workspace& ws);
+// maindata.dat itself is never changed. A student record whose number
+// `leaveOut` answers true for is left out as well.
+RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long recordNumber)>& leaveOut = {});
 
 // The rebuild as the opening and TestAlpha call it: refused on a workstation
 // with a sharing role other than publisher, offers a backup when the file

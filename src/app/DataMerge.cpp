@@ -1,0 +1,356 @@
+#include "app/DataMerge.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/LogFormat.h"
+#include "app/Logs.h"
+#include "app/ProgramEnd.h"
+#include "store/FileSystem.h"
+#include "store/HistoryMerge.h"
+#include "store/NameOrder.h"
+#include "store/StaffTable.h"
+#include "store/StudentRecord.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFreeGroupSlot = '?';
+constexpr char kNoHistoryMark = '/';
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : MsgAnswer::Ok;
+}
+
+bool Exists(const Workspace& ws, std::string_view name) {
+    return FileExistsCi(ws.paths.WorkingDir, name);
+}
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
+}
+
+// A field that holds nothing but blanks (or bytes never written).
+bool IsBlankField(std::string_view field) {
+    return std::all_of(field.begin(), field.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// The keys of the converted file, turned into this installation's keys
+// through the converter's table, each key once: the answer for a key never
+// changes within a merge, and a staff code the user declined to add is not
+// asked about again for every student who has it.
+class StaffKeyTranslator {
+public:
+    explicit StaffKeyTranslator(Workspace& ws) : ws_(ws) {
+        table_ = ReadTextLines(ws.WorkFile(kStaffTranslationFileName));
+        if (ws_.staff.rows.empty())
+            LoadStaffTable(ws_);
+    }
+
+    // The field's new value; an untranslated key keeps its value and is
+    // counted for the event log.
+    std::string Translate(const std::string& key, DataMergeResult& result) {
+        auto [it, fresh] = answers_.try_emplace(key);
+        if (fresh)
+            it->second = Look(key);
+        const Answer& answer = it->second;
+        if (answer.key) {
+            ++result.keysTranslated;
+            return *answer.key;
+        }
+        if (!IsBlankField(key)) {
+            auto listed = std::find_if(result.untranslated.begin(), result.untranslated.end(),
+                                       [&](const UntranslatedStaffKey& u) { return u.key == key; });
+            if (listed == result.untranslated.end())
+                listed = result.untranslated.insert(listed, {key, answer.reason, 0});
+            ++listed->fields;
+        }
+        return key;
+    }
+
+private:
+    struct Answer {
+        std::optional<std::string> key;
+        std::string reason;
+    };
+
+    Answer Look(const std::string& key) {
+        if (!table_)
+            return {std::nullopt, "newteacher.dat is missing"};
+        auto entry = std::find_if(table_->begin(), table_->end(), [&](const std::string& line) {
+            return line.size() >= kStaffKeyLength && line.compare(0, kStaffKeyLength, key) == 0;
+        });
+        if (entry == table_->end())
+            return {std::nullopt, "it is not in newteacher.dat"};
+        const std::string code = TrimBlanks(std::string_view(*entry).substr(kStaffKeyLength));
+        const std::string found = LookUpStaff(ws_, code, StaffLookup::CodeToKey);
+        // LookUpStaff hands back the code itself when nobody gave a key for it;
+        // only a key of the staff table may go into a record.
+        if (ws_.staff.FindKey(found))
+            return {found, {}};
+        return {std::nullopt, "its staff code \"" + code + "\" is not in the staff table"};
+    }
+
+    Workspace& ws_;
+    std::optional<std::vector<std::string>> table_;
+    std::map<std::string, Answer> answers_;
+};
+
+// Where each student of the merged file stands, by number and by name, so
+// that an old student finds the first record that is the same student.
+class StudentIndex {
+public:
+    void Add(const StudentRecord& record, long at) {
+        const std::string number = TrimBlanks(record.StudentNumber());
+        const std::string name = record.StudentName();
+        byName_.try_emplace(name, at);
+        if (IsBlankField(number)) {
+            byNameWithoutNumber_.try_emplace(name, at);
+        } else {
+            byNumber_.try_emplace(number, at);
+        }
+    }
+
+    // The first record that is the same student as `old`, or -1: a record
+    // with a number is that student when the numbers agree, one without a
+    // number when the names agree; an old record without a number goes by
+    // its name alone.
+    long Find(const StudentRecord& old) const {
+        const std::string number = TrimBlanks(old.StudentNumber());
+        const std::string name = old.StudentName();
+        if (IsBlankField(number))
+            return Lookup(byName_, name);
+        const long byNumber = Lookup(byNumber_, number);
+        const long byName = Lookup(byNameWithoutNumber_, name);
+        if (byNumber < 0 || byName < 0)
+            return std::max(byNumber, byName);
+        return std::min(byNumber, byName);
+    }
+
+private:
+    static long Lookup(const std::map<std::string, long>& map, const std::string& key) {
+        auto it = map.find(key);
+        return it == map.end() ? -1 : it->second;
+    }
+
+    std::map<std::string, long> byNumber_;
+    std::map<std::string, long> byName_;
+    std::map<std::string, long> byNameWithoutNumber_;
+};
+
+bool HasHistory(const StudentRecord& record) {
+    const std::string history = record.History();
+    return !history.empty() && history[0] != kNoHistoryMark;
+}
+
+// A record of the old file that stands for a student: end markers carry a
+// copy of the last student's history and must never bring it back.
+bool IsOldStudent(const StudentRecord& record) {
+    return IsStudentRecord(record) && record.StudentName().find(kEndMarkerName) == std::string::npos;
+}
+
+void MarkCarriedOver(StudentRecord& record) {
+    std::string flags = record.Flags();
+    if (std::size_t free = flags.find(kFreeGroupSlot); free != std::string::npos) {
+        flags[free] = kCarriedOverGroup;
+        record.SetFlags(flags);
+    }
+}
+
+void LogUntranslated(Workspace& ws, const DataMergeResult& result) {
+    for (const UntranslatedStaffKey& u : result.untranslated) {
+        AppendEvent(ws, "Data merge: staff key \"" + u.key + "\" was kept as it was, " + u.reason + ";" +
+                            NumberText(u.fields) + " roll or advisor fields hold it");
+    }
+}
+
+}  // namespace
+
+SwapResult SwapInNewDataFile(Workspace& ws) {
+    SwapResult result;
+    if (!Exists(ws, kNewDataFileName))
+        return result;
+    ws.store.students.Flush();
+    ws.store.students.Close();
+    const fs::path newData = ws.WorkFile(kNewDataFileName);
+
+    if (Exists(ws, kMergeSourceFileName)) {
+        // The student file is the converted file of a merge that never ran;
+        // nothing was entered into it. The waiting source keeps the history.
+        result.fileError = RenameOver(newData, ws.WorkFile(kStudentFileName));
+        result.outcome = result.fileError == kFileOk ? SwapOutcome::ReplacedUnmerged : SwapOutcome::Failed;
+        return result;
+    }
+    if (!Exists(ws, kStudentFileName)) {
+        result.fileError = RenameNoReplace(newData, ws.WorkFile(kStudentFileName));
+        result.outcome = result.fileError == kFileOk ? SwapOutcome::NoOldFile : SwapOutcome::Failed;
+        return result;
+    }
+    const fs::path mergeSource = ws.WorkFile(kMergeSourceFileName);
+    if (int error = RenameNoReplace(ws.WorkFile(kStudentFileName), mergeSource); error != kFileOk) {
+        result.fileError = error;
+        result.outcome = SwapOutcome::Failed;
+        return result;
+    }
+    if (int error = RenameNoReplace(newData, ws.WorkFile(kStudentFileName)); error != kFileOk) {
+        // Without a student file the start-up would take the school for a new
+        // one: the old file goes back to its name.
+        RenameNoReplace(mergeSource, ws.WorkFile(kStudentFileName));
+        result.fileError = error;
+        result.outcome = SwapOutcome::Failed;
+        return result;
+    }
+    result.outcome = SwapOutcome::Swapped;
+    return result;
+}
+
+DataMergeResult MergeStudentFiles(Workspace& ws) {
+    DataMergeResult result;
+    StoreState& store = ws.store;
+    Progress* progress = ws.platform.progress;
+    if (progress)
+        progress->Show(std::string(kMergeWaitLine), 0);
+    auto fail = [&](int error) {
+        if (progress)
+            progress->Hide();
+        result.fileError = error;
+        return result;
+    };
+
+    if (!store.students.IsOpen() && ws.openFiles)
+        ws.openFiles(ws, OpenMode::SkipCheck);
+    if (!store.students.IsOpen() || !store.extensions.IsOpen())
+        return fail(kFileNotFound);
+
+    // The merged file is built here and written whole, so that a start-up
+    // that stops half-way leaves both files as they were and merges again.
+    const long total = store.students.Count();
+    const long students = std::min(store.RecordCount, total);
+    std::vector<StudentRecord> merged;
+    merged.reserve(static_cast<std::size_t>(total) + 1);
+    StaffKeyTranslator translator(ws);
+    for (long n = 1; n <= students; ++n) {
+        if (progress)
+            progress->SetCaption(std::to_string(n));
+        StudentRecord record(store.students.Read(n));
+        if (IsStudentRecord(record)) {
+            record.SetRollStaffKey(translator.Translate(record.RollStaffKey(), result));
+            record.SetAdvisorStaffKey(translator.Translate(record.AdvisorStaffKey(), result));
+        }
+        merged.push_back(std::move(record));
+    }
+    // The end marker, and whatever stood behind it, follow the students.
+    StudentRecord marker(store.students.Read(students + 1));
+    if (!marker.IsEndMarker()) {
+        marker = merged.empty() ? StudentRecord() : merged.back();
+        marker.MakeEndMarker();
+    }
+    std::vector<StudentRecord> behind;
+    for (long n = students + 2; n <= total; ++n)
+        behind.emplace_back(store.students.Read(n));
+
+    StudentIndex index;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (IsStudentRecord(merged[i]))
+            index.Add(merged[i], static_cast<long>(i));
+    }
+
+    RecordFile old;
+    if (int error = old.Open(ws.WorkFile(kMergeSourceFileName), kStudentRecordLength); error != kFileOk)
+        return fail(error);
+    const long oldCount = old.Count();
+    for (long i = 1; i <= oldCount; ++i) {
+        if (progress)
+            progress->SetCaption(std::to_string(i));
+        StudentRecord record(old.Read(i));
+        if (!HasHistory(record) || !IsOldStudent(record))
+            continue;
+        if (const long at = index.Find(record); at >= 0) {
+            ++result.foundInBoth;
+            StudentRecord& kept = merged[static_cast<std::size_t>(at)];
+            const StudentRecord before = kept;
+            if (MergeMissingEntries(ws, kept, 0, record)) {
+                if (kept != before)
+                    ++result.entriesMerged;
+                continue;
+            }
+            // Neither history is given up: the old record stands beside the
+            // new one, and the name-order check merges or keeps the twins.
+            ++result.keptBeside;
+            AppendEvent(ws, record.StudentName() +
+                                " - Data merge: history could not be merged, the old record was added too");
+        } else {
+            ++result.carriedOver;
+            MarkCarriedOver(record);
+        }
+        index.Add(record, static_cast<long>(merged.size()));
+        merged.push_back(std::move(record));
+    }
+    old.Close();
+
+    std::string bytes;
+    bytes.reserve((merged.size() + behind.size() + 1) * kStudentRecordLength);
+    for (const StudentRecord& r : merged)
+        bytes += r.Bytes();
+    bytes += marker.Bytes();
+    for (const StudentRecord& r : behind)
+        bytes += r.Bytes();
+
+    CloseAllFiles(ws);
+    if (int error = WriteFileAtomic(ws.WorkFile(kStudentFileName), bytes); error != kFileOk)
+        return fail(error);
+    // The merged file is in place: from here a new launch must not merge again.
+    std::error_code ec;
+    fs::remove(ws.WorkFile(kMergeSourceFileName), ec);
+    fs::remove(ws.WorkFile(kStaffTranslationFileName), ec);
+    LogUntranslated(ws, result);
+    if (progress)
+        progress->Hide();
+
+    store.CurrentRecordNumber = 0;
+    store.RecordCount = static_cast<long>(merged.size());
+    if (ws.openFiles)
+        ws.openFiles(ws, OpenMode::Normal);
+    return result;
+}
+
+void SwapInNewData(Workspace& ws) {
+    const SwapResult swap = SwapInNewDataFile(ws);
+    if (swap.outcome == SwapOutcome::ReplacedUnmerged)
+        AppendEvent(
+            ws, "NewData.dat replaced a student file not yet merged; maindata.merge is kept for the merge");
+    if (swap.outcome != SwapOutcome::Failed)
+        return;
+    Trace(ws, "--- ERROR TRAP - SwapInNewData/" + std::to_string(swap.fileError));
+    AppendEvent(ws,
+                "NewData.dat could not be put in place (file error " + std::to_string(swap.fileError) + ")");
+    Ask(ws, {"The new student file NewData.dat could not be put in place (file error " +
+                 std::to_string(swap.fileError) +
+                 "). VRS goes on with your current student file and will try again at the next launch.",
+             "VRS File Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+}
+
+void MergeOldStudentFile(Workspace& ws) {
+    const DataMergeResult merged = MergeStudentFiles(ws);
+    if (merged.fileError == kFileOk)
+        return;
+    Trace(ws, "--- ERROR TRAP - MergeOldStudentFile/" + std::to_string(merged.fileError));
+    Ask(ws, {"Your old student file maindata.merge could not be merged into the new one (file error " +
+                 std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
+             "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+    EndProgram(ws);
+}
+
+}  // namespace varsen

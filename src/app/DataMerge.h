@@ -1,0 +1,80 @@
+#pragma once
+// The start-up's data merge: a converted student file dropped into the
+// working folder as "NewData.dat" becomes the student file, its staff keys
+// are translated into this installation's keys through "newteacher.dat", and
+// every student of the old file who has history is carried over into it.
+// The old file waits as "maindata.merge" between the two steps, so a start-up
+// that ends between them merges at the next launch.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::string_view kNewDataFileName = "NewData.dat";
+inline constexpr std::string_view kMergeSourceFileName = "maindata.merge";
+inline constexpr std::string_view kStaffTranslationFileName = "newteacher.dat";
+inline constexpr std::string_view kMergeWaitLine = "Please Wait while we Merge your Data Bases";
+// The group letter a carried-over student gets: missing from the new file.
+inline constexpr char kCarriedOverGroup = 'W';
+
+enum class SwapOutcome {
+    NoNewData,         // no "NewData.dat": nothing done
+    Swapped,           // the old file is "maindata.merge", the converted file "maindata.dat"
+    ReplacedUnmerged,  // a merge was still waiting: its source stays, the unmerged file is replaced
+    NoOldFile,         // there was no student file to keep: the converted file simply took its name
+    Failed,            // a rename failed; the files stand as they did (fileError says why)
+};
+
+struct SwapResult {
+    SwapOutcome outcome = SwapOutcome::NoNewData;
+    int fileError = 0;
+};
+
+// Closes the student file and makes "NewData.dat" the student file, the
+// previous one becoming the merge source "maindata.merge". A merge source
+// that still waits is never deleted: it holds the last file that had history,
+// while the student file beside it is a converted file not yet merged into.
+SwapResult SwapInNewDataFile(Workspace& ws);
+
+// A staff key of the converted file that kept its value.
+struct UntranslatedStaffKey {
+    std::string key;
+    std::string reason;  // why it has no key of this installation
+    long fields = 0;     // roll and advisor fields that hold it
+};
+
+struct DataMergeResult {
+    int fileError = 0;        // 0, or the error that kept the merged file from being written
+    long carriedOver = 0;     // old students missing from the new file, appended with "W"
+    long foundInBoth = 0;     // old students with history that the new file holds too
+    long entriesMerged = 0;   // of those, the students whose history gained entries
+    long keptBeside = 0;      // found, but a history could not be read whole: the old record was added too
+    long keysTranslated = 0;  // roll and advisor fields given this installation's key
+    std::vector<UntranslatedStaffKey> untranslated;  // in the order first met
+};
+
+// Merges "maindata.merge" into the open student file: translates the roll
+// and advisor keys of the students through "newteacher.dat" (a key that has
+// no entry there, or whose code this installation's staff table does not
+// hold, keeps its value and is listed in the event log), merges the history
+// of every old student found in the new file into the new record, and
+// appends every old student with history who is missing, marked "W". A
+// student is the same when both records hold a student number and the
+// numbers agree, or, where either has none, when the stored names agree.
+// The merged file replaces "maindata.dat" in one rename, then "newteacher.dat"
+// and "maindata.merge" are deleted and the record files are opened again
+// (the opening puts the carried-over students into name order). When the
+// merged file cannot be written nothing is deleted and fileError says why.
+DataMergeResult MergeStudentFiles(Workspace& ws);
+
+// Step 31 of the start-up: the swap; a failure is logged and told, and the
+// start-up goes on with the files as they stand.
+void SwapInNewData(Workspace& ws);
+// Step 35 of the start-up: the merge; a failure is told and ends the program,
+// so that nothing is entered into a file that is still to be merged.
+void MergeOldStudentFile(Workspace& ws);
+
+}  // namespace varsen

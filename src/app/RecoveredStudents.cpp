@@ -1,0 +1,196 @@
+#include "app/RecoveredStudents.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "app/LogFormat.h"
+#include "app/Logs.h"
+#include "app/ProgramEnd.h"
+#include "store/FileSystem.h"
+#include "store/NameOrder.h"
+#include "store/RecordFile.h"
+#include "store/StudentRecord.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSharingFileName = "sharing.txt";
+
+// The comma-delimited items of a small settings file, as its writer puts
+// them: an item may stand between double quotes, blanks around it are not
+// part of it, and a line end ends an item as a comma does.
+std::vector<std::string> CommaItems(const std::vector<std::string>& lines) {
+    std::vector<std::string> items;
+    for (const std::string& line : lines) {
+        std::size_t at = 0;
+        do {
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            std::string item;
+            if (at < line.size() && line[at] == '"') {
+                const std::size_t close = line.find('"', at + 1);
+                item = line.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+                at = close == std::string::npos ? line.size() : close + 1;
+                at = std::min(line.find(',', at), line.size());
+            } else {
+                const std::size_t comma = std::min(line.find(',', at), line.size());
+                item = TrimBlanks(std::string_view(line).substr(at, comma - at));
+                at = comma;
+            }
+            items.push_back(std::move(item));
+        } while (at++ < line.size());
+    }
+    return items;
+}
+
+// Stops the recovery of students on every workstation for today, so that a
+// subscriber that still holds the removed students does not post them again
+// before it has fetched the rebuilt data.
+bool WriteRecoveryOff(Workspace& ws) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kSharingFileName))
+        return false;
+    const auto lines = ReadTextLines(ws.WorkFile(kSharingFileName));
+    const std::vector<std::string> items = lines ? CommaItems(*lines) : std::vector<std::string>{};
+    if (items.size() < 2 || items[1].empty())
+        return false;
+    const fs::path shared(items[1]);
+    std::error_code ec;
+    if (!fs::is_directory(shared, ec)) {
+        Trace(ws, "ddrs.off not written: shared folder not found " + items[1]);
+        return false;
+    }
+    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
+    const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
+    return WriteTextFileAtomic(ResolveFileName(shared, kRecoveryOffFileName),
+                               {ShortDateText(now.date, monthFirst)}) == kFileOk;
+}
+
+}  // namespace
+
+std::optional<std::string> RecoveredStudentName(std::string_view line) {
+    const std::size_t at = line.rfind(kRecoveredSuffix);
+    if (at == std::string_view::npos || at < kStudentNameWidth)
+        return std::nullopt;
+    std::string name(line.substr(at - kStudentNameWidth, kStudentNameWidth));
+    if (!IsStudentName(name))
+        return std::nullopt;
+    return name;
+}
+
+RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
+    RecoveredStudentsResult result;
+    CloseAllFiles(ws);
+
+    // The work list: every event-log line about the recovery.
+    std::vector<std::string> workList;
+    if (auto log = ReadTextLines(ws.WorkFile(kEventLogName))) {
+        for (std::string& line : *log) {
+            if (line.find(kRecoveryLogWord) != std::string::npos)
+                workList.push_back(std::move(line));
+        }
+    }
+    result.workListLines = static_cast<long>(workList.size());
+    WriteTextFileAtomic(ws.WorkFile(kRecoveredStudentsFileName), workList);
+
+    if (!FileExistsCi(ws.paths.WorkingDir, kStudentFileName)) {
+        result.fileError = kFileNotFound;
+        return result;
+    }
+    // The students named are found in memory; the student file itself is
+    // never written, so a launch stopped here leaves it whole.
+    std::map<std::string, std::deque<long>> recordsByName;
+    {
+        RecordFile students;
+        if (int error = students.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
+            error != kFileOk) {
+            result.fileError = error;
+            return result;
+        }
+        result.recordsRead = students.Count();
+        for (long n = 1; n <= result.recordsRead; ++n) {
+            const StudentRecord record(students.Read(n));
+            if (IsStudentRecord(record)) {
+                recordsByName[record.StudentName()].push_back(n);
+            } else if (!IsEndMarkerName(record.StudentName())) {
+                ++result.blankRecordsDropped;
+            }
+        }
+    }
+
+    Progress* progress = ws.platform.progress;
+    long left = result.workListLines;
+    if (progress)
+        progress->Show(std::string(kRemovingLine), static_cast<int>(left));
+    std::set<long> removed;
+    for (const std::string& line : workList) {
+        --left;
+        if (progress)
+            progress->SetValue(static_cast<int>(left));
+        const std::optional<std::string> name = RecoveredStudentName(line);
+        if (!name)
+            continue;
+        // A student named twice is removed once; a second student of the
+        // same name is taken only by a second line.
+        auto it = recordsByName.find(*name);
+        if (it == recordsByName.end() || it->second.empty())
+            continue;
+        removed.insert(it->second.front());
+        it->second.pop_front();
+        result.removedNames.push_back(*name);
+    }
+    if (progress)
+        progress->Hide();
+
+    const RebuildResult rebuilt = RebuildStudentFile(ws, [&](long n) { return removed.count(n) != 0; });
+    if (rebuilt.fileError != kFileOk) {
+        if (progress)
+            progress->Hide();
+        result.fileError = rebuilt.fileError;
+        return result;
+    }
+    result.recordsWritten = rebuilt.studentsKept + 1;
+
+    result.recoveryOffWritten = WriteRecoveryOff(ws);
+    std::error_code ec;
+    fs::remove(ws.WorkFile(kRecoveredStudentsFileName), ec);
+
+    for (const std::string& name : result.removedNames)
+        AppendEvent(ws, name + " - removed as last year's student");
+    AppendEvent(ws,
+                "Last year's students removed:" + NumberText(static_cast<long>(result.removedNames.size())) +
+                    "; records with blank names dropped:" + NumberText(result.blankRecordsDropped));
+    return result;
+}
+
+void RemoveRecoveredStudents(Workspace& ws) {
+    const RecoveredStudentsResult result = RemoveRecoveredStudentRecords(ws);
+    Prompter* prompter = ws.platform.prompter;
+    if (result.fileError != kFileOk) {
+        Trace(ws, "--- ERROR TRAP - RemoveRecoveredStudents/" + std::to_string(result.fileError));
+        if (prompter) {
+            prompter->Message(
+                {"Last year's students could not be removed: the student file could not be "
+                 "rebuilt (file error " +
+                     std::to_string(result.fileError) + "). Please relaunch VRS",
+                 "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+        }
+        EndProgram(ws);
+    }
+    if (prompter) {
+        prompter->Message({"Last year's students have been removed. " +
+                               NumberText(static_cast<long>(result.removedNames.size())) +
+                               " names found. Please relaunch VRS",
+                           "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+    }
+    EndProgram(ws);
+}
+
+}  // namespace varsen
