@@ -12,6 +12,7 @@
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
 #include "store/gui/QtLookupDialogs.h"
+#include "student/gui/frmComments.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/OpenFiles.h"
 #include "store/Workspace.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     ws.staffCodePrompt = &staffCodePrompt;
     varsen::QtLookupDialogs lookupDialogs;
     ws.lookupDialogs = &lookupDialogs;
+    // Opened over the window that is active: the entry window's grid.
+    varsen::QtNotesWindow notesWindow;
+    ws.notesWindow = &notesWindow;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
     ws.paths.BasePath = ProgramFolder();

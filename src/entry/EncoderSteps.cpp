@@ -67,12 +67,12 @@ std::optional<EntryLineParts> SplitEntryLine(std::string_view line) {
     return parts;
 }
 
-bool FindLineStudent(Workspace& ws, std::string_view student) {
-    const std::string text = TrimBlanks(student);
+StudentLookup LookUpDisplayName(Workspace& ws, std::string_view name) {
+    const std::string text = TrimBlanks(name);
     if (text.empty())
-        return false;
+        return {};
     if (text.find(' ') == std::string::npos)
-        return FindStudentByName(ws, text).found;
+        return FindStudentByName(ws, text);
 
     const std::string stored = NameToFirstLast(text);
     if (FindStudentNameQuietly(ws, stored) == 0) {
@@ -82,10 +82,14 @@ bool FindLineStudent(Workspace& ws, std::string_view student) {
              blank = text.find(' ', blank + 1)) {
             const std::string other = text.substr(blank + 1) + ' ' + text.substr(0, blank);
             if (FindStudentNameQuietly(ws, other) != 0)
-                return FindStudentByName(ws, other).found;
+                return FindStudentByName(ws, other);
         }
     }
-    return FindStudentByName(ws, stored).found;
+    return FindStudentByName(ws, stored);
+}
+
+bool FindLineStudent(Workspace& ws, std::string_view student) {
+    return LookUpDisplayName(ws, student).found;
 }
 
 std::string LeadingCodeFirst(std::string codes, std::string_view list, bool stopAtZero) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/StudentLookup.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -47,11 +49,15 @@ struct EntryLineParts {
 // The parts of an entry line; nullopt for a line too short to hold a student.
 std::optional<EntryLineParts> SplitEntryLine(std::string_view line);
 
-// Makes the line's student current. A number is looked up as a number; a
-// name is turned into stored order at its first blank, as the grid's
-// display names are made, and when no student has that name, at each later
-// blank ("Mary Ann Lane" is "Lane Mary Ann") before the lookup's own
-// dialogs are asked. False when no student was found.
+// Looks up a name in display order ("Ruth Lane") as the grid shows it: it
+// is turned into stored order at its first blank, and when no student has
+// that name, at each later blank ("Mary Ann Lane" is "Lane Mary Ann") before
+// the lookup's own dialogs are asked. A text without a blank is a student
+// number. The student found is current.
+StudentLookup LookUpDisplayName(Workspace& ws, std::string_view name);
+
+// Makes the line's student current, as LookUpDisplayName finds it. False
+// when no student was found.
 bool FindLineStudent(Workspace& ws, std::string_view student);
 
 // Puts the code that stands latest in `list` into the first place by

@@ -19,6 +19,10 @@ constexpr std::string_view kInvalidInfractionCode = "Invalid Infraction Code";
 constexpr std::string_view kInvalidMinorCode = "Invalid Time Out Code";
 constexpr std::string_view kTooManyCodes =
     "An entry holds no more than 8 codes. Please enter the other codes as a second entry.";
+constexpr std::string_view kAbsenceWithCodes =
+    "An absence (code 0) is entered on its own. Please enter the other codes as a second entry.";
+// The absence: an infraction entry that leads with it writes no entry of its own.
+constexpr char kAbsenceCode = '0';
 // The note counter starts here so that its last two digits are the note number.
 constexpr int kNoteCounterStart = 100;
 
@@ -69,8 +73,13 @@ EntryCodesCheck CheckEntryCodes(const Workspace& ws, std::string_view typed, boo
     }
     // The line that carries an entry to its encoder has room for eight codes;
     // more would be lost there.
-    if (check.codes.size() > kEntryCodeCount)
+    if (check.codes.size() > kEntryCodeCount) {
         check.message = kTooManyCodes;
+    } else if (!minorMode && check.codes.size() > 1 && check.codes.front() == kAbsenceCode) {
+        // The detention encoder takes an entry that leads with the absence as
+        // an absence alone; the codes behind it would be lost.
+        check.message = kAbsenceWithCodes;
+    }
     return check;
 }
 

@@ -45,7 +45,8 @@ struct EntryCodesCheck {
 };
 
 // What "Next" asks of the code box: not empty, every character one of the
-// mode's codes, and no more codes than an entry line holds.
+// mode's codes, no more codes than an entry line holds, and in infraction
+// mode no codes behind a leading absence ("0").
 EntryCodesCheck CheckEntryCodes(const Workspace& ws, std::string_view typed, bool minorMode);
 
 // The site's description of a code in the mode's list; empty for a code the

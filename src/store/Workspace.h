@@ -28,6 +28,7 @@
 #include "store/StaffTable.h"
 #include "store/StoreWindows.h"
 #include "store/StudentRecord.h"
+#include "student/NotesWindow.h"
 #include "years/YearServices.h"
 
 namespace varsen {
@@ -208,6 +209,9 @@ struct Workspace {
     // The time of the last user action; the network timer waits for a quiet
     // spell after it before it polls the shared folder.
     std::chrono::local_seconds LastActivityTime{};
+    // The mode in which the main window opens the entry window: 0 infractions,
+    // 1 minor infractions.
+    int MinorMode = 0;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in, and the accessor then answers as a
@@ -226,6 +230,7 @@ struct Workspace {
     StartUpRepairs* startUpRepairs = nullptr;   // the student-file merge and removals
     TimerWork* timerWork = nullptr;             // what the sharing subsystem does on a timer's tick
     RecordWindow* recordWindow = nullptr;       // the student record window
+    NotesWindow* notesWindow = nullptr;         // the notes window of an entry
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -241,6 +246,7 @@ struct Workspace {
     StartUpRepairs& Repairs() { return startUpRepairs ? *startUpRepairs : noStartUpRepairs; }
     TimerWork& TickWork() { return timerWork ? *timerWork : noTimerWork; }
     RecordWindow& StudentWindow() { return recordWindow ? *recordWindow : noRecordWindow; }
+    NotesWindow& Notes() { return notesWindow ? *notesWindow : noNotesWindow; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -266,6 +272,7 @@ private:
     StartUpRepairs noStartUpRepairs;
     TimerWork noTimerWork;
     RecordWindow noRecordWindow;
+    NoNotesWindow noNotesWindow;
 };
 
 }  // namespace varsen

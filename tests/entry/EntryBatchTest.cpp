@@ -30,6 +30,14 @@ TEST_F(EntryBatchTest, CheckEntryCodesRefusesWithTheModesMessages) {
         {"ABCDABCD", false, "ABCDABCD", ""},
         {"ABCDABCDA", false, "ABCDABCDA",
          "An entry holds no more than 8 codes. Please enter the other codes as a second entry."},
+        // A leading absence would swallow the codes behind it; an absence
+        // alone, or behind another code, is kept.
+        {"0a", false, "0A",
+         "An absence (code 0) is entered on its own. Please enter the other codes as a second entry."},
+        {"00", false, "00",
+         "An absence (code 0) is entered on its own. Please enter the other codes as a second entry."},
+        {"0", false, "0", ""},
+        {"A0", false, "A0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.typed + "\"");

@@ -5,8 +5,10 @@
 #include <array>
 
 #include "app/MainWindowHelp.h"
+#include "app/UnclearedSlips.h"
 #include "app/gui/ScreenCatchUp.h"
 #include "app/gui/frmTestDir.h"
+#include "entry/gui/frmInfractions.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/HiddenActions.h"
@@ -34,9 +36,9 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 14> kNotYetBuilt{
-    "cmdReport", "Command11", "Command10", "Command6", "TimeOuts",     "Infractions", "Command3",
-    "Command4",  "Command7",  "Command9",  "Command5", "cmdSlipMaker", "Command13",   "cmdUtilities"};
+constexpr std::array<const char*, 12> kNotYetBuilt{
+    "cmdReport", "Command11", "Command10", "Command6",     "Command3",  "Command4",
+    "Command7",  "Command9",  "Command5",  "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -153,6 +155,8 @@ void frmMain::BuildButtons() {
     ConnectReleaseActions(
         cmdUtilities, [this] { cmdUtilitiesRelease(false); }, [this] { cmdUtilitiesRelease(true); });
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
+    connect(TimeOuts, &QPushButton::clicked, this, [this] { RunGuarded([this] { TimeOutsClick(); }); });
+    connect(Infractions, &QPushButton::clicked, this, [this] { RunGuarded([this] { InfractionsClick(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -266,6 +270,37 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
         ws_.StartUpTrace = true;
     FirstSteps();
     // The utilities window is not part of this build; the button stays disabled.
+}
+
+void frmMain::TimeOutsClick() {
+    FirstSteps();
+    OpenEntryWindow(1);
+}
+
+void frmMain::InfractionsClick() {
+    FirstSteps();
+    // Clearing the slips belongs to the printing of slips, which this build
+    // does not have yet: a Yes leaves the slip list as it is.
+    UnclearedSlipsCheck(ws_);
+    OpenEntryWindow(0);
+}
+
+void frmMain::OpenEntryWindow(int minorMode) {
+    // One entry window at a time: a second press brings the open one forward
+    // in the mode it was opened in, with its entries.
+    if (entryWindow_) {
+        entryWindow_->raise();
+        entryWindow_->activateWindow();
+        return;
+    }
+    ws_.MinorMode = minorMode;
+    auto* window = new frmInfractions(ws_, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    entryWindow_ = window;
+    window->show();
+    window->counter->setText(QStringLiteral("1"));
+    if (minorMode == 1)
+        window->cmdUndoClear->setEnabled(false);
 }
 
 void frmMain::Command1Click() {

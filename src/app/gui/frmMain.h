@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <string>
@@ -19,6 +20,7 @@
 namespace varsen {
 
 class HelpTexts;
+class frmInfractions;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -85,6 +87,11 @@ private:
     // What every button does before it acts: the web timer off, then the stamp.
     void FirstSteps();
     void cmdUtilitiesRelease(bool hidden);
+    void TimeOutsClick();
+    void InfractionsClick();
+    // Shows the entry window without blocking, in mode 1 (minor infractions)
+    // or 0 (infractions).
+    void OpenEntryWindow(int minorMode);
     void Command1Click();
     void cmdGuideClick();
     void chkHelpClick();
@@ -96,6 +103,7 @@ private:
     // A tick's work is under way; a tick that comes meanwhile (from a window
     // the work shows) waits for the next one.
     bool inTick_ = false;
+    QPointer<frmInfractions> entryWindow_;
 };
 
 }  // namespace varsen

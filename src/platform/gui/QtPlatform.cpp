@@ -51,7 +51,8 @@ QMessageBox::Icon IconFor(MsgIcon icon) {
 }  // namespace
 
 MsgAnswer QtPrompter::Message(const MessageRequest& request) {
-    QMessageBox box(IconFor(request.icon), ToQt(request.title), ToQt(request.text), QMessageBox::NoButton,
+    // The program's messages break their lines with carriage returns.
+    QMessageBox box(IconFor(request.icon), ToQt(request.title), ToQtLines(request.text), QMessageBox::NoButton,
                     parent_);
     ButtonSet set = ButtonsFor(request.buttons);
     for (std::size_t i = 0; i < set.buttons.size(); ++i) {

@@ -1,0 +1,302 @@
+#include "entry/EntryWindow.h"
+
+#include <chrono>
+
+#include "entry/EncoderSteps.h"
+#include "sharing/NetRole.h"
+#include "store/DayCode.h"
+#include "store/Names.h"
+#include "store/RecordLookup.h"
+#include "store/StaffTable.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kInfractionsCaption = "Enter Infractions";
+constexpr std::string_view kMinorCaption = "Enter Minor Infractions";
+constexpr std::string_view kEditorCaption = " [Entries will be Exported to Publisher's Computer]";
+constexpr std::string_view kInfractionCodeLabel = "Infraction Code(s)";
+constexpr std::string_view kMinorCodeLabel = "Time Out Code(s)";
+constexpr std::string_view kDoneCaption = "Done";
+constexpr std::string_view kExportCaption = "Export";
+// What the staff box holds when it holds nothing.
+constexpr std::string_view kNoStaffCode = "error";
+// A continuation row's note cell: the entry's note path behind these.
+constexpr std::string_view kContinuationNoteIndent = "    ";
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+void MakeCurrent(Workspace& ws, long n) {
+    ws.store.CurrentRecordNumber = n;
+    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+}
+
+// The current student's stored name, given names first.
+std::string CurrentDisplayName(const Workspace& ws) {
+    return NameToFirstLast(TrimBlanks(ws.store.CurrentStudent.StudentName()));
+}
+
+std::string CurrentTaggedName(const Workspace& ws) {
+    return TaggedName(TrimBlanks(ws.store.CurrentStudent.StudentNumber()), CurrentDisplayName(ws));
+}
+
+// A tagged name is the student of its number; a student whose number has
+// changed since is looked up by the name that follows it.
+StudentLookup FindTaggedStudent(Workspace& ws, const TaggedNameParts& tagged) {
+    if (const long n = FindRecordByNumber(ws, tagged.number); n != 0) {
+        MakeCurrent(ws, n);
+        StudentLookup found;
+        found.found = true;
+        found.recordNumber = n;
+        found.NameChoice = TrimBlanks(ws.store.CurrentStudent.StudentName());
+        found.displayName = CurrentTaggedName(ws);
+        return found;
+    }
+    return LookUpDisplayName(ws, tagged.displayName);
+}
+
+std::string LeftTrim(std::string_view s) {
+    const std::size_t start = s.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
+}
+
+std::string RightTrim(std::string_view s) {
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+}  // namespace
+
+EntryWindowTexts EntryTexts(const Workspace& ws, bool minorMode) {
+    EntryWindowTexts texts;
+    texts.caption = minorMode ? kMinorCaption : kInfractionsCaption;
+    texts.codeLabel = minorMode ? kMinorCodeLabel : kInfractionCodeLabel;
+    texts.done = kDoneCaption;
+    if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Editor) {
+        texts.caption += kEditorCaption;
+        texts.done = kExportCaption;
+    }
+    return texts;
+}
+
+EntryStudentCheck CheckEntryStudent(Workspace& ws, std::string_view typed) {
+    EntryStudentCheck check;
+    const std::string text = TrimBlanks(typed);
+    if (text.find(' ') != std::string::npos) {
+        const StudentLookup found = FindEntryStudent(ws, text);
+        if (!found.found) {
+            check.result = EntryCheck::Silent;
+            return check;
+        }
+        check.result = EntryCheck::Ok;
+        // A student chosen among several of one name comes back tagged, so
+        // that "Done" finds that one by number.
+        check.shown = ParseTaggedName(found.displayName) ? found.displayName : CurrentDisplayName(ws);
+        return check;
+    }
+    if (text.empty()) {
+        check.message = kMissingStudentName;
+        return check;
+    }
+    const long n = FindRecordByNumber(ws, text);
+    if (n == 0) {
+        check.message = kNameNeedsSpace;
+        return check;
+    }
+    MakeCurrent(ws, n);
+    check.result = EntryCheck::Ok;
+    check.shown = CurrentTaggedName(ws);
+    return check;
+}
+
+StudentLookup FindEntryStudent(Workspace& ws, std::string_view cell) {
+    const std::string text = TrimBlanks(cell);
+    if (const std::optional<TaggedNameParts> tagged = ParseTaggedName(text))
+        return FindTaggedStudent(ws, *tagged);
+    return LookUpDisplayName(ws, text);
+}
+
+EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed) {
+    EntryStaffCheck check;
+    std::string code = RightTrim(LeftTrim(typed).substr(0, kStaffCodeLength));
+    if (code.empty())
+        code = kNoStaffCode;
+    if (code == kNoStaffCode) {
+        check.message = kInvalidStaffCode;
+        return check;
+    }
+    ValidateStaffCode(code);
+    if (code == kBadStaffCode) {
+        check.message = kStaffLettersOnly;
+        return check;
+    }
+    const std::string key = LookUpStaff(ws, code, StaffLookup::CodeToKey);
+    if (!ws.staff.FindKey(key)) {
+        check.message = kInvalidStaffCode;
+        return check;
+    }
+    check.code = LookUpStaff(ws, key, StaffLookup::KeyToCode);
+    return check;
+}
+
+std::optional<std::string> GridDate(const Workspace& ws, std::string_view dateBox) {
+    std::string text(dateBox);
+    std::optional<std::string> monthDay = FormatMonthDay(text, ws.dates.USA);
+    // A month and day that the school year lacks (29 February of a common
+    // year) is no date either.
+    if (!monthDay || !TryConvertDateCode(ws.dates, *monthDay, Today(ws)))
+        return std::nullopt;
+    return monthDay;
+}
+
+std::string TodayDateBox(const Workspace& ws) {
+    std::string today = ws.dates.dt;
+    return FormatMonthDay(today, ws.dates.USA).value_or(today);
+}
+
+std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
+    const std::optional<std::string> monthDay = GridDate(ws, dateBox);
+    if (!monthDay)
+        return std::nullopt;
+    const std::optional<std::string> code = TryConvertDateCode(ws.dates, *monthDay, Today(ws));
+    if (!code)
+        return std::nullopt;
+    std::optional<std::string> shifted =
+        TryConvertDateCode(ws.dates, EncodeDayNumber(DecodeDayNumber(*code) + days), Today(ws));
+    if (!shifted)
+        return std::nullopt;
+    return FormatMonthDay(*shifted, ws.dates.USA);
+}
+
+EntryGrid::EntryGrid() : rows_(kEntryGridMinRows) {}
+
+const std::string& EntryGrid::Cell(int row, int col) const {
+    static const std::string kEmpty;
+    if (row < 0 || row >= RowCount() || col < 0 || col >= kEntryGridCols)
+        return kEmpty;
+    return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+}
+
+bool EntryGrid::HasEntry() const {
+    return !Cell(0, kColDate).empty();
+}
+
+void EntryGrid::AddEntry(const Workspace& ws, bool minorMode, const std::string& date,
+                         const std::string& student, const std::string& staffCode, std::string_view codes) {
+    std::vector<EntryGridRow> added;
+    for (char code : codes) {
+        EntryGridRow row;
+        row.cells[kColCode] = std::string(1, code);
+        row.cells[kColDescription] = CodeDescription(ws, code, minorMode);
+        added.push_back(std::move(row));
+    }
+    if (added.empty())
+        return;
+    added.front().cells[kColDate] = date;
+    added.front().cells[kColStudent] = student;
+    added.front().cells[kColStaff] = staffCode;
+    added.front().picture = NotePicture::NoNote;
+    rows_.insert(rows_.begin(), added.begin(), added.end());
+}
+
+std::optional<EntryRange> EntryGrid::EntryAt(int row) const {
+    if (row < 0 || row >= RowCount())
+        return std::nullopt;
+    int first = row;
+    while (first > 0 && Cell(first, kColDate).empty())
+        --first;
+    if (Cell(first, kColDate).empty() || rows_[static_cast<std::size_t>(first)].Blank())
+        return std::nullopt;
+    int last = first;
+    while (last + 1 < RowCount() && Cell(last + 1, kColDate).empty() &&
+           !rows_[static_cast<std::size_t>(last) + 1].Blank())
+        ++last;
+    return EntryRange{first, last};
+}
+
+DeletedEntry EntryGrid::Delete(const EntryRange& range) {
+    DeletedEntry deleted;
+    if (range.first < 0 || range.last < range.first || range.last >= RowCount())
+        return deleted;
+    deleted.student = Cell(range.first, kColStudent);
+    deleted.staffCode = Cell(range.first, kColStaff);
+    for (int row = range.first; row <= range.last; ++row)
+        deleted.codes += Cell(row, kColCode);
+    rows_.erase(rows_.begin() + range.first, rows_.begin() + range.last + 1);
+    KeepMinimumRows();
+    return deleted;
+}
+
+void EntryGrid::SetDate(int row, const std::string& date) {
+    if (row >= 0 && row < RowCount())
+        rows_[static_cast<std::size_t>(row)].cells[kColDate] = date;
+}
+
+void EntryGrid::ChangeAllDates(const std::string& date) {
+    for (EntryGridRow& row : rows_) {
+        if (row.Blank())
+            break;
+        if (!row.cells[kColDate].empty())
+            row.cells[kColDate] = date;
+    }
+}
+
+void EntryGrid::SetNote(const EntryRange& range, const std::string& path) {
+    if (range.first < 0 || range.last >= RowCount())
+        return;
+    rows_[static_cast<std::size_t>(range.first)].cells[kColNote] = path;
+    rows_[static_cast<std::size_t>(range.first)].picture = NotePicture::Note;
+    for (int row = range.first + 1; row <= range.last; ++row)
+        rows_[static_cast<std::size_t>(row)].cells[kColNote] = std::string(kContinuationNoteIndent) + path;
+}
+
+void EntryGrid::ClearNote(const EntryRange& range) {
+    if (range.first < 0 || range.last >= RowCount())
+        return;
+    for (int row = range.first; row <= range.last; ++row)
+        rows_[static_cast<std::size_t>(row)].cells[kColNote].clear();
+    rows_[static_cast<std::size_t>(range.first)].picture = NotePicture::NoNote;
+}
+
+EntryBatch EntryGrid::Batch() const {
+    EntryBatch batch;
+    for (const EntryGridRow& row : rows_) {
+        if (row.Blank())
+            break;
+        if (row.cells[kColStudent].empty()) {
+            // A continuation row adds its code to the entry above it.
+            if (!batch.entries.empty())
+                batch.entries.back().codes += row.cells[kColCode];
+            continue;
+        }
+        BatchEntry entry;
+        // An entry is dated by its own first row, never by an entry above it.
+        entry.date = row.cells[kColDate];
+        entry.student = row.cells[kColStudent];
+        entry.staffCode = row.cells[kColStaff];
+        entry.codes = row.cells[kColCode];
+        entry.noteFile = LeftTrim(row.cells[kColNote]);
+        batch.entries.push_back(std::move(entry));
+    }
+    return batch;
+}
+
+void EntryGrid::KeepMinimumRows() {
+    if (RowCount() < kEntryGridMinRows)
+        rows_.resize(kEntryGridMinRows);
+}
+
+void EntryWindowClosing(Workspace& ws) {
+    SharingStartUp& sharing = ws.Sharing();
+    sharing.CheckForRequests(ws);
+    sharing.PublishNow(ws, PublishMoment::Running);
+    if (!ws.paths.WebPath.empty())
+        sharing.PublishWeb(ws);
+}
+
+}  // namespace varsen

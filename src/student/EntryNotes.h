@@ -1,0 +1,59 @@
+#pragma once
+// The note files of entries in a student's notes folder: where the folder
+// lies, the new file a note is written to when the notes window closes, and
+// the place the school keeps for that window.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "student/NotesWindow.h"
+
+namespace varsen {
+
+struct Workspace;
+
+// The kind letter of a note for which no showing option was chosen.
+inline constexpr char kPlainNoteKind = 't';
+inline constexpr std::string_view kNoteDraftExtension = ".tmp";
+// Where a school keeps the notes window's place: top, left, height, width.
+inline constexpr std::string_view kNotesPlaceFile = "Private/settings";
+
+// The student's notes folder: "Notes" + the year folder in capitals, in the
+// shared folder (the working folder when not sharing), and in it a folder
+// named after the trimmed student number made safe. nullopt for a blank
+// number or one that names no folder inside the notes folder.
+std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber);
+
+struct NoteWriteResult {
+    std::filesystem::path path;  // the new note file; empty when none was written
+    int error = 0;               // a file error number
+};
+
+// Writes `text` (lines ending in LF or CRLF) into a new file of the
+// student's notes folder, both folders made when missing: the student
+// number, "A" as often as needed for a name not used yet, the kind letter
+// and ".tmp". An existing note is never replaced.
+NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view text,
+                               char kind = kPlainNoteKind);
+
+// What the notes window leaves when it closes with `padText` in its note
+// pad: a subscribe-only workstation changes nothing; an empty pad clears the
+// entry's note; otherwise the note is written. A note that could not be
+// written changes nothing and tells the user through the prompter.
+EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText);
+
+// The note pad's text from an existing note file; empty when there is none.
+std::string ReadEntryNote(std::string_view notePath);
+
+// Deletes the note file at `notePath` when it is a file in the student's
+// notes folder; any other path is left alone.
+void DeleteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view notePath);
+
+// The place kept in "Private/settings" of the working folder: four numbers
+// (top, left, height, width in twips), separated by commas or line ends.
+// nullopt when the file is missing or does not hold four numbers.
+std::optional<std::array<int, 4>> NotesWindowPlace(const Workspace& ws);
+
+}  // namespace varsen

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "entry/EncoderFixture.h"
+#include "entry/gui/frmInfractions.h"
+#include "platform/gui/GridAdapter.h"
+#include "platform/gui/WarningLabel.h"
+
+namespace varsen::test {
+namespace {
+
+using frmInfractionsTest = EncoderFixture;
+
+QStringList RowCells(const frmInfractions& window, int row) {
+    QStringList cells;
+    for (int col = 0; col < kColNote; ++col)
+        cells << window.InfractionGrid->TextMatrix(row, col);
+    return cells;
+}
+
+TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Enter Infractions");
+    EXPECT_EQ(window.lblCode->text(), "Infraction Code(s)");
+    EXPECT_EQ(window.TextDate->text(), "10-15");
+    EXPECT_TRUE(ws.lookup.InfractionEntryShown);
+
+    // A name, given names first; the staff code behind blanks; a code in lower case.
+    window.StuName->setText("ann baker");
+    window.StaffCode->setText("  abc");
+    window.InfractCode->setText(" b ");
+    window.Command1->click();
+    EXPECT_TRUE(window.warning->isHidden());
+    EXPECT_EQ(window.StuName->text(), "Ann Baker");
+    EXPECT_EQ(window.StaffCode->text(), "abc ");
+    EXPECT_EQ(window.counter->text(), "2");
+
+    // A student number shows tagged; the codes stand in typed order, newest entry on top.
+    window.StuName->setText("1003");
+    window.InfractCode->setText("ac");
+    window.Command1->click();
+    EXPECT_EQ(window.InfractionGrid->Rows(), 13 + 3);
+    EXPECT_EQ(RowCells(window, 0), (QStringList{"10-15", "[1003] Theo Moss", "abc ", "A", "Late"}));
+    EXPECT_EQ(RowCells(window, 1), (QStringList{"", "", "", "C", "Gum"}));
+    EXPECT_EQ(RowCells(window, 2), (QStringList{"10-15", "Ann Baker", "abc ", "B", "Fighting"}));
+    EXPECT_EQ(window.InfractionGrid->TextMatrix(3, kColCode), "");
+
+    // The absence leading other codes is refused: no row is added.
+    window.InfractCode->setText("0a");
+    window.Command1->click();
+    EXPECT_TRUE(window.warning->isVisible());
+    EXPECT_EQ(window.warning->text(),
+              "An absence (code 0) is entered on its own. Please enter the other codes as a second entry.");
+    EXPECT_EQ(window.InfractionGrid->Rows(), 16);
+    EXPECT_EQ(window.counter->text(), "3");
+
+    window.cmdDone->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(ws.lookup.InfractionEntryShown);
+    EXPECT_TRUE(fakes.prompter.messages.empty())
+        << (fakes.prompter.messages.empty() ? "" : fakes.prompter.messages[0].text);
+    EXPECT_EQ(OnDisk(1).Cell(0), "DabB1XDB");
+    // C stands later in the list than A: it leads, A follows as a further code.
+    EXPECT_EQ(OnDisk(3).Cell(0), "DabC@XDB");
+    EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
+}
+
+}  // namespace
+}  // namespace varsen::test
