@@ -1,0 +1,78 @@
+#include "entry/ConsequenceMask.h"
+
+#include "entry/EncoderSteps.h"
+#include "sharing/NetRole.h"
+#include "sharing/Requests.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+std::string ConsequenceMaskHelpText() {
+    return std::string(
+               "The consequence mask determines which stages of consequence this student will be "
+               "assigned as he/she receives infractions.") +
+           " You may need to turn one or more stages off for some students who either can not or should not" +
+           " be assigned to one of your regular stages. Uncheck a box here and click 'Set Mask'" +
+           " to set this student's mask." + "\r\r" +
+           "If you want to change the mask for every student, Click the 'Consequences' tab in the" +
+           " site editor and make a stage inactive, save the change. Then make it active again and save the "
+           "change. You will" +
+           " be given the option to set that pattern for all students.";
+}
+
+std::array<MaskStageBox, kMaskStages> ConsequenceMaskBoxes(const Workspace& ws, std::uint8_t mask) {
+    std::array<MaskStageBox, kMaskStages> boxes;
+    for (int stage = 1; stage <= kMaskStages; ++stage) {
+        MaskStageBox& box = boxes[static_cast<std::size_t>(stage - 1)];
+        box.ticked = (mask & (1 << stage)) != 0;
+        box.caption = GetConsequenceName(ws.site, stage);
+        box.visible = !TrimBlanks(box.caption).empty();
+    }
+    return boxes;
+}
+
+std::uint8_t MaskFromBoxes(const std::array<bool, kMaskStages>& ticked) {
+    int mask = 0;
+    for (int stage = 1; stage <= kMaskStages; ++stage) {
+        if (ticked[static_cast<std::size_t>(stage - 1)])
+            mask += 1 << stage;
+    }
+    return static_cast<std::uint8_t>(mask);
+}
+
+bool MayChangeConsequenceMask(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Publisher:
+        case NetRole::NotSharing:
+        case NetRole::NetworkDown:
+            return true;
+        case NetRole::Editor:
+        case NetRole::Contributor:
+        case NetRole::Subscriber:
+            break;
+    }
+    return false;
+}
+
+MaskResult SetConsequenceMask(Workspace& ws, std::uint8_t mask) {
+    MaskResult result;
+    if (!MayChangeConsequenceMask(ws)) {
+        WarnPrivilegeExceeded(ws);
+        result.status = MaskStatus::Refused;
+        return result;
+    }
+    StudentRecord& student = ws.store.CurrentStudent;
+    const std::uint8_t before = student.ConsequenceMask();
+    student.SetConsequenceMask(mask);
+    if (const int error = WriteCurrentRecord(ws); error != kFileOk) {
+        student.SetConsequenceMask(before);
+        result.status = MaskStatus::FileError;
+        result.fileError = error;
+    }
+    return result;
+}
+
+}  // namespace varsen

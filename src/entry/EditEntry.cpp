@@ -1,0 +1,256 @@
+#include "entry/EditEntry.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "entry/EncoderSteps.h"
+#include "sharing/NetRole.h"
+#include "sharing/Requests.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/HistoryWalk.h"
+#include "store/SmallRoutines.h"
+#include "store/StudentRecord.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::size_t kCodePosition = 3;  // the 4th character of an entry
+constexpr std::string_view kChangedHereMark = "X";
+
+std::string TrimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The codes a dialog offers, and the demerit digits parallel to them.
+std::string_view OfferedCodes(const Workspace& ws, EntryEditor editor) {
+    if (editor == EntryEditor::Minor)
+        return ws.site.MinorCodes;
+    return std::string_view(ws.site.InfractionCodes)
+        .substr(std::min<std::size_t>(1, ws.site.InfractionCodes.size()));
+}
+std::string_view OfferedDemerits(const Workspace& ws, EntryEditor editor) {
+    if (editor == EntryEditor::Minor)
+        return ws.site.MinorDemerits;
+    return std::string_view(ws.site.InfractionDemerits)
+        .substr(std::min<std::size_t>(1, ws.site.InfractionDemerits.size()));
+}
+
+// A publisher, or a workstation that does not share, keeps its own changes;
+// an editor keeps them and sends them on. A contributor or subscriber may not
+// change a history, and an editor without a user id has no way to send one.
+enum class EditRight { Local, SendToPublisher, None };
+
+EditRight HistoryEditRight(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Publisher:
+        case NetRole::NotSharing:
+        case NetRole::NetworkDown:
+            return EditRight::Local;
+        case NetRole::Editor:
+            return ws.paths.UserId.empty() ? EditRight::None : EditRight::SendToPublisher;
+        case NetRole::Contributor:
+        case NetRole::Subscriber:
+            break;
+    }
+    return EditRight::None;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
+}
+
+// The note of an entry in the student's folder: the first file, in name
+// order, named after the entry with any extension.
+std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view stem) {
+    const std::string prefix = std::string(stem) + ".";
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+        if (item.is_regular_file(ec) && StartsWithNoCase(item.path().filename().string(), prefix))
+            found.push_back(item.path());
+    }
+    if (found.empty())
+        return std::nullopt;
+    return *std::min_element(found.begin(), found.end());
+}
+
+// A path as the request lines write it, folders separated by backslashes;
+// the publisher takes the file name after the last one.
+std::string RequestPathText(const std::filesystem::path& path) {
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+}  // namespace
+
+std::optional<EntryEditor> EditorForEntry(std::string_view entry) {
+    if (entry.empty())
+        return std::nullopt;
+    switch (entry[0]) {
+        case kKindDetention:
+        case kKindFurtherInfraction:
+            return EntryEditor::Infraction;
+        case kKindMinor:
+        case kKindFurtherMinor:
+            return EntryEditor::Minor;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string_view EditorCaption(EntryEditor editor) {
+    return editor == EntryEditor::Minor ? kEditTimeOutCaption : kEditInfractionCaption;
+}
+
+char EditorKind(EntryEditor editor) {
+    return editor == EntryEditor::Minor ? kKindMinor : kKindDetention;
+}
+
+std::vector<std::string> EditEntryItems(const Workspace& ws, EntryEditor editor) {
+    const std::string_view codes = OfferedCodes(ws, editor);
+    const std::string_view demerits = OfferedDemerits(ws, editor);
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string described{EditorKind(editor), ' ', ' ', codes[i]};
+        std::string item(1, codes[i]);
+        item += ' ';
+        if (i < demerits.size())
+            item += demerits[i];
+        item += ' ';
+        item += DescribeHistoryCode(ws, described);
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), SortTextLess);
+    return items;
+}
+
+std::optional<HistoryEntryPlace> FindHistoryEntry(const Workspace& ws, int entryNumber) {
+    if (entryNumber < 1)
+        return std::nullopt;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    for (int k = 1; walk.Next(); ++k) {
+        if (k == entryNumber)
+            return HistoryEntryPlace{walk.Record(), walk.Index(), std::string(walk.Cell())};
+    }
+    return std::nullopt;
+}
+
+std::string StudentIdent(const StudentRecord& student) {
+    const std::string number = TrimRight(student.StudentNumber());
+    if (number.empty())
+        return student.StudentName();
+    return "[" + number + "]";
+}
+
+std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws) {
+    const std::filesystem::path base =
+        ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : std::filesystem::path(ws.paths.SharingPath);
+    const std::filesystem::path notes = ResolveFileName(base, "Notes" + UpperAscii(ws.dates.VRSDIR));
+    const std::optional<std::string> number = SafeName(TrimRight(ws.store.CurrentStudent.StudentNumber()));
+    if (!number)
+        return std::nullopt;
+    const std::optional<std::filesystem::path> inside = JoinInside(notes, *number);
+    if (!inside)
+        return std::nullopt;
+    return ResolveFileName(notes, *number);
+}
+
+bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode) {
+    const std::optional<std::filesystem::path> folder = StudentNotesFolder(ws);
+    std::error_code ec;
+    if (!folder || !std::filesystem::is_directory(*folder, ec))
+        return false;
+    const std::string oldStem = NoteFileStem(oldCode);
+    const std::optional<std::filesystem::path> note = FindNote(*folder, oldStem);
+    if (!note)
+        return false;
+    const std::string extension = note->filename().string().substr(oldStem.size());
+    const std::string newName = NoteFileStem(newCode) + extension;
+    const std::optional<std::filesystem::path> target = JoinInside(*folder, newName);
+    // A note already named after the new entry stays, and so does this one.
+    if (!target || RenameNoReplace(*note, *target) != kFileOk)
+        return false;
+
+    if (!ws.paths.UserId.empty()) {
+        const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + ",KILL" + number + "\\" + oldStem);
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + "," + RequestPathText(*target));
+    }
+    return true;
+}
+
+EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumber,
+                                std::string_view openedEntry, char newCode) {
+    EditEntryResult result;
+    const EditRight right = HistoryEditRight(ws);
+    if (right == EditRight::None) {
+        WarnPrivilegeExceeded(ws);
+        result.status = EditEntryStatus::Refused;
+        return result;
+    }
+    if (OfferedCodes(ws, editor).find(newCode) == std::string_view::npos) {
+        result.status = EditEntryStatus::NoCode;
+        return result;
+    }
+    // The dialog does not block the history editor, so the history may have
+    // changed under it since it opened.
+    const std::optional<HistoryEntryPlace> place =
+        ws.store.CurrentRecordNumber == 0 ? std::nullopt : FindHistoryEntry(ws, entryNumber);
+    if (!place || place->entry != openedEntry || EditorForEntry(place->entry) != editor) {
+        result.status = EditEntryStatus::EntryChanged;
+        return result;
+    }
+
+    result.oldEntry = place->entry;
+    result.newEntry = place->entry;
+    result.newEntry[kCodePosition] = newCode;
+
+    StudentRecord& student = ws.store.CurrentStudent;
+    const StudentRecord before = student;
+    const bool send = right == EditRight::SendToPublisher;
+    int error = kFileOk;
+    if (place->record == HistoryWalk::kStudentRecord) {
+        student.SetCell(place->index, result.newEntry);
+        if (send)
+            student.SetEditMark(kChangedHereMark);
+        error = WriteCurrentRecord(ws);
+        if (error != kFileOk)
+            student = before;
+        result.entryWritten = error == kFileOk;
+    } else {
+        ExtensionRecord extension(ws.store.extensions.Read(place->record));
+        extension.SetText(1 + place->index * kHistoryCellLength, kHistoryCellLength, result.newEntry);
+        error = ws.store.extensions.Write(place->record, extension.Bytes());
+        if (error == kFileOk) {
+            result.entryWritten = true;
+            ws.store.CurrentExtension = extension;
+            if (send) {
+                student.SetEditMark(kChangedHereMark);
+                if (const int markError = WriteCurrentRecord(ws); markError != kFileOk)
+                    result.fileError = markError;
+            }
+        }
+    }
+    if (error != kFileOk) {
+        result.status = EditEntryStatus::FileError;
+        result.fileError = error;
+        return result;
+    }
+
+    UpdateComments(ws, result.oldEntry, result.newEntry);
+    if (send) {
+        SendRequest(ws, kEditRequestCode, ws.paths.UserId,
+                    StudentIdent(student) + "," + result.oldEntry + "," + result.newEntry);
+    }
+    if (result.fileError != kFileOk)
+        result.status = EditEntryStatus::FileError;
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,171 @@
+#include "entry/UndoClearSlips.h"
+
+#include <chrono>
+#include <optional>
+
+#include "app/LogFormat.h"
+#include "entry/ConsequenceEngine.h"
+#include "entry/EncoderSteps.h"
+#include "sharing/NetRole.h"
+#include "sharing/Requests.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/HistoryWalk.h"
+#include "store/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr const char* kQuestionTitle = "Undo 'Clear Slips' for ";
+constexpr const char* kCountTitle = "Undo Clear Slips for ";
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+// Days from the typed date to today. A date typed without a year is taken in
+// today's year.
+std::optional<int> DaysAgo(const Workspace& ws, const std::string& dateText) {
+    const std::optional<ParsedDate> parsed = ParseDateText(dateText, ws.dates.USA);
+    if (!parsed)
+        return std::nullopt;
+    const std::chrono::year_month_day today = Today(ws);
+    const std::chrono::year_month_day date{parsed->year.value_or(today.year()), parsed->month, parsed->day};
+    if (!date.ok() || !today.ok())
+        return std::nullopt;
+    return static_cast<int>((std::chrono::sys_days(today) - std::chrono::sys_days(date)).count());
+}
+
+std::optional<std::string> TargetDayCode(const Workspace& ws, const std::string& dateText) {
+    std::string text = dateText;
+    const std::optional<std::string> monthDay = FormatMonthDay(text, ws.dates.USA);
+    if (!monthDay)
+        return std::nullopt;
+    return TryConvertDateCode(ws.dates, *monthDay, Today(ws));
+}
+
+// Clearing slips is the publisher's work; a workstation that may not change
+// consequences could not send this change on, so it makes none.
+bool MayUndoClearSlips(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Editor:
+        case NetRole::Contributor:
+        case NetRole::Subscriber:
+            return false;
+        case NetRole::Publisher:
+        case NetRole::NotSharing:
+        case NetRole::NetworkDown:
+            break;
+    }
+    return true;
+}
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : MsgAnswer::Cancel;
+}
+
+std::string Question(const std::string& dateText) {
+    return "Would you like to reactivate slips that were entered on " + dateText +
+           " that have since been cleared so they can be printed with the next batch?" + "\r\r" +
+           "If you would like" + " to reactivate slips that were entered on another date," +
+           " click 'Cancel' and then change the date in the corner" + " of the window." + "\r\r" +
+           "NOTE: abs/exc (offi,0) entries can not be reactivated this way" +
+           " and will have to be entered again by you.";
+}
+
+// Whether the scan from the newest entry, passing over later days, reaches a
+// detention of the day before an earlier day. Only the record's own cells
+// are read.
+bool HasDetentionOfDay(const Workspace& ws, std::string_view dayCode) {
+    HistoryWalkOptions ownCells;
+    ownCells.followLinks = false;
+    ownCells.yieldLinks = true;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions, ownCells);
+    while (walk.Next()) {
+        // A link's digits sort below every day code: it ends the scan as an
+        // earlier day would.
+        if (walk.IsLink())
+            return false;
+        const std::string_view day = walk.Cell().substr(6, 2);
+        if (day > dayCode)
+            continue;
+        if (day < dayCode)
+            return false;
+        if (walk.Cell()[0] == kKindDetention)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReactivateSlips(Workspace& ws, std::string_view dayCode, UndoClearResult& result) {
+    Progress* progress = ws.platform.progress;
+    if (progress)
+        progress->Show(std::string(kScanningRecordsCaption), static_cast<int>(ws.store.RecordCount));
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        if (progress)
+            progress->SetValue(static_cast<int>(n));
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+        ws.store.CurrentRecordNumber = n;
+        if (!HasDetentionOfDay(ws, dayCode))
+            continue;
+        AbsentYesterday(ws);
+        TickleStatus(ws, kTickleAbsent);
+        if (const int error = WriteCurrentRecord(ws); error != kFileOk) {
+            result.status = UndoClearStatus::FileError;
+            result.fileError = error;
+            result.failedRecord = n;
+            break;
+        }
+        ++result.reactivated;
+    }
+    ws.store.CurrentRecordNumber = 0;
+    if (progress)
+        progress->Hide();
+}
+
+UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
+    UndoClearResult result;
+    if (!MayUndoClearSlips(ws)) {
+        WarnPrivilegeExceeded(ws);
+        result.status = UndoClearStatus::Refused;
+        return result;
+    }
+    const std::optional<int> days = DaysAgo(ws, dateText);
+    const std::optional<std::string> dayCode = days ? TargetDayCode(ws, dateText) : std::nullopt;
+    if (!dayCode) {
+        result.status = UndoClearStatus::InvalidDate;
+        return result;
+    }
+
+    const std::string title = kQuestionTitle + dateText;
+    if (*days > kRolloverWindowDays || *days < -kRolloverWindowDays) {
+        Ask(ws,
+            {dateText + " was " + NumberText(*days) + " days ago and is no longer in the rollover window.",
+             title, MsgButtons::Ok, MsgIcon::None, 0});
+        result.status = UndoClearStatus::OutOfWindow;
+        return result;
+    }
+    if (Ask(ws, {Question(dateText), title, MsgButtons::OkCancel, MsgIcon::Question, 0}) != MsgAnswer::Ok) {
+        result.status = UndoClearStatus::Cancelled;
+        return result;
+    }
+
+    ws.Timers().StopNetworkTimers();
+    ReactivateSlips(ws, *dayCode, result);
+    const std::string countTitle = kCountTitle + dateText;
+    if (result.status == UndoClearStatus::FileError) {
+        Ask(ws, {"Record" + NumberText(result.failedRecord) + " could not be written (" +
+                     FileErrorText(result.fileError) + "), so the scan stopped there.",
+                 countTitle, MsgButtons::Ok, MsgIcon::Exclamation, 0});
+    }
+    Ask(ws, {NumberText(result.reactivated) + " students reactivated", countTitle, MsgButtons::Ok,
+             MsgIcon::None, 0});
+    return result;
+}
+
+}  // namespace varsen
