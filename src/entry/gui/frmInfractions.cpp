@@ -14,6 +14,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
+#include "entry/UndoClearSlips.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/TimerTicks.h"
@@ -158,13 +159,12 @@ void frmInfractions::BuildButtons() {
     cmdOverRide->hide();
     cmdDelete->setEnabled(false);
     cmdCancelDelete->setEnabled(false);
-    // Undoing a clearing of the slips is not part of this build.
-    cmdUndoClear->setEnabled(false);
 
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDoneClick(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDeleteClick(); }); });
+    connect(cmdUndoClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdUndoClearClick(); }); });
     connect(cmdCancelDelete, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdCancelDeleteClick(); }); });
 }
@@ -280,6 +280,15 @@ int frmInfractions::Counter() const {
 
 void frmInfractions::SetCounter(int value) {
     counter->setText(QString::number(value));
+}
+
+void frmInfractions::cmdUndoClearClick() {
+    StampLastActivity(ws_);
+    const UndoClearResult result = UndoClearSlips(ws_, FromQt(TextDate->text()));
+    if (result.status == UndoClearStatus::InvalidDate)
+        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+    // The undo stops the timers before it changes records.
+    ws_.Timers().StartNetworking();
 }
 
 void frmInfractions::Command1Click() {

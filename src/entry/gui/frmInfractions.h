@@ -85,6 +85,7 @@ private:
     void cmdDoneClick();
     void Command3Click();
     void cmdDeleteClick();
+    void cmdUndoClearClick();
     void cmdCancelDeleteClick();
     void ShiftDate(int days);
     void TextDateChange();
