@@ -16,8 +16,6 @@ constexpr int kOwedBit = 1;
 constexpr int kStageBits = 0xFE;
 constexpr char kNonProgOwed = '\\';
 constexpr char kCappedMark = '+';
-// The marker that the clearing of slips leaves in a Flags slot.
-constexpr char kClearedSlipMarker = '\x02';
 constexpr char kFreeFlagSlot = '?';
 constexpr char kSlipReminderOption = 'h';
 

@@ -15,6 +15,9 @@ struct Workspace;
 inline constexpr std::string_view kTickleProg = "prog";
 inline constexpr std::string_view kTickleNonProg = "nonprog";
 inline constexpr std::string_view kTickleAbsent = "absent";
+// The marker that the clearing of slips leaves in a Flags slot where a stage
+// of the credit set was not credited; marking the consequence served frees it.
+inline constexpr char kClearedSlipMarker = '\x02';
 
 // Moves the stage value one step ("prog"), marks a non-progressive
 // consequence ("nonprog", result 0, ConsequenceByte untouched), or re-opens

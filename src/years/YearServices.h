@@ -30,6 +30,9 @@ public:
     // Downloads last year's published data set into the folder beside the
     // working folder named after last year.
     virtual void RecoverArchive(Workspace&) {}
+    // Shows the restart-marker window without blocking, for the current
+    // student, under `caption`. A workstation without that window shows nothing.
+    virtual void ShowRestartMarker(Workspace&, const std::string& /*caption*/) {}
 };
 
 }  // namespace varsen

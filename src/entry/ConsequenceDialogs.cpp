@@ -1,0 +1,135 @@
+#include "entry/ConsequenceDialogs.h"
+
+#include "entry/EncoderSteps.h"
+#include "sharing/NetRole.h"
+#include "sharing/Requests.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/Names.h"
+#include "store/Validation.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// Row 1 of the consequence table is stage 1; rows 8 to 16 are A to I.
+constexpr int kFirstConsequenceRow = 1;
+
+// Why an entry did not reach the record, as a notice tells it.
+std::string EntryProblem(const Workspace& ws, const HistoryResult& result) {
+    if (!result.message.empty())
+        return result.message;
+    return "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) + " could not be written (" +
+           FileErrorText(result.fileError) + ").";
+}
+
+}  // namespace
+
+std::vector<std::string> ConsequenceListItems(const SiteState& site) {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < kConsequenceCharacters.size(); ++i) {
+        const std::string& title = site.ConsequenceTable[kFirstConsequenceRow + i][0];
+        if (i >= kStageCount && title.empty())
+            break;
+        items.push_back(title);
+    }
+    return items;
+}
+
+char ConsequenceCharacter(const SiteState& site, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ConsequenceListItems(site).size())
+        return '\0';
+    return kConsequenceCharacters[static_cast<std::size_t>(index)];
+}
+
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox) {
+    const std::optional<std::string> monthDay = FormatMonthDay(dateBox, ws.dates.USA);
+    if (!monthDay)
+        return std::nullopt;
+    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    std::optional<std::string> code = TryConvertDateCode(ws.dates, *monthDay, today);
+    if (!code || code->size() != 2)
+        return std::nullopt;
+    return code;
+}
+
+std::string NameWorkOf(const Workspace& ws) {
+    return NameToFirstLast(ws.store.CurrentStudent.StudentName());
+}
+
+ChangeRoute RouteOfChange(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Publisher:
+        case NetRole::NotSharing:
+            return ChangeRoute::Local;
+        case NetRole::Editor:
+        case NetRole::Contributor:
+            return TrimBlanks(ws.paths.UserId).empty() ? ChangeRoute::Refused : ChangeRoute::Request;
+        case NetRole::Subscriber:
+        case NetRole::NetworkDown:
+            break;
+    }
+    return ChangeRoute::Refused;
+}
+
+ChangeRoute CheckChangeAllowed(Workspace& ws) {
+    const ChangeRoute route = RouteOfChange(ws);
+    if (route == ChangeRoute::Refused)
+        WarnPrivilegeExceeded(ws);
+    return route;
+}
+
+EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route) {
+    EntryPut outcome;
+    StudentRecord& student = ws.store.CurrentStudent;
+    const std::string before = student.EditMark();
+    if (route == ChangeRoute::Request)
+        student.SetEditMark(std::string(1, kSentToPublisherMark));
+    const HistoryResult put = PutHistoryCell(ws, entry);
+    outcome.added = put.added > 0;
+    if (!outcome.added) {
+        student.SetEditMark(before);
+        outcome.problem = EntryProblem(ws, put);
+        return outcome;
+    }
+    if (route == ChangeRoute::Request) {
+        std::string data(entry);
+        data += student.StudentName();
+        SendRequest(ws, kEntryRequestCode, ws.paths.UserId, data);
+    }
+    if (!put.Ok())
+        outcome.problem = EntryProblem(ws, put);
+    return outcome;
+}
+
+void ApplyFreshStartChanges(StudentRecord& student) {
+    std::string marks = student.StageMarks();
+    marks[1] = '.';
+    student.SetStageMarks(marks);
+    student.SetConsequenceByte(0);
+}
+
+std::string FreshStartEntry(std::string_view dayCode) {
+    return "FRESH-" + std::string(dayCode);
+}
+
+void ReopenCurrentRecord(Workspace& ws) {
+    const long recordNumber = ws.store.CurrentRecordNumber;
+    ws.StudentWindow().CloseRecordWindow(ws);
+    ws.store.CurrentRecordNumber = recordNumber;
+    if (recordNumber > 0)
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+}
+
+std::optional<std::string> ShowStudentAgain(Workspace& ws) {
+    std::optional<std::string> problem;
+    if (std::optional<std::string> failure = ValidationFailureText(ValidateStudentRecord(ws)))
+        problem =
+            "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) + ": " + *failure + ".";
+    ws.StudentWindow().Video(ws);
+    return problem;
+}
+
+}  // namespace varsen

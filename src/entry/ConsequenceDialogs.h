@@ -1,0 +1,95 @@
+#pragma once
+// What the per-student consequence windows (the direct assignment and the
+// consequence-served windows) share: the consequence list, the date box read
+// as a day code, which workstations may change a record and how the change
+// reaches the publisher, putting one entry in front of the current student's
+// history, the fresh-start changes, and re-reading the record after the
+// record window was closed.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+struct SiteState;
+class StudentRecord;
+
+// List position p of a consequence list stands for character p of this text:
+// the stages 1 to 7, then the special consequences A to I.
+inline constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";
+inline constexpr std::size_t kStageCount = 7;
+// The change mark of a record whose change was sent to the publisher.
+inline constexpr char kSentToPublisherMark = 'X';
+// The request that asks the publisher to put an entry in front of a student's history.
+inline constexpr std::string_view kEntryRequestCode = "EVE";
+
+inline constexpr std::string_view kNoConsequenceWarning =
+    "Please highlight an item in the consequence list box";
+
+// What a window's button did, for the window to show.
+struct DialogResult {
+    std::string warning;                // for the warning label (which beeps); empty when none
+    bool close = false;                 // the action is finished and the window closes
+    bool stored = false;                // an entry was put in front of the student's history
+    std::vector<std::string> problems;  // what went wrong on the way, for a notice
+};
+
+// The titles of the stages 1 to 7, then the names of the special
+// consequences A to I up to the first empty one.
+std::vector<std::string> ConsequenceListItems(const SiteState& site);
+// The consequence character of list position `index`; '\0' outside the list.
+char ConsequenceCharacter(const SiteState& site, int index);
+
+// The day code of a date typed into a window's date box (through its month
+// and day, as every typed date is read); nullopt when it is not a date.
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox);
+
+// The current student's name as the windows show it (given names first).
+std::string NameWorkOf(const Workspace& ws);
+
+// How a change to one student's record may be made on this workstation.
+enum class ChangeRoute {
+    Local,    // the publisher, or a workstation that does not share: written here only
+    Request,  // an editor or contributor: written here and sent to the publisher
+    Refused,  // a subscriber, a network-down launch, or a sender without a user id
+};
+// An editor or contributor without a user id could not send the request
+// (the request file is named after the user), so its change is refused
+// rather than kept here alone.
+ChangeRoute RouteOfChange(const Workspace& ws);
+// The route; a refused change is told to the user (the privilege warning)
+// and nothing is to be written.
+ChangeRoute CheckChangeAllowed(Workspace& ws);
+
+struct EntryPut {
+    bool added = false;                  // the entry is in front of CurrentStudent's history
+    std::optional<std::string> problem;  // why it was not added, or not written
+};
+// Puts `entry` in front of the current student's history (spilling first
+// when the history is full) and writes the record. On the Request route the
+// record is marked "X" first and, once the entry is in, it goes to the
+// publisher as "EVE" with the 28-character name (also when the write here
+// failed: the publisher's data is what every workstation takes back). An
+// entry that could not be added is not sent.
+EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route);
+
+// A fresh start: the stage is no longer held ("." as the second stage mark)
+// and no consequence is owed or reached.
+void ApplyFreshStartChanges(StudentRecord& student);
+
+// "FRESH-" + day code.
+std::string FreshStartEntry(std::string_view dayCode);
+
+// Closes the record window, keeping CurrentRecordNumber, and reads the
+// record again into CurrentStudent.
+void ReopenCurrentRecord(Workspace& ws);
+
+// Brings the current student's derived fields into line with the new
+// history, writes the record and shows it in the record window again.
+// Returns a problem to report, if any.
+std::optional<std::string> ShowStudentAgain(Workspace& ws);
+
+}  // namespace varsen

@@ -1,0 +1,138 @@
+#include "entry/FreshStarts.h"
+
+#include "entry/ConsequenceDialogs.h"
+#include "entry/EncoderSteps.h"
+#include "sharing/Requests.h"
+#include "store/DayCode.h"
+#include "store/FileSystem.h"
+#include "store/History.h"
+#include "store/Secrets.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// The message's 21 trailing blanks widen the box.
+std::string InvalidDateText() {
+    return "Try again with a valid date." + std::string(21, ' ');
+}
+constexpr std::string_view kLevelOneEntry = "FORCE1";
+
+bool AskYesNo(Workspace& ws, const std::string& text) {
+    return ws.platform.prompter &&
+           ws.platform.prompter->Message({text, std::string(kFreshStartTitle), MsgButtons::YesNo,
+                                          MsgIcon::Question, 0}) == MsgAnswer::Yes;
+}
+
+// Withdrawn ("W") and out-of-school ("O") students and students without an
+// entry are passed over, as is every grade not ticked.
+bool TakesPart(const StudentRecord& student, std::string_view grades) {
+    const std::string grade = student.GradeCode();
+    if (grades.find(grade[0]) == std::string_view::npos)
+        return false;
+    const std::string flags = student.Flags();
+    if (flags.find('W') != std::string::npos || flags.find('O') != std::string::npos)
+        return false;
+    return student.History()[0] != '/';
+}
+
+// Puts `entry` in front of the history of every student who takes part, the
+// fresh-start changes first when `fresh`. Returns how many were changed.
+long WalkStudents(Workspace& ws, std::string_view grades, const std::string& entry, std::string_view dayCode,
+                  bool fresh, Progress& progress, const std::string& caption, FreshStartsResult& result) {
+    StoreState& store = ws.store;
+    const long count = store.RecordCount;
+    progress.Show(caption, static_cast<int>(count));
+    long changed = 0;
+    for (long n = 1; n <= count; ++n) {
+        progress.SetValue(static_cast<int>(n));
+        store.CurrentRecordNumber = n;
+        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        if (!TakesPart(store.CurrentStudent, grades))
+            continue;
+        if (fresh)
+            ApplyFreshStartChanges(store.CurrentStudent);
+        const HistoryResult put = PutHistoryCell(ws, entry);
+        if (put.added == 0 || !put.Ok()) {
+            std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
+            problem += put.message.empty()
+                           ? "the record could not be written (" + FileErrorText(put.fileError) + ")"
+                           : put.message;
+            result.problems.push_back(problem);
+            if (put.added == 0)
+                continue;
+        }
+        ++changed;
+        if (auto problem = SynchWhenOlder(ws, dayCode, 1))
+            result.problems.push_back(*problem);
+    }
+    store.CurrentRecordNumber = 0;
+    return changed;
+}
+
+}  // namespace
+
+bool AskFreshAllCode(Workspace& ws) {
+    return AskVerificationCode(ws, std::string(kFreshAllCodePrompt), std::string(kFreshStartTitle)) ==
+           CodeAnswer::Accepted;
+}
+
+std::vector<std::string> FreshStartGrades(const Workspace& ws) {
+    std::vector<std::string> grades;
+    const std::string& span = ws.settings.GradeSpan;
+    for (std::size_t i = 0; i < span.size() && i < kMaxGradeBoxes; ++i)
+        grades.push_back(GradeCodeToText(span.substr(i, 1), ws.dates.USA, ws.settings.CANADA));
+    return grades;
+}
+
+FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ticked, Progress& progress) {
+    FreshStartsResult result;
+    // A whole-school change cannot go to the publisher as requests; only a
+    // workstation that may change its records itself makes it.
+    if (RouteOfChange(ws) != ChangeRoute::Local) {
+        result.refused = true;
+        WarnPrivilegeExceeded(ws);
+        return result;
+    }
+    std::string grades;
+    const std::string& span = ws.settings.GradeSpan;
+    for (std::size_t i = 0; i < span.size() && i < kMaxGradeBoxes; ++i) {
+        if (i < ticked.size() && ticked[i])
+            grades += span[i];
+    }
+
+    Prompter* prompter = ws.platform.prompter;
+    if (!prompter)
+        return result;
+    std::string answer =
+        prompter->Input({"Use this date:", std::string(kFreshStartTitle), ws.dates.dt, false}).value_or("");
+    std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
+    std::optional<std::string> dayCode;
+    if (dateText)
+        dayCode = DateBoxDayCode(ws, *dateText);
+    if (!dayCode) {
+        prompter->Message({InvalidDateText(), "Invalid Date", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        return result;
+    }
+    result.dateAccepted = true;
+
+    ws.Timers().StopNetworkTimers();
+    if (AskYesNo(ws, "GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?"))
+        result.freshStarts = WalkStudents(ws, grades, FreshStartEntry(*dayCode), *dayCode, true, progress,
+                                          "Giving all students a fresh start", result);
+    const std::string& term = ws.settings.VarsenTerm;
+    if (AskYesNo(ws, "WOULD YOU ALSO LIKE TO PUT ALL STUDENTS ON " + UpperAscii(term) + " 1 AS OF " +
+                         *dateText + "?"))
+        result.forced = WalkStudents(ws, grades, std::string(kLevelOneEntry) + *dayCode, *dayCode, false,
+                                     progress, "Placing all students on " + term + " 1", result);
+    progress.Hide();
+
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    if (!ws.paths.WebPath.empty())
+        ws.Sharing().PublishWeb(ws);
+    ws.Timers().StartNetworking();
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,93 @@
+#include "entry/gui/frmMarkConsServed.h"
+
+#include <QEvent>
+
+#include "entry/ConsequencesServed.h"
+#include "platform/gui/Guard.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WarningLabel.h"
+#include "platform/gui/WindowHelpers.h"
+#include "sharing/TimerTicks.h"
+
+namespace varsen {
+
+frmMarkConsServed::frmMarkConsServed(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+    setObjectName("frmMarkConsServed");
+    ApplyFormStyle(this);
+    SetFormSizeTwips(this, 4500, 3720);
+
+    FrameCons = new QGroupBox("Highlight the Consequence Here:", this);
+    FrameCons->setObjectName("FrameCons");
+    PlaceTwips(FrameCons, 120, 120, 2895, 2700);
+    ListCons = new QListWidget(FrameCons);
+    ListCons->setObjectName("ListCons");
+    PlaceTwips(ListCons, 120, 240, 2655, 2340);
+
+    FrameDate = new QGroupBox("Date Served:", this);
+    FrameDate->setObjectName("FrameDate");
+    PlaceTwips(FrameDate, 3120, 120, 1260, 735);
+    TextDate = new QLineEdit(FrameDate);
+    TextDate->setObjectName("TextDate");
+    PlaceTwips(TextDate, 120, 300, 1020, 315);
+
+    chkFreshStart = new QCheckBox("Fresh Start", this);
+    chkFreshStart->setObjectName("chkFreshStart");
+    PlaceTwips(chkFreshStart, 3120, 960, 1260, 315);
+
+    cmdOK = MakeButton(this, "cmdOK", "OK");
+    PlaceTwips(cmdOK, 3120, 1440, 1260, 375);
+    cmdCancel = MakeButton(this, "cmdCancel", "Cancel");
+    PlaceTwips(cmdCancel, 3120, 1920, 1260, 375);
+
+    warning = new WarningLabel(this);
+    warning->setObjectName("warning");
+    PlaceTwips(warning, 120, 2940, 4260, 615);
+
+    ListCons->viewport()->setMouseTracking(true);
+    ListCons->viewport()->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdOKClick(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    RunGuarded([this] {
+        const MarkServedView view = OpenMarkConsServed(ws_);
+        setWindowTitle(ToQt(view.caption));
+        for (const std::string& title : view.consequences)
+            ListCons->addItem(ToQt(title));
+        TextDate->setText(ToQt(view.date));
+    });
+    CentreOnScreen(this);
+}
+
+bool frmMarkConsServed::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        StampLastActivity(ws_);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMarkConsServed::cmdOKClick() {
+    MarkServedForm form;
+    if (QListWidgetItem* item = ListCons->currentItem(); item && item->isSelected())
+        form.consequence = ListCons->row(item);
+    form.dateBox = FromQt(TextDate->text());
+    form.freshStart = chkFreshStart->isChecked();
+    const DialogResult result = MarkConsServedOk(ws_, form);
+    if (!result.warning.empty())
+        warning->Warn(ToQt(result.warning));
+    if (!result.problems.empty() && ws_.platform.prompter) {
+        std::string text;
+        for (const std::string& problem : result.problems)
+            text += (text.empty() ? "" : "\r\n") + problem;
+        ws_.platform.prompter->Notify(text, "VRS", MsgIcon::Exclamation);
+    }
+    if (result.close)
+        accept();
+}
+
+frmMarkConsServed* ShowMarkConsServed(Workspace& ws, QWidget* parent) {
+    auto* window = new frmMarkConsServed(ws, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+}  // namespace varsen

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EncoderFixture.h"
+#include "entry/ConsequencesServed.h"
+#include "entry/DirectAssign.h"
+#include "entry/FreshStarts.h"
+#include "sharing/Requests.h"
+
+namespace varsen::test {
+namespace {
+
+class RecordingRecordWindow : public RecordWindow {
+public:
+    void Video(Workspace&) override { ++shown; }
+    void CloseRecordWindow(Workspace& ws) override {
+        ++closed;
+        ws.store.CurrentRecordNumber = 0;  // as the real window's closing does
+    }
+    int shown = 0;
+    int closed = 0;
+};
+
+// Ruth (record 1) with a detention of code B (5 demerits, stage 1) from
+// yesterday; the site's consequence list has stages 1-7 and the specials A-C.
+class ConsequenceDialogsTest : public EncoderFixture {
+protected:
+    void SetUp() override {
+        EncoderFixture::SetUp();
+        for (int i = 1; i <= 7; ++i)
+            ws.site.ConsequenceTable[i][0] = "Stage " + std::to_string(i);
+        ws.site.ConsequenceTable[8][0] = "Special A";
+        ws.site.ConsequenceTable[9][0] = "Special B";
+        ws.site.ConsequenceTable[10][0] = "Special C";
+        ws.site.DirectCodes = "ca";
+        ws.site.DirectAssignTable = {"c cheating", "a fighting"};
+        ws.recordWindow = &recordWindow;
+        ws.requests = &requests;
+        students[0].SetHistory(History({Detention(1)}));
+        students[0].SetConsequenceByte(3);  // stage 1, owed
+        students[0].SetSlipState(10);       // slips of stages 1 and 3
+    }
+    std::string Detention(int age) const { return "DabB1X" + Day(age); }
+    void OpenOn(long n) {
+        Open();
+        ws.store.CurrentRecordNumber = n;
+        ws.store.CurrentStudent = OnDisk(n);
+    }
+    DirectAssignForm Form() const {
+        DirectAssignForm form;
+        form.infraction = "c cheating";
+        form.consequence = 8;  // Special B
+        form.staffBox = "abc";
+        form.dateBox = ws.dates.dt;
+        form.holdLevel = 3;
+        return form;
+    }
+    MarkServedForm Served(int consequence, bool fresh = false) const {
+        return {consequence, ws.dates.dt, fresh};
+    }
+    std::string Name28() const { return OnDisk(1).StudentName(); }
+
+    RecordingRecordWindow recordWindow;
+    RecordingRequests requests;
+};
+
+// Each action changes the record as it should; the record on disk is read.
+TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
+    const std::string today = Day(0);
+    struct Case {
+        const char* name;
+        std::string flags;
+        std::function<DialogResult()> act;
+        std::vector<std::string> top;  // the newest cells after the action
+        int slipState;
+        std::string flagsAfter;
+        int consequenceByte;
+        char holdMark;  // character 2 of StageMarks
+        std::string demerits;
+    };
+    const std::vector<Case> cases = {
+        {"assignment held on level 3",
+         "??????",
+         [this] {
+             DirectAssignForm form = Form();
+             return DirectAssignOk(ws, form);
+         },
+         {"AabcB3" + today, Detention(1)},
+         10,
+         "??????",
+         3,
+         '.',
+         "16"},
+        {"three Bravo points",
+         "??????",
+         [this] { return AwardBravoPoints(ws, Form(), 3); },
+         {"Bab..3" + today, Detention(1)},
+         10,
+         "??????",
+         3,
+         '.',
+         "2"},
+        {"forced onto level 2",
+         "??????",
+         [this] {
+             DirectAssignForm form = Form();
+             form.infraction.clear();
+             form.holdLevel = 2;
+             return ForceLevel(ws, form);
+         },
+         {"FORCE2" + today, Detention(1)},
+         10,
+         "??????",
+         3,
+         '.',
+         "1"},
+        {"fresh start",
+         "??????",
+         [this] {
+             DirectAssignForm form = Form();
+             form.infraction.clear();
+             return GiveFreshStart(ws, form);
+         },
+         {"FRESH-" + today, Detention(1)},
+         10,
+         "??????",
+         0,
+         '.',
+         "5"},
+        {"stage 3 served, marker freed",
+         std::string("\x02?????"),
+         [this] { return MarkConsServedOk(ws, Served(2)); },
+         {"So13.-" + today, Detention(1)},
+         2,
+         "??????",
+         2,
+         '.',
+         "5"},
+        {"special C served, no marker",
+         "??????",
+         [this] { return MarkConsServedOk(ws, Served(9)); },
+         {"So1C.-" + today, Detention(1)},
+         10,
+         "??????",
+         3,
+         '.',
+         "5"},
+        {"served with a fresh start",
+         "??????",
+         [this] { return MarkConsServedOk(ws, Served(0, true)); },
+         {"FRESH-" + today, "So11.-" + today, Detention(1)},
+         8,
+         "??????",
+         0,
+         '.',
+         "5"},
+        {"locked on level 4",
+         "??????",
+         [this] { return ToggleLockOnFour(ws, kLockCaption).result; },
+         {Detention(1)},
+         10,
+         "+?????",
+         3,
+         '.',
+         "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        students[0].SetFlags(c.flags);
+        students[0].SetStageMarks(".+4");
+        OpenOn(1);
+        const DialogResult result = c.act();
+        EXPECT_TRUE(result.warning.empty()) << result.warning;
+        EXPECT_TRUE(result.problems.empty());
+        EXPECT_TRUE(result.close);
+
+        const StudentRecord r = OnDisk(1);
+        for (std::size_t i = 0; i < c.top.size(); ++i)
+            EXPECT_EQ(r.Cell(i), c.top[i]) << "cell " << i;
+        EXPECT_EQ(r.Cell(c.top.size()), kEmptyHistoryCell);
+        EXPECT_EQ(r.SlipState(), c.slipState);
+        EXPECT_EQ(r.Flags(), c.flagsAfter);
+        EXPECT_EQ(r.ConsequenceByte(), c.consequenceByte);
+        EXPECT_EQ(r.StageMarks()[1], c.holdMark);
+        EXPECT_EQ(TrimBlanks(r.Demerits()), c.demerits);
+        EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+        EXPECT_EQ(r.EditMark(), students[0].EditMark()) << "no request mark on a stand-alone workstation";
+        EXPECT_GE(recordWindow.shown, 1);
+    }
+    EXPECT_TRUE(requests.sent.empty());
+}
+
+// An entry dated before the one behind it puts the history into date order.
+TEST_F(ConsequenceDialogsTest, AnOlderEntryIsPutIntoDateOrder) {
+    OpenOn(1);
+    MarkServedForm form = Served(0);
+    form.dateBox = ConvertDateCode(ws.dates, Day(5), {});
+    ASSERT_TRUE(MarkConsServedOk(ws, form).close);
+    EXPECT_EQ(OnDisk(1).Cell(0), Detention(1));
+    EXPECT_EQ(OnDisk(1).Cell(1), "So11.-" + Day(5));
+}
+
+// Force with an offence still chosen stores the assignment first, then the
+// force on top of it.
+TEST_F(ConsequenceDialogsTest, ForceStoresAPendingAssignmentFirst) {
+    OpenOn(1);
+    DirectAssignForm form = Form();
+    const DialogResult result = ForceLevel(ws, form);
+    EXPECT_TRUE(result.close);
+    EXPECT_TRUE(form.holdWindow);
+    EXPECT_EQ(OnDisk(1).Cell(0), "FORCE3" + Day(0));
+    EXPECT_EQ(OnDisk(1).Cell(1), "AabcB3" + Day(0));
+
+    // A pending assignment that fails its checks stops the force.
+    OpenOn(2);
+    fakes.prompter.messages.clear();
+    form = Form();
+    form.consequence = -1;
+    EXPECT_EQ(ForceLevel(ws, form).warning, kNoConsequenceWarning);
+    EXPECT_EQ(OnDisk(2).History(), students[1].History());
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+TEST_F(ConsequenceDialogsTest, ChecksComeFirstAndChangeNothing) {
+    OpenOn(1);
+    const std::string stored = OnDisk(1).Bytes();
+    DirectAssignForm none;
+    none.dateBox = ws.dates.dt;
+    EXPECT_EQ(DirectAssignOk(ws, none).warning, kNoInfractionWarning);
+
+    DirectAssignForm untouchedStaff = Form();
+    untouchedStaff.staffBox = std::string(kStaffBoxPrompt);
+    EXPECT_EQ(DirectAssignOk(ws, untouchedStaff).warning, kNoStaffWarning);
+
+    DirectAssignForm unknownStaff = Form();
+    unknownStaff.staffBox = "zq";  // no such code, and no window to add it
+    EXPECT_EQ(DirectAssignOk(ws, unknownStaff).warning, kNoStaffWarning);
+
+    DirectAssignForm badDate = Form();
+    badDate.dateBox = "13-45-08";
+    EXPECT_EQ(DirectAssignOk(ws, badDate).warning, kAssignDateWarning);
+    const DialogResult bravo = AwardBravoPoints(ws, badDate, 2);
+    EXPECT_FALSE(bravo.close);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, kBravoDateMessage);
+
+    EXPECT_EQ(MarkConsServedOk(ws, Served(-1)).warning, kNoConsequenceWarning);
+    MarkServedForm servedBadDate = Served(0);
+    servedBadDate.dateBox = "someday";
+    EXPECT_EQ(MarkConsServedOk(ws, servedBadDate).warning, kServedDateWarning);
+
+    // Bravo answered No stays open and writes nothing.
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(AwardBravoPoints(ws, Form(), 4).close);
+    EXPECT_EQ(fakes.prompter.messages.back().text, "Award 4 points to Ann Baker from abc?");
+    EXPECT_EQ(OnDisk(1).Bytes(), stored);
+}
+
+// On an editor or contributor workstation each change is written here,
+// marked "X" and sent to the publisher.
+TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "ed1";
+    OpenOn(1);
+    DirectAssignForm form = Form();
+    ASSERT_TRUE(DirectAssignOk(ws, form).close);
+    ASSERT_TRUE(AwardBravoPoints(ws, Form(), 2).close);
+    ws.paths.NetUserStatus = "Contribute";
+    ASSERT_TRUE(MarkConsServedOk(ws, Served(0, true)).close);
+    ASSERT_TRUE(ToggleLockOnFour(ws, kLockCaption).result.close);
+
+    const std::string d = Day(0);
+    const std::vector<RecordingRequests::Sent> expected = {
+        {"EVE", "ed1", "AabcB3" + d + Name28()},   {"EVE", "ed1", "Bab..2" + d + Name28()},
+        {"EVE", "ed1", "So11.-" + d + Name28()},   {"EVE", "ed1", "FRESH-" + d + Name28()},
+        {"FLG", "ed1", ">" + Name28() + "+?????"},
+    };
+    EXPECT_EQ(requests.sent, expected);
+    EXPECT_EQ(OnDisk(1).EditMark(), "X");
+    EXPECT_EQ(OnDisk(1).Cell(0), "FRESH-" + d);
+}
+
+// A workstation that may not change records, or cannot send the change,
+// is warned and writes nothing.
+TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
+    const std::vector<std::function<DialogResult()>> actions = {
+        [this] {
+            DirectAssignForm form = Form();
+            return DirectAssignOk(ws, form);
+        },
+        [this] { return AwardBravoPoints(ws, Form(), 1); },
+        [this] {
+            DirectAssignForm form = Form();
+            form.infraction.clear();
+            return ForceLevel(ws, form);
+        },
+        [this] {
+            DirectAssignForm form = Form();
+            form.infraction.clear();
+            return GiveFreshStart(ws, form);
+        },
+        [this] { return MarkConsServedOk(ws, Served(0, true)); },
+        [this] { return ToggleLockOnFour(ws, kLockCaption).result; },
+    };
+    struct Role {
+        const char* status;
+        const char* userId;
+    };
+    for (const Role role : {Role{"Subscribe", "sub1"}, Role{"Edit", ""}}) {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            SCOPED_TRACE(std::string(role.status) + " action " + std::to_string(i));
+            ws.paths.NetUserStatus = role.status;
+            ws.paths.UserId = role.userId;
+            OpenOn(1);
+            fakes.prompter.messages.clear();
+            const DialogResult result = actions[i]();
+            EXPECT_FALSE(result.close);
+            EXPECT_FALSE(result.stored);
+            ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+            EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText(role.status));
+            EXPECT_EQ(OnDisk(1).Bytes(), students[0].Bytes());
+        }
+    }
+    EXPECT_TRUE(requests.sent.empty());
+}
+
+TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkipsWhomItShould) {
+    fakes.prompter.inputs = {"618", "617"};
+    EXPECT_FALSE(AskFreshAllCode(ws));
+    EXPECT_TRUE(AskFreshAllCode(ws));
+    ASSERT_EQ(fakes.prompter.prompts.size(), 2u);
+    EXPECT_TRUE(fakes.prompter.prompts[0].masked);
+    EXPECT_EQ(fakes.prompter.prompts[0].prompt, kFreshAllCodePrompt);
+    EXPECT_EQ(fakes.prompter.prompts[0].title, kFreshStartTitle);
+
+    ws.settings.GradeSpan = "678";
+    ws.settings.VarsenTerm = "Varsen";
+    students[0].SetGradeCode("6");
+    students[1].SetGradeCode("7");
+    students[1].SetHistory(History({Detention(2)}));
+    students[1].SetFlags("?W????");  // withdrawn
+    students[2].SetGradeCode("8");   // grade not ticked
+    students[2].SetHistory(History({Detention(2)}));
+    students.push_back(Student("Nash Ida", "1004"));  // no entries
+    students.back().SetGradeCode("6");
+    Open();
+    const std::vector<bool> ticked = {true, true, false};
+    const std::string d = Day(0);
+
+    struct Run {
+        MsgAnswer fresh, force;
+        std::string top;
+        int byte;
+    };
+    for (const Run& run : {Run{MsgAnswer::No, MsgAnswer::Yes, "FORCE1" + d, 3},
+                           Run{MsgAnswer::Yes, MsgAnswer::No, "FRESH-" + d, 0}}) {
+        fakes.prompter.inputs = {ws.dates.dt};
+        fakes.prompter.answers = {run.fresh, run.force};
+        fakes.prompter.messages.clear();
+        const FreshStartsResult result = ContinueFreshStarts(ws, ticked, fakes.progress);
+        EXPECT_TRUE(result.dateAccepted);
+        EXPECT_TRUE(result.problems.empty());
+        ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+        EXPECT_EQ(fakes.prompter.messages[0].text, "GIVE ALL STUDENTS A FRESH START AS OF 10-15?");
+        EXPECT_EQ(fakes.prompter.messages[1].text,
+                  "WOULD YOU ALSO LIKE TO PUT ALL STUDENTS ON VARSEN 1 AS OF 10-15?");
+        EXPECT_EQ(OnDisk(1).Cell(0), run.top);
+        EXPECT_EQ(OnDisk(1).ConsequenceByte(), run.byte);
+        EXPECT_EQ(OnDisk(2).Cell(0), Detention(2));
+        EXPECT_EQ(OnDisk(3).Cell(0), Detention(2));
+        EXPECT_EQ(OnDisk(4).Cell(0), kEmptyHistoryCell);
+        EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+    }
+    EXPECT_EQ(OnDisk(1).Cell(1), "FORCE1" + d);
+
+    // Not a date: told, and nothing is asked or written.
+    fakes.prompter.inputs = {"soon"};
+    fakes.prompter.messages.clear();
+    EXPECT_FALSE(ContinueFreshStarts(ws, ticked, fakes.progress).dateAccepted);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, "Try again with a valid date." + std::string(21, ' '));
+}
+
+}  // namespace
+}  // namespace varsen::test
