@@ -7,6 +7,7 @@
 #include "app/ProgramEnd.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
+#include "entry/SharedBatches.h"
 #include "sharing/NetRole.h"
 #include "store/Exceptions.h"
 #include "store/FileSystem.h"
@@ -128,6 +129,16 @@ void PublishOnce(Workspace& ws) {
     ws.paths.BeSureToPublish = false;
 }
 
+// Batches that the publisher's entry window had loaded when the program
+// stopped, before "Done" entered them, wait again for loading.
+void HandBackUnfinishedBatches(Workspace& ws) {
+    if (ws.paths.SharingPath.empty() || NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
+        return;
+    Trace(ws, "Handing back entry batches left loaded");
+    HandBackLoadedBatches(ws, false);
+    HandBackLoadedBatches(ws, true);
+}
+
 // A simple-networking publisher applies what the other workstations sent.
 void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
     if (!Exists(ws, kSharingFileName) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
@@ -135,6 +146,7 @@ void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
         return;
     const std::string kept = ws.paths.NetUserStatus;
     ws.paths.NetUserStatus = "Pub";
+    HandBackUnfinishedBatches(ws);
     Trace(ws, "We are a publisher so we are checking for sos files");
     Trace(ws, "Calling sub CheckForRequests");
     ws.Sharing().CheckForRequests(ws);
@@ -256,6 +268,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     ApplyPublisherRequests(ws, run.main);
     if (FullNetworking(ws))
         ws.Sharing().FullNetworkingRole(ws, run.main);
+    HandBackUnfinishedBatches(ws);
 
     run.main.caption += " - " + ws.settings.SchoolName;
     Trace(ws, "frmMain.Caption=" + run.main.caption);

@@ -7,6 +7,7 @@
 
 #include "entry/DetentionEncoder.h"
 #include "entry/MinorEncoder.h"
+#include "entry/SharedBatches.h"
 #include "sharing/NetRole.h"
 #include "store/DayCode.h"
 #include "store/FileSystem.h"
@@ -19,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kInfractionFolder = "Alt";
-constexpr std::string_view kMinorFolder = "Mnr";
-constexpr std::string_view kLoadedBatchExtension = ".del";
 constexpr std::string_view kHeadingStart = "--- ";
 constexpr std::string_view kHeadingEnd = " ---";
 constexpr std::string_view kInfractionsWord = "infractions";
@@ -71,11 +69,10 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
 }
 
 void DeleteLoadedBatches(const Workspace& ws, bool minorMode) {
-    const fs::path folder =
-        ResolveFileName(fs::path(ws.paths.SharingPath), minorMode ? kMinorFolder : kInfractionFolder);
+    const fs::path folder = BatchFolder(ws, minorMode);
     std::error_code ec;
     for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
-        if (file.is_regular_file(ec) && HasExtension(file.path(), kLoadedBatchExtension))
+        if (file.is_regular_file(ec) && HasExtension(file.path(), kBatchLoadedExtension))
             fs::remove(file.path(), ec);
     }
 }
@@ -141,6 +138,10 @@ std::string FinishMessage(const FinishResult& result) {
                        "\" (file error " + std::to_string(result.notEnteredError) +
                        "). Please write them down.\n";
         }
+    }
+    if (result.sharedBatchError != kFileOk) {
+        message += "\nThe entries could not be left for the publisher in the shared folder (file error " +
+                   std::to_string(result.sharedBatchError) + "). Nothing was entered.\n";
     }
     if (result.batchLogError != kFileOk) {
         message += "\nThe log of this batch could not be written in \"" + std::string(kBatchLogFolder) +
@@ -272,10 +273,25 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     }
     ws.Timers().StopNetworkTimers();
     // The copy of the batch is kept before anything is encoded, so that a
-    // failure on the way still leaves the batch in the log. (A workstation
-    // that shares without publishing leaves its copy for the publisher here
-    // too, once the shared batch files are built.)
+    // failure on the way still leaves the batch in the log, or with the
+    // publisher.
     KeepBatchLog(ws, batch, minorMode, result);
+    if (LeavesBatchForPublisher(ws) && !batch.entries.empty()) {
+        const LeftBatch left = LeaveBatchForPublisher(ws, BatchFileLines(ws, batch, minorMode), minorMode);
+        result.sharedBatch = left.file;
+        result.sharedBatchError = left.error;
+        if (left.error != kFileOk) {
+            // Entries only this workstation's copy held would be lost with
+            // its next download; they wait to be entered again instead.
+            for (const BatchEntry& entry : batch.entries)
+                result.notEntered.push_back(
+                    {entry, "not left for the publisher: " + FileErrorText(left.error)});
+            result.notEnteredError = KeepNotEntered(ws, result.notEntered, minorMode);
+            ws.store.CurrentRecordNumber = 0;
+            result.message = FinishMessage(result);
+            return result;
+        }
+    }
 
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);

@@ -36,6 +36,11 @@ struct FinishResult {
     std::vector<std::string> problems;
     std::filesystem::path batchLog;  // the publisher's new batch log; empty when none was written
     int batchLogError = 0;           // the batch log could not be written
+    // On a workstation that shares without publishing: the batch left for
+    // the publisher in the shared folder, or why it could not be left (then
+    // nothing was encoded, and every entry was kept as not entered).
+    std::filesystem::path sharedBatch;
+    int sharedBatchError = 0;
     // The text the window shows when something needs the user's attention;
     // empty when every entry went in as it should.
     std::string message;
@@ -43,8 +48,10 @@ struct FinishResult {
 
 // Finishes a batch. Checks every entry's date first (InvalidDate and the
 // message "Please enter a valid date." change nothing), stops the network
-// timers (the caller restarts them), keeps the publisher's batch log, builds
-// and sorts the entry lines, runs EncodeTimeouts in minor mode or
+// timers (the caller restarts them), keeps the publisher's batch log or, on
+// another workstation that shares, leaves the batch for the publisher in the
+// shared folder (when that fails, nothing is encoded and the entries are kept
+// as not entered), builds and sorts the entry lines, runs EncodeTimeouts in minor mode or
 // EncodeDetentions otherwise, keeps the entries not entered, deletes on the
 // publisher the other users' batches loaded into this one (".del" in the
 // mode's shared folder) and leaves no current student.

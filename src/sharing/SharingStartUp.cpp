@@ -3,6 +3,7 @@
 #include "app/Logs.h"
 #include "app/ProgramEnd.h"
 #include "store/FileSystem.h"
+#include "store/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -22,6 +23,10 @@ StartUpRestart SharingStartUp::FullNetworking(Workspace& ws, MainWindowState&) {
     for (const std::string& line : {edge, side, std::string("   X   sharing.txt is missing   X"), side, edge})
         Trace(ws, line);
     return StartUpRestart::None;
+}
+
+bool SharingStartUp::KnownSender(Workspace& ws, std::string_view userId) {
+    return !userId.empty() && !ws.paths.UserId.empty() && LowerAscii(userId) == LowerAscii(ws.paths.UserId);
 }
 
 void SharingStartUp::SignOffSharing(Workspace& ws) {

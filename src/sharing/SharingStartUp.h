@@ -5,6 +5,8 @@
 // this answers as a stand-alone workstation: no networking option, no role
 // (with or without a sharing file), nothing to publish or apply, and a
 // sign-off that simply ends the program.
+#include <string_view>
+
 #include "app/StartUp.h"
 
 namespace varsen {
@@ -44,6 +46,12 @@ public:
     // The publisher applies the requests and recovery files other
     // workstations left in the shared folder.
     virtual void CheckForRequests(Workspace&) {}
+    // Whether `userId` is a sharing user this workstation knows, letter case
+    // ignored. Entry batches and messages name their sender only by their
+    // file names in the shared folder, so nothing is entered or shown from a
+    // sender this refuses. Until the user table is read here, the one user
+    // known is this workstation's own.
+    virtual bool KnownSender(Workspace& ws, std::string_view userId);
     // Writes the web pages into ws.paths.WebPath.
     virtual void PublishWeb(Workspace&) {}
     // The site editor's Refresh Web button, pressed without showing the editor.

@@ -255,6 +255,27 @@ std::optional<std::string> SafeName(std::string_view raw) {
     return out;
 }
 
+std::string NameFromSafeName(std::string_view safe) {
+    const auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < safe.size(); ++i) {
+        const bool escape =
+            safe[i] == '%' && i + 2 < safe.size() && hexValue(safe[i + 1]) >= 0 && hexValue(safe[i + 2]) >= 0;
+        if (escape) {
+            out += static_cast<char>(hexValue(safe[i + 1]) * 16 + hexValue(safe[i + 2]));
+            i += 2;
+        } else {
+            out += safe[i];
+        }
+    }
+    return out;
+}
+
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
     if (name.empty()) return std::nullopt;
     fs::path joined = (base / fs::path(std::string(name))).lexically_normal();

@@ -70,6 +70,10 @@ std::optional<std::string> ReadFileBytes(const fs::path& path);
 // becomes '%' and two hex digits. Returns nullopt for "", "." and "..".
 std::optional<std::string> SafeName(std::string_view raw);
 
+// The data a safe name was built from: every '%' and two hex digits back to
+// its byte. Text that is no safe name comes back as it stands.
+std::string NameFromSafeName(std::string_view safe);
+
 // base/name when the result stays inside base, else nullopt.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
 

@@ -6,6 +6,7 @@
 #include "app/LogFormat.h"
 #include "app/Logs.h"
 #include "app/ProgramEnd.h"
+#include "entry/SharedBatches.h"
 #include "sharing/NetRole.h"
 #include "store/FileSystem.h"
 #include "store/SettingsLoader.h"
@@ -303,22 +304,19 @@ void SettingsLoader::ReMarkEditorWork() {
         return;
     Trace(ws_, "YES we are an Editor");
 
-    // The workstation's last batch still waits in "Alt" while its
-    // "<user>.put" is there. Without a user id or a reachable "Alt" folder
-    // nothing can be told, and the work list is kept for a later launch.
+    // The workstation's batches still wait while a batch file of its user is
+    // in the shared folder, under any of its names. Without a user id or a
+    // reachable "Alt" folder nothing can be told, and the work list is kept
+    // for a later launch.
     if (ws_.paths.SharingPath.empty())
         return;
     std::error_code ec;
     std::filesystem::path alt = ResolveFileName(ws_.paths.SharingPath, "Alt");
     if (!std::filesystem::is_directory(alt, ec))
         return;
-    auto userFile = SafeName(ws_.paths.UserId);
-    if (!userFile)
+    if (!SafeName(ws_.paths.UserId))
         return;
-    auto pending = JoinInside(alt, *userFile + ".put");
-    if (!pending)
-        return;
-    bool waiting = std::filesystem::exists(ResolveFileName(alt, *userFile + ".put"), ec);
+    bool waiting = UserBatchWaiting(ws_);
 
     std::filesystem::path workList = ws_.WorkFile(kWorkListName);
     if (!waiting) {
