@@ -51,9 +51,15 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
         // the sharing users hold that user.
         const std::string sender = NameFromSafeName(senderPart);
         if (sender.empty() || !ws.Sharing().KnownSender(ws, sender)) {
+            // Set aside, not deleted: a sender the user table does not hold
+            // yet may still be genuine, and the text is kept for the office.
+            fs::path aside = file;
+            aside += ".refused";
+            const bool kept = RenameNoReplace(file, aside) == kFileOk;
             AppendEvent(ws, "Message not shown: \"" + file.filename().string() +
-                                "\" comes from a user who is not known; it was deleted");
-            fs::remove(file, ec);
+                                "\" comes from a user who is not known; " +
+                                (kept ? "it was set aside as \"" + aside.filename().string() + "\""
+                                      : std::string("it was left where it is")));
             continue;
         }
         const std::optional<std::string> text = ReadFileBytes(file);
