@@ -22,15 +22,6 @@ constexpr char kNineOption = 'm';
 constexpr char kNineCode = '9';
 constexpr char kNineFlag = '^';
 
-struct LineOutcome {
-    bool entered = true;
-    std::string reason;
-};
-
-LineOutcome Refused(std::string reason) {
-    return {false, std::move(reason)};
-}
-
 void MarkNineCode(Workspace& ws, char leadingCode) {
     if (leadingCode != kNineCode || ws.settings.SpecialRequest.find(kNineOption) == std::string::npos)
         return;
@@ -131,21 +122,7 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
 
 EncodeResult EncodeDetentions(Workspace& ws, const std::vector<std::string>& lines,
                               const std::vector<std::string>& noteStack) {
-    ws.Timers().StopNetworkTimers();
-    EncodeResult result;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty())
-            continue;
-        const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
-        const LineOutcome outcome = line ? EncodeDetentionLine(ws, *line, noteStack, result.problems)
-                                         : Refused(std::string(kNotEntryLine));
-        if (outcome.entered) {
-            ++result.entered;
-        } else {
-            result.notEntered.push_back({i, lines[i], outcome.reason});
-        }
-    }
-    return result;
+    return EncodeEntryLines(ws, lines, noteStack, EncodeDetentionLine);
 }
 
 }  // namespace varsen

@@ -329,4 +329,23 @@ int WriteCurrentRecord(Workspace& ws) {
     return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
 }
 
+EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lines,
+                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine) {
+    ws.Timers().StopNetworkTimers();
+    EncodeResult result;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
+        const LineOutcome outcome = line ? encodeLine(ws, *line, noteStack, result.problems)
+                                         : Refused(std::string(kNotEntryLine));
+        if (outcome.entered) {
+            ++result.entered;
+        } else {
+            result.notEntered.push_back({i, lines[i], outcome.reason});
+        }
+    }
+    return result;
+}
+
 }  // namespace varsen

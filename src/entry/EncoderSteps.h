@@ -4,6 +4,7 @@
 // code first, the same-day slip rule, the note file's final name, the
 // duplicate check, the work list and the date synchronisation of a line.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,20 @@ struct EntryLineParts {
 
 // The parts of an entry line; nullopt for a line too short to hold a student.
 std::optional<EntryLineParts> SplitEntryLine(std::string_view line);
+
+// What became of one batch line.
+struct LineOutcome {
+    bool entered = true;
+    std::string reason;  // why it was not entered
+};
+inline LineOutcome Refused(std::string reason) { return {false, std::move(reason)}; }
+
+using LineEncoder = std::function<LineOutcome(Workspace&, const EntryLineParts&, const std::vector<std::string>&,
+                                              std::vector<std::string>&)>;
+// Runs one encoder over a batch's lines (the timers stopped first): every line
+// is either entered or listed with its reason, never dropped.
+EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lines,
+                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine);
 
 // Looks up a name in display order ("Ruth Lane") as the grid shows it: it
 // is turned into stored order at its first blank, and when no student has

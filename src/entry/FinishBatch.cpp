@@ -90,21 +90,8 @@ bool IsMinorHeading(std::string_view line) {
     return line.find(kMinorWord) != std::string_view::npos;
 }
 
-std::vector<std::string> SplitTabs(std::string_view line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
 std::optional<NotEnteredEntry> ParseNotEnteredLine(std::string_view line) {
-    const std::vector<std::string> fields = SplitTabs(line);
+    const std::vector<std::string> fields = SplitFields(line, '\t');
     if (fields.size() < 4)
         return std::nullopt;
     NotEnteredEntry kept;

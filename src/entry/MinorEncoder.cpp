@@ -25,15 +25,6 @@ constexpr int kDefaultTrigger = 2;
 // Every third minor within the call-home window alerts the counselor.
 constexpr int kCounselorAlertEvery = 3;
 
-struct LineOutcome {
-    bool entered = true;
-    std::string reason;
-};
-
-LineOutcome Refused(std::string reason) {
-    return {false, std::move(reason)};
-}
-
 void Note(std::vector<std::string>& problems, std::optional<std::string> problem) {
     if (problem)
         problems.push_back(std::move(*problem));
@@ -182,21 +173,7 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
 
 EncodeResult EncodeTimeouts(Workspace& ws, const std::vector<std::string>& lines,
                             const std::vector<std::string>& noteStack) {
-    ws.Timers().StopNetworkTimers();
-    EncodeResult result;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty())
-            continue;
-        const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
-        const LineOutcome outcome = line ? EncodeTimeoutLine(ws, *line, noteStack, result.problems)
-                                         : Refused(std::string(kNotEntryLine));
-        if (outcome.entered) {
-            ++result.entered;
-        } else {
-            result.notEntered.push_back({i, lines[i], outcome.reason});
-        }
-    }
-    return result;
+    return EncodeEntryLines(ws, lines, noteStack, EncodeTimeoutLine);
 }
 
 }  // namespace varsen

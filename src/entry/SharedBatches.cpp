@@ -122,21 +122,8 @@ int CreateNewTextFile(const fs::path& path, const std::vector<std::string>& line
     return err == 0 ? kFileIoError : FileErrorFromErrno(err);
 }
 
-std::vector<std::string> SplitTabs(std::string_view line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
 std::vector<std::string> BatchFields(std::string_view line) {
-    std::vector<std::string> fields = SplitTabs(line);
+    std::vector<std::string> fields = SplitFields(line, '\t');
     if (fields.size() < kBatchFields)
         fields.resize(kBatchFields);
     return fields;
@@ -159,7 +146,7 @@ std::vector<std::string> WithoutEmptyLines(std::vector<std::string> lines) {
 std::size_t FirstBadLine(const Workspace& ws, const std::vector<std::string>& lines, bool minorMode) {
     const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = SplitTabs(lines[i]);
+        const std::vector<std::string> fields = SplitFields(lines[i], '\t');
         if (fields.size() < kBatchFields - 1)
             return i + 1;
         const std::string& code = fields[3];

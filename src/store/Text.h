@@ -2,6 +2,7 @@
 // Small text helpers for the single-byte texts of the records and files.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varsen {
 
@@ -10,5 +11,7 @@ std::string TrimBlanks(std::string_view s);
 // ASCII letters folded; other bytes (cp1252 letters included) unchanged.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// The fields of a line between separators (an empty line gives one empty field).
+std::vector<std::string> SplitFields(std::string_view line, char separator);
 
 }  // namespace varsen
