@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "entry/EncoderSteps.h"
+#include "entry/SharedBatches.h"
 #include "sharing/NetRole.h"
 #include "store/DayCode.h"
 #include "store/Names.h"
@@ -202,6 +203,45 @@ void EntryGrid::AddEntry(const Workspace& ws, bool minorMode, const std::string&
     added.front().cells[kColStaff] = staffCode;
     added.front().picture = NotePicture::NoNote;
     rows_.insert(rows_.begin(), added.begin(), added.end());
+}
+
+namespace {
+
+// The grid rows of batch file lines, as "Next" would have made them.
+std::vector<EntryGridRow> RowsOfLines(const Workspace& ws, bool minorMode,
+                                      const std::vector<std::string>& lines) {
+    std::vector<EntryGridRow> rows;
+    for (const BatchEntry& entry : EntriesFromBatchLines(lines).entries) {
+        const std::size_t first = rows.size();
+        for (char code : entry.codes) {
+            EntryGridRow row;
+            row.cells[kColCode] = std::string(1, code);
+            row.cells[kColDescription] = CodeDescription(ws, code, minorMode);
+            rows.push_back(std::move(row));
+        }
+        if (rows.size() == first)
+            continue;
+        rows[first].cells[kColDate] = entry.date;
+        rows[first].cells[kColStudent] = entry.student;
+        rows[first].cells[kColStaff] = entry.staffCode;
+        rows[first].picture = NotePicture::NoNote;
+    }
+    return rows;
+}
+
+}  // namespace
+
+void EntryGrid::PutLinesOnTop(const Workspace& ws, bool minorMode, const std::vector<std::string>& lines) {
+    const std::vector<EntryGridRow> added = RowsOfLines(ws, minorMode, lines);
+    rows_.insert(rows_.begin(), added.begin(), added.end());
+    KeepMinimumRows();
+}
+
+void EntryGrid::ReplaceWithLines(const Workspace& ws, bool minorMode, const std::vector<std::string>& lines) {
+    rows_ = RowsOfLines(ws, minorMode, lines);
+    // A blank row always ends the entries, even in a full grid.
+    rows_.emplace_back();
+    KeepMinimumRows();
 }
 
 std::optional<EntryRange> EntryGrid::EntryAt(int row) const {

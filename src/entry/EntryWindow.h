@@ -140,6 +140,12 @@ public:
     // continuation row per further code, in typed order.
     void AddEntry(const Workspace& ws, bool minorMode, const std::string& date, const std::string& student,
                   const std::string& staffCode, std::string_view codes);
+    // Puts the entries of batch file lines (another user's batch) above the
+    // grid's rows, in file order, each with the no-note picture.
+    void PutLinesOnTop(const Workspace& ws, bool minorMode, const std::vector<std::string>& lines);
+    // The grid holds only the entries of batch file lines (a reloaded batch
+    // log), in file order from row 0, and blank rows below them.
+    void ReplaceWithLines(const Workspace& ws, bool minorMode, const std::vector<std::string>& lines);
     // The grid has grown past its maximum.
     bool OverMaximum() const { return RowCount() > kEntryGridMaxRows; }
 

@@ -13,6 +13,8 @@ namespace varsen {
 struct Workspace;
 
 inline constexpr std::string_view kMessageExtension = ".txt";
+// The caption under which the entry window shows a received message.
+inline constexpr std::string_view kInstantMessageTitle = "VRS Instant Messaging";
 
 struct ReceivedMessage {
     std::string sender;  // the message window's addressee, so that a reply goes back

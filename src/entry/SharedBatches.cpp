@@ -194,6 +194,10 @@ bool LeavesBatchForPublisher(const Workspace& ws) {
     return role != NetRole::Publisher && role != NetRole::NetworkDown;
 }
 
+bool PublishesEntries(const Workspace& ws) {
+    return !ws.paths.SharingPath.empty() && NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
+}
+
 std::string SenderOfBatch(std::string_view stem) {
     return NameFromSafeName(WithoutPlus(stem));
 }

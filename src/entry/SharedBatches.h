@@ -71,6 +71,10 @@ std::filesystem::path BatchFolder(const Workspace& ws, bool minorMode);
 // the publisher: its "Done" leaves the batch in the shared folder.
 bool LeavesBatchForPublisher(const Workspace& ws);
 
+// True on the publisher of a shared folder: its entry window lists, loads
+// and hands back the other users' batches and offers its batch logs.
+bool PublishesEntries(const Workspace& ws);
+
 // The user id a batch file's stem names: the stem without its "+" signs,
 // with the escapes of a safe file name undone.
 std::string SenderOfBatch(std::string_view stem);

@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "entry/EncoderFixture.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
+#include "sharing/SharingStartUp.h"
+#include "store/FileSystem.h"
 
 namespace varsen::test {
 namespace {
 
 using frmInfractionsTest = EncoderFixture;
+namespace fs = std::filesystem;
+
+// The sharing users: the publisher "pat" and the editor "kim".
+class KnownUsers : public SharingStartUp {
+public:
+    bool KnownSender(Workspace&, std::string_view userId) override {
+        return userId == "pat" || userId == "kim";
+    }
+};
 
 QStringList RowCells(const frmInfractions& window, int row) {
     QStringList cells;
@@ -65,6 +78,50 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     // C stands later in the list than A: it leads, A follows as a further code.
     EXPECT_EQ(OnDisk(3).Cell(0), "DabC@XDB");
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
+}
+
+TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItBackOnCancel) {
+    Open();
+    ws.MinorMode = 0;
+    KnownUsers known;
+    ws.sharingStartUp = &known;
+    const fs::path alt = dir / "shared" / "Alt";
+    fs::create_directories(alt);
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    ASSERT_EQ(WriteTextFileAtomic(alt / "kim.put", {"10-14\tAnn Baker\tabc \tA\tLate", "\t\t\tB\tFighting"}),
+              kFileOk);
+
+    frmInfractions window(ws);
+    window.show();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "VRS Sharing");
+    EXPECT_TRUE(window.fraAltEntry->isVisible());
+    EXPECT_TRUE(window.fraWorking->isHidden());
+    EXPECT_TRUE(window.cmdOverRide->isHidden());
+    ASSERT_EQ(window.listAltEntry->count(), 1);
+    EXPECT_EQ(window.listAltEntry->item(0)->text(), "kim");
+
+    // A typed entry stays below the loaded ones.
+    window.StuName->setText("1003");
+    window.StaffCode->setText("abc");
+    window.InfractCode->setText("c");
+    window.Command1->click();
+    emit window.listAltEntry->itemDoubleClicked(window.listAltEntry->item(0));
+    EXPECT_EQ(RowCells(window, 0), (QStringList{"10-14", "Ann Baker", "abc ", "A", "Late"}));
+    EXPECT_EQ(RowCells(window, 1), (QStringList{"", "", "", "B", "Fighting"}));
+    EXPECT_EQ(RowCells(window, 2), (QStringList{"10-15", "[1003] Theo Moss", "abc ", "C", "Gum"}));
+    EXPECT_EQ(window.counter->text(), "4");
+    EXPECT_EQ(window.listAltEntry->count(), 0);
+    EXPECT_TRUE(fs::exists(alt / "kim.del"));
+
+    // Cancel gives the loaded batch back to the waiting ones.
+    fakes.prompter.answers.push_back(MsgAnswer::Yes);
+    window.Command3->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(fs::exists(alt / "kim.put"));
+    EXPECT_FALSE(fs::exists(alt / "kim.del"));
 }
 
 }  // namespace

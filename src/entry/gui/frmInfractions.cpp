@@ -10,11 +10,12 @@
 #include <filesystem>
 
 #include "entry/FinishBatch.h"
+#include "entry/Messages.h"
+#include "entry/UndoClearSlips.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
-#include "entry/UndoClearSlips.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/TimerTicks.h"
@@ -39,6 +40,10 @@ constexpr int kButtonLeft2 = 9240;
 // The note pictures, 450 by 210 twips.
 constexpr int kNotePictureHeight = 210;
 constexpr std::uint32_t kHintBlueBgr = 0xFF0000;
+// The publisher's frames share the strip under the warning.
+constexpr int kSharingTop = 4740;
+constexpr int kSharingFrameWidth = 3480;
+constexpr int kSharingFrameHeight = 975;
 
 constexpr std::string_view kNoStudentNumberStart =
     "VRS uses the student's ID number to store notes and comments. ";
@@ -82,6 +87,7 @@ frmInfractions::frmInfractions(Workspace& ws, QWidget* parent)
     BuildButtons();
     BuildDateFrame();
     BuildHint();
+    BuildSharing();
     setTabOrder(StuName, StaffCode);
     setTabOrder(StaffCode, InfractCode);
     setTabOrder(InfractCode, Command1);
@@ -164,7 +170,8 @@ void frmInfractions::BuildButtons() {
     connect(cmdDone, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDoneClick(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDeleteClick(); }); });
-    connect(cmdUndoClear, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdUndoClearClick(); }); });
+    connect(cmdUndoClear, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdUndoClearClick(); }); });
     connect(cmdCancelDelete, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdCancelDeleteClick(); }); });
 }
@@ -214,6 +221,47 @@ void frmInfractions::BuildHint() {
     fraHint->hide();
 }
 
+void frmInfractions::BuildSharing() {
+    auto frameWithList = [this](const char* frameName, std::string_view caption, const char* listName,
+                                int left, QListWidget*& list) {
+        auto* frame = new QGroupBox(ToQt(std::string(caption)), this);
+        frame->setObjectName(frameName);
+        PlaceTwips(frame, left, kSharingTop, kSharingFrameWidth, kSharingFrameHeight);
+        list = new QListWidget(frame);
+        list->setObjectName(listName);
+        PlaceTwips(list, 120, 240, kSharingFrameWidth - 240, kSharingFrameHeight - 315);
+        frame->hide();
+        return frame;
+    };
+    fraAltEntry = frameWithList("fraAltEntry", kOthersEntriesCaption, "listAltEntry", 120, listAltEntry);
+    fraWorking = frameWithList("fraWorking", kCurrentlyWorkingCaption, "listWorking", 3720, listWorking);
+    fraPrevious = frameWithList("fraPrevious", kPreviousEntriesCaption, "SortedFiles", 7320, SortedFiles);
+    listAltEntry->setSortingEnabled(true);
+    listWorking->setSortingEnabled(true);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName("Frame4");
+    PlaceTwips(Frame4, 120, 4080, 7332, 615);
+    lblPrevious = MakeLabel(Frame4, "lblPrevious", ToQt(std::string(kPreviousEntriesWarning)));
+    lblPrevious->setWordWrap(true);
+    lblPrevious->setFont(FormFont("MS Sans Serif", 9.75, true));
+    lblPrevious->setAutoFillBackground(true);
+    SetBackColor(lblPrevious, ColorFromBgr(kYellowBgr));
+    SetForeColor(lblPrevious, ColorFromBgr(kRedBgr));
+    PlaceTwips(lblPrevious, 60, 180, 7212, 405);
+    Frame4->hide();
+
+    connect(listAltEntry, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const QString stem = item->text();
+        RunGuarded([&] { listAltEntryDblClick(stem); });
+    });
+    connect(SortedFiles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const int index = SortedFiles->row(item);
+        RunGuarded([&] { SortedFilesDblClick(index); });
+    });
+    connect(cmdOverRide, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdOverRideClick(); }); });
+}
+
 void frmInfractions::Load() {
     ws_.lookup.InfractionEntryShown = true;
     TODAY(ws_);
@@ -232,6 +280,90 @@ void frmInfractions::Load() {
     TextDate->setText(ToQt(TodayDateBox(ws_)));
     studentMark_->Mark();
     StuName->setFocus();
+
+    if (!ws_.paths.UserId.empty())
+        CheckMyMessages();
+    if (PublishesEntries(ws_))
+        SharingSetUp();
+}
+
+void frmInfractions::SharingSetUp() {
+    const PublisherSetUp setUp = PublisherEntrySetUp(ws_, minorMode_);
+    if (setUp.previous) {
+        PrevEntries = *setUp.previous;
+        for (const PreviousEntry& entry : PrevEntries)
+            SortedFiles->addItem(ToQt(entry.item));
+        fraPrevious->show();
+    }
+    ShowAltLists(setUp.lists);
+    if (setUp.showOverRide)
+        cmdOverRide->show();
+}
+
+void frmInfractions::ShowAltLists(const AltEntryLists& lists) {
+    listAltEntry->clear();
+    for (const std::string& stem : lists.waiting)
+        listAltEntry->addItem(ToQt(stem));
+    if (!lists.waiting.empty())
+        fraAltEntry->show();
+    listWorking->clear();
+    for (const std::string& stem : lists.working)
+        listWorking->addItem(ToQt(stem));
+    if (!lists.working.empty())
+        fraWorking->show();
+}
+
+void frmInfractions::CheckMyMessages() {
+    const std::optional<ReceivedMessage> message = varsen::CheckMyMessages(ws_);
+    if (message && ws_.platform.prompter) {
+        ws_.platform.prompter->Message(
+            {message->text, std::string(kInstantMessageTitle), MsgButtons::Ok, MsgIcon::Information, 0});
+    }
+}
+
+void frmInfractions::RefreshAltEntry() {
+    const auto waitingBefore = static_cast<std::size_t>(listAltEntry->count());
+    ShowAltLists(varsen::RefreshAltEntry(ws_, minorMode_, waitingBefore));
+}
+
+void frmInfractions::listAltEntryDblClick(const QString& stem) {
+    StampLastActivity(ws_);
+    const LoadedBatch loaded = LoadAltEntry(ws_, minorMode_, FromQt(stem), Counter());
+    if (!loaded.lines.empty()) {
+        grid_.PutLinesOnTop(ws_, minorMode_, loaded.lines);
+        // The selected entry moved down with the rows put above it.
+        if (selection_) {
+            const int added = static_cast<int>(loaded.lines.size());
+            selection_->first += added;
+            selection_->last += added;
+        }
+        RefreshGrid();
+    }
+    SetCounter(loaded.counter);
+    RefreshAltEntry();
+}
+
+void frmInfractions::cmdOverRideClick() {
+    if (OverRide(ws_, minorMode_))
+        CloseWindow(true);
+}
+
+void frmInfractions::SortedFilesDblClick(int index) {
+    if (index < 0 || index >= static_cast<int>(PrevEntries.size()))
+        return;
+    const PreviousEntry& entry = PrevEntries[static_cast<std::size_t>(index)];
+    const std::optional<std::vector<std::string>> lines = ReloadBatchLog(entry);
+    if (!lines)
+        return;
+    grid_.ReplaceWithLines(ws_, minorMode_, *lines);
+    selection_.reset();
+    cmdDelete->setEnabled(false);
+    cmdCancelDelete->setEnabled(false);
+    SetCounter(static_cast<int>(lines->size()));
+    RefreshGrid();
+    Frame4->setTitle(ToQt(entry.item));
+    Frame4->show();
+    viewingPrevious_ = true;
 }
 
 void frmInfractions::RefreshGrid() {
@@ -292,6 +424,11 @@ void frmInfractions::cmdUndoClearClick() {
 }
 
 void frmInfractions::Command1Click() {
+    if (!ws_.paths.NetUserStatus.empty())
+        CheckMyMessages();
+    if (PublishesEntries(ws_))
+        RefreshAltEntry();
+    fraPrevious->hide();
     StampLastActivity(ws_);
 
     // An entry needs a day of the school year: the grid's date cell is all
@@ -354,6 +491,8 @@ void frmInfractions::Command1Click() {
 void frmInfractions::cmdDoneClick() {
     if (finishing_)
         return;
+    if (!ws_.paths.NetUserStatus.empty())
+        CheckMyMessages();
     if (!GridDate(ws_, FromQt(TextDate->text()))) {
         warning->Warn(ToQt(std::string(kInvalidDateMessage)));
         return;
@@ -370,11 +509,13 @@ void frmInfractions::cmdDoneClick() {
         ws_.platform.prompter->Message(
             {result.message, std::string(kMaximumTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
     }
-    CloseWindow();
+    CloseWindow(false);
 }
 
 void frmInfractions::Command3Click() {
-    if (grid_.HasEntry()) {
+    if (!ws_.paths.NetUserStatus.empty())
+        CheckMyMessages();
+    if (grid_.HasEntry() && !viewingPrevious_) {
         const MsgAnswer answer =
             ws_.platform.prompter
                 ? ws_.platform.prompter->Message({std::string(kCancelQuestion), std::string(kCancelTitle),
@@ -383,7 +524,7 @@ void frmInfractions::Command3Click() {
         if (answer != MsgAnswer::Yes)
             return;
     }
-    CloseWindow();
+    CloseWindow(true);
 }
 
 void frmInfractions::reject() {
@@ -404,10 +545,14 @@ void frmInfractions::closeEvent(QCloseEvent* event) {
     RunGuarded([this] { Command3Click(); });
 }
 
-void frmInfractions::CloseWindow() {
+void frmInfractions::CloseWindow(bool handBack) {
     closing_ = true;
     ws_.lookup.InfractionEntryShown = false;
     Workspace& ws = ws_;
+    // Only the publisher loads other users' batches: another workstation
+    // must not take back the batches the publisher has loaded.
+    if (handBack && PublishesEntries(ws))
+        HandBackLoadedBatches(ws, minorMode_);
     close();
     EntryWindowClosing(ws);
 }
@@ -438,9 +583,11 @@ void frmInfractions::ShiftDate(int days) {
     const std::optional<std::string> shifted = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
     if (!shifted) {
         warning->Warn(ToQt(std::string(kInvalidDateMessage)));
-        return;
+    } else {
+        TextDate->setText(ToQt(*shifted));
     }
-    TextDate->setText(ToQt(*shifted));
+    if (!ws_.paths.NetUserStatus.empty())
+        CheckMyMessages();
 }
 
 void frmInfractions::TextDateChange() {

@@ -9,10 +9,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <optional>
+#include <vector>
 
 #include "entry/EntryWindow.h"
+#include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -59,6 +62,21 @@ public:
     QCheckBox* chkChangeAll;
     QLabel* lblChangeAll;
     QGroupBox* fraHint;
+    // The publisher's part: other users' waiting and unfinished batches, its
+    // own batch logs, and the notice over a reloaded log.
+    QGroupBox* fraAltEntry;  // "Other's Entries:"
+    QListWidget* listAltEntry;
+    QGroupBox* fraWorking;  // "Currently Working:"
+    QListWidget* listWorking;
+    QGroupBox* fraPrevious;  // "Previous Entries:"
+    QListWidget* SortedFiles;
+    QGroupBox* Frame4;
+    QLabel* lblPrevious;
+
+    // Shows one waiting message for this user.
+    void CheckMyMessages();
+    // Relists the waiting and unfinished batches of the mode's folder.
+    void RefreshAltEntry();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +89,9 @@ private:
     void BuildButtons();
     void BuildDateFrame();
     void BuildHint();
+    void BuildSharing();
+    void SharingSetUp();
+    void ShowAltLists(const AltEntryLists& lists);
     void Load();
 
     // The table drawn from the grid's rows, and the selected entry highlighted.
@@ -91,9 +112,13 @@ private:
     void TextDateChange();
     void chkChangeAllClick();
     void GridMouseUp(int row, int col);
+    void listAltEntryDblClick(const QString& stem);
+    void cmdOverRideClick();
+    void SortedFilesDblClick(int index);
     void NoteColumn(int row);
-    // Closes the window and runs the closing steps.
-    void CloseWindow();
+    // Closes the window and runs the closing steps; a close other than by
+    // "Done" hands the publisher's loaded batches back.
+    void CloseWindow(bool handBack);
 
     Workspace& ws_;
     bool minorMode_;
@@ -106,6 +131,10 @@ private:
     QIcon imgGraphic2;  // the entry has no note yet
     bool finishing_ = false;
     bool closing_ = false;
+    // The items behind "Previous Entries:", in the list's order.
+    std::vector<PreviousEntry> PrevEntries;
+    // A batch log is in the grid: "Cancel" closes without asking.
+    bool viewingPrevious_ = false;
 };
 
 }  // namespace varsen
