@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include "entry/EncoderSteps.h"
+#include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
 #include "sharing/NetRole.h"
 #include "store/DayCode.h"
+#include "store/FileSystem.h"
 #include "store/Names.h"
 #include "store/RecordLookup.h"
 #include "store/StaffTable.h"
@@ -329,6 +331,64 @@ EntryBatch EntryGrid::Batch() const {
 void EntryGrid::KeepMinimumRows() {
     if (RowCount() < kEntryGridMinRows)
         rows_.resize(kEntryGridMinRows);
+}
+
+std::string NotEnteredQuestion(std::size_t count) {
+    const std::string what = count == 1 ? "1 entry" : std::to_string(count) + " entries";
+    return what + " from an earlier batch could not be entered. Put " + (count == 1 ? "it" : "them") +
+           " in the grid now so " + (count == 1 ? "it" : "they") + " can be corrected and entered?";
+}
+
+namespace {
+
+// A row of the grid needs a date, a student and a code: an entry without
+// them could be neither selected nor handed on by "Done".
+bool FitsGrid(const NotEnteredEntry& kept) {
+    return !TrimBlanks(kept.entry.date).empty() && !TrimBlanks(kept.entry.student).empty() &&
+           !kept.entry.codes.empty();
+}
+
+}  // namespace
+
+NotEnteredInGrid OfferNotEntered(Workspace& ws, bool minorMode, EntryGrid& grid) {
+    NotEnteredInGrid offered;
+    const std::size_t waiting = ReadNotEntered(ws, minorMode, FitsGrid).size();
+    if (waiting == 0 || !ws.platform.prompter)
+        return offered;
+    const MsgAnswer answer =
+        ws.platform.prompter->Message({NotEnteredQuestion(waiting), std::string(kNotEnteredTitle),
+                                       MsgButtons::YesNo, MsgIcon::Question, 0});
+    if (answer != MsgAnswer::Yes)
+        return offered;
+    TakenEntries taken = TakeNotEntered(ws, minorMode, FitsGrid);
+    if (taken.fileError != kFileOk) {
+        offered.message = "The entries could not be taken out of \"" + std::string(kNotEnteredFileName) +
+                          "\" (file error " + std::to_string(taken.fileError) + "). They stay there.";
+        return offered;
+    }
+    EntryBatch batch;
+    for (const NotEnteredEntry& kept : taken.entries)
+        batch.entries.push_back(kept.entry);
+    grid.PutLinesOnTop(ws, minorMode, BatchFileLines(ws, batch, minorMode));
+    offered.entries = std::move(taken.entries);
+    return offered;
+}
+
+std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& taken) {
+    if (taken.entries.empty())
+        return {};
+    const std::vector<NotEnteredEntry> entries = std::move(taken.entries);
+    taken.entries.clear();
+    const int error = KeepNotEntered(ws, entries, minorMode);
+    if (error == kFileOk)
+        return {};
+    std::string message = "These entries could not be put back in \"" + std::string(kNotEnteredFileName) +
+                          "\" (file error " + std::to_string(error) + "). Please write them down:\n";
+    for (const NotEnteredEntry& kept : entries) {
+        message += "    " + kept.entry.date + "  " + kept.entry.student + "  " +
+                   TrimBlanks(kept.entry.staffCode) + "  " + kept.entry.codes + "\n";
+    }
+    return message;
 }
 
 void EntryWindowClosing(Workspace& ws) {

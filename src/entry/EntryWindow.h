@@ -177,6 +177,33 @@ private:
     std::vector<EntryGridRow> rows_;
 };
 
+inline constexpr std::string_view kNotEnteredTitle = "Entries Not Entered";
+
+// The entries that an earlier "Done" could not enter, taken out of
+// "Not Entered.txt" into the grid of an open window. Until "Done" hands
+// them on they belong back in the file.
+struct NotEnteredInGrid {
+    std::vector<NotEnteredEntry> entries;  // as the file held them
+    // What the window shows: the file could not be changed; empty otherwise.
+    std::string message;
+};
+
+// The question that offers the kept entries of the mode.
+std::string NotEnteredQuestion(std::size_t count);
+
+// When the window opens: when "Not Entered.txt" keeps entries of the mode
+// that the grid can hold (a date, a student and codes), asks whether to put
+// them in the grid; on Yes takes them out of the file and puts them on top
+// of the grid. On No, or when the file cannot be rewritten, they stay in the
+// file.
+NotEnteredInGrid OfferNotEntered(Workspace& ws, bool minorMode, EntryGrid& grid);
+
+// The window closes without "Done", or the grid gives its rows up: the
+// entries taken from the file go back into it, as they were, so that none is
+// lost. Empties `taken.entries`; returns the text to show when they could not
+// be written back (listing them), empty otherwise.
+std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& taken);
+
 // The steps after the window closes, whichever way: the publisher applies
 // the waiting requests, and the data are published (and the web pages when
 // the site has them).

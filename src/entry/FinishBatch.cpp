@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "entry/DetentionEncoder.h"
@@ -102,6 +103,40 @@ std::optional<NotEnteredEntry> ParseNotEnteredLine(std::string_view line) {
     if (fields.size() > 4)
         kept.reason = fields[4];
     return kept;
+}
+
+// The lines of "Not Entered.txt" parted into the entries taken and the
+// lines left; a heading stays as long as a line under it stays.
+struct SplitNotEntered {
+    std::vector<NotEnteredEntry> taken;
+    std::vector<std::string> left;
+};
+
+SplitNotEntered SplitLines(const std::vector<std::string>& lines, bool minorMode,
+                           const NotEnteredFilter& take) {
+    SplitNotEntered split;
+    std::optional<std::string> heading;  // the heading over the lines, until one of them stays
+    bool taking = false;
+    for (const std::string& line : lines) {
+        if (IsHeading(line)) {
+            taking = IsMinorHeading(line) == minorMode;
+            heading = line;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        std::optional<NotEnteredEntry> entry = taking ? ParseNotEnteredLine(line) : std::nullopt;
+        if (entry && (!take || take(*entry))) {
+            split.taken.push_back(std::move(*entry));
+            continue;
+        }
+        if (heading) {
+            split.left.push_back(std::move(*heading));
+            heading.reset();
+        }
+        split.left.push_back(line);
+    }
+    return split;
 }
 
 std::string Describe(const NotEnteredEntry& kept) {
@@ -208,44 +243,37 @@ int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, b
     return AppendTextLines(ws.WorkFile(kNotEnteredFileName), lines);
 }
 
-TakenEntries TakeNotEntered(Workspace& ws, bool minorMode) {
+TakenEntries TakeNotEntered(Workspace& ws, bool minorMode, const NotEnteredFilter& take) {
     TakenEntries taken;
     const fs::path file = ws.WorkFile(kNotEnteredFileName);
     const auto lines = ReadTextLines(file);
     if (!lines)
         return taken;
-    std::vector<std::string> kept;
-    bool taking = false;
-    for (const std::string& line : *lines) {
-        if (IsHeading(line)) {
-            taking = IsMinorHeading(line) == minorMode;
-            if (!taking)
-                kept.push_back(line);
-            continue;
-        }
-        std::optional<NotEnteredEntry> entry = taking ? ParseNotEnteredLine(line) : std::nullopt;
-        if (entry) {
-            taken.entries.push_back(std::move(*entry));
-        } else if (!line.empty()) {
-            kept.push_back(line);
-        }
-    }
-    if (taken.entries.empty())
+    SplitNotEntered split = SplitLines(*lines, minorMode, take);
+    if (split.taken.empty())
         return taken;
     int error = kFileOk;
-    if (kept.empty()) {
+    if (split.left.empty()) {
         std::error_code ec;
         fs::remove(file, ec);
         if (ec)
             error = FileErrorFromErrno(ec.value());
     } else {
-        error = WriteTextFileAtomic(file, kept);
+        error = WriteTextFileAtomic(file, split.left);
     }
-    if (error != kFileOk) {
-        taken.entries.clear();
+    if (error != kFileOk)
         taken.fileError = error;
-    }
+    else
+        taken.entries = std::move(split.taken);
     return taken;
+}
+
+std::vector<NotEnteredEntry> ReadNotEntered(const Workspace& ws, bool minorMode,
+                                            const NotEnteredFilter& take) {
+    const auto lines = ReadTextLines(ws.WorkFile(kNotEnteredFileName));
+    if (!lines)
+        return {};
+    return SplitLines(*lines, minorMode, take).taken;
 }
 
 FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode) {

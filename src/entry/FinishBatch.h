@@ -3,6 +3,7 @@
 // lines sorted oldest first, exactly one encoder run, and the entries that
 // could not be entered kept in the working folder for entering again.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,15 +77,24 @@ void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, Finish
 // Returns 0 or a file error number.
 int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, bool minorMode);
 
-// Takes the entries of the mode out of "Not Entered.txt" so that the entry
-// window can enter them again: returns them and rewrites the file without
-// them (removing it when nothing is left). Returns an empty list when the
-// file is missing; fileError is set when it could not be rewritten, and
+// Chooses which kept entries are taken; an empty filter takes every one.
+using NotEnteredFilter = std::function<bool(const NotEnteredEntry&)>;
+
+// The entries of the mode in "Not Entered.txt" that `take` accepts, without
+// changing the file; an empty list when the file is missing.
+std::vector<NotEnteredEntry> ReadNotEntered(const Workspace& ws, bool minorMode,
+                                            const NotEnteredFilter& take = {});
+
+// Takes the entries of the mode (those `take` accepts) out of
+// "Not Entered.txt" so that the entry window can enter them again: returns
+// them and rewrites the file without them (removing it when nothing is
+// left; an entry left behind keeps its heading). Returns an empty list when
+// the file is missing; fileError is set when it could not be rewritten, and
 // then nothing is taken out.
 struct TakenEntries {
     std::vector<NotEnteredEntry> entries;
     int fileError = 0;
 };
-TakenEntries TakeNotEntered(Workspace& ws, bool minorMode);
+TakenEntries TakeNotEntered(Workspace& ws, bool minorMode, const NotEnteredFilter& take = {});
 
 }  // namespace varsen

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "entry/EncoderFixture.h"
+#include "entry/FinishBatch.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
@@ -122,6 +123,38 @@ TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItB
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(fs::exists(alt / "kim.put"));
     EXPECT_FALSE(fs::exists(alt / "kim.del"));
+}
+
+TEST_F(frmInfractionsTest, EntriesNotEnteredEarlierAreOfferedAndGoBackOnCancel) {
+    Open();
+    ws.MinorMode = 0;
+    const NotEnteredEntry kept{{"10-14", "Ann Baker", "abc ", "AB", ""}, "student not found"};
+    ASSERT_EQ(KeepNotEntered(ws, {kept}, false), kFileOk);
+
+    fakes.prompter.answers.push_back(MsgAnswer::Yes);
+    {
+        frmInfractions window(ws);
+        window.show();
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(fakes.prompter.messages[0].title, "Entries Not Entered");
+        EXPECT_EQ(RowCells(window, 0), (QStringList{"10-14", "Ann Baker", "abc ", "A", "Late"}));
+        EXPECT_EQ(RowCells(window, 1), (QStringList{"", "", "", "B", "Fighting"}));
+        EXPECT_EQ(window.counter->text(), "2");
+        EXPECT_TRUE(ReadNotEntered(ws, false).empty());
+
+        fakes.prompter.answers.push_back(MsgAnswer::Yes);  // "Are you sure?"
+        window.Command3->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(ReadNotEntered(ws, false), std::vector<NotEnteredEntry>{kept});
+    }
+    // Taken again and entered by "Done".
+    fakes.prompter.answers.push_back(MsgAnswer::Yes);
+    frmInfractions window(ws);
+    window.show();
+    window.cmdDone->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(fs::exists(dir / "Not Entered.txt"));
+    EXPECT_EQ(OnDisk(1).Cell(0), "DabB1X" + Day(1));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ frmInfractions::frmInfractions(Workspace& ws, QWidget* parent)
 
 frmInfractions::~frmInfractions() {
     ws_.lookup.InfractionEntryShown = false;
+    // A window destroyed without "Done" or "Cancel" loses no entry either.
+    varsen::ReturnNotEntered(ws_, minorMode_, notEntered_);
 }
 
 void frmInfractions::BuildGrid() {
@@ -285,6 +287,24 @@ void frmInfractions::Load() {
         CheckMyMessages();
     if (PublishesEntries(ws_))
         SharingSetUp();
+    OfferNotEntered();
+}
+
+void frmInfractions::OfferNotEntered() {
+    notEntered_ = varsen::OfferNotEntered(ws_, minorMode_, grid_);
+    if (!notEntered_.message.empty() && ws_.platform.prompter)
+        ws_.platform.prompter->Notify(notEntered_.message, std::string(kNotEnteredTitle));
+    if (notEntered_.entries.empty())
+        return;
+    SetCounter(Counter() + static_cast<int>(notEntered_.entries.size()));
+    RefreshGrid();
+}
+
+void frmInfractions::ReturnNotEntered() {
+    const std::string message = varsen::ReturnNotEntered(ws_, minorMode_, notEntered_);
+    if (!message.empty() && ws_.platform.prompter)
+        ws_.platform.prompter->Message(
+            {message, std::string(kNotEnteredTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
 }
 
 void frmInfractions::SharingSetUp() {
@@ -355,6 +375,9 @@ void frmInfractions::SortedFilesDblClick(int index) {
     const std::optional<std::vector<std::string>> lines = ReloadBatchLog(entry);
     if (!lines)
         return;
+    // The log takes the grid's place: entries taken from "Not Entered.txt"
+    // would leave with their rows.
+    ReturnNotEntered();
     grid_.ReplaceWithLines(ws_, minorMode_, *lines);
     selection_.reset();
     cmdDelete->setEnabled(false);
@@ -505,6 +528,9 @@ void frmInfractions::cmdDoneClick() {
         warning->Warn(ToQt(result.message));
         return;
     }
+    // The entries taken from "Not Entered.txt" went with the batch; those
+    // still not entered are kept in the file again.
+    notEntered_.entries.clear();
     if (!result.message.empty() && ws_.platform.prompter) {
         ws_.platform.prompter->Message(
             {result.message, std::string(kMaximumTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
@@ -553,6 +579,8 @@ void frmInfractions::CloseWindow(bool handBack) {
     // must not take back the batches the publisher has loaded.
     if (handBack && PublishesEntries(ws))
         HandBackLoadedBatches(ws, minorMode_);
+    if (handBack)
+        ReturnNotEntered();
     close();
     EntryWindowClosing(ws);
 }

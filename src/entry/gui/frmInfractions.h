@@ -93,6 +93,9 @@ private:
     void SharingSetUp();
     void ShowAltLists(const AltEntryLists& lists);
     void Load();
+    void OfferNotEntered();
+    // The entries taken from "Not Entered.txt" go back into it.
+    void ReturnNotEntered();
 
     // The table drawn from the grid's rows, and the selected entry highlighted.
     void RefreshGrid();
@@ -135,6 +138,8 @@ private:
     std::vector<PreviousEntry> PrevEntries;
     // A batch log is in the grid: "Cancel" closes without asking.
     bool viewingPrevious_ = false;
+    // The entries an earlier batch could not enter, in the grid until "Done".
+    NotEnteredInGrid notEntered_;
 };
 
 }  // namespace varsen
