@@ -1,5 +1,7 @@
 #include "entry/gui/frmDirectAssign.h"
 
+#include "entry/gui/DialogResultView.h"
+
 #include <QEvent>
 
 #include "platform/gui/Guard.h"
@@ -198,17 +200,10 @@ DirectAssignForm frmDirectAssign::ReadForm() const {
 }
 
 bool frmDirectAssign::Show(const DialogResult& result) {
-    if (!result.warning.empty())
-        warning->Warn(ToQt(result.warning));
-    if (!result.problems.empty() && ws_.platform.prompter) {
-        std::string text;
-        for (const std::string& problem : result.problems)
-            text += (text.empty() ? "" : "\r\n") + problem;
-        ws_.platform.prompter->Notify(text, "VRS", MsgIcon::Exclamation);
-    }
-    if (result.close)
+    const bool close = ShowDialogResult(ws_, warning, result);
+    if (close)
         accept();
-    return result.close;
+    return close;
 }
 
 void frmDirectAssign::TextStaffChange() {

@@ -1,5 +1,7 @@
 #include "entry/gui/frmMarkConsServed.h"
 
+#include "entry/gui/DialogResultView.h"
+
 #include <QEvent>
 
 #include "entry/ConsequencesServed.h"
@@ -70,16 +72,7 @@ void frmMarkConsServed::cmdOKClick() {
         form.consequence = ListCons->row(item);
     form.dateBox = FromQt(TextDate->text());
     form.freshStart = chkFreshStart->isChecked();
-    const DialogResult result = MarkConsServedOk(ws_, form);
-    if (!result.warning.empty())
-        warning->Warn(ToQt(result.warning));
-    if (!result.problems.empty() && ws_.platform.prompter) {
-        std::string text;
-        for (const std::string& problem : result.problems)
-            text += (text.empty() ? "" : "\r\n") + problem;
-        ws_.platform.prompter->Notify(text, "VRS", MsgIcon::Exclamation);
-    }
-    if (result.close)
+    if (ShowDialogResult(ws_, warning, MarkConsServedOk(ws_, form)))
         accept();
 }
 
