@@ -16,17 +16,13 @@
 #include "store/StaffTable.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
-#include "support/SchoolBuilder.h"
+#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {
 namespace {
 
-struct School {
-    test::TempDir dir;
-    test::BuiltSchool built =
-        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
-};
+using School = bench::BenchSchool;
 
 const School& TheSchool() {
     static const School school;

@@ -5,17 +5,13 @@
 #include "store/FileSystem.h"
 #include "store/HistoryWalk.h"
 #include "store/RecordFile.h"
-#include "support/SchoolBuilder.h"
+#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {
 namespace {
 
-struct School {
-    test::TempDir dir;
-    test::BuiltSchool built =
-        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
-};
+using School = bench::BenchSchool;
 
 const School& TheSchool() {
     static const School school;

@@ -8,21 +8,13 @@
 #include "store/FileSystem.h"
 #include "store/OpenFiles.h"
 #include "store/Workspace.h"
-#include "support/SchoolBuilder.h"
+#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {
 namespace {
 
-struct OpenedSchool {
-    OpenedSchool() {
-        WriteTextFileAtomic(dir / "teacher.dat",
-                            {"ababc", "cdcde", "efefg", "ghghi", "jkjkl", "mnmno", "zzzzzz"});
-    }
-    test::TempDir dir;
-    test::BuiltSchool built =
-        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
-};
+using OpenedSchool = bench::BenchSchool;
 
 const OpenedSchool& TheSchool() {
     static const OpenedSchool school;

@@ -6,18 +6,14 @@
 #include "store/DayCode.h"
 #include "store/Validation.h"
 #include "store/Workspace.h"
-#include "support/SchoolBuilder.h"
+#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {
 namespace {
 
 // A school of its own: validation rewrites the student records.
-struct ValidatedSchool {
-    test::TempDir dir;
-    test::BuiltSchool built =
-        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
-};
+using ValidatedSchool = bench::BenchSchool;
 
 const ValidatedSchool& TheSchool() {
     static const ValidatedSchool school;

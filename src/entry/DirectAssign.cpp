@@ -294,18 +294,39 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
     return result;
 }
 
-DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
-    DialogResult result;
+namespace {
+
+// What Force and Fresh Start do first: store a pending assignment, read the
+// date box and check that this workstation may change the record. Nothing
+// when any of these stops the action (the user has been told).
+struct LevelChangeStart {
+    std::string dayCode;
+    ChangeRoute route;
+};
+std::optional<LevelChangeStart> StartLevelChange(Workspace& ws, DirectAssignForm& form,
+                                                 std::string_view dateMessage, DialogResult& result) {
     if (!StorePendingAssignment(ws, form, result))
-        return result;
+        return std::nullopt;
     const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
     if (!dayCode) {
-        Tell(ws, kForceDateMessage);
-        return result;
+        Tell(ws, dateMessage);
+        return std::nullopt;
     }
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)
+        return std::nullopt;
+    return LevelChangeStart{*dayCode, route};
+}
+
+}  // namespace
+
+DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
+    DialogResult result;
+    const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kForceDateMessage, result);
+    if (!start)
         return result;
+    const std::optional<std::string> dayCode = start->dayCode;
+    const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
     const std::string term = ws.settings.VarsenTerm;
@@ -327,16 +348,11 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
 
 DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     DialogResult result;
-    if (!StorePendingAssignment(ws, form, result))
+    const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kFreshStartDateMessage, result);
+    if (!start)
         return result;
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
-    if (!dayCode) {
-        Tell(ws, kFreshStartDateMessage);
-        return result;
-    }
-    const ChangeRoute route = CheckChangeAllowed(ws);
-    if (route == ChangeRoute::Refused)
-        return result;
+    const std::optional<std::string> dayCode = start->dayCode;
+    const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
     if (Ask(ws, "Give " + name + " a Fresh Start effective " + form.dateBox + "?", "FRESH START - " + name)) {
