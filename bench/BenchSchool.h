@@ -2,7 +2,7 @@
 // The generated school every benchmark measures: 3,000 students with about
 // 60 history entries each (most with extension chains), and a staff file, in
 // a temporary folder of its own.
-#include "store/FileSystem.h"
+#include "base/FileSystem.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 

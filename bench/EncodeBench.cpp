@@ -10,10 +10,10 @@
 #include <random>
 
 #include "entry/FinishBatch.h"
-#include "store/DayCode.h"
-#include "store/Names.h"
-#include "store/SchoolYear.h"
-#include "store/StaffTable.h"
+#include "store/records/DayCode.h"
+#include "store/records/Names.h"
+#include "store/records/SchoolYear.h"
+#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "BenchSchool.h"

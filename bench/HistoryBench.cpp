@@ -2,9 +2,9 @@
 // the two record files' bytes, to show what the record-by-record walk costs.
 #include <benchmark/benchmark.h>
 
-#include "store/FileSystem.h"
-#include "store/HistoryWalk.h"
-#include "store/RecordFile.h"
+#include "base/FileSystem.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/RecordFile.h"
 #include "BenchSchool.h"
 #include "support/TempDir.h"
 

@@ -4,9 +4,9 @@
 // reading every record of the student file once.
 #include <benchmark/benchmark.h>
 
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/OpenFiles.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
 #include "BenchSchool.h"
 #include "support/TempDir.h"

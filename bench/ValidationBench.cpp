@@ -3,8 +3,8 @@
 // files' bytes (BM_ReadBothFiles in HistoryBench.cpp, same school size).
 #include <benchmark/benchmark.h>
 
-#include "store/DayCode.h"
-#include "store/Validation.h"
+#include "store/records/DayCode.h"
+#include "store/rules/Validation.h"
 #include "store/Workspace.h"
 #include "BenchSchool.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ProgramEnd.h"
+#include "base/ProgramEnd.h"
 #include "app/StartUp.h"
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
@@ -14,7 +14,7 @@
 #include "store/gui/QtLookupDialogs.h"
 #include "student/gui/frmComments.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/OpenFiles.h"
+#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "store/FileSystem.h"
-#include "store/SiteFile.h"
-#include "store/StudentRecord.h"
+#include "base/FileSystem.h"
+#include "store/formats/SiteFile.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/SchoolBuilder.h"
 

@@ -1,16 +1,16 @@
 // The Close button's steps: publish, stop the timers, give back the pointer
 // file of an open archive, verify the data files, trim and hand on the
 // exceptions file, and sign off, which ends the run.
-#include "app/Logs.h"
+#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "app/ProgramEnd.h"
+#include "store/ProgramEnd.h"
 #include "app/StartUp.h"
-#include "sharing/NetRole.h"
-#include "store/Exceptions.h"
-#include "store/FileSystem.h"
-#include "store/SafeNet.h"
-#include "store/SiteFile.h"
-#include "store/StudentLookup.h"
+#include "base/NetRole.h"
+#include "store/formats/Exceptions.h"
+#include "base/FileSystem.h"
+#include "store/opening/SafeNet.h"
+#include "store/formats/SiteFile.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/Workspace.h"
 
 namespace varsen {

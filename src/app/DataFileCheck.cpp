@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/OpenFiles.h"
-#include "store/SmallRoutines.h"
-#include "store/StudentRecord.h"
-#include "store/Text.h"
+#include "store/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/SmallRoutines.h"
+#include "store/records/StudentRecord.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/LogFormat.h"
-#include "app/Logs.h"
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/HistoryMerge.h"
-#include "store/NameOrder.h"
-#include "store/StaffTable.h"
-#include "store/StudentRecord.h"
-#include "store/Text.h"
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/records/HistoryMerge.h"
+#include "store/opening/NameOrder.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/StudentRecord.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

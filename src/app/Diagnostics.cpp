@@ -5,8 +5,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "store/FileSystem.h"
-#include "store/SiteFile.h"
+#include "base/FileSystem.h"
+#include "store/formats/SiteFile.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -1,6 +1,6 @@
 #include "app/NetworkDown.h"
 
-#include "app/ProgramEnd.h"
+#include "store/ProgramEnd.h"
 #include "app/StartUp.h"
 #include "store/Workspace.h"
 

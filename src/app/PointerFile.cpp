@@ -1,7 +1,7 @@
 #include "app/PointerFile.h"
 
-#include "store/FileSystem.h"
-#include "store/SiteFile.h"
+#include "base/FileSystem.h"
+#include "store/formats/SiteFile.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -6,14 +6,14 @@
 #include <map>
 #include <set>
 
-#include "app/LogFormat.h"
-#include "app/Logs.h"
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/NameOrder.h"
-#include "store/RecordFile.h"
-#include "store/StudentRecord.h"
-#include "store/Text.h"
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/opening/NameOrder.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

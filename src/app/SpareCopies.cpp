@@ -3,16 +3,16 @@
 #include <array>
 #include <utility>
 
-#include "app/Logs.h"
+#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "app/ProgramEnd.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/NameOrder.h"
-#include "store/OpenFiles.h"
-#include "store/SettingsFile.h"
-#include "store/SiteFile.h"
-#include "store/StaffTable.h"
+#include "store/ProgramEnd.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/OpenFiles.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "store/SchoolYear.h"
+#include "store/records/SchoolYear.h"
 
 namespace varsen {
 

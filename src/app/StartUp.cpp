@@ -1,11 +1,11 @@
 #include "app/StartUp.h"
 
-#include "app/LogFormat.h"
-#include "app/Logs.h"
-#include "app/ProgramEnd.h"
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "base/ProgramEnd.h"
 #include "app/StartUpRun.h"
-#include "store/FileSystem.h"
-#include "store/OpenFiles.h"
+#include "base/FileSystem.h"
+#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/MainWindowState.h"
+
 namespace varsen {
 
 struct Workspace;
-
-// What the main window shows once the start-up is done.
-struct MainWindowState {
-    std::string caption;                       // design caption + role + " - " + school name
-    std::string workstationNotice;             // Label3's text
-    bool showWorkstationNotice = false;
-    std::vector<std::string> disabledButtons;  // control names, e.g. "Command9"
-};
 
 enum class StartUpEnd { ShowMainWindow, EndProgram };
 

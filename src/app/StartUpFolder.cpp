@@ -1,18 +1,18 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
-#include "app/LogFormat.h"
-#include "app/Logs.h"
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "app/ProgramEnd.h"
+#include "store/ProgramEnd.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/SettingsFile.h"
-#include "store/SiteFile.h"
-#include "store/StaffTable.h"
-#include "store/Text.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/formats/StaffTable.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

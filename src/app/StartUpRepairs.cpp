@@ -1,4 +1,4 @@
-#include "app/StartUpRepairs.h"
+#include "base/StartUpRepairs.h"
 
 #include "app/DataMerge.h"
 #include "app/RecoveredStudents.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/StartUp.h"
-#include "sharing/SharingStartUp.h"
-#include "store/SchoolYear.h"
+#include "base/SharingStartUp.h"
+#include "store/records/SchoolYear.h"
 
 namespace varsen {
 

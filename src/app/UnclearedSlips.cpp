@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

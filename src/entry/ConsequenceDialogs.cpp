@@ -1,13 +1,13 @@
 #include "entry/ConsequenceDialogs.h"
 
 #include "entry/EncoderSteps.h"
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/Names.h"
-#include "store/Validation.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/Names.h"
+#include "store/rules/Validation.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/HistoryWalk.h"
+#include "store/records/HistoryWalk.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -1,11 +1,11 @@
 #include "entry/ConsequenceMask.h"
 
 #include "entry/EncoderSteps.h"
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

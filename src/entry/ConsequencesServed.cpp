@@ -1,10 +1,10 @@
 #include "entry/ConsequencesServed.h"
 
-#include "app/Logs.h"
+#include "store/WorkspaceLogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
-#include "store/History.h"
-#include "store/VarsenRules.h"
+#include "store/records/History.h"
+#include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {

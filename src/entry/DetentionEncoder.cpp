@@ -2,11 +2,11 @@
 
 #include "entry/ConsequenceEngine.h"
 #include "entry/EntryBatch.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/Text.h"
-#include "store/Validation.h"
-#include "store/VarsenRules.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "base/Text.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {

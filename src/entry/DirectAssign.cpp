@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/Logs.h"
+#include "store/WorkspaceLogs.h"
 #include "entry/EncoderSteps.h"
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "sharing/TimerTicks.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/SmallRoutines.h"
-#include "store/StaffTable.h"
-#include "store/VarsenRules.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "store/Workspace.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/SmallRoutines.h"
+#include "store/formats/StaffTable.h"
+#include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {

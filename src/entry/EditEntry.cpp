@@ -4,14 +4,14 @@
 #include <system_error>
 
 #include "entry/EncoderSteps.h"
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
-#include "store/SmallRoutines.h"
-#include "store/StudentRecord.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/SmallRoutines.h"
+#include "store/records/StudentRecord.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

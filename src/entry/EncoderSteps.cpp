@@ -4,17 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "maintenance/SynchDates.h"
-#include "sharing/NetRole.h"
-#include "store/CallHome.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
-#include "store/Names.h"
-#include "store/StudentLookup.h"
-#include "store/Text.h"
-#include "store/Validation.h"
+#include "store/records/SynchDates.h"
+#include "base/NetRole.h"
+#include "store/formats/CallHome.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/Names.h"
+#include "store/lookup/StudentLookup.h"
+#include "base/Text.h"
+#include "store/rules/Validation.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/StudentLookup.h"
+#include "store/lookup/StudentLookup.h"
 
 namespace varsen {
 

@@ -4,10 +4,10 @@
 #include <numeric>
 #include <optional>
 
-#include "store/DayCode.h"
-#include "store/SmallRoutines.h"
-#include "store/StaffTable.h"
-#include "store/Text.h"
+#include "store/records/DayCode.h"
+#include "store/records/SmallRoutines.h"
+#include "store/formats/StaffTable.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

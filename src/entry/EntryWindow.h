@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "entry/EntryBatch.h"
-#include "store/StudentLookup.h"
+#include "store/lookup/StudentLookup.h"
 
 namespace varsen {
 

@@ -9,10 +9,10 @@
 #include "entry/DetentionEncoder.h"
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
-#include "sharing/NetRole.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

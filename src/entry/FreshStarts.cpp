@@ -2,11 +2,11 @@
 
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
-#include "sharing/Requests.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/Secrets.h"
+#include "base/Requests.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/formats/Secrets.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Logs.h"
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "store/WorkspaceLogs.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

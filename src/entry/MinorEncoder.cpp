@@ -2,14 +2,14 @@
 
 #include "entry/ConsequenceEngine.h"
 #include "entry/EntryBatch.h"
-#include "store/CallHome.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
-#include "store/Text.h"
-#include "store/Validation.h"
-#include "store/VarsenRules.h"
+#include "store/formats/CallHome.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "base/Text.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/Logs.h"
+#include "store/WorkspaceLogs.h"
 #include "entry/FinishBatch.h"
-#include "sharing/NetRole.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

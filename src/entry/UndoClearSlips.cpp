@@ -3,16 +3,16 @@
 #include <chrono>
 #include <optional>
 
-#include "app/LogFormat.h"
+#include "base/LogFormat.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

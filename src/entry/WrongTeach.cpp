@@ -1,8 +1,8 @@
 #include "entry/WrongTeach.h"
 
-#include "sharing/NetRole.h"
-#include "sharing/Requests.h"
-#include "store/StaffTable.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -42,4 +42,11 @@ public:
     }
 };
 
+// What a message box answers when its default button is taken.
+MsgAnswer DefaultAnswer(const MessageRequest& request);
+
+// The prompter of a program without windows: every message box takes its
+// default button, every input box its default text. It holds no state.
+Prompter& DefaultButtonPrompter();
+
 }  // namespace varsen

@@ -1,4 +1,4 @@
-#include "sharing/Requests.h"
+#include "base/Requests.h"
 
 #include "store/Workspace.h"
 

@@ -1,9 +1,9 @@
-#include "sharing/SharingStartUp.h"
+#include "base/SharingStartUp.h"
 
-#include "app/Logs.h"
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

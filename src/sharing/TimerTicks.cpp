@@ -1,21 +1,9 @@
 #include "sharing/TimerTicks.h"
 
-#include "sharing/NetRole.h"
+#include "base/NetRole.h"
 #include "store/Workspace.h"
 
 namespace varsen {
-
-std::chrono::local_seconds LocalNow(const Workspace& ws) {
-    if (!ws.platform.clock)
-        return {};
-    const LocalDateTime now = ws.platform.clock->Now();
-    return std::chrono::local_days{now.date} + now.time.to_duration();
-}
-
-void StampLastActivity(Workspace& ws) {
-    if (ws.platform.clock)
-        ws.LastActivityTime = LocalNow(ws);
-}
 
 TimerArming StartNetworkingArming(Workspace& ws) {
     TimerArming arming;

@@ -4,6 +4,8 @@
 // The window holds the timers and calls these routines.
 #include <chrono>
 
+#include "store/Workspace.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -13,12 +15,6 @@ inline constexpr std::chrono::milliseconds kNetworkTimerInterval{1000};
 // The network timer leaves the shared folder alone while the user is at
 // work: it polls only once this long has passed since the last action.
 inline constexpr std::chrono::seconds kQuietBeforePoll{29};
-
-// The clock's present moment as a local time; the epoch when no clock is wired.
-std::chrono::local_seconds LocalNow(const Workspace& ws);
-
-// LastActivityTime := now.
-void StampLastActivity(Workspace& ws);
 
 struct TimerArming {
     bool web = false;      // start the web timer

@@ -1,4 +1,4 @@
-#include "store/StoreWindows.h"
+#include "base/StoreWindows.h"
 
 #include "store/Workspace.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "store/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace varsen {
 
@@ -24,6 +24,18 @@ std::filesystem::path Workspace::WorkFile(std::string_view name) const {
 
 std::filesystem::path Workspace::BaseFile(std::string_view name) const {
     return ResolveFileName(paths.BasePath, name);
+}
+
+std::chrono::local_seconds LocalNow(const Workspace& ws) {
+    if (!ws.platform.clock)
+        return {};
+    const LocalDateTime now = ws.platform.clock->Now();
+    return std::chrono::local_days{now.date} + now.time.to_duration();
+}
+
+void StampLastActivity(Workspace& ws) {
+    if (ws.platform.clock)
+        ws.LastActivityTime = LocalNow(ws);
 }
 
 }  // namespace varsen

@@ -10,39 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "app/StartUpRepairs.h"
-#include "app/StartUpUpdates.h"
-#include "entry/StaffCodePrompt.h"
-#include "maintenance/BackupServices.h"
+#include "base/StartUpRepairs.h"
+#include "base/StartUpUpdates.h"
+#include "base/StaffCodePrompt.h"
+#include "base/BackupServices.h"
+#include "base/Logs.h"
 #include "platform/Platform.h"
-#include "sharing/Downloads.h"
-#include "sharing/NetworkTimers.h"
-#include "sharing/PhotoExchange.h"
-#include "sharing/Requests.h"
-#include "sharing/SharingStartUp.h"
-#include "sharing/TimerWork.h"
-#include "store/LookupDialogs.h"
-#include "store/RecordFile.h"
-#include "store/RecordWindow.h"
-#include "store/SchoolYear.h"
-#include "store/StaffTable.h"
-#include "store/StoreWindows.h"
-#include "store/StudentRecord.h"
-#include "student/NotesWindow.h"
-#include "years/YearServices.h"
+#include "base/Downloads.h"
+#include "base/NetworkTimers.h"
+#include "base/PhotoExchange.h"
+#include "base/Requests.h"
+#include "base/SharingStartUp.h"
+#include "base/TimerWork.h"
+#include "base/LookupDialogs.h"
+#include "base/Paths.h"
+#include "store/formats/SettingsState.h"
+#include "store/formats/SiteState.h"
+#include "store/records/StoreState.h"
+#include "base/RecordWindow.h"
+#include "store/records/SchoolYear.h"
+#include "store/formats/StaffTable.h"
+#include "base/StoreWindows.h"
+#include "store/records/StudentRecord.h"
+#include "base/NotesWindow.h"
+#include "base/YearServices.h"
 
 namespace varsen {
 
-// The two record files and the buffers every window works through.
-struct StoreState {
-    RecordFile students;    // maindata.dat, records of 256
-    RecordFile extensions;  // extend.dat, records of 128
-    StudentRecord CurrentStudent;
-    long CurrentRecordNumber = 0;  // 0 = no current student
-    long RecordCount = 0;          // the end marker is record RecordCount + 1
-    ExtensionRecord CurrentExtension;
-    bool RecordAddedFlag = false;  // a request added a student since the last order check
-};
 
 // What the student lookup keeps from one lookup to the next.
 struct LookupState {
@@ -64,113 +58,9 @@ struct LookupState {
     bool InfractionEntryShown = false;
 };
 
-// Dates: the school-year start, today's code and text.
-struct DateState {
-    std::string StartUpDate;      // the school-year start as a date text
-    bool USA = true;              // short dates put the month first
-    std::string dj;               // today's day code
-    std::string dt;               // today's date text (MM-DD-YY or DD-MM-YY)
-    std::string Archive = "current";
-    std::string VRSDIR;           // current year folder, e.g. "vrs26"
-    std::string LastYearFolder;   // e.g. "vrs25"
-    std::string NextYearFolder;   // e.g. "vrs27"
-};
 
-// Folders and the workstation's sharing role.
-struct PathState {
-    std::filesystem::path BasePath;    // program folder
-    std::filesystem::path WorkingDir;  // the working (data) folder
-    std::string DataPath;
-    std::string SharedPath;            // shared folder without trailing separator
-    std::string SharingPath;           // empty when not sharing
-    std::string NetUserStatus;         // role word; see the role helper
-    std::string UserId;                // the logged-on sharing user; empty when none
-    bool BeSureToPublish = false;      // a publisher's log-on asks the start-up to publish once
-    std::string WebPath;
-    // The folder under which each school year's default working folder lies
-    // (the default working folder is DataRoot/VRSDIR).
-    std::filesystem::path DataRoot;
-    // The removable-media folder that stands for the diskette drive: settings
-    // and data files are fetched from it.
-    std::filesystem::path RemovableFolder;
-    // Where the operator's guide is installed, and the page that offers it
-    // when it is not.
-    std::filesystem::path GuideFolder;
-    std::string GuidePage = "https://varsen.example.org/guide/";
-};
 
-// Values of the site file: thresholds, options and the school's code lists.
-struct SiteState {
-    std::string PersonInCharge = "Principal";
-    bool SaveTime = false;
-    int VarsenOneMax = 0;     // highest demerits of level One
-    int VarsenTwoMax = 10;    // highest demerits of level Two
-    int VarsenThreeMax = 20;  // highest demerits of level Three; Four begins one above
-    std::string CallHomeOn = "yes";
-    int CallHomeDays = 21;
-    int CallHomeEvents = 3;
-    std::string NonProgOption = "yes";
-    int NonProgDays = 7;       // roll-over window of non-progressive ("@") entries
-    int ShortWindowDays = 7;   // roll-over window of students flagged "!"
-    std::string IncludeGroupRating = "yes";
-    std::string ImprovedVarsenOption = "yes";
-    std::string VerificationCode = "617";  // as stored: a salted hash, or an older plain value
-    int NumberOfLists = 1;
 
-    // Codes in list order; InfractionCodes and InfractionDemerits begin with
-    // "0", the absence. Names are parallel to the codes (index 0 = the absence).
-    std::string InfractionCodes = "0";
-    std::string InfractionDemerits = "0";
-    std::vector<std::string> InfractionNames{"Absent/Excused-Reprint the Slip"};
-    std::string FadingInfractionCodes;
-    std::string CallHomeInfractionCodes;
-    std::string MinorCodes;
-    std::string MinorDemerits;
-    std::vector<std::string> MinorNames;
-    std::string FadingMinorCodes;
-    std::string CallHomeMinorCodes;
-    std::string DirectCodes;
-    std::vector<std::string> DirectAssignTable;  // parallel to DirectCodes, e.g. "a fighting"
-    // Row 0 the free consequence, rows 1-7 the stages, 8-16 the special
-    // consequences; column 0 the title, column 1 the slip text.
-    std::array<std::array<std::string, 2>, 17> ConsequenceTable{};
-    int WindowCutoff = 0;  // cap on what a further code of an event adds
-
-    std::string MinorTypeText = "Minor";
-    std::string DoubleMinorRule = "no";
-    std::string CounselorAlert = "no";
-    std::string StageNoteMessage = "no";
-    int FadingDays = 0;
-};
-
-// Values from the settings file.
-struct SettingsState {
-    std::string SchoolName;
-    std::string SpecialRequest = "x";  // option letters
-    std::array<std::string, 10> ContactTypes{};  // entries 1 to 9
-    bool Photos = false;
-    std::string PhotoLinkFile;
-    std::string PhotoFolder;  // kept with a trailing '/'
-    int PhotoLinkColumns = 0;  // comma-separated fields a line of the link file holds
-    double PhotoRatio = 0;     // from "ratio.txt" in the photo folder; 0 when none
-    std::string PostalCode = "No Zip Code";
-    std::uint8_t DefaultStageMask = 0;  // the ConsequenceMask of new students
-    std::string GradeSpan;
-    std::string ShortWindowGrades;
-    int StageMaskWork = 0;
-    std::string ShowDemerits = "no";
-    bool ShowTotalDemerits = false;
-    std::string AutoFreshStart = "no";
-    std::string IncludeMinorsOnSlips = "no";
-    int AutoStageMask = 0;
-    int SignatureRequests = 1;
-    int PageBottom = 14370;
-    int PageWidth = 0;
-    std::string BodyFontSize = "7";
-    std::array<std::string, 5> VarsenAliases{"", "One", "Two", "Three", "Four"};  // entries 1 to 4
-    bool CANADA = false;
-    std::string VarsenTerm = "Varsen";
-};
 
 // How OpenFiles checks the record files it opens.
 enum class OpenMode {
@@ -252,6 +142,8 @@ struct Workspace {
     // regard to letter case.
     std::filesystem::path WorkFile(std::string_view name) const;
     std::filesystem::path BaseFile(std::string_view name) const;
+    // Where this run's event log goes.
+    EventLog Events() const { return {paths.WorkingDir, platform.clock}; }
     // The default working folder of the current school year.
     std::filesystem::path DefaultWorkingDir() const { return paths.DataRoot / dates.VRSDIR; }
 
@@ -274,5 +166,11 @@ private:
     RecordWindow noRecordWindow;
     NoNotesWindow noNotesWindow;
 };
+
+// The clock's present moment as a local time; the epoch when no clock is wired.
+std::chrono::local_seconds LocalNow(const Workspace& ws);
+
+// LastActivityTime := now: the network timer waits for a quiet spell after it.
+void StampLastActivity(Workspace& ws);
 
 }  // namespace varsen

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
-#include "sharing/NetRole.h"
-#include "store/FileSystem.h"
-#include "store/Text.h"
+#include "base/NetRole.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 
 namespace varsen {

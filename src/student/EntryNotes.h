@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "student/NotesWindow.h"
+#include "base/NotesWindow.h"
 
 namespace varsen {
 

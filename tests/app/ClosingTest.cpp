@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/ProgramEnd.h"
+#include "base/ProgramEnd.h"
 #include "app/StartUpFixture.h"
-#include "store/DayCode.h"
+#include "store/records/DayCode.h"
 
 namespace varsen::test {
 namespace {

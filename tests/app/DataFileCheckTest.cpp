@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/StudentRecord.h"
+#include "base/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "store/ProgramEnd.h"
 #include "app/DataMerge.h"
 #include "app/StartUpFixture.h"
-#include "store/History.h"
-#include "store/HistoryWalk.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen {

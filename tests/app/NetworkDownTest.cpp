@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/NetworkDown.h"
-#include "app/ProgramEnd.h"
+#include "base/ProgramEnd.h"
 #include "app/StartUp.h"
-#include "sharing/NetRole.h"
+#include "base/NetRole.h"
 #include "sharing/TimerTicks.h"
-#include "store/RecordFile.h"
-#include "store/StudentRecord.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

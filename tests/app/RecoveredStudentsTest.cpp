@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/LogFormat.h"
-#include "app/Logs.h"
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
 #include "app/RecoveredStudents.h"
 #include "store/StoreFilesFixture.h"
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ProgramEnd.h"
-#include "store/DayCode.h"
-#include "store/OpenFiles.h"
-#include "store/SettingsFile.h"
-#include "store/SiteFile.h"
-#include "store/StudentRecord.h"
-#include "store/Validation.h"
+#include "base/ProgramEnd.h"
+#include "store/records/DayCode.h"
+#include "store/opening/OpenFiles.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/records/StudentRecord.h"
+#include "store/rules/Validation.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

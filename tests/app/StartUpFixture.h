@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/StartUp.h"
-#include "store/FileSystem.h"
+#include "base/FileSystem.h"
 #include "store/StoreFilesFixture.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"

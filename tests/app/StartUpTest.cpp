@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/LogFormat.h"
+#include "base/LogFormat.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpFixture.h"
-#include "store/DayCode.h"
-#include "store/StudentRecord.h"
+#include "store/records/DayCode.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "entry/ConsequencesServed.h"
 #include "entry/DirectAssign.h"
 #include "entry/FreshStarts.h"
-#include "sharing/Requests.h"
+#include "base/Requests.h"
 
 namespace varsen::test {
 namespace {

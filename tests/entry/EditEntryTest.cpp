@@ -6,8 +6,8 @@
 
 #include "EncoderFixture.h"
 #include "entry/EditEntry.h"
-#include "sharing/Requests.h"
-#include "store/Text.h"
+#include "base/Requests.h"
+#include "base/Text.h"
 
 namespace varsen::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "store/DayCode.h"
-#include "store/StaffTable.h"
+#include "store/records/DayCode.h"
+#include "store/formats/StaffTable.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {

@@ -8,8 +8,8 @@
 #include "entry/DetentionEncoder.h"
 #include "entry/FinishBatch.h"
 #include "entry/MinorEncoder.h"
-#include "store/CallHome.h"
-#include "store/VarsenRules.h"
+#include "store/formats/CallHome.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/SharedBatches.h"
-#include "store/StaffTable.h"
-#include "store/Text.h"
+#include "store/formats/StaffTable.h"
+#include "base/Text.h"
 
 namespace varsen::test {
 namespace {

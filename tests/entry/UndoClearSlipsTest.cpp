@@ -5,7 +5,7 @@
 
 #include "EncoderFixture.h"
 #include "entry/UndoClearSlips.h"
-#include "sharing/Requests.h"
+#include "base/Requests.h"
 
 namespace varsen::test {
 namespace {

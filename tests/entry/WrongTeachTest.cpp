@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/WrongTeach.h"
-#include "store/StaffTable.h"
+#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

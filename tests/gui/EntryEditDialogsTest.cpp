@@ -7,7 +7,7 @@
 #include "entry/gui/EditEntryDialog.h"
 #include "entry/gui/frmAutoReports.h"
 #include "platform/gui/WarningLabel.h"
-#include "sharing/Requests.h"
+#include "base/Requests.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/StartUp.h"
 #include "app/gui/frmMain.h"
-#include "store/DayCode.h"
-#include "store/OpenFiles.h"
+#include "store/records/DayCode.h"
+#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -7,8 +7,8 @@
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
-#include "sharing/SharingStartUp.h"
-#include "store/FileSystem.h"
+#include "base/SharingStartUp.h"
+#include "base/FileSystem.h"
 
 namespace varsen::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/DataFileCheck.h"
 #include "app/gui/frmTestDir.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/FileSystem.h"
+#include "base/FileSystem.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/StaffTable.h"
+#include "store/formats/StaffTable.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/CallHome.h"
-#include "store/DayCode.h"
-#include "store/History.h"
+#include "store/formats/CallHome.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
 #include "store/Workspace.h"
 #include "support/TempDir.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramEnd.h"
-#include "store/DateConversion.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/History.h"
+#include "base/ProgramEnd.h"
+#include "store/rules/DateConversion.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

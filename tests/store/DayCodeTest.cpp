@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/DayCode.h"
+#include "store/records/DayCode.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "store/DayCode.h"
-#include "store/Exceptions.h"
-#include "store/SchoolYear.h"
-#include "store/StudentRecord.h"
+#include "store/records/DayCode.h"
+#include "store/formats/Exceptions.h"
+#include "store/records/SchoolYear.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

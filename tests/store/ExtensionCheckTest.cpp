@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/ExtensionCheck.h"
-#include "store/StudentRecord.h"
+#include "store/opening/ExtensionCheck.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

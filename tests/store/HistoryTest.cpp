@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "store/History.h"
-#include "store/HistoryWalk.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
 #include "store/Workspace.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"

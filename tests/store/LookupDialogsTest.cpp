@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/Exceptions.h"
+#include "store/formats/Exceptions.h"
 #include "store/LookupFixture.h"
-#include "store/Names.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 namespace {

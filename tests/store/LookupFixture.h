@@ -6,10 +6,10 @@
 #include <deque>
 #include <functional>
 
-#include "store/LookupDialogModels.h"
-#include "store/NameOrder.h"
+#include "store/lookup/LookupDialogModels.h"
+#include "store/opening/NameOrder.h"
 #include "store/StoreFilesFixture.h"
-#include "store/StudentLookup.h"
+#include "store/lookup/StudentLookup.h"
 
 namespace varsen::test {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "store/History.h"
-#include "store/HistoryWalk.h"
-#include "store/NameOrder.h"
-#include "store/RecordLookup.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/RecordLookup.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/Names.h"
-#include "store/StudentLookup.h"
+#include "store/records/Names.h"
+#include "store/lookup/StudentLookup.h"
 
 namespace varsen {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/LogFormat.h"
-#include "store/OpenFiles.h"
+#include "base/LogFormat.h"
+#include "store/opening/OpenFiles.h"
 #include "store/StoreFilesFixture.h"
 #include "support/SchoolBuilder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/RecordFile.h"
-#include "store/StudentRecord.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
 #include "support/TempDir.h"
 
 namespace varsen {

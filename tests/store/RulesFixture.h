@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/DayCode.h"
-#include "store/SchoolYear.h"
+#include "store/records/DayCode.h"
+#include "store/records/SchoolYear.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "store/DayCode.h"
-#include "store/Exceptions.h"
-#include "store/SafeNet.h"
-#include "store/SchoolYear.h"
-#include "store/StudentRecord.h"
+#include "store/records/DayCode.h"
+#include "store/formats/Exceptions.h"
+#include "store/opening/SafeNet.h"
+#include "store/records/SchoolYear.h"
+#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

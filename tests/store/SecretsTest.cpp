@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/Secrets.h"
+#include "store/formats/Secrets.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/SettingLineReader.h"
-#include "store/SettingsFile.h"
+#include "base/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/formats/SettingLineReader.h"
+#include "store/formats/SettingsFile.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "app/ProgramEnd.h"
-#include "store/FileSystem.h"
-#include "store/Secrets.h"
-#include "store/SiteFile.h"
+#include "base/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/formats/Secrets.h"
+#include "store/formats/SiteFile.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/FileSystem.h"
-#include "store/SmallRoutines.h"
+#include "base/FileSystem.h"
+#include "store/records/SmallRoutines.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "app/ProgramEnd.h"
-#include "store/StaffTable.h"
+#include "base/ProgramEnd.h"
+#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramEnd.h"
-#include "store/DayCode.h"
-#include "store/FileSystem.h"
-#include "store/SchoolYear.h"
+#include "base/ProgramEnd.h"
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/SchoolYear.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

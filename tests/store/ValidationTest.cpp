@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "store/History.h"
+#include "store/records/History.h"
 #include "store/RulesFixture.h"
-#include "store/Validation.h"
-#include "store/VarsenRules.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 namespace {

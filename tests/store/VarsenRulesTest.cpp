@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/History.h"
+#include "store/records/History.h"
 #include "store/RulesFixture.h"
-#include "store/VarsenRules.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 namespace {

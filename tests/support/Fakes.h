@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "sharing/Requests.h"
+#include "base/Requests.h"
 
 namespace varsen::test {
 

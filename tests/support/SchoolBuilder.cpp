@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "store/History.h"
+#include "store/records/History.h"
 #include "store/Workspace.h"
 
 namespace varsen::test {

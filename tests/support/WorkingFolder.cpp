@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "store/StudentRecord.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen::test {
 

@@ -3,7 +3,7 @@
 #include "app/Diagnostics.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/SiteFile.h"
+#include "store/formats/SiteFile.h"
 
 namespace varsen {
 

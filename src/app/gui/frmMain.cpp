@@ -15,7 +15,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/TimerTicks.h"
-#include "store/SmallRoutines.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/StartUp.h"
-#include "sharing/NetworkTimers.h"
-#include "store/StoreWindows.h"
+#include "base/NetworkTimers.h"
+#include "base/StoreWindows.h"
 #include "store/Workspace.h"
 
 namespace varsen {

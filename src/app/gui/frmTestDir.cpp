@@ -10,7 +10,7 @@
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace varsen {
 

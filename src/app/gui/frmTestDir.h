@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/DataFileCheck.h"
-#include "app/ProgramEnd.h"
+#include "base/ProgramEnd.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -7,8 +7,8 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
-#include "sharing/TimerTicks.h"
-#include "store/FileSystem.h"
+#include "store/Workspace.h"
+#include "base/FileSystem.h"
 
 namespace varsen {
 

@@ -3,8 +3,8 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "sharing/Requests.h"
-#include "store/FileSystem.h"
+#include "base/Requests.h"
+#include "base/FileSystem.h"
 
 namespace varsen {
 

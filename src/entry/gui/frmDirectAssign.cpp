@@ -8,7 +8,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
-#include "sharing/TimerTicks.h"
+#include "store/Workspace.h"
 
 namespace varsen {
 

@@ -18,9 +18,9 @@
 #include "platform/gui/TypeOverMark.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
-#include "sharing/TimerTicks.h"
-#include "store/DayCode.h"
-#include "store/Text.h"
+#include "store/Workspace.h"
+#include "store/records/DayCode.h"
+#include "base/Text.h"
 #include "student/EntryNotes.h"
 
 namespace varsen {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "entry/StaffCodePrompt.h"
+#include "base/StaffCodePrompt.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app/ProgramEnd.h"
+#include "base/ProgramEnd.h"
 
 namespace varsen {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "store/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace varsen {
 

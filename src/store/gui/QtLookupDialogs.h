@@ -1,7 +1,7 @@
 #pragma once
 // The lookup's dialogs as windows: each call shows its window modally over
 // the window that is active and returns what the user did there.
-#include "store/LookupDialogs.h"
+#include "base/LookupDialogs.h"
 
 namespace varsen {
 

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <array>
 
-#include "store/LookupDialogModels.h"
+#include "store/lookup/LookupDialogModels.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -9,7 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "store/LookupDialogModels.h"
+#include "store/lookup/LookupDialogModels.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "student/NotesWindow.h"
+#include "base/NotesWindow.h"
 
 namespace varsen {
 

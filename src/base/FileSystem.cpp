@@ -1,0 +1,292 @@
+#include "base/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <linux/fs.h>
+#include <sys/syscall.h>
+
+namespace varsen {
+
+namespace {
+
+std::optional<std::size_t> g_failAfter;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+fs::path ResolveOne(const fs::path& dir, const std::string& part) {
+    std::error_code ec;
+    fs::path exact = dir / part;
+    if (fs::exists(exact, ec)) return exact;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (EqualNoCase(it->path().filename().string(), part)) return it->path();
+    }
+    return exact;
+}
+
+int WriteAllFd(int fd, std::string_view bytes) {
+    std::size_t limit = bytes.size();
+    bool injectFailure = false;
+    if (g_failAfter && *g_failAfter < limit) {
+        limit = *g_failAfter;
+        injectFailure = true;
+    }
+    std::size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FileErrorFromErrno(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return injectFailure ? kDiskFull : kFileOk;
+}
+
+std::string JoinCrlf(const std::vector<std::string>& lines) {
+    std::string out;
+    std::size_t total = 0;
+    for (const auto& l : lines) total += l.size() + 2;
+    out.reserve(total);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FolderText(const fs::path& folder) {
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ea, eb;
+    fs::path ca = fs::weakly_canonical(a, ea);
+    fs::path cb = fs::weakly_canonical(b, eb);
+    if (ea || eb)
+        return FolderText(a.lexically_normal()) == FolderText(b.lexically_normal());
+    return FolderText(ca) == FolderText(cb);
+}
+
+std::string FileErrorText(int error) {
+    switch (error) {
+        case kFileOk: return "";
+        case kFileNotFound: return "File not found";
+        case kFileAlreadyExists: return "File already exists";
+        case kDeviceUnavailable: return "Device unavailable";
+        case kPermissionDenied: return "Permission denied";
+        case kPathNotFound: return "Path not found";
+        case kDiskFull: return "Disk full";
+        case kFileIoError: return "Device I/O error";
+        case kInputPastEnd: return "Input past end of file";
+        default: return "Error " + std::to_string(error);
+    }
+}
+
+int FileErrorFromErrno(int err) {
+    switch (err) {
+        case 0: return kFileOk;
+        case ENOENT: return kFileNotFound;
+        case ENOTDIR: return kPathNotFound;
+        case EEXIST: return kFileAlreadyExists;
+        case EACCES:
+        case EPERM:
+        case EROFS: return kPermissionDenied;
+        case ENOSPC:
+        case EDQUOT: return kDiskFull;
+        case ENODEV:
+        case ENXIO:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ESTALE:
+        case ENOTCONN: return kDeviceUnavailable;
+        default: return kFileIoError;
+    }
+}
+
+fs::path ResolveFileName(const fs::path& dir, std::string_view name) {
+    fs::path current = dir;
+    std::string part;
+    auto flush = [&]() {
+        if (part.empty()) return;
+        current = ResolveOne(current, part);
+        part.clear();
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            flush();
+        } else {
+            part += c;
+        }
+    }
+    flush();
+    return current;
+}
+
+bool FileExistsCi(const fs::path& dir, std::string_view name) {
+    std::error_code ec;
+    return fs::exists(ResolveFileName(dir, name), ec);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::string& b = *bytes;
+    while (start < b.size()) {
+        std::size_t nl = b.find('\n', start);
+        std::size_t end = (nl == std::string::npos) ? b.size() : nl;
+        std::size_t lineEnd = end;
+        if (lineEnd > start && b[lineEnd - 1] == '\r') --lineEnd;
+        lines.emplace_back(b, start, lineEnd - start);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    fs::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return kPathNotFound;
+    std::string tmpName(".");
+    tmpName.append(path.filename().string()).append(".tmp").append(std::to_string(::getpid()));
+    fs::path tmp = dir / tmpName;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FileErrorFromErrno(errno);
+    int rc = WriteAllFd(fd, bytes);
+    if (rc == kFileOk && ::fsync(fd) != 0) rc = FileErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kFileOk) rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0) rc = FileErrorFromErrno(errno);
+    if (rc != kFileOk) {
+        ::unlink(tmp.c_str());
+        return rc;
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return kFileOk;
+}
+
+int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines) {
+    return WriteFileAtomic(path, JoinCrlf(lines));
+}
+
+int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return FileErrorFromErrno(errno);
+    std::string bytes = JoinCrlf(lines);
+    std::size_t done = 0;
+    int rc = kFileOk;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            rc = FileErrorFromErrno(errno);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && rc == kFileOk) rc = FileErrorFromErrno(errno);
+    return rc;
+}
+
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return kFileOk;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return FileErrorFromErrno(errno);
+#endif
+    // File systems without renameat2 (some network mounts): link then unlink
+    // never replaces either, since link fails on an existing target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return kFileOk;
+    }
+    return FileErrorFromErrno(errno);
+}
+
+std::optional<std::string> SafeName(std::string_view raw) {
+    if (raw.empty() || raw == "." || raw == "..") return std::nullopt;
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : raw) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                  c == '-' || c == '_' || c == '.';
+        if (ok) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string NameFromSafeName(std::string_view safe) {
+    const auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < safe.size(); ++i) {
+        const bool escape =
+            safe[i] == '%' && i + 2 < safe.size() && hexValue(safe[i + 1]) >= 0 && hexValue(safe[i + 2]) >= 0;
+        if (escape) {
+            out += static_cast<char>(hexValue(safe[i + 1]) * 16 + hexValue(safe[i + 2]));
+            i += 2;
+        } else {
+            out += safe[i];
+        }
+    }
+    return out;
+}
+
+std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    fs::path joined = (base / fs::path(std::string(name))).lexically_normal();
+    fs::path normBase = base.lexically_normal();
+    auto rel = joined.lexically_relative(normBase);
+    if (rel.empty() || rel.is_absolute()) return std::nullopt;
+    auto first = *rel.begin();
+    if (first == ".." || first == ".") return std::nullopt;
+    return joined;
+}
+
+void SetAtomicWriteFailAfterForTesting(std::optional<std::size_t> bytes) { g_failAfter = bytes; }
+
+}  // namespace varsen

@@ -1,0 +1,23 @@
+#include "base/Logs.h"
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+
+namespace varsen {
+
+int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines) {
+    if (log.workingDir.empty()) return kPathNotFound;
+    return AppendTextLines(ResolveFileName(log.workingDir, kEventLogName), lines);
+}
+
+int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth) {
+    const LocalDateTime now = log.clock ? log.clock->Now() : LocalDateTime{};
+    const bool mf = log.clock ? log.clock->MonthFirst() : true;
+    std::vector<std::string> lines;
+    if (frameWidth > 0) lines.push_back(RuleLine(frameWidth));
+    lines.push_back(PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), text}));
+    if (frameWidth > 0) lines.push_back(RuleLine(frameWidth));
+    return AppendEventLines(log, lines);
+}
+
+}  // namespace varsen

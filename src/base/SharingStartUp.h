@@ -1,0 +1,64 @@
+#pragma once
+// What the start-up and the closing steps ask of the sharing and web
+// publishing subsystem: working out the workstation's role, publishing, the
+// publisher's requests and signing off. Until that subsystem is wired in,
+// this answers as a stand-alone workstation: no networking option, no role
+// (with or without a sharing file), nothing to publish or apply, and a
+// sign-off that simply ends the program.
+#include <string_view>
+
+#include "base/MainWindowState.h"
+
+namespace varsen {
+
+struct Workspace;
+
+// Where the start-up goes on after the role was worked out.
+enum class StartUpRestart {
+    None,          // the next step
+    FromTheTop,    // the pointer file again (after the sharing set-up window)
+    LoadSiteData,  // the loading of the settings (an unreachable shared folder was ignored)
+};
+
+// What the program is doing while the data set is published.
+enum class PublishMoment {
+    Running,  // an ordinary publish
+    StartUp,  // the start-up's extra publish after a publisher's log-on
+};
+
+class SharingStartUp {
+public:
+    virtual ~SharingStartUp() = default;
+
+    // The site's choice of full networking, with log-on.
+    virtual bool NetworkingActivated(Workspace&) { return false; }
+    // The role from the sharing file's role word alone. Sets SharedPath,
+    // SharingPath and NetUserStatus, appends the role to main.caption, and may
+    // end the program.
+    virtual StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main);
+    // The log-on under full networking, up to the downloads.
+    virtual StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main);
+    // The role caption and the workstation notice under full networking, once
+    // the settings are loaded. May end the program.
+    virtual void FullNetworkingRole(Workspace&, MainWindowState&) {}
+
+    virtual void PublishNow(Workspace&, PublishMoment) {}
+    // The publisher applies the requests and recovery files other
+    // workstations left in the shared folder.
+    virtual void CheckForRequests(Workspace&) {}
+    // Whether `userId` is a sharing user this workstation knows, letter case
+    // ignored. Entry batches and messages name their sender only by their
+    // file names in the shared folder, so nothing is entered or shown from a
+    // sender this refuses. Until the user table is read here, the one user
+    // known is this workstation's own.
+    virtual bool KnownSender(Workspace& ws, std::string_view userId);
+    // Writes the web pages into ws.paths.WebPath.
+    virtual void PublishWeb(Workspace&) {}
+    // The site editor's Refresh Web button, pressed without showing the editor.
+    virtual void RefreshWeb(Workspace&) {}
+    // Signs the workstation off in the shared folder and ends the program
+    // (EndProgram); never returns.
+    [[noreturn]] virtual void SignOffSharing(Workspace& ws);
+};
+
+}  // namespace varsen

@@ -1,0 +1,162 @@
+#include "store/formats/CallHome.h"
+
+#include <algorithm>
+
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/SmallRoutines.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// The option letter of SpecialRequest that turns counselor alerts on.
+constexpr char kCounselorOption = 'o';
+// Detention and minor entries in the window that raise a counselor alert.
+constexpr int kCounselorAlertEntries = 3;
+// Kinds that are part of an event already counted (M, m), or no event by a
+// staff member at all (parent contacts, fresh starts).
+constexpr std::string_view kUncountedKinds = "MmCF";
+
+std::string Fixed(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+bool IsExempt(const StaffTable& table, std::string_view staffKey) {
+    const StaffRow* row = table.FindKey(staffKey);
+    return row && row->code.find(kStaffExemptMark) != std::string::npos;
+}
+
+// A minor entry is checked against the minor call-home codes, any other
+// against the infraction call-home codes.
+bool IsCallHomeCode(const SiteState& site, std::string_view entry) {
+    const char kind = entry[0];
+    const std::string& codes = (kind == kKindMinor || kind == kKindFurtherMinor)
+                                   ? site.CallHomeMinorCodes
+                                   : site.CallHomeInfractionCodes;
+    return codes.find(entry[3]) != std::string::npos;
+}
+
+}  // namespace
+
+std::string CallHomeRequestLine(std::string_view staffKey, std::string_view storedName) {
+    return Fixed(staffKey, kStaffKeyLength) + Fixed(storedName, kStudentNameWidth);
+}
+
+std::string CounselorAlertLine(std::string_view storedName) {
+    return std::string(kCounselorAlertKey) + Fixed(storedName, kStudentNameWidth);
+}
+
+int AppendCallHome(Workspace& ws, const std::vector<std::string>& lines) {
+    const auto file = ws.WorkFile(kCallHomeFileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::vector<std::string> fresh{std::string(kCallHomeEndLine)};
+        fresh.insert(fresh.end(), lines.begin(), lines.end());
+        return AppendTextLines(file, fresh);
+    }
+    return AppendTextLines(file, lines);
+}
+
+std::vector<std::string> ReadCallHomeList(const Workspace& ws) {
+    auto lines = ReadTextLines(ws.WorkFile(kCallHomeFileName));
+    if (!lines)
+        return {};
+    std::stable_sort(lines->begin(), lines->end(), SortTextLess);
+    std::vector<std::string> list;
+    for (std::string& line : *lines) {
+        if (line == kCallHomeEndLine)
+            break;
+        if (!list.empty() && list.back() == line)
+            continue;
+        list.push_back(std::move(line));
+    }
+    return list;
+}
+
+int CallHomeRequestCount(const Workspace& ws) {
+    auto lines = ReadTextLines(ws.WorkFile(kCallHomeFileName));
+    if (!lines)
+        return 0;
+    return static_cast<int>(std::count_if(lines->begin(), lines->end(), [](const std::string& line) {
+        return !line.empty() && line != kCallHomeEndLine;
+    }));
+}
+
+int ClearCallHomeList(Workspace& ws) {
+    return WriteTextFileAtomic(ws.WorkFile(kCallHomeFileName), {std::string(kCallHomeEndLine)});
+}
+
+CallHomeResult CheckCallHome(Workspace& ws) {
+    CallHomeResult result;
+    const StudentRecord& student = ws.store.CurrentStudent;
+    const std::string newest = student.Cell(0);
+    result.StaffLookupResult = newest.substr(1, kStaffKeyLength);
+    const std::string& staffKey = result.StaffLookupResult;
+    if (IsExempt(ws.staff, staffKey))
+        return result;
+
+    const std::string name = student.StudentName();
+    auto append = [&](std::string line) {
+        if (result.fileError != kFileOk)
+            return;
+        result.fileError = AppendCallHome(ws, {line});
+        if (result.fileError == kFileOk)
+            result.appended.push_back(std::move(line));
+    };
+
+    if (!HistoryWalk::IsEmptyCell(newest) && IsCallHomeCode(ws.site, newest)) {
+        append(CallHomeRequestLine(staffKey, name));
+        return result;
+    }
+
+    const int today = DecodeDayNumber(ws.dates.dj);
+    const bool counselor = ws.settings.SpecialRequest.find(kCounselorOption) != std::string::npos;
+    int staffCount = 0;
+    int otherCount = 0;
+
+    // An extension record is read only when its newest entry is no later than
+    // the last entry walked; one out of that order is passed over, and the
+    // walk goes on at the record its own link names.
+    long record = HistoryWalk::kStudentRecord;
+    bool passOver = false;
+    bool walkedAny = false;
+    int lastDay = 0;
+
+    HistoryWalk walk(student, ws.store.extensions);
+    while (walk.Next()) {
+        const std::string_view cell = walk.Cell();
+        const int day = DecodeDayNumber(cell);
+        if (walk.Record() != record) {
+            record = walk.Record();
+            passOver = walkedAny && day > lastDay;
+        }
+        if (passOver)
+            continue;
+        if (staffCount == ws.site.CallHomeEvents || today - day >= ws.site.CallHomeDays)
+            break;
+        walkedAny = true;
+        lastDay = day;
+        const char kind = cell[0];
+        if (kUncountedKinds.find(kind) != std::string_view::npos)
+            continue;
+        if (cell.substr(1, kStaffKeyLength) == staffKey)
+            ++staffCount;
+        if (counselor && (kind == kKindDetention || kind == kKindMinor))
+            ++otherCount;
+    }
+    result.chainDamaged = walk.ChainDamaged();
+
+    if (counselor && otherCount >= kCounselorAlertEntries)
+        append(CounselorAlertLine(name));
+    if (staffCount >= ws.site.CallHomeEvents)
+        append(CallHomeRequestLine(staffKey, name));
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,88 @@
+#include "store/formats/Secrets.h"
+
+#include <sodium.h>
+
+#include <array>
+
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// sodium_init is safe to call repeatedly and from any thread; it returns 1
+// once the library is already set up.
+bool SodiumReady() {
+    return sodium_init() >= 0;
+}
+
+// Plain codes are compared through fixed-size digests so that neither the
+// comparison's time nor its length check tells anything about the code.
+bool PlainCodeMatches(std::string_view stored, std::string_view typed) {
+    if (stored.empty())
+        return false;  // an empty code would let anyone through
+    std::array<unsigned char, crypto_generichash_BYTES> a{}, b{};
+    crypto_generichash(a.data(), a.size(), reinterpret_cast<const unsigned char*>(stored.data()),
+                       stored.size(), nullptr, 0);
+    crypto_generichash(b.data(), b.size(), reinterpret_cast<const unsigned char*>(typed.data()), typed.size(),
+                       nullptr, 0);
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> HashVerificationCode(std::string_view code, HashCost cost) {
+    if (!SodiumReady())
+        return std::nullopt;
+    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    std::size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (cost == HashCost::Minimum) {
+        ops = crypto_pwhash_OPSLIMIT_MIN;
+        mem = crypto_pwhash_MEMLIMIT_MIN;
+    }
+    std::array<char, crypto_pwhash_STRBYTES> out{};
+    if (crypto_pwhash_str_alg(out.data(), code.data(), code.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) !=
+        0) {
+        return std::nullopt;
+    }
+    return std::string(out.data());
+}
+
+bool IsHashedVerificationCode(std::string_view stored) {
+    return stored.starts_with("$argon2");
+}
+
+std::optional<std::string> StoredVerificationCode(std::string_view value) {
+    if (IsHashedVerificationCode(value))
+        return std::string(value);
+    return HashVerificationCode(value);
+}
+
+bool CheckVerificationCode(const Workspace& ws, std::string_view typed) {
+    if (!SodiumReady())
+        return false;
+    const std::string& stored = ws.site.VerificationCode;
+    if (!IsHashedVerificationCode(stored))
+        return PlainCodeMatches(stored, typed);
+    if (stored.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+}
+
+CodeAnswer AskVerificationCode(Workspace& ws, const std::string& prompt, const std::string& title) {
+    if (!ws.platform.prompter)
+        return CodeAnswer::Cancelled;
+    InputRequest request;
+    request.prompt = prompt;
+    request.title = title;
+    request.masked = true;
+    std::optional<std::string> typed = ws.platform.prompter->Input(request);
+    if (!typed)
+        return CodeAnswer::Cancelled;
+    CodeAnswer answer = CheckVerificationCode(ws, *typed) ? CodeAnswer::Accepted : CodeAnswer::Refused;
+    // Do not leave the typed code lying in freed memory.
+    sodium_memzero(typed->data(), typed->size());
+    return answer;
+}
+
+}  // namespace varsen

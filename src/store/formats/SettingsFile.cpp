@@ -1,0 +1,354 @@
+#include "store/formats/SettingsFile.h"
+
+#include <map>
+#include <set>
+
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "entry/SharedBatches.h"
+#include "base/NetRole.h"
+#include "base/FileSystem.h"
+#include "store/formats/SettingsLoader.h"
+#include "store/records/StudentRecord.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr int kPageWidthTwips = 11400;
+constexpr int kPageBottomTwips = 14370;
+constexpr int kPrinterBottomMarginTwips = 1226;
+constexpr const char* kAllGrades = "K123456789ABC";
+
+// What a line the file lacks stands for: the value the set-up writes into a
+// new settings file, so a cut-off file loads as a fresh school's would.
+std::string StarterValue(std::size_t line) {
+    switch (line) {
+        case 3:
+            return "xxx";  // the placeholder that calls up the nine default contact texts
+        case 12:
+            return "no photos1";
+        case 13:
+            return "no photos2";
+        case 14:
+            return "no photos3";
+        case 15:
+            return "no photos4";
+        case 16:
+            return "yes";
+        case 17:
+            return "101";
+        case 18:
+            return "yes";
+        case 20:
+            return kAllGrades;  // every grade, so that no student drops out of the lists
+        case 21:
+            return "no mask";
+        case 22:
+            return "no";
+        case 23:
+            return "no";
+        case 24:
+            return "no";
+        case 25:
+            return "no mask";
+        case 26:
+            return "all";
+        default:
+            break;
+    }
+    if (line >= 4 && line <= 11)
+        return kDefaultContactTypes[line - 3];
+    return "";  // 1 the school name, 2 no options, 19 no active stages
+}
+
+std::string RightTrimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// A line that holds nothing but blanks and control characters.
+bool IsEmptyLine(std::string_view raw) {
+    for (char c : raw) {
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string OptionLetters(std::string_view line) {
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return "x";
+    return std::string(line.substr(colon + 1));
+}
+
+int StageSet(std::string_view line) {
+    int set = 0;
+    for (char c : line) {
+        if (c >= '1' && c <= '7')
+            set |= 1 << (c - '0');
+    }
+    return set;
+}
+
+std::string BodyFontSizeFor(std::string_view word) {
+    if (word == "color" || word == "Brannock")
+        return "11";
+    if (word == "hp" || word == "rev")
+        return "13";
+    return "7";
+}
+
+SettingsLoadResult VRSdata(Workspace& ws) {
+    SettingsState& s = ws.settings;
+    s.PhotoRatio = 0;
+    s.PageWidth = kPageWidthTwips;
+    s.PageBottom = kPageBottomTwips;
+
+    std::filesystem::path path = ws.WorkFile(kSettingsFileName);
+    auto lines = ReadTextLines(path);
+    if (!lines) {
+        std::error_code ec;
+        SettingsLoadResult failed;
+        failed.status = SettingsLoadStatus::MissingFile;
+        failed.fileError = std::filesystem::exists(path, ec) ? kPermissionDenied : kFileNotFound;
+        return failed;
+    }
+    SettingsLoader loader(ws, path, std::move(*lines));
+    return loader.Load();
+}
+
+SettingsLoadResult SettingsLoader::Load() {
+    SettingsState& s = ws_.settings;
+    s.SchoolName = Read(1);
+    ReadOptions();
+    ReadContactTypes();
+    ReadPrinterWord();
+    s.PhotoLinkFile = Read(13);
+    s.PhotoFolder = Read(14) + "/";
+    DetectPhotos();
+    if (s.Photos) {
+        MoveYearFolder();
+        LinkPhotos();
+    }
+    ExchangePhotos();
+    Read(15);
+    Read(16);
+    ReadPostalCode();
+    ReadStageAndReportLines();
+
+    if (result_.missingLines > 0) {
+        Note("Settings file " + path_.string() + " is short:" + NumberText(long(result_.missingLines)) +
+             " of its" + NumberText(long(kSettingsLineCount)) +
+             " lines are missing; their starter values are in use");
+    }
+    CallOpenFiles();
+    ReMarkEditorWork();
+    return result_;
+}
+
+std::string SettingsLoader::Read(std::size_t line) {
+    std::string text = StarterValue(line);
+    if (!reader_.ReadSettingLine(text))
+        ++result_.missingLines;
+    return text;
+}
+
+void SettingsLoader::Tell(const std::string& text) {
+    if (ws_.platform.prompter)
+        ws_.platform.prompter->Message({text, "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+}
+
+void SettingsLoader::Note(const std::string& text) {
+    AppendEvent(ws_, text);
+}
+
+bool SettingsLoader::RewriteLines(const std::vector<std::pair<std::size_t, std::string>>& changes,
+                                  const std::string& what) {
+    std::vector<std::string> raw = reader_.RawLines();
+    std::vector<std::pair<std::size_t, std::string>> targets;
+    for (const auto& [line, text] : changes) {
+        auto index = reader_.RawIndexOf(line);
+        if (!index) {
+            Note("Settings file " + path_.string() + " not updated (" + what + "): it has no line" +
+                 NumberText(long(line)));
+            return false;
+        }
+        targets.emplace_back(*index, text);
+    }
+    for (const auto& [index, text] : targets)
+        raw[index] = text;
+    int rc = WriteTextFileAtomic(path_, raw);
+    if (rc != kFileOk) {
+        Note("Settings file " + path_.string() + " not updated (" + what + "): file error" + NumberText(rc));
+        return false;
+    }
+    for (auto& [index, text] : targets)
+        reader_.ReplaceRawLine(index, std::move(text));
+    return true;
+}
+
+void SettingsLoader::ReadOptions() {
+    SettingsState& s = ws_.settings;
+    s.SpecialRequest = OptionLetters(Read(2));
+    Trace(ws_, "SpecialRequest$=" + s.SpecialRequest);
+    if (s.SpecialRequest.find('~') != std::string::npos && ws_.platform.printer) {
+        s.PageBottom = ws_.platform.printer->PageHeight() - kPrinterBottomMarginTwips;
+    }
+}
+
+void SettingsLoader::ReadContactTypes() {
+    SettingsState& s = ws_.settings;
+    for (std::size_t i = 1; i <= 9; ++i)
+        s.ContactTypes[i] = Read(i + 2);
+    const std::string& first = s.ContactTypes[1];
+    if (first.starts_with("xxx") || first.find("main") != std::string::npos) {
+        for (std::size_t i = 1; i <= 9; ++i)
+            s.ContactTypes[i] = kDefaultContactTypes[i - 1];
+    }
+}
+
+void SettingsLoader::ReadPrinterWord() {
+    SettingsState& s = ws_.settings;
+    s.Photos = false;
+    std::string word = Read(12);
+    if (word == "photos") {
+        s.Photos = true;
+    } else {
+        s.BodyFontSize = BodyFontSizeFor(word);
+    }
+    Trace(ws_, "Photos=" + BoolText(s.Photos));
+}
+
+void SettingsLoader::ReadPostalCode() {
+    SettingsState& s = ws_.settings;
+    std::size_t line16 = reader_.LinesRead();  // taken lines so far; 16 unless the file ended
+    std::string postal = Read(17);
+    std::string lower = LowerAscii(postal);
+    if (lower != "yes" && lower != "no") {
+        s.PostalCode = postal == "101" ? kNoZipCode : postal;
+        Read(18);
+        return;
+    }
+    // The postal line was left empty, so line 18 was read in its place. Mend
+    // the empty line that stands between lines 16 and 18, never one elsewhere
+    // in the file: a blank line above is a comment, and filling it would shift
+    // every line after it.
+    s.PostalCode = kNoZipCode;
+    std::size_t from = line16 == 0 ? 0 : *reader_.RawIndexOf(line16) + 1;
+    std::size_t to = *reader_.RawIndexOf(line16 + 1);
+    for (std::size_t i = from; i < to; ++i) {
+        if (!IsEmptyLine(reader_.RawLines()[i]))
+            continue;
+        std::vector<std::string> raw = reader_.RawLines();
+        raw[i] = kNoZipCode;
+        int rc = WriteTextFileAtomic(path_, raw);
+        if (rc != kFileOk) {
+            Note("Settings file " + path_.string() + " not mended (postal code line): file error" +
+                 NumberText(rc));
+            break;
+        }
+        Trace(ws_, "Vrs file repair has happened. Program is closing now");
+        Tell("A minor file repair has been made to vrs.dat. Please relaunch your program.");
+        EndProgram(ws_);
+    }
+    // Nothing could be mended: the line read stands for line 18 and the rest
+    // is read in its place, leaving the file as it is.
+    result_.postalLineUnmended = true;
+    Note(
+        "Settings file " + path_.string() +
+        ": the postal code line is missing and no empty line stands in its place; the file is left as it is");
+}
+
+void SettingsLoader::ReadStageAndReportLines() {
+    SettingsState& s = ws_.settings;
+    s.DefaultStageMask = static_cast<std::uint8_t>(StageSet(Read(19)));
+
+    std::string span = Read(20);
+    std::size_t colon = span.find(':');
+    s.GradeSpan = span.substr(0, colon);
+    s.ShortWindowGrades = colon == std::string::npos ? "" : span.substr(colon + 1);
+
+    s.StageMaskWork = StageSet(Read(21));
+
+    std::string demerits = Read(22);
+    s.ShowTotalDemerits = demerits.find(":y") != std::string::npos;
+    s.ShowDemerits = demerits.substr(0, demerits.find(':'));
+    s.AutoFreshStart = LowerAscii(Read(23));
+    s.IncludeMinorsOnSlips = Read(24);
+
+    std::string credit = LowerAscii(Read(25));
+    bool switchedOff = credit.find_first_of("fo") != std::string::npos;
+    s.AutoStageMask = switchedOff ? 0 : StageSet(credit);
+
+    std::string signature = Read(26);
+    s.SignatureRequests = signature == "yes" ? -1 : signature == "all" ? 1 : 0;
+}
+
+void SettingsLoader::CallOpenFiles() {
+    Trace(ws_, "VRSdata is calling sub OpenFiles");
+    if (ws_.openFiles)
+        result_.openFilesResult = ws_.openFiles(ws_, OpenMode::Normal);
+    Trace(ws_, "Returned to VRSdata from sub OpenFiles");
+    Trace(ws_, RuleLine(38));
+}
+
+void SettingsLoader::ReMarkEditorWork() {
+    Trace(ws_, "Testing to see if we are an Editor");
+    if (NetRoleOf(ws_.paths.NetUserStatus) != NetRole::Editor)
+        return;
+    Trace(ws_, "YES we are an Editor");
+
+    // The workstation's batches still wait while a batch file of its user is
+    // in the shared folder, under any of its names. Without a user id or a
+    // reachable "Alt" folder nothing can be told, and the work list is kept
+    // for a later launch.
+    if (ws_.paths.SharingPath.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::path alt = ResolveFileName(ws_.paths.SharingPath, "Alt");
+    if (!std::filesystem::is_directory(alt, ec))
+        return;
+    if (!SafeName(ws_.paths.UserId))
+        return;
+    bool waiting = UserBatchWaiting(ws_);
+
+    std::filesystem::path workList = ws_.WorkFile(kWorkListName);
+    if (!waiting) {
+        std::filesystem::remove(workList, ec);
+        return;
+    }
+    auto items = ReadTextLines(workList);
+    if (!items || !ws_.store.students.IsOpen())
+        return;
+
+    std::set<std::string> wanted;
+    for (const auto& item : *items) {
+        std::string number = TrimBlanks(item);
+        if (!number.empty())
+            wanted.insert(number);  // an empty item would match a student without a number
+    }
+    std::map<std::string, long> firstRecord;
+    for (long n = 1; n <= ws_.store.RecordCount && firstRecord.size() < wanted.size(); ++n) {
+        StudentRecord record(ws_.store.students.Read(n));
+        std::string number = RightTrimmed(record.StudentNumber());
+        if (wanted.count(number))
+            firstRecord.emplace(number, n);
+    }
+    for (const auto& [number, n] : firstRecord) {
+        StudentRecord record(ws_.store.students.Read(n));
+        record.SetEditMark("E");
+        if (ws_.store.students.Write(n, record.Bytes()) != kFileOk)
+            continue;
+        if (n == ws_.store.CurrentRecordNumber)
+            ws_.store.CurrentStudent.SetEditMark("E");
+        ++result_.reMarkedRecords;
+    }
+}
+
+}  // namespace varsen

@@ -1,0 +1,161 @@
+// The settings loader's photo steps: linking a photo folder found in the
+// working folder, moving the photo paths to this year's folder, reading the
+// link file and the ratio, and exchanging photos with the shared folder.
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/FileSystem.h"
+#include "store/formats/SettingsLoader.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::size_t kPhotoWordLine = 12;
+constexpr std::size_t kPhotoLinkLine = 13;
+constexpr std::size_t kPhotoFolderLine = 14;
+
+// The number a text begins with, as the counter and ratio files hold it
+// (leading blanks passed over; no number reads as 0).
+double LeadingNumber(const std::string& text) {
+    const char* begin = text.c_str();
+    while (*begin == ' ')
+        ++begin;
+    return std::strtod(begin, nullptr);
+}
+
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty())
+        return false;
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsLoader::LinkFilePath() const {
+    std::filesystem::path link(ws_.settings.PhotoLinkFile);
+    return ResolveFileName(link.parent_path(), link.filename().string());
+}
+
+std::string SettingsLoader::PhotoFolderLine() const {
+    std::string folder = ws_.settings.PhotoFolder;
+    if (folder.ends_with('/'))
+        folder.pop_back();
+    return folder;
+}
+
+void SettingsLoader::PhotoFailed() {
+    SettingsState& s = ws_.settings;
+    Tell("Unable to locate photo link file " + s.PhotoLinkFile);
+    s.Photos = false;
+}
+
+void SettingsLoader::DetectPhotos() {
+    SettingsState& s = ws_.settings;
+    if (s.Photos)
+        return;
+    std::error_code ec;
+    std::filesystem::path folder = ws_.WorkFile("photos");
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+    std::filesystem::path link = ResolveFileName(folder, "IDlink.txt");
+    if (!std::filesystem::is_regular_file(link, ec))
+        return;
+
+    // The names as they stand on disk, so that the paths work where letter
+    // case matters.
+    s.Photos = true;
+    s.PhotoFolder = folder.string() + "/";
+    s.PhotoLinkFile = s.PhotoFolder + link.filename().string();
+    RewriteLines({{kPhotoWordLine, "photos"},
+                  {kPhotoLinkLine, s.PhotoLinkFile},
+                  {kPhotoFolderLine, PhotoFolderLine()}},
+                 "photos linked");
+    Tell("Your new photos have been detected and linked to your VRS program.");
+}
+
+void SettingsLoader::MoveYearFolder() {
+    SettingsState& s = ws_.settings;
+    const std::string& lastYear = ws_.dates.LastYearFolder;
+    const std::string& thisYear = ws_.dates.VRSDIR;
+    bool folderMoved = ReplaceFirst(s.PhotoFolder, lastYear, thisYear);
+    bool linkMoved = ReplaceFirst(s.PhotoLinkFile, lastYear, thisYear);
+    if (!folderMoved && !linkMoved)
+        return;
+    RewriteLines({{kPhotoLinkLine, s.PhotoLinkFile}, {kPhotoFolderLine, PhotoFolderLine()}},
+                 "photo paths moved to " + thisYear);
+}
+
+void SettingsLoader::LinkPhotos() {
+    SettingsState& s = ws_.settings;
+    PhotoExchange& shared = ws_.SharedPhotos();
+    std::error_code ec;
+    std::filesystem::path link = LinkFilePath();
+
+    if (!std::filesystem::exists(link, ec) && !ws_.paths.SharingPath.empty() && shared.Available() &&
+        shared.SharedCounterExists()) {
+        std::filesystem::create_directories(s.PhotoFolder, ec);
+        if (ec || shared.GetLinkFile(s.PhotoLinkFile) != kFileOk)
+            return PhotoFailed();
+        link = LinkFilePath();
+    }
+
+    std::filesystem::path ratio = ResolveFileName(s.PhotoFolder, "ratio.txt");
+    if (std::filesystem::exists(ratio, ec)) {
+        auto lines = ReadTextLines(ratio);
+        if (!lines)
+            return PhotoFailed();
+        if (!lines->empty())
+            s.PhotoRatio = LeadingNumber(lines->front());
+    }
+
+    auto linkLines = ReadTextLines(link);
+    if (!linkLines || linkLines->empty())
+        return PhotoFailed();
+    const std::string& first = linkLines->front();
+    s.PhotoLinkColumns = static_cast<int>(std::count(first.begin(), first.end(), ',')) + 1;
+}
+
+void SettingsLoader::ExchangePhotos() {
+    SettingsState& s = ws_.settings;
+    PhotoExchange& shared = ws_.SharedPhotos();
+    if (!s.Photos || ws_.paths.SharingPath.empty() || !shared.Available())
+        return;
+
+    const std::string counterName = "Photos" + ws_.dates.VRSDIR;
+    std::filesystem::path localCounter = ws_.WorkFile(counterName);
+    std::error_code ec;
+    auto sharedNumber = shared.ReadSharedCounter();
+    if (!sharedNumber)
+        return PhotoFailed();
+    if (!std::filesystem::exists(localCounter, ec) && WriteTextFileAtomic(localCounter, {"1"}) != kFileOk) {
+        return PhotoFailed();
+    }
+    auto localLines = ReadTextLines(localCounter);
+    if (!localLines)
+        return PhotoFailed();
+    long local = localLines->empty() ? 0 : static_cast<long>(LeadingNumber(localLines->front()));
+
+    if (*sharedNumber < local) {
+        if (shared.SynchPhotosUp(s.PhotoFolder) != kFileOk)
+            return PhotoFailed();
+        ++local;
+        if (WriteTextFileAtomic(localCounter, {std::to_string(local)}) != kFileOk ||
+            shared.WriteSharedCounter(local) != kFileOk || shared.PutLinkFile(LinkFilePath()) != kFileOk) {
+            return PhotoFailed();
+        }
+    } else if (*sharedNumber > local) {
+        if (shared.SynchPhotosDown(s.PhotoFolder) != kFileOk ||
+            WriteTextFileAtomic(localCounter, {std::to_string(*sharedNumber)}) != kFileOk ||
+            shared.GetLinkFile(LinkFilePath()) != kFileOk) {
+            return PhotoFailed();
+        }
+    }
+}
+
+}  // namespace varsen

@@ -1,0 +1,53 @@
+#pragma once
+// The values of the site file as the program holds them.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace varsen {
+
+// Values of the site file: thresholds, options and the school's code lists.
+struct SiteState {
+    std::string PersonInCharge = "Principal";
+    bool SaveTime = false;
+    int VarsenOneMax = 0;     // highest demerits of level One
+    int VarsenTwoMax = 10;    // highest demerits of level Two
+    int VarsenThreeMax = 20;  // highest demerits of level Three; Four begins one above
+    std::string CallHomeOn = "yes";
+    int CallHomeDays = 21;
+    int CallHomeEvents = 3;
+    std::string NonProgOption = "yes";
+    int NonProgDays = 7;       // roll-over window of non-progressive ("@") entries
+    int ShortWindowDays = 7;   // roll-over window of students flagged "!"
+    std::string IncludeGroupRating = "yes";
+    std::string ImprovedVarsenOption = "yes";
+    std::string VerificationCode = "617";  // as stored: a salted hash, or an older plain value
+    int NumberOfLists = 1;
+
+    // Codes in list order; InfractionCodes and InfractionDemerits begin with
+    // "0", the absence. Names are parallel to the codes (index 0 = the absence).
+    std::string InfractionCodes = "0";
+    std::string InfractionDemerits = "0";
+    std::vector<std::string> InfractionNames{"Absent/Excused-Reprint the Slip"};
+    std::string FadingInfractionCodes;
+    std::string CallHomeInfractionCodes;
+    std::string MinorCodes;
+    std::string MinorDemerits;
+    std::vector<std::string> MinorNames;
+    std::string FadingMinorCodes;
+    std::string CallHomeMinorCodes;
+    std::string DirectCodes;
+    std::vector<std::string> DirectAssignTable;  // parallel to DirectCodes, e.g. "a fighting"
+    // Row 0 the free consequence, rows 1-7 the stages, 8-16 the special
+    // consequences; column 0 the title, column 1 the slip text.
+    std::array<std::array<std::string, 2>, 17> ConsequenceTable{};
+    int WindowCutoff = 0;  // cap on what a further code of an event adds
+
+    std::string MinorTypeText = "Minor";
+    std::string DoubleMinorRule = "no";
+    std::string CounselorAlert = "no";
+    std::string StageNoteMessage = "no";
+    int FadingDays = 0;
+};
+
+}  // namespace varsen

@@ -1,0 +1,208 @@
+#include "store/formats/StaffTable.h"
+
+#include <algorithm>
+
+#include "store/ProgramEnd.h"
+#include "base/FileSystem.h"
+#include "store/records/StudentRecord.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kStaffCodeCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The second character of a key, in the order new keys take them (which is
+// also their sort order). After "?" the sequence goes on in lower-case
+// letters: the loader lower-cases every key it reads, so a capital written
+// today would come back as another key after the next start.
+constexpr std::string_view kKeySequence = "123456789:;<=>?abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kErrorText = "error";
+
+std::string_view TrimLeft(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimRight(std::string_view text) {
+    std::size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view CutBeforeExempt(std::string_view text) {
+    return text.substr(0, text.find(kStaffExemptMark));
+}
+
+bool IsStaffCodeText(std::string_view text) {
+    return text.find_first_not_of(kStaffCodeCharacters) == std::string_view::npos;
+}
+
+// Staff lines as the loader reads them: lower case, without leading blanks.
+// The end test ignores trailing blanks too, which an editor may leave.
+bool IsStaffEndLine(std::string_view item) {
+    return TrimRight(item) == kStaffFileEndLine;
+}
+
+}  // namespace
+
+const StaffRow* StaffTable::FindKey(std::string_view key) const {
+    for (const StaffRow& row : rows) {
+        if (row.key == key)
+            return &row;
+    }
+    return nullptr;
+}
+
+StaffFileStatus LoadStaffTable(Workspace& ws) {
+    StaffTable& table = ws.staff;
+    table.rows.clear();
+    auto lines = ReadTextLines(ws.WorkFile(kStaffFileName));
+    if (!lines)
+        return StaffFileStatus::NotFound;
+    for (const std::string& line : *lines) {
+        std::string item = LowerAscii(TrimLeft(line));
+        if (item.empty())
+            continue;
+        if (IsStaffEndLine(item))
+            return StaffFileStatus::Complete;
+        // Row 275 is the end row's; a file that fills it with a staff member
+        // cannot be mended by adding an end line behind, so it is read as far
+        // as the table goes and left as it is.
+        if (table.rows.size() == kMaxStaffMembers)
+            return StaffFileStatus::Overfull;
+        StaffRow row;
+        row.key = item.substr(0, kStaffKeyLength);
+        if (item.size() > kStaffKeyLength)
+            row.code = item.substr(kStaffKeyLength);
+        table.rows.push_back(std::move(row));
+    }
+    return StaffFileStatus::EndLineMissing;
+}
+
+void ValidateStaffCode(std::string& code) {
+    code = LowerAscii(code);
+    if (!IsStaffCodeText(code))
+        code = kBadStaffCode;
+}
+
+std::string LookUpStaff(Workspace& ws, std::string_view text, StaffLookup direction) {
+    std::string lowered = LowerAscii(text);
+    if (lowered == kErrorText)
+        return lowered;
+
+    if (direction == StaffLookup::KeyToCode) {
+        if (const StaffRow* row = ws.staff.FindKey(lowered)) {
+            std::string code = row->code.substr(0, kStaffCodeLength);
+            code.resize(kStaffCodeLength, ' ');
+            return code;
+        }
+        return "!" + lowered + "!";
+    }
+
+    // The exempt mark and the padding are cut before the trim, so that a
+    // padded code marked exempt ("ab  *") is still found as "ab".
+    std::string wanted(TrimRight(CutBeforeExempt(lowered)));
+    for (const StaffRow& row : ws.staff.rows) {
+        if (TrimRight(CutBeforeExempt(row.code)) == wanted)
+            return row.key;
+    }
+    // An empty code names nobody; there is nothing to ask about.
+    if (!wanted.empty() && IsStaffCodeText(wanted)) {
+        if (std::optional<std::string> key = ws.StaffPrompt().AskForStaffKey(ws, wanted))
+            return *key;
+    }
+    return wanted;
+}
+
+std::optional<std::string> NewStaffKey(const StaffTable& table, std::string_view code) {
+    std::string lowered = LowerAscii(TrimLeft(code));
+    if (lowered.empty())
+        return std::nullopt;
+    const char initial = lowered[0];
+    for (char next : kKeySequence) {
+        std::string key{initial, next};
+        if (key == kStaffEndKey)
+            continue;
+        if (!table.FindKey(key))
+            return key;
+    }
+    return std::nullopt;
+}
+
+StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
+    StaffAddResult result;
+    std::string shown(TrimRight(TrimLeft(code)));
+    if (table.rows.size() >= kMaxStaffMembers) {
+        result.message = "Your staff list is full: it holds " + std::to_string(kMaxStaffMembers) +
+                         " staff codes, the most it can hold. Remove a staff code that is no longer in use "
+                         "before you add " +
+                         shown + ".";
+        return result;
+    }
+    if (shown.empty()) {
+        result.message = "Please enter a staff code to add.";
+        return result;
+    }
+    std::optional<std::string> key = NewStaffKey(table, shown);
+    if (!key) {
+        result.message = "Every staff key for codes beginning with \"" + LowerAscii(shown.substr(0, 1)) +
+                         "\" is in use. Please choose a staff code that begins with another letter.";
+        return result;
+    }
+    StaffRow row;
+    row.key = *key;
+    row.code = LowerAscii(shown + "   ").substr(0, kStaffCodeLength);
+    auto at = std::upper_bound(table.rows.begin(), table.rows.end(), row.key,
+                               [](const std::string& k, const StaffRow& r) { return k < r.key; });
+    table.rows.insert(at, row);
+    result.added = true;
+    result.key = row.key;
+    return result;
+}
+
+int WriteStaffFile(Workspace& ws) {
+    std::vector<std::string> lines;
+    lines.reserve(ws.staff.rows.size() + 1);
+    for (const StaffRow& row : ws.staff.rows)
+        lines.push_back(row.key + row.code);
+    lines.emplace_back(kStaffFileEndLine);
+    return WriteTextFileAtomic(ws.WorkFile(kStaffFileName), lines);
+}
+
+int RepairTeacherFile(Workspace& ws) {
+    const auto file = ws.WorkFile(kStaffFileName);
+    auto lines = ReadTextLines(file);
+    if (!lines)
+        return kFileNotFound;
+    std::vector<std::string> kept;
+    kept.reserve(lines->size() + 1);
+    for (std::string& line : *lines) {
+        if (!TrimLeft(line).empty())
+            kept.push_back(std::move(line));
+    }
+    if (kept.empty() || !IsStaffEndLine(LowerAscii(TrimLeft(kept.back()))))
+        kept.emplace_back(kStaffFileEndLine);
+    // The new file replaces the old one in a single rename: there is never a
+    // moment without a teacher.dat, whatever happens during the rewrite.
+    return WriteTextFileAtomic(file, kept);
+}
+
+void RepairTeacherData(Workspace& ws) {
+    CloseAllFiles(ws);
+    const int error = RepairTeacherFile(ws);
+    if (Prompter* prompter = ws.platform.prompter) {
+        if (error == kFileOk) {
+            prompter->Message({"Your teacher data file needed to be repaired. Please restart your program",
+                               "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+        } else {
+            prompter->Message(
+                {"Your teacher data file needs to be repaired, but it could not be rewritten (file "
+                 "error " +
+                     std::to_string(error) + "). Please restart your program",
+                 "VRS", MsgButtons::Ok, MsgIcon::Critical, 0});
+        }
+    }
+    EndProgram(ws);
+}
+
+}  // namespace varsen

@@ -1,0 +1,212 @@
+#include "store/opening/ExtensionCheck.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "base/FileSystem.h"
+#include "store/records/StudentRecord.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// Positions 1-113: the 14 cells and the "/" that ends them (or the first
+// character of a link that the extension-linking repair put there).
+constexpr std::size_t kCellsEnd = 113;
+constexpr std::array<std::string_view, 2> kDamageTexts{"Load", "SoundUtils"};
+constexpr std::string_view kNoOwnerLabel = "Extend.dat Error";
+constexpr std::size_t kBlockRuleWidth = 40;
+
+enum class LogBlock { NoCleanCopy, EmptyCopy, Repaired, Cancelled, NotRepaired };
+
+struct Finding {
+    long n = 0;
+    long rxTotal = 0;
+    long extensions = 0;
+    std::string label;
+};
+
+std::string Zoned(const std::string& text) {
+    return PrintZoneLine({"", text});
+}
+
+// Date and time in print zones, then the further items.
+std::string EventRecordLine(const Workspace& ws, std::vector<std::string> items) {
+    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
+    const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
+    items.insert(items.begin(), {ShortDateText(now.date, monthFirst), LongTimeText(now.time, monthFirst)});
+    return PrintZoneLine(items);
+}
+
+// Each block goes to the log in one append. The label keeps the record's own
+// line end, so the log shows an empty line after it, as it always has.
+int WriteBlock(Workspace& ws, LogBlock block, const Finding& f) {
+    const std::string found = "Found at Start Up";
+    const std::string module = Zoned("GetModuleHandleA Succeeded");
+    const std::string rxTotal = Zoned("             RXtotal =" + NumberText(f.rxTotal));
+    const std::string number = Zoned("    Extension Number =" + NumberText(f.n));
+    const std::string count = Zoned("Number of Extensions =" + NumberText(f.extensions));
+    const std::string label = Zoned(f.label);
+    std::vector<std::string> lines;
+    switch (block) {
+        case LogBlock::NoCleanCopy:
+            lines = {EventRecordLine(ws, {}),
+                     Zoned(found),
+                     module,
+                     Zoned("No clean copy exists!"),
+                     rxTotal,
+                     number,
+                     count,
+                     label};
+            break;
+        case LogBlock::EmptyCopy:
+            lines = {EventRecordLine(ws, {found}),
+                     module,
+                     Zoned("RX.dat contains empty extension"),
+                     Zoned("    Extension number =" + NumberText(f.n)),
+                     Zoned("Number of extensions = " + NumberText(f.extensions)),
+                     label,
+                     Zoned("Email prompt")};
+            break;
+        case LogBlock::Repaired:
+            lines = {EventRecordLine(ws, {found}),
+                     module,
+                     Zoned("User selected repair"),
+                     rxTotal,
+                     number,
+                     count,
+                     label};
+            break;
+        case LogBlock::Cancelled:
+            lines = {EventRecordLine(ws, {found}),
+                     module,
+                     Zoned("User selected CANCEL - Program terminated"),
+                     label,
+                     rxTotal,
+                     number,
+                     count};
+            break;
+        case LogBlock::NotRepaired:
+            lines = {EventRecordLine(ws, {found}),
+                     module,
+                     Zoned("User selected no repair - Email Prompt"),
+                     label,
+                     rxTotal,
+                     number,
+                     count};
+            break;
+    }
+    lines.push_back(RuleLine(kBlockRuleWidth));
+    return AppendEventLines(ws, lines);
+}
+
+void AskForFiles(Workspace& ws, const std::string& label) {
+    ws.platform.prompter->Message(
+        {"Please email a copy of the files 'maindata.dat', 'extend.dat' and 'Log.dat' to " +
+             ws.support.Email + " ASAP",
+         label, MsgButtons::Ok, MsgIcon::Critical, 0});
+}
+
+MsgAnswer AskToRepair(Workspace& ws, const std::string& label) {
+    return ws.platform.prompter->Message(
+        {std::string("An error was found in a student record. A clean copy of "
+                     "the same record has been found.") +
+             " Would you like to repair this record now?",
+         label, MsgButtons::YesNoCancel, MsgIcon::Exclamation, 0});
+}
+
+}  // namespace
+
+bool IsDamagedExtension(const ExtensionRecord& record) {
+    const std::string_view bytes = record.Bytes();
+    for (std::string_view text : kDamageTexts) {
+        if (bytes.find(text) < kCellsEnd)
+            return true;
+    }
+    for (std::size_t i = 0; i < kExtensionCells; ++i) {
+        const std::string_view cell = bytes.substr(i * kHistoryCellLength, kHistoryCellLength);
+        const auto first = static_cast<unsigned char>(cell[0]);
+        if (first == '/' || first <= ' ')
+            break;
+        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+            return true;
+    }
+    return false;
+}
+
+std::string ExtensionOwnerLabel(const ExtensionRecord& record) {
+    const std::string& bytes = record.Bytes();
+    const std::size_t slash = bytes.find('/');
+    if (slash == std::string::npos)
+        return std::string(kNoOwnerLabel);
+    return bytes.substr(slash + 1);
+}
+
+ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kEventLogName))
+        AppendEventLines(ws, {EventRecordLine(ws, {"Log Created at Start Up"}), RuleLine(kBlockRuleWidth)});
+
+    // Any error from here on drops the clean copy; the next opening builds it
+    // afresh from every record that is not damaged.
+    const auto rxPath = ws.WorkFile(kCleanExtensionCopyName);
+    RecordFile rx;
+    auto dropCopy = [&]() {
+        rx.Close();
+        std::error_code ec;
+        std::filesystem::remove(rxPath, ec);
+        return ExtensionCheckOutcome::RebuildNextTime;
+    };
+    RecordFile& ext = ws.store.extensions;
+    if (!ext.IsOpen() || rx.Open(rxPath, kExtensionRecordLength) != kFileOk)
+        return dropCopy();
+
+    const long extensions = ExtensionRecord(ext.Read(1)).CounterValue();
+    const long rxTotal = ExtensionRecord(rx.Read(1)).CounterValue();
+    // A record past the end of the extension file reads as code 0; copying
+    // that would wipe out the clean copy of a record the file lost.
+    const long last = std::min(extensions, ext.Count());
+    for (long n = 1; n <= last; ++n) {
+        ExtensionRecord record(ext.Read(n));
+        if (IsDamagedExtension(record)) {
+            const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(record)};
+            if (rxTotal < n) {
+                if (WriteBlock(ws, LogBlock::NoCleanCopy, f) != kFileOk)
+                    return dropCopy();
+                AskForFiles(ws, f.label);
+                continue;
+            }
+            const ExtensionRecord copy(rx.Read(n));
+            if (copy.Code(1) <= ' ') {
+                if (WriteBlock(ws, LogBlock::EmptyCopy, f) != kFileOk)
+                    return dropCopy();
+                AskForFiles(ws, f.label);
+                continue;
+            }
+            const MsgAnswer answer = AskToRepair(ws, f.label);
+            if (answer == MsgAnswer::Cancel) {
+                WriteBlock(ws, LogBlock::Cancelled, f);
+                rx.Close();
+                return ExtensionCheckOutcome::Cancelled;
+            }
+            if (answer != MsgAnswer::Yes) {
+                if (WriteBlock(ws, LogBlock::NotRepaired, f) != kFileOk)
+                    return dropCopy();
+                AskForFiles(ws, f.label);
+                continue;
+            }
+            if (ext.Write(n, copy.Bytes()) != kFileOk || WriteBlock(ws, LogBlock::Repaired, f) != kFileOk)
+                return dropCopy();
+            record = ExtensionRecord(ext.Read(n));
+        }
+        // Refresh the clean copy, writing only where it differs.
+        if (ExtensionRecord(rx.Read(n)) != record && rx.Write(n, record.Bytes()) != kFileOk)
+            return dropCopy();
+    }
+    rx.Close();
+    return ExtensionCheckOutcome::Checked;
+}
+
+}  // namespace varsen

@@ -1,0 +1,387 @@
+#include "store/opening/NameOrder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "base/NetRole.h"
+#include "store/formats/Exceptions.h"
+#include "base/FileSystem.h"
+#include "store/records/HistoryMerge.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// A name holding this was read from a record whose bytes were shifted into
+// the history area: the file cannot be trusted.
+constexpr std::string_view kCorruptNameMark = "///";
+constexpr std::string_view kBuildingListLine = "  Building student list.";
+constexpr std::string_view kSearchingLine = "Searching for records with blank names.";
+// The lowest data-since code; anything below it (blanks, digits, code 0) was never set.
+constexpr std::string_view kFirstDayCode = "AA";
+constexpr std::string_view kMarksToResend = "RCE";
+
+std::string_view NameField(const StudentRecord& record) {
+    return std::string_view(record.Bytes()).substr(0, kStudentNameWidth);
+}
+
+unsigned char FoldedByte(std::string_view name, std::size_t i) {
+    if (i >= name.size())
+        return ' ';
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+std::string_view TrimmedView(std::string_view s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
+}
+
+// A write that fails halfway through a swap would leave one record twice and
+// lose the other; the program stops instead of going on with such a file.
+void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& record) {
+    const int error = file.Write(n, record.Bytes());
+    if (error == kFileOk)
+        return;
+    Trace(ws, "--- ERROR TRAP - NameOrder/WriteRecord/" + std::to_string(error));
+    Ask(ws,
+        {"The student file could not be written (file error " + std::to_string(error) +
+             "). Please relaunch your program.",
+         "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+// Turns an empty record into an end marker in place.
+bool MendEmptyRecord(Workspace& ws, long n, StudentRecord& record) {
+    if (!record.IsEmptySlot())
+        return false;
+    record.MakeEndMarker();
+    WriteOrEnd(ws, ws.store.students, n, record);
+    --ws.store.RecordCount;
+    return true;
+}
+
+// Puts into the record at keptAt every entry of the duplicate that the kept
+// record does not hold yet (an entry both hold counts once, so an exact copy
+// adds nothing), then puts the history back in date order. False, with the
+// duplicate to be left in place, when the two are not the same student, a
+// chain cannot be read whole, or an entry cannot be written.
+bool MergeDuplicate(Workspace& ws, long keptAt, const StudentRecord& duplicate) {
+    StudentRecord kept(ws.store.students.Read(keptAt));
+    if (kept.StudentNumber() != duplicate.StudentNumber() ||
+        TrimBlanks(kept.StudentName()) != TrimBlanks(duplicate.StudentName()))
+        return false;
+    return MergeMissingEntries(ws, kept, keptAt, duplicate);
+}
+
+// Writes a record that is about to become an end marker to the exceptions
+// file, so that it can be fetched back from the day's backup, and logs it.
+// False (the record is then kept) when the exceptions line cannot be written.
+bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
+    if (AppendException(ws, record) != kFileOk) {
+        AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
+        return false;
+    }
+    AppendEvent(ws, logText);
+    return true;
+}
+
+// The last record at or before `from` that holds a student, or 0.
+long LastStudentRecord(const RecordFile& file, long from) {
+    for (long n = from; n >= 1; --n) {
+        if (IsStudentName(std::string_view(file.Read(n)).substr(0, kStudentNameWidth)))
+            return n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsEndMarkerName(std::string_view nameField) {
+    return TrimmedView(nameField.substr(0, kStudentNameWidth)) == kEndMarkerName;
+}
+
+bool IsStudentName(std::string_view nameField) {
+    nameField = nameField.substr(0, kStudentNameWidth);
+    if (nameField.empty() || static_cast<unsigned char>(nameField[0]) < 32)
+        return false;
+    std::string_view trimmed = TrimmedView(nameField);
+    return !trimmed.empty() && trimmed != kEndMarkerName;
+}
+
+bool IsStudentRecord(const StudentRecord& record) {
+    return IsStudentName(NameField(record));
+}
+
+int CompareNameOrder(std::string_view a, std::string_view b) {
+    a = a.substr(0, std::min(a.size(), kStudentNameWidth));
+    b = b.substr(0, std::min(b.size(), kStudentNameWidth));
+    const bool aMarker = IsEndMarkerName(a);
+    if (aMarker != IsEndMarkerName(b))
+        return aMarker ? 1 : -1;
+    for (std::size_t i = 0; i < kStudentNameWidth; ++i) {
+        const unsigned char ca = FoldedByte(a, i);
+        const unsigned char cb = FoldedByte(b, i);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
+void TestAlpha(Workspace& ws, long& n) {
+    if (n < 1)
+        return;
+    StoreState& store = ws.store;
+    RecordFile& file = store.students;
+    Progress* progress = ws.platform.progress;
+
+    // Moving down, past every neighbour the record should follow. The record
+    // being moved is kept in hand; only its neighbours are read.
+    StudentRecord a(file.Read(n));
+    for (;;) {
+        if (progress)
+            progress->SetCaption(NumberText(n));
+        const StudentRecord b(file.Read(n + 1));
+        MendEmptyRecord(ws, n, a);
+        if (NameField(a).find(kCorruptNameMark) != std::string_view::npos) {
+            Ask(ws,
+                {"Fatal Error reading data. Please call " + ws.support.Phone + " for assistance.",
+                 "Corrupted Data !!!!", MsgButtons::Ok, MsgIcon::Exclamation, 0},
+                MsgAnswer::Ok);
+            EndProgram(ws);
+        }
+        if (b.Code(1) == 0) {
+            // An end marker that is the file's last record is where it belongs.
+            if (IsEndMarkerName(NameField(a)) && n + 1 > file.Count())
+                break;
+            Trace(ws, "TestAlpha has found an empty record it.");
+            Trace(ws, "TestAlpha is calling RepairLostEndOfFileMarker");
+            RepairLostEndOfFileMarker(ws);
+        }
+        if (CompareNameOrder(NameField(a), NameField(b)) <= 0)
+            break;
+        WriteOrEnd(ws, file, n, b);
+        WriteOrEnd(ws, file, n + 1, a);
+        ++n;
+    }
+
+    // Moving up, past every neighbour the record should precede (an empty
+    // record was made an end marker above and never moves up).
+    while (n != 1) {
+        const StudentRecord b(file.Read(n - 1));
+        if (CompareNameOrder(NameField(a), NameField(b)) >= 0)
+            break;
+        WriteOrEnd(ws, file, n, b);
+        WriteOrEnd(ws, file, n - 1, a);
+        --n;
+    }
+    store.CurrentStudent = a;
+}
+
+CheckOrderResult CheckOrder(Workspace& ws) {
+    StoreState& store = ws.store;
+    RecordFile& file = store.students;
+    Progress* progress = ws.platform.progress;
+    CheckOrderResult result;
+
+    store.RecordAddedFlag = false;
+    if (progress)
+        progress->Show(std::string(kBuildingListLine), static_cast<int>(file.Count()));
+
+    const long lastAtStart = store.RecordCount;
+    // The record the next one is compared with, and where it stands now; 0
+    // when it was removed or is an end marker, so that nothing is taken for a
+    // duplicate of a record that no longer holds a student.
+    std::string previousName, previousNumber;
+    long keptAt = 0;
+    StudentRecord& record = store.CurrentStudent;
+    for (long k = 1; k <= lastAtStart;) {
+        long j = k;
+        if (progress)
+            progress->SetValue(static_cast<int>(k));
+        record = StudentRecord(file.Read(j));
+        const StudentRecord asRead = record;
+        if (record.DataSinceCode() < kFirstDayCode)
+            record.SetDataSinceCode(ws.dates.dj);
+
+        const std::string name = record.StudentName();
+        const std::string number = record.StudentNumber();
+        bool comparedNext = true;  // this record becomes the one the next is compared with
+        if (keptAt != 0 && number == previousNumber && TrimBlanks(name) == TrimBlanks(previousName)) {
+            if (!MergeDuplicate(ws, keptAt, record)) {
+                AppendEvent(ws, name + " - Duplicate was kept: its history could not be merged");
+                ++result.duplicatesKept;
+            } else if (!RecordRemoval(ws, record, previousName + " - Duplicate was Deleted")) {
+                ++result.duplicatesKept;
+            } else {
+                record.MakeEndMarker();
+                ++result.duplicatesMerged;
+                comparedNext = false;  // the record kept stays the comparison
+            }
+        } else if (!IsStudentRecord(record) || name.find(kEndMarkerName) != std::string::npos) {
+            comparedNext = false;
+            previousName.clear();
+            previousNumber = number;
+            keptAt = 0;
+        } else if (std::size_t plus = name.find('+'); plus != std::string::npos) {
+            comparedNext = false;
+            previousName = name.substr(0, plus);
+            previousNumber = number;
+            keptAt = 0;
+            if (RecordRemoval(ws, record, name + " - Marked for deletion was Deleted")) {
+                record.MakeEndMarker();
+                ++result.markedRemoved;
+            }
+        }
+        if (comparedNext) {
+            previousName = name;
+            previousNumber = number;
+        }
+
+        if (record.EditMark().size() == 1 && kMarksToResend.find(record.EditMark()[0]) != std::string::npos)
+            record.SetEditMark("W");
+        // A record that is already as it should be is not written again.
+        if (record != asRead)
+            WriteOrEnd(ws, file, j, record);
+        TestAlpha(ws, j);
+        if (comparedNext)
+            keptAt = j;
+        // A record that moved leaves another at k, which is examined in turn.
+        if (j == k)
+            ++k;
+    }
+
+    if (progress)
+        progress->Hide();
+    // Removed records stand behind the last student now; the count ends there.
+    store.RecordCount = std::max(1L, LastStudentRecord(file, std::max(lastAtStart, store.RecordCount)));
+    if (store.CurrentRecordNumber != 0)
+        store.CurrentStudent = StudentRecord(file.Read(store.CurrentRecordNumber));
+    TestBenchLine(ws, "Exit CheckOrder");
+    return result;
+}
+
+RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long recordNumber)>& leaveOut) {
+    RebuildResult result;
+    CloseAllFiles(ws);
+    RecordFile source;
+    if (int error = source.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength); error != kFileOk) {
+        result.fileError = error;
+        return result;
+    }
+    const std::filesystem::path temp = ws.WorkFile(kFixedDataTempName);
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    RecordFile target;
+    if (int error = target.Open(temp, kStudentRecordLength); error != kFileOk) {
+        result.fileError = error;
+        return result;
+    }
+    auto fail = [&](int error) {
+        target.Close();
+        std::filesystem::remove(temp, ec);
+        result.fileError = error;
+        return result;
+    };
+
+    result.recordsRead = source.Count();
+    Progress* progress = ws.platform.progress;
+    if (progress)
+        progress->Show(std::string(kSearchingLine), static_cast<int>(result.recordsRead + 1));
+    // The end marker is made from the last record read, as every writer of
+    // the marker takes a record in hand and replaces only its name.
+    StudentRecord last;
+    for (long n = 1; n <= result.recordsRead; ++n) {
+        last = StudentRecord(source.Read(n));
+        if (progress) {
+            progress->SetValue(static_cast<int>(n));
+            progress->SetCaption(last.StudentName());
+        }
+        if (!IsStudentRecord(last) || (leaveOut && leaveOut(n)))
+            continue;
+        if (int error = target.Write(++result.studentsKept, last.Bytes()); error != kFileOk)
+            return fail(error);
+    }
+    last.MakeEndMarker();
+    if (int error = target.Write(result.studentsKept + 1, last.Bytes()); error != kFileOk)
+        return fail(error);
+    if (int error = target.Flush(); error != kFileOk)
+        return fail(error);
+    target.Close();
+    source.Close();
+    // Complete and on disk before it takes the name the next opening looks for.
+    std::filesystem::rename(temp, ws.WorkFile(kFixedDataFileName), ec);
+    if (ec)
+        return fail(FileErrorFromErrno(ec.value()));
+    if (progress)
+        progress->Hide();
+    return result;
+}
+
+void RepairLostEndOfFileMarker(Workspace& ws) {
+    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
+    if (role != NetRole::Publisher && role != NetRole::NotSharing) {
+        Trace(ws,
+              "We're not the publisher so we are telling them to have the publisher freshly launch - program "
+              "ends here");
+        Ask(ws,
+            {"The maindata file needs minor repair. Please ask your publisher to freshly launch her program "
+             "and "
+             "reclose it.",
+             "Unable to launch VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0},
+            MsgAnswer::Ok);
+        EndProgram(ws);
+    }
+
+    CloseAllFiles(ws);
+    Trace(ws, "We are opening up a new file: fixdata.tmp");
+    Trace(ws, "J=" + NumberText(ws.store.RecordCount));
+    {
+        RecordFile source;
+        source.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
+        ws.store.RecordCount = source.Count();
+    }
+    if (ws.store.RecordCount < 2) {
+        Trace(ws, "We will give them the chance to grab a backup");
+        if (Ask(ws,
+                {"There is no data here, would you like to try another copy?", "Dr. VRS", MsgButtons::YesNo,
+                 MsgIcon::None, 0},
+                MsgAnswer::No) == MsgAnswer::Yes) {
+            ws.Windows().ShowRollBackWindow(ws);
+            Ask(ws, {"Please Relaunch your program.", "VRS", MsgButtons::Ok, MsgIcon::None, 0},
+                MsgAnswer::Ok);
+            Trace(ws, "Data Rolled back program ends");
+            EndProgram(ws);
+        }
+    }
+
+    const RebuildResult rebuilt = RebuildStudentFile(ws);
+    if (rebuilt.fileError != kFileOk) {
+        Trace(ws, "--- ERROR TRAP - RepairLostEndOfFileMarker/" + std::to_string(rebuilt.fileError));
+        Ask(ws,
+            {"The student file needs repair, but fixdata.tmp could not be written (file error " +
+                 std::to_string(rebuilt.fileError) + "). Please relaunch your program.",
+             "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0},
+            MsgAnswer::Ok);
+        EndProgram(ws);
+    }
+    ws.Windows().ShowTimedNotice(
+        ws,
+        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your program.");
+    EndProgram(ws);
+}
+
+}  // namespace varsen

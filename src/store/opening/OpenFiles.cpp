@@ -1,0 +1,329 @@
+#include "store/opening/OpenFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/LogFormat.h"
+#include "store/WorkspaceLogs.h"
+#include "store/ProgramEnd.h"
+#include "store/opening/ExtensionCheck.h"
+#include "base/FileSystem.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/RecordLookup.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDownloadMarker = "bump.tmp";
+constexpr std::string_view kSafetyNetFileName = "safenet.bkp";
+constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {"All Star", "Varsen One", "Varsen Two",
+                                                                  "Varsen Three", "Varsen Four"};
+constexpr std::string_view kTopRatingTitle = "All Star";
+
+MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
+    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
+}
+
+void Remove(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+bool Exists(const Workspace& ws, std::string_view name) {
+    return FileExistsCi(ws.paths.WorkingDir, name);
+}
+
+// An earlier year's data are open: say so on the main window and share nothing.
+void ShowArchiveNotice(Workspace& ws) {
+    ws.Windows().ShowArchiveNotice(ws,
+                                   "[" + ws.dates.Archive + "]" + "\r" +
+                                       "close this program and relaunch VRS to return to your current data");
+    Remove(ws.WorkFile(kSafetyNetFileName));
+    ws.paths.NetUserStatus.clear();
+}
+
+// A rebuilt student file left by a repair replaces maindata.dat. One rename
+// does it, so there is no moment without a student file.
+void PutRebuiltFileInPlace(Workspace& ws) {
+    if (!Exists(ws, kFixedDataFileName))
+        return;
+    Trace(ws, "fixdata.dat found");
+    std::error_code ec;
+    fs::rename(ws.WorkFile(kFixedDataFileName), ws.WorkFile(kStudentFileName), ec);
+    if (!ec)
+        return;
+    Trace(ws, "--- ERROR TRAP - OpenFiles/FixedDataFileError/" + ec.message());
+    Ask(ws, {"Please relaunch your computer and try again.", "VRS", MsgButtons::Ok, MsgIcon::Critical, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+[[noreturn]] void NoRecordsFound(Workspace& ws) {
+    if (Ask(ws,
+            {"No records are found. Would you like to try backed up data?", "Dr. VRS", MsgButtons::YesNo,
+             MsgIcon::None, 0},
+            MsgAnswer::No) == MsgAnswer::Yes)
+        ws.Windows().ShowRollBackWindow(ws);
+    EndProgram(ws);
+}
+
+// Record 1 of extend.dat holds the number of the last extension record. A
+// file too short to hold any extension is given a fresh counter; a longer
+// one cannot be guessed at and stops the program.
+void CheckExtensionCounter(Workspace& ws) {
+    StoreState& store = ws.store;
+    store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
+    if (store.CurrentExtension.CounterValue() >= 1)
+        return;
+    const std::string title = "VRS File Error";
+    Ask(ws, {"Error in extension file, attempting file repair.", title, MsgButtons::Ok, MsgIcon::Critical, 0},
+        MsgAnswer::Ok);
+    if (store.extensions.Count() < 2) {
+        store.CurrentExtension = ExtensionRecord::Counter(1);
+        if (store.extensions.Write(1, store.CurrentExtension.Bytes()) == kFileOk) {
+            Ask(ws, {"File Repaired." + std::string(20, ' '), title, MsgButtons::Ok, MsgIcon::Critical, 0},
+                MsgAnswer::Ok);
+            return;
+        }
+    }
+    Ask(ws,
+        {"Extension file repair was NOT successfull. Please call " + ws.support.Phone + " for assistance.",
+         title, MsgButtons::Ok, MsgIcon::Exclamation, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+[[noreturn]] void TeacherFileBad(Workspace& ws, const std::string& errorText) {
+    Trace(ws, "--- ERROR TRAP - OpenFiles/TeacherFileBad/" + errorText);
+    Ask(ws,
+        {"Fatal error reading TEACHER.DAT in " + ws.paths.WorkingDir.string() + " " + errorText, "VRS",
+         MsgButtons::Ok, MsgIcon::Critical, 0},
+        MsgAnswer::Ok);
+    EndProgram(ws);
+}
+
+void LoadStaff(Workspace& ws) {
+    if (!Exists(ws, kStaffFileName)) {
+        ws.Windows().ShowVerificationWindow(ws);
+        EndProgram(ws);
+    }
+    switch (LoadStaffTable(ws)) {
+        case StaffFileStatus::Complete:
+        case StaffFileStatus::Overfull:
+            return;
+        case StaffFileStatus::EndLineMissing:
+            Trace(ws, "OpenFiles is calling sub RepairTeacherData");
+            RepairTeacherData(ws);
+        case StaffFileStatus::NotFound:
+            TeacherFileBad(ws, "the file cannot be opened");
+    }
+}
+
+void SetDefaultTitles(Workspace& ws) {
+    for (std::size_t i = 0; i < kDefaultRatingTitles.size(); ++i)
+        ws.settings.VarsenAliases[i] = kDefaultRatingTitles[i];
+}
+
+// The rating titles: VRalias.dat holds five lines; the older alias.dat held
+// the four level names and is turned into VRalias.dat once.
+void LoadRatingTitles(Workspace& ws) {
+    const fs::path titles = ws.WorkFile(kRatingTitlesFileName);
+    if (Exists(ws, kOldRatingTitlesFileName)) {
+        const fs::path old = ws.WorkFile(kOldRatingTitlesFileName);
+        bool titlesKept = Exists(ws, kRatingTitlesFileName);
+        if (!titlesKept) {
+            std::vector<std::string> lines{std::string(kTopRatingTitle)};
+            if (auto oldLines = ReadTextLines(old)) {
+                for (std::size_t i = 0; i < oldLines->size() && i < 4; ++i)
+                    lines.push_back((*oldLines)[i]);
+            }
+            titlesKept = WriteTextFileAtomic(titles, lines) == kFileOk;
+        }
+        // Only once the titles stand in VRalias.dat is the old file given up.
+        if (titlesKept)
+            Remove(old);
+    }
+    if (!Exists(ws, kRatingTitlesFileName)) {
+        SetDefaultTitles(ws);
+        return;
+    }
+    auto lines = ReadTextLines(titles);
+    if (lines && lines->size() >= ws.settings.VarsenAliases.size()) {
+        for (std::size_t i = 0; i < ws.settings.VarsenAliases.size(); ++i)
+            ws.settings.VarsenAliases[i] = (*lines)[i];
+        return;
+    }
+    Ask(ws,
+        {"There is an error in the file that stores your Varsen Alias titles. It is being deleted. Your "
+         "titles "
+         "will be reset to the VRS defaults. Use Site Editor Option #1 to retitle your Varsens.",
+         "VRS", MsgButtons::Ok, MsgIcon::None, 0},
+        MsgAnswer::Ok);
+    Remove(titles);
+    SetDefaultTitles(ws);
+}
+
+// The record the caller was working on may have been moved or replaced by
+// another workstation (or by the order check): find it again by its name.
+void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber) {
+    StoreState& store = ws.store;
+    if (heldNumber <= 0 || !(std::string_view(heldName).substr(0, 3) < "zzz"))
+        return;
+    const StudentRecord onDisk(store.students.Read(heldNumber));
+    if (onDisk.StudentName() == heldName) {
+        store.CurrentRecordNumber = heldNumber;
+        store.CurrentStudent = onDisk;
+        return;
+    }
+    AppendEventLines(ws, {RuleLine(25)});
+    AppendEvent(ws, "Sharing Conflict in OpenFiles:");
+    AppendEventLines(ws, {"Holding: " + heldName + " became: " + onDisk.StudentName()});
+    if (!heldName.empty() && static_cast<unsigned char>(heldName[0]) > 64) {
+        AppendEventLines(ws, {"Searching for match"});
+        if (const long n = FindRecordByName(ws, heldName); n != 0) {
+            AppendEventLines(ws,
+                             {"Match found was: " + NumberText(heldNumber) + " is now: " + NumberText(n)});
+            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            store.CurrentRecordNumber = n;
+        } else {
+            AppendEventLines(ws, {"No match was found, warning user."});
+            Ask(ws,
+                {"Unfortunately, another user on your network has altered the record you are working on. You "
+                 "should probably stop what you are doing now and start again.",
+                 "Sharing Conflict", MsgButtons::Ok, MsgIcon::Exclamation, 0},
+                MsgAnswer::Ok);
+            StudentRecord last(store.students.Read(store.RecordCount));
+            last.MakeEndMarker();
+            store.students.Write(store.RecordCount + 2, last.Bytes());
+            store.CurrentStudent = last;
+            store.CurrentRecordNumber = 0;
+        }
+    } else {
+        AppendEventLines(ws, {"Blank name bail out"});
+        // The number now names another student: none is current.
+        store.CurrentRecordNumber = 0;
+    }
+    AppendEventLines(ws, {RuleLine(24)});
+}
+
+}  // namespace
+
+// RecordCount becomes the last record that holds a student, wherever it
+// stands and however long the file is, so no student is left outside the
+// count. The record behind it is made the end marker when it is not one (a
+// missing marker is written from the last student's record, as every writer
+// of the marker takes the record in hand), and empty records further behind
+// become end markers too. A file without any student counts 1.
+long CountStudents(Workspace& ws) {
+    RecordFile& file = ws.store.students;
+    const long total = file.Count();
+    long last = total;
+    StudentRecord record;
+    for (; last >= 1; --last) {
+        record = StudentRecord(file.Read(last));
+        if (IsStudentRecord(record))
+            break;
+    }
+    for (long n = last + 1; n <= std::max(total, last + 1); ++n) {
+        StudentRecord behind = n > total ? record : StudentRecord(file.Read(n));
+        const bool markerPlace = n == last + 1;
+        if (markerPlace ? behind.IsEndMarker() : !behind.IsEmptySlot())
+            continue;
+        behind.MakeEndMarker();
+        if (int error = file.Write(n, behind.Bytes()); error != kFileOk) {
+            Trace(ws, "end marker not written, error " + std::to_string(error));
+            continue;
+        }
+        if (markerPlace) {
+            AppendEvent(ws, "OpenFiles: end of file marker was missing after record" + NumberText(last) +
+                                ", written as record" + NumberText(n));
+        }
+    }
+    return std::max(1L, last);
+}
+
+int OpenFiles(Workspace& ws, OpenMode mode) {
+    StoreState& store = ws.store;
+    const bool fullCheck = mode != OpenMode::SkipCheck;
+
+    ws.Timers().StopNetworkTimers();
+    Remove(ws.WorkFile(kDownloadMarker));
+    const std::string heldName = store.CurrentStudent.StudentName();
+    const long heldNumber = store.CurrentRecordNumber;
+    if (fullCheck && ws.dates.Archive != "current")
+        ShowArchiveNotice(ws);
+
+    CloseAllFiles(ws);
+    TraceReopened(ws, {"OpenFiles had closed all files", "Log restarted"});
+    PutRebuiltFileInPlace(ws);
+    if (!Exists(ws, kStudentFileName)) {
+        Trace(ws, "no maindata.dat OpenFiles is calling frmNewYear");
+        ws.Windows().ShowNewYearWindow(ws);
+        Trace(ws, "returning to OpenFiles from frmNewYear");
+    }
+    if (int error = store.students.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
+        error != kFileOk) {
+        Trace(ws, "--- ERROR TRAP - OpenFiles/maindata.dat/" + std::to_string(error));
+        return error;
+    }
+    if (!Exists(ws, kExtensionFileName)) {
+        Trace(ws, "no extend.dat OpenFiles is calling frmTestDir");
+        ws.Windows().ShowVerificationWindow(ws);
+        Trace(ws, "returned from frmTestDir ... program will end");
+        EndProgram(ws);
+    }
+    store.RecordCount = store.students.Count();
+    if (store.RecordCount < 1)
+        NoRecordsFound(ws);
+
+    if (int error = store.extensions.Open(ws.WorkFile(kExtensionFileName), kExtensionRecordLength);
+        error != kFileOk) {
+        Trace(ws, "--- ERROR TRAP - OpenFiles/extend.dat/" + std::to_string(error));
+        return error;
+    }
+    CheckExtensionCounter(ws);
+    Trace(ws, "OpenFiles is calling VerifyExtensions");
+    if (VerifyExtensions(ws) == ExtensionCheckOutcome::Cancelled)
+        EndProgram(ws);
+    Trace(ws, "returned to OpenFiles from sub VerifyExtensions");
+
+    store.RecordCount = CountStudents(ws);
+    LoadStaff(ws);
+    LoadRatingTitles(ws);
+    if (fullCheck) {
+        Trace(ws, "OpenFiles is calling sub CheckOrder");
+        CheckOrder(ws);
+        Trace(ws, "Returned to OpenFiles from sub CheckOrder");
+    }
+    CheckHeldRecord(ws, heldName, heldNumber);
+    ws.Timers().StartNetworking();
+    TestBenchLine(ws, "Exit OpenFiles");
+    return kFileOk;
+}
+
+void ReloadAfterCopy(Workspace& ws) {
+    StoreState& store = ws.store;
+    if (store.CurrentRecordNumber > 0)
+        return;
+    const long kept = store.CurrentRecordNumber;
+    Downloads& fetch = ws.Fetch();
+    fetch.DDRS(ws);
+    // The published files come over the local ones; none may be held open.
+    CloseAllFiles(ws);
+    fetch.CopyDataFiles(ws, fs::path(ws.paths.SharingPath), ws.paths.WorkingDir);
+    OpenFiles(ws, OpenMode::SkipCheck);
+    store.CurrentRecordNumber = kept;
+}
+
+void WireOpenFiles(Workspace& ws) {
+    ws.openFiles = &OpenFiles;
+}
+
+}  // namespace varsen

@@ -1,0 +1,328 @@
+#include "store/opening/SafeNet.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "store/WorkspaceLogs.h"
+#include "base/NetRole.h"
+#include "store/records/DayCode.h"
+#include "store/formats/Exceptions.h"
+#include "base/FileSystem.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kBackupMarkerPrefix = "Last";
+// The weekday in a marker's name starts at its sixth character.
+constexpr std::size_t kMarkerWeekdayFrom = 5;
+constexpr std::string_view kDailyBackupSuffix = "maindata.bkp";
+constexpr std::string_view kRecoveredMark = "R";
+constexpr std::string_view kInStepMark = "W";
+constexpr std::string_view kCurrentArchive = "current";
+// Names that do not sort below this are end markers, not students.
+constexpr std::string_view kLastName = "zzz";
+
+bool RestoresRecords(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Subscriber:
+        case NetRole::Contributor:
+        case NetRole::Editor:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return UpperAscii(a) == UpperAscii(b);
+}
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+// Puts a restored student behind the last one: the end marker is written one
+// record further on first, then the student over the old marker, so an
+// interrupted write never leaves the file without its marker.
+int AppendRestored(Workspace& ws, const StudentRecord& record) {
+    RecordFile& students = ws.store.students;
+    if (!students.IsOpen())
+        return kFileNotFound;
+    const long at = ws.store.RecordCount + 1;
+    StudentRecord marker = record;
+    marker.MakeEndMarker();
+    if (int rc = students.Write(at + 1, marker.Bytes()); rc != kFileOk)
+        return rc;
+    if (int rc = students.Write(at, record.Bytes()); rc != kFileOk)
+        return rc;
+    ws.store.RecordCount = at;
+    return kFileOk;
+}
+
+// Opens a copy of the student file for reading; a missing copy is not created.
+std::optional<RecordFile> OpenCopy(const Workspace& ws, std::string_view name) {
+    const auto path = ws.WorkFile(name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    RecordFile file;
+    if (file.Open(path, kStudentRecordLength) != kFileOk)
+        return std::nullopt;
+    return file;
+}
+
+// The daily backup taken on the day `dayCode`: its marker "Last <weekday>.<code>"
+// names the weekday, and the backup is "<weekday>maindata.bkp". nullopt when
+// no marker carries that day (the backup has been overwritten since).
+std::optional<std::string> DailyBackupName(const Workspace& ws, std::string_view dayCode) {
+    if (dayCode.empty())
+        return std::nullopt;
+    std::vector<std::string> markers;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(ws.paths.WorkingDir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const std::string name = it->path().filename().string();
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !EqualNoCase(name.substr(dot + 1), dayCode))
+            continue;
+        if (!EqualNoCase(name.substr(0, kBackupMarkerPrefix.size()), kBackupMarkerPrefix))
+            continue;
+        markers.push_back(name);
+    }
+    if (markers.empty())
+        return std::nullopt;
+    std::sort(markers.begin(), markers.end());
+    const std::string& marker = markers.front();
+    const std::size_t from = kMarkerWeekdayFrom;
+    if (marker.size() <= from)
+        return std::nullopt;
+    std::string weekday = marker.substr(from, marker.find('.', from) - from);
+    if (weekday.empty() || weekday.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    return weekday + std::string(kDailyBackupSuffix);
+}
+
+// Makes the student with this stored name and number current after the order
+// check has moved it; 0 when it is not found.
+long MakeCurrent(Workspace& ws, const StudentRecord& restored) {
+    StoreState& store = ws.store;
+    for (long n = 1; n <= store.RecordCount; ++n) {
+        StudentRecord rec(store.students.Read(n));
+        if (rec.StudentName() == restored.StudentName() && rec.StudentNumber() == restored.StudentNumber()) {
+            store.CurrentStudent = rec;
+            store.CurrentRecordNumber = n;
+            return n;
+        }
+    }
+    store.CurrentRecordNumber = 0;
+    return 0;
+}
+
+// The first line of the exceptions file naming the searched student, when
+// there is one; nullopt when the file is missing or no line matches.
+std::optional<ExceptionLine> FindException(const Workspace& ws, const std::string& text, bool byName) {
+    auto lines = ReadExceptions(ws);
+    if (!lines)
+        return std::nullopt;
+    for (ExceptionLine& line : *lines) {
+        if (text == (byName ? line.name : line.number))
+            return std::move(line);
+    }
+    return std::nullopt;
+}
+
+// A student a user removed or renamed: offered back from the daily backup of
+// the day of the change.
+SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const ExceptionLine& line,
+                                   SafeNetMode mode, const RecordSearch& search) {
+    SafeNetResult result;
+    if (mode.dataCheck) {
+        ws.store.CurrentRecordNumber = 0;
+        result.outcome = SafeNetOutcome::LeftRemoved;
+        return result;
+    }
+    AppendEvent(ws, "User searching for " + text + " found in exceptions.tmp");
+    const std::string date = ConvertDateCode(ws.dates, line.dayCode, Today(ws));
+    MessageRequest ask{"This record was deleted on " + date + "\r" + "Would you like to recover it?", text,
+                       MsgButtons::YesNo, MsgIcon::None, 0};
+    if (ws.platform.prompter->Message(ask) != MsgAnswer::Yes) {
+        result.outcome = SafeNetOutcome::Declined;
+        return result;
+    }
+
+    result.outcome = SafeNetOutcome::NoBackup;
+    auto backupName = DailyBackupName(ws, line.dayCode);
+    if (!backupName)
+        return result;
+    auto backup = OpenCopy(ws, *backupName);
+    if (!backup)
+        return result;
+
+    result.outcome = SafeNetOutcome::NotInBackup;
+    const long count = backup->Count();
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord rec(backup->Read(n));
+        const bool match = line.number.empty() ? line.name == TrimBlanks(rec.StudentName())
+                                               : line.number == TrimBlanks(rec.StudentNumber());
+        if (!match)
+            continue;
+        if (AppendRestored(ws, rec) != kFileOk) {
+            result.outcome = SafeNetOutcome::WriteFailed;
+            return result;
+        }
+        if (search.checkOrder)
+            search.checkOrder(ws);
+        result.outcome = SafeNetOutcome::RestoredFromBackup;
+        result.restoredRecord = MakeCurrent(ws, rec);
+        result.restoredName = rec.StudentName();
+        return result;
+    }
+    return result;
+}
+
+// A student missing from the student file without having been removed:
+// restored from safeNet.bkp without asking.
+SafeNetResult RestoreFromSafeNet(Workspace& ws, const std::string& text, bool byName, SafeNetMode mode) {
+    SafeNetResult result;
+    auto net = OpenCopy(ws, kSafeNetFileName);
+    if (!net)
+        return result;
+    const long count = net->Count();
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord rec(net->Read(n));
+        if (rec.StudentName().find(kEndMarkerName) != std::string::npos)
+            break;
+        if (rec.IsEmptySlot())
+            continue;
+        const bool match = byName ? EqualNoCase(text, TrimBlanks(rec.StudentName()))
+                                  : text == TrimBlanks(rec.StudentNumber());
+        if (!match)
+            continue;
+        rec.SetEditMark(kRecoveredMark);
+        if (AppendRestored(ws, rec) != kFileOk) {
+            result.outcome = SafeNetOutcome::WriteFailed;
+            return result;
+        }
+        StoreState& store = ws.store;
+        store.CurrentStudent = StudentRecord(store.students.Read(store.RecordCount));
+        store.CurrentRecordNumber = store.RecordCount;
+        const std::string name = store.CurrentStudent.StudentName();
+        AppendEvent(ws, name + " recovered from safeNet.bkp");
+        if (mode.dataRecovery && ws.platform.progress)
+            ws.platform.progress->SetCaption("  " + name + " recovered");
+        result.outcome = SafeNetOutcome::RestoredFromSafeNet;
+        result.restoredRecord = store.RecordCount;
+        result.restoredName = name;
+        break;
+    }
+    return result;
+}
+
+// The students of safeNet.bkp to verify: by student number, or by name when
+// the number is blank. Names of three words are passed over, as are end
+// markers and empty records, which are no students.
+std::vector<std::string> VerificationList(const Workspace& ws) {
+    std::vector<std::string> entries;
+    auto net = OpenCopy(ws, kSafeNetFileName);
+    if (!net)
+        return entries;
+    const long count = net->Count();
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord rec(net->Read(n));
+        if (rec.IsEmptySlot())
+            continue;
+        const std::string name = TrimBlanks(rec.StudentName());
+        const std::size_t blank = name.find(' ');
+        if (blank != std::string::npos && name.find(' ', blank + 1) != std::string::npos)
+            continue;
+        if (!(name < kLastName))
+            continue;
+        std::string entry = TrimBlanks(rec.StudentNumber());
+        if (entry.empty())
+            entry = name;
+        if (!entry.empty())
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace
+
+SafeNetResult CheckSafeNet(Workspace& ws, std::string_view searched, SafeNetMode mode,
+                           const RecordSearch& search) {
+    SafeNetResult result;
+    if (!RestoresRecords(ws)) {
+        result.outcome = SafeNetOutcome::NotAllowed;
+        return result;
+    }
+    // Padding is never part of what is searched: a padded student number is
+    // still a number, and an empty text names nobody.
+    const std::string text = TrimBlanks(searched);
+    if (text.empty())
+        return result;
+    const bool byName = text.find(' ') != std::string::npos;
+
+    if (auto line = FindException(ws, text, byName))
+        return FetchFromDailyBackup(ws, text, *line, mode, search);
+
+    result = RestoreFromSafeNet(ws, text, byName, mode);
+    TestBenchLine(ws, "Exit CheckSafeNet");
+    return result;
+}
+
+VerifyResult VerifyDataFiles(Workspace& ws, VerifyMode mode, const RecordSearch& search) {
+    VerifyResult result;
+    if (ws.dates.Archive != kCurrentArchive || !RestoresRecords(ws))
+        return result;
+    // Without the lookups a present student cannot be told from a vanished one.
+    if (!search.findByName || !search.findByNumber)
+        return result;
+
+    const std::vector<std::string> entries = VerificationList(ws);
+    result.ran = true;
+    result.entries = static_cast<int>(entries.size());
+    Progress* progress = ws.platform.progress;
+    if (progress) {
+        const char* caption =
+            mode == VerifyMode::DataRecovery ? "\r  Scanning Data Files" : "\r  Verifying Data Files";
+        progress->Show(caption, std::max(1, result.entries));
+    }
+
+    // Quiet for the whole run: a student a user removed stays removed, and no
+    // question comes up part-way through the close.
+    const SafeNetMode quiet{true, mode == VerifyMode::DataRecovery};
+    StoreState& store = ws.store;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (progress)
+            progress->SetValue(static_cast<int>(i + 1));
+        const std::string& entry = entries[i];
+        const bool byName = entry.find(' ') != std::string::npos;
+        const long found = byName ? search.findByName(ws, entry) : search.findByNumber(ws, entry);
+        if (found > 0) {
+            store.CurrentStudent = StudentRecord(store.students.Read(found));
+            store.CurrentRecordNumber = found;
+            store.CurrentStudent.SetEditMark(kInStepMark);
+            store.students.Write(found, store.CurrentStudent.Bytes());
+            ++result.found;
+            continue;
+        }
+        SafeNetResult restored = CheckSafeNet(ws, entry, quiet, search);
+        if (restored.Restored())
+            result.restored.push_back(restored.restoredName);
+    }
+    store.CurrentRecordNumber = 0;
+
+    if (mode == VerifyMode::DataRecovery && search.checkOrder) {
+        search.checkOrder(ws);
+        store.CurrentRecordNumber = 0;
+    }
+    if (progress)
+        progress->Hide();
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,306 @@
+#include "store/records/DayCode.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "store/records/SchoolYear.h"
+#include "store/records/StudentRecord.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthNames = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                          "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+
+// The value of "AA": 65 * 25 + 65.
+constexpr int kCodeBase = 65 * 25 + 65;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A run of 1..maxLength digits making up all of `s`.
+std::optional<unsigned> Digits(std::string_view s, std::size_t maxLength) {
+    if (s.empty() || s.size() > maxLength)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : s) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value;
+}
+
+// Four digits are the year itself; one or two digits a year of this century.
+std::optional<year> YearOf(std::string_view s) {
+    if (s.size() == 4) {
+        if (auto v = Digits(s, 4))
+            return year{static_cast<int>(*v)};
+        return std::nullopt;
+    }
+    if (auto v = Digits(s, 2))
+        return year{2000 + static_cast<int>(*v)};
+    return std::nullopt;
+}
+
+std::optional<ParsedDate> Checked(unsigned m, unsigned d, std::optional<year> y) {
+    // Without a year, 29 February is a possible date: check it in a leap year.
+    year_month_day ymd{y.value_or(year{2000}), month{m}, day{d}};
+    if (!ymd.ok())
+        return std::nullopt;
+    return ParsedDate{month{m}, day{d}, y};
+}
+
+// "AUG 1, 2026", "August 1 2026", "aug 1".
+std::optional<ParsedDate> ParseNamedMonth(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsLetter(s[i]))
+        ++i;
+    std::string word = UpperAscii(s.substr(0, i));
+    if (word.size() < 3)
+        return std::nullopt;
+    unsigned m = 0;
+    for (unsigned k = 0; k < kMonthNames.size(); ++k) {
+        if (kMonthNames[k].starts_with(word))
+            m = k + 1;
+    }
+    if (m == 0)
+        return std::nullopt;
+    if (i < s.size() && s[i] == '.')
+        ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    std::size_t dayStart = i;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
+    auto d = Digits(s.substr(dayStart, i - dayStart), 2);
+    if (!d)
+        return std::nullopt;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i < s.size() && s[i] == ',')
+        ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i == s.size())
+        return Checked(m, *d, std::nullopt);
+    auto y = YearOf(s.substr(i));
+    if (!y)
+        return std::nullopt;
+    return Checked(m, *d, y);
+}
+
+// "3/5/2009", "03-05-09", "03-05".
+std::optional<ParsedDate> ParseNumeric(std::string_view s, bool usa) {
+    std::size_t sep = s.find_first_of("/-");
+    if (sep == std::string_view::npos)
+        return std::nullopt;
+    char separator = s[sep];
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = s.find(separator, from);
+        parts.push_back(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos)
+            break;
+        from = at + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    auto first = Digits(parts[0], 2);
+    auto second = Digits(parts[1], 2);
+    if (!first || !second)
+        return std::nullopt;
+    std::optional<year> y;
+    if (parts.size() == 3) {
+        y = YearOf(parts[2]);
+        if (!y)
+            return std::nullopt;
+    }
+    return usa ? Checked(*first, *second, y) : Checked(*second, *first, y);
+}
+
+std::string MonthDayText(month m, day d, bool usa) {
+    unsigned first = usa ? unsigned{m} : unsigned{d};
+    unsigned second = usa ? unsigned{d} : unsigned{m};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02u-%02u", first % 100, second % 100);
+    return buf;
+}
+
+bool Before(month m1, day d1, month m2, day d2) {
+    return m1 < m2 || (m1 == m2 && d1 < d2);
+}
+
+bool ArchiveMode(const DateState& dates) {
+    return dates.Archive != "current";
+}
+
+// The two year digits of an archive label "Archived Data 2007-2008" at the
+// 1-based position `pos` (17 for the first year, 22 for the second).
+std::optional<std::string> LabelYear(std::string_view label, std::size_t pos) {
+    if (label.size() < pos + 1)
+        return std::nullopt;
+    std::string_view digits = label.substr(pos - 1, 2);
+    if (!Digits(digits, 2))
+        return std::nullopt;
+    return std::string(digits);
+}
+
+std::optional<ParsedDate> StartOf(const DateState& dates) {
+    if (dates.StartUpDate.empty())
+        return ParseDateText(NamesForSchoolYear().StartUpDate, dates.USA);
+    return ParseDateText(dates.StartUpDate, dates.USA);
+}
+
+// The first calendar year of the school year the codes count in: the archived
+// year in archive mode, else the one that began on the start's month and day
+// on or before today.
+std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& start, year_month_day today) {
+    if (ArchiveMode(dates)) {
+        auto yy = LabelYear(dates.Archive, 17);
+        if (!yy)
+            return std::nullopt;
+        return YearOf(*yy);
+    }
+    year y = today.year();
+    if (Before(today.month(), today.day(), start.month, start.day))
+        --y;
+    return y;
+}
+
+std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
+    auto start = StartOf(dates);
+    if (!start)
+        return std::nullopt;
+    auto first = SchoolYearFirst(dates, *start, today);
+    if (!first)
+        return std::nullopt;
+    year_month_day date{Before(m, d, start->month, start->day) ? *first + years{1} : *first, m, d};
+    // 29 February is no day of a school year without one.
+    if (!date.ok())
+        return std::nullopt;
+    sys_days startDay{*first / start->month / start->day};
+    return EncodeDayNumber(static_cast<int>((sys_days{date} - startDay).count()) + 1);
+}
+
+std::optional<std::string> DecodeDate(const DateState& dates, std::string_view input, year_month_day today) {
+    auto start = StartOf(dates);
+    if (!start)
+        return std::nullopt;
+
+    // A day number written in digits counts as it stands; anything else is a code.
+    std::string trimmed = TrimBlanks(input);
+    int number = 0;
+    auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    if (ec != std::errc{} || end != trimmed.data() + trimmed.size())
+        number = 0;
+    int n = number;
+    if (n == 0) {
+        if (input.size() < 2)
+            return std::nullopt;
+        n = DecodeDayNumber(input);
+    }
+
+    std::optional<year> first = start->year;
+    if (!first)
+        first = SchoolYearFirst(dates, *start, today);
+    if (!first)
+        return std::nullopt;
+    year_month_day date{sys_days{*first / start->month / start->day} + days{n - 1}};
+
+    std::string yy;
+    if (ArchiveMode(dates)) {
+        auto label = LabelYear(dates.Archive, date.month() >= start->month ? 17 : 22);
+        if (!label)
+            return std::nullopt;
+        yy = *label;
+    } else {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02d", (static_cast<int>(date.year()) % 100 + 100) % 100);
+        yy = buf;
+    }
+    return MonthDayText(date.month(), date.day(), dates.USA) + "-" + yy;
+}
+
+}  // namespace
+
+std::optional<ParsedDate> ParseDateText(std::string_view text, bool usa) {
+    std::string s = TrimBlanks(text);
+    if (s.empty())
+        return std::nullopt;
+    if (IsLetter(s.front()))
+        return ParseNamedMonth(s);
+    return ParseNumeric(s, usa);
+}
+
+std::string EncodeDayNumber(int n) {
+    return {static_cast<char>('A' + n / 25), static_cast<char>('A' + n % 25)};
+}
+
+int DecodeDayNumber(std::string_view text) {
+    if (text.size() < 2)
+        text = "//";
+    text = text.substr(text.size() - 2);
+    return 25 * static_cast<unsigned char>(text[0]) + static_cast<unsigned char>(text[1]) - kCodeBase;
+}
+
+std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {
+    if (!dateText.empty() && dateText.back() == '-')
+        dateText.pop_back();
+    auto date = ParseDateText(dateText, usa);
+    if (!date)
+        return std::nullopt;
+    return MonthDayText(date->month, date->day, usa);
+}
+
+std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,
+                                              year_month_day today) {
+    if (input.size() < 4)
+        return DecodeDate(dates, input, today);
+    if (input.back() == '-')
+        input.remove_suffix(1);
+    auto date = ParseDateText(input, dates.USA);
+    if (!date)
+        return std::nullopt;
+    return EncodeDate(dates, date->month, date->day, today);
+}
+
+std::string ConvertDateCode(const DateState& dates, std::string_view input, year_month_day today) {
+    return TryConvertDateCode(dates, input, today).value_or(std::string{});
+}
+
+std::string StartDateText(const year_month_day& date) {
+    const unsigned m = static_cast<unsigned>(date.month());
+    std::string text(kMonthNames[(m >= 1 && m <= 12 ? m : 1) - 1].substr(0, 3));
+    return text + " " + std::to_string(static_cast<unsigned>(date.day())) + ", " +
+           std::to_string(static_cast<int>(date.year()));
+}
+
+bool TODAY(Workspace& ws) {
+    DateState& dates = ws.dates;
+    dates.USA = ws.platform.clock->MonthFirst();
+    year_month_day today = ws.platform.clock->Now().date;
+    auto code = EncodeDate(dates, today.month(), today.day(), today);
+    if (!code)
+        return false;
+    auto text = DecodeDate(dates, *code, today);
+    if (!text)
+        return false;
+    dates.dj = *code;
+    dates.dt = *text;
+    return true;
+}
+
+}  // namespace varsen

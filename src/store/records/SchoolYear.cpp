@@ -1,0 +1,25 @@
+#include "store/records/SchoolYear.h"
+
+#include <cstdio>
+
+namespace varsen {
+
+namespace {
+std::string Folder(int year) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "vrs%02d", ((year % 100) + 100) % 100);
+    return buf;
+}
+}  // namespace
+
+SchoolYearNames NamesForSchoolYear(int firstYear) {
+    SchoolYearNames n;
+    n.firstYear = firstYear;
+    n.VRSDIR = Folder(firstYear);
+    n.LastYearFolder = Folder(firstYear - 1);
+    n.NextYearFolder = Folder(firstYear + 1);
+    n.StartUpDate = "AUG 1, " + std::to_string(firstYear);
+    return n;
+}
+
+}  // namespace varsen

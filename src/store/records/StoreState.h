@@ -1,0 +1,34 @@
+#pragma once
+// The record files with the buffers every window works through, and the date
+// state: the parts of the workspace the record layer's routines are handed.
+#include <string>
+
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+// The two record files and the buffers every window works through.
+struct StoreState {
+    RecordFile students;    // maindata.dat, records of 256
+    RecordFile extensions;  // extend.dat, records of 128
+    StudentRecord CurrentStudent;
+    long CurrentRecordNumber = 0;  // 0 = no current student
+    long RecordCount = 0;          // the end marker is record RecordCount + 1
+    ExtensionRecord CurrentExtension;
+    bool RecordAddedFlag = false;  // a request added a student since the last order check
+};
+
+// Dates: the school-year start, today's code and text.
+struct DateState {
+    std::string StartUpDate;      // the school-year start as a date text
+    bool USA = true;              // short dates put the month first
+    std::string dj;               // today's day code
+    std::string dt;               // today's date text (MM-DD-YY or DD-MM-YY)
+    std::string Archive = "current";
+    std::string VRSDIR;           // current year folder, e.g. "vrs26"
+    std::string LastYearFolder;   // e.g. "vrs25"
+    std::string NextYearFolder;   // e.g. "vrs27"
+};
+
+}  // namespace varsen

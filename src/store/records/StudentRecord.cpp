@@ -1,0 +1,81 @@
+#include "store/records/StudentRecord.h"
+
+#include <cstdio>
+
+namespace varsen {
+
+StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view dataSinceCode,
+                                        std::uint8_t defaultStageMask, bool editorWorkstation) {
+    StudentRecord r;
+    r.SetStudentName(name);
+    r.SetDataSinceCode(dataSinceCode);
+    r.SetRestartCode("--");
+    r.SetSlipState(0);
+    r.SetGradeCode("#");
+    r.SetConsequenceMask(defaultStageMask);
+    r.SetConsequenceByte(0);
+    r.SetFlags("??????");
+    r.SetEthnicCode("??");
+    r.SetEditMark(editorWorkstation ? "X" : "C");
+    r.SetReserved16("AA");
+    r.SetStageMarks("..4");
+    r.SetHistory(std::string(kHistoryLength, '/'));
+    return r;
+}
+
+bool StudentRecord::IsEndMarker() const { return TrimBlanks(StudentName()) == kEndMarkerName; }
+
+ExtensionRecord ExtensionRecord::FromSpill(std::string_view cells112, std::string_view nameField) {
+    std::string raw(cells112.substr(0, 112));
+    raw.resize(112, '/');
+    raw += '/';
+    std::string owner(nameField.substr(0, kExtensionOwnerLength));
+    owner.resize(kExtensionOwnerLength, ' ');
+    raw += owner;
+    raw += "\r\n";
+    return ExtensionRecord(raw);
+}
+
+ExtensionRecord ExtensionRecord::Counter(long lastUsed) {
+    std::string text(kExtensionRecordLength, ' ');
+    std::string digits = std::to_string(lastUsed);
+    // A number prints with a blank where a plus sign would stand.
+    std::size_t at = lastUsed < 0 ? 0 : 1;
+    text.replace(at, digits.size(), digits);
+    return ExtensionRecord(text);
+}
+
+long ExtensionRecord::CounterValue() const {
+    std::size_t i = 0;
+    const std::string& b = bytes_;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < b.size() && (b[i] == '-' || b[i] == '+')) {
+        negative = b[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9') {
+        if (value < 100000000) value = value * 10 + (b[i] - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+std::string ExtensionLinkCell(long recordNumber) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "EXTE%04ld", recordNumber);
+    return buf;
+}
+
+long ExtensionLinkTarget(std::string_view cell) {
+    if (cell.size() < 8 || cell.substr(0, 4) != "EXTE") return 0;
+    long n = 0;
+    for (char c : cell.substr(4, 4)) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace varsen

@@ -1,0 +1,308 @@
+#include "store/rules/Validation.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "store/records/DayCode.h"
+#include "base/FileSystem.h"
+#include "store/records/History.h"
+#include "store/rules/VarsenRules.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr int kOwedBit = 1;
+// The stage bits run from 2 (stage 1) to 128 (stage 7); bit 0 of a mask is
+// the owed position, never a stage.
+constexpr int kHighestStageBit = 128;
+constexpr int kStageBits = 0xFE;
+constexpr int kMaxDemerits = 99;
+constexpr std::string_view kLoopedPrefix = "////////Looped on itself ";
+
+bool Has(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
+bool Has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string TrimRight(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The extension file must be open for the chain to be read; a closed one is
+// reopened (without the start-up checks) once.
+bool ProbeExtensionFile(Workspace& ws) {
+    if (ws.store.extensions.IsOpen())
+        return true;
+    if (ws.openFiles)
+        ws.openFiles(ws, OpenMode::SkipCheck);
+    return ws.store.extensions.IsOpen();
+}
+
+// "!" in the first free slot when the school, or the student's grade, uses
+// the short roll-over window.
+void ApplyShortWindowFlag(Workspace& ws) {
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string flags = student.Flags();
+    auto mark = [&flags] {
+        std::size_t slot = flags.find(kFlagFreeSlot);
+        if (slot != std::string::npos)
+            flags[slot] = kFlagShortWindow;
+    };
+    if (!Has(flags, kFlagShortWindow) && Has(ws.settings.SpecialRequest, kFlagShortWindow))
+        mark();
+    const std::string& grades = ws.settings.ShortWindowGrades;
+    const std::string grade = student.GradeCode();
+    if (!grades.empty() && !Has(flags, kFlagShortWindow) && Has(grades, grade[0]))
+        mark();
+    student.SetFlags(flags);
+}
+
+// The running values of one walk, newest entry first.
+struct Tally {
+    int stage = 1;  // one bit, doubled by each progressive detention
+    long long demerits = 0;
+    long long bonus = 0;
+    bool freshSeen = false;
+    int forced = 0;  // a FORCE entry's level floor + 1, then 1 for every older cell
+    std::string marks;
+    int stageMask = 0;
+};
+
+int ForcedValue(const SiteState& site, char level) {
+    switch (level) {
+        case '1':
+            return 1;
+        case '2':
+            return site.VarsenOneMax + 2;
+        case '3':
+            return site.VarsenTwoMax + 2;
+        case '4':
+            return site.VarsenThreeMax + 2;
+        default:
+            return 0;
+    }
+}
+
+// Moves a progressive detention's stage to the next stage the mask allows,
+// holding it at the highest one ("+" in the marks).
+void StageStep(Tally& t) {
+    while (!t.freshSeen && t.stage != 0) {
+        if (t.stage > t.stageMask) {
+            t.stage /= 2;
+            t.marks[1] = '+';
+            break;
+        }
+        t.marks[1] = '.';
+        if (t.stage & t.stageMask)
+            break;
+        t.stage *= 2;
+    }
+}
+
+// Adds what one cell inside its window counts for.
+void CountCell(const Workspace& ws, std::string_view cell, bool shortWindow, int today, Tally& t) {
+    const SiteState& site = ws.site;
+    int window = kRollOverDays;
+    if (shortWindow)
+        window = ClampWindowDays(site.ShortWindowDays);
+    if (Has(cell, kNonProgressiveMark))
+        window = ClampWindowDays(site.NonProgDays);
+    const int remaining = window - (today - DecodeDayNumber(cell));
+    if (remaining < 1 || remaining > window)
+        return;
+
+    const char kind = cell[0];
+    const char code = cell[3];
+    long long p = 0;
+    switch (kind) {
+        case kKindBravo:
+            t.bonus += cell[5] >= '0' && cell[5] <= '9' ? cell[5] - '0' : 0;
+            break;
+        case kKindFreshStart:
+            if (Has(cell, "FVRV1"))
+                t.freshSeen = true;
+            if (Has(cell, "FRESH")) {
+                t.freshSeen = true;
+                return;
+            }
+            if (Has(cell, "FORCE")) {
+                if (int f = ForcedValue(site, cell[5]))
+                    t.forced = f;
+            } else if (Has(cell, "FVRV1")) {
+                if (int f = ForcedValue(site, cell[4]))
+                    t.forced = f;
+            }
+            break;
+        case kKindDetention:
+            if (!t.freshSeen && cell[4] != kNonProgressiveMark)
+                t.stage *= 2;
+            if (t.forced == 0)
+                p += CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
+            break;
+        case kKindFurtherInfraction:
+        case kKindFurtherMinor: {
+            const bool infraction = kind == kKindFurtherInfraction;
+            auto weight = infraction ? CodeWeight(site.InfractionCodes, site.InfractionDemerits, code)
+                                     : CodeWeight(site.MinorCodes, site.MinorDemerits, code);
+            if (t.forced == 0 && weight)
+                p += std::min(*weight, site.WindowCutoff);
+            break;
+        }
+        case kKindMinor:
+            if (t.forced == 0)
+                p += CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
+            break;
+        case kKindAssignment:
+            if (t.forced == 0)
+                p += AssignmentPoints(ws, cell[5]);
+            break;
+        default:
+            break;
+    }
+    // A FORCE entry adds the lowest demerits of its level; every older cell
+    // then adds nothing.
+    if (t.forced != 0)
+        p += t.forced - 1;
+    t.demerits += p;
+    if (kind == kKindDetention && !Has(cell, kNonProgressiveMark))
+        StageStep(t);
+    // A detention whose "@" stands elsewhere than in its stage character
+    // doubles the stage without a step; the stage still never leaves the byte.
+    t.stage = std::min(t.stage, kHighestStageBit);
+    if (t.forced != 0)
+        t.forced = 1;
+}
+
+// An extension record that links to itself is emptied in place, keeping its
+// old text behind a note, so that every later reader stops there. Returns 0
+// or a file error.
+int NeutraliseSelfLink(Workspace& ws, long record) {
+    std::string neutral(kLoopedPrefix);
+    neutral += ws.store.extensions.Read(record);
+    neutral.resize(kExtensionRecordLength);
+    return ws.store.extensions.Write(record, neutral);
+}
+
+void ReportLinkZero(Workspace& ws) {
+    if (!ws.platform.prompter)
+        return;
+    ws.platform.prompter->Message({"An error has been found in " +
+                                       TrimRight(ws.store.CurrentStudent.StudentName()) +
+                                       "'s record. Please call " + ws.support.Phone + " for assistance.",
+                                   "File needs to be repaired", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+}
+
+ValidationResult Failed(ValidationResult result, int error) {
+    result.status = ValidationStatus::WriteFailed;
+    result.fileError = error;
+    return result;
+}
+
+// Writes the student record when there is a current one.
+ValidationResult Finish(Workspace& ws, ValidationResult result) {
+    if (ws.store.CurrentRecordNumber > 0) {
+        int err = ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+        if (err != kFileOk)
+            return Failed(result, err);
+        result.written = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+ValidationResult ValidateStudentRecord(Workspace& ws) {
+    ValidationResult result;
+    if (!ProbeExtensionFile(ws)) {
+        result.status = ValidationStatus::ExtensionsClosed;
+        return result;
+    }
+    StudentRecord& student = ws.store.CurrentStudent;
+    ApplyShortWindowFlag(ws);
+    if (ws.site.FadingDays > 0)
+        result.fadedRemoved = ExpireFadedEntries(ws);
+    student.SetReserved16("AA");
+
+    const int owed = student.ConsequenceByte() & kOwedBit;
+    if (student.History()[0] == '/') {
+        student.SetConsequenceByte(0);
+        student.SetDemerits("0");
+        student.SetStageMarks(kEmptyStageMarks);
+        return Finish(ws, result);
+    }
+
+    Tally tally;
+    tally.marks = student.StageMarks();
+    tally.stageMask = student.ConsequenceMask() & kStageBits;
+    const bool shortWindow = Has(student.Flags(), kFlagShortWindow);
+    const int today = DecodeDayNumber(ws.dates.dj);
+
+    // The walk reads a copy, so that writing the restart code into the
+    // current record cannot disturb it.
+    const StudentRecord walked = student;
+    HistoryWalk walk(walked, ws.store.extensions);
+    // What the tally held when the walk entered the record it is in, so that
+    // the entries of a record found to link to itself can be taken back out.
+    Tally atRecordStart = tally;
+    long record = HistoryWalk::kStudentRecord;
+    bool restartEnded = false;
+    while (walk.Next()) {
+        std::string_view cell = walk.Cell();
+        if (walk.Record() != record) {
+            record = walk.Record();
+            atRecordStart = tally;
+        }
+        if (cell[0] == kKindRestart) {
+            // Entries older than a restart marker never count.
+            const std::string date(cell.substr(6, 2));
+            if (date > student.RestartCode()) {
+                student.SetRestartCode(date);
+                result.restartUpdated = true;
+                if (ws.store.CurrentRecordNumber != 0) {
+                    int err = ws.store.students.Write(ws.store.CurrentRecordNumber, student.Bytes());
+                    if (err != kFileOk)
+                        return Failed(result, err);
+                }
+            }
+            restartEnded = true;
+            break;
+        }
+        CountCell(ws, cell, shortWindow, today, tally);
+    }
+
+    result.chainEnd = restartEnded ? HistoryWalkEnd::Complete : walk.End();
+    result.badRecord = walk.BadRecord();
+    if (walk.End() == HistoryWalkEnd::LinkTooLow && walk.BadRecord() == 0) {
+        // A link that names no record at all: the record cannot be trusted
+        // and is left as it was stored.
+        result.status = ValidationStatus::LinkZero;
+        ReportLinkZero(ws);
+        return result;
+    }
+    if (walk.End() == HistoryWalkEnd::LinkLoop && walk.BadRecord() == walk.Record()) {
+        // The record links to itself: none of its entries count, and it is
+        // emptied so that the chain ends there for every reader.
+        if (record == walk.Record())
+            tally = atRecordStart;
+        if (int err = NeutraliseSelfLink(ws, walk.Record()); err != kFileOk)
+            return Failed(result, err);
+        result.neutralisedRecord = walk.Record();
+        result.chainEnd = HistoryWalkEnd::Complete;
+        result.badRecord = 0;
+    }
+
+    const int stage = tally.stage < 2 ? 0 : tally.stage;
+    student.SetConsequenceByte(static_cast<std::uint8_t>(stage + owed));
+    student.SetStageMarks(tally.marks);
+    const long long demerits = std::clamp<long long>(tally.demerits - tally.bonus, 0, kMaxDemerits);
+    student.SetDemerits(std::to_string(demerits));
+    return Finish(ws, result);
+}
+
+}  // namespace varsen

@@ -1,0 +1,41 @@
+#pragma once
+// Bringing a student record's derived fields (demerits, consequence stage,
+// restart code, stage marks, the short-window flag) into line with its
+// history, and repairing what the walk finds on the way.
+#include "store/records/HistoryWalk.h"
+
+namespace varsen {
+
+struct Workspace;
+
+enum class ValidationStatus {
+    Done,              // fields rebuilt; written when there is a current record
+    ExtensionsClosed,  // the extension file could not be opened: nothing changed or written
+    LinkZero,          // a link cell names record 0: the user was told, the record was not written
+    WriteFailed,       // a record could not be written; fileError holds the number
+};
+
+struct ValidationResult {
+    ValidationStatus status = ValidationStatus::Done;
+    int fileError = 0;
+    bool written = false;         // the student record was written at the end
+    bool restartUpdated = false;  // RestartCode took a newer restart marker's date (written at once)
+    int fadedRemoved = 0;         // fading entries taken out of the history
+    long neutralisedRecord = 0;   // an extension record that linked to itself, emptied in place
+    // How the walk over the extension chain ended. A loop, a link to the
+    // counter record or a link past the end of the file ends the walk there:
+    // what was read before it counts, the record is written, and the damage
+    // is reported here for the caller (a repair is the maintenance tools' job).
+    HistoryWalkEnd chainEnd = HistoryWalkEnd::Complete;
+    long badRecord = 0;  // the record the damaged link names
+    bool Ok() const { return status == ValidationStatus::Done; }
+};
+
+// Recomputes CurrentStudent's Demerits, ConsequenceByte (the owed bit kept),
+// StageMarks and RestartCode from its history and extension chain, applies
+// the short-window flag and the fading of entries, and writes the record at
+// CurrentRecordNumber when that is above 0. Reopens the record files through
+// ws.openFiles when the extension file is closed.
+ValidationResult ValidateStudentRecord(Workspace& ws);
+
+}  // namespace varsen

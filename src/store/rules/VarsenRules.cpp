@@ -1,0 +1,340 @@
+#include "store/rules/VarsenRules.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+// Bit 0 of ConsequenceByte: a consequence is owed.
+constexpr int kOwedBit = 1;
+constexpr int kHighestStage = 7;
+// The projection's table: index i holds the total still counting on day
+// today + (13 - i); entries reach index 14 + the largest offset (14).
+constexpr std::size_t kProjectionSlots = 31;
+constexpr int kLastProjectedIndex = kRollOverDays - 1;  // 13
+// ExpireFadedEntries examines cells 1 to 21; the last cell is never examined.
+constexpr std::size_t kFadingCells = kHistoryCells - 1;
+
+bool Has(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
+
+// A number written as text ("5 ", "42", " 7"): leading blanks, a sign, then
+// digits up to the first other character; 0 when there are none.
+int NumberOf(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000)
+        value = value * 10 + (text[i++] - '0');
+    return negative ? -value : value;
+}
+
+int DigitOf(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// The date text of day number `day`.
+std::string DayText(const Workspace& ws, int day) {
+    std::chrono::year_month_day today{};
+    if (ws.platform.clock)
+        today = ws.platform.clock->Now().date;
+    return ConvertDateCode(ws.dates, EncodeDayNumber(day), today);
+}
+
+bool FadingEntry(const SiteState& site, std::string_view cell) {
+    const char code = cell[3];
+    switch (cell[0]) {
+        case kKindDetention:
+        case kKindFurtherInfraction:
+            return Has(site.FadingInfractionCodes, code);
+        case kKindMinor:
+        case kKindFurtherMinor:
+            return Has(site.FadingMinorCodes, code);
+        default:
+            return false;
+    }
+}
+
+bool FurtherCodesCell(std::string_view cell) {
+    return !cell.empty() && (cell[0] == kKindFurtherInfraction || cell[0] == kKindFurtherMinor);
+}
+
+}  // namespace
+
+std::optional<int> CodeWeight(std::string_view codes, std::string_view weights, char code) {
+    std::size_t pos = codes.find(code);
+    if (pos == std::string_view::npos)
+        return std::nullopt;
+    return pos < weights.size() ? DigitOf(weights[pos]) : 0;
+}
+
+int AssignmentPoints(const Workspace& ws, char level) {
+    switch (level) {
+        case '2':
+            return Has(ws.settings.SpecialRequest, 'k') ? 1 : 5;
+        case '3':
+            return ws.site.VarsenTwoMax + 1;
+        case '4':
+            return ws.site.VarsenThreeMax + 1;
+        default:
+            return 0;
+    }
+}
+
+int ClampWindowDays(int days) {
+    return std::clamp(days, 0, kRollOverDays);
+}
+
+VarsenLevel ComputeVarsenLevel(const Workspace& ws) {
+    const StudentRecord& student = ws.store.CurrentStudent;
+    const SiteState& site = ws.site;
+    const auto& aliases = ws.settings.VarsenAliases;
+    VarsenLevel result;
+    result.DemeritCount = NumberOf(student.Demerits());
+    if (Has(student.Flags(), kFlagLockedOnFour) && result.DemeritCount < site.VarsenThreeMax + 1)
+        result.DemeritCount = site.VarsenThreeMax + 1;
+    // Each bound passed overrides the last, so the highest level passed wins.
+    result.CurrentLevelText = "  " + aliases[1];
+    if (result.DemeritCount > site.VarsenOneMax) {
+        result.CurrentLevelText = " " + aliases[2];
+        result.level = 2;
+    }
+    if (result.DemeritCount > site.VarsenTwoMax) {
+        result.CurrentLevelText = " " + aliases[3];
+        result.level = 3;
+    }
+    if (result.DemeritCount > site.VarsenThreeMax) {
+        result.CurrentLevelText = " " + aliases[4];
+        result.level = 4;
+    }
+    return result;
+}
+
+OwedConsequence FindOwedConsequence(const StudentRecord& student) {
+    OwedConsequence result;
+    result.byteCode = student.ConsequenceByte();
+    result.owed = (result.byteCode & kOwedBit) != 0;
+    for (int k = 1; k <= kHighestStage; ++k) {
+        if (result.byteCode & (1 << k))
+            result.stage = k;
+    }
+    return result;
+}
+
+ConsequenceOwedText DescribeConsequenceOwed(const Workspace& ws, std::string_view request) {
+    const auto& table = ws.site.ConsequenceTable;
+    const std::size_t column = request == kSlipTextRequest ? 1 : 0;
+    const OwedConsequence owed = FindOwedConsequence(ws.store.CurrentStudent);
+    ConsequenceOwedText result;
+    result.byteCode = owed.byteCode;
+    // The texts carry a number prefix ending in a blank, which the slip
+    // printer skips. Without a stage the first stage's entry stands in, in the
+    // column asked for.
+    if (owed.stage == 0) {
+        result.text = "0 " + table[1][column];
+        return result;
+    }
+    const std::string& entry = table[static_cast<std::size_t>(owed.stage)][column];
+    std::string number(1, ' ');
+    number += std::to_string(owed.stage);
+    if (owed.owed) {
+        result.text = number + "owes " + entry;
+    } else if (column == 1) {
+        result.text = "  " + table[1][1];
+    } else {
+        result.text = number + entry + " (served)";
+    }
+    return result;
+}
+
+HistoryPoints TallyHistoryPoints(const Workspace& ws) {
+    const SiteState& site = ws.site;
+    HistoryPoints result;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    while (walk.Next()) {
+        std::string_view cell = walk.Cell();
+        const char code = cell[3];
+        switch (cell[0]) {
+            case kKindDetention:
+                result.StudentTotalDemerits +=
+                    CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
+                break;
+            case kKindMinor:
+                result.StudentTotalDemerits +=
+                    CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
+                break;
+            case kKindAssignment:
+                result.StudentTotalDemerits += AssignmentPoints(ws, cell[5]);
+                break;
+            default:
+                break;  // further codes, deleted entries, B, C, S, R, F carry no points here
+        }
+    }
+    result.chainEnd = walk.End();
+    result.badRecord = walk.BadRecord();
+    return result;
+}
+
+DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
+    const StudentRecord& student = ws.store.CurrentStudent;
+    const SiteState& site = ws.site;
+    DaysBackOnLevels result;
+    // An empty history, or one that starts with a restart, has nothing in the
+    // window: every level reads "n/a" (never the previous student's dates).
+    const char first = student.History()[0];
+    if (first == kKindRestart || first == '/')
+        return result;
+
+    const int today = DecodeDayNumber(ws.dates.dj);
+    const int nonProgDays = ClampWindowDays(site.NonProgDays);
+    const int shortDays = ClampWindowDays(site.ShortWindowDays);
+    const bool shortForAll = shortDays <= nonProgDays && Has(student.Flags(), kFlagShortWindow);
+
+    std::array<int, kProjectionSlots> table{};
+    HistoryWalk walk(student, ws.store.extensions, {.followLinks = false, .yieldLinks = true});
+    while (walk.Next()) {
+        std::string_view cell = walk.Cell();
+        const char kind = cell[0];
+        // A link holds no date: what lies behind it is older than the window.
+        if (kind == kKindRestart || walk.IsLink())
+            break;
+        if (kind == kKindContact || kind == kKindServed || kind == kKindBravo)
+            continue;
+        const int age = today - DecodeDayNumber(cell);
+        if (age > kRollOverDays || age < 0)
+            break;
+
+        int weight = 0;
+        switch (kind) {
+            case kKindDetention:
+                weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0);
+                break;
+            case kKindMinor:
+                weight = CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0);
+                break;
+            case kKindAssignment:
+            case kKindFreshStart:
+                // Option "k" makes a level Two worth 1 here as in the demerits.
+                weight = AssignmentPoints(ws, cell[5]);
+                break;
+            // Further codes weigh what the demerits give them, so that the
+            // projection and the demerits agree.
+            case kKindFurtherInfraction:
+                weight =
+                    std::min(CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0),
+                             site.WindowCutoff);
+                break;
+            case kKindFurtherMinor:
+                weight = std::min(CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0),
+                                  site.WindowCutoff);
+                break;
+            default:
+                break;  // deleted entries weigh nothing
+        }
+
+        int offset = 0;
+        if (Has(cell, kNonProgressiveMark))
+            offset = kRollOverDays - nonProgDays;
+        if (shortForAll)
+            offset = kRollOverDays - shortDays;
+        for (int i = age + offset; i <= kRollOverDays + offset; ++i)
+            table[static_cast<std::size_t>(i)] += weight;
+    }
+
+    // The table never decreases with i, so the search goes on from where the
+    // previous level's ended.
+    const std::array<int, 3> thresholds = {site.VarsenOneMax, site.VarsenTwoMax, site.VarsenThreeMax};
+    const std::array<std::string*, 3> results = {&result.DayBackOnLevel1, &result.DayBackOnLevel2,
+                                                 &result.DayBackOnLevel3};
+    int i = 0;
+    for (std::size_t level = 0; level < thresholds.size(); ++level) {
+        while (i <= kLastProjectedIndex && table[static_cast<std::size_t>(i)] <= thresholds[level])
+            ++i;
+        *results[level] = i < kRollOverDays ? DayText(ws, today + (kRollOverDays - i)) : "n/a";
+    }
+    return result;
+}
+
+std::string ComputeDaysBackOnLevel(const Workspace& ws) {
+    return ProjectDaysBackOnLevels(ws).DayBackOnLevel1;
+}
+
+int ExpireFadedEntries(Workspace& ws) {
+    const SiteState& site = ws.site;
+    if (site.FadingDays <= 0)
+        return 0;
+    StudentRecord& student = ws.store.CurrentStudent;
+    const StudentRecord before = student;
+    const int today = DecodeDayNumber(ws.dates.dj);
+
+    // The cells the walk reaches, up to the first empty one. A removed cell's
+    // place is taken by the next one, which is then examined in turn, so each
+    // cell is judged against the cell that originally followed it.
+    std::vector<std::string> cells;
+    HistoryWalk walk(before, ws.store.extensions, {.followLinks = false, .yieldLinks = true});
+    while (walk.Next())
+        cells.emplace_back(walk.Cell());
+
+    std::string kept;
+    int removed = 0;
+    std::size_t next = 0;
+    for (; next < cells.size(); ++next) {
+        // Only the first 21 places are examined; a removal brings one more cell in.
+        if (next - static_cast<std::size_t>(removed) >= kFadingCells)
+            break;
+        const std::string& cell = cells[next];
+        const std::string following =
+            next + 1 < kHistoryCells ? before.Cell(next + 1) : std::string(kEmptyHistoryCell);
+        if (FadingEntry(site, cell) && site.FadingDays <= today - DecodeDayNumber(cell) &&
+            !FurtherCodesCell(following)) {
+            ++removed;
+            continue;
+        }
+        kept += cell;
+    }
+    if (removed == 0)
+        return 0;
+    kept += before.History().substr(next * kHistoryCellLength);
+    for (int r = 0; r < removed; ++r)
+        kept += kEmptyHistoryCell;
+    student.SetHistory(kept);
+    return removed;
+}
+
+bool UpdateFlagMarker(Workspace& ws, std::string_view kind, int daysSinceEvent) {
+    if (!Has(ws.settings.SpecialRequest, 'c'))
+        return false;
+    // An event outside the roll-over window no longer weighs on the level.
+    if (daysSinceEvent < 0 || daysSinceEvent >= kRollOverDays)
+        return false;
+    StudentRecord& student = ws.store.CurrentStudent;
+    if (kind != "long" && NumberOf(student.Demerits()) <= ws.site.VarsenTwoMax)
+        return false;
+    std::string flags = student.Flags();
+    std::size_t slot = flags.find(kFlagFreeSlot);
+    if (Has(flags, kFlagCounselor) || slot == std::string::npos)
+        return false;
+    flags[slot] = kFlagCounselor;
+    student.SetFlags(flags);
+    return true;
+}
+
+ValidationResult NormalizeDemeritField(Workspace& ws) {
+    return ValidateStudentRecord(ws);
+}
+
+}  // namespace varsen

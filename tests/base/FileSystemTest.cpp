@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "base/Cp1252.h"
+#include "base/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+using test::TempDir;
+
+TEST(FileSystem, ResolvesNamesWithoutRegardToCase) {
+    TempDir dir;
+    dir.Write("SafeNet.BKP", "x");
+    dir.Write("Entered Infractions/AB0930.TXT", "y");
+    EXPECT_EQ(ResolveFileName(dir.Path(), "safenet.bkp").filename(), "SafeNet.BKP");
+    EXPECT_EQ(ResolveFileName(dir.Path(), "entered infractions\\ab0930.txt"),
+              dir.Path() / "Entered Infractions" / "AB0930.TXT");
+    // A missing file keeps the spelling asked for, so it is created that way.
+    EXPECT_EQ(ResolveFileName(dir.Path(), "Log.dat"), dir / "Log.dat");
+    EXPECT_TRUE(FileExistsCi(dir.Path(), "SAFENET.bkp"));
+}
+
+TEST(FileSystem, ReadsCrlfAndLfLines) {
+    TempDir dir;
+    dir.Write("a.txt", "one\r\ntwo\nthree\r\n\r\nlast");
+    auto lines = ReadTextLines(dir / "a.txt");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
+    EXPECT_FALSE(ReadTextLines(dir / "missing.txt"));
+}
+
+TEST(FileSystem, AtomicRewriteWritesCrlfAndLeavesOldFileWholeOnFailure) {
+    TempDir dir;
+    ASSERT_EQ(WriteTextFileAtomic(dir / "vrs.dat", {"School", "x"}), 0);
+    EXPECT_EQ(dir.Read("vrs.dat"), "School\r\nx\r\n");
+
+    SetAtomicWriteFailAfterForTesting(5);
+    EXPECT_NE(WriteTextFileAtomic(dir / "vrs.dat", {"Another school entirely", "y"}), 0);
+    SetAtomicWriteFailAfterForTesting(std::nullopt);
+    EXPECT_EQ(dir.Read("vrs.dat"), "School\r\nx\r\n");
+    // No temporary file is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(FileSystem, RenameNoReplaceRefusesAnExistingTarget) {
+    TempDir dir;
+    dir.Write("a.alt", "A");
+    dir.Write("b.alt", "B");
+    EXPECT_EQ(RenameNoReplace(dir / "a.alt", dir / "b.alt"), kFileAlreadyExists);
+    EXPECT_EQ(dir.Read("a.alt"), "A");
+    EXPECT_EQ(dir.Read("b.alt"), "B");
+    EXPECT_EQ(RenameNoReplace(dir / "a.alt", dir / "c.alt"), 0);
+    EXPECT_EQ(dir.Read("c.alt"), "A");
+    EXPECT_EQ(RenameNoReplace(dir / "gone.alt", dir / "d.alt"), kFileNotFound);
+}
+
+TEST(FileSystem, SafeNamesAndContainedPaths) {
+    EXPECT_EQ(SafeName("12345"), "12345");
+    EXPECT_EQ(SafeName("../etc"), "..%2Fetc");
+    EXPECT_EQ(SafeName("a\\b"), "a%5Cb");
+    EXPECT_FALSE(SafeName(".."));
+    EXPECT_FALSE(SafeName(""));
+    std::filesystem::path base = "/data/shared";
+    EXPECT_EQ(JoinInside(base, "Alt/x.alt"), std::filesystem::path("/data/shared/Alt/x.alt"));
+    EXPECT_FALSE(JoinInside(base, "../other"));
+    EXPECT_FALSE(JoinInside(base, "/etc/passwd"));
+}
+
+TEST(Cp1252, RoundTripsThroughUtf8) {
+    std::string bytes = "Caf\xE9 \x80 \x93quoted\x94";
+    std::string utf8 = Cp1252ToUtf8(bytes);
+    EXPECT_EQ(utf8, "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D");
+    EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
+    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no cp1252 form
+}
+
+}  // namespace
+}  // namespace varsen
