@@ -80,7 +80,7 @@ void BM_FinishBatchOf200(benchmark::State& state) {
         test::FakePlatform fakes;
         Workspace ws;
         SetUpWorkspace(ws, fakes, work.Path());
-        LoadStaffTable(ws);
+        LoadStaffTable(ws.staff, ws.paths.WorkingDir);
         ws.store.RecordCount = school.built.RecordCount;
         if (ws.store.students.Open(work / "maindata.dat", kStudentRecordLength) != 0 ||
             ws.store.extensions.Open(work / "extend.dat", kExtensionRecordLength) != 0) {

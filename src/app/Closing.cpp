@@ -53,7 +53,7 @@ void HandOnExceptions(Workspace& ws) {
         return;
     if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFileName))
         return;
-    PruneExceptions(ws);
+    PruneExceptions(ws.paths.WorkingDir, ws.dates.dj);
     if (ws.paths.SharingPath.empty())
         return;
     // The copy may fail (the shared folder gone); the sign-off still runs.

@@ -13,7 +13,7 @@
 #include "base/FileSystem.h"
 #include "store/records/HistoryMerge.h"
 #include "store/opening/NameOrder.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "store/records/StudentRecord.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
@@ -56,7 +56,7 @@ public:
     explicit StaffKeyTranslator(Workspace& ws) : ws_(ws) {
         table_ = ReadTextLines(ws.WorkFile(kStaffTranslationFileName));
         if (ws_.staff.rows.empty())
-            LoadStaffTable(ws_);
+            LoadStaffTable(ws_.staff, ws_.paths.WorkingDir);
     }
 
     // The field's new value; an untranslated key keeps its value and is

@@ -7,6 +7,7 @@
 #include "store/ProgramEnd.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
+#include "entry/EditorReMark.h"
 #include "entry/SharedBatches.h"
 #include "base/NetRole.h"
 #include "store/formats/Exceptions.h"
@@ -14,8 +15,8 @@
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/formats/Secrets.h"
-#include "store/formats/SettingsFile.h"
-#include "store/formats/SiteFile.h"
+#include "store/opening/SettingsData.h"
+#include "store/opening/SiteData.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 
@@ -94,6 +95,8 @@ void CopySharedExceptions(Workspace& ws) {
 void LoadSettings(Workspace& ws) {
     Trace(ws, "Calling Sub VRSdata");
     SettingsLoadResult settings = VRSdata(ws);
+    if (settings.status == SettingsLoadStatus::Loaded)
+        settings.reMarkedRecords = ReMarkEditorWork(ws);
     Trace(ws, "Returning from sub VRSdata");
     if (settings.status == SettingsLoadStatus::MissingFile) {
         // The file stood in place a moment ago and cannot be read now.
@@ -115,7 +118,7 @@ void CheckPassCode(Workspace& ws) {
     if (ws.settings.SchoolName.find(kPassCodeSchoolWord) == std::string::npos &&
         ws.settings.PostalCode != kPassCodePostalCode)
         return;
-    if (AskVerificationCode(ws, "Please enter your pass code.", "") != CodeAnswer::Accepted)
+    if (AskVerificationCode(ws.platform, ws.site, "Please enter your pass code.", "") != CodeAnswer::Accepted)
         EndProgram(ws);
 }
 

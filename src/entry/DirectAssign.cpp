@@ -10,7 +10,7 @@
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
 

@@ -316,7 +316,9 @@ std::optional<std::string> ValidationFailureText(const ValidationResult& result)
 }
 
 std::optional<std::string> RunCallHomeCheck(Workspace& ws) {
-    const CallHomeResult check = CheckCallHome(ws);
+    const CallHomeResult check =
+        CheckCallHome({ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site,
+                       ws.settings.SpecialRequest, ws.dates.dj, ws.paths.WorkingDir});
     if (check.fileError == kFileOk)
         return std::nullopt;
     return "The call-home list could not be added to for " + StudentLabel(ws) + " (" +

@@ -6,7 +6,7 @@
 
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

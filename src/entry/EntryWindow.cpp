@@ -10,7 +10,7 @@
 #include "base/FileSystem.h"
 #include "store/records/Names.h"
 #include "store/opening/RecordLookup.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

@@ -74,8 +74,8 @@ long WalkStudents(Workspace& ws, std::string_view grades, const std::string& ent
 }  // namespace
 
 bool AskFreshAllCode(Workspace& ws) {
-    return AskVerificationCode(ws, std::string(kFreshAllCodePrompt), std::string(kFreshStartTitle)) ==
-           CodeAnswer::Accepted;
+    return AskVerificationCode(ws.platform, ws.site, std::string(kFreshAllCodePrompt),
+                               std::string(kFreshStartTitle)) == CodeAnswer::Accepted;
 }
 
 std::vector<std::string> FreshStartGrades(const Workspace& ws) {

@@ -31,7 +31,7 @@ WrongTeachView OpenWrongTeach(Workspace& ws, std::string_view typedCode) {
     // A table with no rows was never loaded (or its file was empty): reading
     // it now is what lets the window offer the school's codes.
     if (ws.staff.rows.empty())
-        LoadStaffTable(ws);
+        LoadStaffTable(ws.staff, ws.paths.WorkingDir);
     WrongTeachView view;
     view.notice = std::string(typedCode) + " is not in your staff list";
     view.codes.reserve(ws.staff.rows.size());
@@ -65,7 +65,7 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
         result.message = std::move(added.message);
         return result;
     }
-    if (const int error = WriteStaffFile(ws); error != 0) {
+    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != 0) {
         ws.staff = before;
         result.outcome = WrongTeachAddOutcome::Refused;
         result.message = "The staff list could not be saved (file error " + std::to_string(error) +

@@ -99,6 +99,12 @@ TEST_F(StartUpFixture, FirstLaunchReachesTheMainWindowWithItsTrace) {
     std::vector<std::string> trace = TraceLines();
     ASSERT_GE(trace.size(), golden.size());
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + golden.size()), golden);
+    // The editor re-mark runs right after the settings are loaded and the files opened.
+    auto back = std::find(trace.begin(), trace.end(), "Returning from sub VRSdata");
+    ASSERT_GE(back - trace.begin(), 3);
+    EXPECT_EQ(std::vector<std::string>(back - 3, back + 1),
+              (std::vector<std::string>{"Returned to VRSdata from sub OpenFiles", std::string(38, '='),
+                                        "Testing to see if we are an Editor", "Returning from sub VRSdata"}));
     const std::vector<std::string> tail{"frmMain.Caption=" + kCaption + " - Lincoln Middle School",
                                         "Looking for last record. j= 3", "Program is running. j= 3",
                                         "Closing log at " + now};

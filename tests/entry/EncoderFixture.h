@@ -15,7 +15,7 @@ class EncoderFixture : public StoreFilesFixture {
 protected:
     void SetUp() override {
         StoreFilesFixture::SetUp();
-        ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
         ws.site.InfractionCodes = "0ABCD:";
         ws.site.InfractionDemerits = "035212";
         ws.site.InfractionNames = {"Absent", "Late", "Fighting", "Gum", "Phone", "Minors"};

@@ -179,7 +179,8 @@ TEST_F(EncodersTest, EnoughMinorsTriggerADetentionAndEveryThirdAlertsTheCounselo
     EXPECT_EQ(baker.cells[0], "TabP.@" + Day(30));
     EXPECT_EQ(baker.cells[1], "////////");
 
-    EXPECT_EQ(ReadCallHomeList(ws), std::vector<std::string>{CounselorAlertLine("Lane Mary Ann")});
+    EXPECT_EQ(ReadCallHomeList(ws.paths.WorkingDir),
+              std::vector<std::string>{CounselorAlertLine("Lane Mary Ann")});
     EXPECT_EQ(Lines("MyWork.txt"), (std::vector<std::string>{"1001      ", "1002      "}));
 }
 
@@ -233,7 +234,8 @@ TEST_F(EncodersTest, AnAbsenceLineAsksForNoCallHome) {
         {GridDate(1), "Ann Baker", "abc", "A", ""},  // encoded first: older
     };
     ASSERT_EQ(FinishBatch(ws, batch, false).entered, 2);
-    EXPECT_EQ(ReadCallHomeList(ws), std::vector<std::string>{CallHomeRequestLine("ab", "Baker Ann")});
+    EXPECT_EQ(ReadCallHomeList(ws.paths.WorkingDir),
+              std::vector<std::string>{CallHomeRequestLine("ab", "Baker Ann")});
     const Written moss = OnDiskNow(3);
     EXPECT_EQ(moss.cells[0], "DabA1X" + Day(2));  // no entry for an absence
     EXPECT_EQ(moss.byte, 3);                      // owed again

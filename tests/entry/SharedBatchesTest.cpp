@@ -65,7 +65,7 @@ protected:
         station->paths.SharingPath = ws.paths.SharingPath;
         station->paths.NetUserStatus = "Edit";
         station->paths.UserId = user;
-        EXPECT_EQ(LoadStaffTable(*station), StaffFileStatus::Complete);
+        EXPECT_EQ(LoadStaffTable(station->staff, station->paths.WorkingDir), StaffFileStatus::Complete);
         EXPECT_EQ(station->store.students.Open(folder / "maindata.dat", kStudentRecordLength), 0);
         EXPECT_EQ(station->store.extensions.Open(folder / "extend.dat", kExtensionRecordLength), 0);
         station->store.RecordCount = ws.store.RecordCount;

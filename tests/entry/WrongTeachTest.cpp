@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/WrongTeach.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -25,7 +25,7 @@ protected:
     // The table as the next start reads it from teacher.dat.
     void Reload() {
         ws.staff.rows.clear();
-        ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     }
 
     TempDir dir;

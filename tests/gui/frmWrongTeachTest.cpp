@@ -5,7 +5,7 @@
 
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -21,7 +21,7 @@ protected:
         ws.platform = fakes.Wire();
         ws.staffCodePrompt = &staffPrompt;
         dir.Write("teacher.dat", "a1abby\r\nb1bo  \r\nzzzzzz\r\n");
-        ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     }
 
     TempDir dir;

@@ -33,6 +33,11 @@ protected:
                 .Ok());
     }
     std::string Request(const std::string& key) const { return CallHomeRequestLine(key, kName); }
+    // The check as the encoders run it on the current student.
+    CallHomeResult Check() {
+        return CheckCallHome({ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site,
+                              ws.settings.SpecialRequest, ws.dates.dj, ws.paths.WorkingDir});
+    }
 
     TempDir dir;
     Workspace ws;
@@ -53,7 +58,7 @@ TEST_F(CallHomeTest, ThirdEntryByTheSameStaffWithinTheWindowAddsOneRequest) {
         Put('T', "a1", 'q', 5);
         Put('D', "a1", 'B', 0);
 
-        CallHomeResult r = CheckCallHome(ws);
+        CallHomeResult r = Check();
         EXPECT_EQ(r.StaffLookupResult, "a1");
         if (oldest == 20) {
             EXPECT_EQ(r.appended, std::vector<std::string>{Request("a1")});
@@ -69,7 +74,7 @@ TEST_F(CallHomeTest, ExemptStaffNeverCauseARequest) {
     Put('D', "o1", 'B', 2);
     Put('D', "o1", 'B', 1);
     Put('D', "o1", 'K', 0);
-    CallHomeResult r = CheckCallHome(ws);
+    CallHomeResult r = Check();
     EXPECT_EQ(r.StaffLookupResult, "o1");
     EXPECT_TRUE(r.appended.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "callhome.dat"));
@@ -91,7 +96,7 @@ TEST_F(CallHomeTest, ACallHomeCodeAddsARequestAtOnceFromTheListOfItsKind) {
     for (const Case& c : cases) {
         ws.store.CurrentStudent = StudentRecord::NewStudent(kName, "AB", 30, false);
         Put(c.kind, "c1", c.code, 0);
-        CallHomeResult r = CheckCallHome(ws);
+        CallHomeResult r = Check();
         EXPECT_EQ(r.appended.size(), c.request ? 1u : 0u) << c.kind << c.code;
     }
 }
@@ -102,10 +107,10 @@ TEST_F(CallHomeTest, CounselorAlertWithOptionO) {
     Put('M', "a1", 'B', 1);  // a further code of the event below: not counted
     Put('T', "a1", 'q', 1);
 
-    EXPECT_TRUE(CheckCallHome(ws).appended.empty());
+    EXPECT_TRUE(Check().appended.empty());
 
     ws.settings.SpecialRequest = "xo";
-    CallHomeResult r = CheckCallHome(ws);
+    CallHomeResult r = Check();
     EXPECT_EQ(r.appended, std::vector<std::string>{CounselorAlertLine(kName)});
 }
 
@@ -119,7 +124,7 @@ TEST_F(CallHomeTest, TheWalkGoesOnThroughTheExtensionRecords) {
     ASSERT_EQ(ws.store.CurrentStudent.Cell(8), "EXTE0002");
     Put('D', "a1", 'B', 0);
 
-    CallHomeResult r = CheckCallHome(ws);
+    CallHomeResult r = Check();
     EXPECT_EQ(r.appended, std::vector<std::string>{Request("a1")});
     EXPECT_FALSE(r.chainDamaged);
 
@@ -130,7 +135,7 @@ TEST_F(CallHomeTest, TheWalkGoesOnThroughTheExtensionRecords) {
     cells.replace(6, 2, EncodeDayNumber(kToday));
     extension.SetCells(cells);
     ASSERT_EQ(ws.store.extensions.Write(2, extension.Bytes()), 0);
-    EXPECT_TRUE(CheckCallHome(ws).appended.empty());
+    EXPECT_TRUE(Check().appended.empty());
 }
 
 TEST_F(CallHomeTest, ALoopingChainEndsTheWalk) {
@@ -144,27 +149,27 @@ TEST_F(CallHomeTest, ALoopingChainEndsTheWalk) {
     ws.store.CurrentStudent.SetCell(1, "EXTE0002");
     ws.site.CallHomeEvents = 30;  // more than the chain holds, so only the loop can end the walk
 
-    CallHomeResult r = CheckCallHome(ws);
+    CallHomeResult r = Check();
     EXPECT_TRUE(r.chainDamaged);
     EXPECT_TRUE(r.appended.empty());
 }
 
 TEST_F(CallHomeTest, AClearedListFollowedByTwoRequests) {
-    ASSERT_EQ(AppendCallHome(ws, {Request("c1")}), 0);  // a missing file starts with its end line
-    EXPECT_EQ(CallHomeRequestCount(ws), 1);
+    ASSERT_EQ(AppendCallHome(dir.Path(), {Request("c1")}), 0);  // a missing file starts with its end line
+    EXPECT_EQ(CallHomeRequestCount(dir.Path()), 1);
 
-    ASSERT_EQ(ClearCallHomeList(ws), 0);
-    EXPECT_EQ(CallHomeRequestCount(ws), 0);
-    ASSERT_EQ(AppendCallHome(ws, {Request("c1")}), 0);
-    ASSERT_EQ(AppendCallHome(ws, {Request("a1")}), 0);
+    ASSERT_EQ(ClearCallHomeList(dir.Path()), 0);
+    EXPECT_EQ(CallHomeRequestCount(dir.Path()), 0);
+    ASSERT_EQ(AppendCallHome(dir.Path(), {Request("c1")}), 0);
+    ASSERT_EQ(AppendCallHome(dir.Path(), {Request("a1")}), 0);
     EXPECT_EQ(dir.Read("callhome.dat"), "zzzzz\r\n" + Request("c1") + "\r\n" + Request("a1") + "\r\n");
-    EXPECT_EQ(CallHomeRequestCount(ws), 2);
+    EXPECT_EQ(CallHomeRequestCount(dir.Path()), 2);
 
     // Readers see alerts first, then the requests in order, each once.
-    ASSERT_EQ(AppendCallHome(ws, {Request("a1"), CounselorAlertLine(kName)}), 0);
-    EXPECT_EQ(ReadCallHomeList(ws),
+    ASSERT_EQ(AppendCallHome(dir.Path(), {Request("a1"), CounselorAlertLine(kName)}), 0);
+    EXPECT_EQ(ReadCallHomeList(dir.Path()),
               (std::vector<std::string>{CounselorAlertLine(kName), Request("a1"), Request("c1")}));
-    EXPECT_EQ(CallHomeRequestCount(ws), 4);
+    EXPECT_EQ(CallHomeRequestCount(dir.Path()), 4);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct ExceptionsFixture : ::testing::Test {
 };
 
 TEST_F(ExceptionsFixture, AppendedLineIsTheFixedFortyTwoCharacterForm) {
-    ASSERT_EQ(AppendException(ws, Student("Lane Ruth", "12345")), 0);
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "12345")), 0);
     const std::string line = ws.dates.dj + ",12345     ,Lane Ruth" + std::string(19, ' ');
     EXPECT_EQ(line.size(), 42u);
     EXPECT_EQ(dir.Read("exceptions.tmp"), line + "\r\n");
@@ -79,21 +79,21 @@ TEST_F(ExceptionsFixture, PruningKeepsAWeekAndEndsWithTheEndLine) {
     };
     dir.Write("exceptions.tmp", line(8, "Old Gone") + "\r\n" + line(7, "Week Kept") + "\r\nAA,AA,AA\r\n" +
                                     line(1, "Moss Tom") + "\r\n" + line(0, "Lane Ruth") + "\r\n");
-    EXPECT_EQ(PruneExceptions(ws), PruneOutcome::Pruned);
+    EXPECT_EQ(PruneExceptions(ws.paths.WorkingDir, ws.dates.dj), PruneOutcome::Pruned);
     EXPECT_EQ(dir.Read("exceptions.tmp"), line(7, "Week Kept") + "\r\n" + line(1, "Moss Tom") + "\r\n" +
                                               line(0, "Lane Ruth") + "\r\nAA,AA,AA\r\n");
     // Pruned again, the old end line goes and a new one ends the file.
-    EXPECT_EQ(PruneExceptions(ws), PruneOutcome::Pruned);
+    EXPECT_EQ(PruneExceptions(ws.paths.WorkingDir, ws.dates.dj), PruneOutcome::Pruned);
     EXPECT_EQ(dir.Read("exceptions.tmp"), line(7, "Week Kept") + "\r\n" + line(1, "Moss Tom") + "\r\n" +
                                               line(0, "Lane Ruth") + "\r\nAA,AA,AA\r\n");
 }
 
 TEST_F(ExceptionsFixture, EarlyInTheYearOrWithoutAFileNothingIsPruned) {
-    EXPECT_EQ(PruneExceptions(ws), PruneOutcome::NoFile);
+    EXPECT_EQ(PruneExceptions(ws.paths.WorkingDir, ws.dates.dj), PruneOutcome::NoFile);
     EXPECT_FALSE(std::filesystem::exists(dir / "exceptions.tmp"));
     ws.dates.dj = "AJ";
     dir.Write("exceptions.tmp", "AB,1         ,Lane Ruth                   \r\n");
-    EXPECT_EQ(PruneExceptions(ws), PruneOutcome::NotDue);
+    EXPECT_EQ(PruneExceptions(ws.paths.WorkingDir, ws.dates.dj), PruneOutcome::NotDue);
     EXPECT_EQ(dir.Read("exceptions.tmp"), "AB,1         ,Lane Ruth                   \r\n");
 }
 

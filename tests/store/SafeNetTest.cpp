@@ -123,7 +123,7 @@ protected:
     void SetUp() override {
         SafeNetFixture::SetUp();
         SetStudents({Student("Adams Amy", "A1"), Student("Moss Tom", "M1")});
-        ASSERT_EQ(AppendException(ws, Student("Lane Ruth", "L1")), 0);
+        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
         dir.Write("Last Monday." + ws.dates.dj, "");
         dir.Write("Mondaymaindata.bkp",
                   StudentFileBytes({Student("Adams Amy", "A1"), Student("Lane Ruth", "L1", "X"),
@@ -166,7 +166,7 @@ TEST_F(RemovedStudent, DeclinedOrDuringVerificationNothingChanges) {
 
 TEST_F(SafeNetFixture, RemovedStudentWithoutNumberIsFoundInTheBackupByName) {
     SetStudents({Student("Moss Tom", "M1")});
-    ASSERT_EQ(AppendException(ws, Student("Lane Ruth", "")), 0);
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "")), 0);
     dir.Write("Last WeekEnd." + ws.dates.dj, "");
     dir.Write("weekendMaindata.bkp", StudentFileBytes({Student("Adams Amy", ""), Student("Lane Ruth", "")}));
     SafeNetResult r = CheckSafeNet(ws, "Lane Ruth", {}, search);
@@ -213,7 +213,7 @@ TEST_F(SafeNetFixture, EndLineOfTheExceptionsFileMatchesOnlyASearchForAA) {
 
 TEST_F(SafeNetFixture, EditorWorkstationRestoresNothing) {
     SetStudents({Student("Adams Amy", "A1")});
-    ASSERT_EQ(AppendException(ws, Student("Lane Ruth", "L1")), 0);
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
     dir.Write("safeNet.bkp", StudentFileBytes({Student("Kent Bo", "K1")}));
     for (const char* role : {"Edit", "contribute", "SUBSCRIBE"}) {
         ws.paths.NetUserStatus = role;
@@ -233,7 +233,7 @@ protected:
     void SetUp() override {
         SafeNetFixture::SetUp();
         SetStudents({Student("Adams Amy", "A1", "C"), Student("Moss Tom", "M1", "E")});
-        ASSERT_EQ(AppendException(ws, Student("Lane Ruth", "L1")), 0);
+        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
         dir.Write("Last Thursday." + ws.dates.dj, "");
         dir.Write("Thursdaymaindata.bkp", StudentFileBytes({Student("Lane Ruth", "L1")}));
         dir.Write("safeNet.bkp",

@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SettingsFile.h"
+#include "store/opening/SettingsData.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -120,8 +121,7 @@ TEST_F(SettingsFixture, LoadsEveryLineAndLeavesTheFileAlone) {
     EXPECT_EQ(
         FileLines("prog/StartUp.log"),
         (std::vector<std::string>{"SpecialRequest$=ek", "Photos=False", "VRSdata is calling sub OpenFiles",
-                                  "Returned to VRSdata from sub OpenFiles", std::string(38, '='),
-                                  "Testing to see if we are an Editor"}));
+                                  "Returned to VRSdata from sub OpenFiles", std::string(38, '=')}));
 
     // A second load rebuilds every set from nothing.
     ws.settings.PageBottom = 1;
@@ -289,6 +289,25 @@ TEST_F(SettingsFixture, EmptyPostalLineIsMendedInPlaceAndTheProgramEnds) {
     EXPECT_EQ(ws.settings.PostalCode, "No Zip Code");
     EXPECT_EQ(ws.settings.DefaultStageMask, 30);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SettingsFixture, TheLoaderReportsAMendAndLeavesTheEndToItsCaller) {
+    auto lines = GoldenLines();
+    lines[16] = "";
+    WriteSettings(lines);
+    SettingsState settings;
+    SettingsLoadResult r =
+        LoadSettingsFile(settings, {ws.platform, ws.SharedPhotos(), ws.paths, ws.dates, ws.Events()});
+    EXPECT_EQ(r.status, SettingsLoadStatus::MendedForRelaunch);
+    EXPECT_EQ(r.trace, (std::vector<std::string>{"SpecialRequest$=ek", "Photos=False"}));
+    EXPECT_EQ(settings.PostalCode, "No Zip Code");
+
+    auto mended = lines;
+    mended[16] = "No Zip Code";
+    EXPECT_EQ(Settings(), Crlf(mended));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(openModes.empty());
+    EXPECT_FALSE(fs::exists(dir / "prog" / "StartUp.log"));
 }
 
 TEST_F(SettingsFixture, MissingPostalLineWithoutAnEmptyLineIsReadAroundAndLeftAlone) {
@@ -480,67 +499,6 @@ TEST_F(SettingsFixture, PhotoCountersDecideTheDirectionOfTheExchange) {
     EXPECT_EQ(dir.Read(counter), "5\r\n");
     EXPECT_TRUE(ws.settings.Photos);
     EXPECT_TRUE(Messages().empty());
-}
-
-struct EditorFixture : SettingsFixture {
-    EditorFixture() {
-        WriteSettings(GoldenLines());
-        ws.paths.NetUserStatus = "Edit";
-        ws.paths.UserId = "kim";
-        ws.paths.SharingPath = (dir / "share").string() + "/";
-        fs::create_directories(dir / "share" / "Alt");
-        ws.openFiles = [this](Workspace& w, OpenMode) {
-            int rc = w.store.students.Open(dir / "work" / "maindata.dat", kStudentRecordLength);
-            w.store.RecordCount = 5;
-            return rc;
-        };
-        RecordFile file;
-        EXPECT_EQ(file.Open(dir / "work" / "maindata.dat", kStudentRecordLength), 0);
-        const char* numbers[] = {"1001", "1002", "1002", "", "1003"};
-        for (int i = 0; i < 5; ++i) {
-            StudentRecord r;
-            r.SetStudentName("Student " + std::to_string(i + 1));
-            r.SetStudentNumber(numbers[i]);
-            file.Write(i + 1, r.Bytes());
-        }
-        StudentRecord end;
-        end.MakeEndMarker();
-        file.Write(6, end.Bytes());
-    }
-    std::string Marks() {
-        std::string marks;
-        for (long n = 1; n <= 5; ++n)
-            marks += StudentRecord(ws.store.students.Read(n)).EditMark();
-        return marks;
-    }
-};
-
-TEST_F(EditorFixture, PendingBatchReMarksTheFirstRecordOfEachListedNumber) {
-    dir.Write("share/Alt/kim.put", "batch\r\n");
-    dir.Write("work/MyWork.txt", "1002      \r\n\r\n1003\r\n1002\r\n");
-    SettingsLoadResult r = VRSdata(ws);
-    EXPECT_EQ(r.reMarkedRecords, 2u);
-    EXPECT_EQ(Marks(), " E  E");
-    EXPECT_TRUE(fs::exists(dir / "work" / "MyWork.txt"));
-    auto trace = FileLines("prog/StartUp.log");
-    EXPECT_EQ(trace.back(), "YES we are an Editor");
-}
-
-TEST_F(EditorFixture, WorkListGoesOnlyWhenTheSharedFolderSaysTheBatchWasLoaded) {
-    dir.Write("work/MyWork.txt", "1002\r\n");
-    fs::remove_all(dir / "share" / "Alt");  // the shared folder cannot be reached
-    VRSdata(ws);
-    EXPECT_TRUE(fs::exists(dir / "work" / "MyWork.txt"));
-
-    ws.paths.NetUserStatus = "Publish";
-    fs::create_directories(dir / "share" / "Alt");
-    VRSdata(ws);
-    EXPECT_TRUE(fs::exists(dir / "work" / "MyWork.txt"));
-
-    ws.paths.NetUserStatus = "EDIT";
-    VRSdata(ws);
-    EXPECT_FALSE(fs::exists(dir / "work" / "MyWork.txt"));
-    EXPECT_EQ(Marks(), "     ");
 }
 
 }  // namespace

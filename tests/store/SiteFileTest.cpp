@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SiteFile.h"
+#include "store/opening/SiteData.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -85,7 +86,7 @@ void ExpectFileWithHashedCode(const std::string& bytes, Lines expected, std::siz
     EXPECT_TRUE(written[codeLine].starts_with("$argon2id$")) << written[codeLine];
     Workspace probe;
     probe.site.VerificationCode = written[codeLine];
-    EXPECT_TRUE(CheckVerificationCode(probe, code));
+    EXPECT_TRUE(CheckVerificationCode(probe.site, code));
     written[codeLine] = expected[codeLine] = "";
     EXPECT_EQ(written, expected);
 }
@@ -126,9 +127,9 @@ TEST_F(SiteFileTest, LoadThenWriteGivesTheSameBytesWithTheCodeHashed) {
     EXPECT_EQ(ws.site.DirectCodes, "ab");
     EXPECT_EQ(ws.site.MinorTypeText, "Tardies");
     EXPECT_EQ(ws.site.FadingDays, 14);
-    EXPECT_TRUE(CheckVerificationCode(ws, "617"));  // a plain code of an older file still serves
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));  // a plain code of an older file still serves
 
-    ASSERT_EQ(WriteSiteData(ws, dir / "work/out.dat"), 0);
+    ASSERT_EQ(WriteSiteData(ws.site, dir / "work/out.dat"), 0);
     ExpectFileWithHashedCode(dir.Read("work/out.dat"), GoldenLines(), kCodeLine, "617");
 
     // A hash read back is written back as it is.
@@ -136,7 +137,7 @@ TEST_F(SiteFileTest, LoadThenWriteGivesTheSameBytesWithTheCodeHashed) {
     again.paths.WorkingDir = ws.paths.WorkingDir;
     std::filesystem::rename(dir / "work/out.dat", dir / "work/site.dat");
     ASSERT_EQ(LoadSiteData(again).status, SiteLoadStatus::Loaded);
-    ASSERT_EQ(WriteSiteData(again, dir / "work/out2.dat"), 0);
+    ASSERT_EQ(WriteSiteData(again.site, dir / "work/out2.dat"), 0);
     EXPECT_EQ(dir.Read("work/out2.dat"), dir.Read("work/site.dat"));
 }
 
@@ -294,7 +295,7 @@ TEST_F(SiteFileTest, FirstRunUpdateAddsTheSpecialSectionOnceAndEnds) {
     SITEdata(ws);
     EXPECT_TRUE(fakes.prompter.messages.empty());
     EXPECT_EQ(ws.site.ConsequenceTable[16][0], "Intervention");
-    EXPECT_TRUE(CheckVerificationCode(ws, "617"));
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
 }
 
 TEST_F(SiteFileTest, DefaultFileIsWrittenAsSpareAndEnds) {
@@ -432,7 +433,7 @@ TEST_F(SiteFileTest, WriterRefusesValuesThatWouldNotReadBack) {
         ws.site = loaded;
         c.change(ws.site);
         EXPECT_NE(SiteDataWriteProblem(ws.site), std::nullopt) << c.what;
-        EXPECT_EQ(WriteSiteData(ws, dir / "work/new.dat"), kSiteNotWritable) << c.what;
+        EXPECT_EQ(WriteSiteData(ws.site, dir / "work/new.dat"), kSiteNotWritable) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir / "work/new.dat")) << c.what;
     }
 }

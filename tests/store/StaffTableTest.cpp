@@ -3,7 +3,9 @@
 #include <set>
 
 #include "base/ProgramEnd.h"
+#include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/TeacherData.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -47,11 +49,11 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(StaffTableTest, LoadsLowerCasedRowsUpToTheEndLine) {
     dir.Write("Teacher.DAT", "A1SMIT\r\n  b1jo  *\r\n\r\nb2jone\nZZZZZZ\r\nc1late\r\n");
-    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    EXPECT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     EXPECT_EQ(Rows(), (Pairs{{"a1", "smit"}, {"b1", "jo  *"}, {"b2", "jone"}}));
 
     dir.Write("Teacher.DAT", "a1smit\r\nb1jone\r\n");
-    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::EndLineMissing);
+    EXPECT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::EndLineMissing);
     EXPECT_EQ(Rows(), (Pairs{{"a1", "smit"}, {"b1", "jone"}}));
 }
 
@@ -60,7 +62,7 @@ TEST_F(StaffTableTest, AFileWithMoreStaffThanTheTableHoldsIsReadAsFarAsItGoes) {
     for (int i = 0; i < 275; ++i)
         bytes += "k" + std::to_string(i % 10) + "c" + std::to_string(i) + "\r\n";
     dir.Write("teacher.dat", bytes);
-    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Overfull);
+    EXPECT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Overfull);
     EXPECT_EQ(ws.staff.rows.size(), kMaxStaffMembers);
 }
 
@@ -117,7 +119,7 @@ TEST_F(StaffTableTest, ValidateStaffCode) {
 
 TEST_F(StaffTableTest, RepairAddsTheEndLineRewritesInPlaceAndEndsTheProgram) {
     dir.Write("teacher.dat", "a1smit\r\n   \r\n\r\nb1jo  *\n  c1late");
-    ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::EndLineMissing);
+    ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::EndLineMissing);
 
     EXPECT_THROW(RepairTeacherData(ws), ProgramEndRequested);
     EXPECT_EQ(dir.Read("teacher.dat"), "a1smit\r\nb1jo  *\r\n  c1late\r\nzzzzzz\r\n");
@@ -126,12 +128,12 @@ TEST_F(StaffTableTest, RepairAddsTheEndLineRewritesInPlaceAndEndsTheProgram) {
               "Your teacher data file needed to be repaired. Please restart your program");
     // Nothing is left beside it, and the next start loads it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-    EXPECT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    EXPECT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     EXPECT_EQ(ws.staff.rows.size(), 3u);
 
     // A file whose last line already is the end line gets no second one.
     dir.Write("teacher.dat", "\r\na1smit\r\nZZZZZZ\r\n");
-    ASSERT_EQ(RepairTeacherFile(ws), 0);
+    ASSERT_EQ(RepairTeacherFile(ws.paths.WorkingDir), 0);
     EXPECT_EQ(dir.Read("teacher.dat"), "a1smit\r\nZZZZZZ\r\n");
 }
 
@@ -162,9 +164,9 @@ TEST_F(StaffTableTest, NewKeysAreLowerCaseDistinctAndSurviveTheNextStart) {
     EXPECT_TRUE(keys.count("aa"));
 
     // Written and read back, every key still finds its code.
-    ASSERT_EQ(WriteStaffFile(ws), 0);
+    ASSERT_EQ(WriteStaffFile(ws.staff, ws.paths.WorkingDir), 0);
     const std::vector<StaffRow> before = ws.staff.rows;
-    ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+    ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     ASSERT_EQ(ws.staff.rows.size(), before.size());
     for (const StaffRow& row : before)
         EXPECT_EQ(LookUpStaff(ws, row.key, StaffLookup::KeyToCode), row.code.substr(0, 4)) << row.key;

@@ -122,7 +122,7 @@ protected:
     void SetUp() override {
         LookupFixture::SetUp();
         dir.Write("teacher.dat", "ababc\r\nnonone\r\nzzzzzz\r\n");
-        ASSERT_EQ(LoadStaffTable(ws), StaffFileStatus::Complete);
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
         StudentRecord lane1 = Student("Lane Ruth", "L1"), lane2 = Student("Lane Ruth", "L2");
         lane1.SetGradeCode("9");
         lane1.SetRollStaffKey("ab");

@@ -7,6 +7,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/WorkspaceStaff.h"
 
 namespace varsen {
 

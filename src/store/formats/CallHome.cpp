@@ -7,7 +7,9 @@
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
-#include "store/Workspace.h"
+#include "store/records/StudentRecord.h"
+#include "store/formats/SiteState.h"
+#include "store/formats/StaffTable.h"
 
 namespace varsen {
 
@@ -52,8 +54,8 @@ std::string CounselorAlertLine(std::string_view storedName) {
     return std::string(kCounselorAlertKey) + Fixed(storedName, kStudentNameWidth);
 }
 
-int AppendCallHome(Workspace& ws, const std::vector<std::string>& lines) {
-    const auto file = ws.WorkFile(kCallHomeFileName);
+int AppendCallHome(const std::filesystem::path& workingDir, const std::vector<std::string>& lines) {
+    const auto file = ResolveFileName(workingDir, kCallHomeFileName);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         std::vector<std::string> fresh{std::string(kCallHomeEndLine)};
@@ -63,8 +65,8 @@ int AppendCallHome(Workspace& ws, const std::vector<std::string>& lines) {
     return AppendTextLines(file, lines);
 }
 
-std::vector<std::string> ReadCallHomeList(const Workspace& ws) {
-    auto lines = ReadTextLines(ws.WorkFile(kCallHomeFileName));
+std::vector<std::string> ReadCallHomeList(const std::filesystem::path& workingDir) {
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFileName));
     if (!lines)
         return {};
     std::stable_sort(lines->begin(), lines->end(), SortTextLess);
@@ -79,8 +81,8 @@ std::vector<std::string> ReadCallHomeList(const Workspace& ws) {
     return list;
 }
 
-int CallHomeRequestCount(const Workspace& ws) {
-    auto lines = ReadTextLines(ws.WorkFile(kCallHomeFileName));
+int CallHomeRequestCount(const std::filesystem::path& workingDir) {
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFileName));
     if (!lines)
         return 0;
     return static_cast<int>(std::count_if(lines->begin(), lines->end(), [](const std::string& line) {
@@ -88,35 +90,36 @@ int CallHomeRequestCount(const Workspace& ws) {
     }));
 }
 
-int ClearCallHomeList(Workspace& ws) {
-    return WriteTextFileAtomic(ws.WorkFile(kCallHomeFileName), {std::string(kCallHomeEndLine)});
+int ClearCallHomeList(const std::filesystem::path& workingDir) {
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kCallHomeFileName),
+                               {std::string(kCallHomeEndLine)});
 }
 
-CallHomeResult CheckCallHome(Workspace& ws) {
+CallHomeResult CheckCallHome(const CallHomeInputs& in) {
     CallHomeResult result;
-    const StudentRecord& student = ws.store.CurrentStudent;
+    const StudentRecord& student = in.student;
     const std::string newest = student.Cell(0);
     result.StaffLookupResult = newest.substr(1, kStaffKeyLength);
     const std::string& staffKey = result.StaffLookupResult;
-    if (IsExempt(ws.staff, staffKey))
+    if (IsExempt(in.staff, staffKey))
         return result;
 
     const std::string name = student.StudentName();
     auto append = [&](std::string line) {
         if (result.fileError != kFileOk)
             return;
-        result.fileError = AppendCallHome(ws, {line});
+        result.fileError = AppendCallHome(in.workingDir, {line});
         if (result.fileError == kFileOk)
             result.appended.push_back(std::move(line));
     };
 
-    if (!HistoryWalk::IsEmptyCell(newest) && IsCallHomeCode(ws.site, newest)) {
+    if (!HistoryWalk::IsEmptyCell(newest) && IsCallHomeCode(in.site, newest)) {
         append(CallHomeRequestLine(staffKey, name));
         return result;
     }
 
-    const int today = DecodeDayNumber(ws.dates.dj);
-    const bool counselor = ws.settings.SpecialRequest.find(kCounselorOption) != std::string::npos;
+    const int today = DecodeDayNumber(in.today);
+    const bool counselor = in.optionLetters.find(kCounselorOption) != std::string_view::npos;
     int staffCount = 0;
     int otherCount = 0;
 
@@ -128,7 +131,7 @@ CallHomeResult CheckCallHome(Workspace& ws) {
     bool walkedAny = false;
     int lastDay = 0;
 
-    HistoryWalk walk(student, ws.store.extensions);
+    HistoryWalk walk(student, in.extensions);
     while (walk.Next()) {
         const std::string_view cell = walk.Cell();
         const int day = DecodeDayNumber(cell);
@@ -138,7 +141,7 @@ CallHomeResult CheckCallHome(Workspace& ws) {
         }
         if (passOver)
             continue;
-        if (staffCount == ws.site.CallHomeEvents || today - day >= ws.site.CallHomeDays)
+        if (staffCount == in.site.CallHomeEvents || today - day >= in.site.CallHomeDays)
             break;
         walkedAny = true;
         lastDay = day;
@@ -154,7 +157,7 @@ CallHomeResult CheckCallHome(Workspace& ws) {
 
     if (counselor && otherCount >= kCounselorAlertEntries)
         append(CounselorAlertLine(name));
-    if (staffCount >= ws.site.CallHomeEvents)
+    if (staffCount >= in.site.CallHomeEvents)
         append(CallHomeRequestLine(staffKey, name));
     return result;
 }

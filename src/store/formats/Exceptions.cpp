@@ -3,7 +3,6 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -83,14 +82,16 @@ ExceptionLine ParseExceptionLine(std::string_view line) {
     return fields;
 }
 
-int AppendException(Workspace& ws, const StudentRecord& record) {
-    if (ws.paths.WorkingDir.empty())
+int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
+                    const StudentRecord& record) {
+    if (workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ws.WorkFile(kExceptionsFileName), {ExceptionLineText(ws.dates.dj, record)});
+    return AppendTextLines(ResolveFileName(workingDir, kExceptionsFileName),
+                           {ExceptionLineText(dayCode, record)});
 }
 
-std::optional<std::vector<ExceptionLine>> ReadExceptions(const Workspace& ws) {
-    auto lines = ReadTextLines(ws.WorkFile(kExceptionsFileName));
+std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kExceptionsFileName));
     if (!lines)
         return std::nullopt;
     std::vector<ExceptionLine> out;
@@ -100,11 +101,10 @@ std::optional<std::vector<ExceptionLine>> ReadExceptions(const Workspace& ws) {
     return out;
 }
 
-PruneOutcome PruneExceptions(Workspace& ws) {
-    const std::string& dj = ws.dates.dj;
-    if (!(dj > kFirstPrunedAfter))
+PruneOutcome PruneExceptions(const std::filesystem::path& workingDir, std::string_view today) {
+    if (!(today > kFirstPrunedAfter))
         return PruneOutcome::NotDue;
-    const auto file = ws.WorkFile(kExceptionsFileName);
+    const auto file = ResolveFileName(workingDir, kExceptionsFileName);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return PruneOutcome::NoFile;
@@ -114,7 +114,7 @@ PruneOutcome PruneExceptions(Workspace& ws) {
 
     // A line that begins with the week-old code itself sorts above it, so the
     // lines of that day stay.
-    const std::string weekAgo = EncodeDayNumber(DecodeDayNumber(dj) - kKeptDays);
+    const std::string weekAgo = EncodeDayNumber(DecodeDayNumber(today) - kKeptDays);
     std::vector<std::string> kept;
     for (std::string& line : *lines) {
         if (line > weekAgo)

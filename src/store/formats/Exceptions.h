@@ -6,6 +6,7 @@
 // A field holding a comma or a double quote is written between double quotes
 // (inner quotes doubled), so such a name cannot shift the fields; every other
 // line stands exactly as the older lines do, 42 characters long.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,6 @@
 
 namespace varsen {
 
-struct Workspace;
 class StudentRecord;
 
 inline constexpr std::string_view kExceptionsFileName = "exceptions.tmp";
@@ -35,11 +35,15 @@ std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& rec
 // unquoted). Missing fields are empty.
 ExceptionLine ParseExceptionLine(std::string_view line);
 
-// Appends one line for a removed or renamed student; returns 0 or a file error.
-int AppendException(Workspace& ws, const StudentRecord& record);
+// Appends one line for a student removed or renamed on the day `dayCode` to the
+// file of the working folder; returns 0 or a file error (kPathNotFound
+// without a working folder).
+int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
+                    const StudentRecord& record);
 
-// The lines of the file in order; nullopt when it is missing or unreadable.
-std::optional<std::vector<ExceptionLine>> ReadExceptions(const Workspace& ws);
+// The lines of the working folder's file in order; nullopt when it is missing
+// or unreadable.
+std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir);
 
 enum class PruneOutcome {
     NotDue,  // the first days of the school year (today's code not above "AJ"): kept whole
@@ -49,8 +53,8 @@ enum class PruneOutcome {
 };
 
 // The closing-time pruning: keeps the lines that sort above the day code of
-// the date seven days before today (so that day's lines stay), ends the file
-// with "AA,AA,AA" and replaces it whole.
-PruneOutcome PruneExceptions(Workspace& ws);
+// the date seven days before `today` (so that day's lines stay), ends the
+// file with "AA,AA,AA" and replaces it whole.
+PruneOutcome PruneExceptions(const std::filesystem::path& workingDir, std::string_view today);
 
 }  // namespace varsen

@@ -4,7 +4,8 @@
 
 #include <array>
 
-#include "store/Workspace.h"
+#include "platform/Platform.h"
+#include "store/formats/SiteState.h"
 
 namespace varsen {
 
@@ -58,10 +59,10 @@ std::optional<std::string> StoredVerificationCode(std::string_view value) {
     return HashVerificationCode(value);
 }
 
-bool CheckVerificationCode(const Workspace& ws, std::string_view typed) {
+bool CheckVerificationCode(const SiteState& site, std::string_view typed) {
     if (!SodiumReady())
         return false;
-    const std::string& stored = ws.site.VerificationCode;
+    const std::string& stored = site.VerificationCode;
     if (!IsHashedVerificationCode(stored))
         return PlainCodeMatches(stored, typed);
     if (stored.size() >= crypto_pwhash_STRBYTES)
@@ -69,17 +70,16 @@ bool CheckVerificationCode(const Workspace& ws, std::string_view typed) {
     return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
 }
 
-CodeAnswer AskVerificationCode(Workspace& ws, const std::string& prompt, const std::string& title) {
-    if (!ws.platform.prompter)
-        return CodeAnswer::Cancelled;
+CodeAnswer AskVerificationCode(const Platform& platform, const SiteState& site, const std::string& prompt,
+                               const std::string& title) {
     InputRequest request;
     request.prompt = prompt;
     request.title = title;
     request.masked = true;
-    std::optional<std::string> typed = ws.platform.prompter->Input(request);
+    std::optional<std::string> typed = AskText(platform, request);
     if (!typed)
         return CodeAnswer::Cancelled;
-    CodeAnswer answer = CheckVerificationCode(ws, *typed) ? CodeAnswer::Accepted : CodeAnswer::Refused;
+    CodeAnswer answer = CheckVerificationCode(site, *typed) ? CodeAnswer::Accepted : CodeAnswer::Refused;
     // Do not leave the typed code lying in freed memory.
     sodium_memzero(typed->data(), typed->size());
     return answer;

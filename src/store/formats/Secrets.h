@@ -9,7 +9,8 @@
 
 namespace varsen {
 
-struct Workspace;
+struct Platform;
+struct SiteState;
 
 // How much work a new hash costs. Interactive is what the program uses;
 // Minimum exists so that tests of code paths around hashing stay fast.
@@ -26,13 +27,14 @@ bool IsHashedVerificationCode(std::string_view stored);
 // as it is, a plain code hashed.
 std::optional<std::string> StoredVerificationCode(std::string_view value);
 
-// The one check of a typed code against the site's code (ws.site.VerificationCode),
+// The one check of a typed code against the site's code (site.VerificationCode),
 // in constant time for plain values.
-bool CheckVerificationCode(const Workspace& ws, std::string_view typed);
+bool CheckVerificationCode(const SiteState& site, std::string_view typed);
 
 enum class CodeAnswer { Accepted, Refused, Cancelled };
 
 // Asks for the code in a masked input box and checks it.
-CodeAnswer AskVerificationCode(Workspace& ws, const std::string& prompt, const std::string& title);
+CodeAnswer AskVerificationCode(const Platform& platform, const SiteState& site, const std::string& prompt,
+                               const std::string& title);
 
 }  // namespace varsen

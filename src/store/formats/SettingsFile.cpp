@@ -1,17 +1,12 @@
 #include "store/formats/SettingsFile.h"
 
-#include <map>
-#include <set>
-
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
-#include "entry/SharedBatches.h"
-#include "base/NetRole.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/Paths.h"
+#include "base/Text.h"
+#include "platform/Platform.h"
 #include "store/formats/SettingsLoader.h"
-#include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
+#include "store/formats/SettingsState.h"
 
 namespace varsen {
 
@@ -64,11 +59,6 @@ std::string StarterValue(std::size_t line) {
     return "";  // 1 the school name, 2 no options, 19 no active stages
 }
 
-std::string RightTrimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // A line that holds nothing but blanks and control characters.
 bool IsEmptyLine(std::string_view raw) {
     for (char c : raw) {
@@ -104,13 +94,13 @@ std::string BodyFontSizeFor(std::string_view word) {
     return "7";
 }
 
-SettingsLoadResult VRSdata(Workspace& ws) {
-    SettingsState& s = ws.settings;
+SettingsLoadResult LoadSettingsFile(SettingsState& settings, const SettingsSources& sources) {
+    SettingsState& s = settings;
     s.PhotoRatio = 0;
     s.PageWidth = kPageWidthTwips;
     s.PageBottom = kPageBottomTwips;
 
-    std::filesystem::path path = ws.WorkFile(kSettingsFileName);
+    std::filesystem::path path = ResolveFileName(sources.paths.WorkingDir, kSettingsFileName);
     auto lines = ReadTextLines(path);
     if (!lines) {
         std::error_code ec;
@@ -119,12 +109,12 @@ SettingsLoadResult VRSdata(Workspace& ws) {
         failed.fileError = std::filesystem::exists(path, ec) ? kPermissionDenied : kFileNotFound;
         return failed;
     }
-    SettingsLoader loader(ws, path, std::move(*lines));
+    SettingsLoader loader(settings, sources, path, std::move(*lines));
     return loader.Load();
 }
 
 SettingsLoadResult SettingsLoader::Load() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     s.SchoolName = Read(1);
     ReadOptions();
     ReadContactTypes();
@@ -139,7 +129,8 @@ SettingsLoadResult SettingsLoader::Load() {
     ExchangePhotos();
     Read(15);
     Read(16);
-    ReadPostalCode();
+    if (!ReadPostalCode())
+        return result_;
     ReadStageAndReportLines();
 
     if (result_.missingLines > 0) {
@@ -147,8 +138,6 @@ SettingsLoadResult SettingsLoader::Load() {
              " of its" + NumberText(long(kSettingsLineCount)) +
              " lines are missing; their starter values are in use");
     }
-    CallOpenFiles();
-    ReMarkEditorWork();
     return result_;
 }
 
@@ -160,12 +149,15 @@ std::string SettingsLoader::Read(std::size_t line) {
 }
 
 void SettingsLoader::Tell(const std::string& text) {
-    if (ws_.platform.prompter)
-        ws_.platform.prompter->Message({text, "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+    varsen::Tell(sources_.platform, text, "VRS", MsgIcon::None);
 }
 
 void SettingsLoader::Note(const std::string& text) {
-    AppendEvent(ws_, text);
+    AppendEvent(sources_.events, text);
+}
+
+void SettingsLoader::Trace(std::string line) {
+    result_.trace.push_back(std::move(line));
 }
 
 bool SettingsLoader::RewriteLines(const std::vector<std::pair<std::size_t, std::string>>& changes,
@@ -194,16 +186,16 @@ bool SettingsLoader::RewriteLines(const std::vector<std::pair<std::size_t, std::
 }
 
 void SettingsLoader::ReadOptions() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     s.SpecialRequest = OptionLetters(Read(2));
-    Trace(ws_, "SpecialRequest$=" + s.SpecialRequest);
-    if (s.SpecialRequest.find('~') != std::string::npos && ws_.platform.printer) {
-        s.PageBottom = ws_.platform.printer->PageHeight() - kPrinterBottomMarginTwips;
+    Trace("SpecialRequest$=" + s.SpecialRequest);
+    if (s.SpecialRequest.find('~') != std::string::npos && sources_.platform.printer) {
+        s.PageBottom = sources_.platform.printer->PageHeight() - kPrinterBottomMarginTwips;
     }
 }
 
 void SettingsLoader::ReadContactTypes() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     for (std::size_t i = 1; i <= 9; ++i)
         s.ContactTypes[i] = Read(i + 2);
     const std::string& first = s.ContactTypes[1];
@@ -214,7 +206,7 @@ void SettingsLoader::ReadContactTypes() {
 }
 
 void SettingsLoader::ReadPrinterWord() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     s.Photos = false;
     std::string word = Read(12);
     if (word == "photos") {
@@ -222,18 +214,18 @@ void SettingsLoader::ReadPrinterWord() {
     } else {
         s.BodyFontSize = BodyFontSizeFor(word);
     }
-    Trace(ws_, "Photos=" + BoolText(s.Photos));
+    Trace("Photos=" + BoolText(s.Photos));
 }
 
-void SettingsLoader::ReadPostalCode() {
-    SettingsState& s = ws_.settings;
+bool SettingsLoader::ReadPostalCode() {
+    SettingsState& s = settings_;
     std::size_t line16 = reader_.LinesRead();  // taken lines so far; 16 unless the file ended
     std::string postal = Read(17);
     std::string lower = LowerAscii(postal);
     if (lower != "yes" && lower != "no") {
         s.PostalCode = postal == "101" ? kNoZipCode : postal;
         Read(18);
-        return;
+        return true;
     }
     // The postal line was left empty, so line 18 was read in its place. Mend
     // the empty line that stands between lines 16 and 18, never one elsewhere
@@ -253,9 +245,8 @@ void SettingsLoader::ReadPostalCode() {
                  NumberText(rc));
             break;
         }
-        Trace(ws_, "Vrs file repair has happened. Program is closing now");
-        Tell("A minor file repair has been made to vrs.dat. Please relaunch your program.");
-        EndProgram(ws_);
+        result_.status = SettingsLoadStatus::MendedForRelaunch;
+        return false;
     }
     // Nothing could be mended: the line read stands for line 18 and the rest
     // is read in its place, leaving the file as it is.
@@ -263,10 +254,11 @@ void SettingsLoader::ReadPostalCode() {
     Note(
         "Settings file " + path_.string() +
         ": the postal code line is missing and no empty line stands in its place; the file is left as it is");
+    return true;
 }
 
 void SettingsLoader::ReadStageAndReportLines() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     s.DefaultStageMask = static_cast<std::uint8_t>(StageSet(Read(19)));
 
     std::string span = Read(20);
@@ -288,67 +280,6 @@ void SettingsLoader::ReadStageAndReportLines() {
 
     std::string signature = Read(26);
     s.SignatureRequests = signature == "yes" ? -1 : signature == "all" ? 1 : 0;
-}
-
-void SettingsLoader::CallOpenFiles() {
-    Trace(ws_, "VRSdata is calling sub OpenFiles");
-    if (ws_.openFiles)
-        result_.openFilesResult = ws_.openFiles(ws_, OpenMode::Normal);
-    Trace(ws_, "Returned to VRSdata from sub OpenFiles");
-    Trace(ws_, RuleLine(38));
-}
-
-void SettingsLoader::ReMarkEditorWork() {
-    Trace(ws_, "Testing to see if we are an Editor");
-    if (NetRoleOf(ws_.paths.NetUserStatus) != NetRole::Editor)
-        return;
-    Trace(ws_, "YES we are an Editor");
-
-    // The workstation's batches still wait while a batch file of its user is
-    // in the shared folder, under any of its names. Without a user id or a
-    // reachable "Alt" folder nothing can be told, and the work list is kept
-    // for a later launch.
-    if (ws_.paths.SharingPath.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::path alt = ResolveFileName(ws_.paths.SharingPath, "Alt");
-    if (!std::filesystem::is_directory(alt, ec))
-        return;
-    if (!SafeName(ws_.paths.UserId))
-        return;
-    bool waiting = UserBatchWaiting(ws_);
-
-    std::filesystem::path workList = ws_.WorkFile(kWorkListName);
-    if (!waiting) {
-        std::filesystem::remove(workList, ec);
-        return;
-    }
-    auto items = ReadTextLines(workList);
-    if (!items || !ws_.store.students.IsOpen())
-        return;
-
-    std::set<std::string> wanted;
-    for (const auto& item : *items) {
-        std::string number = TrimBlanks(item);
-        if (!number.empty())
-            wanted.insert(number);  // an empty item would match a student without a number
-    }
-    std::map<std::string, long> firstRecord;
-    for (long n = 1; n <= ws_.store.RecordCount && firstRecord.size() < wanted.size(); ++n) {
-        StudentRecord record(ws_.store.students.Read(n));
-        std::string number = RightTrimmed(record.StudentNumber());
-        if (wanted.count(number))
-            firstRecord.emplace(number, n);
-    }
-    for (const auto& [number, n] : firstRecord) {
-        StudentRecord record(ws_.store.students.Read(n));
-        record.SetEditMark("E");
-        if (ws_.store.students.Write(n, record.Bytes()) != kFileOk)
-            continue;
-        if (n == ws_.store.CurrentRecordNumber)
-            ws_.store.CurrentStudent.SetEditMark("E");
-        ++result_.reMarkedRecords;
-    }
 }
 
 }  // namespace varsen

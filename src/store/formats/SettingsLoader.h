@@ -11,12 +11,13 @@
 
 namespace varsen {
 
-struct Workspace;
+struct SettingsState;
 
 class SettingsLoader {
 public:
-    SettingsLoader(Workspace& ws, std::filesystem::path path, std::vector<std::string> rawLines)
-        : ws_(ws), path_(std::move(path)), reader_(std::move(rawLines)) {}
+    SettingsLoader(SettingsState& settings, const SettingsSources& sources, std::filesystem::path path,
+                   std::vector<std::string> rawLines)
+        : settings_(settings), sources_(sources), path_(std::move(path)), reader_(std::move(rawLines)) {}
 
     SettingsLoadResult Load();
 
@@ -31,14 +32,14 @@ private:
                       const std::string& what);
     void Tell(const std::string& text);
     void Note(const std::string& text);
+    void Trace(std::string line);
 
     void ReadOptions();
     void ReadContactTypes();
     void ReadPrinterWord();
-    void ReadPostalCode();
+    // False when the empty postal code line was mended: the rest is left unread.
+    bool ReadPostalCode();
     void ReadStageAndReportLines();
-    void CallOpenFiles();
-    void ReMarkEditorWork();
 
     // Photos (SettingsPhotos.cpp).
     void DetectPhotos();
@@ -49,7 +50,8 @@ private:
     std::filesystem::path LinkFilePath() const;
     std::string PhotoFolderLine() const;
 
-    Workspace& ws_;
+    SettingsState& settings_;
+    const SettingsSources& sources_;
     std::filesystem::path path_;
     SettingLineReader reader_;
     SettingsLoadResult result_;

@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "base/FileSystem.h"
+#include "base/Paths.h"
+#include "base/PhotoExchange.h"
 #include "store/formats/SettingsLoader.h"
-#include "store/Workspace.h"
+#include "store/formats/SettingsState.h"
+#include "store/records/StoreState.h"
 
 namespace varsen {
 
@@ -38,29 +41,29 @@ bool ReplaceFirst(std::string& text, const std::string& from, const std::string&
 }  // namespace
 
 std::filesystem::path SettingsLoader::LinkFilePath() const {
-    std::filesystem::path link(ws_.settings.PhotoLinkFile);
+    std::filesystem::path link(settings_.PhotoLinkFile);
     return ResolveFileName(link.parent_path(), link.filename().string());
 }
 
 std::string SettingsLoader::PhotoFolderLine() const {
-    std::string folder = ws_.settings.PhotoFolder;
+    std::string folder = settings_.PhotoFolder;
     if (folder.ends_with('/'))
         folder.pop_back();
     return folder;
 }
 
 void SettingsLoader::PhotoFailed() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     Tell("Unable to locate photo link file " + s.PhotoLinkFile);
     s.Photos = false;
 }
 
 void SettingsLoader::DetectPhotos() {
-    SettingsState& s = ws_.settings;
+    SettingsState& s = settings_;
     if (s.Photos)
         return;
     std::error_code ec;
-    std::filesystem::path folder = ws_.WorkFile("photos");
+    std::filesystem::path folder = ResolveFileName(sources_.paths.WorkingDir, "photos");
     if (!std::filesystem::is_directory(folder, ec))
         return;
     std::filesystem::path link = ResolveFileName(folder, "IDlink.txt");
@@ -80,9 +83,9 @@ void SettingsLoader::DetectPhotos() {
 }
 
 void SettingsLoader::MoveYearFolder() {
-    SettingsState& s = ws_.settings;
-    const std::string& lastYear = ws_.dates.LastYearFolder;
-    const std::string& thisYear = ws_.dates.VRSDIR;
+    SettingsState& s = settings_;
+    const std::string& lastYear = sources_.dates.LastYearFolder;
+    const std::string& thisYear = sources_.dates.VRSDIR;
     bool folderMoved = ReplaceFirst(s.PhotoFolder, lastYear, thisYear);
     bool linkMoved = ReplaceFirst(s.PhotoLinkFile, lastYear, thisYear);
     if (!folderMoved && !linkMoved)
@@ -92,12 +95,12 @@ void SettingsLoader::MoveYearFolder() {
 }
 
 void SettingsLoader::LinkPhotos() {
-    SettingsState& s = ws_.settings;
-    PhotoExchange& shared = ws_.SharedPhotos();
+    SettingsState& s = settings_;
+    PhotoExchange& shared = sources_.sharedPhotos;
     std::error_code ec;
     std::filesystem::path link = LinkFilePath();
 
-    if (!std::filesystem::exists(link, ec) && !ws_.paths.SharingPath.empty() && shared.Available() &&
+    if (!std::filesystem::exists(link, ec) && !sources_.paths.SharingPath.empty() && shared.Available() &&
         shared.SharedCounterExists()) {
         std::filesystem::create_directories(s.PhotoFolder, ec);
         if (ec || shared.GetLinkFile(s.PhotoLinkFile) != kFileOk)
@@ -122,13 +125,13 @@ void SettingsLoader::LinkPhotos() {
 }
 
 void SettingsLoader::ExchangePhotos() {
-    SettingsState& s = ws_.settings;
-    PhotoExchange& shared = ws_.SharedPhotos();
-    if (!s.Photos || ws_.paths.SharingPath.empty() || !shared.Available())
+    SettingsState& s = settings_;
+    PhotoExchange& shared = sources_.sharedPhotos;
+    if (!s.Photos || sources_.paths.SharingPath.empty() || !shared.Available())
         return;
 
-    const std::string counterName = "Photos" + ws_.dates.VRSDIR;
-    std::filesystem::path localCounter = ws_.WorkFile(counterName);
+    const std::string counterName = "Photos" + sources_.dates.VRSDIR;
+    std::filesystem::path localCounter = ResolveFileName(sources_.paths.WorkingDir, counterName);
     std::error_code ec;
     auto sharedNumber = shared.ReadSharedCounter();
     if (!sharedNumber)

@@ -6,13 +6,12 @@
 #include <numeric>
 #include <utility>
 
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
+#include "base/Paths.h"
+#include "base/Text.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SettingLineReader.h"
-#include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
+#include "store/formats/SiteState.h"
 
 namespace varsen {
 
@@ -363,109 +362,11 @@ std::optional<std::string> RoundTripProblem(const SiteState& s, const std::strin
     return std::nullopt;
 }
 
-void Tell(Workspace& ws, const std::string& text, const std::string& title, MsgIcon icon) {
-    if (ws.platform.prompter)
-        ws.platform.prompter->Notify(text, title, icon);
-}
-
-void TellRefusedLines(Workspace& ws, const std::vector<RefusedSiteLine>& refused) {
-    std::string text = "These lines of site.dat were not loaded:\n";
-    for (const auto& r : refused) {
-        text += "\nLine " + std::to_string(r.lineNumber) + " (" + Quoted(r.text) + "): " + r.reason + ".";
-    }
-    text += "\n\nPlease correct them with the Site Editor.";
-    Tell(ws, text, "Site Data", MsgIcon::Exclamation);
-}
-
-void CopySharedSiteData(Workspace& ws) {
-    fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kSiteDataFileName);
+void CopySharedSiteData(const PathState& paths) {
+    fs::path shared = ResolveFileName(fs::path(paths.SharingPath), kSiteDataFileName);
     std::optional<std::string> bytes = ReadFileBytes(shared);
     if (bytes)
-        WriteFileAtomic(ws.paths.WorkingDir / kSiteDataFileName, *bytes);
-}
-
-// Writes site.bak and the updated site.dat of a file without the special
-// consequence section. Both get the verification code as a hash, so that the
-// update leaves no clear copy behind.
-int WriteFirstRunUpdate(Workspace& ws, const fs::path& file) {
-    std::optional<std::vector<std::string>> raw = ReadTextLines(file);
-    if (!raw)
-        return kFileNotFound;
-    SettingLineReader reader(*raw);
-    std::vector<std::string> taken;
-    std::vector<int> numbers;
-    while (auto line = reader.Next()) {
-        taken.push_back(*line);
-        numbers.push_back(reader.LineNumber());
-    }
-    if (taken.size() < kHeaderLines)
-        return kInputPastEnd;
-    std::optional<std::string> codeLine = StoredVerificationCode(taken[kCodeLineIndex]);
-    if (!codeLine)
-        return kFileIoError;
-
-    std::vector<std::string> backup = *raw;
-    backup[static_cast<std::size_t>(numbers[kCodeLineIndex] - 1)] = *codeLine;
-    if (int rc = WriteTextFileAtomic(ws.WorkFile(kSiteBackupFileName), backup); rc != kFileOk)
-        return rc;
-
-    taken[kCodeLineIndex] = *codeLine;
-    // The special section goes after the ends of the infraction, minor and
-    // consequence sections.
-    std::size_t insertAt = taken.size();
-    int ends = 0;
-    for (std::size_t i = kHeaderLines; i < taken.size(); ++i) {
-        if (taken[i] == kSectionEnd && ++ends == 3) {
-            insertAt = i + 1;
-            break;
-        }
-    }
-    std::vector<std::string> special{kSpecialSectionStart};
-    special.insert(special.end(), kDefaultSpecialConsequences.begin(), kDefaultSpecialConsequences.end());
-    special.push_back(kSectionEnd);
-    taken.insert(taken.begin() + static_cast<std::ptrdiff_t>(insertAt), special.begin(), special.end());
-    return WriteTextFileAtomic(file, taken);
-}
-
-[[noreturn]] void FirstRunUpdate(Workspace& ws) {
-    CloseAllFiles(ws);
-    int rc = WriteFirstRunUpdate(ws, ws.WorkFile(kSiteDataFileName));
-    if (rc == kFileOk) {
-        Tell(ws, "site.dat has been updated. Please relaunch your program.", "First Run Data Update",
-             MsgIcon::Information);
-    } else {
-        Tell(
-            ws,
-            "site.dat could not be updated (error " + std::to_string(rc) + "). Please relaunch your program.",
-            "First Run Data Update", MsgIcon::Exclamation);
-    }
-    EndProgram(ws);
-}
-
-[[noreturn]] void SiteDataErrorOpen(Workspace& ws, int error) {
-    Trace(ws, "--- ERROR TRAP - SITEdata/SiteDataErrorOpen/" + std::to_string(error));
-    std::string folder = FolderText(ws.paths.WorkingDir);
-    fs::path home = ws.DefaultWorkingDir();
-    if (!SameFolder(ws.paths.WorkingDir, home)) {
-        std::string homeText = FolderText(home);
-        if (!ws.paths.BasePath.empty()) {
-            int rc = WriteTextFileAtomic(ws.BaseFile(kDataPathFileName), {homeText});
-            if (rc != kFileOk)
-                Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
-        }
-        Tell(ws,
-             "Error opening SITE.DAT in " + folder + ". Switching directory to " + homeText +
-                 ". Please relaunch VRS.",
-             "VRS", MsgIcon::Exclamation);
-    } else if (ws.platform.prompter) {
-        MsgAnswer answer = ws.platform.prompter->Message(
-            {"Fatal error opening SITE.DAT in " + folder +
-                 " Would you like to launch VRS with a limited file containing default settings?",
-             "Dr. VRS", MsgButtons::YesNo, MsgIcon::Critical, 0});
-        if (answer == MsgAnswer::Yes)
-            WriteDefaultSiteData(ws);
-    }
-    EndProgram(ws);
+        WriteFileAtomic(paths.WorkingDir / kSiteDataFileName, *bytes);
 }
 
 }  // namespace
@@ -583,12 +484,12 @@ SiteState DefaultSiteState() {
     return s;
 }
 
-SiteLoadResult LoadSiteData(Workspace& ws) {
+SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site) {
     std::error_code ec;
-    fs::path file = ws.WorkFile(kSiteDataFileName);
-    if (!fs::exists(file, ec) && !ws.paths.SharingPath.empty()) {
-        CopySharedSiteData(ws);
-        file = ws.WorkFile(kSiteDataFileName);
+    fs::path file = ResolveFileName(paths.WorkingDir, kSiteDataFileName);
+    if (!fs::exists(file, ec) && !paths.SharingPath.empty()) {
+        CopySharedSiteData(paths);
+        file = ResolveFileName(paths.WorkingDir, kSiteDataFileName);
     }
     SiteLoadResult result;
     if (!fs::exists(file, ec)) {
@@ -603,45 +504,66 @@ SiteLoadResult LoadSiteData(Workspace& ws) {
         result.error = errno != 0 ? FileErrorFromErrno(errno) : kFileIoError;
         return result;
     }
-    result = ParseSiteLines(*lines, ws.site);
-    if (result.status == SiteLoadStatus::Loaded && !result.refused.empty())
-        TellRefusedLines(ws, result.refused);
-    return result;
+    return ParseSiteLines(*lines, site);
 }
 
-void SITEdata(Workspace& ws) {
-    SiteLoadResult result = LoadSiteData(ws);
-    switch (result.status) {
-        case SiteLoadStatus::Loaded:
-            return;
-        case SiteLoadStatus::NeedsFirstRunUpdate:
-            FirstRunUpdate(ws);
-        case SiteLoadStatus::OpenError:
-        case SiteLoadStatus::ReadError:
-            SiteDataErrorOpen(ws, result.error);
+std::string RefusedSiteLinesText(const std::vector<RefusedSiteLine>& refused) {
+    std::string text = "These lines of site.dat were not loaded:\n";
+    for (const auto& r : refused) {
+        text += "\nLine " + std::to_string(r.lineNumber) + " (" + Quoted(r.text) + "): " + r.reason + ".";
     }
+    text += "\n\nPlease correct them with the Site Editor.";
+    return text;
 }
 
-void WriteDefaultSiteData(Workspace& ws) {
-    CloseAllFiles(ws);
+int WriteFirstRunUpdate(const fs::path& workingDir) {
+    const fs::path file = ResolveFileName(workingDir, kSiteDataFileName);
+    std::optional<std::vector<std::string>> raw = ReadTextLines(file);
+    if (!raw)
+        return kFileNotFound;
+    SettingLineReader reader(*raw);
+    std::vector<std::string> taken;
+    std::vector<int> numbers;
+    while (auto line = reader.Next()) {
+        taken.push_back(*line);
+        numbers.push_back(reader.LineNumber());
+    }
+    if (taken.size() < kHeaderLines)
+        return kInputPastEnd;
+    std::optional<std::string> codeLine = StoredVerificationCode(taken[kCodeLineIndex]);
+    if (!codeLine)
+        return kFileIoError;
+
+    std::vector<std::string> backup = *raw;
+    backup[static_cast<std::size_t>(numbers[kCodeLineIndex] - 1)] = *codeLine;
+    if (int rc = WriteTextFileAtomic(ResolveFileName(workingDir, kSiteBackupFileName), backup); rc != kFileOk)
+        return rc;
+
+    taken[kCodeLineIndex] = *codeLine;
+    // The special section goes after the ends of the infraction, minor and
+    // consequence sections.
+    std::size_t insertAt = taken.size();
+    int ends = 0;
+    for (std::size_t i = kHeaderLines; i < taken.size(); ++i) {
+        if (taken[i] == kSectionEnd && ++ends == 3) {
+            insertAt = i + 1;
+            break;
+        }
+    }
+    std::vector<std::string> special{kSpecialSectionStart};
+    special.insert(special.end(), kDefaultSpecialConsequences.begin(), kDefaultSpecialConsequences.end());
+    special.push_back(kSectionEnd);
+    taken.insert(taken.begin() + static_cast<std::ptrdiff_t>(insertAt), special.begin(), special.end());
+    return WriteTextFileAtomic(file, taken);
+}
+
+int WriteDefaultSiteFile(const fs::path& workingDir) {
     SiteState defaults = DefaultSiteState();
     std::optional<std::string> codeLine = StoredVerificationCode(defaults.VerificationCode);
-    int rc = codeLine
-                 ? WriteTextFileAtomic(ws.WorkFile(kSiteSpareFileName), BuildSiteLines(defaults, *codeLine))
-                 : kFileIoError;
-    if (rc == kFileOk) {
-        Tell(ws,
-             "The file Site.Dat has been recreated with default settings. Re-launch your program and use the "
-             "Site "
-             "Editor to re-enter your infractions and custom settings.",
-             "VRS", MsgIcon::Information);
-    } else {
-        Tell(ws,
-             "The file Site.Dat could not be recreated in " + FolderText(ws.paths.WorkingDir) + " (error " +
-                 std::to_string(rc) + ").",
-             "VRS", MsgIcon::Critical);
-    }
-    EndProgram(ws);
+    if (!codeLine)
+        return kFileIoError;
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kSiteSpareFileName),
+                               BuildSiteLines(defaults, *codeLine));
 }
 
 std::optional<std::string> SiteDataWriteProblem(const SiteState& site) {
@@ -649,13 +571,13 @@ std::optional<std::string> SiteDataWriteProblem(const SiteState& site) {
     return RoundTripProblem(site, kCodeLinePlaceholder);
 }
 
-int WriteSiteData(const Workspace& ws, const fs::path& path) {
-    std::optional<std::string> codeLine = StoredVerificationCode(ws.site.VerificationCode);
+int WriteSiteData(const SiteState& site, const fs::path& path) {
+    std::optional<std::string> codeLine = StoredVerificationCode(site.VerificationCode);
     if (!codeLine)
         return kFileIoError;
-    if (RoundTripProblem(ws.site, *codeLine))
+    if (RoundTripProblem(site, *codeLine))
         return kSiteNotWritable;
-    return WriteTextFileAtomic(path, BuildSiteLines(ws.site, *codeLine));
+    return WriteTextFileAtomic(path, BuildSiteLines(site, *codeLine));
 }
 
 }  // namespace varsen

@@ -2,8 +2,10 @@
 // The site data file "site.dat": the school's level thresholds and options,
 // its infraction and minor-infraction lists, the consequence stages and
 // special consequences, the direct-assignment offences and the tail of
-// minor-infraction options. Read into ws.site; written back in the same
-// layout by the site editor and by the repairs here.
+// minor-infraction options. Read into a SiteState; written back in the same
+// layout by the site editor and by the repairs here. Loading it into the
+// workspace at start-up, with what follows a failure, is SITEdata's
+// (store/opening/SiteData.h).
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace varsen {
 
-struct Workspace;
+struct PathState;
 struct SiteState;
 
 inline constexpr const char* kSiteDataFileName = "site.dat";
@@ -70,20 +72,24 @@ SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& 
 // The site values that a file of default settings holds (with the code "617").
 SiteState DefaultSiteState();
 
-// Loads site.dat of the working folder into ws.site, first copying the shared
+// Loads site.dat of the working folder into `site`, first copying the shared
 // folder's file when the working folder has none and the workstation shares.
-// Tells the user, in one message, of lines that were not loaded. Never ends
-// the program; SITEdata decides what follows a failure.
-SiteLoadResult LoadSiteData(Workspace& ws);
+// Shows nothing: the caller tells of refused lines (RefusedSiteLinesText).
+SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site);
 
-// The loader the start-up and the site editor call: loads, and on a file of
-// an older release or a file that cannot be read, repairs or redirects as
-// needed and ends the program.
-void SITEdata(Workspace& ws);
+// The one message that tells the user of the lines that were not loaded.
+std::string RefusedSiteLinesText(const std::vector<RefusedSiteLine>& refused);
 
-// Writes a file of default settings as site.prv (which the next start puts in
-// place of the missing site.dat), tells the user, and ends the program.
-[[noreturn]] void WriteDefaultSiteData(Workspace& ws);
+// Brings site.dat of a file of an older release up to date: writes site.bak
+// (the old lines, comments included) and the new site.dat with the special
+// consequence section added. Both get the verification code as a hash, so
+// that the update leaves no clear copy behind. Returns 0 or a file error.
+int WriteFirstRunUpdate(const std::filesystem::path& workingDir);
+
+// Writes a file of default settings as site.prv of the working folder (which
+// the next start puts in place of a missing site.dat). Returns 0 or a file
+// error number.
+int WriteDefaultSiteFile(const std::filesystem::path& workingDir);
 
 // Returned by WriteSiteData when the values would not read back as they are.
 inline constexpr int kSiteNotWritable = -1;
@@ -94,9 +100,9 @@ inline constexpr int kSiteNotWritable = -1;
 // values can be written.
 std::optional<std::string> SiteDataWriteProblem(const SiteState& site);
 
-// Writes ws.site in the site file's layout to `path` (through a temporary
+// Writes the values in the site file's layout to `path` (through a temporary
 // file), with the verification code stored as a hash. Returns 0, a file error
 // number, or kSiteNotWritable (nothing is written then).
-int WriteSiteData(const Workspace& ws, const std::filesystem::path& path);
+int WriteSiteData(const SiteState& site, const std::filesystem::path& path);
 
 }  // namespace varsen

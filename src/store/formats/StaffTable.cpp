@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
-#include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
+#include "base/Text.h"
 
 namespace varsen {
 
@@ -53,10 +51,9 @@ const StaffRow* StaffTable::FindKey(std::string_view key) const {
     return nullptr;
 }
 
-StaffFileStatus LoadStaffTable(Workspace& ws) {
-    StaffTable& table = ws.staff;
+StaffFileStatus LoadStaffTable(StaffTable& table, const std::filesystem::path& workingDir) {
     table.rows.clear();
-    auto lines = ReadTextLines(ws.WorkFile(kStaffFileName));
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kStaffFileName));
     if (!lines)
         return StaffFileStatus::NotFound;
     for (const std::string& line : *lines) {
@@ -85,13 +82,14 @@ void ValidateStaffCode(std::string& code) {
         code = kBadStaffCode;
 }
 
-std::string LookUpStaff(Workspace& ws, std::string_view text, StaffLookup direction) {
+std::string LookUpStaff(const StaffTable& table, std::string_view text, StaffLookup direction,
+                        const StaffKeyQuestion& askForKey) {
     std::string lowered = LowerAscii(text);
     if (lowered == kErrorText)
         return lowered;
 
     if (direction == StaffLookup::KeyToCode) {
-        if (const StaffRow* row = ws.staff.FindKey(lowered)) {
+        if (const StaffRow* row = table.FindKey(lowered)) {
             std::string code = row->code.substr(0, kStaffCodeLength);
             code.resize(kStaffCodeLength, ' ');
             return code;
@@ -102,13 +100,13 @@ std::string LookUpStaff(Workspace& ws, std::string_view text, StaffLookup direct
     // The exempt mark and the padding are cut before the trim, so that a
     // padded code marked exempt ("ab  *") is still found as "ab".
     std::string wanted(TrimRight(CutBeforeExempt(lowered)));
-    for (const StaffRow& row : ws.staff.rows) {
+    for (const StaffRow& row : table.rows) {
         if (TrimRight(CutBeforeExempt(row.code)) == wanted)
             return row.key;
     }
     // An empty code names nobody; there is nothing to ask about.
-    if (!wanted.empty() && IsStaffCodeText(wanted)) {
-        if (std::optional<std::string> key = ws.StaffPrompt().AskForStaffKey(ws, wanted))
+    if (!wanted.empty() && IsStaffCodeText(wanted) && askForKey) {
+        if (std::optional<std::string> key = askForKey(wanted))
             return *key;
     }
     return wanted;
@@ -160,17 +158,17 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
     return result;
 }
 
-int WriteStaffFile(Workspace& ws) {
+int WriteStaffFile(const StaffTable& table, const std::filesystem::path& workingDir) {
     std::vector<std::string> lines;
-    lines.reserve(ws.staff.rows.size() + 1);
-    for (const StaffRow& row : ws.staff.rows)
+    lines.reserve(table.rows.size() + 1);
+    for (const StaffRow& row : table.rows)
         lines.push_back(row.key + row.code);
     lines.emplace_back(kStaffFileEndLine);
-    return WriteTextFileAtomic(ws.WorkFile(kStaffFileName), lines);
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kStaffFileName), lines);
 }
 
-int RepairTeacherFile(Workspace& ws) {
-    const auto file = ws.WorkFile(kStaffFileName);
+int RepairTeacherFile(const std::filesystem::path& workingDir) {
+    const auto file = ResolveFileName(workingDir, kStaffFileName);
     auto lines = ReadTextLines(file);
     if (!lines)
         return kFileNotFound;
@@ -185,24 +183,6 @@ int RepairTeacherFile(Workspace& ws) {
     // The new file replaces the old one in a single rename: there is never a
     // moment without a teacher.dat, whatever happens during the rewrite.
     return WriteTextFileAtomic(file, kept);
-}
-
-void RepairTeacherData(Workspace& ws) {
-    CloseAllFiles(ws);
-    const int error = RepairTeacherFile(ws);
-    if (Prompter* prompter = ws.platform.prompter) {
-        if (error == kFileOk) {
-            prompter->Message({"Your teacher data file needed to be repaired. Please restart your program",
-                               "VRS", MsgButtons::Ok, MsgIcon::None, 0});
-        } else {
-            prompter->Message(
-                {"Your teacher data file needs to be repaired, but it could not be rewritten (file "
-                 "error " +
-                     std::to_string(error) + "). Please restart your program",
-                 "VRS", MsgButtons::Ok, MsgIcon::Critical, 0});
-        }
-    }
-    EndProgram(ws);
 }
 
 }  // namespace varsen

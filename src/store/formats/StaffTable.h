@@ -4,14 +4,14 @@
 // characters that users type. Loaded from the staff file "teacher.dat", one
 // key and code a line in ascending key order, closed by the line "zzzzzz".
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace varsen {
-
-struct Workspace;
 
 inline constexpr std::string_view kStaffFileName = "teacher.dat";
 inline constexpr std::string_view kStaffFileEndLine = "zzzzzz";
@@ -49,11 +49,12 @@ enum class StaffFileStatus {
     NotFound,        // the file cannot be opened
 };
 
-// Fills ws.staff from teacher.dat: at most 275 items, each lower-cased with
-// its leading blanks dropped (empty lines pass unread); the first two
-// characters are the key, the rest the code; reading stops after "zzzzzz".
-// Whatever the status, the table holds what was read and stays usable.
-StaffFileStatus LoadStaffTable(Workspace& ws);
+// Fills the table from teacher.dat of the working folder: at most 275 items,
+// each lower-cased with its leading blanks dropped (empty lines pass unread);
+// the first two characters are the key, the rest the code; reading stops
+// after "zzzzzz". Whatever the status, the table holds what was read and
+// stays usable.
+StaffFileStatus LoadStaffTable(StaffTable& table, const std::filesystem::path& workingDir);
 
 // Lower-cases the code in place; a code holding any character outside a-z and
 // 0-9 (a blank included) becomes "!!!!". An empty code stays empty.
@@ -64,15 +65,21 @@ enum class StaffLookup {
     CodeToKey = 4,
 };
 
+// Who is asked for the key of a typed code the table lacks (the code is lower
+// case, cut before any "*" and right-trimmed); nullopt when no key was given.
+using StaffKeyQuestion = std::function<std::optional<std::string>(const std::string& code)>;
+
 // Translates between keys and codes; "error" (in any case) passes through.
 // KeyToCode: the code of the key's row, blank-padded and cut to four
 // characters, or "!" + key + "!" when the table lacks the key.
 // CodeToKey: the text is cut before its "*" and right-trimmed; the first row
 // whose code (cut before its "*", right-trimmed) equals it gives its key.
-// Failing that, a code of letters and digits is put to the staff-code prompt,
-// whose key is the result; the code itself is the result when the prompt
-// gives none or the code holds other characters.
-std::string LookUpStaff(Workspace& ws, std::string_view text, StaffLookup direction);
+// Failing that, a code of letters and digits is put to `askForKey`, whose key
+// is the result; the code itself is the result when it gives none (or there
+// is nobody to ask) or the code holds other characters. The routines that
+// hold a workspace ask its staff-code window (store/WorkspaceStaff.h).
+std::string LookUpStaff(const StaffTable& table, std::string_view text, StaffLookup direction,
+                        const StaffKeyQuestion& askForKey = {});
 
 // The key for a new staff member with this code: the code's first character
 // and the first sequence character that no key beginning with that character
@@ -93,18 +100,15 @@ struct StaffAddResult {
 // already, the code is empty, or no key is left for its initial.
 StaffAddResult AddStaffMember(StaffTable& table, std::string_view code);
 
-// Rewrites teacher.dat from the table: one line a row, key then code, and
-// "zzzzzz" last. Returns 0 or a file error number.
-int WriteStaffFile(Workspace& ws);
+// Rewrites teacher.dat of the working folder from the table: one line a row,
+// key then code, and "zzzzzz" last. Returns 0 or a file error number.
+int WriteStaffFile(const StaffTable& table, const std::filesystem::path& workingDir);
 
-// Rewrites teacher.dat in place (atomically, so the old file stays whole
-// until the new one is complete): every line that is not empty after its
-// leading blanks, then "zzzzzz" when the last of them is not already the end
-// line. Returns 0 or a file error number.
-int RepairTeacherFile(Workspace& ws);
-
-// Closes all files, repairs teacher.dat, asks the user to start the program
-// again and ends it.
-[[noreturn]] void RepairTeacherData(Workspace& ws);
+// Rewrites teacher.dat of the working folder in place (atomically, so the old
+// file stays whole until the new one is complete): every line that is not
+// empty after its leading blanks, then "zzzzzz" when the last of them is not
+// already the end line. Returns 0 or a file error number. RepairTeacherData
+// (store/opening/TeacherData.h) runs it at start-up and ends the program.
+int RepairTeacherFile(const std::filesystem::path& workingDir);
 
 }  // namespace varsen

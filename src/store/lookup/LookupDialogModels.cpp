@@ -4,7 +4,7 @@
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
-#include "store/formats/StaffTable.h"
+#include "store/WorkspaceStaff.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

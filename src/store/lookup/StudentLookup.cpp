@@ -183,7 +183,7 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
 bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
-    if (const int error = AppendException(ws, old); error != kFileOk) {
+    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old); error != kFileOk) {
         Tell(ws, {"The spelling was not changed: " + std::string(kExceptionsFileName) +
                       " could not be written (file error " + std::to_string(error) + ").",
                   "VRS File Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});

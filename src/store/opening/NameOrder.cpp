@@ -91,7 +91,7 @@ bool MergeDuplicate(Workspace& ws, long keptAt, const StudentRecord& duplicate) 
 // file, so that it can be fetched back from the day's backup, and logs it.
 // False (the record is then kept) when the exceptions line cannot be written.
 bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
-    if (AppendException(ws, record) != kFileOk) {
+    if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record) != kFileOk) {
         AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
         return false;
     }

@@ -13,6 +13,7 @@
 #include "base/FileSystem.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
+#include "store/opening/TeacherData.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -114,7 +115,7 @@ void LoadStaff(Workspace& ws) {
         ws.Windows().ShowVerificationWindow(ws);
         EndProgram(ws);
     }
-    switch (LoadStaffTable(ws)) {
+    switch (LoadStaffTable(ws.staff, ws.paths.WorkingDir)) {
         case StaffFileStatus::Complete:
         case StaffFileStatus::Overfull:
             return;

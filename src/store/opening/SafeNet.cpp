@@ -125,7 +125,7 @@ long MakeCurrent(Workspace& ws, const StudentRecord& restored) {
 // The first line of the exceptions file naming the searched student, when
 // there is one; nullopt when the file is missing or no line matches.
 std::optional<ExceptionLine> FindException(const Workspace& ws, const std::string& text, bool byName) {
-    auto lines = ReadExceptions(ws);
+    auto lines = ReadExceptions(ws.paths.WorkingDir);
     if (!lines)
         return std::nullopt;
     for (ExceptionLine& line : *lines) {
