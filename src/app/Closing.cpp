@@ -8,6 +8,7 @@
 #include "base/NetRole.h"
 #include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/opening/SafeNet.h"
 #include "store/formats/SiteFile.h"
 #include "store/lookup/StudentLookup.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRefreshWebFileName = "refreshweb.txt";
 constexpr const char* kSavedPointerPrefix = "X";
 
 // Opening an archive set the pointer file aside as "X" + its name. Putting
@@ -51,14 +51,14 @@ void HandOnExceptions(Workspace& ws) {
     const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
     if (role == NetRole::Editor || role == NetRole::Contributor || role == NetRole::Subscriber)
         return;
-    if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFileName))
+    if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFile))
         return;
     PruneExceptions(ws.paths.WorkingDir, ws.dates.dj);
     if (ws.paths.SharingPath.empty())
         return;
     // The copy may fail (the shared folder gone); the sign-off still runs.
-    if (auto bytes = ReadFileBytes(ws.WorkFile(kExceptionsFileName)))
-        WriteFileAtomic(ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFileName), *bytes);
+    if (auto bytes = ReadFileBytes(ws.WorkFile(kExceptionsFile)))
+        WriteFileAtomic(ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFile), *bytes);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void HandOnExceptions(Workspace& ws) {
 void CloseProgram(Workspace& ws) {
     ws.Timers().StopNetworkTimers();
     std::error_code ec;
-    fs::remove(ws.BaseFile(kRefreshWebFileName), ec);
+    fs::remove(ws.BaseFile(kRefreshWebFile), ec);
     ws.store.CurrentRecordNumber = ws.store.RecordCount + 1;
     ws.Sharing().PublishWeb(ws);
     TestBenchLine(ws, "HomeClose Clicked");

@@ -11,6 +11,7 @@
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -20,16 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kOkMark = "[ok]";
-constexpr std::string_view kStudentFile = "maindata.dat";
-constexpr std::string_view kExtensionFile = "extend.dat";
 // The extension file's end line: written over extension records the reloaded
 // file no longer uses, so that no chain can lead into an older school's cells.
 constexpr std::string_view kExtensionEndLine = "/---uuu-ojo-uuu---/";
 // The first five files cannot be done without; the program makes the others
 // again the first time it needs them.
 constexpr std::size_t kEssentialFiles = 5;
-// Read by the new-year check of the next start: rebuild the settings.
-constexpr std::string_view kRebuildMarker = "bump.tmp";
+// The line of kRebuildMarkerFile that the new-year check of the next start
+// reads: rebuild the settings.
 constexpr std::string_view kRebuildLine = "recover";
 
 std::string MessageTitle() {
@@ -290,11 +289,10 @@ void CancelVerification(Workspace& ws, bool hidden) {
         }
         RestoreWeekdayBackup(ws, kExtensionFile, "TuesdayExtend.bkp", "ThursdayExtend.bkp",
                              tuesdayOrWednesday);
-        RestoreWeekdayBackup(ws, "teacher.dat", "TuesdayTeacher.bkp", "ThursdayTeacher.bkp",
-                             tuesdayOrWednesday);
+        RestoreWeekdayBackup(ws, kStaffFile, "TuesdayTeacher.bkp", "ThursdayTeacher.bkp", tuesdayOrWednesday);
         if (!FileExistsCi(ws.paths.WorkingDir, kDataFileNames[0]) ||
             !FileExistsCi(ws.paths.WorkingDir, kDataFileNames[1]))
-            WriteTextFileAtomic(ws.WorkFile(kRebuildMarker), {std::string(kRebuildLine)});
+            WriteTextFileAtomic(ws.WorkFile(kRebuildMarkerFile), {std::string(kRebuildLine)});
     }
     EndProgram(ws);
 }

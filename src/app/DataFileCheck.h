@@ -10,17 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WorkFiles.h"
 #include "platform/Prompter.h"
 
 namespace varsen {
 
 struct Workspace;
-
-inline constexpr std::size_t kDataFileCount = 10;
-// The data files in the order the window lists them and every loop follows.
-inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
-    "vrs.dat",  "site.dat", "maindata.dat", "extend.dat", "teacher.dat",
-    "list.dat", "flag.dat", "maker.dat",    "date.dat",   "callhome.dat"};
 
 // One check box of the window: ticked means missing (or to be reloaded).
 struct FileBox {

@@ -16,6 +16,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/records/StudentRecord.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -54,7 +55,7 @@ bool IsBlankField(std::string_view field) {
 class StaffKeyTranslator {
 public:
     explicit StaffKeyTranslator(Workspace& ws) : ws_(ws) {
-        table_ = ReadTextLines(ws.WorkFile(kStaffTranslationFileName));
+        table_ = ReadTextLines(ws.WorkFile(kStaffTranslationFile));
         if (ws_.staff.rows.empty())
             LoadStaffTable(ws_.staff, ws_.paths.WorkingDir);
     }
@@ -180,34 +181,34 @@ void LogUntranslated(Workspace& ws, const DataMergeResult& result) {
 
 SwapResult SwapInNewDataFile(Workspace& ws) {
     SwapResult result;
-    if (!Exists(ws, kNewDataFileName))
+    if (!Exists(ws, kNewDataFile))
         return result;
     ws.store.students.Flush();
     ws.store.students.Close();
-    const fs::path newData = ws.WorkFile(kNewDataFileName);
+    const fs::path newData = ws.WorkFile(kNewDataFile);
 
-    if (Exists(ws, kMergeSourceFileName)) {
+    if (Exists(ws, kMergeSourceFile)) {
         // The student file is the converted file of a merge that never ran;
         // nothing was entered into it. The waiting source keeps the history.
-        result.fileError = RenameOver(newData, ws.WorkFile(kStudentFileName));
+        result.fileError = RenameOver(newData, ws.WorkFile(kStudentFile));
         result.outcome = result.fileError == kFileOk ? SwapOutcome::ReplacedUnmerged : SwapOutcome::Failed;
         return result;
     }
-    if (!Exists(ws, kStudentFileName)) {
-        result.fileError = RenameNoReplace(newData, ws.WorkFile(kStudentFileName));
+    if (!Exists(ws, kStudentFile)) {
+        result.fileError = RenameNoReplace(newData, ws.WorkFile(kStudentFile));
         result.outcome = result.fileError == kFileOk ? SwapOutcome::NoOldFile : SwapOutcome::Failed;
         return result;
     }
-    const fs::path mergeSource = ws.WorkFile(kMergeSourceFileName);
-    if (int error = RenameNoReplace(ws.WorkFile(kStudentFileName), mergeSource); error != kFileOk) {
+    const fs::path mergeSource = ws.WorkFile(kMergeSourceFile);
+    if (int error = RenameNoReplace(ws.WorkFile(kStudentFile), mergeSource); error != kFileOk) {
         result.fileError = error;
         result.outcome = SwapOutcome::Failed;
         return result;
     }
-    if (int error = RenameNoReplace(newData, ws.WorkFile(kStudentFileName)); error != kFileOk) {
+    if (int error = RenameNoReplace(newData, ws.WorkFile(kStudentFile)); error != kFileOk) {
         // Without a student file the start-up would take the school for a new
         // one: the old file goes back to its name.
-        RenameNoReplace(mergeSource, ws.WorkFile(kStudentFileName));
+        RenameNoReplace(mergeSource, ws.WorkFile(kStudentFile));
         result.fileError = error;
         result.outcome = SwapOutcome::Failed;
         return result;
@@ -268,7 +269,7 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     }
 
     RecordFile old;
-    if (int error = old.Open(ws.WorkFile(kMergeSourceFileName), kStudentRecordLength); error != kFileOk)
+    if (int error = old.Open(ws.WorkFile(kMergeSourceFile), kStudentRecordLength); error != kFileOk)
         return fail(error);
     const long oldCount = old.Count();
     for (long i = 1; i <= oldCount; ++i) {
@@ -309,12 +310,12 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
         bytes += r.Bytes();
 
     CloseAllFiles(ws);
-    if (int error = WriteFileAtomic(ws.WorkFile(kStudentFileName), bytes); error != kFileOk)
+    if (int error = WriteFileAtomic(ws.WorkFile(kStudentFile), bytes); error != kFileOk)
         return fail(error);
     // The merged file is in place: from here a new launch must not merge again.
     std::error_code ec;
-    fs::remove(ws.WorkFile(kMergeSourceFileName), ec);
-    fs::remove(ws.WorkFile(kStaffTranslationFileName), ec);
+    fs::remove(ws.WorkFile(kMergeSourceFile), ec);
+    fs::remove(ws.WorkFile(kStaffTranslationFile), ec);
     LogUntranslated(ws, result);
     if (progress)
         progress->Hide();
@@ -339,7 +340,7 @@ void SwapInNewData(Workspace& ws) {
     Ask(ws, {"The new student file NewData.dat could not be put in place (file error " +
                  std::to_string(swap.fileError) +
                  "). VRS goes on with your current student file and will try again at the next launch.",
-             "VRS File Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
 }
 
 void MergeOldStudentFile(Workspace& ws) {
@@ -349,7 +350,7 @@ void MergeOldStudentFile(Workspace& ws) {
     Trace(ws, "--- ERROR TRAP - MergeOldStudentFile/" + std::to_string(merged.fileError));
     Ask(ws, {"Your old student file maindata.merge could not be merged into the new one (file error " +
                  std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
-             "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0});
     EndProgram(ws);
 }
 

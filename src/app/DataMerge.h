@@ -13,9 +13,6 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kNewDataFileName = "NewData.dat";
-inline constexpr std::string_view kMergeSourceFileName = "maindata.merge";
-inline constexpr std::string_view kStaffTranslationFileName = "newteacher.dat";
 inline constexpr std::string_view kMergeWaitLine = "Please Wait while we Merge your Data Bases";
 // The group letter a carried-over student gets: missing from the new file.
 inline constexpr char kCarriedOverGroup = 'W';

@@ -14,6 +14,7 @@
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -21,8 +22,6 @@ namespace varsen {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kSharingFileName = "sharing.txt";
 
 // The comma-delimited items of a small settings file, as its writer puts
 // them: an item may stand between double quotes, blanks around it are not
@@ -55,9 +54,9 @@ std::vector<std::string> CommaItems(const std::vector<std::string>& lines) {
 // subscriber that still holds the removed students does not post them again
 // before it has fetched the rebuilt data.
 bool WriteRecoveryOff(Workspace& ws) {
-    if (!FileExistsCi(ws.paths.WorkingDir, kSharingFileName))
+    if (!FileExistsCi(ws.paths.WorkingDir, kSharingFile))
         return false;
-    const auto lines = ReadTextLines(ws.WorkFile(kSharingFileName));
+    const auto lines = ReadTextLines(ws.WorkFile(kSharingFile));
     const std::vector<std::string> items = lines ? CommaItems(*lines) : std::vector<std::string>{};
     if (items.size() < 2 || items[1].empty())
         return false;
@@ -69,7 +68,7 @@ bool WriteRecoveryOff(Workspace& ws) {
     }
     const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
     const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
-    return WriteTextFileAtomic(ResolveFileName(shared, kRecoveryOffFileName),
+    return WriteTextFileAtomic(ResolveFileName(shared, kRecoveryOffFile),
                                {ShortDateText(now.date, monthFirst)}) == kFileOk;
 }
 
@@ -91,16 +90,16 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
 
     // The work list: every event-log line about the recovery.
     std::vector<std::string> workList;
-    if (auto log = ReadTextLines(ws.WorkFile(kEventLogName))) {
+    if (auto log = ReadTextLines(ws.WorkFile(kEventLogFile))) {
         for (std::string& line : *log) {
             if (line.find(kRecoveryLogWord) != std::string::npos)
                 workList.push_back(std::move(line));
         }
     }
     result.workListLines = static_cast<long>(workList.size());
-    WriteTextFileAtomic(ws.WorkFile(kRecoveredStudentsFileName), workList);
+    WriteTextFileAtomic(ws.WorkFile(kRecoveredStudentsFile), workList);
 
-    if (!FileExistsCi(ws.paths.WorkingDir, kStudentFileName)) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kStudentFile)) {
         result.fileError = kFileNotFound;
         return result;
     }
@@ -109,8 +108,7 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
     std::map<std::string, std::deque<long>> recordsByName;
     {
         RecordFile students;
-        if (int error = students.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
-            error != kFileOk) {
+        if (int error = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); error != kFileOk) {
             result.fileError = error;
             return result;
         }
@@ -160,7 +158,7 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
 
     result.recoveryOffWritten = WriteRecoveryOff(ws);
     std::error_code ec;
-    fs::remove(ws.WorkFile(kRecoveredStudentsFileName), ec);
+    fs::remove(ws.WorkFile(kRecoveredStudentsFile), ec);
 
     for (const std::string& name : result.removedNames)
         AppendEvent(ws, name + " - removed as last year's student");
@@ -180,7 +178,7 @@ void RemoveRecoveredStudents(Workspace& ws) {
                 {"Last year's students could not be removed: the student file could not be "
                  "rebuilt (file error " +
                      std::to_string(result.fileError) + "). Please relaunch VRS",
-                 "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+                 std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0});
         }
         EndProgram(ws);
     }

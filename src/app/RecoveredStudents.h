@@ -14,8 +14,6 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kRecoveredStudentsFileName = "ddrs.dat";
-inline constexpr std::string_view kRecoveryOffFileName = "ddrs.off";
 // What a line of the event log holds to be taken into the work list, and
 // what follows the recovered student's stored name on it.
 inline constexpr std::string_view kRecoveryLogWord = "DDRS";

@@ -8,6 +8,7 @@
 #include "store/ProgramEnd.h"
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/formats/SettingsFile.h"
@@ -71,29 +72,29 @@ void LoadSettingsFromRemovableMedia(Workspace& ws) {
             EndProgram(ws);
         // A packed data set on the media is a program; programs found among
         // data files are never run, so only a settings file is taken from there.
-        if (FileExistsCi(media, kSettingsFileName))
+        if (FileExistsCi(media, kSettingsFile))
             break;
         answer = Ask(ws,
                      {"There is no file: vrs.dat on this disk. Would you like to try another?",
                       "Error opening file.", MsgButtons::OkCancel, MsgIcon::None, 0},
                      MsgAnswer::Cancel);
     }
-    if (auto bytes = ReadFileBytes(ResolveFileName(media, kSettingsFileName)))
-        WriteFileAtomic(home / kSettingsFileName, *bytes);
+    if (auto bytes = ReadFileBytes(ResolveFileName(media, kSettingsFile)))
+        WriteFileAtomic(home / kSettingsFile, *bytes);
 }
 
 }  // namespace
 
 int InstallShippedSettings(Workspace& ws) {
     Trace(ws, "Checking to see if a new version of vrs.dat was shipped.");
-    if (!Exists(ws, kShippedSettingsName))
+    if (!Exists(ws, kShippedSettingsFile))
         return kFileOk;
     // One rename puts the new file over the old one, so there is no moment
     // without a settings file; an old file spelled otherwise goes afterwards.
-    const fs::path old = ws.WorkFile(kSettingsFileName);
-    const fs::path target = ws.paths.WorkingDir / kSettingsFileName;
+    const fs::path old = ws.WorkFile(kSettingsFile);
+    const fs::path target = ws.paths.WorkingDir / kSettingsFile;
     std::error_code ec;
-    fs::rename(ws.WorkFile(kShippedSettingsName), target, ec);
+    fs::rename(ws.WorkFile(kShippedSettingsFile), target, ec);
     if (ec)
         return ErrorOf(ec);
     if (old != target)
@@ -118,8 +119,8 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
     DateState& dates = ws.dates;
     Trace(ws, "Checking to see if user is running a non-standard school calendar");
     dates.StartUpDate = names.StartUpDate;
-    if (Exists(ws, kYearStartFileName)) {
-        auto lines = ReadTextLines(ws.WorkFile(kYearStartFileName));
+    if (Exists(ws, kYearStartFile)) {
+        auto lines = ReadTextLines(ws.WorkFile(kYearStartFile));
         const std::string line = lines && !lines->empty() ? lines->front() : std::string();
         Trace(ws, "NZ.dat exists and contains:" + line);
         dates.StartUpDate = line;
@@ -137,15 +138,15 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
 
 int RecoverDataFileSpares(Workspace& ws) {
     Trace(ws, "Checking to see if extend.dat is missing");
-    bool spare = !Exists(ws, kExtensionFileName) && Exists(ws, kExtensionSpareName);
-    if (int rc = PutSpareInPlace(ws, kExtensionFileName, kExtensionSpareName); rc != kFileOk)
+    bool spare = !Exists(ws, kExtensionFile) && Exists(ws, kCleanExtensionFile);
+    if (int rc = PutSpareInPlace(ws, kExtensionFile, kCleanExtensionFile); rc != kFileOk)
         return rc;
     if (spare)
         Trace(ws, "RX.dat had to be recovered as extend.dat was missing");
 
     Trace(ws, "Checking to see if maindata.dat is missing");
-    spare = !Exists(ws, kStudentFileName) && Exists(ws, kStudentSpareName);
-    if (int rc = PutSpareInPlace(ws, kStudentFileName, kStudentSpareName); rc != kFileOk)
+    spare = !Exists(ws, kStudentFile) && Exists(ws, kSafeNetFile);
+    if (int rc = PutSpareInPlace(ws, kStudentFile, kSafeNetFile); rc != kFileOk)
         return rc;
     if (spare)
         Trace(ws, "safenet.bkp had to be recovered as maindata.dat was missing");
@@ -154,9 +155,9 @@ int RecoverDataFileSpares(Workspace& ws) {
 
 int RecoverSettingsSpares(Workspace& ws) {
     const std::array<std::pair<std::string_view, std::string_view>, 3> pairs{{
-        {kSettingsFileName, kSettingsSpareName},
-        {kSiteDataFileName, kSiteSpareFileName},
-        {kStaffFileName, kStaffSpareName},
+        {kSettingsFile, kSettingsSpareFile},
+        {kSiteFile, kSiteSpareFile},
+        {kStaffFile, kStaffSpareFile},
     }};
     for (const auto& [dataFile, spare] : pairs) {
         if (int rc = PutSpareInPlace(ws, dataFile, spare); rc != kFileOk)
@@ -166,7 +167,7 @@ int RecoverSettingsSpares(Workspace& ws) {
 }
 
 void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
-    if (Exists(ws, kSettingsFileName))
+    if (Exists(ws, kSettingsFile))
         return;
     if (SameFolder(ws.paths.WorkingDir, ws.DefaultWorkingDir())) {
         LoadSettingsFromRemovableMedia(ws);
@@ -180,7 +181,7 @@ void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
         MsgAnswer::Ok);
     CloseAllFiles(ws);
     if (int rc = WritePointerFile(ws, fallback); rc != kFileOk)
-        Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
+        Trace(ws, std::string(kSitePathNotRewrittenTrace) + std::to_string(rc));
     EndProgram(ws);
 }
 

@@ -14,13 +14,6 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr const char* kShippedSettingsName = "newvrs.dat";
-inline constexpr const char* kYearStartFileName = "NZ.dat";
-inline constexpr const char* kExtensionSpareName = "RX.dat";
-inline constexpr const char* kStudentSpareName = "safenet.bkp";
-inline constexpr const char* kSettingsSpareName = "vrs.prv";
-inline constexpr const char* kStaffSpareName = "teacher.prv";
-
 // A shipped "newvrs.dat" replaces the settings file. Returns 0 or a file error.
 int InstallShippedSettings(Workspace& ws);
 
@@ -35,7 +28,7 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names);
 std::optional<std::string> StartDateInArchiveYear(const std::string& startDate,
                                                   const std::string& archiveLabel, bool usa);
 
-// "RX.dat" becomes a missing "extend.dat", "safenet.bkp" a missing
+// "RX.dat" becomes a missing "extend.dat", "safeNet.bkp" a missing
 // "maindata.dat". Writes its trace lines. Returns 0 or a file error.
 int RecoverDataFileSpares(Workspace& ws);
 

@@ -13,6 +13,7 @@
 #include "store/formats/SiteFile.h"
 #include "store/formats/StaffTable.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -20,9 +21,6 @@ namespace varsen {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUpdateAttemptFileName = "updateAttempt.txt";
-constexpr const char* kSharingFileName = "sharing.txt";
 
 // An error in the working folder, by the number its handling tells apart.
 struct StepError {
@@ -75,7 +73,7 @@ void ResolvePointerFile(StartUpRun& run) {
 
 // The first comma-delimited field of the settings file's first line.
 std::string SchoolNameField(const Workspace& ws) {
-    auto lines = ReadTextLines(ws.WorkFile(kSettingsFileName));
+    auto lines = ReadTextLines(ws.WorkFile(kSettingsFile));
     if (!lines || lines->empty())
         return {};
     std::string_view line = lines->front();
@@ -109,13 +107,13 @@ std::string SchoolNameField(const Workspace& ws) {
     const fs::path yearFolder = ResolveFileName(ws.paths.WorkingDir, ws.dates.VRSDIR);
     if (!ws.paths.WorkingDir.empty() && fs::is_directory(yearFolder, ec)) {
         Ask(ws,
-            {"A problem loading vrs.dat has occurred. Please try launching your program again.",
-             "Start Up Error", MsgButtons::Ok, MsgIcon::Exclamation, 0},
+            {std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle), MsgButtons::Ok,
+             MsgIcon::Exclamation, 0},
             MsgAnswer::Ok);
         ws.paths.WorkingDir = yearFolder;
         CloseAllFiles(ws);
         if (int rc = WritePointerFile(ws, yearFolder); rc != kFileOk)
-            Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
+            Trace(ws, std::string(kSitePathNotRewrittenTrace) + std::to_string(rc));
         EndProgram(ws);
     }
     Ask(ws,
@@ -161,11 +159,11 @@ StepError InWorkingFolder(StartUpRun& run) {
         return error;
 
     Trace(ws, "check to see if user has attempted to update the software");
-    if (FileExistsCi(ws.paths.BasePath, kUpdateAttemptFileName))
+    if (FileExistsCi(ws.paths.BasePath, kUpdateAttemptFile))
         ws.Updates().UpDateAttempt(ws);
 
     Trace(ws, "testing for ddrs.dat");
-    if (FileExistsCi(ws.paths.WorkingDir, kRecoveredStudentsFileName)) {
+    if (FileExistsCi(ws.paths.WorkingDir, kRecoveredStudentsFile)) {
         CloseAllFiles(ws);
         Trace(ws, "ddrs.dat exits .... log reopend after full close");
         ws.Repairs().RemoveRecoveredStudents(ws);
@@ -173,7 +171,7 @@ StepError InWorkingFolder(StartUpRun& run) {
 
     ws.settings.VarsenTerm = ws.dates.USA ? "Varsen" : "Varsenne";
 
-    if (!FileExistsCi(ws.paths.WorkingDir, kStaffFileName)) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kStaffFile)) {
         Trace(ws, "We are missing teacher.dat");
     } else if (ws.dates.Archive == "current") {
         Trace(ws, "Sub DailyBackUp is called");
@@ -187,7 +185,7 @@ StepError InWorkingFolder(StartUpRun& run) {
     if (int rc = RecoverSettingsSpares(ws); rc != kFileOk)
         return FileStepError(rc);
 
-    if (FileExistsCi(ws.paths.WorkingDir, kSharingFileName) &&
+    if (FileExistsCi(ws.paths.WorkingDir, kSharingFile) &&
         !fs::is_directory(
             ResolveFileName(fs::path(FolderText(ws.paths.WorkingDir)).parent_path(), ws.dates.LastYearFolder),
             ec)) {

@@ -18,6 +18,7 @@
 #include "store/opening/SettingsData.h"
 #include "store/opening/SiteData.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -26,11 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSharingFileName = "sharing.txt";
-constexpr const char* kNoPublishMarker = "NoPub.txt";
-constexpr const char* kAttemptToUpdateFileName = "AttemptToUpdate.txt";
 constexpr const char* kWebEngineFileName = "htmlpath";
-constexpr const char* kRefreshWebFileName = "refreshweb.txt";
 constexpr const char* kPublishWebMarker = "pod";
 constexpr const char* kPassCodeSchoolWord = "Tamsin";
 constexpr const char* kPassCodePostalCode = "61942";
@@ -64,7 +61,7 @@ fs::path SharedOrWorkingFolder(const Workspace& ws) {
              "directory. Please relaunch your program and set your sharing path to another directory.",
              ws.paths.SharingPath, MsgButtons::Ok, MsgIcon::None, 0});
     }
-    Remove(ws.WorkFile(kSharingFileName));
+    Remove(ws.WorkFile(kSharingFile));
     Trace(ws, "Halting program because sharing path and CurDir are the same");
     EndProgram(ws);
 }
@@ -83,12 +80,12 @@ bool NextYearPublished(const Workspace& ws) {
 void CopySharedExceptions(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return;
-    const fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFileName);
+    const fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFile);
     std::error_code ec;
     if (!fs::is_regular_file(shared, ec))
         return;
     auto bytes = ReadFileBytes(shared);
-    if (bytes && WriteFileAtomic(ws.WorkFile(kExceptionsFileName), *bytes) == kFileOk)
+    if (bytes && WriteFileAtomic(ws.WorkFile(kExceptionsFile), *bytes) == kFileOk)
         Trace(ws, "copying exceptions.tmp");
 }
 
@@ -101,9 +98,8 @@ void LoadSettings(Workspace& ws) {
     if (settings.status == SettingsLoadStatus::MissingFile) {
         // The file stood in place a moment ago and cannot be read now.
         if (ws.platform.prompter) {
-            ws.platform.prompter->Message(
-                {"A problem loading vrs.dat has occurred. Please try launching your program again.",
-                 "Start Up Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+            ws.platform.prompter->Message({std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle),
+                                           MsgButtons::Ok, MsgIcon::Exclamation, 0});
         }
         EndProgram(ws);
     }
@@ -144,7 +140,7 @@ void HandBackUnfinishedBatches(Workspace& ws) {
 
 // A simple-networking publisher applies what the other workstations sent.
 void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
-    if (!Exists(ws, kSharingFileName) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
+    if (!Exists(ws, kSharingFile) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
         main.caption.find("Publisher") == std::string::npos)
         return;
     const std::string kept = ws.paths.NetUserStatus;
@@ -169,10 +165,10 @@ void StartWebEngine(Workspace& ws, const MainWindowState& main) {
             ws.paths.WebPath = webPath;
         }
         Trace(ws, "We have web page engine configured");
-        if (FileExistsCi(ws.paths.BasePath, kRefreshWebFileName) &&
+        if (FileExistsCi(ws.paths.BasePath, kRefreshWebFile) &&
             main.caption.find("Publish") != std::string::npos) {
             ws.Sharing().RefreshWeb(ws);
-            Remove(ws.BaseFile(kRefreshWebFileName));
+            Remove(ws.BaseFile(kRefreshWebFile));
         }
         if (Exists(ws, kPublishWebMarker))
             ws.Sharing().PublishWeb(ws);
@@ -235,14 +231,14 @@ StartUpRestart WorkOutRole(StartUpRun& run) {
     if (!ws.paths.SharedPath.empty() && SameFolder(ws.paths.WorkingDir, fs::path(ws.paths.SharedPath)))
         SharedPathIsWorkingFolder(ws);
 
-    Remove(ws.WorkFile(kNoPublishMarker));
+    Remove(ws.WorkFile(kNoPublishFile));
     CopySharedExceptions(ws);
 
     if (NextYearPublished(ws)) {
         Trace(ws, "New year's data has been published and detected at this time.");
         ws.Updates().NewYearUpdate(ws);
     }
-    Remove(ws.WorkFile(kAttemptToUpdateFileName));
+    Remove(ws.WorkFile(kAttemptToUpdateFile));
 
     Trace(ws, "Calling PrepareRecoveryFiles");
     ws.Backups().PrepareRecoveryFiles(ws);
@@ -258,14 +254,14 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     ws.Backups().BackUpTime(ws);
     Trace(ws, "Returning from sub BackUpTime");
 
-    if (Exists(ws, kNewDataFileName)) {
+    if (Exists(ws, kNewDataFile)) {
         Trace(ws, "NewData.dat was found and is being merged at this time");
         ws.Repairs().SwapInNewData(ws);
     }
 
     LoadSettings(ws);
     CheckPassCode(ws);
-    if (Exists(ws, kMergeSourceFileName))
+    if (Exists(ws, kMergeSourceFile))
         ws.Repairs().MergeOldStudentFile(ws);
     PublishOnce(ws);
     ApplyPublisherRequests(ws, run.main);

@@ -4,6 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -22,7 +23,7 @@ std::string FirstField(std::string_view line) {
 }  // namespace
 
 bool SlipsMayNotBeCleared(const Workspace& ws) {
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kSlipListFileName));
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kSlipListFile));
     if (!lines || lines->empty())
         return false;
     return FirstField(lines->front()) != kSlipsClearedMark;

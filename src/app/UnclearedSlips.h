@@ -8,7 +8,6 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kSlipListFileName = "list.dat";
 // The slip list's first field once its slips have been cleared.
 inline constexpr std::string_view kSlipsClearedMark = "done";
 inline constexpr std::string_view kUnclearedSlipsQuestion =

@@ -287,6 +287,12 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) 
     return joined;
 }
 
-void SetAtomicWriteFailAfterForTesting(std::optional<std::size_t> bytes) { g_failAfter = bytes; }
+FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
+    g_failAfter = bytes;
+}
+
+FailWritesAfterForTesting::~FailWritesAfterForTesting() {
+    g_failAfter = previous_;
+}
 
 }  // namespace varsen

@@ -77,8 +77,19 @@ std::string NameFromSafeName(std::string_view safe);
 // base/name when the result stays inside base, else nullopt.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
 
-// Test hook: when set, the atomic writers fail after writing this many bytes
-// of the temporary file, as a full disk or a crash would.
-void SetAtomicWriteFailAfterForTesting(std::optional<std::size_t> bytes);
+// Test hook: while a guard lives, the atomic writers fail after writing this
+// many bytes of the temporary file, as a full disk or a crash would. The
+// guard puts back what was set before it, also when a failed assertion
+// leaves the test early, so no later test writes under it.
+class FailWritesAfterForTesting {
+public:
+    explicit FailWritesAfterForTesting(std::size_t bytes);
+    ~FailWritesAfterForTesting();
+    FailWritesAfterForTesting(const FailWritesAfterForTesting&) = delete;
+    FailWritesAfterForTesting& operator=(const FailWritesAfterForTesting&) = delete;
+
+private:
+    std::optional<std::size_t> previous_;
+};
 
 }  // namespace varsen

@@ -2,12 +2,13 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
 int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines) {
     if (log.workingDir.empty()) return kPathNotFound;
-    return AppendTextLines(ResolveFileName(log.workingDir, kEventLogName), lines);
+    return AppendTextLines(ResolveFileName(log.workingDir, kEventLogFile), lines);
 }
 
 int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth) {

@@ -11,8 +11,6 @@ namespace varsen {
 
 class Clock;
 
-inline constexpr const char* kStartUpLogName = "StartUp.log";
-inline constexpr const char* kEventLogName = "Log.dat";
 inline constexpr const char* kTestBenchMarker = "testBench";
 
 // Where the event log of this run goes and the clock that dates its records.

@@ -5,6 +5,7 @@
 #include "base/Requests.h"
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/rules/Validation.h"
@@ -102,6 +103,24 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     if (!put.Ok())
         outcome.problem = EntryProblem(ws, put);
     return outcome;
+}
+
+bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, const StudentRecord& before,
+                    DialogResult& result) {
+    const EntryPut put = PutStudentEntry(ws, entry, route);
+    if (put.problem)
+        result.problems.push_back(*put.problem);
+    if (!put.added) {
+        ws.store.CurrentStudent = before;
+        return false;
+    }
+    result.stored = true;
+    return true;
+}
+
+void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result) {
+    if (auto problem = SynchWhenOlder(ws, dayCode, 1))
+        result.problems.push_back(*problem);
 }
 
 void ApplyFreshStartChanges(StudentRecord& student) {

@@ -5,7 +5,6 @@
 // reaches the publisher, putting one entry in front of the current student's
 // history, the fresh-start changes, and re-reading the record after the
 // record window was closed.
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +16,6 @@ struct Workspace;
 struct SiteState;
 class StudentRecord;
 
-// List position p of a consequence list stands for character p of this text:
-// the stages 1 to 7, then the special consequences A to I.
-inline constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";
-inline constexpr std::size_t kStageCount = 7;
 // The change mark of a record whose change was sent to the publisher.
 inline constexpr char kSentToPublisherMark = 'X';
 // The request that asks the publisher to put an entry in front of a student's history.
@@ -75,6 +70,18 @@ struct EntryPut {
 // failed: the publisher's data is what every workstation takes back). An
 // entry that could not be added is not sent.
 EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route);
+
+// Puts one entry of a consequence window in front of the current student's
+// history (PutStudentEntry); why it did not go in, or was not written, goes
+// into `result`. A record whose entry did not go in is given back as
+// `before`, so that none of the other changes made for it is written later.
+// True when the entry went in.
+bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, const StudentRecord& before,
+                    DialogResult& result);
+
+// Puts the history into date order when the entry just put in front, dated
+// `dayCode`, is older than the one behind it; a problem goes into `result`.
+void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result);
 
 // A fresh start: the stage is no longer held ("." as the second stage mark)
 // and no consequence is owed or reached.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/WorkFiles.h"
 #include "store/records/HistoryWalk.h"
 #include "store/Workspace.h"
 
@@ -11,9 +12,6 @@ namespace varsen {
 namespace {
 
 constexpr int kOwedBit = 1;
-// Bits 1 to 7: the stages. Bit 0 of a mask is the owed bit, no stage, so it
-// never widens the cap; this also keeps the capped value m + 1 within a byte.
-constexpr int kStageBits = 0xFE;
 constexpr char kNonProgOwed = '\\';
 constexpr char kCappedMark = '+';
 constexpr char kFreeFlagSlot = '?';
@@ -95,6 +93,8 @@ int TickleStatus(Workspace& ws, std::string_view kind) {
         v = ReopenAfterAbsence(ws, v);
     }
 
+    // Only the stage bits of the mask count: bit 0 is the owed bit, no stage, so
+    // it never widens the cap; this also keeps the capped value m + 1 within a byte.
     const int m = student.ConsequenceMask() & kStageBits;
     if (v > m) {
         SetStageMark(student, 1, kCappedMark);
@@ -134,7 +134,7 @@ void AbsentYesterday(Workspace& ws) {
 }
 
 char StageCharacter(int stageValue) {
-    for (int stage = 7; stage >= 1; --stage) {
+    for (int stage = kStageCount; stage >= 1; --stage) {
         if (stageValue & (1 << stage))
             return static_cast<char>('0' + stage);
     }

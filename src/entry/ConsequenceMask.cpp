@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -23,9 +24,9 @@ std::string ConsequenceMaskHelpText() {
            " be given the option to set that pattern for all students.";
 }
 
-std::array<MaskStageBox, kMaskStages> ConsequenceMaskBoxes(const Workspace& ws, std::uint8_t mask) {
-    std::array<MaskStageBox, kMaskStages> boxes;
-    for (int stage = 1; stage <= kMaskStages; ++stage) {
+std::array<MaskStageBox, kStageCount> ConsequenceMaskBoxes(const Workspace& ws, std::uint8_t mask) {
+    std::array<MaskStageBox, kStageCount> boxes;
+    for (int stage = 1; stage <= kStageCount; ++stage) {
         MaskStageBox& box = boxes[static_cast<std::size_t>(stage - 1)];
         box.ticked = (mask & (1 << stage)) != 0;
         box.caption = GetConsequenceName(ws.site, stage);
@@ -34,9 +35,9 @@ std::array<MaskStageBox, kMaskStages> ConsequenceMaskBoxes(const Workspace& ws, 
     return boxes;
 }
 
-std::uint8_t MaskFromBoxes(const std::array<bool, kMaskStages>& ticked) {
+std::uint8_t MaskFromBoxes(const std::array<bool, kStageCount>& ticked) {
     int mask = 0;
-    for (int stage = 1; stage <= kMaskStages; ++stage) {
+    for (int stage = 1; stage <= kStageCount; ++stage) {
         if (ticked[static_cast<std::size_t>(stage - 1)])
             mask += 1 << stage;
     }

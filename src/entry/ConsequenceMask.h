@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/WorkFiles.h"
+
 namespace varsen {
 
 struct Workspace;
-
-inline constexpr int kMaskStages = 7;
 
 inline constexpr std::string_view kMaskInitialCaption = "Set Credit Mask";
 inline constexpr std::string_view kMaskCaptionPrefix = "Consequence Mask for ";
@@ -32,12 +32,12 @@ struct MaskStageBox {
     bool visible = false;
 };
 // Boxes for stages 1 to 7 (index 0 is stage 1).
-std::array<MaskStageBox, kMaskStages> ConsequenceMaskBoxes(const Workspace& ws, std::uint8_t mask);
+std::array<MaskStageBox, kStageCount> ConsequenceMaskBoxes(const Workspace& ws, std::uint8_t mask);
 
 // The mask of the ticked boxes: the sum of 2^i over each ticked stage i.
 // A hidden box keeps the state it was given, so the stage it stands for
 // stays as it was. Bit 0 is never set.
-std::uint8_t MaskFromBoxes(const std::array<bool, kMaskStages>& ticked);
+std::uint8_t MaskFromBoxes(const std::array<bool, kStageCount>& ticked);
 
 // A publisher, or a workstation that does not share, may change a student's
 // mask. No request carries a mask to the publisher, so on any other sharing

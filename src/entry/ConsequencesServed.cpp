@@ -1,5 +1,6 @@
 #include "entry/ConsequencesServed.h"
 
+#include "base/WorkFiles.h"
 #include "store/WorkspaceLogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
@@ -17,8 +18,9 @@ constexpr int kOwedBit = 1;
 // where a stage of the credit set was not credited) is freed, and with it
 // the consequence is no longer owed.
 void ApplyServedChanges(StudentRecord& student, char consequence) {
-    if (consequence >= '1' && consequence <= '7') {
-        const int stage = consequence - '0';
+    if (const std::size_t at = kConsequenceCharacters.find(consequence);
+        at < static_cast<std::size_t>(kStageCount)) {
+        const int stage = static_cast<int>(at) + 1;
         student.SetSlipState(static_cast<std::uint8_t>(student.SlipState() & ~(1 << stage)));
     }
     std::string flags = student.Flags();
@@ -27,24 +29,6 @@ void ApplyServedChanges(StudentRecord& student, char consequence) {
         student.SetFlags(flags);
         student.SetConsequenceByte(static_cast<std::uint8_t>(student.ConsequenceByte() & ~kOwedBit));
     }
-}
-
-// Puts one entry in front and puts the history into date order when the
-// entry is older than the one behind it. A record whose entry did not go in
-// is given back as it was, so that no change of its fields is written later.
-bool PutEntryInOrder(Workspace& ws, const std::string& entry, std::string_view dayCode, ChangeRoute route,
-                     const StudentRecord& before, DialogResult& result) {
-    const EntryPut put = PutStudentEntry(ws, entry, route);
-    if (put.problem)
-        result.problems.push_back(*put.problem);
-    if (!put.added) {
-        ws.store.CurrentStudent = before;
-        return false;
-    }
-    result.stored = true;
-    if (auto problem = SynchWhenOlder(ws, dayCode, 1))
-        result.problems.push_back(*problem);
-    return true;
 }
 
 }  // namespace
@@ -74,7 +58,7 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
     }
     const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
     if (!dayCode) {
-        result.warning = kServedDateWarning;
+        result.warning = kInvalidDateMessage;
         return result;
     }
     const ChangeRoute route = CheckChangeAllowed(ws);
@@ -84,14 +68,16 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
     StudentRecord& student = ws.store.CurrentStudent;
     StudentRecord before = student;
     ApplyServedChanges(student, consequence);
-    if (!PutEntryInOrder(ws, ServedEntry(consequence, *dayCode), *dayCode, route, before, result))
+    if (!PutDialogEntry(ws, ServedEntry(consequence, *dayCode), route, before, result))
         return result;
+    SynchIfOlder(ws, *dayCode, result);
 
     if (form.freshStart) {
         before = student;
         ApplyFreshStartChanges(student);
-        if (!PutEntryInOrder(ws, FreshStartEntry(*dayCode), *dayCode, route, before, result))
+        if (!PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
             return result;
+        SynchIfOlder(ws, *dayCode, result);
     }
 
     if (auto problem = ShowStudentAgain(ws))

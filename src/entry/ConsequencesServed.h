@@ -12,7 +12,6 @@ namespace varsen {
 struct Workspace;
 
 inline constexpr std::string_view kMarkServedCaption = "Mark Consequence Served";
-inline constexpr std::string_view kServedDateWarning = "Please enter a valid date.";
 
 // What the window shows when it opens for the current student.
 struct MarkServedView {

@@ -5,6 +5,7 @@
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
@@ -104,7 +105,7 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
 
     Note(problems, MarkForPublisher(ws));
     if (int error = WriteCurrentRecord(ws); error != kFileOk)
-        return Refused("the record could not be written (file error " + std::to_string(error) + ")");
+        return Refused(std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")");
     // After an absence there is no new entry to check.
     if (ws.site.CallHomeOn == "yes" && callHome)
         Note(problems, RunCallHomeCheck(ws));
@@ -114,7 +115,7 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
     // history it now holds.
     if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
         problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
-                           " was not brought up to date: " + *failed + ".");
+                           std::string(kNotBroughtUpToDate) + *failed + ".");
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "base/Requests.h"
 #include "store/Workspace.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 #include "store/WorkspaceStaff.h"
@@ -49,27 +50,6 @@ bool Ask(Workspace& ws, const std::string& text, const std::string& title) {
 void Tell(Workspace& ws, std::string_view text) {
     if (ws.platform.prompter)
         ws.platform.prompter->Notify(std::string(text), "VRS", MsgIcon::Exclamation);
-}
-
-// Puts one entry of this window in front of the history. A record whose
-// entry did not go in is given back as it was, so that none of the other
-// changes made for it is written later.
-bool PutEntry(Workspace& ws, const std::string& entry, ChangeRoute route, const StudentRecord& before,
-              DialogResult& result) {
-    const EntryPut put = PutStudentEntry(ws, entry, route);
-    if (put.problem)
-        result.problems.push_back(*put.problem);
-    if (!put.added) {
-        ws.store.CurrentStudent = before;
-        return false;
-    }
-    result.stored = true;
-    return true;
-}
-
-void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result) {
-    if (auto problem = SynchWhenOlder(ws, dayCode, 1))
-        result.problems.push_back(*problem);
 }
 
 // The record window is closed and opened again on the student, and this
@@ -238,7 +218,7 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     const StudentRecord before = ws.store.CurrentStudent;
     const std::string entry =
         AssignmentEntry(*staffKey, form.infraction[0], consequence, form.holdLevel, *dayCode);
-    if (!PutEntry(ws, entry, route, before, result))
+    if (!PutDialogEntry(ws, entry, route, before, result))
         return result;
     ReopenCurrentRecord(ws);
     SynchIfOlder(ws, *dayCode, result);
@@ -284,7 +264,7 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
         return result;
 
     const StudentRecord before = ws.store.CurrentStudent;
-    if (!PutEntry(ws, BravoEntry(*staffKey, points, *dayCode), route, before, result))
+    if (!PutDialogEntry(ws, BravoEntry(*staffKey, points, *dayCode), route, before, result))
         return result;
     ReopenCurrentRecord(ws);
     SynchIfOlder(ws, *dayCode, result);
@@ -336,7 +316,7 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     bool forced = false;
     if (yes) {
         const StudentRecord before = ws.store.CurrentStudent;
-        forced = PutEntry(ws, ForceEntry(form.holdLevel, *dayCode), route, before, result);
+        forced = PutDialogEntry(ws, ForceEntry(form.holdLevel, *dayCode), route, before, result);
     }
 
     ParkedPublisherRole parked(ws);
@@ -358,7 +338,7 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     if (Ask(ws, "Give " + name + " a Fresh Start effective " + form.dateBox + "?", "FRESH START - " + name)) {
         const StudentRecord before = ws.store.CurrentStudent;
         ApplyFreshStartChanges(ws.store.CurrentStudent);
-        if (PutEntry(ws, FreshStartEntry(*dayCode), route, before, result))
+        if (PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
             SynchIfOlder(ws, *dayCode, result);
     }
     ShowAgainAndClose(ws, result);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 
 namespace varsen {
@@ -16,8 +17,6 @@ struct Workspace;
 
 inline constexpr std::string_view kDirectAssignCaption = "Direct Administrative Assignment";
 inline constexpr std::string_view kStaffBoxPrompt = "Enter Staff Code Here";
-inline constexpr std::string_view kNoInfractionWarning =
-    "Please highlight an item in the infraction list box";
 inline constexpr std::string_view kNoStaffWarning =
     "Please highlight an item in the staff list box or enter a staff code.";
 inline constexpr std::string_view kAssignDateWarning =

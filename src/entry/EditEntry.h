@@ -23,7 +23,6 @@ enum class EntryEditor {
 inline constexpr std::string_view kEditInfractionCaption = "Edit Infraction";
 inline constexpr std::string_view kEditTimeOutCaption = "Edit Timeouts/Minor Infractions";
 inline constexpr std::string_view kCurrentItemCaption = "Current Item: ";
-inline constexpr std::string_view kNoItemHighlighted = "Please highlight an item in the infraction list box";
 // What the history editor says for an entry that neither dialog edits.
 inline constexpr std::string_view kDeleteAndReenter =
     "It would be better to delete this item and re-enter it correctly.";

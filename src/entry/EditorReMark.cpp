@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "base/WorkFiles.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -45,7 +46,7 @@ std::size_t ReMarkEditorWork(Workspace& ws) {
         return 0;
     bool waiting = UserBatchWaiting(ws);
 
-    std::filesystem::path workList = ws.WorkFile(kWorkListName);
+    std::filesystem::path workList = ws.WorkFile(kWorkListFile);
     if (!waiting) {
         std::filesystem::remove(workList, ec);
         return 0;

@@ -14,6 +14,7 @@
 #include "store/records/Names.h"
 #include "store/lookup/StudentLookup.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/rules/Validation.h"
 #include "store/Workspace.h"
 
@@ -216,8 +217,8 @@ std::optional<std::string> MarkForPublisher(Workspace& ws) {
         return std::nullopt;
     StudentRecord& student = ws.store.CurrentStudent;
     student.SetEditMark(std::string(1, kEditorMark));
-    if (int error = AppendTextLines(ws.WorkFile(kWorkListName), {student.StudentNumber()}); error != kFileOk)
-        return "The work list " + std::string(kWorkListName) + " could not be written (" +
+    if (int error = AppendTextLines(ws.WorkFile(kWorkListFile), {student.StudentNumber()}); error != kFileOk)
+        return "The work list " + std::string(kWorkListFile) + " could not be written (" +
                FileErrorText(error) + ").";
     return std::nullopt;
 }
@@ -299,7 +300,7 @@ int DaysSince(const Workspace& ws, std::string_view dayCode) {
 std::string HistoryFailureText(const HistoryResult& result) {
     if (!result.message.empty())
         return result.message;
-    return "the record could not be written (" + FileErrorText(result.fileError) + ")";
+    return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
 }
 
 std::optional<std::string> ValidationFailureText(const ValidationResult& result) {
@@ -307,7 +308,7 @@ std::optional<std::string> ValidationFailureText(const ValidationResult& result)
         case ValidationStatus::ExtensionsClosed:
             return "the extension file could not be opened";
         case ValidationStatus::WriteFailed:
-            return "the record could not be written (" + FileErrorText(result.fileError) + ")";
+            return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
         case ValidationStatus::Done:
         case ValidationStatus::LinkZero:  // the user has been told; new entries still go in front
             break;

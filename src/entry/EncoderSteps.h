@@ -35,7 +35,6 @@ struct EncodeResult {
 
 inline constexpr std::string_view kStudentNotFound = "student not found";
 inline constexpr std::string_view kNotEntryLine = "not an entry line";
-inline constexpr std::string_view kWorkListName = "MyWork.txt";
 // The entry a student's notes are named after, written for a file name.
 inline constexpr char kNoteColonStandIn = '~';
 

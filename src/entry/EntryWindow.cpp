@@ -12,6 +12,7 @@
 #include "store/opening/RecordLookup.h"
 #include "store/WorkspaceStaff.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -21,7 +22,6 @@ namespace {
 constexpr std::string_view kInfractionsCaption = "Enter Infractions";
 constexpr std::string_view kMinorCaption = "Enter Minor Infractions";
 constexpr std::string_view kEditorCaption = " [Entries will be Exported to Publisher's Computer]";
-constexpr std::string_view kInfractionCodeLabel = "Infraction Code(s)";
 constexpr std::string_view kMinorCodeLabel = "Time Out Code(s)";
 constexpr std::string_view kDoneCaption = "Done";
 constexpr std::string_view kExportCaption = "Export";
@@ -78,7 +78,7 @@ std::string RightTrim(std::string_view s) {
 EntryWindowTexts EntryTexts(const Workspace& ws, bool minorMode) {
     EntryWindowTexts texts;
     texts.caption = minorMode ? kMinorCaption : kInfractionsCaption;
-    texts.codeLabel = minorMode ? kMinorCodeLabel : kInfractionCodeLabel;
+    texts.codeLabel = minorMode ? kMinorCodeLabel : kInfractionCodeCaption;
     texts.done = kDoneCaption;
     if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Editor) {
         texts.caption += kEditorCaption;
@@ -362,7 +362,7 @@ NotEnteredInGrid OfferNotEntered(Workspace& ws, bool minorMode, EntryGrid& grid)
         return offered;
     TakenEntries taken = TakeNotEntered(ws, minorMode, FitsGrid);
     if (taken.fileError != kFileOk) {
-        offered.message = "The entries could not be taken out of \"" + std::string(kNotEnteredFileName) +
+        offered.message = "The entries could not be taken out of \"" + std::string(kNotEnteredFile) +
                           "\" (file error " + std::to_string(taken.fileError) + "). They stay there.";
         return offered;
     }
@@ -382,7 +382,7 @@ std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& ta
     const int error = KeepNotEntered(ws, entries, minorMode);
     if (error == kFileOk)
         return {};
-    std::string message = "These entries could not be put back in \"" + std::string(kNotEnteredFileName) +
+    std::string message = "These entries could not be put back in \"" + std::string(kNotEnteredFile) +
                           "\" (file error " + std::to_string(error) + "). Please write them down:\n";
     for (const NotEnteredEntry& kept : entries) {
         message += "    " + kept.entry.date + "  " + kept.entry.student + "  " +

@@ -39,7 +39,6 @@ inline constexpr std::string_view kMissingStudentName = "Missing Student Name";
 inline constexpr std::string_view kNameNeedsSpace = "Name Must Contain a Space or be an ID number";
 inline constexpr std::string_view kInvalidStaffCode = "Please enter a valid staff code.";
 inline constexpr std::string_view kStaffLettersOnly = "Staff code must be letters only!";
-inline constexpr std::string_view kMaximumTitle = "Please Note:";
 inline constexpr std::string_view kMaximumMessage =
     "You have entered the maximum number of items.\r\rClick OK to process the data and clear this list. "
     "Then return here to finish this task.\r\rWhen entering such a large number of slips it would be better "

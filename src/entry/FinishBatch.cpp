@@ -13,6 +13,7 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -62,7 +63,8 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
     std::error_code ec;
     for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
         const std::string name = file.path().filename().string();
-        if (!file.is_regular_file(ec) || !HasExtension(file.path(), ".txt") || !IsDayCodeName(name))
+        if (!file.is_regular_file(ec) || !HasExtension(file.path(), kBatchLogExtension) ||
+            !IsDayCodeName(name))
             continue;
         if (today - DecodeDayNumber(name.substr(0, 2)) > kBatchLogKeepDays)
             fs::remove(file.path(), ec);
@@ -153,12 +155,11 @@ std::string FinishMessage(const FinishResult& result) {
         for (const NotEnteredEntry& kept : result.notEntered)
             message += "    " + Describe(kept) + "\n";
         if (result.notEnteredError == kFileOk) {
-            message += "\nThey are kept in \"" + std::string(kNotEnteredFileName) +
+            message += "\nThey are kept in \"" + std::string(kNotEnteredFile) +
                        "\" in the data folder, from where they can be entered again.\n";
         } else {
-            message += "\nThey could not be kept in \"" + std::string(kNotEnteredFileName) +
-                       "\" (file error " + std::to_string(result.notEnteredError) +
-                       "). Please write them down.\n";
+            message += "\nThey could not be kept in \"" + std::string(kNotEnteredFile) + "\" (file error " +
+                       std::to_string(result.notEnteredError) + "). Please write them down.\n";
         }
     }
     if (result.sharedBatchError != kFileOk) {
@@ -221,7 +222,8 @@ void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, Finish
     // never put over another.
     int error = kFileAlreadyExists;
     for (int n = 1; n <= kMaxLogNameTries && error == kFileAlreadyExists; ++n) {
-        const fs::path name = folder / (stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt");
+        const fs::path name = folder / (stem + (n == 1 ? std::string() : "-" + std::to_string(n)) +
+                                        std::string(kBatchLogExtension));
         error = RenameNoReplace(draft, name);
         if (error == kFileOk)
             result.batchLog = name;
@@ -240,12 +242,12 @@ int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, b
         lines.push_back(kept.entry.date + "\t" + kept.entry.student + "\t" + kept.entry.staffCode + "\t" +
                         kept.entry.codes + "\t" + kept.reason);
     }
-    return AppendTextLines(ws.WorkFile(kNotEnteredFileName), lines);
+    return AppendTextLines(ws.WorkFile(kNotEnteredFile), lines);
 }
 
 TakenEntries TakeNotEntered(Workspace& ws, bool minorMode, const NotEnteredFilter& take) {
     TakenEntries taken;
-    const fs::path file = ws.WorkFile(kNotEnteredFileName);
+    const fs::path file = ws.WorkFile(kNotEnteredFile);
     const auto lines = ReadTextLines(file);
     if (!lines)
         return taken;
@@ -270,7 +272,7 @@ TakenEntries TakeNotEntered(Workspace& ws, bool minorMode, const NotEnteredFilte
 
 std::vector<NotEnteredEntry> ReadNotEntered(const Workspace& ws, bool minorMode,
                                             const NotEnteredFilter& take) {
-    const auto lines = ReadTextLines(ws.WorkFile(kNotEnteredFileName));
+    const auto lines = ReadTextLines(ws.WorkFile(kNotEnteredFile));
     if (!lines)
         return {};
     return SplitLines(*lines, minorMode, take).taken;

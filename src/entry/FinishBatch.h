@@ -14,11 +14,8 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kBatchLogFolder = "Entered Infractions";
 // Batch logs older than this many days are deleted by the next batch.
 inline constexpr int kBatchLogKeepDays = 7;
-inline constexpr std::string_view kNotEnteredFileName = "Not Entered.txt";
-inline constexpr std::string_view kInvalidDateMessage = "Please enter a valid date.";
 
 enum class FinishStatus {
     Done,         // the batch went through its encoder (some entries may not have been entered)

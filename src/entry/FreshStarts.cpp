@@ -5,6 +5,7 @@
 #include "base/Requests.h"
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 #include "store/formats/Secrets.h"
 #include "store/Workspace.h"
@@ -57,7 +58,7 @@ long WalkStudents(Workspace& ws, std::string_view grades, const std::string& ent
         if (put.added == 0 || !put.Ok()) {
             std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
             problem += put.message.empty()
-                           ? "the record could not be written (" + FileErrorText(put.fileError) + ")"
+                           ? std::string(kRecordNotWritten) + FileErrorText(put.fileError) + ")"
                            : put.message;
             result.problems.push_back(problem);
             if (put.added == 0)
@@ -106,7 +107,8 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     if (!prompter)
         return result;
     std::string answer =
-        prompter->Input({"Use this date:", std::string(kFreshStartTitle), ws.dates.dt, false}).value_or("");
+        prompter->Input({std::string(kUseThisDateCaption), std::string(kFreshStartTitle), ws.dates.dt, false})
+            .value_or("");
     std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
     std::optional<std::string> dayCode;
     if (dateText)

@@ -8,6 +8,7 @@
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
@@ -116,13 +117,13 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
 
     Note(problems, MarkForPublisher(ws));
     if (int error = WriteCurrentRecord(ws); error != kFileOk)
-        return Refused("the record could not be written (file error " + std::to_string(error) + ")");
+        return Refused(std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")");
     Note(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
     if (site.CallHomeOn == "yes")
         Note(problems, RunCallHomeCheck(ws));
     if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
         problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
-                           " was not brought up to date: " + *failed + ".");
+                           std::string(kNotBroughtUpToDate) + *failed + ".");
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -477,11 +478,12 @@ std::optional<std::vector<PreviousEntry>> ListPreviousEntries(const Workspace& w
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || !EndsWithCi(name, ".txt"))
+        if (!it->is_regular_file(fileEc) || !EndsWithCi(name, kBatchLogExtension))
             continue;
         std::string item = PreviousEntryItem(ws, name);
         if (!item.empty())
-            found.push_back({name.substr(0, name.size() - 4), {std::move(item), it->path()}});
+            found.push_back(
+                {name.substr(0, name.size() - kBatchLogExtension.size()), {std::move(item), it->path()}});
     }
     // Newest first: the names are the day code and the time, so name order is time order.
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -4,6 +4,7 @@
 #include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -16,7 +17,7 @@ StartUpRestart SharingStartUp::SimpleNetworking(Workspace& ws, MainWindowState&)
 
 StartUpRestart SharingStartUp::FullNetworking(Workspace& ws, MainWindowState&) {
     Trace(ws, "   YES we are full networking");
-    if (FileExistsCi(ws.paths.WorkingDir, "sharing.txt"))
+    if (FileExistsCi(ws.paths.WorkingDir, kSharingFile))
         return StartUpRestart::None;
     const std::string edge = "   " + std::string(30, 'X');
     const std::string side = "   X" + std::string(28, ' ') + "X";

@@ -2,6 +2,7 @@
 
 #include "base/LogFormat.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -13,7 +14,7 @@ LocalDateTime Now(const Workspace& ws) {
 }
 bool MonthFirst(const Workspace& ws) { return ws.platform.clock ? ws.platform.clock->MonthFirst() : true; }
 
-std::filesystem::path TracePath(const Workspace& ws) { return ws.BaseFile(kStartUpLogName); }
+std::filesystem::path TracePath(const Workspace& ws) { return ws.BaseFile(kStartUpLogFile); }
 
 }  // namespace
 

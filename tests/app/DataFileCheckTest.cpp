@@ -27,7 +27,6 @@ protected:
         fs::create_directories(ws.paths.WorkingDir);
         fs::create_directories(ws.paths.RemovableFolder);
     }
-    ~DataFileCheckTest() override { SetAtomicWriteFailAfterForTesting(std::nullopt); }
 
     static std::string Students(const std::vector<std::string>& names) {
         std::string bytes;
@@ -183,7 +182,7 @@ TEST_F(DataFileCheckTest, AFailedOrUnusableCopyLeavesTheLocalFileWholeAndIsRepor
     WriteAll("work", "old");
     WriteAll("media", "new");
     dir.Write("media/extend.dat", "");  // holds no record: it would wipe every chain
-    SetAtomicWriteFailAfterForTesting(300);
+    FailWritesAfterForTesting failing(300);
 
     const ReloadReport report = ReloadFiles(ws, {"maindata.dat", "extend.dat"});
     const std::string text = ReloadMessage(ws, report, ReloadKind::Checked).text;

@@ -235,9 +235,10 @@ TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMe
     // A copy that fails part-way leaves no settings file and no temporary file.
     dir.Write("media/VRS.DAT", settings);
     fakes.prompter.messages.clear();
-    SetAtomicWriteFailAfterForTesting(10);
-    StartUpResult failed = Run();
-    SetAtomicWriteFailAfterForTesting(std::nullopt);
+    StartUpResult failed = [&] {
+        FailWritesAfterForTesting failing(10);
+        return Run();
+    }();
     EXPECT_EQ(failed.end, StartUpEnd::EndProgram);
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{ask,

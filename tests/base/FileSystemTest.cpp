@@ -35,14 +35,34 @@ TEST(FileSystem, AtomicRewriteWritesCrlfAndLeavesOldFileWholeOnFailure) {
     ASSERT_EQ(WriteTextFileAtomic(dir / "vrs.dat", {"School", "x"}), 0);
     EXPECT_EQ(dir.Read("vrs.dat"), "School\r\nx\r\n");
 
-    SetAtomicWriteFailAfterForTesting(5);
-    EXPECT_NE(WriteTextFileAtomic(dir / "vrs.dat", {"Another school entirely", "y"}), 0);
-    SetAtomicWriteFailAfterForTesting(std::nullopt);
+    {
+        FailWritesAfterForTesting failing(5);
+        EXPECT_NE(WriteTextFileAtomic(dir / "vrs.dat", {"Another school entirely", "y"}), 0);
+    }
     EXPECT_EQ(dir.Read("vrs.dat"), "School\r\nx\r\n");
     // No temporary file is left behind.
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// A guard's limit holds only while it lives, and ending it gives back the
+// limit it found: a nested guard must not switch the outer one off.
+TEST(FileSystem, FailingWritesLastOnlyAsLongAsTheirGuard) {
+    TempDir dir;
+    const std::string big(200, 'x');
+    {
+        FailWritesAfterForTesting outer(100);
+        EXPECT_EQ(WriteFileAtomic(dir / "a.dat", "short"), kFileOk);
+        {
+            FailWritesAfterForTesting inner(2);
+            EXPECT_EQ(WriteFileAtomic(dir / "a.dat", "short"), kDiskFull);
+        }
+        EXPECT_EQ(WriteFileAtomic(dir / "a.dat", "short"), kFileOk);
+        EXPECT_EQ(WriteFileAtomic(dir / "a.dat", big), kDiskFull);
+    }
+    EXPECT_EQ(WriteFileAtomic(dir / "a.dat", big), kFileOk);
+    EXPECT_EQ(dir.Read("a.dat"), big);
 }
 
 TEST(FileSystem, RenameNoReplaceRefusesAnExistingTarget) {

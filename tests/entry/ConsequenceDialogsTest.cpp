@@ -9,6 +9,7 @@
 #include "entry/DirectAssign.h"
 #include "entry/FreshStarts.h"
 #include "base/Requests.h"
+#include "base/WorkFiles.h"
 
 namespace varsen::test {
 namespace {
@@ -250,7 +251,7 @@ TEST_F(ConsequenceDialogsTest, ChecksComeFirstAndChangeNothing) {
     EXPECT_EQ(MarkConsServedOk(ws, Served(-1)).warning, kNoConsequenceWarning);
     MarkServedForm servedBadDate = Served(0);
     servedBadDate.dateBox = "someday";
-    EXPECT_EQ(MarkConsServedOk(ws, servedBadDate).warning, kServedDateWarning);
+    EXPECT_EQ(MarkConsServedOk(ws, servedBadDate).warning, kInvalidDateMessage);
 
     // Bravo answered No stays open and writes nothing.
     fakes.prompter.answers = {MsgAnswer::No};

@@ -52,7 +52,6 @@ protected:
         ws.platform = fakes.Wire();
         ws.paths.WorkingDir = dir.Path();
     }
-    void TearDown() override { SetAtomicWriteFailAfterForTesting(std::nullopt); }
 
     StudentRecord Student(const std::string& name, const std::string& restart,
                           const std::vector<std::string>& cells) {
@@ -178,9 +177,10 @@ TEST_F(DateConversionTest, AWriteFailingHalfWayLeavesTheDataSetAsItWas) {
     const std::string before = All();
     const auto names = Names();
 
-    SetAtomicWriteFailAfterForTesting(1100);
-    DateConversionResult r = RecodeDatesToJanuaryYear(ws);
-    SetAtomicWriteFailAfterForTesting(std::nullopt);
+    DateConversionResult r = [&] {
+        FailWritesAfterForTesting failing(1100);
+        return RecodeDatesToJanuaryYear(ws);
+    }();
     EXPECT_EQ(r.status, DateConversionStatus::FileError);
     // The student file's copy was written whole before the failure.
     EXPECT_NE(r.message.find("extend.jan could not be written. Nothing was changed."), std::string::npos);

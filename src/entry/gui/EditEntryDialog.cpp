@@ -9,6 +9,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -91,7 +92,7 @@ void EditEntryDialog::okClick() {
     if (text.empty()) {
         if (Prompter* prompter = ws_.platform.prompter)
             prompter->Beep();
-        Say(std::string(kNoItemHighlighted));
+        Say(std::string(kNoInfractionWarning));
         return;
     }
 
@@ -103,7 +104,7 @@ void EditEntryDialog::okClick() {
             accept();
             return;
         case EditEntryStatus::NoCode:
-            Say(std::string(kNoItemHighlighted));
+            Say(std::string(kNoInfractionWarning));
             return;
         case EditEntryStatus::EntryChanged:
             Say(std::string(kEntryChangedMessage));
@@ -113,7 +114,7 @@ void EditEntryDialog::okClick() {
             reject();
             return;
         case EditEntryStatus::FileError:
-            Say("The student's record could not be written (" + FileErrorText(result.fileError) + ").");
+            Say(std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) + ").");
             if (result.entryWritten)
                 accept();
             return;

@@ -5,6 +5,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "base/Requests.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -30,7 +31,7 @@ frmAutoReports::frmAutoReports(Workspace& ws, std::uint8_t mask, QWidget* parent
     SetFormSizeTwips(this, 6135, 5565);
     SetBackColor(this, ColorFromBgr(kLightYellowBgr));
 
-    for (int stage = 1; stage <= kMaskStages; ++stage) {
+    for (int stage = 1; stage <= kStageCount; ++stage) {
         auto* box = new QCheckBox(Text(kUnusedStepCaption), this);
         box->setObjectName(QString("Check%1").arg(stage));
         PlaceTwips(box, 240, kCheckTop + (stage - 1) * kCheckPitch, 3615, 315);
@@ -72,7 +73,7 @@ frmAutoReports::frmAutoReports(Workspace& ws, std::uint8_t mask, QWidget* parent
 
 void frmAutoReports::FillBoxes() {
     const auto boxes = ConsequenceMaskBoxes(ws_, mask_);
-    for (int stage = 1; stage <= kMaskStages; ++stage) {
+    for (int stage = 1; stage <= kStageCount; ++stage) {
         const MaskStageBox& state = boxes[static_cast<std::size_t>(stage - 1)];
         QCheckBox* box = Check[static_cast<std::size_t>(stage)];
         box->setChecked(state.ticked);
@@ -87,8 +88,8 @@ void frmAutoReports::showEvent(QShowEvent* event) {
 }
 
 void frmAutoReports::SetMaskClick() {
-    std::array<bool, kMaskStages> ticked{};
-    for (int stage = 1; stage <= kMaskStages; ++stage)
+    std::array<bool, kStageCount> ticked{};
+    for (int stage = 1; stage <= kStageCount; ++stage)
         ticked[static_cast<std::size_t>(stage - 1)] = Check[static_cast<std::size_t>(stage)]->isChecked();
     const MaskResult result = SetConsequenceMask(ws_, MaskFromBoxes(ticked));
     switch (result.status) {
@@ -100,8 +101,8 @@ void frmAutoReports::SetMaskClick() {
             return;
         case MaskStatus::FileError:
             if (Prompter* prompter = ws_.platform.prompter) {
-                prompter->Message({"The student's record could not be written (" +
-                                       FileErrorText(result.fileError) + "), so the mask was not changed.",
+                prompter->Message({std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) +
+                                       "), so the mask was not changed.",
                                    "VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0});
             }
             return;

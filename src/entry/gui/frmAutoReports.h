@@ -22,7 +22,7 @@ public:
     frmAutoReports(Workspace& ws, std::uint8_t mask, QWidget* parent = nullptr);
 
     // Check[1] to Check[7]; Check[0] is unused.
-    std::array<QCheckBox*, kMaskStages + 1> Check{};
+    std::array<QCheckBox*, kStageCount + 1> Check{};
     QPushButton* cmdSetMask;
     QPushButton* cmdCancel;
     QPushButton* cmdReset;

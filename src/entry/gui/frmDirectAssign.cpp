@@ -9,6 +9,7 @@
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -47,7 +48,7 @@ frmDirectAssign::frmDirectAssign(Workspace& ws, QWidget* parent) : QDialog(paren
 void frmDirectAssign::BuildControls() {
     TextName = MakeBox(this, "TextName", true);
     PlaceTwips(TextName, 120, 120, 5040, 315);
-    LabelDate = new QLabel("Use this date:", this);
+    LabelDate = new QLabel(ToQt(std::string(kUseThisDateCaption)), this);
     LabelDate->setObjectName("LabelDate");
     PlaceTwips(LabelDate, 5400, 150, 1200, 255);
     TextDate = MakeBox(this, "TextDate", false);
@@ -60,7 +61,7 @@ void frmDirectAssign::BuildControls() {
     TextInfraction = MakeBox(FrameInfraction, "TextInfraction", true);
     PlaceTwips(TextInfraction, 120, 2250, 3360, 315);
 
-    FrameCons = MakeFrame(this, "FrameCons", "Highlight the Consequence Here:");
+    FrameCons = MakeFrame(this, "FrameCons", ToQt(std::string(kHighlightConsequenceCaption)));
     PlaceTwips(FrameCons, 3840, 540, 3000, 2700);
     ListCons = MakeList(FrameCons, "ListCons");
     PlaceTwips(ListCons, 120, 240, 2760, 1935);

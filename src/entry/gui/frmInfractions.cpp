@@ -21,6 +21,7 @@
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "student/EntryNotes.h"
 
 namespace varsen {
@@ -140,7 +141,7 @@ void frmInfractions::BuildBoxes() {
     PlaceTwips(lblStudent, 600, kLabelTop, 2775, 255);
     lblStaff = MakeLabel(this, "lblStaff", QStringLiteral(" Staff Code"));
     PlaceTwips(lblStaff, 3480, kLabelTop, 855, 255);
-    lblCode = MakeLabel(this, "lblCode", QStringLiteral("Infraction Code(s)"));
+    lblCode = MakeLabel(this, "lblCode", ToQt(std::string(kInfractionCodeCaption)));
     PlaceTwips(lblCode, 4440, kLabelTop, 1815, 255);
 
     warning = new WarningLabel(this);
@@ -179,7 +180,7 @@ void frmInfractions::BuildButtons() {
 }
 
 void frmInfractions::BuildDateFrame() {
-    fraDate = new QGroupBox(QStringLiteral("Use this date:"), this);
+    fraDate = new QGroupBox(ToQt(std::string(kUseThisDateCaption)), this);
     fraDate->setObjectName("fraDate");
     PlaceTwips(fraDate, kButtonLeft, 120, 3120, 1455);
     cmdDayBack = MakeButton(fraDate, "cmdDayBack", QStringLiteral("<"));
@@ -498,7 +499,7 @@ void frmInfractions::Command1Click() {
 
     if (grid_.OverMaximum()) {
         if (ws_.platform.prompter) {
-            ws_.platform.prompter->Message({std::string(kMaximumMessage), std::string(kMaximumTitle),
+            ws_.platform.prompter->Message({std::string(kMaximumMessage), std::string(kNoticeTitle),
                                             MsgButtons::Ok, MsgIcon::Exclamation, 0});
         }
         cmdDoneClick();
@@ -533,7 +534,7 @@ void frmInfractions::cmdDoneClick() {
     notEntered_.entries.clear();
     if (!result.message.empty() && ws_.platform.prompter) {
         ws_.platform.prompter->Message(
-            {result.message, std::string(kMaximumTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+            {result.message, std::string(kNoticeTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
     }
     CloseWindow(false);
 }

@@ -10,6 +10,7 @@
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -18,7 +19,7 @@ frmMarkConsServed::frmMarkConsServed(Workspace& ws, QWidget* parent) : QDialog(p
     ApplyFormStyle(this);
     SetFormSizeTwips(this, 4500, 3720);
 
-    FrameCons = new QGroupBox("Highlight the Consequence Here:", this);
+    FrameCons = new QGroupBox(ToQt(std::string(kHighlightConsequenceCaption)), this);
     FrameCons->setObjectName("FrameCons");
     PlaceTwips(FrameCons, 120, 120, 2895, 2700);
     ListCons = new QListWidget(FrameCons);

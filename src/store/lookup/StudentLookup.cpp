@@ -12,6 +12,7 @@
 #include "store/opening/RecordLookup.h"
 #include "store/records/SmallRoutines.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -23,7 +24,6 @@ constexpr std::string_view kNumberPrefix = "vrs";
 // spelling dialog.
 constexpr std::string_view kCancelled = "cancel";
 constexpr std::string_view kNoNameText = "No name was entered";
-constexpr std::string_view kNoNameTitle = "Please Note:";
 const std::string kNotFoundTitle = "Sorry ..." + std::string(21, ' ');
 
 std::string NameFieldAt(const Workspace& ws, long n) {
@@ -184,9 +184,9 @@ bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
     if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old); error != kFileOk) {
-        Tell(ws, {"The spelling was not changed: " + std::string(kExceptionsFileName) +
+        Tell(ws, {"The spelling was not changed: " + std::string(kExceptionsFile) +
                       " could not be written (file error " + std::to_string(error) + ").",
-                  "VRS File Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+                  std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
         return false;
     }
     StudentRecord renamed = old;
@@ -195,7 +195,7 @@ bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
         error != kFileOk) {
         Tell(ws, {"The spelling was not changed: the student file could not be written (file error " +
                       std::to_string(error) + ").",
-                  "VRS File Error", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+                  std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
         return false;
     }
     long n = store.CurrentRecordNumber;
@@ -363,7 +363,7 @@ StudentLookup FindStudentByName(Workspace& ws, std::string_view text, const Look
     ws.Timers().StopNetworkTimers();
 
     if (text.empty()) {
-        Tell(ws, {std::string(kNoNameText), std::string(kNoNameTitle), MsgButtons::Ok, MsgIcon::None, 0});
+        Tell(ws, {std::string(kNoNameText), std::string(kNoticeTitle), MsgButtons::Ok, MsgIcon::None, 0});
         return {};
     }
     if (text.find(' ') == std::string_view::npos)

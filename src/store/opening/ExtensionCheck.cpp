@@ -6,6 +6,7 @@
 #include "base/LogFormat.h"
 #include "store/WorkspaceLogs.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
 
@@ -17,7 +18,6 @@ namespace {
 // character of a link that the extension-linking repair put there).
 constexpr std::size_t kCellsEnd = 113;
 constexpr std::array<std::string_view, 2> kDamageTexts{"Load", "SoundUtils"};
-constexpr std::string_view kNoOwnerLabel = "Extend.dat Error";
 constexpr std::size_t kBlockRuleWidth = 40;
 
 enum class LogBlock { NoCleanCopy, EmptyCopy, Repaired, Cancelled, NotRepaired };
@@ -45,7 +45,7 @@ std::string EventRecordLine(const Workspace& ws, std::vector<std::string> items)
 // line end, so the log shows an empty line after it, as it always has.
 int WriteBlock(Workspace& ws, LogBlock block, const Finding& f) {
     const std::string found = "Found at Start Up";
-    const std::string module = Zoned("GetModuleHandleA Succeeded");
+    const std::string module = Zoned(std::string(kModuleFoundTrace));
     const std::string rxTotal = Zoned("             RXtotal =" + NumberText(f.rxTotal));
     const std::string number = Zoned("    Extension Number =" + NumberText(f.n));
     const std::string count = Zoned("Number of Extensions =" + NumberText(f.extensions));
@@ -141,17 +141,17 @@ std::string ExtensionOwnerLabel(const ExtensionRecord& record) {
     const std::string& bytes = record.Bytes();
     const std::size_t slash = bytes.find('/');
     if (slash == std::string::npos)
-        return std::string(kNoOwnerLabel);
+        return std::string(kExtensionErrorText);
     return bytes.substr(slash + 1);
 }
 
 ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
-    if (!FileExistsCi(ws.paths.WorkingDir, kEventLogName))
+    if (!FileExistsCi(ws.paths.WorkingDir, kEventLogFile))
         AppendEventLines(ws, {EventRecordLine(ws, {"Log Created at Start Up"}), RuleLine(kBlockRuleWidth)});
 
     // Any error from here on drops the clean copy; the next opening builds it
     // afresh from every record that is not damaged.
-    const auto rxPath = ws.WorkFile(kCleanExtensionCopyName);
+    const auto rxPath = ws.WorkFile(kCleanExtensionFile);
     RecordFile rx;
     auto dropCopy = [&]() {
         rx.Close();

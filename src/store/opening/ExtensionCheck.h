@@ -11,8 +11,6 @@ namespace varsen {
 struct Workspace;
 class ExtensionRecord;
 
-inline constexpr std::string_view kCleanExtensionCopyName = "RX.dat";
-
 enum class ExtensionCheckOutcome { Checked, RebuildNextTime, Cancelled };
 
 // Requires the extension file open. Checked: every record was seen.

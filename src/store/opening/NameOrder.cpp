@@ -11,6 +11,7 @@
 #include "base/NetRole.h"
 #include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/HistoryMerge.h"
 #include "store/Workspace.h"
 
@@ -59,7 +60,7 @@ void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& re
     Ask(ws,
         {"The student file could not be written (file error " + std::to_string(error) +
              "). Please relaunch your program.",
-         "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0},
+         std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0},
         MsgAnswer::Ok);
     EndProgram(ws);
 }
@@ -278,11 +279,11 @@ RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long re
     RebuildResult result;
     CloseAllFiles(ws);
     RecordFile source;
-    if (int error = source.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength); error != kFileOk) {
+    if (int error = source.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); error != kFileOk) {
         result.fileError = error;
         return result;
     }
-    const std::filesystem::path temp = ws.WorkFile(kFixedDataTempName);
+    const std::filesystem::path temp = ws.WorkFile(kFixedDataDraftFile);
     std::error_code ec;
     std::filesystem::remove(temp, ec);
     RecordFile target;
@@ -323,7 +324,7 @@ RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long re
     target.Close();
     source.Close();
     // Complete and on disk before it takes the name the next opening looks for.
-    std::filesystem::rename(temp, ws.WorkFile(kFixedDataFileName), ec);
+    std::filesystem::rename(temp, ws.WorkFile(kFixedDataFile), ec);
     if (ec)
         return fail(FileErrorFromErrno(ec.value()));
     if (progress)
@@ -351,14 +352,14 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
     Trace(ws, "J=" + NumberText(ws.store.RecordCount));
     {
         RecordFile source;
-        source.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
+        source.Open(ws.WorkFile(kStudentFile), kStudentRecordLength);
         ws.store.RecordCount = source.Count();
     }
     if (ws.store.RecordCount < 2) {
         Trace(ws, "We will give them the chance to grab a backup");
         if (Ask(ws,
-                {"There is no data here, would you like to try another copy?", "Dr. VRS", MsgButtons::YesNo,
-                 MsgIcon::None, 0},
+                {"There is no data here, would you like to try another copy?", std::string(kRepairTitle),
+                 MsgButtons::YesNo, MsgIcon::None, 0},
                 MsgAnswer::No) == MsgAnswer::Yes) {
             ws.Windows().ShowRollBackWindow(ws);
             Ask(ws, {"Please Relaunch your program.", "VRS", MsgButtons::Ok, MsgIcon::None, 0},
@@ -374,7 +375,7 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
         Ask(ws,
             {"The student file needs repair, but fixdata.tmp could not be written (file error " +
                  std::to_string(rebuilt.fileError) + "). Please relaunch your program.",
-             "VRS File Error", MsgButtons::Ok, MsgIcon::Critical, 0},
+             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0},
             MsgAnswer::Ok);
         EndProgram(ws);
     }

@@ -12,10 +12,6 @@ namespace varsen {
 struct Workspace;
 class StudentRecord;
 
-inline constexpr std::string_view kStudentFileName = "maindata.dat";
-inline constexpr std::string_view kFixedDataFileName = "fixdata.dat";
-inline constexpr std::string_view kFixedDataTempName = "fixdata.tmp";
-
 // The one name order of the student file: the 28-character name fields,
 // blank-padded, ASCII letters folded to upper case, compared byte by byte
 // as unsigned codes; an end marker sorts after every other name, so that no

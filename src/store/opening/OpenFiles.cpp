@@ -11,6 +11,7 @@
 #include "store/ProgramEnd.h"
 #include "store/opening/ExtensionCheck.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/TeacherData.h"
@@ -22,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kDownloadMarker = "bump.tmp";
-constexpr std::string_view kSafetyNetFileName = "safenet.bkp";
 constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {"All Star", "Varsen One", "Varsen Two",
                                                                   "Varsen Three", "Varsen Four"};
 constexpr std::string_view kTopRatingTitle = "All Star";
@@ -46,18 +45,18 @@ void ShowArchiveNotice(Workspace& ws) {
     ws.Windows().ShowArchiveNotice(ws,
                                    "[" + ws.dates.Archive + "]" + "\r" +
                                        "close this program and relaunch VRS to return to your current data");
-    Remove(ws.WorkFile(kSafetyNetFileName));
+    Remove(ws.WorkFile(kSafeNetFile));
     ws.paths.NetUserStatus.clear();
 }
 
 // A rebuilt student file left by a repair replaces maindata.dat. One rename
 // does it, so there is no moment without a student file.
 void PutRebuiltFileInPlace(Workspace& ws) {
-    if (!Exists(ws, kFixedDataFileName))
+    if (!Exists(ws, kFixedDataFile))
         return;
     Trace(ws, "fixdata.dat found");
     std::error_code ec;
-    fs::rename(ws.WorkFile(kFixedDataFileName), ws.WorkFile(kStudentFileName), ec);
+    fs::rename(ws.WorkFile(kFixedDataFile), ws.WorkFile(kStudentFile), ec);
     if (!ec)
         return;
     Trace(ws, "--- ERROR TRAP - OpenFiles/FixedDataFileError/" + ec.message());
@@ -68,8 +67,8 @@ void PutRebuiltFileInPlace(Workspace& ws) {
 
 [[noreturn]] void NoRecordsFound(Workspace& ws) {
     if (Ask(ws,
-            {"No records are found. Would you like to try backed up data?", "Dr. VRS", MsgButtons::YesNo,
-             MsgIcon::None, 0},
+            {"No records are found. Would you like to try backed up data?", std::string(kRepairTitle),
+             MsgButtons::YesNo, MsgIcon::None, 0},
             MsgAnswer::No) == MsgAnswer::Yes)
         ws.Windows().ShowRollBackWindow(ws);
     EndProgram(ws);
@@ -83,7 +82,7 @@ void CheckExtensionCounter(Workspace& ws) {
     store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
     if (store.CurrentExtension.CounterValue() >= 1)
         return;
-    const std::string title = "VRS File Error";
+    const std::string title(kFileErrorTitle);
     Ask(ws, {"Error in extension file, attempting file repair.", title, MsgButtons::Ok, MsgIcon::Critical, 0},
         MsgAnswer::Ok);
     if (store.extensions.Count() < 2) {
@@ -111,7 +110,7 @@ void CheckExtensionCounter(Workspace& ws) {
 }
 
 void LoadStaff(Workspace& ws) {
-    if (!Exists(ws, kStaffFileName)) {
+    if (!Exists(ws, kStaffFile)) {
         ws.Windows().ShowVerificationWindow(ws);
         EndProgram(ws);
     }
@@ -135,10 +134,10 @@ void SetDefaultTitles(Workspace& ws) {
 // The rating titles: VRalias.dat holds five lines; the older alias.dat held
 // the four level names and is turned into VRalias.dat once.
 void LoadRatingTitles(Workspace& ws) {
-    const fs::path titles = ws.WorkFile(kRatingTitlesFileName);
-    if (Exists(ws, kOldRatingTitlesFileName)) {
-        const fs::path old = ws.WorkFile(kOldRatingTitlesFileName);
-        bool titlesKept = Exists(ws, kRatingTitlesFileName);
+    const fs::path titles = ws.WorkFile(kRatingTitlesFile);
+    if (Exists(ws, kOldRatingTitlesFile)) {
+        const fs::path old = ws.WorkFile(kOldRatingTitlesFile);
+        bool titlesKept = Exists(ws, kRatingTitlesFile);
         if (!titlesKept) {
             std::vector<std::string> lines{std::string(kTopRatingTitle)};
             if (auto oldLines = ReadTextLines(old)) {
@@ -151,7 +150,7 @@ void LoadRatingTitles(Workspace& ws) {
         if (titlesKept)
             Remove(old);
     }
-    if (!Exists(ws, kRatingTitlesFileName)) {
+    if (!Exists(ws, kRatingTitlesFile)) {
         SetDefaultTitles(ws);
         return;
     }
@@ -255,7 +254,7 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     const bool fullCheck = mode != OpenMode::SkipCheck;
 
     ws.Timers().StopNetworkTimers();
-    Remove(ws.WorkFile(kDownloadMarker));
+    Remove(ws.WorkFile(kRebuildMarkerFile));
     const std::string heldName = store.CurrentStudent.StudentName();
     const long heldNumber = store.CurrentRecordNumber;
     if (fullCheck && ws.dates.Archive != "current")
@@ -264,17 +263,16 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     CloseAllFiles(ws);
     TraceReopened(ws, {"OpenFiles had closed all files", "Log restarted"});
     PutRebuiltFileInPlace(ws);
-    if (!Exists(ws, kStudentFileName)) {
+    if (!Exists(ws, kStudentFile)) {
         Trace(ws, "no maindata.dat OpenFiles is calling frmNewYear");
         ws.Windows().ShowNewYearWindow(ws);
         Trace(ws, "returning to OpenFiles from frmNewYear");
     }
-    if (int error = store.students.Open(ws.WorkFile(kStudentFileName), kStudentRecordLength);
-        error != kFileOk) {
+    if (int error = store.students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); error != kFileOk) {
         Trace(ws, "--- ERROR TRAP - OpenFiles/maindata.dat/" + std::to_string(error));
         return error;
     }
-    if (!Exists(ws, kExtensionFileName)) {
+    if (!Exists(ws, kExtensionFile)) {
         Trace(ws, "no extend.dat OpenFiles is calling frmTestDir");
         ws.Windows().ShowVerificationWindow(ws);
         Trace(ws, "returned from frmTestDir ... program will end");
@@ -284,7 +282,7 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     if (store.RecordCount < 1)
         NoRecordsFound(ws);
 
-    if (int error = store.extensions.Open(ws.WorkFile(kExtensionFileName), kExtensionRecordLength);
+    if (int error = store.extensions.Open(ws.WorkFile(kExtensionFile), kExtensionRecordLength);
         error != kFileOk) {
         Trace(ws, "--- ERROR TRAP - OpenFiles/extend.dat/" + std::to_string(error));
         return error;

@@ -11,10 +11,6 @@ namespace varsen {
 struct Workspace;
 enum class OpenMode;
 
-inline constexpr std::string_view kExtensionFileName = "extend.dat";
-inline constexpr std::string_view kRatingTitlesFileName = "VRalias.dat";
-inline constexpr std::string_view kOldRatingTitlesFileName = "alias.dat";
-
 // Opens (or reopens) maindata.dat and extend.dat and checks them. SkipCheck
 // shows no archive notice and runs no order check; every other mode checks
 // fully. Returns 0, or the file error that kept a record file from opening.

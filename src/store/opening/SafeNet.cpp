@@ -8,6 +8,7 @@
 #include "store/records/DayCode.h"
 #include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -188,7 +189,7 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
 // restored from safeNet.bkp without asking.
 SafeNetResult RestoreFromSafeNet(Workspace& ws, const std::string& text, bool byName, SafeNetMode mode) {
     SafeNetResult result;
-    auto net = OpenCopy(ws, kSafeNetFileName);
+    auto net = OpenCopy(ws, kSafeNetFile);
     if (!net)
         return result;
     const long count = net->Count();
@@ -227,7 +228,7 @@ SafeNetResult RestoreFromSafeNet(Workspace& ws, const std::string& text, bool by
 // markers and empty records, which are no students.
 std::vector<std::string> VerificationList(const Workspace& ws) {
     std::vector<std::string> entries;
-    auto net = OpenCopy(ws, kSafeNetFileName);
+    auto net = OpenCopy(ws, kSafeNetFile);
     if (!net)
         return entries;
     const long count = net->Count();

@@ -14,8 +14,6 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kSafeNetFileName = "safeNet.bkp";
-
 // The name-order and lookup services the recovery needs, handed in by the
 // caller (the name search passes its own).
 struct RecordSearch {

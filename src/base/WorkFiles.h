@@ -1,0 +1,126 @@
+#pragma once
+// Every fixed name or text that more than one file uses: the names of the
+// files in the working folder and the program folder, the consequence stages,
+// and the message texts several routines show. File names are matched
+// without regard to letter case (base/FileSystem.h), so the spelling here is
+// only the one a new file is given.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace varsen {
+
+// The record files and their copies.
+inline constexpr std::string_view kStudentFile = "maindata.dat";
+inline constexpr std::string_view kExtensionFile = "extend.dat";
+// The safety-net copy of the student file: students missing from the
+// student file are restored from it, and it takes the place of a missing
+// student file at the start.
+inline constexpr std::string_view kSafeNetFile = "safeNet.bkp";
+// The last clean copy of the extension file; it takes the place of a
+// missing extension file at the next start.
+inline constexpr std::string_view kCleanExtensionFile = "RX.dat";
+// A converted student file dropped in for the start-up's merge.
+inline constexpr std::string_view kNewDataFile = "NewData.dat";
+// The old student file, waiting between the two steps of the merge.
+inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
+// The student file rebuilt in name order, and its draft.
+inline constexpr std::string_view kFixedDataFile = "fixdata.dat";
+inline constexpr std::string_view kFixedDataDraftFile = "fixdata.tmp";
+// Asks the start-up to take out the students the recovery of last year's
+// students put back.
+inline constexpr std::string_view kRecoveredStudentsFile = "ddrs.dat";
+// Left in the shared folder: stops that recovery on every workstation for the day.
+inline constexpr std::string_view kRecoveryOffFile = "ddrs.off";
+
+// The settings, site and staff files and their spare copies.
+inline constexpr std::string_view kSettingsFile = "vrs.dat";
+inline constexpr std::string_view kShippedSettingsFile = "newvrs.dat";
+inline constexpr std::string_view kSettingsSpareFile = "vrs.prv";
+inline constexpr std::string_view kSiteFile = "site.dat";
+inline constexpr std::string_view kSiteSpareFile = "site.prv";
+inline constexpr std::string_view kSiteBackupFile = "site.bak";
+inline constexpr std::string_view kStaffFile = "teacher.dat";
+inline constexpr std::string_view kStaffSpareFile = "teacher.prv";
+// Old staff keys and their new ones, for the merge of another year's students.
+inline constexpr std::string_view kStaffTranslationFile = "newteacher.dat";
+inline constexpr std::string_view kRatingTitlesFile = "VRalias.dat";
+inline constexpr std::string_view kOldRatingTitlesFile = "alias.dat";
+
+// The other files of the working folder.
+inline constexpr std::string_view kYearStartFile = "NZ.dat";
+inline constexpr std::string_view kSlipListFile = "list.dat";
+inline constexpr std::string_view kFlagFile = "flag.dat";
+inline constexpr std::string_view kMakerFile = "maker.dat";
+inline constexpr std::string_view kDateFile = "date.dat";
+inline constexpr std::string_view kCallHomeFile = "callhome.dat";
+inline constexpr std::string_view kRestartFile = "restart.dat";
+inline constexpr std::string_view kExceptionsFile = "exceptions.tmp";
+inline constexpr std::string_view kEventLogFile = "Log.dat";
+// The numbers of the students an editor changed, kept until the publisher
+// has taken its batches.
+inline constexpr std::string_view kWorkListFile = "MyWork.txt";
+// The entries of a batch that could not be entered, kept for entering again.
+inline constexpr std::string_view kNotEnteredFile = "Not Entered.txt";
+// The publisher's logs of entered batches, one file to a batch.
+inline constexpr std::string_view kBatchLogFolder = "Entered Infractions";
+inline constexpr std::string_view kBatchLogExtension = ".txt";
+// This workstation's sharing settings; present only where it shares.
+inline constexpr std::string_view kSharingFile = "sharing.txt";
+inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
+inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
+// Asks the next start to rebuild a missing settings or site file; removed
+// once the record files are open.
+inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
+
+// The data files in the order the data file check lists them and every
+// loop over them follows; the first five cannot be done without.
+inline constexpr std::size_t kDataFileCount = 10;
+inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
+    kSettingsFile, kSiteFile, kStudentFile, kExtensionFile, kStaffFile,
+    kSlipListFile, kFlagFile, kMakerFile,   kDateFile,      kCallHomeFile};
+
+// Files of the program folder.
+inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
+inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
+inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
+
+// The consequence stages 1 to 7; a stage's bit in a consequence mask or
+// slip state is 1 << stage, so bit 0 (the owed bit) is no stage.
+inline constexpr int kStageCount = 7;
+inline constexpr int kStageBits = 0xFE;
+// A consequence character: the stages 1 to 7, then the special consequences
+// A to I (list position p of a consequence list stands for character p).
+inline constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";
+
+// Message titles.
+inline constexpr std::string_view kFileErrorTitle = "VRS File Error";
+inline constexpr std::string_view kStartUpErrorTitle = "Start Up Error";
+inline constexpr std::string_view kRepairTitle = "Dr. VRS";
+inline constexpr std::string_view kNoticeTitle = "Please Note:";
+
+// Message texts.
+inline constexpr std::string_view kSettingsLoadProblem =
+    "A problem loading vrs.dat has occurred. Please try launching your program again.";
+inline constexpr std::string_view kInvalidDateMessage = "Please enter a valid date.";
+inline constexpr std::string_view kNoInfractionWarning =
+    "Please highlight an item in the infraction list box";
+// Followed by the file error and ")".
+inline constexpr std::string_view kRecordNotWritten = "the record could not be written (";
+inline constexpr std::string_view kStudentRecordNotWritten = "The student's record could not be written (";
+// Followed by what failed: a student's derived fields after an encoder run.
+inline constexpr std::string_view kNotBroughtUpToDate = " was not brought up to date: ";
+// Damage in the extension file: the title of its message, and the owner
+// label of an extension record that names none.
+inline constexpr std::string_view kExtensionErrorText = "Extend.dat Error";
+// The event log line that heads each report of a damaged extension record.
+inline constexpr std::string_view kModuleFoundTrace = "GetModuleHandleA Succeeded";
+// Followed by the file error.
+inline constexpr std::string_view kSitePathNotRewrittenTrace = "vrspath not rewritten, error ";
+
+// Window captions several windows share.
+inline constexpr std::string_view kUseThisDateCaption = "Use this date:";
+inline constexpr std::string_view kInfractionCodeCaption = "Infraction Code(s)";
+inline constexpr std::string_view kHighlightConsequenceCaption = "Highlight the Consequence Here:";
+
+}  // namespace varsen
