@@ -11,7 +11,7 @@
 #include "base/NetRole.h"
 #include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
-#include "store/records/HistoryMerge.h"
+#include "store/WorkspaceRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {
