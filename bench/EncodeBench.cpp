@@ -36,7 +36,7 @@ void SetUpWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesys
     ws.platform = fakes.Wire();
     fakes.clock.Set(2027, 7, 31);
     ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
-    TODAY(ws);
+    TODAY(ws.dates, *ws.platform.clock);
     ws.paths.WorkingDir = folder;
     ws.StartUpTrace = false;
     ws.site.InfractionCodes = "0abcdefgh";

@@ -47,14 +47,14 @@ void ValidateEveryStudent(benchmark::State& state, bool write) {
     for (auto _ : state) {
         demerits = damaged = 0;
         for (long r = 1; r <= school.built.RecordCount; ++r) {
-            ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(r));
-            ws.store.CurrentRecordNumber = write ? r : 0;
-            ValidationResult result = ValidateStudentRecord(ws);
+            StudentRecord student(ws.store.students.Read(r));
+            const StudentTarget target{student, write ? r : 0, ws.store.students, ws.store.extensions};
+            ValidationResult result = ValidateStudentRecord(target, ws.site, ws.settings, ws.dates);
             if (!result.Ok()) {
                 state.SkipWithError("validation failed");
                 return;
             }
-            demerits += std::stol(ws.store.CurrentStudent.Demerits());
+            demerits += std::stol(student.Demerits());
             damaged += result.chainEnd != HistoryWalkEnd::Complete;
         }
         benchmark::DoNotOptimize(demerits);

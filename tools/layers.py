@@ -100,27 +100,9 @@ def check(src):
     return faults
 
 
-# Includes that still run the wrong way while the store is being layered:
-# "file -> included header", one a line. Nothing else is excused.
-PENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers-pending.txt")
-
-
-def pending():
-    if not os.path.exists(PENDING):
-        return set()
-    with open(PENDING, encoding="utf-8") as f:
-        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
-
-
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
-    excused = pending() if len(sys.argv) <= 2 else set()
-    faults = [f for f in check(src) if not any(f.startswith(e.split(" -> ")[0] + ":") and
-                                                 f"'{e.split(' -> ')[1]}'" in f for e in excused)
-              and not f.startswith("folders ")]
-    loops = [f for f in check(src) if f.startswith("folders ")]
-    if not excused:
-        faults += loops
+    faults = check(src)
     for fault in faults:
         print(fault)
     if faults:

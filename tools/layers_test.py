@@ -25,7 +25,7 @@ def run(files):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
-        return subprocess.run([sys.executable, os.path.join(HERE, "layers.py"), src, "--strict"],
+        return subprocess.run([sys.executable, os.path.join(HERE, "layers.py"), src],
                               capture_output=True, text=True)
 
 

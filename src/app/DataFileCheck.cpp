@@ -140,7 +140,7 @@ LoadResult LoadTextFile(Workspace& ws, const std::string& name, const fs::path& 
                         const fs::path& target) {
     if (Progress* wait = ws.platform.progress)
         wait->Show("Loading: " + name, 0);
-    if (int rc = CopyTextFile(ws, source, target); rc != kFileOk)
+    if (int rc = CopyTextFile(ws.store, source, target); rc != kFileOk)
         return {name, LoadOutcome::Failed, rc};
     return {name, LoadOutcome::Copied, 0};
 }

@@ -11,7 +11,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
-#include "store/records/HistoryMerge.h"
+#include "store/WorkspaceRules.h"
 #include "store/opening/NameOrder.h"
 #include "store/WorkspaceStaff.h"
 #include "store/records/StudentRecord.h"

@@ -126,7 +126,7 @@ std::string SchoolNameField(const Workspace& ws) {
 StepError TakeToday(Workspace& ws) {
     Trace(ws, RuleLine(19));
     Trace(ws, "Sub TODAY is called");
-    if (!TODAY(ws)) {
+    if (!TODAY(ws.dates, *ws.platform.clock)) {
         // Day codes counted from an unreadable start would be stamped into
         // the records; stop before anything is opened.
         return {-1, "The school-year start " + ws.dates.StartUpDate + " cannot be read"};

@@ -10,6 +10,7 @@
 #include "store/records/Names.h"
 #include "store/rules/Validation.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 
 namespace varsen {
 
@@ -88,7 +89,7 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     const std::string before = student.EditMark();
     if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
-    const HistoryResult put = PutHistoryCell(ws, entry);
+    const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
     outcome.added = put.added > 0;
     if (!outcome.added) {
         student.SetEditMark(before);

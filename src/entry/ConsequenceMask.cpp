@@ -5,6 +5,7 @@
 #include "base/Requests.h"
 #include "base/FileSystem.h"
 #include "store/records/History.h"
+#include "store/rules/HistoryText.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"

@@ -9,6 +9,7 @@
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 
 namespace varsen {
 
@@ -81,7 +82,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
                                HistoryFailureText(further));
             }
         }
-        UpdateFlagMarker(ws, weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws, line.dayCode));
+        UpdateFlagMarker(ws.store.CurrentStudent, CounselorMarkerOf(ws.site, ws.settings),
+                         weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws, line.dayCode));
 
         const char stageChar = StageCharacter(stage);
         if (auto failed = SpillWhenFewerFree(ws, 1))

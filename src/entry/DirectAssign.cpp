@@ -214,7 +214,7 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     if (route == ChangeRoute::Refused)
         return result;
 
-    const int levelBefore = ComputeVarsenLevel(ws).level;
+    const int levelBefore = ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level;
     const StudentRecord before = ws.store.CurrentStudent;
     const std::string entry =
         AssignmentEntry(*staffKey, form.infraction[0], consequence, form.holdLevel, *dayCode);
@@ -229,7 +229,7 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
         result.problems.push_back(*problem);
     // Publishing runs only when the assignment moved the student to another
     // level; the published data show levels, not single entries.
-    if (ComputeVarsenLevel(ws).level != levelBefore) {
+    if (ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level != levelBefore) {
         const long recordNumber = ws.store.CurrentRecordNumber;
         ws.Sharing().PublishNow(ws, PublishMoment::Running);
         if (!ws.paths.WebPath.empty())

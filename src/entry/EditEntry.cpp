@@ -8,6 +8,7 @@
 #include "base/Requests.h"
 #include "base/FileSystem.h"
 #include "store/records/History.h"
+#include "store/rules/HistoryText.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
@@ -123,7 +124,7 @@ std::vector<std::string> EditEntryItems(const Workspace& ws, EntryEditor editor)
         if (i < demerits.size())
             item += demerits[i];
         item += ' ';
-        item += DescribeHistoryCode(ws, described);
+        item += DescribeHistoryCode(ws.site, ws.paths.WorkingDir, described);
         items.push_back(std::move(item));
     }
     std::stable_sort(items.begin(), items.end(), SortTextLess);

@@ -17,6 +17,7 @@
 #include "base/WorkFiles.h"
 #include "store/rules/Validation.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 
 namespace varsen {
 
@@ -280,7 +281,7 @@ std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, st
 std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells) {
     if (FreeCellsAtEnd(ws.store.CurrentStudent.History()) >= cells)
         return std::nullopt;
-    const HistoryResult spill = SpillHistoryToExtension(ws);
+    const HistoryResult spill = SpillHistoryToExtension(CurrentStudentTarget(ws.store), ws.Timers());
     if (spill.Ok())
         return std::nullopt;
     return HistoryFailureText(spill);

@@ -54,7 +54,7 @@ long WalkStudents(Workspace& ws, std::string_view grades, const std::string& ent
             continue;
         if (fresh)
             ApplyFreshStartChanges(store.CurrentStudent);
-        const HistoryResult put = PutHistoryCell(ws, entry);
+        const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
         if (put.added == 0 || !put.Ok()) {
             std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
             problem += put.message.empty()

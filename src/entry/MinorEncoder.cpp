@@ -12,6 +12,7 @@
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 
 namespace varsen {
 
@@ -92,7 +93,8 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
                            HistoryFailureText(further));
         }
     }
-    UpdateFlagMarker(ws, "", DaysSince(ws, line.dayCode));
+    UpdateFlagMarker(ws.store.CurrentStudent, CounselorMarkerOf(ws.site, ws.settings), "",
+                     DaysSince(ws, line.dayCode));
 
     std::string entry = "T" + line.staffKey;
     entry += codes[0];

@@ -7,6 +7,7 @@
 #include "app/DataMerge.h"
 #include "app/StartUpFixture.h"
 #include "store/records/History.h"
+#include "store/WorkspaceRules.h"
 #include "store/records/HistoryWalk.h"
 #include "store/StoreFilesFixture.h"
 

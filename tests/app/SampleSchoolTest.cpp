@@ -11,7 +11,7 @@
 #include "store/opening/SettingsData.h"
 #include "store/opening/SiteData.h"
 #include "store/records/StudentRecord.h"
-#include "store/rules/Validation.h"
+#include "store/WorkspaceRules.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -36,7 +36,7 @@ TEST(SampleSchool, LoadsWithoutARepairOrAMessage) {
     ws.paths.BasePath = dir / "prog";
     ws.paths.WorkingDir = dir / "work";
     WireOpenFiles(ws);
-    ASSERT_TRUE(TODAY(ws));
+    ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
 
     try {
         const SettingsLoadResult settings = VRSdata(ws);

@@ -30,7 +30,7 @@ protected:
             w.cells.push_back(ws.store.CurrentStudent.Cell(i));
         w.demerits = TrimBlanks(ws.store.CurrentStudent.Demerits());
         w.byte = ws.store.CurrentStudent.ConsequenceByte();
-        w.level = ComputeVarsenLevel(ws).level;
+        w.level = ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level;
         return w;
     }
 };

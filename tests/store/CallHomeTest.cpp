@@ -3,6 +3,7 @@
 #include "store/formats/CallHome.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
+#include "store/WorkspaceRules.h"
 #include "store/Workspace.h"
 #include "support/TempDir.h"
 

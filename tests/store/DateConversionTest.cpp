@@ -11,7 +11,9 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "store/records/History.h"
+#include "store/rules/HistoryText.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -51,6 +53,10 @@ protected:
     void SetUp() override {
         ws.platform = fakes.Wire();
         ws.paths.WorkingDir = dir.Path();
+    }
+    // The conversion itself; the record files are closed.
+    DateConversionResult Recode() {
+        return RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, fakes.clock.Now().date);
     }
 
     StudentRecord Student(const std::string& name, const std::string& restart,
@@ -144,7 +150,7 @@ TEST_F(DateConversionTest, RecodesEveryDatedEntryAndMarksTheFolderLast) {
     // The restart file still describes the (re-coded) restart entry.
     EXPECT_EQ(dir.Read("restart.dat"),
               "001Ro1001" + JanuaryCode(kOct10) + "Fall restart\r\n002 no marker here\r\n");
-    EXPECT_EQ(DescribeHistoryCode(ws, lane.Cell(0)), "Fall restart");
+    EXPECT_EQ(DescribeHistoryCode(ws.site, ws.paths.WorkingDir, lane.Cell(0)), "Fall restart");
     EXPECT_EQ(Names(), std::set<std::string>({"maindata.dat", "extend.dat", "restart.dat", "NZ.dat"}));
     EXPECT_NE(All(), before);
 }
@@ -159,7 +165,7 @@ TEST_F(DateConversionTest, ADateCountsFromJanuaryFirstOfTheCurrentCalendarYear) 
         fakes.clock.Set(c.year, 10, 15);
         std::filesystem::remove(dir / "NZ.dat");
         dir.Write("maindata.dat", Student("Lane Ruth", "--", {"Dab12XBH"}).Bytes());
-        ASSERT_TRUE(RecodeDatesToJanuaryYear(ws).Ok());
+        ASSERT_TRUE(Recode().Ok());
         EXPECT_EQ(StudentOnFile(1).Cell(0), std::string("Dab12X") + c.septemberFirst);
         EXPECT_EQ(StudentOnFile(1).Cell(1), std::string(kEmptyHistoryCell));
     }
@@ -179,7 +185,7 @@ TEST_F(DateConversionTest, AWriteFailingHalfWayLeavesTheDataSetAsItWas) {
 
     DateConversionResult r = [&] {
         FailWritesAfterForTesting failing(1100);
-        return RecodeDatesToJanuaryYear(ws);
+        return Recode();
     }();
     EXPECT_EQ(r.status, DateConversionStatus::FileError);
     // The student file's copy was written whole before the failure.
@@ -195,7 +201,7 @@ TEST_F(DateConversionTest, AFailingYearStartFilePutsTheConvertedFilesBack) {
     const std::string before = All();
     const auto names = Names();
 
-    DateConversionResult r = RecodeDatesToJanuaryYear(ws);
+    DateConversionResult r = Recode();
     EXPECT_EQ(r.status, DateConversionStatus::FileError);
     EXPECT_NE(r.message.find("NZ.dat could not be written. Nothing was changed."), std::string::npos);
     ExpectUnchanged(before, names);

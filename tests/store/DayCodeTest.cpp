@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/records/DayCode.h"
-#include "store/Workspace.h"
+#include "store/records/StoreState.h"
 #include "support/Fakes.h"
 
 namespace varsen {
@@ -137,26 +137,23 @@ TEST(DayCode, FormatMonthDayDropsOneTrailingDashAndTheYear) {
 }
 
 TEST(DayCode, TodaySetsDateOrderCodeAndText) {
-    test::FakePlatform fakes;
-    Workspace ws;
-    ws.platform = fakes.Wire();
-    ws.dates.StartUpDate = "AUG 1, 2008";
-    fakes.clock.Set(2008, 10, 1);
-    ASSERT_TRUE(TODAY(ws));
-    EXPECT_TRUE(ws.dates.USA);
-    EXPECT_EQ(ws.dates.dj, "CM");
-    EXPECT_EQ(ws.dates.dt, "10-01-08");
+    test::FakeClock clock(2008, 10, 1);
+    DateState dates = Dates("AUG 1, 2008");
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_TRUE(dates.USA);
+    EXPECT_EQ(dates.dj, "CM");
+    EXPECT_EQ(dates.dt, "10-01-08");
 
-    fakes.clock.monthFirst = false;
-    fakes.clock.Set(2009, 7, 31);
-    ASSERT_TRUE(TODAY(ws));
-    EXPECT_FALSE(ws.dates.USA);
-    EXPECT_EQ(ws.dates.dj, "OP");
-    EXPECT_EQ(ws.dates.dt, "31-07-09");
+    clock.monthFirst = false;
+    clock.Set(2009, 7, 31);
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_FALSE(dates.USA);
+    EXPECT_EQ(dates.dj, "OP");
+    EXPECT_EQ(dates.dt, "31-07-09");
 
-    ws.dates.StartUpDate = "no date";
-    EXPECT_FALSE(TODAY(ws));
-    EXPECT_EQ(ws.dates.dj, "OP");
+    dates.StartUpDate = "no date";
+    EXPECT_FALSE(TODAY(dates, clock));
+    EXPECT_EQ(dates.dj, "OP");
 }
 
 TEST(DayCode, TextsThatAreNoDateGiveNothing) {

@@ -25,7 +25,7 @@ struct ExceptionsFixture : ::testing::Test {
         ws.platform = fakes.Wire();
         fakes.clock.Set(2026, 10, 15);
         ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
-        EXPECT_TRUE(TODAY(ws));
+        EXPECT_TRUE(TODAY(ws.dates, *ws.platform.clock));
         ws.paths.WorkingDir = dir.Path();
         today = DecodeDayNumber(ws.dates.dj);
     }

@@ -4,7 +4,7 @@
 
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/Workspace.h"
+#include "store/rules/HistoryText.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
@@ -31,26 +31,23 @@ std::string Entry(int i) {
 class HistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ws.paths.WorkingDir = dir.Path();
-        ws.timers = &timers;
-        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
         OpenExtensions();
-        ws.store.CurrentStudent = StudentRecord::NewStudent("Lane Ruth", "AB", 30, false);
-        ws.store.CurrentRecordNumber = 1;
+        store.CurrentStudent = StudentRecord::NewStudent("Lane Ruth", "AB", 30, false);
+        store.CurrentRecordNumber = 1;
     }
-    void OpenExtensions() {
-        ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
-    }
+    void OpenExtensions() { ASSERT_EQ(store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0); }
     void SetExtensionFile(const std::string& bytes) {
-        ws.store.extensions.Close();
+        store.extensions.Close();
         dir.Write("extend.dat", bytes);
         OpenExtensions();
     }
-    HistoryResult Add(int i) { return AddHistoryEntries(ws, "a", Day(i), "", "ab", 'M'); }
-    StudentRecord& Student() { return ws.store.CurrentStudent; }
+    StudentTarget Target() { return CurrentStudentTarget(store); }
+    HistoryResult Add(int i) { return AddHistoryEntries(Target(), timers, {}, "a", Day(i), "", "ab", 'M'); }
+    StudentRecord& Student() { return store.CurrentStudent; }
     std::vector<std::string> Walk(HistoryWalkOptions options = {}) {
         std::vector<std::string> cells;
-        HistoryWalk walk(Student(), ws.store.extensions, options);
+        HistoryWalk walk(Student(), store.extensions, options);
         EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) { cells.emplace_back(w.Cell()); }),
                   HistoryWalkEnd::Complete);
         return cells;
@@ -58,13 +55,13 @@ protected:
 
     TempDir dir;
     CountingTimers timers;
-    Workspace ws;
+    StoreState store;
 };
 
 TEST_F(HistoryTest, FillingTheHistorySpillsAndChainsTheExtensions) {
     for (int i = 1; i <= 21; ++i)
         ASSERT_TRUE(Add(i).Ok());
-    EXPECT_EQ(ws.store.extensions.Count(), 0);
+    EXPECT_EQ(store.extensions.Count(), 0);
 
     HistoryResult r = Add(22);
     ASSERT_TRUE(r.Ok());
@@ -72,20 +69,20 @@ TEST_F(HistoryTest, FillingTheHistorySpillsAndChainsTheExtensions) {
     std::string oldest;
     for (int i = 14; i >= 1; --i)
         oldest += Entry(i);
-    EXPECT_EQ(ExtensionRecord(ws.store.extensions.Read(2)),
+    EXPECT_EQ(ExtensionRecord(store.extensions.Read(2)),
               ExtensionRecord::FromSpill(oldest, Student().StudentName()));
-    EXPECT_EQ(ExtensionRecord(ws.store.extensions.Read(1)).CounterValue(), 2);
+    EXPECT_EQ(ExtensionRecord(store.extensions.Read(1)).CounterValue(), 2);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(Student().Cell(c), Entry(22 - c));
     EXPECT_EQ(Student().Cell(8), "EXTE0002");
     EXPECT_EQ(Student().History().substr(72), std::string(13 * 8, '/'));
-    EXPECT_EQ(StudentRecord(ws.store.students.Read(1)), Student());
+    EXPECT_EQ(StudentRecord(store.students.Read(1)), Student());
 
     for (int i = 23; i <= 34; ++i)
         ASSERT_TRUE(Add(i).Ok());
-    EXPECT_EQ(ws.store.extensions.Count(), 2);
+    EXPECT_EQ(store.extensions.Count(), 2);
     ASSERT_EQ(Add(35).extensionRecord, 3);
-    ExtensionRecord second(ws.store.extensions.Read(3));
+    ExtensionRecord second(store.extensions.Read(3));
     for (int c = 0; c < 13; ++c)
         EXPECT_EQ(second.Cell(c), Entry(27 - c));
     EXPECT_EQ(second.Cell(13), "EXTE0002");
@@ -147,7 +144,7 @@ TEST_F(HistoryTest, WalkEndsOnADamagedChainAndFollowsARepairLink) {
         for (const std::string& r : tc.records)
             file += r;
         SetExtensionFile(file);
-        HistoryWalk walk(Student(), ws.store.extensions);
+        HistoryWalk walk(Student(), store.extensions);
         std::size_t cells = 0;
         while (walk.Next())
             ++cells;
@@ -158,23 +155,45 @@ TEST_F(HistoryTest, WalkEndsOnADamagedChainAndFollowsARepairLink) {
         EXPECT_FALSE(walk.Next());
     }
     // A visit can stop the walk early.
-    HistoryWalk walk(Student(), ws.store.extensions);
+    HistoryWalk walk(Student(), store.extensions);
     int seen = 0;
     EXPECT_EQ(walk.ForEach([&](const HistoryWalk&) { return ++seen < 3; }), HistoryWalkEnd::Walking);
     EXPECT_EQ(seen, 3);
 }
 
 TEST_F(HistoryTest, AddHistoryEntriesTakesCodesUpToAFullStop) {
-    HistoryResult r = AddHistoryEntries(ws, "ab0c.", "CD", "", "xy", 'm');
+    HistoryResult r = AddHistoryEntries(Target(), timers, {}, "ab0c.", "CD", "", "xy", 'm');
     EXPECT_EQ(r.added, 3);
     EXPECT_EQ(Student().History().substr(0, 32), "mxyc .CDmxyb .CDmxya .CD////////");
-    EXPECT_EQ(StudentRecord(ws.store.students.Read(1)), Student());
+    EXPECT_EQ(StudentRecord(store.students.Read(1)), Student());
 
     const std::string before = Student().History();
-    EXPECT_EQ(AddHistoryEntries(ws, ".abc", "CD", "", "xy", 'm').added, 0);
+    EXPECT_EQ(AddHistoryEntries(Target(), timers, {}, ".abc", "CD", "", "xy", 'm').added, 0);
     EXPECT_EQ(Student().History(), before);
-    EXPECT_EQ(AddHistoryEntries(ws, "abcdefghi", "CD", "", "xy", 'M').added, 7);
+    EXPECT_EQ(AddHistoryEntries(Target(), timers, {}, "abcdefghi", "CD", "", "xy", 'M').added, 7);
     EXPECT_EQ(Student().Cell(0), "Mxyg .CD");
+}
+
+TEST_F(HistoryTest, WritersWorkOnTheRecordTheyAreHanded) {
+    const StudentRecord current = Student();
+    StudentRecord other = StudentRecord::NewStudent("Moss Ada", "AB", 30, false);
+    const StudentTarget target{other, 2, store.students, store.extensions};
+    for (int i = 1; i <= 22; ++i)
+        ASSERT_TRUE(AddHistoryEntries(target, timers, {}, "a", Day(i), "", "ab", 'M').Ok());
+    EXPECT_EQ(other.Cell(0), Entry(22));
+    EXPECT_EQ(other.Cell(8), "EXTE0002");
+    EXPECT_EQ(StudentRecord(store.students.Read(2)), other);
+    EXPECT_EQ(ExtensionRecord(store.extensions.Read(2)).OwnerName(), "Moss Ada     ");
+    EXPECT_EQ(Student(), current);
+    EXPECT_EQ(store.CurrentRecordNumber, 1);
+
+    // Without a record number only the buffer changes.
+    const long students = store.students.Count();
+    const std::string before = StudentRecord(store.students.Read(2)).Bytes();
+    ASSERT_TRUE(PutHistoryCell({other, 0, store.students, store.extensions}, timers, Entry(23)).Ok());
+    EXPECT_EQ(other.Cell(0), Entry(23));
+    EXPECT_EQ(store.students.Count(), students);
+    EXPECT_EQ(StudentRecord(store.students.Read(2)).Bytes(), before);
 }
 
 TEST_F(HistoryTest, NextExtensionRecordComesFromTheCounterOrTheFileLength) {
@@ -195,12 +214,12 @@ TEST_F(HistoryTest, NextExtensionRecordComesFromTheCounterOrTheFileLength) {
         SCOPED_TRACE(tc.expected);
         SetExtensionFile(tc.file);
         Student().SetHistory(full);
-        HistoryResult r = SpillHistoryToExtension(ws);
+        HistoryResult r = SpillHistoryToExtension(Target(), timers);
         ASSERT_TRUE(r.Ok());
         EXPECT_EQ(r.extensionRecord, tc.expected);
-        EXPECT_EQ(ExtensionRecord(ws.store.extensions.Read(1)).CounterValue(), tc.expected);
+        EXPECT_EQ(ExtensionRecord(store.extensions.Read(1)).CounterValue(), tc.expected);
         EXPECT_EQ(Student().Cell(8), ExtensionLinkCell(tc.expected));
-        EXPECT_EQ(ExtensionRecord(ws.store.extensions.Read(tc.expected)).OwnerName(), "Lane Ruth    ");
+        EXPECT_EQ(ExtensionRecord(store.extensions.Read(tc.expected)).OwnerName(), "Lane Ruth    ");
     }
 }
 
@@ -214,29 +233,30 @@ TEST_F(HistoryTest, SpillThatCannotBeLinkedIsRefusedAndWritesNothing) {
 
     // The 22nd entry is kept and written; the spill after it is refused, and
     // the next code is not put in front, so no cell falls off.
-    HistoryResult r = AddHistoryEntries(ws, "ab", "CD", "", "xy", 'M');
+    HistoryResult r = AddHistoryEntries(Target(), timers, {}, "ab", "CD", "", "xy", 'M');
     EXPECT_EQ(r.status, HistoryStatus::Refused);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(r.message.rfind("The extension file is full: ", 0), 0u) << r.message;
     EXPECT_EQ(Student().History(), "Mxya .CD" + almostFull);
-    EXPECT_EQ(StudentRecord(ws.store.students.Read(1)), Student());
+    EXPECT_EQ(StudentRecord(store.students.Read(1)), Student());
 
     const StudentRecord before = Student();
-    EXPECT_EQ(AddHistoryEntries(ws, "c", "CD", "", "xy", 'M').status, HistoryStatus::Refused);
-    EXPECT_EQ(SpillHistoryToExtension(ws).status, HistoryStatus::Refused);
+    EXPECT_EQ(AddHistoryEntries(Target(), timers, {}, "c", "CD", "", "xy", 'M').status,
+              HistoryStatus::Refused);
+    EXPECT_EQ(SpillHistoryToExtension(Target(), timers).status, HistoryStatus::Refused);
     EXPECT_EQ(Student(), before);
     EXPECT_EQ(dir.Read("extend.dat"), extBytes);
 
     // A file that cannot be written is reported, and the history stays as it was.
-    ws.store.extensions.Close();
-    HistoryResult failed = SpillHistoryToExtension(ws);
+    store.extensions.Close();
+    HistoryResult failed = SpillHistoryToExtension(Target(), timers);
     EXPECT_EQ(failed.status, HistoryStatus::FileError);
     EXPECT_NE(failed.fileError, 0);
     EXPECT_EQ(Student(), before);
 }
 
 TEST_F(HistoryTest, DescribeHistoryCode) {
-    SiteState& site = ws.site;
+    SiteState site;
     site.InfractionCodes = "ab";
     site.InfractionNames = {"Fighting", "Lateness"};
     site.MinorCodes = "pq";
@@ -267,11 +287,11 @@ TEST_F(HistoryTest, DescribeHistoryCode) {
         {"Ro1002AC", "Behavior History Restart"},
     };
     for (const Case& tc : cases)
-        EXPECT_EQ(DescribeHistoryCode(ws, tc.entry), tc.text) << tc.entry;
+        EXPECT_EQ(DescribeHistoryCode(site, dir.Path(), tc.entry), tc.text) << tc.entry;
 
     dir.Write("Restart.DAT", "001Ro1001ABFirst semester\r\n002Ro1002ACSecond semester\r\n");
-    EXPECT_EQ(DescribeHistoryCode(ws, "Ro1002AC"), "Second semester");
-    EXPECT_EQ(DescribeHistoryCode(ws, "Ro1003AD"), "Behavior History Restart");
+    EXPECT_EQ(DescribeHistoryCode(site, dir.Path(), "Ro1002AC"), "Second semester");
+    EXPECT_EQ(DescribeHistoryCode(site, dir.Path(), "Ro1003AD"), "Behavior History Restart");
     EXPECT_EQ(GetConsequenceName(site, 8), "Saturday school");
     EXPECT_EQ(GetConsequenceName(site, 17), "");
 }

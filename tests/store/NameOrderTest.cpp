@@ -4,6 +4,7 @@
 #include <map>
 
 #include "store/records/History.h"
+#include "store/WorkspaceRules.h"
 #include "store/records/HistoryWalk.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"

@@ -4,6 +4,7 @@
 // weigh 3, 2, 1, 5; minor codes p, q weigh 1, 2; thresholds 0 / 10 / 20.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ protected:
         ws.platform = fakes.Wire();
         fakes.clock.Set(2008, 10, 15);
         ws.dates.StartUpDate = NamesForSchoolYear(2008).StartUpDate;
-        ASSERT_TRUE(TODAY(ws));
+        ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
         today = DecodeDayNumber(ws.dates.dj);
         ws.paths.WorkingDir = dir.Path();
         ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
@@ -62,6 +63,7 @@ protected:
         Student().SetHistory(h);
     }
     StudentRecord& Student() { return ws.store.CurrentStudent; }
+    std::chrono::year_month_day Today() const { return fakes.clock.Now().date; }
     std::string DateIn(int days) const {
         return ConvertDateCode(ws.dates, EncodeDayNumber(today + days), {});
     }

@@ -88,7 +88,7 @@ protected:
         ws.platform = fakes.Wire();
         fakes.clock.Set(2026, 10, 15);
         ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
-        ASSERT_TRUE(TODAY(ws));
+        ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
         ws.paths.WorkingDir = dir.Path();
         ws.paths.NetUserStatus = "Publish";
     }

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/FileSystem.h"
+#include "base/Paths.h"
 #include "store/records/SmallRoutines.h"
-#include "store/Workspace.h"
+#include "store/records/StoreState.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -30,40 +31,39 @@ TEST(SmallRoutines, SwapAndCopy) {
     EXPECT_EQ(b, "");
 
     TempDir dir;
-    Workspace ws;
+    StoreState store;
     dir.Write("a.txt", "one\ntwo\n");
-    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", 256), 0);
-    EXPECT_EQ(CopyTextFile(ws, dir / "a.txt", dir / "b.txt"), 0);
+    ASSERT_EQ(store.students.Open(dir / "maindata.dat", 256), 0);
+    EXPECT_EQ(CopyTextFile(store, dir / "a.txt", dir / "b.txt"), 0);
     EXPECT_EQ(dir.Read("b.txt"), "one\r\ntwo\r\n");
-    EXPECT_FALSE(ws.store.students.IsOpen());
-    EXPECT_EQ(CopyTextFile(ws, dir / "none.txt", dir / "b.txt"), kFileNotFound);
+    EXPECT_FALSE(store.students.IsOpen());
+    EXPECT_EQ(CopyTextFile(store, dir / "none.txt", dir / "b.txt"), kFileNotFound);
     EXPECT_EQ(dir.Read("b.txt"), "one\r\ntwo\r\n");
 }
 
 TEST(SmallRoutines, OperatorsGuideOpensOrOffersThePage) {
     TempDir dir;
     FakePlatform fakes;
-    Workspace ws;
-    ws.platform = fakes.Wire();
-    ws.paths.GuideFolder = dir.Path();
+    const Platform platform = fakes.Wire();
+    PathState paths;
+    paths.GuideFolder = dir.Path();
 
     fakes.prompter.answers = {MsgAnswer::Cancel};
-    OpenOperatorsGuide(ws);
+    OpenOperatorsGuide(platform, paths);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].title, "Operator's Guide to VRS");
     EXPECT_TRUE(fakes.launcher.opened.empty());
 
     fakes.launcher.accept = false;
     fakes.prompter.answers = {MsgAnswer::Ok};
-    OpenOperatorsGuide(ws);
+    OpenOperatorsGuide(platform, paths);
     ASSERT_EQ(fakes.prompter.messages.size(), 3u);
-    EXPECT_EQ(fakes.prompter.messages[2].text,
-              "VRS was not able to launch your web browser. Please got to " + ws.paths.GuidePage +
-                  " to load your manual.");
+    EXPECT_EQ(fakes.prompter.messages[2].text, "VRS was not able to launch your web browser. Please got to " +
+                                                   paths.GuidePage + " to load your manual.");
 
     dir.Write("Operator's Guide to VRS.doc", "guide");
     fakes.launcher.accept = true;
-    OpenOperatorsGuide(ws);
+    OpenOperatorsGuide(platform, paths);
     EXPECT_EQ(fakes.launcher.opened.back(), "doc:" + (dir / "Operator's Guide to VRS.doc").string());
     EXPECT_EQ(fakes.prompter.messages.size(), 3u);
 }

@@ -44,7 +44,7 @@ protected:
         ws.platform = fakes.Wire();
         fakes.clock.Set(2008, 10, 15);
         ws.dates.StartUpDate = NamesForSchoolYear(2008).StartUpDate;
-        ASSERT_TRUE(TODAY(ws));
+        ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
         ws.paths.WorkingDir = dir.Path();
         ws.storeWindows = &windows;
         ws.timers = &timers;

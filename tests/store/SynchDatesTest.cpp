@@ -8,8 +8,10 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "store/records/History.h"
+#include "store/records/HistoryMerge.h"
 #include "store/records/HistoryWalk.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -50,6 +52,10 @@ protected:
         ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
     }
     StudentRecord& Student() { return ws.store.CurrentStudent; }
+    // The routine itself, on the current student.
+    SynchResult Synch(bool markersRemoved = false) {
+        return SynchDates(CurrentStudentTarget(ws.store), markersRemoved);
+    }
     std::string Name13() { return Student().StudentName().substr(0, kExtensionOwnerLength); }
 
     // Puts the cells (newest first) in the student record and writes it.
@@ -110,7 +116,7 @@ TEST_F(SynchDatesTest, DeletedEntriesAndRemovedMarkersAreDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetStudent(c.input);
-        ASSERT_TRUE(SynchDates(ws, c.markersRemoved).Ok());
+        ASSERT_TRUE(Synch(c.markersRemoved).Ok());
         EXPECT_EQ(EventsOnFile(), c.expected);
     }
 }
@@ -120,7 +126,7 @@ TEST_F(SynchDatesTest, AHistoryOfDeletedEntriesEmptiesAndLeavesTheExtensionsAlon
     SetExtension(2, {Ev("Yab5.-", 3), Ev("Xab12X", 2)});
     SetStudent({Ev("Xab12X", 9), "EXTE0002"});
     const std::string extend = dir.Read("extend.dat");
-    ASSERT_TRUE(SynchDates(ws).Ok());
+    ASSERT_TRUE(Synch().Ok());
     EXPECT_EQ(Student().History(), std::string(kHistoryLength, '/'));
     EXPECT_EQ(StudentRecord(ws.store.students.Read(1)), Student());
     EXPECT_EQ(dir.Read("extend.dat"), extend);
@@ -147,7 +153,7 @@ TEST_F(SynchDatesTest, OrdersByDateWithSingleEventsBeforeRunsOfTheSameDate) {
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
         SetStudent(cs.input);
-        ASSERT_TRUE(SynchDates(ws).Ok());
+        ASSERT_TRUE(Synch().Ok());
         EXPECT_EQ(EventsOnFile(), cs.expected);
         EXPECT_EQ(StudentRecord(ws.store.students.Read(1)), Student());
     }
@@ -159,7 +165,7 @@ TEST_F(SynchDatesTest, AnInOrderChainIsWrittenBackUnchanged) {
         ASSERT_TRUE(AddHistoryEntries(ws, "a", EncodeDayNumber(d), "", "ab", 'M').Ok());
     ASSERT_EQ(Student().Cell(13), "EXTE0003");
     const std::string before = Files();
-    ASSERT_TRUE(SynchDates(ws).Ok());
+    ASSERT_TRUE(Synch().Ok());
     EXPECT_EQ(Files(), before);
 }
 
@@ -181,7 +187,7 @@ TEST_F(SynchDatesTest, FewerEventsFillTheLowestExtensionRecordsFirst) {
     ASSERT_EQ(ws.store.extensions.Write(3, ext3), 0);
     ASSERT_EQ(ws.store.extensions.Write(2, ext2), 0);
 
-    ASSERT_TRUE(SynchDates(ws).Ok());
+    ASSERT_TRUE(Synch().Ok());
     // Record 2 leaves one event for the student record; record 3 keeps only
     // its link.
     std::string tail = "/" + Name13() + "\r\n";
@@ -213,7 +219,7 @@ TEST_F(SynchDatesTest, ARepairedChainThatNoLongerFitsTakesANewRecordAndLosesNoth
     std::swap_ranges(history.begin(), history.begin() + 8, history.begin() + 8);
     Student().SetHistory(history);
 
-    SynchResult r = SynchDates(ws);
+    SynchResult r = Synch();
     ASSERT_TRUE(r.Ok()) << r.message;
     EXPECT_EQ(r.newExtensions, 1);
     EXPECT_EQ(EventsOnFile(), Days(49, 1));
@@ -245,7 +251,7 @@ TEST_F(SynchDatesTest, ADamagedChainChangesNothing) {
         SetStudent(c.student);
         const std::string before = Files();
         const StudentRecord buffer = Student();
-        SynchResult r = SynchDates(ws);
+        SynchResult r = Synch();
         EXPECT_EQ(r.status, SynchStatus::Damaged);
         EXPECT_EQ(r.badRecord, c.badRecord);
         EXPECT_NE(r.message.find("Lane Ruth"), std::string::npos);
@@ -260,6 +266,17 @@ TEST_F(SynchDatesTest, TheCorruptionFingerprintIsReportedAndEndsTheProgram) {
     SetStudent({Ev("Dab11X", 1), Ev("Dab11X", 3), "EXTE0002"});
     ws.support.Email = "help@district.example";
     const std::string before = Files();
+
+    // The routine itself writes nothing and reports the record; the driver
+    // logs, tells and ends.
+    const StudentRecord buffer = Student();
+    const SynchResult found = Synch();
+    EXPECT_EQ(found.status, SynchStatus::Corrupted);
+    EXPECT_EQ(found.badRecord, 2);
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Student(), buffer);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Log.dat"));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
 
     EXPECT_THROW(SynchDates(ws), ProgramEndRequested);
     EXPECT_EQ(Files(), before);
@@ -281,12 +298,38 @@ TEST_F(SynchDatesTest, TheCorruptionFingerprintIsReportedAndEndsTheProgram) {
                           "help@district.example ASAP.");
 }
 
+TEST_F(SynchDatesTest, AMergeThatMeetsTheCorruptionFingerprintEndsTheProgram) {
+    SetCounter(2);
+    SetExtension(2, {Ev("Dab11X", 2), "GetModul"});
+    SetStudent({Ev("Dab11X", 3), "EXTE0002"});
+    StudentRecord other = Student();
+    other.SetCell(0, Ev("Cab1..", 4));
+    const StudentRecord kept = Student();
+
+    StudentRecord copy = kept;
+    const MergeResult found =
+        MergeMissingEntries({copy, 0, ws.store.students, ws.store.extensions}, ws.Timers(), other);
+    EXPECT_FALSE(found.merged);
+    EXPECT_EQ(found.corruptedRecord, 2);
+    EXPECT_EQ(copy, kept);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+
+    copy = kept;
+    EXPECT_THROW(MergeMissingEntries(ws, copy, 1, other), ProgramEndRequested);
+    auto log = ReadTextLines(dir / "Log.dat");
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->at(0).ends_with("Found in SynchDates"));
+    EXPECT_EQ(log->at(2), std::string(14, ' ') + kept.StudentName());
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Extend.dat Error");
+}
+
 TEST_F(SynchDatesTest, AnOwnerNameLikeTheFingerprintIsNoDamage) {
     Student().SetStudentName("GetModul Ann");
     SetCounter(2);
     SetExtension(2, {Ev("Dab11X", 2)});
     SetStudent({Ev("Dab11X", 1), Ev("Dab11X", 3), "EXTE0002"});
-    EXPECT_TRUE(SynchDates(ws).Ok());
+    EXPECT_TRUE(Synch().Ok());
     EXPECT_EQ(EventsOnFile(), Cells({Ev("Dab11X", 3), Ev("Dab11X", 2), Ev("Dab11X", 1)}));
 }
 

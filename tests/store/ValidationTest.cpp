@@ -2,6 +2,7 @@
 
 #include "store/records/History.h"
 #include "store/RulesFixture.h"
+#include "store/WorkspaceRules.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 
@@ -20,6 +21,10 @@ protected:
             0);
     }
     StudentRecord Stored() const { return StudentRecord(ws.store.students.Read(1)); }
+    // The rule itself, on the current student: no reopening, no telling.
+    ValidationResult Validate() {
+        return ValidateStudentRecord(CurrentStudentTarget(ws.store), ws.site, ws.settings, ws.dates);
+    }
 };
 
 TEST_F(Validation, DerivedFieldsFollowTheHistory) {
@@ -124,7 +129,7 @@ TEST_F(Validation, DerivedFieldsFollowTheHistory) {
         ws.settings.SpecialRequest = c.request;
         ws.site.NonProgDays = c.nonProgDays;
 
-        ValidationResult r = ValidateStudentRecord(ws);
+        ValidationResult r = Validate();
         ASSERT_TRUE(r.Ok());
         EXPECT_TRUE(r.written);
         EXPECT_EQ(TrimBlanks(Student().Demerits()), c.demerits);
@@ -143,14 +148,14 @@ TEST_F(Validation, ShortWindowByGradeAndFadingBeforeCounting) {
     ws.site.FadingDays = 3;
     ws.site.FadingInfractionCodes = "d";
     SetHistory({D('a', 2), D('d', 2), D('b', 5)});
-    ValidationResult r = ValidateStudentRecord(ws);
+    ValidationResult r = Validate();
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.fadedRemoved, 0);  // 2 days old: not yet faded
     EXPECT_EQ(Student().Flags(), "!?????");
     EXPECT_EQ(TrimBlanks(Student().Demerits()), "8");  // b is outside the 3-day window
 
     ws.site.FadingDays = 2;
-    r = ValidateStudentRecord(ws);
+    r = Validate();
     EXPECT_EQ(r.fadedRemoved, 1);
     EXPECT_EQ(Student().Cell(1), D('b', 5));
     EXPECT_EQ(TrimBlanks(Student().Demerits()), "3");
@@ -169,12 +174,13 @@ TEST_F(Validation, HistorySpanningAnExtensionChain) {
     }
     ASSERT_EQ(ExtensionRecord(ws.store.extensions.Read(1)).CounterValue(), 3);  // two spills
 
-    ValidationResult r = ValidateStudentRecord(ws);
+    ValidationResult r = Validate();
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.chainEnd, HistoryWalkEnd::Complete);
     EXPECT_EQ(TrimBlanks(Student().Demerits()), "43");  // 3 + 2 + 1 + 37 x 1
     EXPECT_EQ(Student().ConsequenceByte(), 8);          // stage 3
-    EXPECT_EQ(TallyHistoryPoints(ws).StudentTotalDemerits, 43);
+    EXPECT_EQ(TallyHistoryPoints(Student(), ws.store.extensions, ws.site, ws.settings).StudentTotalDemerits,
+              43);
     EXPECT_EQ(Stored(), Student());
 }
 
@@ -186,7 +192,7 @@ TEST_F(Validation, SelfLinkedExtensionIsNeutralised) {
     PutExtension(2, cells);
     const std::string old = ws.store.extensions.Read(2);
 
-    ValidationResult r = ValidateStudentRecord(ws);
+    ValidationResult r = Validate();
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.neutralisedRecord, 2);
     EXPECT_EQ(ws.store.extensions.Read(2), ("////////Looped on itself " + old).substr(0, 128));
@@ -194,14 +200,14 @@ TEST_F(Validation, SelfLinkedExtensionIsNeutralised) {
     EXPECT_EQ(Stored(), Student());
 
     // Every later reader stops there.
-    r = ValidateStudentRecord(ws);
+    r = Validate();
     EXPECT_EQ(r.neutralisedRecord, 0);
     EXPECT_EQ(r.chainEnd, HistoryWalkEnd::Complete);
 
     // A record whose first cell is its own link takes nothing from the cells before it.
     SetHistory({D('a', 1), T('p', 2), "EXTE0003"});
     PutExtension(3, {"EXTE0003"});
-    r = ValidateStudentRecord(ws);
+    r = Validate();
     EXPECT_EQ(r.neutralisedRecord, 3);
     EXPECT_EQ(TrimBlanks(Student().Demerits()), "4");
 }
@@ -213,7 +219,7 @@ TEST_F(Validation, LoopThroughTwoRecordsEndsAndIsReported) {
     PutExtension(3, {T('q', 3), "EXTE0002"});
     const std::string two = ws.store.extensions.Read(2), three = ws.store.extensions.Read(3);
 
-    ValidationResult r = ValidateStudentRecord(ws);
+    ValidationResult r = Validate();
     ASSERT_TRUE(r.Ok());
     EXPECT_EQ(r.chainEnd, HistoryWalkEnd::LinkLoop);
     EXPECT_EQ(r.badRecord, 2);
@@ -222,9 +228,26 @@ TEST_F(Validation, LoopThroughTwoRecordsEndsAndIsReported) {
     EXPECT_EQ(ws.store.extensions.Read(2), two);  // a loop is reported, not rewritten
     EXPECT_EQ(ws.store.extensions.Read(3), three);
 
-    HistoryPoints points = TallyHistoryPoints(ws);
+    HistoryPoints points = TallyHistoryPoints(Student(), ws.store.extensions, ws.site, ws.settings);
     EXPECT_EQ(points.chainEnd, HistoryWalkEnd::LinkLoop);
     EXPECT_EQ(points.StudentTotalDemerits, 3 + 1 + 2);
+}
+
+TEST_F(Validation, WorksOnTheRecordItIsHandedAndLeavesTheCurrentStudentAlone) {
+    const StudentRecord current = Student();
+    StudentRecord other = StudentRecord::NewStudent("Moss Ada", "AB", 254, false);
+    std::string history = D('a', 1) + D('b', 2);
+    history.resize(kHistoryLength, '/');
+    other.SetHistory(history);
+
+    ValidationResult r = ValidateStudentRecord({other, 2, ws.store.students, ws.store.extensions}, ws.site,
+                                               ws.settings, ws.dates);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(TrimBlanks(other.Demerits()), "5");
+    EXPECT_EQ(StudentRecord(ws.store.students.Read(2)), other);
+    EXPECT_EQ(Student(), current);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
 }
 
 TEST_F(Validation, LinkToRecordZeroIsReportedAndNothingIsWritten) {
@@ -234,6 +257,9 @@ TEST_F(Validation, LinkToRecordZeroIsReportedAndNothingIsWritten) {
     ASSERT_EQ(ws.store.students.Write(1, Student().Bytes()), 0);
     const StudentRecord before = Stored();
 
+    // The rule tells nobody; the driver does.
+    EXPECT_EQ(Validate().status, ValidationStatus::LinkZero);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
     ValidationResult r = ValidateStudentRecord(ws);
     EXPECT_EQ(r.status, ValidationStatus::LinkZero);
     EXPECT_FALSE(r.written);
@@ -257,6 +283,9 @@ TEST_F(Validation, ClosedExtensionFileIsReopenedOrNothingIsWritten) {
         EXPECT_EQ(mode, OpenMode::SkipCheck);
         return 53;  // the file cannot be found
     };
+    // Only the driver reopens the files.
+    EXPECT_EQ(Validate().status, ValidationStatus::ExtensionsClosed);
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(ValidateStudentRecord(ws).status, ValidationStatus::ExtensionsClosed);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Stored(), before);

@@ -25,7 +25,7 @@ TEST_F(VarsenRules, LevelFollowsTheThresholdsAndThePlusLock) {
         SCOPED_TRACE(std::string(c.demerits) + " " + c.flags);
         Student().SetDemerits(c.demerits);
         Student().SetFlags(c.flags);
-        VarsenLevel v = ComputeVarsenLevel(ws);
+        VarsenLevel v = ComputeVarsenLevel(Student(), ws.site, ws.settings);
         EXPECT_EQ(v.DemeritCount, c.count);
         EXPECT_EQ(v.level, c.level);
         EXPECT_EQ(v.CurrentLevelText, c.text);
@@ -54,8 +54,8 @@ TEST_F(VarsenRules, ConsequenceByteGivesStageOwedAndItsText) {
         OwedConsequence o = FindOwedConsequence(Student());
         EXPECT_EQ(o.stage, c.stage);
         EXPECT_EQ(o.owed, c.owed);
-        EXPECT_EQ(DescribeConsequenceOwed(ws, "").text, c.title);
-        ConsequenceOwedText slip = DescribeConsequenceOwed(ws, "prntslp");
+        EXPECT_EQ(DescribeConsequenceOwed(Student(), ws.site, "").text, c.title);
+        ConsequenceOwedText slip = DescribeConsequenceOwed(Student(), ws.site, "prntslp");
         EXPECT_EQ(slip.text, c.slip);
         EXPECT_EQ(slip.byteCode, c.code);
     }
@@ -64,7 +64,7 @@ TEST_F(VarsenRules, ConsequenceByteGivesStageOwedAndItsText) {
 TEST_F(VarsenRules, TallyCountsTheLeadingCodeOfEachEventOnly) {
     SetHistory({D('a', 200), Cell('M', "ab", 'b', ' ', '.', 200), T('p', 300),
                 Cell('X', "ab", 'd', '1', 'X', 1), Cell('A', "ab", 'e', '3', '3', 400)});
-    HistoryPoints points = TallyHistoryPoints(ws);
+    HistoryPoints points = TallyHistoryPoints(Student(), ws.store.extensions, ws.site, ws.settings);
     EXPECT_EQ(points.StudentTotalDemerits, 3 + 1 + 11);
     EXPECT_EQ(points.chainEnd, HistoryWalkEnd::Complete);
 }
@@ -100,11 +100,14 @@ TEST_F(VarsenRules, ProjectionOfTheRollOverWindow) {
         SetHistory(c.cells);
         ws.site.NonProgDays = c.nonProgDays;
         Student().SetFlags(c.flags);
-        DaysBackOnLevels d = ProjectDaysBackOnLevels(ws);
+        DaysBackOnLevels d =
+            ProjectDaysBackOnLevels(Student(), ws.store.extensions, ws.site, ws.settings, ws.dates, Today());
         EXPECT_EQ(d.DayBackOnLevel1, c.level1);
         EXPECT_EQ(d.DayBackOnLevel2, c.level2);
         EXPECT_EQ(d.DayBackOnLevel3, c.level3);
-        EXPECT_EQ(ComputeDaysBackOnLevel(ws), c.level1);
+        EXPECT_EQ(
+            ComputeDaysBackOnLevel(Student(), ws.store.extensions, ws.site, ws.settings, ws.dates, Today()),
+            c.level1);
     }
     EXPECT_EQ(DateIn(14), "10-29-08");
 }
@@ -114,10 +117,11 @@ TEST_F(VarsenRules, FadedEntriesGoUnlessFurtherCodesFollow) {
     const std::vector<std::string> cells = {T('p', 5), T('p', 12), T('p', 20),
                                             Cell('m', "ab", 'q', ' ', '.', 20), D('a', 20)};
     SetHistory(cells);
-    EXPECT_EQ(ExpireFadedEntries(ws), 0);  // no fading days: nothing fades
+    // No fading days: nothing fades.
+    EXPECT_EQ(ExpireFadedEntries(Student(), ws.store.extensions, ws.site, ws.dates), 0);
 
     ws.site.FadingDays = 10;
-    EXPECT_EQ(ExpireFadedEntries(ws), 2);
+    EXPECT_EQ(ExpireFadedEntries(Student(), ws.store.extensions, ws.site, ws.dates), 2);
     std::string expected = cells[0] + cells[2] + cells[4];
     expected.resize(kHistoryLength, '/');
     EXPECT_EQ(Student().History(), expected);
@@ -146,14 +150,17 @@ TEST_F(VarsenRules, CounselorMarker) {
         ws.settings.SpecialRequest = c.request;
         Student().SetDemerits(c.demerits);
         Student().SetFlags(c.flags);
-        UpdateFlagMarker(ws, c.kind, c.days);
+        UpdateFlagMarker(Student(), CounselorMarkerOf(ws.site, ws.settings), c.kind, c.days);
         EXPECT_EQ(Student().Flags(), c.after);
     }
     // Adding entries hands its flag kind on.
     ws.settings.SpecialRequest = "c";
     Student().SetFlags("??????");
     Student().SetDemerits("0");
-    ASSERT_TRUE(AddHistoryEntries(ws, "ab", ws.dates.dj, "long", "ab", 'M').Ok());
+    ASSERT_TRUE(AddHistoryEntries(CurrentStudentTarget(ws.store), ws.Timers(),
+                                  CounselorMarkerOf(ws.site, ws.settings), "ab", ws.dates.dj, "long", "ab",
+                                  'M')
+                    .Ok());
     EXPECT_EQ(Student().Flags(), "]?????");
 }
 

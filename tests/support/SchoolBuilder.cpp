@@ -8,6 +8,7 @@
 
 #include "store/records/History.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 
 namespace varsen::test {
 

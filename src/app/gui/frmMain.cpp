@@ -320,7 +320,7 @@ void frmMain::cmdGuideClick() {
         Label3->setVisible(savedVisible);
     };
     try {
-        OpenOperatorsGuide(ws_);
+        OpenOperatorsGuide(ws_.platform, ws_.paths);
     } catch (...) {
         restore();
         throw;

@@ -267,7 +267,7 @@ void frmInfractions::BuildSharing() {
 
 void frmInfractions::Load() {
     ws_.lookup.InfractionEntryShown = true;
-    TODAY(ws_);
+    TODAY(ws_.dates, *ws_.platform.clock);
     CentreOnScreen(this);
     InfractionGrid->SetRows(kEntryGridMinRows);
     InfractionGrid->SetCols(kEntryGridCols);

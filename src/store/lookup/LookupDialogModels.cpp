@@ -109,7 +109,7 @@ std::optional<NameDialogOutcome> NameDialogModel::ReEnter(Workspace& ws) {
         std::string typed = TrimBlanks(*answer);
         if (typed.find(' ') == std::string::npos) {
             // Another single word: this dialog, already open, takes it up.
-            DoubleBeep(ws);
+            DoubleBeep(ws.platform);
             Activate(std::move(typed));
             return std::nullopt;
         }

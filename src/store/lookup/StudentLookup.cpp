@@ -430,7 +430,7 @@ StudentLookup AskForStudent(Workspace& ws, const std::string& title) {
 }
 
 StudentLookup AskAboutUnknownName(Workspace& ws, const std::string& word) {
-    DoubleBeep(ws);
+    DoubleBeep(ws.platform);
     NameDialogModel model(word);
     NameDialogOutcome outcome = ws.LookupWindows().ShowNameDialog(ws, model);
     switch (outcome.action) {

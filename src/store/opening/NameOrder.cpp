@@ -13,6 +13,7 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/records/HistoryMerge.h"
+#include "store/WorkspaceRules.h"
 #include "store/Workspace.h"
 
 namespace varsen {

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "store/records/SchoolYear.h"
+#include "store/records/StoreState.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -288,10 +289,9 @@ std::string StartDateText(const year_month_day& date) {
            std::to_string(static_cast<int>(date.year()));
 }
 
-bool TODAY(Workspace& ws) {
-    DateState& dates = ws.dates;
-    dates.USA = ws.platform.clock->MonthFirst();
-    year_month_day today = ws.platform.clock->Now().date;
+bool TODAY(DateState& dates, const Clock& clock) {
+    dates.USA = clock.MonthFirst();
+    year_month_day today = clock.Now().date;
     auto code = EncodeDate(dates, today.month(), today.day(), today);
     if (!code)
         return false;

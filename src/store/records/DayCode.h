@@ -10,8 +10,8 @@
 
 namespace varsen {
 
+class Clock;
 struct DateState;
-struct Workspace;
 
 // A date as typed or stored: month and day, and the year when the text has one.
 struct ParsedDate {
@@ -65,6 +65,6 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input,
 // Takes the date order and today's date from the clock: sets USA, dj (today's
 // code) and dt (dj decoded, two-digit year form). Returns false, leaving dj and
 // dt as they were, when StartUpDate or the archive label cannot be read.
-bool TODAY(Workspace& ws);
+bool TODAY(DateState& dates, const Clock& clock);
 
 }  // namespace varsen

@@ -1,11 +1,8 @@
 #include "store/records/History.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "base/FileSystem.h"
-#include "store/rules/VarsenRules.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -14,7 +11,6 @@ namespace {
 constexpr std::size_t kKeptHistoryLength = kHistoryLength - kHistoryCellLength;  // 168
 // The newest 8 cells stay in the student record when it is spilled.
 constexpr std::size_t kKeptAfterSpill = 8 * kHistoryCellLength;  // 64
-constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";
 constexpr std::string_view kGradeCodes = "K123456789ABC#";
 
 bool HistoryIsFull(const StudentRecord& student) {
@@ -31,10 +27,10 @@ std::string TwoCharacters(std::string_view text) {
 
 // Spills a history that has no empty cell left. False when the spill was
 // refused or failed; `result` then says why and keeps the entries counted.
-bool SpillWhenFull(Workspace& ws, HistoryResult& result) {
-    if (!HistoryIsFull(ws.store.CurrentStudent))
+bool SpillWhenFull(const StudentTarget& target, NetworkTimers& timers, HistoryResult& result) {
+    if (!HistoryIsFull(target.student))
         return true;
-    HistoryResult spill = SpillHistoryToExtension(ws);
+    HistoryResult spill = SpillHistoryToExtension(target, timers);
     if (!spill.Ok()) {
         spill.added = result.added;
         result = std::move(spill);
@@ -49,33 +45,6 @@ HistoryResult WriteFailed(int error) {
     r.status = HistoryStatus::FileError;
     r.fileError = error;
     return r;
-}
-
-// The name at the code's position in a parallel list, or nullptr when the
-// code is not in the list.
-const std::string* NameForCode(std::string_view codes, const std::vector<std::string>& names, char code) {
-    std::size_t pos = codes.find(code);
-    if (pos == std::string_view::npos || pos >= names.size())
-        return nullptr;
-    return &names[pos];
-}
-
-std::string DescribeRestart(const Workspace& ws, std::string_view entry) {
-    const std::string fallback = "Behavior History Restart";
-    std::filesystem::path file = ws.WorkFile("restart.dat");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return fallback;
-    auto lines = ReadTextLines(file);
-    if (!lines)
-        return fallback;
-    // A line: the marker's three-digit number, its 8-character entry, its text.
-    for (const std::string& line : *lines) {
-        if (line.size() >= 3 && line.compare(3, 8, entry) == 0) {
-            return line.size() > 11 ? line.substr(11) : std::string();
-        }
-    }
-    return fallback;
 }
 
 }  // namespace
@@ -97,30 +66,32 @@ bool IsLiveKind(char kind) {
     return pos != std::string_view::npos && pos % 2 == 0;
 }
 
-HistoryResult PutHistoryCell(Workspace& ws, std::string_view cell) {
-    StoreState& store = ws.store;
+HistoryResult PutHistoryCell(const StudentTarget& target, NetworkTimers& timers, std::string_view cell) {
+    StudentRecord& student = target.student;
     HistoryResult result;
-    if (!SpillWhenFull(ws, result))
+    if (!SpillWhenFull(target, timers, result))
         return result;
     std::string history(cell.substr(0, kHistoryCellLength));
     history.resize(kHistoryCellLength, ' ');
-    history += store.CurrentStudent.History().substr(0, kKeptHistoryLength);
-    store.CurrentStudent.SetHistory(history);
+    history += student.History().substr(0, kKeptHistoryLength);
+    student.SetHistory(history);
     ++result.added;
-    if (store.CurrentRecordNumber != 0) {
-        int err = store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
+    if (target.recordNumber != 0) {
+        int err = target.students.Write(target.recordNumber, student.Bytes());
         if (err != kFileOk) {
             result.status = HistoryStatus::FileError;
             result.fileError = err;
             return result;
         }
     }
-    SpillWhenFull(ws, result);
+    SpillWhenFull(target, timers, result);
     return result;
 }
 
-HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
-                                std::string_view flagKind, std::string_view staffKey, char kind) {
+HistoryResult AddHistoryEntries(const StudentTarget& target, NetworkTimers& timers,
+                                const CounselorMarkerRule& marker, std::string_view codes,
+                                std::string_view date, std::string_view flagKind, std::string_view staffKey,
+                                char kind) {
     HistoryResult result;
     const std::string staff = TwoCharacters(staffKey);
     const std::string day = TwoCharacters(date);
@@ -131,16 +102,16 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
             continue;
         // A full history is spilled before the flag marker is looked at, so a
         // refused spill leaves the buffer as it was.
-        if (!SpillWhenFull(ws, result))
+        if (!SpillWhenFull(target, timers, result))
             return result;
-        UpdateFlagMarker(ws, flagKind, 0);
+        UpdateFlagMarker(target.student, marker, flagKind, 0);
         std::string entry;
         entry += kind;
         entry += staff;
         entry += code;
         entry += " .";
         entry += day;
-        HistoryResult one = PutHistoryCell(ws, entry);
+        HistoryResult one = PutHistoryCell(target, timers, entry);
         result.added += one.added;
         if (one.extensionRecord != 0)
             result.extensionRecord = one.extensionRecord;
@@ -161,77 +132,42 @@ long NextExtensionRecordNumber(const RecordFile& extensions) {
     return next;
 }
 
-HistoryResult SpillHistoryToExtension(Workspace& ws) {
-    ws.Timers().StopNetworkTimers();
-    StoreState& store = ws.store;
+HistoryResult SpillHistoryToExtension(const StudentTarget& target, NetworkTimers& timers) {
+    timers.StopNetworkTimers();
+    StudentRecord& student = target.student;
 
-    const long next = NextExtensionRecordNumber(store.extensions);
+    const long next = NextExtensionRecordNumber(target.extensions);
     if (next > kMaxLinkedExtension) {
         HistoryResult refused;
         refused.status = HistoryStatus::Refused;
         refused.message = "The extension file is full: extension record " + std::to_string(next) +
                           " cannot be linked (a link holds four digits). The history of " +
-                          TrimBlanks(store.CurrentStudent.StudentName()) +
-                          " is full and takes no further entries.";
+                          TrimBlanks(student.StudentName()) + " is full and takes no further entries.";
         return refused;
     }
 
-    if (int err = store.extensions.Write(1, ExtensionRecord::Counter(next).Bytes()); err != kFileOk) {
+    if (int err = target.extensions.Write(1, ExtensionRecord::Counter(next).Bytes()); err != kFileOk) {
         return WriteFailed(err);
     }
-    const std::string history = store.CurrentStudent.History();
-    store.CurrentExtension = ExtensionRecord::FromSpill(std::string_view(history).substr(kKeptAfterSpill),
-                                                        store.CurrentStudent.StudentName());
-    if (int err = store.extensions.Write(next, store.CurrentExtension.Bytes()); err != kFileOk) {
+    const std::string history = student.History();
+    const ExtensionRecord spilled =
+        ExtensionRecord::FromSpill(std::string_view(history).substr(kKeptAfterSpill), student.StudentName());
+    if (int err = target.extensions.Write(next, spilled.Bytes()); err != kFileOk) {
         return WriteFailed(err);
     }
 
     std::string kept = history.substr(0, kKeptAfterSpill);
     kept += ExtensionLinkCell(next);
     kept.resize(kHistoryLength, '/');
-    store.CurrentStudent.SetHistory(kept);
-    if (store.CurrentRecordNumber != 0) {
-        int err = store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
+    student.SetHistory(kept);
+    if (target.recordNumber != 0) {
+        int err = target.students.Write(target.recordNumber, student.Bytes());
         if (err != kFileOk)
             return WriteFailed(err);
     }
     HistoryResult done;
     done.extensionRecord = next;
     return done;
-}
-
-std::string DescribeHistoryCode(const Workspace& ws, std::string_view entry) {
-    if (entry.empty())
-        return "Unknown entry in student record";
-    const SiteState& site = ws.site;
-    // The item code; an entry too short to hold one matches no code.
-    const char code = entry.size() >= 4 ? entry[3] : '\0';
-    switch (entry[0]) {
-        case kKindDetention:
-        case kKindFurtherInfraction:
-            if (auto* name = NameForCode(site.InfractionCodes, site.InfractionNames, code))
-                return *name;
-            return "Unknown code in Student Record";
-        case kKindMinor:
-        case kKindFurtherMinor:
-            if (auto* name = NameForCode(site.MinorCodes, site.MinorNames, code))
-                return *name;
-            return "Unkown code in Student Record";
-        case kKindAssignment:
-            if (auto* line = NameForCode(site.DirectCodes, site.DirectAssignTable, code)) {
-                return line->size() > 2 ? line->substr(2) : std::string();
-            }
-            return "Unknown code in Student Record";
-        case kKindServed: {
-            std::size_t pos = code == '\0' ? std::string_view::npos : kConsequenceCharacters.find(code);
-            int row = pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-            return GetConsequenceName(site, row);
-        }
-        case kKindRestart:
-            return DescribeRestart(ws, entry);
-        default:
-            return "Unknown entry in student record";
-    }
 }
 
 std::string GradeCodeToText(std::string_view code, bool usa, bool canada) {
@@ -252,12 +188,6 @@ std::string GradeCodeToText(std::string_view code, bool usa, bool canada) {
     if (code == "C")
         return "12th";
     return std::string(code) + "th";
-}
-
-std::string GetConsequenceName(const SiteState& site, int number) {
-    if (number < 0 || number >= static_cast<int>(site.ConsequenceTable.size()))
-        return {};
-    return site.ConsequenceTable[static_cast<std::size_t>(number)][0];
 }
 
 }  // namespace varsen

@@ -1,16 +1,16 @@
 #pragma once
 // The 8-character history entries: their kind letters and deleted twins, the
 // two routines that grow a student's history (putting entries in front and
-// moving the oldest cells to the extension file), and the texts that describe
-// entries and grade codes.
+// moving the oldest cells to the extension file), and the text of a grade
+// code. The writers work on the record they are handed (StudentTarget).
 #include <string>
 #include <string_view>
 
-namespace varsen {
+#include "base/NetworkTimers.h"
+#include "store/records/StudentFlags.h"
+#include "store/records/StudentTarget.h"
 
-struct Workspace;
-struct SiteState;
-class RecordFile;
+namespace varsen {
 
 // Kind letters (character 1 of an entry).
 inline constexpr char kKindDetention = 'D';
@@ -54,45 +54,42 @@ struct HistoryResult {
     bool Ok() const { return status == HistoryStatus::Done; }
 };
 
-// Puts one entry per code of `codes` in front of CurrentStudent's history:
+// Puts one entry per code of `codes` in front of the target's history:
 // kind + staffKey + code + " ." + date. At most the first 7 codes count; "."
 // ends the list and "0" is skipped, so the last code ends up in front. A full
 // history is spilled before and after each entry; the record is written at
-// CurrentRecordNumber after each entry unless that is 0. When a spill is
-// refused or a write fails, the routine stops there and says so; entries
-// already added stay. flagKind goes to UpdateFlagMarker before each entry.
-HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
-                                std::string_view flagKind, std::string_view staffKey, char kind);
+// the target's record number after each entry unless that is 0. When a spill
+// is refused or a write fails, the routine stops there and says so; entries
+// already added stay. Before each entry the counselor marker is updated
+// (UpdateFlagMarker with `marker` and flagKind).
+HistoryResult AddHistoryEntries(const StudentTarget& target, NetworkTimers& timers,
+                                const CounselorMarkerRule& marker, std::string_view codes,
+                                std::string_view date, std::string_view flagKind, std::string_view staffKey,
+                                char kind);
 
-// Puts one 8-character cell (cut or blank-padded to 8) in front of
-// CurrentStudent's history, spilling the oldest cells to a new extension
-// record before and after when the history is full, and writes the record at
-// CurrentRecordNumber unless that is 0. `added` is 1 once the cell is in.
+// Puts one 8-character cell (cut or blank-padded to 8) in front of the
+// target's history, spilling the oldest cells to a new extension record
+// before and after when the history is full, and writes the record at the
+// target's record number unless that is 0. `added` is 1 once the cell is in.
 // A refused spill or a failed write stops it and says so.
-HistoryResult PutHistoryCell(Workspace& ws, std::string_view cell);
+HistoryResult PutHistoryCell(const StudentTarget& target, NetworkTimers& timers, std::string_view cell);
 
 // The number the next new extension record takes: one past the counter held
 // in record 1, or, when the counter reads empty or 0 (a lost counter), past
 // every record the file holds, so no record that exists is reused.
 long NextExtensionRecordNumber(const RecordFile& extensions);
 
-// Moves the oldest 14 cells of CurrentStudent's history into a new extension
-// record and puts the link to it in cell 9, followed by 13 empty cells. Writes
-// the counter (record 1), then the new record, then the student record (when
-// CurrentRecordNumber is not 0), so an interruption leaves at worst an
-// extension record that nothing links to. Refuses, writing nothing, when the
-// new record number cannot be held by a link.
-HistoryResult SpillHistoryToExtension(Workspace& ws);
-
-// The description of an entry (or of a kind letter followed by its code):
-// the site's name for its code, a consequence title, a restart marker's text.
-std::string DescribeHistoryCode(const Workspace& ws, std::string_view entry);
+// Moves the oldest 14 cells of the target's history into a new extension
+// record and puts the link to it in cell 9, followed by 13 empty cells. Stops
+// the network timers first. Writes the counter (record 1), then the new
+// record, then the student record (when the target's record number is not
+// 0), so an interruption leaves at worst an extension record that nothing
+// links to. Refuses, writing nothing, when the new record number cannot be
+// held by a link.
+HistoryResult SpillHistoryToExtension(const StudentTarget& target, NetworkTimers& timers);
 
 // "Kindergarten" (or "13th" outside the USA and Canada), "1st" ... "12th",
 // "#th", or "grade unknown".
 std::string GradeCodeToText(std::string_view code, bool usa, bool canada);
-
-// The title of row `number` of the consequence table; empty outside 0-16.
-std::string GetConsequenceName(const SiteState& site, int number);
 
 }  // namespace varsen

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "store/records/SynchDates.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/Workspace.h"
+#include "store/records/SynchDates.h"
 
 namespace varsen {
 
@@ -25,12 +24,13 @@ bool CollectEntries(const StudentRecord& record, const RecordFile& extensions,
 
 }  // namespace
 
-bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other) {
-    StoreState& store = ws.store;
+MergeResult MergeMissingEntries(const StudentTarget& kept, NetworkTimers& timers,
+                                const StudentRecord& other) {
+    MergeResult result;
     std::vector<std::string> keptEntries, otherEntries;
-    if (!CollectEntries(kept, store.extensions, keptEntries) ||
-        !CollectEntries(other, store.extensions, otherEntries))
-        return false;
+    if (!CollectEntries(kept.student, kept.extensions, keptEntries) ||
+        !CollectEntries(other, kept.extensions, otherEntries))
+        return result;
     std::map<std::string, long> held;
     for (const std::string& e : keptEntries)
         ++held[e];
@@ -43,26 +43,28 @@ bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const 
             missing.push_back(e);
         }
     }
+    result.merged = true;
     if (missing.empty())
-        return true;
+        return result;
 
-    // The history writers work on the record buffers; the caller's are put back.
-    const StudentRecord savedStudent = store.CurrentStudent;
-    const long savedNumber = store.CurrentRecordNumber;
-    store.CurrentStudent = kept;
-    store.CurrentRecordNumber = keptAt;
-    bool merged = true;
+    // The entries go into a copy, which replaces the caller's record only
+    // when all of them are in.
+    StudentRecord merged = kept.student;
+    const StudentTarget work{merged, kept.recordNumber, kept.students, kept.extensions};
     // Oldest first, so that the newest entry ends up in front.
-    for (auto it = missing.rbegin(); it != missing.rend() && merged; ++it)
-        merged = PutHistoryCell(ws, *it).Ok();
+    for (auto it = missing.rbegin(); it != missing.rend() && result.merged; ++it)
+        result.merged = PutHistoryCell(work, timers, *it).Ok();
+    if (!result.merged)
+        return result;
     // A chain SynchDates cannot rebuild keeps its entries, only out of date order.
-    if (merged) {
-        SynchDates(ws);
-        kept = store.CurrentStudent;
+    const SynchResult synch = SynchDates(work);
+    if (synch.status == SynchStatus::Corrupted) {
+        result.merged = false;
+        result.corruptedRecord = synch.badRecord;
+        return result;
     }
-    store.CurrentStudent = savedStudent;
-    store.CurrentRecordNumber = savedNumber;
-    return merged;
+    kept.student = merged;
+    return result;
 }
 
 }  // namespace varsen

@@ -4,21 +4,23 @@
 #include <utility>
 
 #include "base/FileSystem.h"
-#include "store/Workspace.h"
+#include "base/Paths.h"
+#include "platform/Platform.h"
+#include "store/records/StoreState.h"
 
 namespace varsen {
 
-void DoubleBeep(Workspace& ws) {
-    if (!ws.platform.prompter) return;
-    ws.platform.prompter->Beep();
-    ws.platform.prompter->Beep();
+void DoubleBeep(const Platform& platform) {
+    platform.prompter->Beep();
+    platform.prompter->Beep();
 }
 
 void SwapStrings(std::string& a, std::string& b) { std::swap(a, b); }
 
-int CopyTextFile(Workspace& ws, const std::filesystem::path& source, const std::filesystem::path& destination) {
-    ws.store.students.Close();
-    ws.store.extensions.Close();
+int CopyTextFile(StoreState& store, const std::filesystem::path& source,
+                 const std::filesystem::path& destination) {
+    store.students.Close();
+    store.extensions.Close();
     auto lines = ReadTextLines(source);
     if (!lines) return kFileNotFound;
     return WriteTextFileAtomic(destination, *lines);
@@ -43,11 +45,11 @@ int SortTextFile(const std::filesystem::path& path) {
     return WriteTextFileAtomic(path, *lines);
 }
 
-void OpenOperatorsGuide(Workspace& ws) {
-    Prompter* prompter = ws.platform.prompter;
-    Launcher* launcher = ws.platform.launcher;
-    if (!prompter || !launcher) return;
-    std::filesystem::path guide = ResolveFileName(ws.paths.GuideFolder, kOperatorsGuideName);
+void OpenOperatorsGuide(const Platform& platform, const PathState& paths) {
+    Launcher* launcher = platform.launcher;
+    if (!launcher)
+        return;
+    std::filesystem::path guide = ResolveFileName(paths.GuideFolder, kOperatorsGuideName);
     std::error_code ec;
     if (std::filesystem::exists(guide, ec)) {
         // The desktop's document program takes it from here; as before, a
@@ -55,14 +57,15 @@ void OpenOperatorsGuide(Workspace& ws) {
         launcher->OpenDocument(guide.string());
         return;
     }
-    MsgAnswer answer = prompter->Message(
-        {"This guide is not on your computer.\n\nIf you would like it installed, click OK and a web page will "
-         "load where you can obtain it free.",
-         "Operator's Guide to VRS", MsgButtons::OkCancel, MsgIcon::None, 0});
-    if (answer != MsgAnswer::Ok) return;
-    if (!launcher->OpenUrl(ws.paths.GuidePage)) {
-        prompter->Notify("VRS was not able to launch your web browser. Please got to " + ws.paths.GuidePage +
-                         " to load your manual.");
+    const MessageRequest offer{
+        "This guide is not on your computer.\n\nIf you would like it installed, click OK and a web page will "
+        "load where you can obtain it free.",
+        "Operator's Guide to VRS", MsgButtons::OkCancel, MsgIcon::None, 0};
+    if (Ask(platform, offer) != MsgAnswer::Ok)
+        return;
+    if (!launcher->OpenUrl(paths.GuidePage)) {
+        Tell(platform, "VRS was not able to launch your web browser. Please got to " + paths.GuidePage +
+                           " to load your manual.");
     }
 }
 

@@ -5,16 +5,19 @@
 
 namespace varsen {
 
-struct Workspace;
+struct Platform;
+struct PathState;
+struct StoreState;
 
-void DoubleBeep(Workspace& ws);
+void DoubleBeep(const Platform& platform);
 void SwapStrings(std::string& a, std::string& b);
 
 // Closes the record files (the caller opens them again), then copies the
 // source text file line by line over the destination, through a temporary
 // file. Returns 0, or kFileNotFound when the source is missing, or another
 // file error; the destination is untouched on failure.
-int CopyTextFile(Workspace& ws, const std::filesystem::path& source, const std::filesystem::path& destination);
+int CopyTextFile(StoreState& store, const std::filesystem::path& source,
+                 const std::filesystem::path& destination);
 
 // Orders two lines as the sorted lists of the program do: ASCII letters
 // folded to upper case, then byte by byte. Alert lines beginning ".." come
@@ -27,7 +30,8 @@ int SortTextFile(const std::filesystem::path& path);
 inline constexpr const char* kOperatorsGuideName = "Operator's Guide to VRS.doc";
 
 // Opens the operator's guide with the desktop's program for documents; when
-// it is not installed, offers the page where it can be had.
-void OpenOperatorsGuide(Workspace& ws);
+// it is not installed, offers the page where it can be had. Without a
+// launcher nothing happens.
+void OpenOperatorsGuide(const Platform& platform, const PathState& paths);
 
 }  // namespace varsen

@@ -5,14 +5,10 @@
 #include <optional>
 #include <utility>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -71,24 +67,8 @@ SynchResult WriteFailed(int error) {
     return r;
 }
 
-std::string StudentLabel(const Workspace& ws) {
-    return TrimBlanks(ws.store.CurrentStudent.StudentName());
-}
-
-[[noreturn]] void ReportDamagedExtension(Workspace& ws, long recordNumber) {
-    const std::string name = ws.store.CurrentStudent.StudentName();
-    AppendEvent(ws, "Found in SynchDates");
-    AppendEventLines(ws,
-                     {PrintZoneLine({"", "GetModuleHandleA Succeeded"}), PrintZoneLine({"", name}),
-                      PrintZoneLine({"", "Extension Number =" + NumberText(recordNumber)}), RuleLine(40)});
-    if (ws.platform.prompter) {
-        ws.platform.prompter->Message(
-            {"An error has been found in the record of " + name + "\r" +
-                 "Please email the files 'extend.dat, 'maindata.dat' and 'Log.dat' to" + ws.support.Email +
-                 " ASAP.",
-             "Extend.dat Error", MsgButtons::Ok, MsgIcon::Critical, 0});
-    }
-    EndProgram(ws);
+std::string StudentLabel(const StudentRecord& student) {
+    return TrimBlanks(student.StudentName());
 }
 
 // An event behind a link would be passed over by every reader and dropped by
@@ -109,28 +89,28 @@ bool CellsBehindLink(const Collected& got, const StudentRecord& student, const H
 }
 
 // Walks the history and its chain. Returns a result when the chain cannot be
-// rebuilt safely; ends the program on the damage fingerprint.
-std::optional<SynchResult> Collect(Workspace& ws, bool markersRemoved, Collected& got) {
-    const StudentRecord& student = ws.store.CurrentStudent;
+// rebuilt safely, or bears the damage fingerprint.
+std::optional<SynchResult> Collect(const StudentTarget& target, bool markersRemoved, Collected& got) {
+    const StudentRecord& student = target.student;
     HistoryWalkOptions options;
     options.yieldLinks = true;
-    HistoryWalk walk(student, ws.store.extensions, options);
+    HistoryWalk walk(student, target.extensions, options);
     while (walk.Next()) {
         std::string_view cell = walk.Cell();
         if (walk.IsLink()) {
             if (CellsBehindLink(got, student, walk)) {
                 return Unchanged(SynchStatus::Damaged,
-                                 "The history of " + StudentLabel(ws) +
+                                 "The history of " + StudentLabel(student) +
                                      " holds entries behind a link to another record; its dates were not "
                                      "put in order.",
                                  walk.Record());
             }
-            const long target = ExtensionLinkTarget(cell);
-            std::string bytes = ws.store.extensions.Read(target);
+            const long linked = ExtensionLinkTarget(cell);
+            std::string bytes = target.extensions.Read(linked);
             if (BearsDamageFingerprint(bytes))
-                ReportDamagedExtension(ws, target);
-            got.links.push_back(target);
-            got.extensions.emplace(target, std::move(bytes));
+                return Unchanged(SynchStatus::Corrupted, {}, linked);
+            got.links.push_back(linked);
+            got.extensions.emplace(linked, std::move(bytes));
             continue;
         }
         const char kind = cell.front();
@@ -140,7 +120,7 @@ std::optional<SynchResult> Collect(Workspace& ws, bool markersRemoved, Collected
     }
     if (walk.ChainDamaged()) {
         return Unchanged(SynchStatus::Damaged,
-                         "The history of " + StudentLabel(ws) + " links to extension record " +
+                         "The history of " + StudentLabel(student) + " links to extension record " +
                              std::to_string(walk.BadRecord()) +
                              ", which it cannot use; its dates were not put in order.",
                          walk.BadRecord());
@@ -200,30 +180,30 @@ struct Plan {
 // Lays the ordered events out over the chain's records, lowest number first,
 // taking further records from the counter when they do not fit (an extension
 // record repaired to hold a link in its 15th slot takes one event less now).
-std::optional<SynchResult> PlanRefill(Workspace& ws, const std::vector<std::string>& events, Collected& got,
-                                      Plan& plan) {
+std::optional<SynchResult> PlanRefill(const StudentTarget& target, const std::vector<std::string>& events,
+                                      Collected& got, Plan& plan) {
     std::vector<long> numbers = got.links;
     std::sort(numbers.begin(), numbers.end());
     std::size_t needed = numbers.size();
     while (!numbers.empty() && Capacity(needed) < events.size())
         ++needed;
     if (needed > numbers.size()) {
-        long next = std::max(NextExtensionRecordNumber(ws.store.extensions), numbers.back() + 1);
+        long next = std::max(NextExtensionRecordNumber(target.extensions), numbers.back() + 1);
         const long last = next + static_cast<long>(needed - numbers.size()) - 1;
         if (last > kMaxLinkedExtension) {
             return Unchanged(SynchStatus::Refused,
                              "The extension file is full: extension record " + std::to_string(last) +
                                  " cannot be linked (a link holds four digits). The dates of " +
-                                 StudentLabel(ws) + " were not put in order.");
+                                 StudentLabel(target.student) + " were not put in order.");
         }
         for (; next <= last; ++next) {
             numbers.push_back(next);
-            got.extensions.emplace(next, ws.store.extensions.Read(next));
+            got.extensions.emplace(next, target.extensions.Read(next));
         }
         plan.counter = last;
     }
 
-    const std::string nameField = ws.store.CurrentStudent.StudentName();
+    const std::string nameField = target.student.StudentName();
     std::string ownerTail("/");
     ownerTail.append(nameField, 0, kExtensionOwnerLength).append("\r\n");
     std::string tail = ownerTail;
@@ -251,7 +231,7 @@ std::optional<SynchResult> PlanRefill(Workspace& ws, const std::vector<std::stri
     if (plan.history.size() > kHistoryLength) {
         // Capacity() rules this out; never cut events off.
         return Unchanged(SynchStatus::Refused,
-                         "The history of " + StudentLabel(ws) + " does not fit its records.");
+                         "The history of " + StudentLabel(target.student) + " does not fit its records.");
     }
     plan.history.resize(kHistoryLength, '/');
     plan.newRecords = static_cast<long>(numbers.size() - got.links.size());
@@ -260,66 +240,38 @@ std::optional<SynchResult> PlanRefill(Workspace& ws, const std::vector<std::stri
 
 }  // namespace
 
-SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
-    StoreState& store = ws.store;
+SynchResult SynchDates(const StudentTarget& target, bool markersRemoved) {
     Collected got;
-    if (auto refused = Collect(ws, markersRemoved, got))
+    if (auto refused = Collect(target, markersRemoved, got))
         return *refused;
 
     Plan plan;
     if (got.events.empty()) {
         // Nothing left to keep: the extension records are left as they are.
         plan.history.assign(kHistoryLength, '/');
-    } else if (auto refused = PlanRefill(ws, OrderByDate(got.events), got, plan)) {
+    } else if (auto refused = PlanRefill(target, OrderByDate(got.events), got, plan)) {
         return *refused;
     }
 
     // The counter before the records it hands out, the extension records
     // before the student record that links to them.
     if (plan.counter != 0) {
-        if (int err = store.extensions.Write(1, ExtensionRecord::Counter(plan.counter).Bytes());
+        if (int err = target.extensions.Write(1, ExtensionRecord::Counter(plan.counter).Bytes());
             err != kFileOk)
             return WriteFailed(err);
     }
     for (const auto& [number, text] : plan.extensionWrites) {
-        if (int err = store.extensions.Write(number, text); err != kFileOk)
+        if (int err = target.extensions.Write(number, text); err != kFileOk)
             return WriteFailed(err);
     }
-    store.CurrentStudent.SetHistory(plan.history);
-    if (store.CurrentRecordNumber != 0) {
-        if (int err = store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
-            err != kFileOk)
+    target.student.SetHistory(plan.history);
+    if (target.recordNumber != 0) {
+        if (int err = target.students.Write(target.recordNumber, target.student.Bytes()); err != kFileOk)
             return WriteFailed(err);
     }
     SynchResult done;
     done.newExtensions = plan.newRecords;
     return done;
-}
-
-SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std::string&)>& onRecord) {
-    StoreState& store = ws.store;
-    SynchAllResult all;
-    for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
-        if (onRecord)
-            onRecord(n, store.CurrentStudent.StudentName());
-        SynchResult one = SynchDates(ws);
-        if (one.status == SynchStatus::FileError) {
-            all.fileError = one.fileError;
-            all.stoppedAt = n;
-            break;
-        }
-        if (one.Ok()) {
-            ++all.synchronised;
-        } else {
-            all.unchanged.push_back(n);
-        }
-    }
-    store.CurrentRecordNumber = 0;
-    if (ws.platform.prompter)
-        ws.platform.prompter->Beep();
-    return all;
 }
 
 }  // namespace varsen

@@ -3,19 +3,19 @@
 // student record and its extension chain are collected (deleted entries
 // left out), sorted newest first by day code, and written back so that the
 // lowest-numbered extension record holds the oldest events.
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "store/records/StudentTarget.h"
 
 namespace varsen {
-
-struct Workspace;
 
 enum class SynchStatus {
     Done,
     Damaged,    // the chain loops, names a record it cannot, or holds cells behind a link
     Refused,    // the events need a new extension record that a link cannot name
     FileError,  // a record could not be written; fileError holds the number
+    Corrupted,  // an extension record bears the fingerprint of a known corruption (badRecord names it):
+                // nothing was written, and the program is to end
 };
 
 struct SynchResult {
@@ -27,26 +27,13 @@ struct SynchResult {
     bool Ok() const { return status == SynchStatus::Done; }
 };
 
-// Rebuilds the history of CurrentStudent in date order and writes the changed
-// extension records, then the student record (when CurrentRecordNumber is not
-// 0). With markersRemoved, restart markers ("R") are left out as well.
-// A damaged chain or a refusal changes nothing, neither the files nor the
-// buffer. An extension record bearing the fingerprint of a known corruption
-// is logged and reported, and the program ends (ProgramEndRequested) before
-// anything is written.
-SynchResult SynchDates(Workspace& ws, bool markersRemoved = false);
-
-struct SynchAllResult {
-    long synchronised = 0;        // students whose history was rebuilt
-    std::vector<long> unchanged;  // record numbers left alone (damaged chain or refusal)
-    int fileError = 0;            // the write error that stopped the run, 0 if none
-    long stoppedAt = 0;           // the record being written when it stopped
-};
-
-// SynchDates for every student, records 1 to RecordCount; onRecord is told
-// each record number and name field before its turn. Leaves
-// CurrentRecordNumber at 0 and beeps.
-SynchAllResult SynchAll(Workspace& ws,
-                        const std::function<void(long recordNumber, const std::string& name)>& onRecord = {});
+// Rebuilds the target's history in date order and writes the changed
+// extension records, then the student record (when the target's record
+// number is not 0). With markersRemoved, restart markers ("R") are left out
+// as well. A damaged chain or a refusal changes nothing, neither the files
+// nor the buffer; nor does an extension record bearing the fingerprint of a
+// known corruption, which is reported as Corrupted before anything is
+// written (the driver logs it and ends the program).
+SynchResult SynchDates(const StudentTarget& target, bool markersRemoved = false);
 
 }  // namespace varsen

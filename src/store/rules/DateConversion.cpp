@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "store/ProgramEnd.h"
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -30,8 +28,8 @@ constexpr std::size_t kExtensionCellsLength = kExtensionCells * kHistoryCellLeng
 
 class DayCodeRecoder {
 public:
-    explicit DayCodeRecoder(const Workspace& ws)
-        : august_(ws.dates), january_(ws.dates), today_(ws.platform.clock->Now().date) {
+    DayCodeRecoder(const DateState& dates, std::chrono::year_month_day today)
+        : august_(dates), january_(dates), today_(today) {
         august_.StartUpDate = kAugustStart;
         january_.StartUpDate = kJanuaryStart;
     }
@@ -236,9 +234,10 @@ DateConversionResult FailedAfterReplacing(std::vector<Replacement>& files, int e
 
 }  // namespace
 
-DateConversionResult RecodeDatesToJanuaryYear(Workspace& ws) {
-    CloseAllFiles(ws);
-    const std::filesystem::path yearStart = ws.WorkFile(kYearStartFileName);
+DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& workingDir, const DateState& dates,
+                                              std::chrono::year_month_day today) {
+    auto workFile = [&workingDir](std::string_view name) { return ResolveFileName(workingDir, name); };
+    const std::filesystem::path yearStart = workFile(kYearStartFileName);
     std::error_code ec;
     if (std::filesystem::is_regular_file(yearStart, ec)) {
         DateConversionResult r;
@@ -246,21 +245,21 @@ DateConversionResult RecodeDatesToJanuaryYear(Workspace& ws) {
         return r;
     }
 
-    DayCodeRecoder recoder(ws);
+    DayCodeRecoder recoder(dates, today);
     std::vector<Replacement> files;
     std::optional<Failure> failure;
-    if (auto bytes = ReadIfPresent(ws.WorkFile("maindata.dat"), failure)) {
-        files.push_back({ws.WorkFile("maindata.dat"), ws.WorkFile("maindata.jan"), *bytes, *bytes});
+    if (auto bytes = ReadIfPresent(workFile("maindata.dat"), failure)) {
+        files.push_back({workFile("maindata.dat"), workFile("maindata.jan"), *bytes, *bytes});
         failure = ConvertStudentFile(files.back().converted, recoder);
     }
     if (!failure) {
-        if (auto bytes = ReadIfPresent(ws.WorkFile("extend.dat"), failure)) {
-            files.push_back({ws.WorkFile("extend.dat"), ws.WorkFile("extend.jan"), *bytes, *bytes});
+        if (auto bytes = ReadIfPresent(workFile("extend.dat"), failure)) {
+            files.push_back({workFile("extend.dat"), workFile("extend.jan"), *bytes, *bytes});
             failure = ConvertExtensionFile(files.back().converted, recoder);
         }
     }
     if (!failure) {
-        const std::filesystem::path restart = ws.WorkFile("restart.dat");
+        const std::filesystem::path restart = workFile("restart.dat");
         if (auto bytes = ReadIfPresent(restart, failure)) {
             auto lines = ReadTextLines(restart);
             if (!lines) {
@@ -270,7 +269,7 @@ DateConversionResult RecodeDatesToJanuaryYear(Workspace& ws) {
                 std::string converted;
                 for (const std::string& line : *lines)
                     converted += line + "\r\n";
-                files.push_back({restart, ws.WorkFile("restart.jan"), *bytes, converted});
+                files.push_back({restart, workFile("restart.jan"), *bytes, converted});
             }
         }
     }
@@ -298,18 +297,6 @@ DateConversionResult RecodeDatesToJanuaryYear(Workspace& ws) {
     if (int err = WriteTextFileAtomic(yearStart, {kJanuaryYearStartLine}); err != kFileOk)
         return FailedAfterReplacing(files, err, std::string(kYearStartFileName) + " could not be written.");
     return {};
-}
-
-DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
-    DateConversionResult r = RecodeDatesToJanuaryYear(ws);
-    if (r.Ok()) {
-        if (ws.platform.prompter)
-            ws.platform.prompter->Notify("Your data files have been repaired");
-        EndProgram(ws);
-    }
-    if (!r.message.empty() && ws.platform.prompter)
-        ws.platform.prompter->Notify(r.message, "VRS", MsgIcon::Critical);
-    return r;
 }
 
 }  // namespace varsen

@@ -3,11 +3,13 @@
 // counted from 1 January: every dated history cell of the student and
 // extension files, each student's DataSinceCode and RestartCode, and the
 // dated entries of the restart file, so that they keep matching the history.
+#include <chrono>
+#include <filesystem>
 #include <string>
 
-namespace varsen {
+#include "store/records/StoreState.h"
 
-struct Workspace;
+namespace varsen {
 
 enum class DateConversionStatus {
     Done,
@@ -26,18 +28,14 @@ struct DateConversionResult {
 inline constexpr const char* kYearStartFileName = "NZ.dat";
 inline constexpr const char* kJanuaryYearStartLine = "01-01-08";
 
-// Closes the record files, converts the working folder's data into copies
-// beside the originals, and puts them in place only when all of it was
-// converted; the year-start file that marks the conversion done is written
-// last. On any failure the original files are left (or put back) as they
-// were and no year-start file is written. The caller opens the record files
-// again when it goes on.
-DateConversionResult RecodeDatesToJanuaryYear(Workspace& ws);
-
-// The start-up's conversion: converts, shows "Your data files have been
-// repaired" and ends the program, so the next launch reads the new start.
-// When the conversion fails it says why and returns, leaving the data on its
-// August start (no year-start file is written).
-DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws);
+// Converts the data of the working folder into copies beside the originals,
+// and puts them in place only when all of it was converted; the year-start
+// file that marks the conversion done is written last. On any failure the
+// original files are left (or put back) as they were and no year-start file
+// is written. The codes count in the school year that holds `today`, with the
+// date order and archive label of `dates`. The record files must be closed
+// (the start-up's conversion closes them first).
+DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& workingDir, const DateState& dates,
+                                              std::chrono::year_month_day today);
 
 }  // namespace varsen

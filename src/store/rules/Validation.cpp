@@ -8,7 +8,6 @@
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -29,34 +28,18 @@ bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::string TrimRight(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
-// The extension file must be open for the chain to be read; a closed one is
-// reopened (without the start-up checks) once.
-bool ProbeExtensionFile(Workspace& ws) {
-    if (ws.store.extensions.IsOpen())
-        return true;
-    if (ws.openFiles)
-        ws.openFiles(ws, OpenMode::SkipCheck);
-    return ws.store.extensions.IsOpen();
-}
-
 // "!" in the first free slot when the school, or the student's grade, uses
 // the short roll-over window.
-void ApplyShortWindowFlag(Workspace& ws) {
-    StudentRecord& student = ws.store.CurrentStudent;
+void ApplyShortWindowFlag(StudentRecord& student, const SettingsState& settings) {
     std::string flags = student.Flags();
     auto mark = [&flags] {
         std::size_t slot = flags.find(kFlagFreeSlot);
         if (slot != std::string::npos)
             flags[slot] = kFlagShortWindow;
     };
-    if (!Has(flags, kFlagShortWindow) && Has(ws.settings.SpecialRequest, kFlagShortWindow))
+    if (!Has(flags, kFlagShortWindow) && Has(settings.SpecialRequest, kFlagShortWindow))
         mark();
-    const std::string& grades = ws.settings.ShortWindowGrades;
+    const std::string& grades = settings.ShortWindowGrades;
     const std::string grade = student.GradeCode();
     if (!grades.empty() && !Has(flags, kFlagShortWindow) && Has(grades, grade[0]))
         mark();
@@ -106,8 +89,8 @@ void StageStep(Tally& t) {
 }
 
 // Adds what one cell inside its window counts for.
-void CountCell(const Workspace& ws, std::string_view cell, bool shortWindow, int today, Tally& t) {
-    const SiteState& site = ws.site;
+void CountCell(const SiteState& site, const SettingsState& settings, std::string_view cell, bool shortWindow,
+               int today, Tally& t) {
     int window = kRollOverDays;
     if (shortWindow)
         window = ClampWindowDays(site.ShortWindowDays);
@@ -160,7 +143,7 @@ void CountCell(const Workspace& ws, std::string_view cell, bool shortWindow, int
             break;
         case kKindAssignment:
             if (t.forced == 0)
-                p += AssignmentPoints(ws, cell[5]);
+                p += AssignmentPoints(site, settings, cell[5]);
             break;
         default:
             break;
@@ -182,20 +165,11 @@ void CountCell(const Workspace& ws, std::string_view cell, bool shortWindow, int
 // An extension record that links to itself is emptied in place, keeping its
 // old text behind a note, so that every later reader stops there. Returns 0
 // or a file error.
-int NeutraliseSelfLink(Workspace& ws, long record) {
+int NeutraliseSelfLink(RecordFile& extensions, long record) {
     std::string neutral(kLoopedPrefix);
-    neutral += ws.store.extensions.Read(record);
+    neutral += extensions.Read(record);
     neutral.resize(kExtensionRecordLength);
-    return ws.store.extensions.Write(record, neutral);
-}
-
-void ReportLinkZero(Workspace& ws) {
-    if (!ws.platform.prompter)
-        return;
-    ws.platform.prompter->Message({"An error has been found in " +
-                                       TrimRight(ws.store.CurrentStudent.StudentName()) +
-                                       "'s record. Please call " + ws.support.Phone + " for assistance.",
-                                   "File needs to be repaired", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+    return extensions.Write(record, neutral);
 }
 
 ValidationResult Failed(ValidationResult result, int error) {
@@ -204,10 +178,10 @@ ValidationResult Failed(ValidationResult result, int error) {
     return result;
 }
 
-// Writes the student record when there is a current one.
-ValidationResult Finish(Workspace& ws, ValidationResult result) {
-    if (ws.store.CurrentRecordNumber > 0) {
-        int err = ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+// Writes the student record when the target has a record number.
+ValidationResult Finish(const StudentTarget& target, ValidationResult result) {
+    if (target.recordNumber > 0) {
+        int err = target.students.Write(target.recordNumber, target.student.Bytes());
         if (err != kFileOk)
             return Failed(result, err);
         result.written = true;
@@ -217,16 +191,17 @@ ValidationResult Finish(Workspace& ws, ValidationResult result) {
 
 }  // namespace
 
-ValidationResult ValidateStudentRecord(Workspace& ws) {
+ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
+                                       const SettingsState& settings, const DateState& dates) {
     ValidationResult result;
-    if (!ProbeExtensionFile(ws)) {
+    if (!target.extensions.IsOpen()) {
         result.status = ValidationStatus::ExtensionsClosed;
         return result;
     }
-    StudentRecord& student = ws.store.CurrentStudent;
-    ApplyShortWindowFlag(ws);
-    if (ws.site.FadingDays > 0)
-        result.fadedRemoved = ExpireFadedEntries(ws);
+    StudentRecord& student = target.student;
+    ApplyShortWindowFlag(student, settings);
+    if (site.FadingDays > 0)
+        result.fadedRemoved = ExpireFadedEntries(student, target.extensions, site, dates);
     student.SetReserved16("AA");
 
     const int owed = student.ConsequenceByte() & kOwedBit;
@@ -234,19 +209,19 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
         student.SetConsequenceByte(0);
         student.SetDemerits("0");
         student.SetStageMarks(kEmptyStageMarks);
-        return Finish(ws, result);
+        return Finish(target, result);
     }
 
     Tally tally;
     tally.marks = student.StageMarks();
     tally.stageMask = student.ConsequenceMask() & kStageBits;
     const bool shortWindow = Has(student.Flags(), kFlagShortWindow);
-    const int today = DecodeDayNumber(ws.dates.dj);
+    const int today = DecodeDayNumber(dates.dj);
 
     // The walk reads a copy, so that writing the restart code into the
     // current record cannot disturb it.
     const StudentRecord walked = student;
-    HistoryWalk walk(walked, ws.store.extensions);
+    HistoryWalk walk(walked, target.extensions);
     // What the tally held when the walk entered the record it is in, so that
     // the entries of a record found to link to itself can be taken back out.
     Tally atRecordStart = tally;
@@ -264,8 +239,8 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
             if (date > student.RestartCode()) {
                 student.SetRestartCode(date);
                 result.restartUpdated = true;
-                if (ws.store.CurrentRecordNumber != 0) {
-                    int err = ws.store.students.Write(ws.store.CurrentRecordNumber, student.Bytes());
+                if (target.recordNumber != 0) {
+                    int err = target.students.Write(target.recordNumber, student.Bytes());
                     if (err != kFileOk)
                         return Failed(result, err);
                 }
@@ -273,7 +248,7 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
             restartEnded = true;
             break;
         }
-        CountCell(ws, cell, shortWindow, today, tally);
+        CountCell(site, settings, cell, shortWindow, today, tally);
     }
 
     result.chainEnd = restartEnded ? HistoryWalkEnd::Complete : walk.End();
@@ -282,7 +257,6 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
         // A link that names no record at all: the record cannot be trusted
         // and is left as it was stored.
         result.status = ValidationStatus::LinkZero;
-        ReportLinkZero(ws);
         return result;
     }
     if (walk.End() == HistoryWalkEnd::LinkLoop && walk.BadRecord() == walk.Record()) {
@@ -290,7 +264,7 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
         // emptied so that the chain ends there for every reader.
         if (record == walk.Record())
             tally = atRecordStart;
-        if (int err = NeutraliseSelfLink(ws, walk.Record()); err != kFileOk)
+        if (int err = NeutraliseSelfLink(target.extensions, walk.Record()); err != kFileOk)
             return Failed(result, err);
         result.neutralisedRecord = walk.Record();
         result.chainEnd = HistoryWalkEnd::Complete;
@@ -302,7 +276,7 @@ ValidationResult ValidateStudentRecord(Workspace& ws) {
     student.SetStageMarks(tally.marks);
     const long long demerits = std::clamp<long long>(tally.demerits - tally.bonus, 0, kMaxDemerits);
     student.SetDemerits(std::to_string(demerits));
-    return Finish(ws, result);
+    return Finish(target, result);
 }
 
 }  // namespace varsen

@@ -2,16 +2,18 @@
 // Bringing a student record's derived fields (demerits, consequence stage,
 // restart code, stage marks, the short-window flag) into line with its
 // history, and repairing what the walk finds on the way.
+#include "store/formats/SettingsState.h"
+#include "store/formats/SiteState.h"
 #include "store/records/HistoryWalk.h"
+#include "store/records/StoreState.h"
+#include "store/records/StudentTarget.h"
 
 namespace varsen {
 
-struct Workspace;
-
 enum class ValidationStatus {
-    Done,              // fields rebuilt; written when there is a current record
-    ExtensionsClosed,  // the extension file could not be opened: nothing changed or written
-    LinkZero,          // a link cell names record 0: the user was told, the record was not written
+    Done,              // fields rebuilt; written when the target has a record number
+    ExtensionsClosed,  // the extension file is not open: nothing changed or written
+    LinkZero,          // a link cell names record 0: the record was not written (the driver tells the user)
     WriteFailed,       // a record could not be written; fileError holds the number
 };
 
@@ -31,11 +33,12 @@ struct ValidationResult {
     bool Ok() const { return status == ValidationStatus::Done; }
 };
 
-// Recomputes CurrentStudent's Demerits, ConsequenceByte (the owed bit kept),
+// Recomputes the target's Demerits, ConsequenceByte (the owed bit kept),
 // StageMarks and RestartCode from its history and extension chain, applies
 // the short-window flag and the fading of entries, and writes the record at
-// CurrentRecordNumber when that is above 0. Reopens the record files through
-// ws.openFiles when the extension file is closed.
-ValidationResult ValidateStudentRecord(Workspace& ws);
+// the target's record number when that is above 0. Today is dates.dj. The
+// extension file must be open (the drivers reopen a closed one first).
+ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
+                                       const SettingsState& settings, const DateState& dates);
 
 }  // namespace varsen

@@ -6,7 +6,6 @@
 
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 
@@ -26,33 +25,13 @@ bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
 
-// A number written as text ("5 ", "42", " 7"): leading blanks, a sign, then
-// digits up to the first other character; 0 when there are none.
-int NumberOf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000)
-        value = value * 10 + (text[i++] - '0');
-    return negative ? -value : value;
-}
-
 int DigitOf(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
 // The date text of day number `day`.
-std::string DayText(const Workspace& ws, int day) {
-    std::chrono::year_month_day today{};
-    if (ws.platform.clock)
-        today = ws.platform.clock->Now().date;
-    return ConvertDateCode(ws.dates, EncodeDayNumber(day), today);
+std::string DayText(const DateState& dates, std::chrono::year_month_day today, int day) {
+    return ConvertDateCode(dates, EncodeDayNumber(day), today);
 }
 
 bool FadingEntry(const SiteState& site, std::string_view cell) {
@@ -82,14 +61,14 @@ std::optional<int> CodeWeight(std::string_view codes, std::string_view weights, 
     return pos < weights.size() ? DigitOf(weights[pos]) : 0;
 }
 
-int AssignmentPoints(const Workspace& ws, char level) {
+int AssignmentPoints(const SiteState& site, const SettingsState& settings, char level) {
     switch (level) {
         case '2':
-            return Has(ws.settings.SpecialRequest, 'k') ? 1 : 5;
+            return Has(settings.SpecialRequest, 'k') ? 1 : 5;
         case '3':
-            return ws.site.VarsenTwoMax + 1;
+            return site.VarsenTwoMax + 1;
         case '4':
-            return ws.site.VarsenThreeMax + 1;
+            return site.VarsenThreeMax + 1;
         default:
             return 0;
     }
@@ -99,12 +78,11 @@ int ClampWindowDays(int days) {
     return std::clamp(days, 0, kRollOverDays);
 }
 
-VarsenLevel ComputeVarsenLevel(const Workspace& ws) {
-    const StudentRecord& student = ws.store.CurrentStudent;
-    const SiteState& site = ws.site;
-    const auto& aliases = ws.settings.VarsenAliases;
+VarsenLevel ComputeVarsenLevel(const StudentRecord& student, const SiteState& site,
+                               const SettingsState& settings) {
+    const auto& aliases = settings.VarsenAliases;
     VarsenLevel result;
-    result.DemeritCount = NumberOf(student.Demerits());
+    result.DemeritCount = FieldNumber(student.Demerits());
     if (Has(student.Flags(), kFlagLockedOnFour) && result.DemeritCount < site.VarsenThreeMax + 1)
         result.DemeritCount = site.VarsenThreeMax + 1;
     // Each bound passed overrides the last, so the highest level passed wins.
@@ -135,10 +113,11 @@ OwedConsequence FindOwedConsequence(const StudentRecord& student) {
     return result;
 }
 
-ConsequenceOwedText DescribeConsequenceOwed(const Workspace& ws, std::string_view request) {
-    const auto& table = ws.site.ConsequenceTable;
+ConsequenceOwedText DescribeConsequenceOwed(const StudentRecord& student, const SiteState& site,
+                                            std::string_view request) {
+    const auto& table = site.ConsequenceTable;
     const std::size_t column = request == kSlipTextRequest ? 1 : 0;
-    const OwedConsequence owed = FindOwedConsequence(ws.store.CurrentStudent);
+    const OwedConsequence owed = FindOwedConsequence(student);
     ConsequenceOwedText result;
     result.byteCode = owed.byteCode;
     // The texts carry a number prefix ending in a blank, which the slip
@@ -161,10 +140,10 @@ ConsequenceOwedText DescribeConsequenceOwed(const Workspace& ws, std::string_vie
     return result;
 }
 
-HistoryPoints TallyHistoryPoints(const Workspace& ws) {
-    const SiteState& site = ws.site;
+HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
+                                 const SiteState& site, const SettingsState& settings) {
     HistoryPoints result;
-    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    HistoryWalk walk(student, extensions);
     while (walk.Next()) {
         std::string_view cell = walk.Cell();
         const char code = cell[3];
@@ -178,7 +157,7 @@ HistoryPoints TallyHistoryPoints(const Workspace& ws) {
                     CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
                 break;
             case kKindAssignment:
-                result.StudentTotalDemerits += AssignmentPoints(ws, cell[5]);
+                result.StudentTotalDemerits += AssignmentPoints(site, settings, cell[5]);
                 break;
             default:
                 break;  // further codes, deleted entries, B, C, S, R, F carry no points here
@@ -189,9 +168,9 @@ HistoryPoints TallyHistoryPoints(const Workspace& ws) {
     return result;
 }
 
-DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
-    const StudentRecord& student = ws.store.CurrentStudent;
-    const SiteState& site = ws.site;
+DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const RecordFile& extensions,
+                                         const SiteState& site, const SettingsState& settings,
+                                         const DateState& dates, std::chrono::year_month_day today) {
     DaysBackOnLevels result;
     // An empty history, or one that starts with a restart, has nothing in the
     // window: every level reads "n/a" (never the previous student's dates).
@@ -199,13 +178,13 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
     if (first == kKindRestart || first == '/')
         return result;
 
-    const int today = DecodeDayNumber(ws.dates.dj);
+    const int todayNumber = DecodeDayNumber(dates.dj);
     const int nonProgDays = ClampWindowDays(site.NonProgDays);
     const int shortDays = ClampWindowDays(site.ShortWindowDays);
     const bool shortForAll = shortDays <= nonProgDays && Has(student.Flags(), kFlagShortWindow);
 
     std::array<int, kProjectionSlots> table{};
-    HistoryWalk walk(student, ws.store.extensions, {.followLinks = false, .yieldLinks = true});
+    HistoryWalk walk(student, extensions, {.followLinks = false, .yieldLinks = true});
     while (walk.Next()) {
         std::string_view cell = walk.Cell();
         const char kind = cell[0];
@@ -214,7 +193,7 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
             break;
         if (kind == kKindContact || kind == kKindServed || kind == kKindBravo)
             continue;
-        const int age = today - DecodeDayNumber(cell);
+        const int age = todayNumber - DecodeDayNumber(cell);
         if (age > kRollOverDays || age < 0)
             break;
 
@@ -229,7 +208,7 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
             case kKindAssignment:
             case kKindFreshStart:
                 // Option "k" makes a level Two worth 1 here as in the demerits.
-                weight = AssignmentPoints(ws, cell[5]);
+                weight = AssignmentPoints(site, settings, cell[5]);
                 break;
             // Further codes weigh what the demerits give them, so that the
             // projection and the demerits agree.
@@ -264,28 +243,30 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws) {
     for (std::size_t level = 0; level < thresholds.size(); ++level) {
         while (i <= kLastProjectedIndex && table[static_cast<std::size_t>(i)] <= thresholds[level])
             ++i;
-        *results[level] = i < kRollOverDays ? DayText(ws, today + (kRollOverDays - i)) : "n/a";
+        *results[level] =
+            i < kRollOverDays ? DayText(dates, today, todayNumber + (kRollOverDays - i)) : "n/a";
     }
     return result;
 }
 
-std::string ComputeDaysBackOnLevel(const Workspace& ws) {
-    return ProjectDaysBackOnLevels(ws).DayBackOnLevel1;
+std::string ComputeDaysBackOnLevel(const StudentRecord& student, const RecordFile& extensions,
+                                   const SiteState& site, const SettingsState& settings,
+                                   const DateState& dates, std::chrono::year_month_day today) {
+    return ProjectDaysBackOnLevels(student, extensions, site, settings, dates, today).DayBackOnLevel1;
 }
 
-int ExpireFadedEntries(Workspace& ws) {
-    const SiteState& site = ws.site;
+int ExpireFadedEntries(StudentRecord& student, const RecordFile& extensions, const SiteState& site,
+                       const DateState& dates) {
     if (site.FadingDays <= 0)
         return 0;
-    StudentRecord& student = ws.store.CurrentStudent;
     const StudentRecord before = student;
-    const int today = DecodeDayNumber(ws.dates.dj);
+    const int today = DecodeDayNumber(dates.dj);
 
     // The cells the walk reaches, up to the first empty one. A removed cell's
     // place is taken by the next one, which is then examined in turn, so each
     // cell is judged against the cell that originally followed it.
     std::vector<std::string> cells;
-    HistoryWalk walk(before, ws.store.extensions, {.followLinks = false, .yieldLinks = true});
+    HistoryWalk walk(before, extensions, {.followLinks = false, .yieldLinks = true});
     while (walk.Next())
         cells.emplace_back(walk.Cell());
 
@@ -315,26 +296,8 @@ int ExpireFadedEntries(Workspace& ws) {
     return removed;
 }
 
-bool UpdateFlagMarker(Workspace& ws, std::string_view kind, int daysSinceEvent) {
-    if (!Has(ws.settings.SpecialRequest, 'c'))
-        return false;
-    // An event outside the roll-over window no longer weighs on the level.
-    if (daysSinceEvent < 0 || daysSinceEvent >= kRollOverDays)
-        return false;
-    StudentRecord& student = ws.store.CurrentStudent;
-    if (kind != "long" && NumberOf(student.Demerits()) <= ws.site.VarsenTwoMax)
-        return false;
-    std::string flags = student.Flags();
-    std::size_t slot = flags.find(kFlagFreeSlot);
-    if (Has(flags, kFlagCounselor) || slot == std::string::npos)
-        return false;
-    flags[slot] = kFlagCounselor;
-    student.SetFlags(flags);
-    return true;
-}
-
-ValidationResult NormalizeDemeritField(Workspace& ws) {
-    return ValidateStudentRecord(ws);
+CounselorMarkerRule CounselorMarkerOf(const SiteState& site, const SettingsState& settings) {
+    return {.on = Has(settings.SpecialRequest, 'c'), .levelTwoMax = site.VarsenTwoMax};
 }
 
 }  // namespace varsen

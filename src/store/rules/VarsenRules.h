@@ -3,30 +3,26 @@
 // Varsen level from the demerits, the consequence byte (owed bit and stage
 // bits), the whole-history point total, the projection of the days on which
 // the student drops back a level, the removal of faded entries, and the
-// counselor marker. All of them work on ws.store.CurrentStudent.
+// counselor marker's rule. Each works on the student record it is handed,
+// with the site, settings and date values it reads.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/formats/SettingsState.h"
+#include "store/formats/SiteState.h"
 #include "store/records/HistoryWalk.h"
-#include "store/rules/Validation.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StoreState.h"
+#include "store/records/StudentFlags.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen {
 
-struct Workspace;
-class StudentRecord;
-
-// Marks of the Flags field.
-inline constexpr char kFlagLockedOnFour = '+';
-inline constexpr char kFlagShortWindow = '!';
-inline constexpr char kFlagCounselor = ']';
-inline constexpr char kFlagFreeSlot = '?';
 // Marks of an entry that counts in the non-progressive window.
 inline constexpr char kNonProgressiveMark = '@';
-// The roll-over window of ordinary entries, in days; every other window
-// length is held inside 0 to this.
-inline constexpr int kRollOverDays = 14;
 // StageMarks of a new or emptied record.
 inline constexpr std::string_view kEmptyStageMarks = "..4";
 // The request text that asks DescribeConsequenceOwed for the slip texts.
@@ -40,7 +36,7 @@ std::optional<int> CodeWeight(std::string_view codes, std::string_view weights, 
 // What a direct assignment of Varsen level `level` ("1" to "4", character 6
 // of an A entry) adds: "2" 5 (1 with option "k"), "3" and "4" the lowest
 // demerits of levels Three and Four, anything else 0.
-int AssignmentPoints(const Workspace& ws, char level);
+int AssignmentPoints(const SiteState& site, const SettingsState& settings, char level);
 
 // A window length from the settings held inside 0 to 14 days.
 int ClampWindowDays(int days);
@@ -50,8 +46,10 @@ struct VarsenLevel {
     std::string CurrentLevelText;  // the level's name, two leading blanks for One, one for the others
     int level = 1;                 // 1 to 4
 };
-// The level of CurrentStudent from its Demerits; "+" in Flags locks it on Four.
-VarsenLevel ComputeVarsenLevel(const Workspace& ws);
+// The level of the student from its Demerits; "+" in Flags locks it on Four.
+// The level names are the settings' aliases.
+VarsenLevel ComputeVarsenLevel(const StudentRecord& student, const SiteState& site,
+                               const SettingsState& settings);
 
 struct OwedConsequence {
     int stage = 0;      // the highest stage bit set, 0 to 7
@@ -64,9 +62,11 @@ struct ConsequenceOwedText {
     std::string text;  // a number prefix, then the consequence; see the .cpp
     int byteCode = 0;  // ConsequenceByte's code
 };
-// The consequence CurrentStudent owes or has served, from the consequence
-// table: the slip-text column when `request` is "prntslp", else the titles.
-ConsequenceOwedText DescribeConsequenceOwed(const Workspace& ws, std::string_view request);
+// The consequence the student owes or has served, from the site's
+// consequence table: the slip-text column when `request` is "prntslp", else
+// the titles.
+ConsequenceOwedText DescribeConsequenceOwed(const StudentRecord& student, const SiteState& site,
+                                            std::string_view request);
 
 struct HistoryPoints {
     int StudentTotalDemerits = 0;  // points of the whole history, no window
@@ -75,7 +75,10 @@ struct HistoryPoints {
     HistoryWalkEnd chainEnd = HistoryWalkEnd::Complete;
     long badRecord = 0;
 };
-HistoryPoints TallyHistoryPoints(const Workspace& ws);
+// The points of the student's whole history, its extension chain read from
+// `extensions`.
+HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
+                                 const SiteState& site, const SettingsState& settings);
 
 struct DaysBackOnLevels {
     // The date text of the day the student is back on level One, Two, Three,
@@ -86,24 +89,25 @@ struct DaysBackOnLevels {
     std::string DayBackOnLevel3 = "n/a";
 };
 // Projects the 14-day roll-over of the student record's own entries from
-// today (ws.dates.dj); the date texts come out as ConvertDateCode writes them.
-DaysBackOnLevels ProjectDaysBackOnLevels(const Workspace& ws);
+// today's code (dates.dj); the date texts come out as ConvertDateCode writes
+// them with `today`'s date.
+DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const RecordFile& extensions,
+                                         const SiteState& site, const SettingsState& settings,
+                                         const DateState& dates, std::chrono::year_month_day today);
 // The day the student is back on level One (the projection's first result).
-std::string ComputeDaysBackOnLevel(const Workspace& ws);
+std::string ComputeDaysBackOnLevel(const StudentRecord& student, const RecordFile& extensions,
+                                   const SiteState& site, const SettingsState& settings,
+                                   const DateState& dates, std::chrono::year_month_day today);
 
-// Removes from CurrentStudent's history, in memory only, the fading entries
-// at least FadingDays old, except one whose next cell holds further codes of
-// its event. Returns how many were removed; 0 when FadingDays is not above 0.
-int ExpireFadedEntries(Workspace& ws);
+// Removes from the student's history, in memory only, the fading entries at
+// least FadingDays old (counted to today's code, dates.dj), except one whose
+// next cell holds further codes of its event. Returns how many were removed;
+// 0 when FadingDays is not above 0.
+int ExpireFadedEntries(StudentRecord& student, const RecordFile& extensions, const SiteState& site,
+                       const DateState& dates);
 
-// Sets the counselor marker "]" in the first free slot of Flags when option
-// "c" is on, the event is no older than the 14-day window, and it is a long
-// detention ("long") or the student's demerits are above VarsenTwoMax. The
-// record is not written. True when the marker was set by this call.
-bool UpdateFlagMarker(Workspace& ws, std::string_view kind, int daysSinceEvent);
-
-// Brings CurrentStudent's derived fields into line with its history before
-// they are read (ValidateStudentRecord).
-ValidationResult NormalizeDemeritField(Workspace& ws);
+// When the counselor marker is due (UpdateFlagMarker): option "c" of the
+// settings, and the site's highest demerits of level Two.
+CounselorMarkerRule CounselorMarkerOf(const SiteState& site, const SettingsState& settings);
 
 }  // namespace varsen

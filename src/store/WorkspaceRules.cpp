@@ -1,0 +1,120 @@
+#include "store/WorkspaceRules.h"
+
+#include "base/LogFormat.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/records/HistoryMerge.h"
+#include "store/records/StudentTarget.h"
+#include "store/rules/VarsenRules.h"
+
+namespace varsen {
+
+namespace {
+
+std::string TrimRight(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The extension file must be open for the chain to be read; a closed one is
+// reopened (without the start-up checks) once.
+void ProbeExtensionFile(Workspace& ws) {
+    if (!ws.store.extensions.IsOpen() && ws.openFiles)
+        ws.openFiles(ws, OpenMode::SkipCheck);
+}
+
+void ReportLinkZero(Workspace& ws) {
+    Ask(ws.platform, {"An error has been found in " + TrimRight(ws.store.CurrentStudent.StudentName()) +
+                          "'s record. Please call " + ws.support.Phone + " for assistance.",
+                      "File needs to be repaired", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+}
+
+// `name` is the name field of the student whose chain bears the fingerprint.
+[[noreturn]] void ReportDamagedExtension(Workspace& ws, const std::string& name, long recordNumber) {
+    AppendEvent(ws, "Found in SynchDates");
+    AppendEventLines(ws,
+                     {PrintZoneLine({"", "GetModuleHandleA Succeeded"}), PrintZoneLine({"", name}),
+                      PrintZoneLine({"", "Extension Number =" + NumberText(recordNumber)}), RuleLine(40)});
+    Ask(ws.platform, {"An error has been found in the record of " + name + "\r" +
+                          "Please email the files 'extend.dat, 'maindata.dat' and 'Log.dat' to" +
+                          ws.support.Email + " ASAP.",
+                      "Extend.dat Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+    EndProgram(ws);
+}
+
+}  // namespace
+
+HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
+                                std::string_view flagKind, std::string_view staffKey, char kind) {
+    return AddHistoryEntries(CurrentStudentTarget(ws.store), ws.Timers(),
+                             CounselorMarkerOf(ws.site, ws.settings), codes, date, flagKind, staffKey, kind);
+}
+
+ValidationResult ValidateStudentRecord(Workspace& ws) {
+    ProbeExtensionFile(ws);
+    ValidationResult result =
+        ValidateStudentRecord(CurrentStudentTarget(ws.store), ws.site, ws.settings, ws.dates);
+    if (result.status == ValidationStatus::LinkZero)
+        ReportLinkZero(ws);
+    return result;
+}
+
+ValidationResult NormalizeDemeritField(Workspace& ws) {
+    return ValidateStudentRecord(ws);
+}
+
+SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
+    SynchResult result = SynchDates(CurrentStudentTarget(ws.store), markersRemoved);
+    if (result.status == SynchStatus::Corrupted)
+        ReportDamagedExtension(ws, ws.store.CurrentStudent.StudentName(), result.badRecord);
+    return result;
+}
+
+SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std::string&)>& onRecord) {
+    StoreState& store = ws.store;
+    SynchAllResult all;
+    for (long n = 1; n <= store.RecordCount; ++n) {
+        store.CurrentRecordNumber = n;
+        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        if (onRecord)
+            onRecord(n, store.CurrentStudent.StudentName());
+        SynchResult one = SynchDates(ws);
+        if (one.status == SynchStatus::FileError) {
+            all.fileError = one.fileError;
+            all.stoppedAt = n;
+            break;
+        }
+        if (one.Ok()) {
+            ++all.synchronised;
+        } else {
+            all.unchanged.push_back(n);
+        }
+    }
+    store.CurrentRecordNumber = 0;
+    ws.platform.prompter->Beep();
+    return all;
+}
+
+bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other) {
+    const MergeResult result =
+        MergeMissingEntries({kept, keptAt, ws.store.students, ws.store.extensions}, ws.Timers(), other);
+    if (result.corruptedRecord != 0)
+        ReportDamagedExtension(ws, kept.StudentName(), result.corruptedRecord);
+    return result.merged;
+}
+
+DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
+    CloseAllFiles(ws);
+    DateConversionResult r =
+        RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, ws.platform.clock->Now().date);
+    if (r.Ok()) {
+        Tell(ws.platform, "Your data files have been repaired");
+        EndProgram(ws);
+    }
+    if (!r.message.empty())
+        Tell(ws.platform, r.message, "VRS", MsgIcon::Critical);
+    return r;
+}
+
+}  // namespace varsen

@@ -1,0 +1,64 @@
+#pragma once
+// The rules and history writers as the routines that drive the program call
+// them on the current student. Each hands the explicit routine below the
+// parts of the workspace it reads, and does what only a driver may: reopen
+// the record files, tell the user, end the program.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/records/History.h"
+#include "store/records/SynchDates.h"
+#include "store/rules/DateConversion.h"
+#include "store/rules/Validation.h"
+
+namespace varsen {
+
+struct Workspace;
+class StudentRecord;
+
+// AddHistoryEntries on the current student, the counselor marker's rule from
+// the site and settings.
+HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
+                                std::string_view flagKind, std::string_view staffKey, char kind);
+
+// ValidateStudentRecord on the current student. A closed extension file is
+// first reopened (without the start-up checks) through ws.openFiles; a link
+// to record 0 is reported to the user, with the support phone number.
+ValidationResult ValidateStudentRecord(Workspace& ws);
+// Brings the current student's derived fields into line with its history
+// before they are read (ValidateStudentRecord).
+ValidationResult NormalizeDemeritField(Workspace& ws);
+
+// SynchDates on the current student. An extension record bearing the
+// fingerprint of a known corruption is logged and reported, and the program
+// ends (ProgramEndRequested) before anything is written.
+SynchResult SynchDates(Workspace& ws, bool markersRemoved = false);
+
+struct SynchAllResult {
+    long synchronised = 0;        // students whose history was rebuilt
+    std::vector<long> unchanged;  // record numbers left alone (damaged chain or refusal)
+    int fileError = 0;            // the write error that stopped the run, 0 if none
+    long stoppedAt = 0;           // the record being written when it stopped
+};
+
+// SynchDates for every student, records 1 to RecordCount, each made the
+// current student in turn; onRecord is told each record number and name
+// field before its turn. Leaves CurrentRecordNumber at 0 and beeps.
+SynchAllResult SynchAll(Workspace& ws,
+                        const std::function<void(long recordNumber, const std::string& name)>& onRecord = {});
+
+// MergeMissingEntries into `kept` (written at keptAt when above 0) from the
+// workspace's record files; ends the program as SynchDates does when the
+// merged chain bears the corruption fingerprint. True when merged.
+bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other);
+
+// The start-up's conversion: closes the record files, converts
+// (RecodeDatesToJanuaryYear), shows "Your data files have been repaired" and
+// ends the program, so the next launch reads the new start. When the
+// conversion fails it says why and returns, leaving the data on its August
+// start (no year-start file is written).
+DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws);
+
+}  // namespace varsen
