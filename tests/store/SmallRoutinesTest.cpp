@@ -54,7 +54,7 @@ TEST(SmallRoutines, OperatorsGuideOpensOrOffersThePage) {
     EXPECT_TRUE(fakes.launcher.opened.empty());
 
     fakes.launcher.accept = false;
-    fakes.prompter.answers = {MsgAnswer::Ok};
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};  // go to the page; the browser did not start
     OpenOperatorsGuide(ws);
     ASSERT_EQ(fakes.prompter.messages.size(), 3u);
     EXPECT_EQ(fakes.prompter.messages[2].text,

@@ -261,6 +261,7 @@ TEST_F(SynchDatesTest, TheCorruptionFingerprintIsReportedAndEndsTheProgram) {
     ws.support.Email = "help@district.example";
     const std::string before = Files();
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(SynchDates(ws), ProgramEndRequested);
     EXPECT_EQ(Files(), before);
     auto log = ReadTextLines(dir / "Log.dat");

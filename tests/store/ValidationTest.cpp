@@ -234,6 +234,7 @@ TEST_F(Validation, LinkToRecordZeroIsReportedAndNothingIsWritten) {
     ASSERT_EQ(ws.store.students.Write(1, Student().Bytes()), 0);
     const StudentRecord before = Stored();
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ValidationResult r = ValidateStudentRecord(ws);
     EXPECT_EQ(r.status, ValidationStatus::LinkZero);
     EXPECT_FALSE(r.written);

@@ -99,11 +99,10 @@ void frmAutoReports::SetMaskClick() {
             reject();
             return;
         case MaskStatus::FileError:
-            if (Prompter* prompter = ws_.platform.prompter) {
-                prompter->Message({"The student's record could not be written (" +
-                                       FileErrorText(result.fileError) + "), so the mask was not changed.",
-                                   "VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0});
-            }
+            Tell(ws_.platform,
+                 "The student's record could not be written (" + FileErrorText(result.fileError) +
+                     "), so the mask was not changed.",
+                 "VRS", MsgIcon::Exclamation);
             return;
     }
 }
