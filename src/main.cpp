@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
         if (started.end != varsen::StartUpEnd::ShowMainWindow)
             return started.exitCode;
         window.ApplyState(started.main);
-        prompter.SetParent(&window);
-        staffCodePrompt.SetParent(&window);
+        prompter.SetMainWindow(&window);
+        staffCodePrompt.SetMainWindow(&window);
         window.show();
         varsen::CentreOnScreen(&window);
         const int code = app.exec();

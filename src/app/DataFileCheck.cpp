@@ -35,10 +35,6 @@ std::string MessageTitle() {
     return "VRS" + std::string(28, ' ');
 }
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
-}
-
 std::optional<std::size_t> DataFileIndex(std::string_view file) {
     const std::string lower = LowerAscii(file);
     for (std::size_t i = 0; i < kDataFileCount; ++i) {
@@ -99,10 +95,8 @@ LoadResult LoadExtensionFile(Workspace& ws, const fs::path& source, const fs::pa
     const std::string name(kExtensionFile);
     auto fromMedia = ReadFileBytes(source);
     if (!fromMedia) {
-        Ask(ws,
-            {"Extend.dat not found. Insert another disk and try again.", "File not found", MsgButtons::Ok,
-             MsgIcon::Information, 0},
-            MsgAnswer::Ok);
+        Tell(ws.platform, "Extend.dat not found. Insert another disk and try again.", "File not found",
+             MsgIcon::Information);
         EndProgram(ws);
     }
     const long count = static_cast<long>(fromMedia->size() / kExtensionRecordLength);
@@ -207,19 +201,16 @@ LoadResult LoadFile(Workspace& ws, std::string_view file) {
             break;
         }
         if (*index >= kEssentialFiles) {
-            Ask(ws,
-                {"File " + name +
+            Tell(ws.platform,
+                 "File " + name +
                      " is not found, but your software will create it automatically the first time it is "
                      "needed.",
-                 "VRS", MsgButtons::Ok, MsgIcon::None, 0},
-                MsgAnswer::Ok);
+                 "VRS", MsgIcon::None);
             break;
         }
         // OK: the user has put in another disk (filled the folder) and it is looked at again.
-        if (Ask(ws,
-                {"File " + name + " is not found. Insert another disk or click CANCEL", "Error loading file",
-                 MsgButtons::OkCancel, MsgIcon::None, 0},
-                MsgAnswer::Cancel) != MsgAnswer::Ok)
+        if (Ask(ws.platform, {"File " + name + " is not found. Insert another disk or click CANCEL",
+                              "Error loading file", MsgButtons::OkCancel, MsgIcon::None, 0}) != MsgAnswer::Ok)
             break;
     }
     CloseAllFiles(ws);

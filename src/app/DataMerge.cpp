@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 constexpr char kFreeGroupSlot = '?';
 constexpr char kNoHistoryMark = '/';
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : MsgAnswer::Ok;
-}
-
 bool Exists(const Workspace& ws, std::string_view name) {
     return FileExistsCi(ws.paths.WorkingDir, name);
 }
@@ -337,10 +333,11 @@ void SwapInNewData(Workspace& ws) {
     Trace(ws, "--- ERROR TRAP - SwapInNewData/" + std::to_string(swap.fileError));
     AppendEvent(ws,
                 "NewData.dat could not be put in place (file error " + std::to_string(swap.fileError) + ")");
-    Ask(ws, {"The new student file NewData.dat could not be put in place (file error " +
-                 std::to_string(swap.fileError) +
-                 "). VRS goes on with your current student file and will try again at the next launch.",
-             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+    Tell(ws.platform,
+         "The new student file NewData.dat could not be put in place (file error " +
+             std::to_string(swap.fileError) +
+             "). VRS goes on with your current student file and will try again at the next launch.",
+         std::string(kFileErrorTitle), MsgIcon::Exclamation);
 }
 
 void MergeOldStudentFile(Workspace& ws) {
@@ -348,9 +345,10 @@ void MergeOldStudentFile(Workspace& ws) {
     if (merged.fileError == kFileOk)
         return;
     Trace(ws, "--- ERROR TRAP - MergeOldStudentFile/" + std::to_string(merged.fileError));
-    Ask(ws, {"Your old student file maindata.merge could not be merged into the new one (file error " +
-                 std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
-             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0});
+    Tell(ws.platform,
+         "Your old student file maindata.merge could not be merged into the new one (file error " +
+             std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
+         std::string(kFileErrorTitle), MsgIcon::Critical);
     EndProgram(ws);
 }
 

@@ -33,8 +33,7 @@ void NetworkDown(Workspace& ws, NetworkDownWindow& window, const std::string& ca
             main.showWorkstationNotice = true;
             return;
         case NetworkDownChoice::Help:
-            if (ws.platform.prompter)
-                ws.platform.prompter->Message(NetworkDownHelpMessage(ws));
+            Ask(ws.platform, NetworkDownHelpMessage(ws));
             EndProgram(ws);
         case NetworkDownChoice::Cancel:
             EndProgram(ws);

@@ -170,24 +170,19 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
 
 void RemoveRecoveredStudents(Workspace& ws) {
     const RecoveredStudentsResult result = RemoveRecoveredStudentRecords(ws);
-    Prompter* prompter = ws.platform.prompter;
     if (result.fileError != kFileOk) {
         Trace(ws, "--- ERROR TRAP - RemoveRecoveredStudents/" + std::to_string(result.fileError));
-        if (prompter) {
-            prompter->Message(
-                {"Last year's students could not be removed: the student file could not be "
-                 "rebuilt (file error " +
-                     std::to_string(result.fileError) + "). Please relaunch VRS",
-                 std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0});
-        }
+        Tell(ws.platform,
+             "Last year's students could not be removed: the student file could not be "
+             "rebuilt (file error " +
+                 std::to_string(result.fileError) + "). Please relaunch VRS",
+             std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }
-    if (prompter) {
-        prompter->Message({"Last year's students have been removed. " +
-                               NumberText(static_cast<long>(result.removedNames.size())) +
-                               " names found. Please relaunch VRS",
-                           "VRS", MsgButtons::Ok, MsgIcon::None, 0});
-    }
+    Tell(ws.platform,
+         "Last year's students have been removed. " +
+             NumberText(static_cast<long>(result.removedNames.size())) + " names found. Please relaunch VRS",
+         "VRS", MsgIcon::None);
     EndProgram(ws);
 }
 

@@ -39,10 +39,6 @@ int PutSpareInPlace(Workspace& ws, std::string_view dataFile, std::string_view s
     return rc == kFileAlreadyExists ? kFileOk : rc;
 }
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
-}
-
 // The first run of exactly four digits in an archive label: its first year.
 std::optional<int> FirstYearOf(const std::string& label) {
     for (std::size_t i = 0; i < label.size();) {
@@ -61,12 +57,11 @@ std::optional<int> FirstYearOf(const std::string& label) {
 void LoadSettingsFromRemovableMedia(Workspace& ws) {
     const fs::path home = ws.DefaultWorkingDir();
     const fs::path media = ws.paths.RemovableFolder;
-    MsgAnswer answer = Ask(
-        ws,
-        {"File vrs.dat is missing in " + FolderText(home) +
-             ", would you like to load a copy from your removable-media folder " + FolderText(media) + "?",
-         "Error opening file", MsgButtons::OkCancel, MsgIcon::None, 0},
-        MsgAnswer::Cancel);
+    MsgAnswer answer =
+        Ask(ws.platform, {"File vrs.dat is missing in " + FolderText(home) +
+                              ", would you like to load a copy from your removable-media folder " +
+                              FolderText(media) + "?",
+                          "Error opening file", MsgButtons::OkCancel, MsgIcon::None, 0});
     for (;;) {
         if (answer == MsgAnswer::Cancel)
             EndProgram(ws);
@@ -74,10 +69,8 @@ void LoadSettingsFromRemovableMedia(Workspace& ws) {
         // data files are never run, so only a settings file is taken from there.
         if (FileExistsCi(media, kSettingsFile))
             break;
-        answer = Ask(ws,
-                     {"There is no file: vrs.dat on this disk. Would you like to try another?",
-                      "Error opening file.", MsgButtons::OkCancel, MsgIcon::None, 0},
-                     MsgAnswer::Cancel);
+        answer = Ask(ws.platform, {"There is no file: vrs.dat on this disk. Would you like to try another?",
+                                   "Error opening file.", MsgButtons::OkCancel, MsgIcon::None, 0});
     }
     if (auto bytes = ReadFileBytes(ResolveFileName(media, kSettingsFile)))
         WriteFileAtomic(home / kSettingsFile, *bytes);
@@ -174,11 +167,10 @@ void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
         return;
     }
     const std::string fallback = defaultDir.empty() ? FolderText(ws.DefaultWorkingDir()) : defaultDir;
-    Ask(ws,
-        {"File vrs.dat is missing in " + FolderText(ws.paths.WorkingDir) + ". Switching to " + fallback +
+    Tell(ws.platform,
+         "File vrs.dat is missing in " + FolderText(ws.paths.WorkingDir) + ". Switching to " + fallback +
              " directory.",
-         "Error opening file", MsgButtons::Ok, MsgIcon::None, 0},
-        MsgAnswer::Ok);
+         "Error opening file", MsgIcon::None);
     CloseAllFiles(ws);
     if (int rc = WritePointerFile(ws, fallback); rc != kFileOk)
         Trace(ws, std::string(kSitePathNotRewrittenTrace) + std::to_string(rc));

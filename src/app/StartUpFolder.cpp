@@ -33,16 +33,11 @@ StepError FileStepError(int number) {
     return {number, FileErrorText(number)};
 }
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
-}
-
 [[noreturn]] void PointerFileFailed(Workspace& ws, int error) {
-    Ask(ws,
-        {"VRSW95 Error: " + FileErrorText(error) + " while checking " +
+    Tell(ws.platform,
+         "VRSW95 Error: " + FileErrorText(error) + " while checking " +
              FolderWithSeparator(ws.paths.BasePath) + "VrsPath",
-         "VRS", MsgButtons::Ok, MsgIcon::None, 0},
-        MsgAnswer::Ok);
+         "VRS", MsgIcon::None);
     EndProgram(ws);
 }
 
@@ -57,8 +52,7 @@ void ResolvePointerFile(StartUpRun& run) {
     }
     PointerFileContents pointer = ReadPointerFile(ws);
     if (pointer.error == kFileNotFound) {
-        Ask(ws, {"VrsPath not found creating new one", "VRS", MsgButtons::Ok, MsgIcon::None, 0},
-            MsgAnswer::Ok);
+        Tell(ws.platform, "VrsPath not found creating new one", "VRS", MsgIcon::None);
         if (int rc = WritePointerFile(ws, ws.DefaultWorkingDir()); rc != kFileOk)
             PointerFileFailed(ws, rc);
         pointer = ReadPointerFile(ws);
@@ -91,10 +85,8 @@ std::string SchoolNameField(const Workspace& ws) {
 [[noreturn]] void WorkingFolderFailed(Workspace& ws, const StepError& error) {
     const fs::path home = ws.DefaultWorkingDir();
     if (error.number == kPathNotFound) {
-        if (Ask(ws,
-                {"Creating a directory called " + FolderText(home), "Installing VRS Data",
-                 MsgButtons::OkCancel, MsgIcon::None, 0},
-                MsgAnswer::Cancel) == MsgAnswer::Cancel)
+        if (Ask(ws.platform, {"Creating a directory called " + FolderText(home), "Installing VRS Data",
+                              MsgButtons::OkCancel, MsgIcon::None, 0}) == MsgAnswer::Cancel)
             EndProgram(ws);
         std::error_code ec;
         fs::create_directories(home, ec);
@@ -106,20 +98,17 @@ std::string SchoolNameField(const Workspace& ws) {
     std::error_code ec;
     const fs::path yearFolder = ResolveFileName(ws.paths.WorkingDir, ws.dates.VRSDIR);
     if (!ws.paths.WorkingDir.empty() && fs::is_directory(yearFolder, ec)) {
-        Ask(ws,
-            {std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle), MsgButtons::Ok,
-             MsgIcon::Exclamation, 0},
-            MsgAnswer::Ok);
+        Tell(ws.platform, std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle),
+             MsgIcon::Exclamation);
         ws.paths.WorkingDir = yearFolder;
         CloseAllFiles(ws);
         if (int rc = WritePointerFile(ws, yearFolder); rc != kFileOk)
             Trace(ws, std::string(kSitePathNotRewrittenTrace) + std::to_string(rc));
         EndProgram(ws);
     }
-    Ask(ws,
-        {"Error: " + error.description + " while seeking directory " + FolderText(ws.paths.DataRoot), "VRS",
-         MsgButtons::Ok, MsgIcon::None, 0},
-        MsgAnswer::Ok);
+    Tell(ws.platform,
+         "Error: " + error.description + " while seeking directory " + FolderText(ws.paths.DataRoot), "VRS",
+         MsgIcon::None);
     EndProgram(ws);
 }
 

@@ -55,12 +55,10 @@ fs::path SharedOrWorkingFolder(const Workspace& ws) {
 
 [[noreturn]] void SharedPathIsWorkingFolder(Workspace& ws) {
     Trace(ws, "Shared path is same as current directory ... killing sharing.txt and ending program.");
-    if (ws.platform.prompter) {
-        ws.platform.prompter->Message(
-            {"Your sharing path, shown in the bar above, is incorrectly set. It is the same as your working "
-             "directory. Please relaunch your program and set your sharing path to another directory.",
-             ws.paths.SharingPath, MsgButtons::Ok, MsgIcon::None, 0});
-    }
+    Tell(ws.platform,
+         "Your sharing path, shown in the bar above, is incorrectly set. It is the same as your working "
+         "directory. Please relaunch your program and set your sharing path to another directory.",
+         ws.paths.SharingPath, MsgIcon::None);
     Remove(ws.WorkFile(kSharingFile));
     Trace(ws, "Halting program because sharing path and CurDir are the same");
     EndProgram(ws);
@@ -97,10 +95,8 @@ void LoadSettings(Workspace& ws) {
     Trace(ws, "Returning from sub VRSdata");
     if (settings.status == SettingsLoadStatus::MissingFile) {
         // The file stood in place a moment ago and cannot be read now.
-        if (ws.platform.prompter) {
-            ws.platform.prompter->Message({std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle),
-                                           MsgButtons::Ok, MsgIcon::Exclamation, 0});
-        }
+        Tell(ws.platform, std::string(kSettingsLoadProblem), std::string(kStartUpErrorTitle),
+             MsgIcon::Exclamation);
         EndProgram(ws);
     }
     Trace(ws, "Calling Sub SITEdata");

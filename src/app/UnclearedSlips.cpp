@@ -30,11 +30,11 @@ bool SlipsMayNotBeCleared(const Workspace& ws) {
 }
 
 bool UnclearedSlipsCheck(Workspace& ws) {
-    if (!SlipsMayNotBeCleared(ws) || !ws.platform.prompter)
+    if (!SlipsMayNotBeCleared(ws))
         return false;
-    const MsgAnswer answer = ws.platform.prompter->Message({std::string(kUnclearedSlipsQuestion),
-                                                            std::string(kUnclearedSlipsTitle),
-                                                            MsgButtons::YesNo, MsgIcon::Question, 0});
+    const MsgAnswer answer =
+        Ask(ws.platform, {std::string(kUnclearedSlipsQuestion), std::string(kUnclearedSlipsTitle),
+                          MsgButtons::YesNo, MsgIcon::Question, 0});
     return answer == MsgAnswer::Yes;
 }
 

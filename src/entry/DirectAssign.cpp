@@ -40,18 +40,6 @@ std::optional<std::string> StaffKeyOfBox(Workspace& ws, const std::string& staff
     return std::nullopt;
 }
 
-bool Ask(Workspace& ws, const std::string& text, const std::string& title) {
-    if (!ws.platform.prompter)
-        return false;
-    return ws.platform.prompter->Message({text, title, MsgButtons::YesNo, MsgIcon::Question, 0}) ==
-           MsgAnswer::Yes;
-}
-
-void Tell(Workspace& ws, std::string_view text) {
-    if (ws.platform.prompter)
-        ws.platform.prompter->Notify(std::string(text), "VRS", MsgIcon::Exclamation);
-}
-
 // The record window is closed and opened again on the student, and this
 // window closes.
 void ShowAgainAndClose(Workspace& ws, DialogResult& result) {
@@ -249,7 +237,7 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
         return result;
     const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
     if (!dayCode) {
-        Tell(ws, kBravoDateMessage);
+        Tell(ws.platform, std::string(kBravoDateMessage), "VRS", MsgIcon::Exclamation);
         return result;
     }
     const std::optional<std::string> staffKey = StaffKeyOfBox(ws, form.staffBox, result);
@@ -260,7 +248,8 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
         return result;
     const std::string question =
         "Award " + std::to_string(points) + " points to " + NameWorkOf(ws) + " from " + form.staffBox + "?";
-    if (!Ask(ws, question, "Bravo Points"))
+    if (Ask(ws.platform, {question, "Bravo Points", MsgButtons::YesNo, MsgIcon::Question, 0}) !=
+        MsgAnswer::Yes)
         return result;
 
     const StudentRecord before = ws.store.CurrentStudent;
@@ -289,7 +278,7 @@ std::optional<LevelChangeStart> StartLevelChange(Workspace& ws, DirectAssignForm
         return std::nullopt;
     const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
     if (!dayCode) {
-        Tell(ws, dateMessage);
+        Tell(ws.platform, std::string(dateMessage), "VRS", MsgIcon::Exclamation);
         return std::nullopt;
     }
     const ChangeRoute route = CheckChangeAllowed(ws);
@@ -311,8 +300,10 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     const std::string name = NameWorkOf(ws);
     const std::string term = ws.settings.VarsenTerm;
     const std::string level(1, LevelDigit(form.holdLevel));
-    const bool yes = Ask(ws, "Force " + name + " onto " + term + " " + level + " as of " + form.dateBox + "?",
-                         "FORCE " + UpperAscii(term) + " " + level + " - " + name);
+    const bool yes =
+        Ask(ws.platform, {"Force " + name + " onto " + term + " " + level + " as of " + form.dateBox + "?",
+                          "FORCE " + UpperAscii(term) + " " + level + " - " + name, MsgButtons::YesNo,
+                          MsgIcon::Question, 0}) == MsgAnswer::Yes;
     bool forced = false;
     if (yes) {
         const StudentRecord before = ws.store.CurrentStudent;
@@ -335,7 +326,9 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
-    if (Ask(ws, "Give " + name + " a Fresh Start effective " + form.dateBox + "?", "FRESH START - " + name)) {
+    if (Ask(ws.platform, {"Give " + name + " a Fresh Start effective " + form.dateBox + "?",
+                          "FRESH START - " + name, MsgButtons::YesNo, MsgIcon::Question, 0}) ==
+        MsgAnswer::Yes) {
         const StudentRecord before = ws.store.CurrentStudent;
         ApplyFreshStartChanges(ws.store.CurrentStudent);
         if (PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))

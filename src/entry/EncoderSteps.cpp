@@ -257,11 +257,8 @@ std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, st
 
     const long recordNumber = ws.store.CurrentRecordNumber;
     ws.StudentWindow().Video(ws);
-    MsgAnswer answer = MsgAnswer::No;
-    if (ws.platform.prompter) {
-        answer = ws.platform.prompter->Message({std::string(kDuplicateQuestion), std::string(kDuplicateTitle),
-                                                MsgButtons::YesNo, MsgIcon::Question, 0});
-    }
+    const MsgAnswer answer = Ask(ws.platform, {std::string(kDuplicateQuestion), std::string(kDuplicateTitle),
+                                               MsgButtons::YesNo, MsgIcon::Question, 0});
     std::optional<std::string> problem;
     if (answer == MsgAnswer::Yes) {
         std::string history = student.History().substr(kHistoryCellLength);

@@ -353,11 +353,10 @@ bool FitsGrid(const NotEnteredEntry& kept) {
 NotEnteredInGrid OfferNotEntered(Workspace& ws, bool minorMode, EntryGrid& grid) {
     NotEnteredInGrid offered;
     const std::size_t waiting = ReadNotEntered(ws, minorMode, FitsGrid).size();
-    if (waiting == 0 || !ws.platform.prompter)
+    if (waiting == 0)
         return offered;
-    const MsgAnswer answer =
-        ws.platform.prompter->Message({NotEnteredQuestion(waiting), std::string(kNotEnteredTitle),
-                                       MsgButtons::YesNo, MsgIcon::Question, 0});
+    const MsgAnswer answer = Ask(ws.platform, {NotEnteredQuestion(waiting), std::string(kNotEnteredTitle),
+                                               MsgButtons::YesNo, MsgIcon::Question, 0});
     if (answer != MsgAnswer::Yes)
         return offered;
     TakenEntries taken = TakeNotEntered(ws, minorMode, FitsGrid);

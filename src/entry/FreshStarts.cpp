@@ -20,12 +20,6 @@ std::string InvalidDateText() {
 }
 constexpr std::string_view kLevelOneEntry = "FORCE1";
 
-bool AskYesNo(Workspace& ws, const std::string& text) {
-    return ws.platform.prompter &&
-           ws.platform.prompter->Message({text, std::string(kFreshStartTitle), MsgButtons::YesNo,
-                                          MsgIcon::Question, 0}) == MsgAnswer::Yes;
-}
-
 // Withdrawn ("W") and out-of-school ("O") students and students without an
 // entry are passed over, as is every grade not ticked.
 bool TakesPart(const StudentRecord& student, std::string_view grades) {
@@ -103,29 +97,29 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
             grades += span[i];
     }
 
-    Prompter* prompter = ws.platform.prompter;
-    if (!prompter)
-        return result;
     std::string answer =
-        prompter->Input({std::string(kUseThisDateCaption), std::string(kFreshStartTitle), ws.dates.dt, false})
+        AskText(ws.platform, {std::string(kUseThisDateCaption), std::string(kFreshStartTitle), ws.dates.dt, false})
             .value_or("");
     std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
     std::optional<std::string> dayCode;
     if (dateText)
         dayCode = DateBoxDayCode(ws, *dateText);
     if (!dayCode) {
-        prompter->Message({InvalidDateText(), "Invalid Date", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        Tell(ws.platform, InvalidDateText(), "Invalid Date", MsgIcon::Exclamation);
         return result;
     }
     result.dateAccepted = true;
 
     ws.Timers().StopNetworkTimers();
-    if (AskYesNo(ws, "GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?"))
+    const std::string title(kFreshStartTitle);
+    if (Ask(ws.platform, {"GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?", title,
+                          MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes)
         result.freshStarts = WalkStudents(ws, grades, FreshStartEntry(*dayCode), *dayCode, true, progress,
                                           "Giving all students a fresh start", result);
     const std::string& term = ws.settings.VarsenTerm;
-    if (AskYesNo(ws, "WOULD YOU ALSO LIKE TO PUT ALL STUDENTS ON " + UpperAscii(term) + " 1 AS OF " +
-                         *dateText + "?"))
+    if (Ask(ws.platform,
+            {"WOULD YOU ALSO LIKE TO PUT ALL STUDENTS ON " + UpperAscii(term) + " 1 AS OF " + *dateText + "?",
+             title, MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes)
         result.forced = WalkStudents(ws, grades, std::string(kLevelOneEntry) + *dayCode, *dayCode, false,
                                      progress, "Placing all students on " + term + " 1", result);
     progress.Hide();

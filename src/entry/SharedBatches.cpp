@@ -168,11 +168,6 @@ bool IsPlainStem(std::string_view stem) {
            stem.find_first_of("/\\") == std::string_view::npos;
 }
 
-void Tell(Workspace& ws, const std::string& text, std::string_view title, MsgIcon icon) {
-    if (ws.platform.prompter)
-        ws.platform.prompter->Message({text, std::string(title), MsgButtons::Ok, icon, 0});
-}
-
 LoadedBatch Refuse(LoadedBatch loaded, LoadStatus status) {
     loaded.status = status;
     loaded.lines.clear();
@@ -279,10 +274,10 @@ PublisherSetUp PublisherEntrySetUp(Workspace& ws, bool minorMode) {
     fs::create_directories(folder, ec);
     setUp.lists = ListAltEntries(ws, minorMode);
     if (!setUp.lists.waiting.empty())
-        Tell(ws, std::string(kEntriesReadyText), kSharingTitle, MsgIcon::Information);
+        Tell(ws.platform, std::string(kEntriesReadyText), std::string(kSharingTitle), MsgIcon::Information);
     if (!setUp.lists.working.empty()) {
         setUp.showOverRide = true;
-        Tell(ws, std::string(kStillEnteringText), kSharingTitle, MsgIcon::Information);
+        Tell(ws.platform, std::string(kStillEnteringText), std::string(kSharingTitle), MsgIcon::Information);
     }
     return setUp;
 }
@@ -290,7 +285,8 @@ PublisherSetUp PublisherEntrySetUp(Workspace& ws, bool minorMode) {
 AltEntryLists RefreshAltEntry(Workspace& ws, bool minorMode, std::size_t waitingBefore) {
     AltEntryLists lists = ListAltEntries(ws, minorMode);
     if (lists.waiting.size() > waitingBefore)
-        Tell(ws, std::string(kEntriesNowReadyText), kSharingTitle, MsgIcon::Information);
+        Tell(ws.platform, std::string(kEntriesNowReadyText), std::string(kSharingTitle),
+             MsgIcon::Information);
     return lists;
 }
 
@@ -313,8 +309,9 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
     if (sender.empty() || !ws.Sharing().KnownSender(ws, sender)) {
         AppendEvent(ws,
                     "Entries not loaded: the batch \"" + fileName + "\" comes from a user who is not known");
-        Tell(ws, "The entries of " + diskStem + " were not loaded: " + diskStem + " is not a known user.",
-             kSharingTitle, MsgIcon::Exclamation);
+        Tell(ws.platform,
+             "The entries of " + diskStem + " were not loaded: " + diskStem + " is not a known user.",
+             std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Refused);
     }
 
@@ -325,10 +322,10 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
     if (const std::size_t bad = FirstBadLine(ws, lines, minorMode); bad != 0) {
         AppendEvent(ws, "Entries not loaded: line " + std::to_string(bad) + " of the batch \"" + fileName +
                             "\" is not an entry line");
-        Tell(ws,
+        Tell(ws.platform,
              "The entries of " + diskStem + " were not loaded: line " + std::to_string(bad) +
                  " is not an entry line.",
-             kSharingTitle, MsgIcon::Exclamation);
+             std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Malformed);
     }
 
@@ -366,7 +363,7 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
             return Refuse(loaded, error == kFileNotFound ? LoadStatus::Missing : LoadStatus::FileError);
         }
         loaded.status = LoadStatus::Split;
-        Tell(ws, splitText, kNetworkingTitle, MsgIcon::Exclamation);
+        Tell(ws.platform, splitText, std::string(kNetworkingTitle), MsgIcon::Exclamation);
         return loaded;
     }
 
@@ -401,7 +398,7 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
     loaded.status = LoadStatus::Split;
     loaded.lines = first;
     loaded.counter = counter + static_cast<int>(first.size());
-    Tell(ws, splitText, kNetworkingTitle, MsgIcon::Exclamation);
+    Tell(ws.platform, splitText, std::string(kNetworkingTitle), MsgIcon::Exclamation);
     return loaded;
 }
 
@@ -442,7 +439,7 @@ bool OverRide(Workspace& ws, bool minorMode) {
     const fs::path writing = folder / (stem + std::string(kBatchWritingExtension));
     if (RenameToFirstFree(writing, folder, stem, kBatchWaitingExtension, PlusSide::After, 0) != kFileOk)
         return false;
-    Tell(ws, std::string(kOverRideDoneText), "VRS", MsgIcon::None);
+    Tell(ws.platform, std::string(kOverRideDoneText), "VRS", MsgIcon::None);
     return true;
 }
 

@@ -63,10 +63,6 @@ bool MayUndoClearSlips(const Workspace& ws) {
     return true;
 }
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : MsgAnswer::Cancel;
-}
-
 std::string Question(const std::string& dateText) {
     return "Would you like to reactivate slips that were entered on " + dateText +
            " that have since been cleared so they can be printed with the next batch?" + "\r\r" +
@@ -144,13 +140,14 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
 
     const std::string title = kQuestionTitle + dateText;
     if (*days > kRolloverWindowDays || *days < -kRolloverWindowDays) {
-        Ask(ws,
-            {dateText + " was " + NumberText(*days) + " days ago and is no longer in the rollover window.",
-             title, MsgButtons::Ok, MsgIcon::None, 0});
+        Tell(ws.platform,
+             dateText + " was " + NumberText(*days) + " days ago and is no longer in the rollover window.",
+             title, MsgIcon::None);
         result.status = UndoClearStatus::OutOfWindow;
         return result;
     }
-    if (Ask(ws, {Question(dateText), title, MsgButtons::OkCancel, MsgIcon::Question, 0}) != MsgAnswer::Ok) {
+    if (Ask(ws.platform, {Question(dateText), title, MsgButtons::OkCancel, MsgIcon::Question, 0}) !=
+        MsgAnswer::Ok) {
         result.status = UndoClearStatus::Cancelled;
         return result;
     }
@@ -159,12 +156,12 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
     ReactivateSlips(ws, *dayCode, result);
     const std::string countTitle = kCountTitle + dateText;
     if (result.status == UndoClearStatus::FileError) {
-        Ask(ws, {"Record" + NumberText(result.failedRecord) + " could not be written (" +
-                     FileErrorText(result.fileError) + "), so the scan stopped there.",
-                 countTitle, MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        Tell(ws.platform,
+             "Record" + NumberText(result.failedRecord) + " could not be written (" +
+                 FileErrorText(result.fileError) + "), so the scan stopped there.",
+             countTitle, MsgIcon::Exclamation);
     }
-    Ask(ws, {NumberText(result.reactivated) + " students reactivated", countTitle, MsgButtons::Ok,
-             MsgIcon::None, 0});
+    Tell(ws.platform, NumberText(result.reactivated) + " students reactivated", countTitle, MsgIcon::None);
     return result;
 }
 

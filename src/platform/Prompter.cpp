@@ -7,16 +7,26 @@
 
 namespace varsen {
 
-MsgAnswer DefaultAnswer(const MessageRequest& request) {
-    std::vector<MsgAnswer> buttons;
-    switch (request.buttons) {
-        case MsgButtons::Ok: buttons = {MsgAnswer::Ok}; break;
-        case MsgButtons::OkCancel: buttons = {MsgAnswer::Ok, MsgAnswer::Cancel}; break;
-        case MsgButtons::YesNo: buttons = {MsgAnswer::Yes, MsgAnswer::No}; break;
-        case MsgButtons::YesNoCancel: buttons = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel}; break;
-        case MsgButtons::RetryCancel: buttons = {MsgAnswer::Retry, MsgAnswer::Cancel}; break;
-        case MsgButtons::AbortRetryIgnore: buttons = {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore}; break;
+std::vector<MsgAnswer> ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return {MsgAnswer::Ok};
+        case MsgButtons::OkCancel:
+            return {MsgAnswer::Ok, MsgAnswer::Cancel};
+        case MsgButtons::YesNo:
+            return {MsgAnswer::Yes, MsgAnswer::No};
+        case MsgButtons::YesNoCancel:
+            return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+        case MsgButtons::RetryCancel:
+            return {MsgAnswer::Retry, MsgAnswer::Cancel};
+        case MsgButtons::AbortRetryIgnore:
+            return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
     }
+    return {MsgAnswer::Ok};
+}
+
+MsgAnswer DefaultAnswer(const MessageRequest& request) {
+    const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
     const auto at = static_cast<std::size_t>(request.defaultButton);
     return at < buttons.size() ? buttons[at] : buttons.front();
 }

@@ -3,6 +3,7 @@
 // with real dialogs; tests answer from a queue and keep every prompt shown.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varsen {
 
@@ -41,6 +42,9 @@ public:
         Message({text, title, MsgButtons::Ok, icon, 0});
     }
 };
+
+// The buttons of a message box, in the order the box shows them.
+std::vector<MsgAnswer> ButtonsOf(MsgButtons buttons);
 
 // What a message box answers when its default button is taken.
 MsgAnswer DefaultAnswer(const MessageRequest& request);

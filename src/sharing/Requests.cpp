@@ -14,10 +14,8 @@ std::string PrivilegeExceededText(std::string_view netUserStatus) {
 }
 
 void PublisherRequests::WarnPrivilegeExceeded(Workspace& ws) {
-    if (Prompter* prompter = ws.platform.prompter) {
-        prompter->Message({PrivilegeExceededText(ws.paths.NetUserStatus),
-                           std::string(kPrivilegeExceededTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
-    }
+    Tell(ws.platform, PrivilegeExceededText(ws.paths.NetUserStatus), std::string(kPrivilegeExceededTitle),
+         MsgIcon::Exclamation);
 }
 
 void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId, std::string_view data) {

@@ -5,7 +5,7 @@
 namespace varsen {
 
 void StoreWindows::ShowTimedNotice(Workspace& ws, const std::string& text) {
-    if (ws.platform.prompter) ws.platform.prompter->Notify(text);
+    Tell(ws.platform, text);
 }
 
 }  // namespace varsen

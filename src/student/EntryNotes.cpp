@@ -113,11 +113,10 @@ EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, 
         return {EntryNoteAction::Cleared, {}};
     const NoteWriteResult written = WriteEntryNote(ws, request.studentNumber, padText);
     if (written.error != kFileOk) {
-        if (ws.platform.prompter) {
-            ws.platform.prompter->Message({"The note could not be written (" + FileErrorText(written.error) +
-                                               "). The entry keeps the note it had.",
-                                           "VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0});
-        }
+        Tell(ws.platform,
+             "The note could not be written (" + FileErrorText(written.error) +
+                 "). The entry keeps the note it had.",
+             "VRS", MsgIcon::Exclamation);
         return {};
     }
     return {EntryNoteAction::Written, written.path.string()};

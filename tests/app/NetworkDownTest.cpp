@@ -71,6 +71,7 @@ TEST_F(NetworkDownTest, CancelEndsTheProgramAndHelpEndsItAfterItsMessage) {
     EXPECT_TRUE(fakes.prompter.messages.empty());
     EXPECT_EQ(ws.paths.NetUserStatus, "Edit");
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Run(NetworkDownChoice::Help));
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     const MessageRequest& m = fakes.prompter.messages[0];

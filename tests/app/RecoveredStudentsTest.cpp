@@ -67,6 +67,7 @@ TEST_F(RecoveredStudentsTest, ExactlyTheNamedStudentsAreRemovedAndCounted) {
     // The closing message counts the students removed, not the blank record.
     WriteStudents(students);
     dir.Write("ddrs.dat", "");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { RemoveRecoveredStudents(ws); }));
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{

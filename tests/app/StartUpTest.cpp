@@ -146,6 +146,7 @@ TEST_F(StartUpFixture, PointerFileDirectRedirectAndBroken) {
 }
 
 TEST_F(StartUpFixture, MissingWorkingFolderTakesTheSetUpPath) {
+    fakes.prompter.answers = {MsgAnswer::Ok};
     StartUpResult r = Run();
     EXPECT_EQ(r.end, StartUpEnd::EndProgram);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -208,6 +209,7 @@ TEST_F(StartUpFixture, MissingSettingsFileElsewhereSwitchesThePointerFile) {
     fs::remove(work / "vrs.dat");
     for (const std::string& fallback : {std::string(), std::string("/srv/fallback")}) {
         fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
         PointTo({work.string(), fallback});
         EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
         const std::string expected = fallback.empty() ? Home().string() : fallback;
@@ -235,6 +237,7 @@ TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMe
     // A copy that fails part-way leaves no settings file and no temporary file.
     dir.Write("media/VRS.DAT", settings);
     fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     StartUpResult failed = [&] {
         FailWritesAfterForTesting failing(10);
         return Run();
@@ -249,6 +252,7 @@ TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMe
 
     // The copy goes in and the start-up goes on without a relaunch.
     fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{ask});
     EXPECT_EQ(dir.Read("vrs/vrs26/vrs.dat"), settings);
@@ -284,9 +288,11 @@ TEST_F(StartUpFixture, StudentBehindAStrayEndMarkerStaysCounted) {
 TEST_F(StartUpFixture, EmptyStudentFileShowsTheVerificationWindow) {
     WriteWorkingFolder(Home());
     dir.Write("vrs/vrs26/maindata.dat", "");
+    fakes.prompter.answers = {MsgAnswer::Yes};
     EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"No records are found. Would you like to try backed up data?"});
+    EXPECT_EQ(windows.shown, std::vector<std::string>{"rollback"});
 }
 
 TEST_F(StartUpFixture, SchoolNameAndDateOrderSetTheTerms) {
@@ -432,6 +438,7 @@ TEST_F(StartUpFixture, SharedFolderThatIsTheWorkingFolderEndsAndDropsTheSharingF
         }
     } sharing;
     ws.sharingStartUp = &sharing;
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].title, Home().string() + "/");

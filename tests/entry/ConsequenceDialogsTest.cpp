@@ -81,6 +81,7 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
         int consequenceByte;
         char holdMark;  // character 2 of StageMarks
         std::string demerits;
+        std::string question;  // the confirmation the action asks for, "" when none
     };
     const std::vector<Case> cases = {
         {"assignment held on level 3",
@@ -94,7 +95,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          3,
          '.',
-         "16"},
+         "16",
+         ""},
         {"three Bravo points",
          "??????",
          [this] { return AwardBravoPoints(ws, Form(), 3); },
@@ -103,7 +105,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          3,
          '.',
-         "2"},
+         "2",
+         "Award 3 points to Ann Baker from abc?"},
         {"forced onto level 2",
          "??????",
          [this] {
@@ -117,7 +120,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          3,
          '.',
-         "1"},
+         "1",
+         "Force Ann Baker onto Varsen 2 as of " + ws.dates.dt + "?"},
         {"fresh start",
          "??????",
          [this] {
@@ -130,7 +134,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          0,
          '.',
-         "5"},
+         "5",
+         "Give Ann Baker a Fresh Start effective " + ws.dates.dt + "?"},
         {"stage 3 served, marker freed",
          std::string("\x02?????"),
          [this] { return MarkConsServedOk(ws, Served(2)); },
@@ -139,7 +144,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          2,
          '.',
-         "5"},
+         "5",
+         ""},
         {"special C served, no marker",
          "??????",
          [this] { return MarkConsServedOk(ws, Served(9)); },
@@ -148,7 +154,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          3,
          '.',
-         "5"},
+         "5",
+         ""},
         {"served with a fresh start",
          "??????",
          [this] { return MarkConsServedOk(ws, Served(0, true)); },
@@ -157,7 +164,8 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "??????",
          0,
          '.',
-         "5"},
+         "5",
+         ""},
         {"locked on level 4",
          "??????",
          [this] { return ToggleLockOnFour(ws, kLockCaption).result; },
@@ -166,14 +174,24 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
          "+?????",
          3,
          '.',
-         "5"},
+         "5",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         students[0].SetFlags(c.flags);
         students[0].SetStageMarks(".+4");
         OpenOn(1);
+        fakes.prompter.messages.clear();
+        if (!c.question.empty())
+            fakes.prompter.answers = {MsgAnswer::Yes};
         const DialogResult result = c.act();
+        if (c.question.empty()) {
+            EXPECT_TRUE(fakes.prompter.messages.empty());
+        } else {
+            ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+            EXPECT_EQ(fakes.prompter.messages[0].text, c.question);
+        }
         EXPECT_TRUE(result.warning.empty()) << result.warning;
         EXPECT_TRUE(result.problems.empty());
         EXPECT_TRUE(result.close);
@@ -209,6 +227,7 @@ TEST_F(ConsequenceDialogsTest, AnOlderEntryIsPutIntoDateOrder) {
 TEST_F(ConsequenceDialogsTest, ForceStoresAPendingAssignmentFirst) {
     OpenOn(1);
     DirectAssignForm form = Form();
+    fakes.prompter.answers = {MsgAnswer::Yes};
     const DialogResult result = ForceLevel(ws, form);
     EXPECT_TRUE(result.close);
     EXPECT_TRUE(form.holdWindow);
@@ -243,6 +262,7 @@ TEST_F(ConsequenceDialogsTest, ChecksComeFirstAndChangeNothing) {
     DirectAssignForm badDate = Form();
     badDate.dateBox = "13-45-08";
     EXPECT_EQ(DirectAssignOk(ws, badDate).warning, kAssignDateWarning);
+    fakes.prompter.answers = {MsgAnswer::Ok};
     const DialogResult bravo = AwardBravoPoints(ws, badDate, 2);
     EXPECT_FALSE(bravo.close);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -268,6 +288,7 @@ TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
     OpenOn(1);
     DirectAssignForm form = Form();
     ASSERT_TRUE(DirectAssignOk(ws, form).close);
+    fakes.prompter.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(AwardBravoPoints(ws, Form(), 2).close);
     ws.paths.NetUserStatus = "Contribute";
     ASSERT_TRUE(MarkConsServedOk(ws, Served(0, true)).close);
@@ -317,6 +338,7 @@ TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
             ws.paths.UserId = role.userId;
             OpenOn(1);
             fakes.prompter.messages.clear();
+            fakes.prompter.answers = {MsgAnswer::Ok};
             const DialogResult result = actions[i]();
             EXPECT_FALSE(result.close);
             EXPECT_FALSE(result.stored);
@@ -379,6 +401,7 @@ TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkips
 
     // Not a date: told, and nothing is asked or written.
     fakes.prompter.inputs = {"soon"};
+    fakes.prompter.answers = {MsgAnswer::Ok};
     fakes.prompter.messages.clear();
     EXPECT_FALSE(ContinueFreshStarts(ws, ticked, fakes.progress).dateAccepted);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

@@ -115,6 +115,7 @@ TEST_F(EditEntryTest, ARoleThatMayNotChangeAHistoryIsWarnedAndNothingIsWritten) 
             ws.paths.NetUserStatus = role;
             ws.paths.UserId = "kim";
             fakes.prompter.messages.clear();
+            fakes.prompter.answers = {MsgAnswer::Ok};
             const int k = editor == EntryEditor::Infraction ? 1 : 2;
             EXPECT_EQ(Change(editor, k, editor == EntryEditor::Infraction ? 'C' : 'Q').status,
                       EditEntryStatus::Refused);

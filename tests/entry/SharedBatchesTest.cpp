@@ -126,6 +126,7 @@ TEST_F(SharedBatchesTest, TwoStationsBatchesAreEnteredOnceEachEvenAfterThePublis
               (std::vector<std::string>{GridDate(0) + "\tAnn Baker\tabc \tA\tLate", "\t\t\tB\tFighting"}));
     EXPECT_EQ(Entries(1), 0);  // nothing reached the published data yet
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     const PublisherSetUp setUp = PublisherEntrySetUp(ws, false);
     EXPECT_EQ(setUp.lists.waiting, (std::vector<std::string>{"+kim", "kim", "lee"}));
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -180,7 +181,11 @@ TEST_F(SharedBatchesTest, NoRenameReplacesABatch) {
          {{"kim+.del", "A"}, {"kim.del", "B"}}},
         {"over ride onto a waiting batch",
          {{"kim.wrk", "A"}, {"kim.put", "B"}},
-         [this] { EXPECT_TRUE(OverRide(ws, false)); },
+         [this] {
+             fakes.prompter.answers = {MsgAnswer::Ok};
+             EXPECT_TRUE(OverRide(ws, false));
+             EXPECT_EQ(fakes.prompter.messages.back().text, kOverRideDoneText);
+         },
          {{"kim+.put", "A"}, {"kim.put", "B"}}},
         {"a station beside its unfinished and its loaded batch",
          {{"kim.wrk", "A"}, {"+kim.del", "B"}},
@@ -238,6 +243,7 @@ TEST_F(SharedBatchesTest, AnUnknownSendersOrAMalformedBatchIsRefusedLoggedAndKep
         fs::remove(dir / "Log.dat");
         WriteBatch(c.file, c.lines);
         const std::string stem = c.file.substr(0, c.file.size() - 4);
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const LoadedBatch loaded = LoadAltEntry(ws, false, stem, 5);
         EXPECT_EQ(loaded.status, c.status);
         EXPECT_TRUE(loaded.lines.empty());
@@ -249,6 +255,7 @@ TEST_F(SharedBatchesTest, AnUnknownSendersOrAMalformedBatchIsRefusedLoggedAndKep
     ws.sharingStartUp = nullptr;
     fs::remove_all(dir / "shared" / "Alt");
     WriteBatch("kim.put", BatchLines(1));
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_EQ(LoadAltEntry(ws, false, "kim", 0).status, LoadStatus::Refused);
     EXPECT_EQ(fakes.prompter.messages.back().text,
               "The entries of kim were not loaded: kim is not a known user.");
@@ -274,6 +281,8 @@ TEST_F(SharedBatchesTest, ALongBatchIsSplitBetweenEntries) {
         fs::remove_all(dir / "shared" / "Alt");
         fakes.prompter.messages.clear();
         WriteBatch("kim.put", c.lines);
+        if (c.loaded < c.lines.size())
+            fakes.prompter.answers = {MsgAnswer::Ok};
         const LoadedBatch loaded = LoadAltEntry(ws, false, "kim", c.counter);
         EXPECT_EQ(loaded.lines.size(), c.loaded);
         EXPECT_EQ(loaded.counter, c.counterAfter);

@@ -33,6 +33,7 @@ TEST_F(UndoClearSlipsTest, StudentsWithADetentionOfTheDayOweTheirConsequenceAgai
     const std::string marysBefore = OnDisk(2).Bytes(), theosBefore = OnDisk(3).Bytes();
 
     const std::string date = DateText(-3);
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};  // reactivate; the count
     const UndoClearResult result = UndoClearSlips(ws, date);
 
     EXPECT_EQ(result.status, UndoClearStatus::Done);

@@ -129,6 +129,8 @@ TEST_F(WrongTeachTest, TheRoleDecidesWhetherTheNewCodeIsSentOrWarnedAbout) {
         fakes.prompter.messages.clear();
         ws.paths.NetUserStatus = c.role;
         ws.paths.UserId = "jdoe";
+        if (c.warned)
+            fakes.prompter.answers = {MsgAnswer::Ok};
 
         ASSERT_EQ(WrongTeachAdd(ws, "xz").outcome, WrongTeachAddOutcome::Added);
         // The code is kept on this workstation whatever the role.

@@ -59,6 +59,7 @@ TEST_F(EntryEditDialogsTest, TheInfractionDialogChangesTheClickedEntrysCode) {
     std::vector<int> edited;
     QObject::connect(dialog, &EditEntryDialog::entryEdited, [&edited](int k) { edited.push_back(k); });
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     dialog->Command9->click();
     EXPECT_EQ(fakes.prompter.beeps, 1);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -104,6 +105,7 @@ TEST_F(EntryEditDialogsTest, TheMaskWindowsTickedStagesBecomeTheStudentsMask) {
     // No request carries a mask, so a workstation that sends its changes on
     // may not make one.
     ws.paths.NetUserStatus = "Edit";
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_FALSE(ShowConsequenceMask(ws, "Ann Baker", nullptr));
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText("Edit"));

@@ -94,6 +94,7 @@ TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItB
     ASSERT_EQ(WriteTextFileAtomic(alt / "kim.put", {"10-14\tAnn Baker\tabc \tA\tLate", "\t\t\tB\tFighting"}),
               kFileOk);
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     frmInfractions window(ws);
     window.show();
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

@@ -70,6 +70,7 @@ TEST_F(frmWrongTeachTest, OkAsksAgainForAnEmptyChoiceAndTakesARetypedCode) {
     EXPECT_EQ(window.Combo1->count(), 2);
     EXPECT_EQ(window.Combo1->currentText(), "");  // no code begins with "q"
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     window.ok->click();
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Please enter or select a valid staff code");

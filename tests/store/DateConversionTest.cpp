@@ -120,6 +120,7 @@ TEST_F(DateConversionTest, RecodesEveryDatedEntryAndMarksTheFolderLast) {
     const std::string before = All();
     const std::string main = dir.Read("maindata.dat");
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(ConvertDatesToJanuaryYear(ws), ProgramEndRequested);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Your data files have been repaired");
@@ -215,6 +216,7 @@ TEST_F(DateConversionTest, AnUnreadableDateFailsTheWholeConversion) {
     const std::string before = All();
     const auto names = Names();
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     DateConversionResult r = ConvertDatesToJanuaryYear(ws);  // returns: the program goes on
     EXPECT_EQ(r.status, DateConversionStatus::BadDate);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

@@ -151,7 +151,7 @@ TEST_F(ExtensionCheckFixture, RepairedFromTheCleanCopy) {
 
 TEST_F(ExtensionCheckFixture, NotRepairedIsLoggedAndTheFilesAreAskedFor) {
     Files({ExtensionRecord::Counter(2), damaged}, {ExtensionRecord::Counter(2), clean});
-    fakes.prompter.answers = {MsgAnswer::No};
+    fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Ok};
     EXPECT_EQ(VerifyExtensions(ws), ExtensionCheckOutcome::Checked);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
     const MessageRequest& email = fakes.prompter.messages[1];
@@ -185,6 +185,7 @@ TEST_F(ExtensionCheckFixture, WithoutACleanCopyOrWithAnEmptyOne) {
     // No copy of record 3 (RXtotal 2), an empty copy of record 2.
     ExtensionRecord blank(std::string(128, ' '));
     Files({ExtensionRecord::Counter(3), damaged, damaged}, {ExtensionRecord::Counter(2), blank});
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     EXPECT_EQ(VerifyExtensions(ws), ExtensionCheckOutcome::Checked);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
     EXPECT_EQ(fakes.prompter.messages[0].text, emailText);

@@ -227,6 +227,7 @@ TEST_F(NameOrderTest, RebuildKeepsEveryStudentInFileOrder) {
     // A workstation that only takes part in sharing leaves it to the publisher.
     std::filesystem::remove(dir / "fixdata.dat");
     ws.paths.NetUserStatus = "Subscribe";
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { RepairLostEndOfFileMarker(ws); }));
     EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.dat"));
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

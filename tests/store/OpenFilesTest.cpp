@@ -150,6 +150,7 @@ TEST_F(OpenFilesTest, ExtensionCounterBelowOneIsRepairedOnlyInAShortFile) {
     WriteStudents({Student("Abbott Amy"), Marker()});
 
     dir.Write("extend.dat", "");
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(dir.Read("extend.dat"), ExtensionRecord::Counter(1).Bytes());
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Error in extension file, attempting file repair.",
@@ -161,6 +162,7 @@ TEST_F(OpenFilesTest, ExtensionCounterBelowOneIsRepairedOnlyInAShortFile) {
 
     fakes.prompter.messages.clear();
     dir.Write("extend.dat", std::string(3 * kExtensionRecordLength, ' '));
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { Open(); }));
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{
@@ -184,8 +186,12 @@ TEST_F(OpenFilesTest, MissingFilesShowTheirWindowsAndEnd) {
 
     // A staff file without its end line is rewritten and the program ends.
     dir.Write("teacher.dat", "ababc\r\n");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { Open(); }));
     EXPECT_EQ(Lines("teacher.dat"), (std::vector<std::string>{"ababc", "zzzzzz"}));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "Your teacher data file needed to be repaired. Please restart your program"});
 
     // The rebuilt file left by a repair takes the student file's place.
     WriteStudents({Student("Abbott Amy"), Marker()});
@@ -233,6 +239,8 @@ TEST_F(OpenFilesTest, RatingTitlesComeFromVRaliasOrTheOldFile) {
             dir.Write("VRalias.dat", c.vralias);
         if (c.alias)
             dir.Write("alias.dat", c.alias);
+        if (c.message)
+            fakes.prompter.answers = {MsgAnswer::Ok};
         ASSERT_EQ(Open(), 0);
         EXPECT_EQ(ws.settings.VarsenAliases, c.titles);
         EXPECT_FALSE(FileExistsCi(dir.Path(), "alias.dat"));
@@ -336,6 +344,7 @@ TEST_F(OpenFilesTest, HeldRecordThatVanishedWarnsAndLeavesNoCurrentStudent) {
     ws.store.CurrentStudent = Student("Lane Ruth", "7");
     ws.store.CurrentRecordNumber = 2;
     dir.Write("Log.dat", "");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(Open(OpenMode::SkipCheck), 0);
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

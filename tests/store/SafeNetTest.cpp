@@ -135,6 +135,7 @@ protected:
 };
 
 TEST_F(RemovedStudent, AskedAndRecoveredFromThatDaysBackup) {
+    fakes.prompter.answers = {MsgAnswer::Yes};
     SafeNetResult r = CheckSafeNet(ws, "Lane Ruth", {}, search);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     const MessageRequest& ask = fakes.prompter.messages[0];
@@ -169,6 +170,7 @@ TEST_F(SafeNetFixture, RemovedStudentWithoutNumberIsFoundInTheBackupByName) {
     ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "")), 0);
     dir.Write("Last WeekEnd." + ws.dates.dj, "");
     dir.Write("weekendMaindata.bkp", StudentFileBytes({Student("Adams Amy", ""), Student("Lane Ruth", "")}));
+    fakes.prompter.answers = {MsgAnswer::Yes};
     SafeNetResult r = CheckSafeNet(ws, "Lane Ruth", {}, search);
     EXPECT_EQ(r.outcome, SafeNetOutcome::RestoredFromBackup);
     EXPECT_EQ(TrimBlanks(r.restoredName), "Lane Ruth");

@@ -271,6 +271,7 @@ TEST_F(SettingsFixture, EmptyPostalLineIsMendedInPlaceAndTheProgramEnds) {
     lines[16] = "";
     lines.insert(lines.begin() + 5, "");
     WriteSettings(lines);
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(VRSdata(ws), ProgramEndRequested);
 
     auto mended = lines;
@@ -387,6 +388,7 @@ TEST_F(SettingsFixture, FoundPhotosRewriteExactlyTheirThreeLines) {
     lines.insert(lines.begin() + 3, "");
     lines.insert(lines.begin(), "# settings of the office workstation");
     WriteSettings(lines);
+    fakes.prompter.answers = {MsgAnswer::Ok};
     VRSdata(ws);
 
     std::string folder = (dir / "work" / "Photos").string();
@@ -441,6 +443,7 @@ TEST_F(SettingsFixture, UnreadablePhotoLinkTurnsPhotosOff) {
     lines[12] = (dir / "nowhere" / "IDLink.txt").string();
     lines[13] = (dir / "nowhere").string();
     WriteSettings(lines);
+    fakes.prompter.answers = {MsgAnswer::Ok};
     SettingsLoadResult r = VRSdata(ws);
     EXPECT_EQ(r.status, SettingsLoadStatus::Loaded);
     EXPECT_FALSE(ws.settings.Photos);

@@ -180,6 +180,7 @@ TEST_F(SiteFileTest, CommentAndReservedCodesAreNotLoadedAndNamedOnce) {
         WithInfractions({"A1 Tardy", "!2 Bang", "# note", ".2 Dot", "B2 Gum", "/3 Slash", "01 Zero"});
     lines.insert(std::find(lines.begin(), lines.end(), "b disruptive behavior"), "@ at the wrong place");
     dir.Write("work/site.dat", Crlf(lines));
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.InfractionCodes, "0AB");
     EXPECT_EQ(ws.site.InfractionNames.back(), "Gum");
@@ -275,6 +276,7 @@ TEST_F(SiteFileTest, FirstRunUpdateAddsTheSpecialSectionOnceAndEnds) {
     withComments[3] = "  3012  ";
     dir.Write("work/site.dat", Crlf(withComments));
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ExpectEnd([&] { SITEdata(ws); });
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "site.dat has been updated. Please relaunch your program.");
@@ -299,6 +301,7 @@ TEST_F(SiteFileTest, FirstRunUpdateAddsTheSpecialSectionOnceAndEnds) {
 }
 
 TEST_F(SiteFileTest, DefaultFileIsWrittenAsSpareAndEnds) {
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ExpectEnd([&] { WriteDefaultSiteData(ws); });
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(
@@ -360,6 +363,7 @@ TEST_F(SiteFileTest, DefaultFileIsWrittenAsSpareAndEnds) {
 }
 
 TEST_F(SiteFileTest, MissingFileOutsideTheDefaultFolderPointsBackToIt) {
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ExpectEnd([&] { SITEdata(ws); });
     std::string home = ws.DefaultWorkingDir().string();
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -386,7 +390,7 @@ TEST_F(SiteFileTest, MissingFileInTheDefaultFolderOffersTheDefaultFile) {
     EXPECT_FALSE(FileExistsCi(ws.paths.WorkingDir, "site.prv"));
     EXPECT_FALSE(std::filesystem::exists(dir / "prog/vrspath"));
 
-    fakes.prompter.answers = {MsgAnswer::Yes};
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     ExpectEnd([&] { SITEdata(ws); });
     ASSERT_EQ(fakes.prompter.messages.size(), 3u);
     EXPECT_TRUE(fakes.prompter.messages[2].text.starts_with("The file Site.Dat has been recreated"));

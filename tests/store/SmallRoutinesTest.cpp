@@ -55,7 +55,7 @@ TEST(SmallRoutines, OperatorsGuideOpensOrOffersThePage) {
     EXPECT_TRUE(fakes.launcher.opened.empty());
 
     fakes.launcher.accept = false;
-    fakes.prompter.answers = {MsgAnswer::Ok};
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};  // go to the page; the browser did not start
     OpenOperatorsGuide(platform, paths);
     ASSERT_EQ(fakes.prompter.messages.size(), 3u);
     EXPECT_EQ(fakes.prompter.messages[2].text, "VRS was not able to launch your web browser. Please got to " +

@@ -121,6 +121,7 @@ TEST_F(StaffTableTest, RepairAddsTheEndLineRewritesInPlaceAndEndsTheProgram) {
     dir.Write("teacher.dat", "a1smit\r\n   \r\n\r\nb1jo  *\n  c1late");
     ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::EndLineMissing);
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(RepairTeacherData(ws), ProgramEndRequested);
     EXPECT_EQ(dir.Read("teacher.dat"), "a1smit\r\nb1jo  *\r\n  c1late\r\nzzzzzz\r\n");
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

@@ -61,6 +61,7 @@ TEST_F(StudentLookupTest, NameThatSortsApartInLowerCaseIsFoundByTheLinearPass) {
 
 TEST_F(StudentLookupTest, EmptyNameIsRefused) {
     School({Student("Lane Ruth")});
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_FALSE(FindStudentByName(ws, "").found);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "No name was entered");
@@ -107,6 +108,7 @@ TEST_F(StudentLookupTest, AskForStudentTellsNumbersFromNames) {
     EXPECT_EQ(asked.defaultText, "Ruth Lane");  // the name found before
 
     fakes.prompter.inputs.push_back("99999");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_FALSE(AskForStudent(ws, "View Student Record").found);
     const MessageRequest& sorry = fakes.prompter.messages.back();
     EXPECT_EQ(sorry.text, "Student 99999 not found");

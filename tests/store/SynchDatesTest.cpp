@@ -278,6 +278,7 @@ TEST_F(SynchDatesTest, TheCorruptionFingerprintIsReportedAndEndsTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Log.dat"));
     EXPECT_TRUE(fakes.prompter.messages.empty());
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(SynchDates(ws), ProgramEndRequested);
     EXPECT_EQ(Files(), before);
     auto log = ReadTextLines(dir / "Log.dat");
@@ -315,6 +316,7 @@ TEST_F(SynchDatesTest, AMergeThatMeetsTheCorruptionFingerprintEndsTheProgram) {
     EXPECT_TRUE(fakes.prompter.messages.empty());
 
     copy = kept;
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(MergeMissingEntries(ws, copy, 1, other), ProgramEndRequested);
     auto log = ReadTextLines(dir / "Log.dat");
     ASSERT_TRUE(log);

@@ -260,6 +260,7 @@ TEST_F(Validation, LinkToRecordZeroIsReportedAndNothingIsWritten) {
     // The rule tells nobody; the driver does.
     EXPECT_EQ(Validate().status, ValidationStatus::LinkZero);
     EXPECT_TRUE(fakes.prompter.messages.empty());
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ValidationResult r = ValidateStudentRecord(ws);
     EXPECT_EQ(r.status, ValidationStatus::LinkZero);
     EXPECT_FALSE(r.written);

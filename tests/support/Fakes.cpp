@@ -1,32 +1,33 @@
 #include "support/Fakes.h"
 
-namespace varsen::test {
+#include <gtest/gtest.h>
 
-namespace {
-MsgAnswer FirstButton(MsgButtons b) {
-    switch (b) {
-        case MsgButtons::Ok:
-        case MsgButtons::OkCancel: return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    }
-    return MsgAnswer::Ok;
-}
-}  // namespace
+#include <algorithm>
+
+namespace varsen::test {
 
 MsgAnswer FakePrompter::Message(const MessageRequest& request) {
     messages.push_back(request);
-    if (answers.empty()) return FirstButton(request.buttons);
+    if (answers.empty()) {
+        ADD_FAILURE() << "Unexpected message box \"" << request.title << "\": " << request.text;
+        return DefaultAnswer(request);
+    }
     MsgAnswer a = answers.front();
     answers.pop_front();
+    const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
+    if (std::find(buttons.begin(), buttons.end(), a) == buttons.end()) {
+        ADD_FAILURE() << "The queued answer is not a button of the message box \"" << request.title
+                      << "\": " << request.text;
+    }
     return a;
 }
 
 std::optional<std::string> FakePrompter::Input(const InputRequest& request) {
     prompts.push_back(request);
-    if (inputs.empty()) return std::nullopt;
+    if (inputs.empty()) {
+        ADD_FAILURE() << "Unexpected input box \"" << request.title << "\": " << request.prompt;
+        return std::nullopt;
+    }
     auto a = inputs.front();
     inputs.pop_front();
     return a;

@@ -11,8 +11,12 @@
 
 namespace varsen::test {
 
-// Answers message boxes and input boxes from queues and records every prompt.
-// An empty queue answers the first button (Ok/Yes/Abort) or cancels an input.
+// Answers message boxes and input boxes from queues, in the order they come,
+// and records every prompt. A test states each prompt it expects, plain
+// notices too (their answer is MsgAnswer::Ok): a prompt nothing was queued
+// for fails the running test, and so does a queued answer that is not one of
+// the box's buttons. The failing box then takes its default button; an input
+// box is cancelled.
 class FakePrompter : public Prompter {
 public:
     MsgAnswer Message(const MessageRequest& request) override;

@@ -149,8 +149,7 @@ void frmTestDir::Reload(const std::vector<std::string>& files, ReloadKind kind) 
     setEnabled(false);
     const ReloadReport report = ReloadFiles(ws_, files, [this] { Pause(); });
     setEnabled(true);
-    if (Prompter* prompter = ws_.platform.prompter)
-        prompter->Message(ReloadMessage(ws_, report, kind));
+    Ask(ws_.platform, ReloadMessage(ws_, report, kind));
 }
 
 void frmTestDir::Command1Click() {

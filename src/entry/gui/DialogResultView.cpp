@@ -9,11 +9,11 @@ namespace varsen {
 bool ShowDialogResult(Workspace& ws, WarningLabel* warning, const DialogResult& result) {
     if (!result.warning.empty() && warning)
         warning->Warn(ToQt(result.warning));
-    if (!result.problems.empty() && ws.platform.prompter) {
+    if (!result.problems.empty()) {
         std::string text;
         for (const std::string& problem : result.problems)
             text += (text.empty() ? "" : "\r\n") + problem;
-        ws.platform.prompter->Notify(text, "VRS", MsgIcon::Exclamation);
+        Tell(ws.platform, text, "VRS", MsgIcon::Exclamation);
     }
     return result.close;
 }

@@ -82,16 +82,14 @@ bool EditEntryDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditEntryDialog::Say(const std::string& text) {
-    if (Prompter* prompter = ws_.platform.prompter)
-        prompter->Message({text, "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+    Tell(ws_.platform, text, "VRS", MsgIcon::None);
 }
 
 void EditEntryDialog::okClick() {
     const QListWidgetItem* item = listInfraction->currentItem();
     const std::string text = item && item->isSelected() ? FromQt(item->text()) : std::string();
     if (text.empty()) {
-        if (Prompter* prompter = ws_.platform.prompter)
-            prompter->Beep();
+        ws_.platform.prompter->Beep();
         Say(std::string(kNoInfractionWarning));
         return;
     }

@@ -100,11 +100,10 @@ void frmAutoReports::SetMaskClick() {
             reject();
             return;
         case MaskStatus::FileError:
-            if (Prompter* prompter = ws_.platform.prompter) {
-                prompter->Message({std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) +
-                                       "), so the mask was not changed.",
-                                   "VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0});
-            }
+            Tell(ws_.platform,
+                 std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) +
+                     "), so the mask was not changed.",
+                 "VRS", MsgIcon::Exclamation);
             return;
     }
 }

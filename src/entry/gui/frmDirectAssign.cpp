@@ -139,10 +139,8 @@ void frmDirectAssign::BuildControls() {
     for (std::size_t i = 0; i < Bravo.size(); ++i)
         connect(Bravo[i], &QRadioButton::clicked, this,
                 [this, i] { RunGuarded([&] { BravoClick(static_cast<int>(i)); }); });
-    connect(cmdAboutBravo, &QPushButton::clicked, this, [this] {
-        if (ws_.platform.prompter)
-            ws_.platform.prompter->Notify(std::string(kAboutBravoText));
-    });
+    connect(cmdAboutBravo, &QPushButton::clicked, this,
+            [this] { Tell(ws_.platform, std::string(kAboutBravoText)); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdOKClick(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdForce, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdForceClick(); }); });
@@ -210,8 +208,7 @@ bool frmDirectAssign::Show(const DialogResult& result) {
 void frmDirectAssign::TextStaffChange() {
     const StaffBoxEdit edit = StaffBoxChanged(FromQt(TextStaff->text()));
     if (edit.beep) {
-        if (ws_.platform.prompter)
-            ws_.platform.prompter->Beep();
+        ws_.platform.prompter->Beep();
         // Setting the text runs this handler again for what is left.
         TextStaff->setText(ToQt(edit.text));
         return;

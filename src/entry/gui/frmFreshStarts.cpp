@@ -88,11 +88,11 @@ void frmFreshStarts::cmdContinueClick() {
         ticked.push_back(box->isChecked());
     WindowProgress progress(this, ProgressBar1);
     const FreshStartsResult result = ContinueFreshStarts(ws_, ticked, progress);
-    if (!result.problems.empty() && ws_.platform.prompter) {
+    if (!result.problems.empty()) {
         std::string text;
         for (const std::string& problem : result.problems)
             text += (text.empty() ? "" : "\r\n") + problem;
-        ws_.platform.prompter->Notify(text, "VRS", MsgIcon::Exclamation);
+        Tell(ws_.platform, text, "VRS", MsgIcon::Exclamation);
     }
     // A date that was not accepted leaves the window open for another try.
     if (result.dateAccepted || result.refused)

@@ -293,8 +293,8 @@ void frmInfractions::Load() {
 
 void frmInfractions::OfferNotEntered() {
     notEntered_ = varsen::OfferNotEntered(ws_, minorMode_, grid_);
-    if (!notEntered_.message.empty() && ws_.platform.prompter)
-        ws_.platform.prompter->Notify(notEntered_.message, std::string(kNotEnteredTitle));
+    if (!notEntered_.message.empty())
+        Tell(ws_.platform, notEntered_.message, std::string(kNotEnteredTitle));
     if (notEntered_.entries.empty())
         return;
     SetCounter(Counter() + static_cast<int>(notEntered_.entries.size()));
@@ -303,9 +303,8 @@ void frmInfractions::OfferNotEntered() {
 
 void frmInfractions::ReturnNotEntered() {
     const std::string message = varsen::ReturnNotEntered(ws_, minorMode_, notEntered_);
-    if (!message.empty() && ws_.platform.prompter)
-        ws_.platform.prompter->Message(
-            {message, std::string(kNotEnteredTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+    if (!message.empty())
+        Tell(ws_.platform, message, std::string(kNotEnteredTitle), MsgIcon::Exclamation);
 }
 
 void frmInfractions::SharingSetUp() {
@@ -336,10 +335,8 @@ void frmInfractions::ShowAltLists(const AltEntryLists& lists) {
 
 void frmInfractions::CheckMyMessages() {
     const std::optional<ReceivedMessage> message = varsen::CheckMyMessages(ws_);
-    if (message && ws_.platform.prompter) {
-        ws_.platform.prompter->Message(
-            {message->text, std::string(kInstantMessageTitle), MsgButtons::Ok, MsgIcon::Information, 0});
-    }
+    if (message)
+        Tell(ws_.platform, message->text, std::string(kInstantMessageTitle), MsgIcon::Information);
 }
 
 void frmInfractions::RefreshAltEntry() {
@@ -498,10 +495,7 @@ void frmInfractions::Command1Click() {
     StuName->setFocus();
 
     if (grid_.OverMaximum()) {
-        if (ws_.platform.prompter) {
-            ws_.platform.prompter->Message({std::string(kMaximumMessage), std::string(kNoticeTitle),
-                                            MsgButtons::Ok, MsgIcon::Exclamation, 0});
-        }
+        Tell(ws_.platform, std::string(kMaximumMessage), std::string(kNoticeTitle), MsgIcon::Exclamation);
         cmdDoneClick();
         return;
     }
@@ -532,10 +526,8 @@ void frmInfractions::cmdDoneClick() {
     // The entries taken from "Not Entered.txt" went with the batch; those
     // still not entered are kept in the file again.
     notEntered_.entries.clear();
-    if (!result.message.empty() && ws_.platform.prompter) {
-        ws_.platform.prompter->Message(
-            {result.message, std::string(kNoticeTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
-    }
+    if (!result.message.empty())
+        Tell(ws_.platform, result.message, std::string(kNoticeTitle), MsgIcon::Exclamation);
     CloseWindow(false);
 }
 
@@ -543,11 +535,8 @@ void frmInfractions::Command3Click() {
     if (!ws_.paths.NetUserStatus.empty())
         CheckMyMessages();
     if (grid_.HasEntry() && !viewingPrevious_) {
-        const MsgAnswer answer =
-            ws_.platform.prompter
-                ? ws_.platform.prompter->Message({std::string(kCancelQuestion), std::string(kCancelTitle),
-                                                  MsgButtons::YesNo, MsgIcon::Critical, 0})
-                : MsgAnswer::No;
+        const MsgAnswer answer = Ask(ws_.platform, {std::string(kCancelQuestion), std::string(kCancelTitle),
+                                                    MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (answer != MsgAnswer::Yes)
             return;
     }
@@ -690,9 +679,7 @@ void frmInfractions::NoteColumn(int row) {
         return;
     const std::string number = TrimBlanks(ws_.store.CurrentStudent.StudentNumber());
     if (number.empty()) {
-        if (ws_.platform.prompter)
-            ws_.platform.prompter->Notify(std::string(kNoStudentNumberStart) + student +
-                                          std::string(kNoStudentNumberEnd));
+        Tell(ws_.platform, std::string(kNoStudentNumberStart) + student + std::string(kNoStudentNumberEnd));
         return;
     }
 

@@ -1,9 +1,12 @@
 #include "entry/gui/frmWrongTeach.h"
 
 #include <QFocusEvent>
+#include <QPointer>
+#include <memory>
 
 #include "entry/WrongTeach.h"
 #include "platform/gui/Guard.h"
+#include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
 #include "platform/gui/WindowHelpers.h"
@@ -47,8 +50,7 @@ frmWrongTeach::frmWrongTeach(Workspace& ws, const std::string& typedCode, QWidge
     connect(redo, &QPushButton::clicked, this, [this] { RunGuarded([this] { redoClick(); }); });
     connect(ADD, &QPushButton::clicked, this, [this] { RunGuarded([this] { ADDClick(); }); });
 
-    if (Prompter* prompter = ws_.platform.prompter)
-        prompter->Beep();
+    ws_.platform.prompter->Beep();
     CentreOnScreen(this);
 
     RunGuarded([this] {
@@ -87,8 +89,7 @@ void frmWrongTeach::okClick() {
     const std::string text = Combo1->isHidden() ? std::string("error") : FromQt(Combo1->currentText());
     std::optional<std::string> choice = WrongTeachChoice(text);
     if (!choice) {
-        if (Prompter* prompter = ws_.platform.prompter)
-            prompter->Message(WrongTeachTryAgainMessage());
+        Ask(ws_.platform, WrongTeachTryAgainMessage());
         return;
     }
     choice_ = std::move(*choice);
@@ -107,15 +108,12 @@ void frmWrongTeach::redoClick() {
 
 void frmWrongTeach::ADDClick() {
     WrongTeachAddResult result = WrongTeachAdd(ws_, typedCode_);
-    Prompter* prompter = ws_.platform.prompter;
     switch (result.outcome) {
         case WrongTeachAddOutcome::NothingToAdd:
-            if (prompter)
-                prompter->Beep();
+            ws_.platform.prompter->Beep();
             return;
         case WrongTeachAddOutcome::Refused:
-            if (prompter)
-                prompter->Message({result.message, "VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0});
+            Tell(ws_.platform, result.message, "VRS", MsgIcon::Exclamation);
             return;
         case WrongTeachAddOutcome::Added:
             addedKey_ = std::move(result.key);
@@ -127,12 +125,16 @@ void frmWrongTeach::ADDClick() {
 std::optional<std::string> QtStaffCodePrompt::AskForStaffKey(Workspace& ws, const std::string& code) {
     std::string choice;
     {
-        frmWrongTeach window(ws, code, parent_);
-        if (window.exec() != QDialog::Accepted)
+        // The window under this one may be closed for good while it is up (a
+        // timer's doing) and take it along; exec() then answers Rejected.
+        QPointer<frmWrongTeach> opened = new frmWrongTeach(ws, code, DialogParent(mainWindow_));
+        const int result = opened->exec();
+        const std::unique_ptr<frmWrongTeach> window(opened.data());
+        if (result != QDialog::Accepted || !window)
             return std::nullopt;
-        if (window.AddedKey())
-            return window.AddedKey();
-        choice = window.Choice();
+        if (window->AddedKey())
+            return window->AddedKey();
+        choice = window->Choice();
     }
     // The window is gone before the chosen code is looked up: a code that is
     // still unknown opens a fresh window for it.

@@ -57,15 +57,16 @@ private:
     std::string choice_;
 };
 
-// Answers LookUpStaff's question with the staff-code window.
+// Answers LookUpStaff's question with the staff-code window, opened over the
+// active window (DialogParent) so that focus goes back to where the code was typed.
 class QtStaffCodePrompt : public StaffCodePrompt {
 public:
-    explicit QtStaffCodePrompt(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
+    explicit QtStaffCodePrompt(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {}
+    void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
     std::optional<std::string> AskForStaffKey(Workspace& ws, const std::string& code) override;
 
 private:
-    QWidget* parent_;
+    QWidget* mainWindow_;
 };
 
 }  // namespace varsen

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTime>
 #include <QUrl>
@@ -18,23 +19,24 @@ namespace varsen {
 
 namespace {
 
-struct ButtonSet {
-    std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttons;
-};
-
-ButtonSet ButtonsFor(MsgButtons b) {
-    using SB = QMessageBox::StandardButton;
-    switch (b) {
-        case MsgButtons::Ok: return {{{SB::Ok, MsgAnswer::Ok}}};
-        case MsgButtons::OkCancel: return {{{SB::Ok, MsgAnswer::Ok}, {SB::Cancel, MsgAnswer::Cancel}}};
-        case MsgButtons::YesNo: return {{{SB::Yes, MsgAnswer::Yes}, {SB::No, MsgAnswer::No}}};
-        case MsgButtons::YesNoCancel:
-            return {{{SB::Yes, MsgAnswer::Yes}, {SB::No, MsgAnswer::No}, {SB::Cancel, MsgAnswer::Cancel}}};
-        case MsgButtons::RetryCancel: return {{{SB::Retry, MsgAnswer::Retry}, {SB::Cancel, MsgAnswer::Cancel}}};
-        case MsgButtons::AbortRetryIgnore:
-            return {{{SB::Abort, MsgAnswer::Abort}, {SB::Retry, MsgAnswer::Retry}, {SB::Ignore, MsgAnswer::Ignore}}};
+QMessageBox::StandardButton StandardButtonFor(MsgAnswer answer) {
+    switch (answer) {
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        case MsgAnswer::Ignore:
+            return QMessageBox::Ignore;
     }
-    return {{{SB::Ok, MsgAnswer::Ok}}};
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon IconFor(MsgIcon icon) {
@@ -50,26 +52,37 @@ QMessageBox::Icon IconFor(MsgIcon icon) {
 
 }  // namespace
 
+QWidget* DialogParent(QWidget* mainWindow) {
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : mainWindow;
+}
+
 MsgAnswer QtPrompter::Message(const MessageRequest& request) {
-    // The program's messages break their lines with carriage returns.
-    QMessageBox box(IconFor(request.icon), ToQt(request.title), ToQtLines(request.text), QMessageBox::NoButton,
-                    parent_);
-    ButtonSet set = ButtonsFor(request.buttons);
-    for (std::size_t i = 0; i < set.buttons.size(); ++i) {
-        auto* b = box.addButton(set.buttons[i].first);
-        if (static_cast<int>(i) == request.defaultButton) box.setDefaultButton(b);
+    // The program's messages break their lines with carriage returns. The
+    // window under the box may be closed for good while the box is up (a
+    // timer's doing) and take the box along; exec() then answers Rejected.
+    QPointer<QMessageBox> box =
+        new QMessageBox(IconFor(request.icon), ToQt(request.title), ToQtLines(request.text),
+                        QMessageBox::NoButton, DialogParent(mainWindow_));
+    const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* b = box->addButton(StandardButtonFor(buttons[i]));
+        if (static_cast<int>(i) == request.defaultButton)
+            box->setDefaultButton(b);
     }
-    int chosen = box.exec();
-    for (const auto& [sb, answer] : set.buttons) {
-        if (chosen == sb) return answer;
+    const int chosen = box->exec();
+    delete box.data();
+    for (MsgAnswer answer : buttons) {
+        if (chosen == StandardButtonFor(answer))
+            return answer;
     }
     // Closing the box answers as its escape button would.
-    return set.buttons.size() == 1 ? set.buttons.front().second : MsgAnswer::Cancel;
+    return buttons.size() == 1 ? buttons.front() : MsgAnswer::Cancel;
 }
 
 std::optional<std::string> QtPrompter::Input(const InputRequest& request) {
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, ToQt(request.title), ToQt(request.prompt),
+    QString text = QInputDialog::getText(DialogParent(mainWindow_), ToQt(request.title), ToQt(request.prompt),
                                          request.masked ? QLineEdit::Password : QLineEdit::Normal,
                                          ToQt(request.defaultText), &ok);
     if (!ok) return std::nullopt;

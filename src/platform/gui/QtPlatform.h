@@ -6,16 +6,21 @@
 
 namespace varsen {
 
+// The window a dialog opens over: the active window, so that focus goes back
+// to the window the user was typing in when the dialog closes; the main
+// window (the fallback) while none of the program's windows is active.
+QWidget* DialogParent(QWidget* mainWindow);
+
 class QtPrompter : public Prompter {
 public:
-    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
+    explicit QtPrompter(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {}
+    void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
     MsgAnswer Message(const MessageRequest& request) override;
     std::optional<std::string> Input(const InputRequest& request) override;
     void Beep() override;
 
 private:
-    QWidget* parent_;
+    QWidget* mainWindow_;
 };
 
 class QtClock : public Clock {

@@ -175,12 +175,10 @@ std::optional<SpellingDialogOutcome> SpellingDialogModel::Ok(Workspace& ws, std:
     outcome.chosenName = oldSpelling.find(',') != std::string::npos ? RemoveFirstComma(oldSpelling)
                                                                     : NameToFirstLast(oldSpelling);
     if (update) {
-        Prompter* prompter = ws.platform.prompter;
         const MessageRequest confirm{"You are about to change the spelling of: " + oldSpelling + " to " +
                                          listForm_ + ". Are you sure this is what you want to do?",
                                      "ARE YOU SURE?", MsgButtons::OkCancel, MsgIcon::Question, 0};
-        // Nobody to confirm means no change.
-        if (!prompter || prompter->Message(confirm) != MsgAnswer::Ok)
+        if (Ask(ws.platform, confirm) != MsgAnswer::Ok)
             return std::nullopt;
         outcome.newSpelling = RemoveFirstComma(listForm_);
     }

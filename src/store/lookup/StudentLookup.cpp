@@ -42,11 +42,6 @@ void MakeCurrent(Workspace& ws, long n) {
     ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
 }
 
-void Tell(Workspace& ws, const MessageRequest& request) {
-    if (ws.platform.prompter)
-        ws.platform.prompter->Message(request);
-}
-
 // The pass over every record that backs up the halving search.
 long LinearNameSearch(const Workspace& ws, std::string_view lowerText) {
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
@@ -184,18 +179,20 @@ bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
     if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old); error != kFileOk) {
-        Tell(ws, {"The spelling was not changed: " + std::string(kExceptionsFile) +
-                      " could not be written (file error " + std::to_string(error) + ").",
-                  std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        Tell(ws.platform,
+             "The spelling was not changed: " + std::string(kExceptionsFile) +
+                 " could not be written (file error " + std::to_string(error) + ").",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }
     StudentRecord renamed = old;
     renamed.SetStudentName(newName);
     if (const int error = store.students.Write(store.CurrentRecordNumber, renamed.Bytes());
         error != kFileOk) {
-        Tell(ws, {"The spelling was not changed: the student file could not be written (file error " +
-                      std::to_string(error) + ").",
-                  std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation, 0});
+        Tell(ws.platform,
+             "The spelling was not changed: the student file could not be written (file error " +
+                 std::to_string(error) + ").",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }
     long n = store.CurrentRecordNumber;
@@ -250,8 +247,7 @@ std::optional<StudentLookup> Fallbacks(Workspace& ws, std::string& nameWork, lon
         return StudentLookup{};
     }
 
-    if (ws.platform.prompter)
-        ws.platform.prompter->Beep();
+    ws.platform.prompter->Beep();
     SpellingDialogModel model(ws, nameWork);
     const SpellingDialogOutcome outcome = ws.LookupWindows().ShowSpellCheck(ws, model);
     switch (outcome.action) {
@@ -363,7 +359,7 @@ StudentLookup FindStudentByName(Workspace& ws, std::string_view text, const Look
     ws.Timers().StopNetworkTimers();
 
     if (text.empty()) {
-        Tell(ws, {std::string(kNoNameText), std::string(kNoticeTitle), MsgButtons::Ok, MsgIcon::None, 0});
+        Tell(ws.platform, std::string(kNoNameText), std::string(kNoticeTitle), MsgIcon::None);
         return {};
     }
     if (text.find(' ') == std::string_view::npos)
@@ -388,12 +384,9 @@ bool IsStudentNumberAnswer(std::string_view answer) {
 
 std::optional<std::string> AskStudentAnswer(Workspace& ws, const std::string& title) {
     ws.Timers().StopNetworkTimers();
-    Prompter* prompter = ws.platform.prompter;
-    if (!prompter)
-        return std::nullopt;
     const std::string& offered = ws.lookup.NameToCheck;
-    std::optional<std::string> answer = prompter->Input(
-        {std::string(kStudentPrompt), title, offered == kNoStudent ? std::string() : offered});
+    std::optional<std::string> answer = AskText(
+        ws.platform, {std::string(kStudentPrompt), title, offered == kNoStudent ? std::string() : offered});
     if (!answer || TrimBlanks(*answer).empty())
         return std::nullopt;
     return answer;
@@ -404,8 +397,7 @@ StudentLookup LookUpAnswer(Workspace& ws, std::string_view answer) {
         const std::string number = UpperAscii(answer);
         const long found = FindRecordByNumber(ws, number);
         if (found == 0) {
-            Tell(ws, {"Student " + number + " not found", kNotFoundTitle, MsgButtons::Ok,
-                      MsgIcon::Exclamation, 0});
+            Tell(ws.platform, "Student " + number + " not found", kNotFoundTitle, MsgIcon::Exclamation);
             return {};
         }
         MakeCurrent(ws, found);

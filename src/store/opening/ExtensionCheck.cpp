@@ -104,18 +104,17 @@ int WriteBlock(Workspace& ws, LogBlock block, const Finding& f) {
 }
 
 void AskForFiles(Workspace& ws, const std::string& label) {
-    ws.platform.prompter->Message(
-        {"Please email a copy of the files 'maindata.dat', 'extend.dat' and 'Log.dat' to " +
+    Tell(ws.platform,
+         "Please email a copy of the files 'maindata.dat', 'extend.dat' and 'Log.dat' to " +
              ws.support.Email + " ASAP",
-         label, MsgButtons::Ok, MsgIcon::Critical, 0});
+         label, MsgIcon::Critical);
 }
 
 MsgAnswer AskToRepair(Workspace& ws, const std::string& label) {
-    return ws.platform.prompter->Message(
-        {std::string("An error was found in a student record. A clean copy of "
-                     "the same record has been found.") +
-             " Would you like to repair this record now?",
-         label, MsgButtons::YesNoCancel, MsgIcon::Exclamation, 0});
+    return Ask(ws.platform, {std::string("An error was found in a student record. A clean copy of "
+                                         "the same record has been found.") +
+                                 " Would you like to repair this record now?",
+                             label, MsgButtons::YesNoCancel, MsgIcon::Exclamation, 0});
 }
 
 }  // namespace

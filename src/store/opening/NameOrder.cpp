@@ -47,10 +47,6 @@ std::string_view TrimmedView(std::string_view s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
-}
-
 // A write that fails halfway through a swap would leave one record twice and
 // lose the other; the program stops instead of going on with such a file.
 void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& record) {
@@ -58,11 +54,10 @@ void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& re
     if (error == kFileOk)
         return;
     Trace(ws, "--- ERROR TRAP - NameOrder/WriteRecord/" + std::to_string(error));
-    Ask(ws,
-        {"The student file could not be written (file error " + std::to_string(error) +
+    Tell(ws.platform,
+         "The student file could not be written (file error " + std::to_string(error) +
              "). Please relaunch your program.",
-         std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0},
-        MsgAnswer::Ok);
+         std::string(kFileErrorTitle), MsgIcon::Critical);
     EndProgram(ws);
 }
 
@@ -159,10 +154,9 @@ void TestAlpha(Workspace& ws, long& n) {
         const StudentRecord b(file.Read(n + 1));
         MendEmptyRecord(ws, n, a);
         if (NameField(a).find(kCorruptNameMark) != std::string_view::npos) {
-            Ask(ws,
-                {"Fatal Error reading data. Please call " + ws.support.Phone + " for assistance.",
-                 "Corrupted Data !!!!", MsgButtons::Ok, MsgIcon::Exclamation, 0},
-                MsgAnswer::Ok);
+            Tell(ws.platform,
+                 "Fatal Error reading data. Please call " + ws.support.Phone + " for assistance.",
+                 "Corrupted Data !!!!", MsgIcon::Exclamation);
             EndProgram(ws);
         }
         if (b.Code(1) == 0) {
@@ -339,12 +333,11 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
         Trace(ws,
               "We're not the publisher so we are telling them to have the publisher freshly launch - program "
               "ends here");
-        Ask(ws,
-            {"The maindata file needs minor repair. Please ask your publisher to freshly launch her program "
+        Tell(ws.platform,
+             "The maindata file needs minor repair. Please ask your publisher to freshly launch her program "
              "and "
              "reclose it.",
-             "Unable to launch VRS", MsgButtons::Ok, MsgIcon::Exclamation, 0},
-            MsgAnswer::Ok);
+             "Unable to launch VRS", MsgIcon::Exclamation);
         EndProgram(ws);
     }
 
@@ -358,13 +351,11 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
     }
     if (ws.store.RecordCount < 2) {
         Trace(ws, "We will give them the chance to grab a backup");
-        if (Ask(ws,
-                {"There is no data here, would you like to try another copy?", std::string(kRepairTitle),
-                 MsgButtons::YesNo, MsgIcon::None, 0},
-                MsgAnswer::No) == MsgAnswer::Yes) {
+        if (Ask(ws.platform, {"There is no data here, would you like to try another copy?",
+                              std::string(kRepairTitle), MsgButtons::YesNo, MsgIcon::None, 0}) ==
+            MsgAnswer::Yes) {
             ws.Windows().ShowRollBackWindow(ws);
-            Ask(ws, {"Please Relaunch your program.", "VRS", MsgButtons::Ok, MsgIcon::None, 0},
-                MsgAnswer::Ok);
+            Tell(ws.platform, "Please Relaunch your program.", "VRS", MsgIcon::None);
             Trace(ws, "Data Rolled back program ends");
             EndProgram(ws);
         }
@@ -373,11 +364,10 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
     const RebuildResult rebuilt = RebuildStudentFile(ws);
     if (rebuilt.fileError != kFileOk) {
         Trace(ws, "--- ERROR TRAP - RepairLostEndOfFileMarker/" + std::to_string(rebuilt.fileError));
-        Ask(ws,
-            {"The student file needs repair, but fixdata.tmp could not be written (file error " +
+        Tell(ws.platform,
+             "The student file needs repair, but fixdata.tmp could not be written (file error " +
                  std::to_string(rebuilt.fileError) + "). Please relaunch your program.",
-             std::string(kFileErrorTitle), MsgButtons::Ok, MsgIcon::Critical, 0},
-            MsgAnswer::Ok);
+             std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }
     ws.Windows().ShowTimedNotice(

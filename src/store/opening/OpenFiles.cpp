@@ -27,10 +27,6 @@ constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {"All Star", "V
                                                                   "Varsen Three", "Varsen Four"};
 constexpr std::string_view kTopRatingTitle = "All Star";
 
-MsgAnswer Ask(Workspace& ws, const MessageRequest& request, MsgAnswer unanswered) {
-    return ws.platform.prompter ? ws.platform.prompter->Message(request) : unanswered;
-}
-
 void Remove(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -60,16 +56,13 @@ void PutRebuiltFileInPlace(Workspace& ws) {
     if (!ec)
         return;
     Trace(ws, "--- ERROR TRAP - OpenFiles/FixedDataFileError/" + ec.message());
-    Ask(ws, {"Please relaunch your computer and try again.", "VRS", MsgButtons::Ok, MsgIcon::Critical, 0},
-        MsgAnswer::Ok);
+    Tell(ws.platform, "Please relaunch your computer and try again.", "VRS", MsgIcon::Critical);
     EndProgram(ws);
 }
 
 [[noreturn]] void NoRecordsFound(Workspace& ws) {
-    if (Ask(ws,
-            {"No records are found. Would you like to try backed up data?", std::string(kRepairTitle),
-             MsgButtons::YesNo, MsgIcon::None, 0},
-            MsgAnswer::No) == MsgAnswer::Yes)
+    if (Ask(ws.platform, {"No records are found. Would you like to try backed up data?",
+                          std::string(kRepairTitle), MsgButtons::YesNo, MsgIcon::None, 0}) == MsgAnswer::Yes)
         ws.Windows().ShowRollBackWindow(ws);
     EndProgram(ws);
 }
@@ -83,29 +76,24 @@ void CheckExtensionCounter(Workspace& ws) {
     if (store.CurrentExtension.CounterValue() >= 1)
         return;
     const std::string title(kFileErrorTitle);
-    Ask(ws, {"Error in extension file, attempting file repair.", title, MsgButtons::Ok, MsgIcon::Critical, 0},
-        MsgAnswer::Ok);
+    Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);
     if (store.extensions.Count() < 2) {
         store.CurrentExtension = ExtensionRecord::Counter(1);
         if (store.extensions.Write(1, store.CurrentExtension.Bytes()) == kFileOk) {
-            Ask(ws, {"File Repaired." + std::string(20, ' '), title, MsgButtons::Ok, MsgIcon::Critical, 0},
-                MsgAnswer::Ok);
+            Tell(ws.platform, "File Repaired." + std::string(20, ' '), title, MsgIcon::Critical);
             return;
         }
     }
-    Ask(ws,
-        {"Extension file repair was NOT successfull. Please call " + ws.support.Phone + " for assistance.",
-         title, MsgButtons::Ok, MsgIcon::Exclamation, 0},
-        MsgAnswer::Ok);
+    Tell(ws.platform,
+         "Extension file repair was NOT successfull. Please call " + ws.support.Phone + " for assistance.",
+         title, MsgIcon::Exclamation);
     EndProgram(ws);
 }
 
 [[noreturn]] void TeacherFileBad(Workspace& ws, const std::string& errorText) {
     Trace(ws, "--- ERROR TRAP - OpenFiles/TeacherFileBad/" + errorText);
-    Ask(ws,
-        {"Fatal error reading TEACHER.DAT in " + ws.paths.WorkingDir.string() + " " + errorText, "VRS",
-         MsgButtons::Ok, MsgIcon::Critical, 0},
-        MsgAnswer::Ok);
+    Tell(ws.platform, "Fatal error reading TEACHER.DAT in " + ws.paths.WorkingDir.string() + " " + errorText,
+         "VRS", MsgIcon::Critical);
     EndProgram(ws);
 }
 
@@ -160,12 +148,11 @@ void LoadRatingTitles(Workspace& ws) {
             ws.settings.VarsenAliases[i] = (*lines)[i];
         return;
     }
-    Ask(ws,
-        {"There is an error in the file that stores your Varsen Alias titles. It is being deleted. Your "
+    Tell(ws.platform,
+         "There is an error in the file that stores your Varsen Alias titles. It is being deleted. Your "
          "titles "
          "will be reset to the VRS defaults. Use Site Editor Option #1 to retitle your Varsens.",
-         "VRS", MsgButtons::Ok, MsgIcon::None, 0},
-        MsgAnswer::Ok);
+         "VRS", MsgIcon::None);
     Remove(titles);
     SetDefaultTitles(ws);
 }
@@ -194,11 +181,10 @@ void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber
             store.CurrentRecordNumber = n;
         } else {
             AppendEventLines(ws, {"No match was found, warning user."});
-            Ask(ws,
-                {"Unfortunately, another user on your network has altered the record you are working on. You "
+            Tell(ws.platform,
+                 "Unfortunately, another user on your network has altered the record you are working on. You "
                  "should probably stop what you are doing now and start again.",
-                 "Sharing Conflict", MsgButtons::Ok, MsgIcon::Exclamation, 0},
-                MsgAnswer::Ok);
+                 "Sharing Conflict", MsgIcon::Exclamation);
             StudentRecord last(store.students.Read(store.RecordCount));
             last.MakeEndMarker();
             store.students.Write(store.RecordCount + 2, last.Bytes());

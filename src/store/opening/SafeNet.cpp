@@ -150,7 +150,7 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
     const std::string date = ConvertDateCode(ws.dates, line.dayCode, Today(ws));
     MessageRequest ask{"This record was deleted on " + date + "\r" + "Would you like to recover it?", text,
                        MsgButtons::YesNo, MsgIcon::None, 0};
-    if (ws.platform.prompter->Message(ask) != MsgAnswer::Yes) {
+    if (Ask(ws.platform, ask) != MsgAnswer::Yes) {
         result.outcome = SafeNetOutcome::Declined;
         return result;
     }
