@@ -89,6 +89,8 @@ inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
 // slip state is 1 << stage, so bit 0 (the owed bit) is no stage.
 inline constexpr int kStageCount = 7;
 inline constexpr int kStageBits = 0xFE;
+// Bit 0 of a consequence byte or mask: a consequence is owed.
+inline constexpr int kOwedBit = 1;
 // A consequence character: the stages 1 to 7, then the special consequences
 // A to I (list position p of a consequence list stands for character p).
 inline constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";

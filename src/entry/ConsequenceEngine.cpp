@@ -11,7 +11,6 @@ namespace varsen {
 
 namespace {
 
-constexpr int kOwedBit = 1;
 constexpr char kNonProgOwed = '\\';
 constexpr char kCappedMark = '+';
 constexpr char kFreeFlagSlot = '?';

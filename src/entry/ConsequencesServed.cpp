@@ -12,8 +12,6 @@ namespace varsen {
 
 namespace {
 
-constexpr int kOwedBit = 1;
-
 // Serving a stage clears its slip bit; a cleared-slip marker in Flags (left
 // where a stage of the credit set was not credited) is freed, and with it
 // the consequence is no longer owed.

@@ -1,6 +1,7 @@
 #include "store/WorkspaceRules.h"
 
 #include "base/LogFormat.h"
+#include "base/WorkFiles.h"
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -34,12 +35,12 @@ void ReportLinkZero(Workspace& ws) {
 [[noreturn]] void ReportDamagedExtension(Workspace& ws, const std::string& name, long recordNumber) {
     AppendEvent(ws, "Found in SynchDates");
     AppendEventLines(ws,
-                     {PrintZoneLine({"", "GetModuleHandleA Succeeded"}), PrintZoneLine({"", name}),
+                     {PrintZoneLine({"", std::string(kModuleFoundTrace)}), PrintZoneLine({"", name}),
                       PrintZoneLine({"", "Extension Number =" + NumberText(recordNumber)}), RuleLine(40)});
     Ask(ws.platform, {"An error has been found in the record of " + name + "\r" +
                           "Please email the files 'extend.dat, 'maindata.dat' and 'Log.dat' to" +
                           ws.support.Email + " ASAP.",
-                      "Extend.dat Error", MsgButtons::Ok, MsgIcon::Critical, 0});
+                      std::string(kExtensionErrorText), MsgButtons::Ok, MsgIcon::Critical, 0});
     EndProgram(ws);
 }
 

@@ -236,7 +236,9 @@ TEST_F(HistoryTest, SpillThatCannotBeLinkedIsRefusedAndWritesNothing) {
     HistoryResult r = AddHistoryEntries(Target(), timers, {}, "ab", "CD", "", "xy", 'M');
     EXPECT_EQ(r.status, HistoryStatus::Refused);
     EXPECT_EQ(r.added, 1);
-    EXPECT_EQ(r.message.rfind("The extension file is full: ", 0), 0u) << r.message;
+    EXPECT_EQ(r.message,
+              "The extension file is full: extension record 10000 cannot be linked (a link holds four "
+              "digits). The history of Lane Ruth is full and takes no further entries.");
     EXPECT_EQ(Student().History(), "Mxya .CD" + almostFull);
     EXPECT_EQ(StudentRecord(store.students.Read(1)), Student());
 

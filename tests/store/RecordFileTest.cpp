@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 #include "support/TempDir.h"
@@ -81,6 +82,29 @@ TEST(ExtensionRecord, SpillLayoutCounterAndLinks) {
     EXPECT_EQ(ExtensionLinkCell(57), "EXTE0057");
     EXPECT_EQ(ExtensionLinkTarget("EXTE0057"), 57);
     EXPECT_EQ(ExtensionLinkTarget("DAB1.XAB"), 0);
+}
+
+// The walk's link test and the link parser read the same mark: a cell the
+// parser follows is always a link to the walk, and a marked cell without four
+// digits is a link to nowhere (record 0), never an entry.
+TEST(ExtensionRecord, WalkAndParserAgreeOnLinkCells) {
+    struct Case {
+        std::string_view cell;
+        bool link;
+        long target;
+    };
+    const Case cases[] = {
+        {"EXTE0002", true, 2}, {"EXTE9999", true, 9999}, {"EXTE0002////", true, 2}, {"EXTE00A2", true, 0},
+        {"EXTE002", true, 0},  {"EXTE", true, 0},        {"exte0002", false, 0},    {"XEXTE001", false, 0},
+        {"EXT", false, 0},     {"", false, 0},           {"DAB1.XAB", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell));
+        EXPECT_EQ(HistoryWalk::IsLinkCell(c.cell), c.link);
+        EXPECT_EQ(ExtensionLinkTarget(c.cell), c.target);
+    }
+    EXPECT_EQ(ExtensionLinkCell(9999), "EXTE9999");
+    EXPECT_EQ(ExtensionLinkTarget(ExtensionLinkCell(2)), 2);
 }
 
 }  // namespace

@@ -82,6 +82,24 @@ protected:
     }
     std::string Files() { return dir.Read("maindata.dat") + "|" + dir.Read("extend.dat"); }
 
+    // Days 49 to 1 over the student record and extension records 3 and 2,
+    // record 3 in the linking repair's layout (14 events and the link in the
+    // 15th slot). The front is out of order, so the rebuild has work to do,
+    // and in order the chain needs one record more.
+    void SetRepairedChainThatNoLongerFits() {
+        SetExtension(2, Days(14, 1));
+        std::string repaired;
+        for (const auto& c : Days(28, 15))
+            repaired += c;
+        repaired += "EXTE0002/" + Name13().substr(0, 5) + "\r\n";
+        ASSERT_EQ(repaired.size(), kExtensionRecordLength);
+        ASSERT_EQ(ws.store.extensions.Write(3, repaired), 0);
+        SetStudent(Join(Days(49, 29), {"EXTE0003"}));
+        std::string history = Student().History();
+        std::swap_ranges(history.begin(), history.begin() + 8, history.begin() + 8);
+        Student().SetHistory(history);
+    }
+
     // The events of the written record and its chain, as every reader sees them.
     Cells EventsOnFile() {
         StudentRecord onFile(ws.store.students.Read(ws.store.CurrentRecordNumber));
@@ -205,19 +223,7 @@ TEST_F(SynchDatesTest, FewerEventsFillTheLowestExtensionRecordsFirst) {
 
 TEST_F(SynchDatesTest, ARepairedChainThatNoLongerFitsTakesANewRecordAndLosesNothing) {
     SetCounter(3);
-    SetExtension(2, Days(14, 1));
-    // The linking repair's layout: 14 events and the link in the 15th slot.
-    std::string repaired;
-    for (const auto& c : Days(28, 15))
-        repaired += c;
-    repaired += "EXTE0002/" + Name13().substr(0, 5) + "\r\n";
-    ASSERT_EQ(repaired.size(), kExtensionRecordLength);
-    ASSERT_EQ(ws.store.extensions.Write(3, repaired), 0);
-    SetStudent(Join(Days(49, 29), {"EXTE0003"}));
-    // Out of order at the front, so the rebuild has work to do.
-    std::string history = Student().History();
-    std::swap_ranges(history.begin(), history.begin() + 8, history.begin() + 8);
-    Student().SetHistory(history);
+    SetRepairedChainThatNoLongerFits();
 
     SynchResult r = Synch();
     ASSERT_TRUE(r.Ok()) << r.message;
@@ -226,6 +232,21 @@ TEST_F(SynchDatesTest, ARepairedChainThatNoLongerFitsTakesANewRecordAndLosesNoth
     EXPECT_EQ(ExtensionRecord(Extension(1)).CounterValue(), 4);
     EXPECT_EQ(Extension(4).substr(104, 8), "EXTE0003");
     EXPECT_EQ(Student().Cell(9), "EXTE0004");
+}
+
+TEST_F(SynchDatesTest, AChainThatWouldNeedAnUnlinkableRecordIsRefusedAndChangesNothing) {
+    SetCounter(kMaxLinkedExtension);
+    SetRepairedChainThatNoLongerFits();
+    const std::string before = Files();
+    const StudentRecord buffer = Student();
+
+    SynchResult r = Synch();
+    EXPECT_EQ(r.status, SynchStatus::Refused);
+    EXPECT_EQ(r.message,
+              "The extension file is full: extension record 10000 cannot be linked (a link holds four "
+              "digits). The dates of Lane Ruth were not put in order.");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Student(), buffer);
 }
 
 TEST_F(SynchDatesTest, ADamagedChainChangesNothing) {

@@ -124,6 +124,11 @@ HistoryResult AddHistoryEntries(const StudentTarget& target, NetworkTimers& time
     return result;
 }
 
+std::string ExtensionFileFullText(long recordNumber) {
+    return "The extension file is full: extension record " + std::to_string(recordNumber) +
+           " cannot be linked (a link holds four digits).";
+}
+
 long NextExtensionRecordNumber(const RecordFile& extensions) {
     long next = ExtensionRecord(extensions.Read(1)).CounterValue() + 1;
     // An empty, zero or negative counter is a lost one.
@@ -140,8 +145,7 @@ HistoryResult SpillHistoryToExtension(const StudentTarget& target, NetworkTimers
     if (next > kMaxLinkedExtension) {
         HistoryResult refused;
         refused.status = HistoryStatus::Refused;
-        refused.message = "The extension file is full: extension record " + std::to_string(next) +
-                          " cannot be linked (a link holds four digits). The history of " +
+        refused.message = ExtensionFileFullText(next) + " The history of " +
                           TrimBlanks(student.StudentName()) + " is full and takes no further entries.";
         return refused;
     }

@@ -33,6 +33,9 @@ inline constexpr std::string_view kSystemStaffKey = "o1";
 inline constexpr std::size_t kMaxEntryCodes = 7;
 // A link cell names the record in four digits.
 inline constexpr long kMaxLinkedExtension = 9999;
+// Why extension record `recordNumber` (past kMaxLinkedExtension) cannot be
+// used; the caller adds what was left undone.
+std::string ExtensionFileFullText(long recordNumber);
 
 // The other member of the kind's twin pair, or '\0' for a kind without one.
 char TwinOfKind(char kind);

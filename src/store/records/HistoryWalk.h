@@ -74,7 +74,7 @@ public:
         return end_;
     }
 
-    static bool IsLinkCell(std::string_view cell) { return cell.substr(0, 4) == "EXTE"; }
+    static bool IsLinkCell(std::string_view cell) { return HasExtensionLinkMark(cell); }
     static bool IsEmptyCell(std::string_view cell) {
         return cell.empty() || cell[0] == '/' || static_cast<unsigned char>(cell[0]) <= 32;
     }

@@ -9,7 +9,7 @@ StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view 
     StudentRecord r;
     r.SetStudentName(name);
     r.SetDataSinceCode(dataSinceCode);
-    r.SetRestartCode("--");
+    r.SetRestartCode(kNoRestart);
     r.SetSlipState(0);
     r.SetGradeCode("#");
     r.SetConsequenceMask(defaultStageMask);
@@ -64,14 +64,16 @@ long ExtensionRecord::CounterValue() const {
 
 std::string ExtensionLinkCell(long recordNumber) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "EXTE%04ld", recordNumber);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%04ld", recordNumber);
+    return std::string(kExtensionLinkMark) + buf;
 }
 
 long ExtensionLinkTarget(std::string_view cell) {
-    if (cell.size() < 8 || cell.substr(0, 4) != "EXTE") return 0;
+    constexpr std::size_t kDigits = 4;
+    if (cell.size() < kExtensionLinkMark.size() + kDigits || !HasExtensionLinkMark(cell))
+        return 0;
     long n = 0;
-    for (char c : cell.substr(4, 4)) {
+    for (char c : cell.substr(kExtensionLinkMark.size(), kDigits)) {
         if (c < '0' || c > '9') return 0;
         n = n * 10 + (c - '0');
     }

@@ -22,6 +22,8 @@ constexpr std::size_t kExtensionOwnerLength = 13;
 constexpr std::size_t kStudentNameWidth = 28;
 inline constexpr std::string_view kEndMarkerName = "zzz zzz";
 inline constexpr std::string_view kEmptyHistoryCell = "////////";
+// The RestartCode of a student whose history has never been restarted.
+inline constexpr std::string_view kNoRestart = "--";
 
 // A fixed-length byte record with field access by 1-based position.
 template <std::size_t N>
@@ -122,7 +124,15 @@ public:
 #undef VARSEN_TEXT_FIELD
 #undef VARSEN_CODE_FIELD
 
-// "EXTE" and the record number in four digits; the number must be 1..9999.
+// A link cell is this mark and the record number in four digits.
+inline constexpr std::string_view kExtensionLinkMark = "EXTE";
+// Whether the cell bears the link mark; the walk and the link parser both
+// decide by it, so a cell is never a link to one and data to the other.
+inline bool HasExtensionLinkMark(std::string_view cell) {
+    return cell.starts_with(kExtensionLinkMark);
+}
+
+// The link cell of a record; the number must be 1..9999.
 std::string ExtensionLinkCell(long recordNumber);
 // The record number a link cell names, or 0 when the cell is not a link.
 long ExtensionLinkTarget(std::string_view cell);

@@ -191,10 +191,9 @@ std::optional<SynchResult> PlanRefill(const StudentTarget& target, const std::ve
         long next = std::max(NextExtensionRecordNumber(target.extensions), numbers.back() + 1);
         const long last = next + static_cast<long>(needed - numbers.size()) - 1;
         if (last > kMaxLinkedExtension) {
-            return Unchanged(SynchStatus::Refused,
-                             "The extension file is full: extension record " + std::to_string(last) +
-                                 " cannot be linked (a link holds four digits). The dates of " +
-                                 StudentLabel(target.student) + " were not put in order.");
+            return Unchanged(SynchStatus::Refused, ExtensionFileFullText(last) + " The dates of " +
+                                                       StudentLabel(target.student) +
+                                                       " were not put in order.");
         }
         for (; next <= last; ++next) {
             numbers.push_back(next);

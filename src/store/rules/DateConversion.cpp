@@ -9,6 +9,7 @@
 
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
 
@@ -20,7 +21,6 @@ namespace {
 // school year that holds today.
 constexpr std::string_view kAugustStart = "AUG 1";
 constexpr std::string_view kJanuaryStart = "JAN 1";
-constexpr std::string_view kNoRestart = "--";
 // A restart file line: the marker's three-digit number, then its history entry.
 constexpr std::size_t kRestartEntryPos = 3;
 constexpr std::size_t kCellDatePos = kHistoryCellLength - 2;
@@ -237,7 +237,11 @@ DateConversionResult FailedAfterReplacing(std::vector<Replacement>& files, int e
 DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& workingDir, const DateState& dates,
                                               std::chrono::year_month_day today) {
     auto workFile = [&workingDir](std::string_view name) { return ResolveFileName(workingDir, name); };
-    const std::filesystem::path yearStart = workFile(kYearStartFileName);
+    // The converted copy of a file: its name with the extension ".jan".
+    auto copyFile = [&workFile](std::string_view name) {
+        return workFile(std::filesystem::path(name).replace_extension(".jan").string());
+    };
+    const std::filesystem::path yearStart = workFile(kYearStartFile);
     std::error_code ec;
     if (std::filesystem::is_regular_file(yearStart, ec)) {
         DateConversionResult r;
@@ -248,28 +252,28 @@ DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& worki
     DayCodeRecoder recoder(dates, today);
     std::vector<Replacement> files;
     std::optional<Failure> failure;
-    if (auto bytes = ReadIfPresent(workFile("maindata.dat"), failure)) {
-        files.push_back({workFile("maindata.dat"), workFile("maindata.jan"), *bytes, *bytes});
+    if (auto bytes = ReadIfPresent(workFile(kStudentFile), failure)) {
+        files.push_back({workFile(kStudentFile), copyFile(kStudentFile), *bytes, *bytes});
         failure = ConvertStudentFile(files.back().converted, recoder);
     }
     if (!failure) {
-        if (auto bytes = ReadIfPresent(workFile("extend.dat"), failure)) {
-            files.push_back({workFile("extend.dat"), workFile("extend.jan"), *bytes, *bytes});
+        if (auto bytes = ReadIfPresent(workFile(kExtensionFile), failure)) {
+            files.push_back({workFile(kExtensionFile), copyFile(kExtensionFile), *bytes, *bytes});
             failure = ConvertExtensionFile(files.back().converted, recoder);
         }
     }
     if (!failure) {
-        const std::filesystem::path restart = workFile("restart.dat");
+        const std::filesystem::path restart = workFile(kRestartFile);
         if (auto bytes = ReadIfPresent(restart, failure)) {
             auto lines = ReadTextLines(restart);
             if (!lines) {
                 failure = Failure{DateConversionStatus::FileError, kPermissionDenied,
-                                  "restart.dat could not be read."};
+                                  std::string(kRestartFile) + " could not be read."};
             } else if (!(failure = ConvertRestartLines(*lines, recoder))) {
                 std::string converted;
                 for (const std::string& line : *lines)
                     converted += line + "\r\n";
-                files.push_back({restart, workFile("restart.jan"), *bytes, converted});
+                files.push_back({restart, copyFile(kRestartFile), *bytes, converted});
             }
         }
     }
@@ -295,7 +299,7 @@ DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& worki
     }
     // Last: the mark that the data now counts from 1 January.
     if (int err = WriteTextFileAtomic(yearStart, {kJanuaryYearStartLine}); err != kFileOk)
-        return FailedAfterReplacing(files, err, std::string(kYearStartFileName) + " could not be written.");
+        return FailedAfterReplacing(files, err, std::string(kYearStartFile) + " could not be written.");
     return {};
 }
 

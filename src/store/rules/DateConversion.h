@@ -25,7 +25,6 @@ struct DateConversionResult {
     bool Ok() const { return status == DateConversionStatus::Done; }
 };
 
-inline constexpr const char* kYearStartFileName = "NZ.dat";
 inline constexpr const char* kJanuaryYearStartLine = "01-01-08";
 
 // Converts the data of the working folder into copies beside the originals,

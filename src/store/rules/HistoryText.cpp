@@ -3,13 +3,12 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 
 namespace varsen {
 
 namespace {
-
-constexpr std::string_view kConsequenceCharacters = "1234567ABCDEFGHI";
 
 // The name at the code's position in a parallel list, or nullptr when the
 // code is not in the list.
@@ -22,7 +21,7 @@ const std::string* NameForCode(std::string_view codes, const std::vector<std::st
 
 std::string DescribeRestart(const std::filesystem::path& workingDir, std::string_view entry) {
     const std::string fallback = "Behavior History Restart";
-    std::filesystem::path file = ResolveFileName(workingDir, "restart.dat");
+    std::filesystem::path file = ResolveFileName(workingDir, kRestartFile);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return fallback;

@@ -6,6 +6,7 @@
 
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -13,11 +14,9 @@ namespace varsen {
 
 namespace {
 
-constexpr int kOwedBit = 1;
 // The stage bits run from 2 (stage 1) to 128 (stage 7); bit 0 of a mask is
 // the owed position, never a stage.
-constexpr int kHighestStageBit = 128;
-constexpr int kStageBits = 0xFE;
+constexpr int kHighestStageBit = 1 << kStageCount;
 constexpr int kMaxDemerits = 99;
 constexpr std::string_view kLoopedPrefix = "////////Looped on itself ";
 

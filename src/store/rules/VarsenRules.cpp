@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "base/WorkFiles.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 
@@ -11,9 +12,6 @@ namespace varsen {
 
 namespace {
 
-// Bit 0 of ConsequenceByte: a consequence is owed.
-constexpr int kOwedBit = 1;
-constexpr int kHighestStage = 7;
 // The projection's table: index i holds the total still counting on day
 // today + (13 - i); entries reach index 14 + the largest offset (14).
 constexpr std::size_t kProjectionSlots = 31;
@@ -106,7 +104,7 @@ OwedConsequence FindOwedConsequence(const StudentRecord& student) {
     OwedConsequence result;
     result.byteCode = student.ConsequenceByte();
     result.owed = (result.byteCode & kOwedBit) != 0;
-    for (int k = 1; k <= kHighestStage; ++k) {
+    for (int k = 1; k <= kStageCount; ++k) {
         if (result.byteCode & (1 << k))
             result.stage = k;
     }
