@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/formats/SiteFile.h"
 #include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     if (!error)
         error = varsen::WriteTextFileAtomic(folder / "vrs.dat", SettingsLines());
     if (!error)
-        error = varsen::WriteTextFileAtomic(folder / varsen::kSiteDataFileName, SiteLines());
+        error = varsen::WriteTextFileAtomic(folder / varsen::kSiteFile, SiteLines());
     if (!error)
         error = varsen::WriteTextFileAtomic(folder / "teacher.dat", StaffLines());
     if (error) {

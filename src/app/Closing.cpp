@@ -10,7 +10,6 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/opening/SafeNet.h"
-#include "store/formats/SiteFile.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/Workspace.h"
 
@@ -26,7 +25,7 @@ constexpr const char* kSavedPointerPrefix = "X";
 // it back ends the run; without it, closing goes on in the pointer file's
 // folder.
 void GiveBackPointerFile(Workspace& ws) {
-    fs::path pointer = ws.BaseFile(kDataPathFileName);
+    fs::path pointer = ws.BaseFile(kDataPathFile);
     auto lines = ReadTextLines(pointer);
     if (lines && !lines->empty() && (*lines)[0] == kRedirectWord)
         pointer = lines->size() > 1 ? fs::path((*lines)[1]) : fs::path();

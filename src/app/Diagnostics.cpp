@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "base/FileSystem.h"
-#include "store/formats/SiteFile.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -56,13 +56,13 @@ bool FileIsWritable(const fs::path& pointer) {
 
 DiagnosticsView RunDiagnostics(const Workspace& ws) {
     DiagnosticsView view;
-    if (!FileExistsCi(ws.paths.BasePath, kDataPathFileName)) {
+    if (!FileExistsCi(ws.paths.BasePath, kDataPathFile)) {
         view.vrsPathExists = " is MISSING !!! ";
         view.existsLook = DiagnosticLook::Alarm;
         view.rwVisible = false;
         return view;
     }
-    const fs::path pointer = ws.BaseFile(kDataPathFileName);
+    const fs::path pointer = ws.BaseFile(kDataPathFile);
     if (!FileIsWritable(pointer) || !FolderTakesNewNames(pointer)) {
         view.vrsPathRW = "file is write protected!";
         view.rwLook = DiagnosticLook::Alarm;

@@ -1,7 +1,7 @@
 #include "app/PointerFile.h"
 
 #include "base/FileSystem.h"
-#include "store/formats/SiteFile.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -24,7 +24,7 @@ int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines
 
 PointerFileContents ReadPointerFile(const Workspace& ws) {
     PointerFileContents contents;
-    contents.file = ws.BaseFile(kDataPathFileName);
+    contents.file = ws.BaseFile(kDataPathFile);
     std::vector<std::string> lines;
     if ((contents.error = ReadLines(contents.file, lines)) != kFileOk)
         return contents;
@@ -42,7 +42,7 @@ PointerFileContents ReadPointerFile(const Workspace& ws) {
 }
 
 int WritePointerFile(const Workspace& ws, const std::filesystem::path& folder) {
-    return WriteTextFileAtomic(ws.BaseFile(kDataPathFileName), {FolderText(folder)});
+    return WriteTextFileAtomic(ws.BaseFile(kDataPathFile), {FolderText(folder)});
 }
 
 }  // namespace varsen

@@ -10,7 +10,6 @@
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "store/formats/SettingsFile.h"
-#include "store/formats/SiteFile.h"
 #include "store/formats/StaffTable.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -45,7 +44,7 @@ StepError FileStepError(int number) {
 // rewritten once when the file it leads to cannot be found.
 void ResolvePointerFile(StartUpRun& run) {
     Workspace& ws = run.ws;
-    if (!FileExistsCi(ws.paths.BasePath, kDataPathFileName)) {
+    if (!FileExistsCi(ws.paths.BasePath, kDataPathFile)) {
         if (int rc = WritePointerFile(ws, ws.DefaultWorkingDir()); rc != kFileOk)
             PointerFileFailed(ws, rc);
         Trace(ws, "VrsPath created this launch");

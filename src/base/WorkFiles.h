@@ -81,6 +81,8 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
     kSlipListFile, kFlagFile, kMakerFile,   kDateFile,      kCallHomeFile};
 
 // Files of the program folder.
+// The pointer file: names the working folder (app/PointerFile.h).
+inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";

@@ -7,6 +7,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
 #include "store/WorkspaceStaff.h"
+#include "store/formats/SiteState.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 
@@ -21,8 +22,6 @@ constexpr std::string_view kTooManyCodes =
     "An entry holds no more than 8 codes. Please enter the other codes as a second entry.";
 constexpr std::string_view kAbsenceWithCodes =
     "An absence (code 0) is entered on its own. Please enter the other codes as a second entry.";
-// The absence: an infraction entry that leads with it writes no entry of its own.
-constexpr char kAbsenceCode = '0';
 // The note counter starts here so that its last two digits are the note number.
 constexpr int kNoteCounterStart = 100;
 

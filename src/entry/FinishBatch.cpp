@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kHeadingStart = "--- ";
 constexpr std::string_view kHeadingEnd = " ---";
 constexpr std::string_view kInfractionsWord = "infractions";
+// Besides naming the kind in the heading, this word tells a kept section of
+// minor infractions when the file is read back, so it must stay as files
+// already written spell it, whatever wording the messages use.
 constexpr std::string_view kMinorWord = "minor infractions";
 // Enough names for every batch one publisher could finish in one second.
 constexpr int kMaxLogNameTries = 1000;

@@ -1,9 +1,9 @@
 #include "app/gui/frmDiagnostics.h"
 
 #include "app/Diagnostics.h"
+#include "base/WorkFiles.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/formats/SiteFile.h"
 
 namespace varsen {
 
@@ -48,7 +48,7 @@ frmDiagnostics::frmDiagnostics(Workspace& ws, QWidget* parent) : QDialog(parent)
     PlaceTwips(Frame1, 120, 240, 9015, 1095);
 
     // Where the pointer file lies on this system.
-    const QString pointer = QString::fromStdString((ws.paths.BasePath / kDataPathFileName).string());
+    const QString pointer = QString::fromStdString((ws.paths.BasePath / kDataPathFile).string());
     Label3 = MakeLabel(Frame1, "Label3", QString(), 480, 240, 1575);
     // A long path keeps its end, the file's name, in sight.
     Label3->setText(Label3->fontMetrics().elidedText(pointer, Qt::ElideLeft, Label3->width()));

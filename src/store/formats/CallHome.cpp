@@ -4,6 +4,7 @@
 
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
@@ -55,7 +56,7 @@ std::string CounselorAlertLine(std::string_view storedName) {
 }
 
 int AppendCallHome(const std::filesystem::path& workingDir, const std::vector<std::string>& lines) {
-    const auto file = ResolveFileName(workingDir, kCallHomeFileName);
+    const auto file = ResolveFileName(workingDir, kCallHomeFile);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         std::vector<std::string> fresh{std::string(kCallHomeEndLine)};
@@ -66,7 +67,7 @@ int AppendCallHome(const std::filesystem::path& workingDir, const std::vector<st
 }
 
 std::vector<std::string> ReadCallHomeList(const std::filesystem::path& workingDir) {
-    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFileName));
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFile));
     if (!lines)
         return {};
     std::stable_sort(lines->begin(), lines->end(), SortTextLess);
@@ -82,7 +83,7 @@ std::vector<std::string> ReadCallHomeList(const std::filesystem::path& workingDi
 }
 
 int CallHomeRequestCount(const std::filesystem::path& workingDir) {
-    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFileName));
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kCallHomeFile));
     if (!lines)
         return 0;
     return static_cast<int>(std::count_if(lines->begin(), lines->end(), [](const std::string& line) {
@@ -91,8 +92,7 @@ int CallHomeRequestCount(const std::filesystem::path& workingDir) {
 }
 
 int ClearCallHomeList(const std::filesystem::path& workingDir) {
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kCallHomeFileName),
-                               {std::string(kCallHomeEndLine)});
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kCallHomeFile), {std::string(kCallHomeEndLine)});
 }
 
 CallHomeResult CheckCallHome(const CallHomeInputs& in) {

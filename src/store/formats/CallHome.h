@@ -16,7 +16,6 @@ class StudentRecord;
 struct SiteState;
 struct StaffTable;
 
-inline constexpr std::string_view kCallHomeFileName = "callhome.dat";
 inline constexpr std::string_view kCallHomeEndLine = "zzzzz";
 inline constexpr std::string_view kCounselorAlertKey = "..";
 

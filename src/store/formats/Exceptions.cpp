@@ -2,6 +2,7 @@
 
 #include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -86,12 +87,12 @@ int AppendException(const std::filesystem::path& workingDir, std::string_view da
                     const StudentRecord& record) {
     if (workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ResolveFileName(workingDir, kExceptionsFileName),
+    return AppendTextLines(ResolveFileName(workingDir, kExceptionsFile),
                            {ExceptionLineText(dayCode, record)});
 }
 
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {
-    auto lines = ReadTextLines(ResolveFileName(workingDir, kExceptionsFileName));
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kExceptionsFile));
     if (!lines)
         return std::nullopt;
     std::vector<ExceptionLine> out;
@@ -104,7 +105,7 @@ std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::
 PruneOutcome PruneExceptions(const std::filesystem::path& workingDir, std::string_view today) {
     if (!(today > kFirstPrunedAfter))
         return PruneOutcome::NotDue;
-    const auto file = ResolveFileName(workingDir, kExceptionsFileName);
+    const auto file = ResolveFileName(workingDir, kExceptionsFile);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return PruneOutcome::NoFile;

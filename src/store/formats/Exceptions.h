@@ -16,7 +16,6 @@ namespace varsen {
 
 class StudentRecord;
 
-inline constexpr std::string_view kExceptionsFileName = "exceptions.tmp";
 // The line every pruning writes last; other readers of the file expect it.
 inline constexpr std::string_view kExceptionsEndLine = "AA,AA,AA";
 

@@ -4,6 +4,7 @@
 #include "base/LogFormat.h"
 #include "base/Paths.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "platform/Platform.h"
 #include "store/formats/SettingsLoader.h"
 #include "store/formats/SettingsState.h"
@@ -80,7 +81,7 @@ std::string OptionLetters(std::string_view line) {
 int StageSet(std::string_view line) {
     int set = 0;
     for (char c : line) {
-        if (c >= '1' && c <= '7')
+        if (c >= '1' && c <= '0' + kStageCount)
             set |= 1 << (c - '0');
     }
     return set;
@@ -100,7 +101,7 @@ SettingsLoadResult LoadSettingsFile(SettingsState& settings, const SettingsSourc
     s.PageWidth = kPageWidthTwips;
     s.PageBottom = kPageBottomTwips;
 
-    std::filesystem::path path = ResolveFileName(sources.paths.WorkingDir, kSettingsFileName);
+    std::filesystem::path path = ResolveFileName(sources.paths.WorkingDir, kSettingsFile);
     auto lines = ReadTextLines(path);
     if (!lines) {
         std::error_code ec;

@@ -21,7 +21,6 @@ struct PathState;
 struct Platform;
 struct SettingsState;
 
-inline constexpr const char* kSettingsFileName = "vrs.dat";
 inline constexpr std::size_t kSettingsLineCount = 26;  // lines the loader reads
 inline constexpr const char* kNoZipCode = "No Zip Code";
 

@@ -9,6 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SiteState.h"
@@ -277,7 +278,7 @@ std::vector<std::string> BuildSiteLines(const SiteState& s, const std::string& c
                 0);
 
     std::size_t rows = 0;
-    for (std::size_t r = 0; r <= kMaxStages; ++r) {
+    for (std::size_t r = 0; r <= static_cast<std::size_t>(kStageCount); ++r) {
         if (!s.ConsequenceTable[r][0].empty() || !s.ConsequenceTable[r][1].empty())
             rows = r + 1;
     }
@@ -363,10 +364,10 @@ std::optional<std::string> RoundTripProblem(const SiteState& s, const std::strin
 }
 
 void CopySharedSiteData(const PathState& paths) {
-    fs::path shared = ResolveFileName(fs::path(paths.SharingPath), kSiteDataFileName);
+    fs::path shared = ResolveFileName(fs::path(paths.SharingPath), kSiteFile);
     std::optional<std::string> bytes = ReadFileBytes(shared);
     if (bytes)
-        WriteFileAtomic(paths.WorkingDir / kSiteDataFileName, *bytes);
+        WriteFileAtomic(paths.WorkingDir / kSiteFile, *bytes);
 }
 
 }  // namespace
@@ -415,9 +416,9 @@ SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& 
             return fail(SiteLoadStatus::ReadError);
         if (*line == kSectionEnd)
             break;
-        if (row > kMaxStages) {
+        if (row > static_cast<std::size_t>(kStageCount)) {
             result.refused.push_back({reader.LineNumber(), *line,
-                                      "more than " + std::to_string(kMaxStages) + " consequence stages"});
+                                      "more than " + std::to_string(kStageCount) + " consequence stages"});
             continue;
         }
         SetConsequenceRow(s.ConsequenceTable[row++], *line);
@@ -470,7 +471,7 @@ SiteState DefaultSiteState() {
     SiteState s;  // the header values and the tail are those of a new file
     s.VerificationCode = kDefaultVerificationCode;
     s.ConsequenceTable[0] = {kFreeConsequence, kFreeConsequence};
-    for (std::size_t stage = 1; stage <= kMaxStages; ++stage) {
+    for (std::size_t stage = 1; stage <= static_cast<std::size_t>(kStageCount); ++stage) {
         std::string title = "Stage " + std::to_string(stage);
         s.ConsequenceTable[stage] = {title, title};
     }
@@ -486,10 +487,10 @@ SiteState DefaultSiteState() {
 
 SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site) {
     std::error_code ec;
-    fs::path file = ResolveFileName(paths.WorkingDir, kSiteDataFileName);
+    fs::path file = ResolveFileName(paths.WorkingDir, kSiteFile);
     if (!fs::exists(file, ec) && !paths.SharingPath.empty()) {
         CopySharedSiteData(paths);
-        file = ResolveFileName(paths.WorkingDir, kSiteDataFileName);
+        file = ResolveFileName(paths.WorkingDir, kSiteFile);
     }
     SiteLoadResult result;
     if (!fs::exists(file, ec)) {
@@ -517,7 +518,7 @@ std::string RefusedSiteLinesText(const std::vector<RefusedSiteLine>& refused) {
 }
 
 int WriteFirstRunUpdate(const fs::path& workingDir) {
-    const fs::path file = ResolveFileName(workingDir, kSiteDataFileName);
+    const fs::path file = ResolveFileName(workingDir, kSiteFile);
     std::optional<std::vector<std::string>> raw = ReadTextLines(file);
     if (!raw)
         return kFileNotFound;
@@ -536,7 +537,7 @@ int WriteFirstRunUpdate(const fs::path& workingDir) {
 
     std::vector<std::string> backup = *raw;
     backup[static_cast<std::size_t>(numbers[kCodeLineIndex] - 1)] = *codeLine;
-    if (int rc = WriteTextFileAtomic(ResolveFileName(workingDir, kSiteBackupFileName), backup); rc != kFileOk)
+    if (int rc = WriteTextFileAtomic(ResolveFileName(workingDir, kSiteBackupFile), backup); rc != kFileOk)
         return rc;
 
     taken[kCodeLineIndex] = *codeLine;
@@ -562,7 +563,7 @@ int WriteDefaultSiteFile(const fs::path& workingDir) {
     std::optional<std::string> codeLine = StoredVerificationCode(defaults.VerificationCode);
     if (!codeLine)
         return kFileIoError;
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kSiteSpareFileName),
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kSiteSpareFile),
                                BuildSiteLines(defaults, *codeLine));
 }
 

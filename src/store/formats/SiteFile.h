@@ -13,29 +13,22 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WorkFiles.h"
+
 namespace varsen {
 
 struct PathState;
 struct SiteState;
 
-inline constexpr const char* kSiteDataFileName = "site.dat";
-inline constexpr const char* kSiteSpareFileName = "site.prv";
-inline constexpr const char* kSiteBackupFileName = "site.bak";
-inline constexpr const char* kDataPathFileName = "vrspath";
-
 // What the lists hold at most.
 inline constexpr std::size_t kMaxInfractions = 49;  // besides the absence entry
 inline constexpr std::size_t kMaxMinors = 49;
 inline constexpr std::size_t kMaxDirectOffences = 26;
-inline constexpr std::size_t kMaxStages = 7;
 inline constexpr std::size_t kSpecialConsequences = 9;
-inline constexpr std::size_t kFirstSpecialRow = 8;
+// Row 0 is the free consequence, the stages follow it, then the specials.
+inline constexpr std::size_t kFirstSpecialRow = kStageCount + 1;
 // Titles and slip texts of the consequence rows are cut to this width.
 inline constexpr std::size_t kConsequenceTextWidth = 35;
-
-// The code of the absence, first in the infraction list.
-inline constexpr char kAbsenceCode = '0';
-inline constexpr const char* kAbsenceName = "Absent/Excused-Reprint the Slip";
 
 // Characters that may not be codes because other files of the program use
 // them as markers or separators (history fillers, list separators, paths).

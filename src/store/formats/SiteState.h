@@ -6,6 +6,12 @@
 
 namespace varsen {
 
+// The absence: code and name of the entry that heads the infraction lists
+// (the site file does not hold it). An infraction entry that leads with it
+// writes no entry of its own.
+inline constexpr char kAbsenceCode = '0';
+inline constexpr const char* kAbsenceName = "Absent/Excused-Reprint the Slip";
+
 // Values of the site file: thresholds, options and the school's code lists.
 struct SiteState {
     std::string PersonInCharge = "Principal";
@@ -28,7 +34,7 @@ struct SiteState {
     // "0", the absence. Names are parallel to the codes (index 0 = the absence).
     std::string InfractionCodes = "0";
     std::string InfractionDemerits = "0";
-    std::vector<std::string> InfractionNames{"Absent/Excused-Reprint the Slip"};
+    std::vector<std::string> InfractionNames{kAbsenceName};
     std::string FadingInfractionCodes;
     std::string CallHomeInfractionCodes;
     std::string MinorCodes;

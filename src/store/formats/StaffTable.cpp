@@ -4,6 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -53,7 +54,7 @@ const StaffRow* StaffTable::FindKey(std::string_view key) const {
 
 StaffFileStatus LoadStaffTable(StaffTable& table, const std::filesystem::path& workingDir) {
     table.rows.clear();
-    auto lines = ReadTextLines(ResolveFileName(workingDir, kStaffFileName));
+    auto lines = ReadTextLines(ResolveFileName(workingDir, kStaffFile));
     if (!lines)
         return StaffFileStatus::NotFound;
     for (const std::string& line : *lines) {
@@ -164,11 +165,11 @@ int WriteStaffFile(const StaffTable& table, const std::filesystem::path& working
     for (const StaffRow& row : table.rows)
         lines.push_back(row.key + row.code);
     lines.emplace_back(kStaffFileEndLine);
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kStaffFileName), lines);
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kStaffFile), lines);
 }
 
 int RepairTeacherFile(const std::filesystem::path& workingDir) {
-    const auto file = ResolveFileName(workingDir, kStaffFileName);
+    const auto file = ResolveFileName(workingDir, kStaffFile);
     auto lines = ReadTextLines(file);
     if (!lines)
         return kFileNotFound;

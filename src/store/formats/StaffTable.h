@@ -13,7 +13,6 @@
 
 namespace varsen {
 
-inline constexpr std::string_view kStaffFileName = "teacher.dat";
 inline constexpr std::string_view kStaffFileEndLine = "zzzzzz";
 // The row behind the last staff member.
 inline constexpr std::string_view kStaffEndKey = "zz";

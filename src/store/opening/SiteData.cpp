@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -37,9 +38,9 @@ constexpr const char* kFirstRunTitle = "First Run Data Update";
     if (!SameFolder(ws.paths.WorkingDir, home)) {
         std::string homeText = FolderText(home);
         if (!ws.paths.BasePath.empty()) {
-            int rc = WriteTextFileAtomic(ws.BaseFile(kDataPathFileName), {homeText});
+            int rc = WriteTextFileAtomic(ws.BaseFile(kDataPathFile), {homeText});
             if (rc != kFileOk)
-                Trace(ws, "vrspath not rewritten, error " + std::to_string(rc));
+                Trace(ws, std::string(kSitePathNotRewrittenTrace) + std::to_string(rc));
         }
         Tell(ws.platform,
              "Error opening SITE.DAT in " + folder + ". Switching directory to " + homeText +
@@ -50,7 +51,7 @@ constexpr const char* kFirstRunTitle = "First Run Data Update";
             Ask(ws.platform,
                 {"Fatal error opening SITE.DAT in " + folder +
                      " Would you like to launch VRS with a limited file containing default settings?",
-                 "Dr. VRS", MsgButtons::YesNo, MsgIcon::Critical, 0});
+                 std::string(kRepairTitle), MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (answer == MsgAnswer::Yes)
             WriteDefaultSiteData(ws);
     }
