@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <random>
 
+#include "BenchSchool.h"
 #include "entry/FinishBatch.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "store/records/SchoolYear.h"
-#include "store/formats/StaffTable.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
-#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {

@@ -2,10 +2,10 @@
 // the two record files' bytes, to show what the record-by-record walk costs.
 #include <benchmark/benchmark.h>
 
+#include "BenchSchool.h"
 #include "base/FileSystem.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
-#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {

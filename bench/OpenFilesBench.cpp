@@ -4,11 +4,11 @@
 // reading every record of the student file once.
 #include <benchmark/benchmark.h>
 
-#include "store/records/DayCode.h"
-#include "base/FileSystem.h"
-#include "store/opening/OpenFiles.h"
-#include "store/Workspace.h"
 #include "BenchSchool.h"
+#include "base/FileSystem.h"
+#include "store/Workspace.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/DayCode.h"
 #include "support/TempDir.h"
 
 namespace varsen {

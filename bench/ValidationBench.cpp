@@ -3,10 +3,10 @@
 // files' bytes (BM_ReadBothFiles in HistoryBench.cpp, same school size).
 #include <benchmark/benchmark.h>
 
+#include "BenchSchool.h"
+#include "store/Workspace.h"
 #include "store/records/DayCode.h"
 #include "store/rules/Validation.h"
-#include "store/Workspace.h"
-#include "BenchSchool.h"
 #include "support/TempDir.h"
 
 namespace varsen {

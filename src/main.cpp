@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/ProgramEnd.h"
 #include "app/StartUp.h"
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
+#include "base/ProgramEnd.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
-#include "store/gui/QtLookupDialogs.h"
-#include "student/gui/frmComments.h"
 #include "platform/gui/WindowHelpers.h"
-#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
+#include "store/gui/QtLookupDialogs.h"
+#include "store/opening/OpenFiles.h"
+#include "student/gui/frmComments.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/Workspace.h"
 #include "store/formats/SiteFile.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 #include "support/SchoolBuilder.h"
 
 namespace {

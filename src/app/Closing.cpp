@@ -1,17 +1,17 @@
 // The Close button's steps: publish, stop the timers, give back the pointer
 // file of an open archive, verify the data files, trim and hand on the
 // exceptions file, and sign off, which ends the run.
-#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "store/ProgramEnd.h"
 #include "app/StartUp.h"
-#include "base/NetRole.h"
-#include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
 #include "base/WorkFiles.h"
-#include "store/opening/SafeNet.h"
-#include "store/lookup/StudentLookup.h"
+#include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/Exceptions.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/opening/SafeNet.h"
 
 namespace varsen {
 

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

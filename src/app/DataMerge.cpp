@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
-#include "store/WorkspaceRules.h"
-#include "store/opening/NameOrder.h"
-#include "store/WorkspaceStaff.h"
-#include "store/records/StudentRecord.h"
+#include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
+#include "store/WorkspaceStaff.h"
+#include "store/opening/NameOrder.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen {
 

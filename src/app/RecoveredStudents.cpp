@@ -6,16 +6,16 @@
 #include <map>
 #include <set>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

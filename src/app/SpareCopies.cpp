@@ -3,18 +3,18 @@
 #include <array>
 #include <utility>
 
-#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "store/ProgramEnd.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
-#include "store/opening/NameOrder.h"
-#include "store/opening/OpenFiles.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/formats/StaffTable.h"
-#include "store/Workspace.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

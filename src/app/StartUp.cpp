@@ -1,12 +1,12 @@
 #include "app/StartUp.h"
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "base/ProgramEnd.h"
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
-#include "store/opening/OpenFiles.h"
+#include "base/LogFormat.h"
+#include "base/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/opening/OpenFiles.h"
 
 namespace varsen {
 

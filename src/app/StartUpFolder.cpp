@@ -1,19 +1,19 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
 #include "app/PointerFile.h"
-#include "store/ProgramEnd.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
-#include "store/formats/SettingsFile.h"
-#include "store/formats/StaffTable.h"
+#include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

@@ -9,10 +9,10 @@ namespace {
 
 // Unicode code points of bytes 0x80-0x9F; the rest of cp1252 equals Latin-1.
 // The five unassigned bytes map to the C1 control of the same value.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -33,9 +33,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 char EncodeOne(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<char>(cp);
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+        if (kHigh[i] == cp)
+            return static_cast<char>(0x80 + i);
     }
     return '?';
 }
@@ -47,7 +49,8 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (unsigned char c : bytes) {
         char32_t cp = c;
-        if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80];
+        if (c >= 0x80 && c < 0xA0)
+            cp = kHigh[c - 0x80];
         AppendUtf8(out, cp);
     }
     return out;
@@ -85,7 +88,8 @@ std::string Utf8ToCp1252(std::string_view utf8) {
         bool bad = false;
         for (std::size_t k = 1; k < len; ++k) {
             auto cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) bad = true;
+            if ((cc & 0xC0) != 0x80)
+                bad = true;
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (bad) {

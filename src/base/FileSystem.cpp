@@ -1,12 +1,12 @@
 #include "base/FileSystem.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <random>
 
 #include <linux/fs.h>
 #include <sys/syscall.h>
@@ -17,12 +17,16 @@ namespace {
 
 std::optional<std::size_t> g_failAfter;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
     }
     return true;
 }
@@ -30,9 +34,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 fs::path ResolveOne(const fs::path& dir, const std::string& part) {
     std::error_code ec;
     fs::path exact = dir / part;
-    if (fs::exists(exact, ec)) return exact;
+    if (fs::exists(exact, ec))
+        return exact;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualNoCase(it->path().filename().string(), part)) return it->path();
+        if (EqualNoCase(it->path().filename().string(), part))
+            return it->path();
     }
     return exact;
 }
@@ -48,7 +54,8 @@ int WriteAllFd(int fd, std::string_view bytes) {
     while (done < limit) {
         ssize_t n = ::write(fd, bytes.data() + done, limit - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return FileErrorFromErrno(errno);
         }
         done += static_cast<std::size_t>(n);
@@ -59,7 +66,8 @@ int WriteAllFd(int fd, std::string_view bytes) {
 std::string JoinCrlf(const std::vector<std::string>& lines) {
     std::string out;
     std::size_t total = 0;
-    for (const auto& l : lines) total += l.size() + 2;
+    for (const auto& l : lines)
+        total += l.size() + 2;
     out.reserve(total);
     for (const auto& l : lines) {
         out += l;
@@ -88,37 +96,55 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 
 std::string FileErrorText(int error) {
     switch (error) {
-        case kFileOk: return "";
-        case kFileNotFound: return "File not found";
-        case kFileAlreadyExists: return "File already exists";
-        case kDeviceUnavailable: return "Device unavailable";
-        case kPermissionDenied: return "Permission denied";
-        case kPathNotFound: return "Path not found";
-        case kDiskFull: return "Disk full";
-        case kFileIoError: return "Device I/O error";
-        case kInputPastEnd: return "Input past end of file";
-        default: return "Error " + std::to_string(error);
+        case kFileOk:
+            return "";
+        case kFileNotFound:
+            return "File not found";
+        case kFileAlreadyExists:
+            return "File already exists";
+        case kDeviceUnavailable:
+            return "Device unavailable";
+        case kPermissionDenied:
+            return "Permission denied";
+        case kPathNotFound:
+            return "Path not found";
+        case kDiskFull:
+            return "Disk full";
+        case kFileIoError:
+            return "Device I/O error";
+        case kInputPastEnd:
+            return "Input past end of file";
+        default:
+            return "Error " + std::to_string(error);
     }
 }
 
 int FileErrorFromErrno(int err) {
     switch (err) {
-        case 0: return kFileOk;
-        case ENOENT: return kFileNotFound;
-        case ENOTDIR: return kPathNotFound;
-        case EEXIST: return kFileAlreadyExists;
+        case 0:
+            return kFileOk;
+        case ENOENT:
+            return kFileNotFound;
+        case ENOTDIR:
+            return kPathNotFound;
+        case EEXIST:
+            return kFileAlreadyExists;
         case EACCES:
         case EPERM:
-        case EROFS: return kPermissionDenied;
+        case EROFS:
+            return kPermissionDenied;
         case ENOSPC:
-        case EDQUOT: return kDiskFull;
+        case EDQUOT:
+            return kDiskFull;
         case ENODEV:
         case ENXIO:
         case EHOSTDOWN:
         case EHOSTUNREACH:
         case ESTALE:
-        case ENOTCONN: return kDeviceUnavailable;
-        default: return kFileIoError;
+        case ENOTCONN:
+            return kDeviceUnavailable;
+        default:
+            return kFileIoError;
     }
 }
 
@@ -126,7 +152,8 @@ fs::path ResolveFileName(const fs::path& dir, std::string_view name) {
     fs::path current = dir;
     std::string part;
     auto flush = [&]() {
-        if (part.empty()) return;
+        if (part.empty())
+            return;
         current = ResolveOne(current, part);
         part.clear();
     };
@@ -148,14 +175,16 @@ bool FileExistsCi(const fs::path& dir, std::string_view name) {
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return bytes;
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     auto bytes = ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     std::vector<std::string> lines;
     std::size_t start = 0;
     const std::string& b = *bytes;
@@ -163,9 +192,11 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
         std::size_t nl = b.find('\n', start);
         std::size_t end = (nl == std::string::npos) ? b.size() : nl;
         std::size_t lineEnd = end;
-        if (lineEnd > start && b[lineEnd - 1] == '\r') --lineEnd;
+        if (lineEnd > start && b[lineEnd - 1] == '\r')
+            --lineEnd;
         lines.emplace_back(b, start, lineEnd - start);
-        if (nl == std::string::npos) break;
+        if (nl == std::string::npos)
+            break;
         start = nl + 1;
     }
     return lines;
@@ -173,18 +204,24 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
 
 int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     fs::path dir = path.parent_path();
-    if (dir.empty()) dir = ".";
+    if (dir.empty())
+        dir = ".";
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return kPathNotFound;
+    if (!fs::is_directory(dir, ec))
+        return kPathNotFound;
     std::string tmpName(".");
     tmpName.append(path.filename().string()).append(".tmp").append(std::to_string(::getpid()));
     fs::path tmp = dir / tmpName;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FileErrorFromErrno(errno);
+    if (fd < 0)
+        return FileErrorFromErrno(errno);
     int rc = WriteAllFd(fd, bytes);
-    if (rc == kFileOk && ::fsync(fd) != 0) rc = FileErrorFromErrno(errno);
-    if (::close(fd) != 0 && rc == kFileOk) rc = FileErrorFromErrno(errno);
-    if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0) rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && ::fsync(fd) != 0)
+        rc = FileErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kFileOk)
+        rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
+        rc = FileErrorFromErrno(errno);
     if (rc != kFileOk) {
         ::unlink(tmp.c_str());
         return rc;
@@ -204,20 +241,23 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return FileErrorFromErrno(errno);
+    if (fd < 0)
+        return FileErrorFromErrno(errno);
     std::string bytes = JoinCrlf(lines);
     std::size_t done = 0;
     int rc = kFileOk;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             rc = FileErrorFromErrno(errno);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && rc == kFileOk) rc = FileErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kFileOk)
+        rc = FileErrorFromErrno(errno);
     return rc;
 }
 
@@ -226,7 +266,8 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return kFileOk;
     }
-    if (errno != EINVAL && errno != ENOSYS) return FileErrorFromErrno(errno);
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileErrorFromErrno(errno);
 #endif
     // File systems without renameat2 (some network mounts): link then unlink
     // never replaces either, since link fails on an existing target.
@@ -238,7 +279,8 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<std::string> SafeName(std::string_view raw) {
-    if (raw.empty() || raw == "." || raw == "..") return std::nullopt;
+    if (raw.empty() || raw == "." || raw == "..")
+        return std::nullopt;
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : raw) {
@@ -257,9 +299,12 @@ std::optional<std::string> SafeName(std::string_view raw) {
 
 std::string NameFromSafeName(std::string_view safe) {
     const auto hexValue = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
         return -1;
     };
     std::string out;
@@ -277,13 +322,16 @@ std::string NameFromSafeName(std::string_view safe) {
 }
 
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
-    if (name.empty()) return std::nullopt;
+    if (name.empty())
+        return std::nullopt;
     fs::path joined = (base / fs::path(std::string(name))).lexically_normal();
     fs::path normBase = base.lexically_normal();
     auto rel = joined.lexically_relative(normBase);
-    if (rel.empty() || rel.is_absolute()) return std::nullopt;
+    if (rel.empty() || rel.is_absolute())
+        return std::nullopt;
     auto first = *rel.begin();
-    if (first == ".." || first == ".") return std::nullopt;
+    if (first == ".." || first == ".")
+        return std::nullopt;
     return joined;
 }
 

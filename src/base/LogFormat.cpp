@@ -16,15 +16,20 @@ std::string PrintZoneLine(const std::vector<std::string>& items) {
     return line;
 }
 
-std::string RuleLine(std::size_t n, char c) { return std::string(n, c); }
+std::string RuleLine(std::size_t n, char c) {
+    return std::string(n, c);
+}
 
 std::string NumberText(long n) {
     std::string text = std::to_string(n);
-    if (n >= 0) text.insert(text.begin(), ' ');
+    if (n >= 0)
+        text.insert(text.begin(), ' ');
     return text;
 }
 
-std::string BoolText(bool value) { return value ? "True" : "False"; }
+std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 std::string ShortDateText(const std::chrono::year_month_day& date, bool monthFirst) {
     char buf[32];

@@ -7,7 +7,8 @@
 namespace varsen {
 
 int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines) {
-    if (log.workingDir.empty()) return kPathNotFound;
+    if (log.workingDir.empty())
+        return kPathNotFound;
     return AppendTextLines(ResolveFileName(log.workingDir, kEventLogFile), lines);
 }
 
@@ -15,9 +16,11 @@ int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameW
     const LocalDateTime now = log.clock ? log.clock->Now() : LocalDateTime{};
     const bool mf = log.clock ? log.clock->MonthFirst() : true;
     std::vector<std::string> lines;
-    if (frameWidth > 0) lines.push_back(RuleLine(frameWidth));
+    if (frameWidth > 0)
+        lines.push_back(RuleLine(frameWidth));
     lines.push_back(PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), text}));
-    if (frameWidth > 0) lines.push_back(RuleLine(frameWidth));
+    if (frameWidth > 0)
+        lines.push_back(RuleLine(frameWidth));
     return AppendEventLines(log, lines);
 }
 

@@ -38,7 +38,6 @@ struct StudentLookup {
     std::string displayName;
 };
 
-
 enum class NameDialogAction {
     Cancel,      // "Cancel", or the dialog closed: no student
     Chosen,      // "OK" or a double-click on an entry: look the entry up

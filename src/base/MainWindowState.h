@@ -7,8 +7,8 @@
 namespace varsen {
 
 struct MainWindowState {
-    std::string caption;                       // design caption + role + " - " + school name
-    std::string workstationNotice;             // Label3's text
+    std::string caption;            // design caption + role + " - " + school name
+    std::string workstationNotice;  // Label3's text
     bool showWorkstationNotice = false;
     std::vector<std::string> disabledButtons;  // control names, e.g. "Command9"
 };

@@ -10,11 +10,11 @@ struct PathState {
     std::filesystem::path BasePath;    // program folder
     std::filesystem::path WorkingDir;  // the working (data) folder
     std::string DataPath;
-    std::string SharedPath;            // shared folder without trailing separator
-    std::string SharingPath;           // empty when not sharing
-    std::string NetUserStatus;         // role word; see the role helper
-    std::string UserId;                // the logged-on sharing user; empty when none
-    bool BeSureToPublish = false;      // a publisher's log-on asks the start-up to publish once
+    std::string SharedPath;        // shared folder without trailing separator
+    std::string SharingPath;       // empty when not sharing
+    std::string NetUserStatus;     // role word; see the role helper
+    std::string UserId;            // the logged-on sharing user; empty when none
+    bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
     std::string WebPath;
     // The folder under which each school year's default working folder lies
     // (the default working folder is DataRoot/VRSDIR).

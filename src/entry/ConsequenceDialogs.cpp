@@ -1,16 +1,16 @@
 #include "entry/ConsequenceDialogs.h"
 
-#include "entry/EncoderSteps.h"
+#include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
-#include "store/records/DayCode.h"
-#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "entry/EncoderSteps.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/rules/Validation.h"
-#include "store/Workspace.h"
-#include "store/WorkspaceRules.h"
 
 namespace varsen {
 

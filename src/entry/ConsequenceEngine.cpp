@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/WorkFiles.h"
-#include "store/records/HistoryWalk.h"
 #include "store/Workspace.h"
+#include "store/records/HistoryWalk.h"
 
 namespace varsen {
 

@@ -1,14 +1,14 @@
 #include "entry/ConsequenceMask.h"
 
-#include "entry/EncoderSteps.h"
+#include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
-#include "base/FileSystem.h"
-#include "store/records/History.h"
-#include "store/rules/HistoryText.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
+#include "store/records/History.h"
+#include "store/rules/HistoryText.h"
 
 namespace varsen {
 

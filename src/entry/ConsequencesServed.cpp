@@ -1,12 +1,12 @@
 #include "entry/ConsequencesServed.h"
 
 #include "base/WorkFiles.h"
-#include "store/WorkspaceLogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

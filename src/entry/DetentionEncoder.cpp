@@ -1,15 +1,15 @@
 #include "entry/DetentionEncoder.h"
 
-#include "entry/ConsequenceEngine.h"
-#include "entry/EntryBatch.h"
 #include "base/FileSystem.h"
-#include "store/records/History.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/rules/Validation.h"
-#include "store/rules/VarsenRules.h"
+#include "entry/ConsequenceEngine.h"
+#include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/History.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 

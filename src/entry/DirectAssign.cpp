@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-#include "store/WorkspaceLogs.h"
-#include "entry/EncoderSteps.h"
+#include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
-#include "store/Workspace.h"
-#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "entry/EncoderSteps.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/WorkspaceStaff.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
-#include "store/WorkspaceStaff.h"
 #include "store/rules/VarsenRules.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

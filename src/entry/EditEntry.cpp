@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <system_error>
 
-#include "entry/EncoderSteps.h"
+#include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
-#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "entry/EncoderSteps.h"
+#include "store/Workspace.h"
 #include "store/records/History.h"
-#include "store/rules/HistoryText.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
-#include "base/Text.h"
-#include "store/Workspace.h"
+#include "store/rules/HistoryText.h"
 
 namespace varsen {
 

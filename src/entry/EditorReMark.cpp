@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "base/WorkFiles.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"

@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <system_error>
 
-#include "store/records/SynchDates.h"
-#include "base/NetRole.h"
-#include "store/formats/CallHome.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/formats/CallHome.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/Names.h"
-#include "store/lookup/StudentLookup.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
+#include "store/records/SynchDates.h"
 #include "store/rules/Validation.h"
-#include "store/Workspace.h"
-#include "store/WorkspaceRules.h"
 
 namespace varsen {
 
@@ -338,8 +338,8 @@ EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lin
         if (lines[i].empty())
             continue;
         const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
-        const LineOutcome outcome = line ? encodeLine(ws, *line, noteStack, result.problems)
-                                         : Refused(std::string(kNotEntryLine));
+        const LineOutcome outcome =
+            line ? encodeLine(ws, *line, noteStack, result.problems) : Refused(std::string(kNotEntryLine));
         if (outcome.entered) {
             ++result.entered;
         } else {

@@ -54,10 +54,12 @@ struct LineOutcome {
     bool entered = true;
     std::string reason;  // why it was not entered
 };
-inline LineOutcome Refused(std::string reason) { return {false, std::move(reason)}; }
+inline LineOutcome Refused(std::string reason) {
+    return {false, std::move(reason)};
+}
 
-using LineEncoder = std::function<LineOutcome(Workspace&, const EntryLineParts&, const std::vector<std::string>&,
-                                              std::vector<std::string>&)>;
+using LineEncoder = std::function<LineOutcome(Workspace&, const EntryLineParts&,
+                                              const std::vector<std::string>&, std::vector<std::string>&)>;
 // Runs one encoder over a batch's lines (the timers stopped first): every line
 // is either entered or listed with its reason, never dropped.
 EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lines,

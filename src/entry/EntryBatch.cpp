@@ -4,12 +4,12 @@
 #include <numeric>
 #include <optional>
 
-#include "store/records/DayCode.h"
-#include "store/records/SmallRoutines.h"
-#include "store/WorkspaceStaff.h"
-#include "store/formats/SiteState.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceStaff.h"
+#include "store/formats/SiteState.h"
+#include "store/records/DayCode.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 

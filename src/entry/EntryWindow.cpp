@@ -2,18 +2,18 @@
 
 #include <chrono>
 
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
-#include "base/NetRole.h"
-#include "store/records/DayCode.h"
-#include "base/FileSystem.h"
-#include "store/records/Names.h"
-#include "store/opening/RecordLookup.h"
-#include "store/WorkspaceStaff.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceStaff.h"
+#include "store/opening/RecordLookup.h"
+#include "store/records/DayCode.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <system_error>
 
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/DetentionEncoder.h"
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
-#include "base/NetRole.h"
-#include "store/records/DayCode.h"
-#include "base/FileSystem.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

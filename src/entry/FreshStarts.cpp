@@ -1,14 +1,14 @@
 #include "entry/FreshStarts.h"
 
+#include "base/FileSystem.h"
+#include "base/Requests.h"
+#include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
-#include "base/Requests.h"
-#include "store/records/DayCode.h"
-#include "base/FileSystem.h"
-#include "base/WorkFiles.h"
-#include "store/records/History.h"
-#include "store/formats/Secrets.h"
 #include "store/Workspace.h"
+#include "store/formats/Secrets.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -97,9 +97,9 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
             grades += span[i];
     }
 
-    std::string answer =
-        AskText(ws.platform, {std::string(kUseThisDateCaption), std::string(kFreshStartTitle), ws.dates.dt, false})
-            .value_or("");
+    std::string answer = AskText(ws.platform, {std::string(kUseThisDateCaption),
+                                               std::string(kFreshStartTitle), ws.dates.dt, false})
+                             .value_or("");
     std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
     std::optional<std::string> dayCode;
     if (dateText)

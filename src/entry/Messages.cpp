@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "store/WorkspaceLogs.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 
 namespace varsen {
 

@@ -1,18 +1,18 @@
 #include "entry/MinorEncoder.h"
 
-#include "entry/ConsequenceEngine.h"
-#include "entry/EntryBatch.h"
-#include "store/formats/CallHome.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
-#include "store/records/History.h"
-#include "store/records/HistoryWalk.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/rules/Validation.h"
-#include "store/rules/VarsenRules.h"
+#include "entry/ConsequenceEngine.h"
+#include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/formats/CallHome.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 

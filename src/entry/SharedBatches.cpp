@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <system_error>
 
-#include "store/WorkspaceLogs.h"
-#include "entry/FinishBatch.h"
-#include "base/NetRole.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/FinishBatch.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

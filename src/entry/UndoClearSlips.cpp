@@ -3,17 +3,17 @@
 #include <chrono>
 #include <optional>
 
+#include "base/FileSystem.h"
 #include "base/LogFormat.h"
-#include "entry/ConsequenceEngine.h"
-#include "entry/EncoderSteps.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
+#include "base/Text.h"
+#include "entry/ConsequenceEngine.h"
+#include "entry/EncoderSteps.h"
+#include "store/Workspace.h"
 #include "store/records/DayCode.h"
-#include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "base/Text.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

@@ -2,8 +2,8 @@
 
 #include "base/NetRole.h"
 #include "base/Requests.h"
-#include "store/formats/StaffTable.h"
 #include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
 
 namespace varsen {
 

@@ -12,7 +12,7 @@ enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 struct MessageRequest {
-    std::string text;   // cp1252 bytes, exactly as the user reads them
+    std::string text;  // cp1252 bytes, exactly as the user reads them
     std::string title;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;

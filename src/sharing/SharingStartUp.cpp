@@ -1,11 +1,11 @@
 #include "base/SharingStartUp.h"
 
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 
 namespace varsen {
 

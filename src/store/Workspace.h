@@ -10,33 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "base/StartUpRepairs.h"
-#include "base/StartUpUpdates.h"
-#include "base/StaffCodePrompt.h"
 #include "base/BackupServices.h"
-#include "base/Logs.h"
-#include "platform/Platform.h"
 #include "base/Downloads.h"
+#include "base/Logs.h"
+#include "base/LookupDialogs.h"
 #include "base/NetworkTimers.h"
+#include "base/NotesWindow.h"
+#include "base/Paths.h"
 #include "base/PhotoExchange.h"
+#include "base/RecordWindow.h"
 #include "base/Requests.h"
 #include "base/SharingStartUp.h"
+#include "base/StaffCodePrompt.h"
+#include "base/StartUpRepairs.h"
+#include "base/StartUpUpdates.h"
+#include "base/StoreWindows.h"
 #include "base/TimerWork.h"
-#include "base/LookupDialogs.h"
-#include "base/Paths.h"
+#include "base/YearServices.h"
+#include "platform/Platform.h"
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
-#include "store/records/StoreState.h"
-#include "base/RecordWindow.h"
-#include "store/records/SchoolYear.h"
 #include "store/formats/StaffTable.h"
-#include "base/StoreWindows.h"
+#include "store/records/SchoolYear.h"
+#include "store/records/StoreState.h"
 #include "store/records/StudentRecord.h"
-#include "base/NotesWindow.h"
-#include "base/YearServices.h"
 
 namespace varsen {
-
 
 // What the student lookup keeps from one lookup to the next.
 struct LookupState {
@@ -57,10 +56,6 @@ struct LookupState {
     // one name comes back in the tagged form.
     bool InfractionEntryShown = false;
 };
-
-
-
-
 
 // How OpenFiles checks the record files it opens.
 enum class OpenMode {
@@ -106,21 +101,21 @@ struct Workspace {
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in, and the accessor then answers as a
     // stand-alone workstation would.
-    NetworkTimers* timers = nullptr;            // the main window's two timers
-    PhotoExchange* photoExchange = nullptr;     // the shared photo set
-    StaffCodePrompt* staffCodePrompt = nullptr; // the staff-code window
-    StoreWindows* storeWindows = nullptr;       // windows the record store opens
-    Downloads* downloads = nullptr;             // fetching the published data set
-    PublisherRequests* requests = nullptr;      // requests to the publisher
-    LookupDialogs* lookupDialogs = nullptr;     // the name, spelling and duplicate-names dialogs
-    YearServices* yearServices = nullptr;       // last year's folder, the new-year check
-    BackupServices* backupServices = nullptr;   // the daily backup and recovery copies
-    SharingStartUp* sharingStartUp = nullptr;   // the sharing role, publishing, sign-off
-    StartUpUpdates* startUpUpdates = nullptr;   // software updates and version checks
-    StartUpRepairs* startUpRepairs = nullptr;   // the student-file merge and removals
-    TimerWork* timerWork = nullptr;             // what the sharing subsystem does on a timer's tick
-    RecordWindow* recordWindow = nullptr;       // the student record window
-    NotesWindow* notesWindow = nullptr;         // the notes window of an entry
+    NetworkTimers* timers = nullptr;             // the main window's two timers
+    PhotoExchange* photoExchange = nullptr;      // the shared photo set
+    StaffCodePrompt* staffCodePrompt = nullptr;  // the staff-code window
+    StoreWindows* storeWindows = nullptr;        // windows the record store opens
+    Downloads* downloads = nullptr;              // fetching the published data set
+    PublisherRequests* requests = nullptr;       // requests to the publisher
+    LookupDialogs* lookupDialogs = nullptr;      // the name, spelling and duplicate-names dialogs
+    YearServices* yearServices = nullptr;        // last year's folder, the new-year check
+    BackupServices* backupServices = nullptr;    // the daily backup and recovery copies
+    SharingStartUp* sharingStartUp = nullptr;    // the sharing role, publishing, sign-off
+    StartUpUpdates* startUpUpdates = nullptr;    // software updates and version checks
+    StartUpRepairs* startUpRepairs = nullptr;    // the student-file merge and removals
+    TimerWork* timerWork = nullptr;              // what the sharing subsystem does on a timer's tick
+    RecordWindow* recordWindow = nullptr;        // the student record window
+    NotesWindow* notesWindow = nullptr;          // the notes window of an entry
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }

@@ -1,7 +1,7 @@
 #include "store/WorkspaceLogs.h"
 
-#include "base/LogFormat.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
@@ -12,9 +12,13 @@ namespace {
 LocalDateTime Now(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
 }
-bool MonthFirst(const Workspace& ws) { return ws.platform.clock ? ws.platform.clock->MonthFirst() : true; }
+bool MonthFirst(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
+}
 
-std::filesystem::path TracePath(const Workspace& ws) { return ws.BaseFile(kStartUpLogFile); }
+std::filesystem::path TracePath(const Workspace& ws) {
+    return ws.BaseFile(kStartUpLogFile);
+}
 
 }  // namespace
 
@@ -28,14 +32,18 @@ void OpenStartUpTrace(Workspace& ws, const std::string& currentFolder) {
 }
 
 void Trace(Workspace& ws, const std::string& line) {
-    if (!ws.StartUpTrace || ws.paths.BasePath.empty()) return;
+    if (!ws.StartUpTrace || ws.paths.BasePath.empty())
+        return;
     AppendTextLines(TracePath(ws), {line});
 }
 
-void TraceIndented(Workspace& ws, const std::string& line) { Trace(ws, PrintZoneLine({"", line})); }
+void TraceIndented(Workspace& ws, const std::string& line) {
+    Trace(ws, PrintZoneLine({"", line}));
+}
 
 void TraceReopened(Workspace& ws, const std::vector<std::string>& lines) {
-    for (const auto& l : lines) Trace(ws, l);
+    for (const auto& l : lines)
+        Trace(ws, l);
 }
 
 void CloseStartUpTrace(Workspace& ws) {
@@ -52,7 +60,8 @@ int AppendEvent(Workspace& ws, const std::string& text, std::size_t frameWidth) 
 }
 
 void TestBenchLine(Workspace& ws, const std::string& action) {
-    if (ws.paths.WorkingDir.empty() || !FileExistsCi(ws.paths.WorkingDir, kTestBenchMarker)) return;
+    if (ws.paths.WorkingDir.empty() || !FileExistsCi(ws.paths.WorkingDir, kTestBenchMarker))
+        return;
     AppendEvent(ws, "TestBench:" + action + " - " + ws.store.CurrentStudent.StudentName());
 }
 

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "base/NetRole.h"
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

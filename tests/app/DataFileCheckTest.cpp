@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "base/ProgramEnd.h"
 #include "base/FileSystem.h"
-#include "store/records/StudentRecord.h"
+#include "base/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/records/StudentRecord.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "store/ProgramEnd.h"
 #include "app/DataMerge.h"
 #include "app/StartUpFixture.h"
-#include "store/records/History.h"
-#include "store/WorkspaceRules.h"
-#include "store/records/HistoryWalk.h"
+#include "store/ProgramEnd.h"
 #include "store/StoreFilesFixture.h"
+#include "store/WorkspaceRules.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
 
 namespace varsen {
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/NetworkDown.h"
-#include "base/ProgramEnd.h"
 #include "app/StartUp.h"
 #include "base/NetRole.h"
+#include "base/ProgramEnd.h"
 #include "sharing/TimerTicks.h"
+#include "store/Workspace.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
 #include "app/RecoveredStudents.h"
+#include "base/LogFormat.h"
 #include "store/StoreFilesFixture.h"
+#include "store/WorkspaceLogs.h"
 
 namespace varsen {
 namespace {

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "base/ProgramEnd.h"
-#include "store/records/DayCode.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/SettingsData.h"
 #include "store/opening/SiteData.h"
+#include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
-#include "store/WorkspaceRules.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

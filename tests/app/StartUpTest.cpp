@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/LogFormat.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpFixture.h"
+#include "base/LogFormat.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -17,9 +17,8 @@ struct LogFixture : ::testing::Test {
     LogFixture() {
         ws.platform = fakes.Wire();
         fakes.clock.Set(2026, 12, 14);
-        fakes.clock.now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::hours{13} +
-                                                                           std::chrono::minutes{5} +
-                                                                           std::chrono::seconds{9}};
+        fakes.clock.now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{
+            std::chrono::hours{13} + std::chrono::minutes{5} + std::chrono::seconds{9}};
         std::filesystem::create_directories(dir / "prog");
         std::filesystem::create_directories(dir / "work");
         ws.paths.BasePath = dir / "prog";
@@ -32,8 +31,7 @@ struct LogFixture : ::testing::Test {
 
 TEST(LogFormat, PrintZonesNumbersAndTimes) {
     EXPECT_EQ(PrintZoneLine({"", "x"}), std::string(14, ' ') + "x");
-    EXPECT_EQ(PrintZoneLine({"12/14/2026", "1:05:09 PM", "text"}),
-              "12/14/2026    1:05:09 PM    text");
+    EXPECT_EQ(PrintZoneLine({"12/14/2026", "1:05:09 PM", "text"}), "12/14/2026    1:05:09 PM    text");
     // An item that fills its zone pushes the next one a zone further.
     EXPECT_EQ(PrintZoneLine({std::string(14, 'a'), "b"}), std::string(14, 'a') + std::string(14, ' ') + "b");
     EXPECT_EQ(NumberText(57), " 57");

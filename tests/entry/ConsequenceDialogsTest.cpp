@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "EncoderFixture.h"
+#include "base/Requests.h"
+#include "base/WorkFiles.h"
 #include "entry/ConsequencesServed.h"
 #include "entry/DirectAssign.h"
 #include "entry/FreshStarts.h"
-#include "base/Requests.h"
-#include "base/WorkFiles.h"
 
 namespace varsen::test {
 namespace {

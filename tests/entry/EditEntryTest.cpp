@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "entry/EditEntry.h"
 #include "base/Requests.h"
 #include "base/Text.h"
+#include "entry/EditEntry.h"
 
 namespace varsen::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/records/DayCode.h"
-#include "store/formats/StaffTable.h"
 #include "store/StoreFilesFixture.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/DayCode.h"
 
 namespace varsen::test {
 

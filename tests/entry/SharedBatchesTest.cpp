@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "EncoderFixture.h"
+#include "base/Text.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/SharedBatches.h"
 #include "store/formats/StaffTable.h"
-#include "base/Text.h"
 
 namespace varsen::test {
 namespace {

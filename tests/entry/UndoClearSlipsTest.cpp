@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "entry/UndoClearSlips.h"
 #include "base/Requests.h"
+#include "entry/UndoClearSlips.h"
 
 namespace varsen::test {
 namespace {

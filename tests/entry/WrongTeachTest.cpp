@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "entry/WrongTeach.h"
-#include "store/WorkspaceStaff.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceStaff.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

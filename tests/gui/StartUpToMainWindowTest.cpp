@@ -4,9 +4,9 @@
 
 #include "app/StartUp.h"
 #include "app/gui/frmMain.h"
-#include "store/records/DayCode.h"
-#include "store/opening/OpenFiles.h"
 #include "store/Workspace.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/DayCode.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
@@ -33,8 +33,7 @@ TEST(StartUpToMainWindow, ReachesTheMainWindowWithCaptionCountAndToday) {
     window.ApplyState(started.main);
     window.show();
 
-    EXPECT_EQ(window.windowTitle().toStdString(),
-              std::string(kDesignCaption) + " - Lincoln Middle School");
+    EXPECT_EQ(window.windowTitle().toStdString(), std::string(kDesignCaption) + " - Lincoln Middle School");
     EXPECT_EQ(ws.store.RecordCount, 3);
     EXPECT_EQ(ws.dates.dj, EncodeDayNumber(76));  // 15 Oct counts from 1 Aug
     EXPECT_TRUE(window.Infractions->isEnabled());

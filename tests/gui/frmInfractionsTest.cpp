@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "base/FileSystem.h"
+#include "base/SharingStartUp.h"
 #include "entry/EncoderFixture.h"
 #include "entry/FinishBatch.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
-#include "base/SharingStartUp.h"
-#include "base/FileSystem.h"
 
 namespace varsen::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/DataFileCheck.h"
 #include "app/gui/frmTestDir.h"
-#include "platform/gui/WindowHelpers.h"
 #include "base/FileSystem.h"
+#include "platform/gui/WindowHelpers.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

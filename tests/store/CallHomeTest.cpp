@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
-#include "store/WorkspaceRules.h"
-#include "store/Workspace.h"
 #include "support/TempDir.h"
 
 namespace varsen {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "base/ProgramEnd.h"
-#include "store/rules/DateConversion.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
-#include "store/records/History.h"
-#include "store/rules/HistoryText.h"
+#include "base/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
+#include "store/rules/DateConversion.h"
+#include "store/rules/HistoryText.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "store/records/DayCode.h"
+#include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
+#include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "store/Workspace.h"
 #include "store/opening/ExtensionCheck.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -6,10 +6,10 @@
 #include <deque>
 #include <functional>
 
-#include "store/lookup/LookupDialogModels.h"
-#include "store/opening/NameOrder.h"
 #include "store/StoreFilesFixture.h"
+#include "store/lookup/LookupDialogModels.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/NameOrder.h"
 
 namespace varsen::test {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "store/records/History.h"
+#include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
-#include "store/records/HistoryWalk.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
-#include "store/StoreFilesFixture.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
 
 namespace varsen {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/records/Names.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/LogFormat.h"
-#include "store/opening/OpenFiles.h"
 #include "store/StoreFilesFixture.h"
+#include "store/opening/OpenFiles.h"
 #include "support/SchoolBuilder.h"
 
 namespace varsen {

@@ -65,8 +65,7 @@ TEST(StudentRecord, EndMarkerKeepsEveryOtherField) {
 }
 
 TEST(ExtensionRecord, SpillLayoutCounterAndLinks) {
-    ExtensionRecord e =
-        ExtensionRecord::FromSpill(std::string(112, 'D'), "Lane Ruth" + std::string(19, ' '));
+    ExtensionRecord e = ExtensionRecord::FromSpill(std::string(112, 'D'), "Lane Ruth" + std::string(19, ' '));
     EXPECT_EQ(e.Bytes().size(), 128u);
     EXPECT_EQ(e.Text(113, 1), "/");
     EXPECT_EQ(e.OwnerName(), "Lane Ruth    ");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "store/Workspace.h"
 #include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "store/records/DayCode.h"
+#include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
 #include "store/opening/SafeNet.h"
+#include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "store/records/StudentRecord.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/formats/Secrets.h"
 #include "store/Workspace.h"
+#include "store/formats/Secrets.h"
 #include "support/Fakes.h"
 
 namespace varsen {

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "base/ProgramEnd.h"
 #include "base/FileSystem.h"
+#include "base/ProgramEnd.h"
+#include "store/Workspace.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SiteFile.h"
 #include "store/opening/SiteData.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -3,10 +3,10 @@
 #include <set>
 
 #include "base/ProgramEnd.h"
+#include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
 #include "store/opening/TeacherData.h"
-#include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

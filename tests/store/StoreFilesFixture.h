@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/ProgramEnd.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
-#include "store/records/SchoolYear.h"
+#include "base/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/records/DayCode.h"
+#include "store/records/SchoolYear.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "base/ProgramEnd.h"
-#include "store/records/SynchDates.h"
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
+#include "base/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/HistoryWalk.h"
-#include "store/Workspace.h"
-#include "store/WorkspaceRules.h"
+#include "store/records/SynchDates.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

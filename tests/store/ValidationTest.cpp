@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/records/History.h"
 #include "store/RulesFixture.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/History.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
 

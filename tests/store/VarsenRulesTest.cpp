@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/records/History.h"
 #include "store/RulesFixture.h"
+#include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {

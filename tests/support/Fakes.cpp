@@ -33,7 +33,9 @@ std::optional<std::string> FakePrompter::Input(const InputRequest& request) {
     return a;
 }
 
-FakeClock::FakeClock(int y, unsigned m, unsigned d, bool mf) : monthFirst(mf) { Set(y, m, d); }
+FakeClock::FakeClock(int y, unsigned m, unsigned d, bool mf) : monthFirst(mf) {
+    Set(y, m, d);
+}
 
 void FakeClock::Set(int y, unsigned m, unsigned d) {
     now.date = std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
@@ -79,7 +81,9 @@ void RecordingPrintSurface::PrintCentred(const std::string& text) {
 int RecordingPrintSurface::TextWidth(const std::string& text) const {
     return static_cast<int>(text.size() * size * 20 * 0.6);
 }
-int RecordingPrintSurface::TextHeight() const { return static_cast<int>(size * 20 * 1.2); }
+int RecordingPrintSurface::TextHeight() const {
+    return static_cast<int>(size * 20 * 1.2);
+}
 void RecordingPrintSurface::Line(int x1, int y1, int x2, int y2) {
     items.push_back({page, x1, y1, std::to_string(x2) + "," + std::to_string(y2), "rule", bold, size});
 }
@@ -94,7 +98,8 @@ void RecordingPrintSurface::NewPage() {
 std::vector<std::string> RecordingPrintSurface::TextsOnPage(int p) const {
     std::vector<std::string> out;
     for (const auto& it : items) {
-        if (it.page == p && it.kind != "rule" && it.kind != "box") out.push_back(it.text);
+        if (it.page == p && it.kind != "rule" && it.kind != "box")
+            out.push_back(it.text);
     }
     return out;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "base/Requests.h"
+#include "platform/Platform.h"
 
 namespace varsen::test {
 

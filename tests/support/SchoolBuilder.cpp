@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "store/records/History.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/History.h"
 
 namespace varsen::test {
 

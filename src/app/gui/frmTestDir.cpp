@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <exception>
 
+#include "base/FileSystem.h"
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "base/FileSystem.h"
 
 namespace varsen {
 

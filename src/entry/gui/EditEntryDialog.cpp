@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QPointer>
 
+#include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
-#include "base/FileSystem.h"
-#include "base/WorkFiles.h"
 
 namespace varsen {
 

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/UndoClearSlips.h"
@@ -20,8 +22,6 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
-#include "base/Text.h"
-#include "base/WorkFiles.h"
 #include "student/EntryNotes.h"
 
 namespace varsen {

@@ -4,13 +4,13 @@
 
 #include <QEvent>
 
+#include "base/WorkFiles.h"
 #include "entry/ConsequencesServed.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
-#include "base/WorkFiles.h"
 
 namespace varsen {
 

@@ -41,11 +41,16 @@ QMessageBox::StandardButton StandardButtonFor(MsgAnswer answer) {
 
 QMessageBox::Icon IconFor(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::None: return QMessageBox::NoIcon;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::Exclamation: return QMessageBox::Warning;
-        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::None:
+            return QMessageBox::NoIcon;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -85,11 +90,14 @@ std::optional<std::string> QtPrompter::Input(const InputRequest& request) {
     QString text = QInputDialog::getText(DialogParent(mainWindow_), ToQt(request.title), ToQt(request.prompt),
                                          request.masked ? QLineEdit::Password : QLineEdit::Normal,
                                          ToQt(request.defaultText), &ok);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return FromQt(text);
 }
 
-void QtPrompter::Beep() { QApplication::beep(); }
+void QtPrompter::Beep() {
+    QApplication::beep();
+}
 
 LocalDateTime QtClock::Now() const {
     QDate d = QDate::currentDate();
@@ -98,7 +106,8 @@ LocalDateTime QtClock::Now() const {
     now.date = std::chrono::year_month_day{std::chrono::year{d.year()},
                                            std::chrono::month{static_cast<unsigned>(d.month())},
                                            std::chrono::day{static_cast<unsigned>(d.day())}};
-    now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::seconds{t.msecsSinceStartOfDay() / 1000}};
+    now.time =
+        std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::seconds{t.msecsSinceStartOfDay() / 1000}};
     return now;
 }
 
@@ -109,9 +118,15 @@ bool QtClock::MonthFirst() const {
     return m >= 0 && (d < 0 || m < d);
 }
 
-bool QtKeyState::ShiftHeld() const { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
-bool QtKeyState::AltHeld() const { return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier; }
-bool QtKeyState::CtrlHeld() const { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+bool QtKeyState::ShiftHeld() const {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+bool QtKeyState::AltHeld() const {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+}
+bool QtKeyState::CtrlHeld() const {
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
 
 bool QtLauncher::OpenUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(ToQt(url)));
@@ -123,7 +138,8 @@ bool QtLauncher::OpenDocument(const std::string& path) {
 
 bool QtLauncher::StartProgram(const std::string& path, const std::vector<std::string>& args) {
     QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
+    for (const auto& a : args)
+        list << QString::fromStdString(a);
     return QProcess::startDetached(QString::fromStdString(path), list);
 }
 

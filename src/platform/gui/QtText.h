@@ -10,7 +10,9 @@ namespace varsen {
 inline QString ToQt(const std::string& cp1252) {
     return QString::fromStdString(Cp1252ToUtf8(cp1252));
 }
-inline std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+inline std::string FromQt(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}
 
 // A text for a label or notice: the carriage returns with which the
 // program's texts break their lines become line ends.

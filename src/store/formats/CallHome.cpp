@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/formats/SiteState.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
-#include "store/formats/SiteState.h"
-#include "store/formats/StaffTable.h"
 
 namespace varsen {
 

@@ -1,8 +1,8 @@
 #include "store/formats/Exceptions.h"
 
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {

@@ -9,11 +9,11 @@ namespace varsen {
 // Values from the settings file.
 struct SettingsState {
     std::string SchoolName;
-    std::string SpecialRequest = "x";  // option letters
+    std::string SpecialRequest = "x";            // option letters
     std::array<std::string, 10> ContactTypes{};  // entries 1 to 9
     bool Photos = false;
     std::string PhotoLinkFile;
-    std::string PhotoFolder;  // kept with a trailing '/'
+    std::string PhotoFolder;   // kept with a trailing '/'
     int PhotoLinkColumns = 0;  // comma-separated fields a line of the link file holds
     double PhotoRatio = 0;     // from "ratio.txt" in the photo folder; 0 when none
     std::string PostalCode = "No Zip Code";

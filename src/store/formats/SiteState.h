@@ -23,8 +23,8 @@ struct SiteState {
     int CallHomeDays = 21;
     int CallHomeEvents = 3;
     std::string NonProgOption = "yes";
-    int NonProgDays = 7;       // roll-over window of non-progressive ("@") entries
-    int ShortWindowDays = 7;   // roll-over window of students flagged "!"
+    int NonProgDays = 7;      // roll-over window of non-progressive ("@") entries
+    int ShortWindowDays = 7;  // roll-over window of students flagged "!"
     std::string IncludeGroupRating = "yes";
     std::string ImprovedVarsenOption = "yes";
     std::string VerificationCode = "617";  // as stored: a salted hash, or an older plain value

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <array>
 
-#include "store/lookup/LookupDialogModels.h"
 #include "store/Workspace.h"
+#include "store/lookup/LookupDialogModels.h"
 
 namespace varsen {
 

@@ -9,8 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "store/lookup/LookupDialogModels.h"
 #include "store/Workspace.h"
+#include "store/lookup/LookupDialogModels.h"
 
 namespace varsen {
 

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "store/lookup/LookupDialogModels.h"
 #include "store/Workspace.h"
+#include "store/lookup/LookupDialogModels.h"
 
 namespace varsen {
 

@@ -1,12 +1,12 @@
 #include "store/lookup/LookupDialogModels.h"
 
+#include "base/Text.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceStaff.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
-#include "store/WorkspaceStaff.h"
-#include "base/Text.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

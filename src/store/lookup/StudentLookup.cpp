@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
-#include "store/lookup/LookupDialogModels.h"
-#include "store/opening/NameOrder.h"
-#include "store/records/Names.h"
-#include "store/opening/RecordLookup.h"
-#include "store/records/SmallRoutines.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/formats/Exceptions.h"
+#include "store/lookup/LookupDialogModels.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/RecordLookup.h"
+#include "store/records/Names.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
 #include "base/WorkFiles.h"
-#include "store/records/StudentRecord.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen {
 

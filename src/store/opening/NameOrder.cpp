@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
-#include "base/NetRole.h"
-#include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/NetRole.h"
 #include "base/WorkFiles.h"
-#include "store/records/HistoryMerge.h"
-#include "store/WorkspaceRules.h"
+#include "store/ProgramEnd.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
+#include "store/formats/Exceptions.h"
+#include "store/records/HistoryMerge.h"
 
 namespace varsen {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "base/LogFormat.h"
-#include "store/WorkspaceLogs.h"
-#include "store/ProgramEnd.h"
-#include "store/opening/ExtensionCheck.h"
 #include "base/FileSystem.h"
+#include "base/LogFormat.h"
 #include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/opening/ExtensionCheck.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/TeacherData.h"
-#include "store/Workspace.h"
 
 namespace varsen {
 

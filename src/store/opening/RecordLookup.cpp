@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "store/opening/NameOrder.h"
 #include "store/Workspace.h"
+#include "store/opening/NameOrder.h"
 
 namespace varsen {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "store/WorkspaceLogs.h"
-#include "base/NetRole.h"
-#include "store/records/DayCode.h"
-#include "store/formats/Exceptions.h"
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/Exceptions.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

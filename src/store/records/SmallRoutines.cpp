@@ -15,14 +15,17 @@ void DoubleBeep(const Platform& platform) {
     platform.prompter->Beep();
 }
 
-void SwapStrings(std::string& a, std::string& b) { std::swap(a, b); }
+void SwapStrings(std::string& a, std::string& b) {
+    std::swap(a, b);
+}
 
 int CopyTextFile(StoreState& store, const std::filesystem::path& source,
                  const std::filesystem::path& destination) {
     store.students.Close();
     store.extensions.Close();
     auto lines = ReadTextLines(source);
-    if (!lines) return kFileNotFound;
+    if (!lines)
+        return kFileNotFound;
     return WriteTextFileAtomic(destination, *lines);
 }
 
@@ -31,16 +34,20 @@ bool SortTextLess(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]);
         auto cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
-        if (ca != cb) return ca < cb;
+        if (ca >= 'a' && ca <= 'z')
+            ca = static_cast<unsigned char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z')
+            cb = static_cast<unsigned char>(cb - 'a' + 'A');
+        if (ca != cb)
+            return ca < cb;
     }
     return a.size() < b.size();
 }
 
 int SortTextFile(const std::filesystem::path& path) {
     auto lines = ReadTextLines(path);
-    if (!lines) return kFileNotFound;
+    if (!lines)
+        return kFileNotFound;
     std::stable_sort(lines->begin(), lines->end(), SortTextLess);
     return WriteTextFileAtomic(path, *lines);
 }

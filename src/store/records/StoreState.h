@@ -21,14 +21,14 @@ struct StoreState {
 
 // Dates: the school-year start, today's code and text.
 struct DateState {
-    std::string StartUpDate;      // the school-year start as a date text
-    bool USA = true;              // short dates put the month first
-    std::string dj;               // today's day code
-    std::string dt;               // today's date text (MM-DD-YY or DD-MM-YY)
+    std::string StartUpDate;  // the school-year start as a date text
+    bool USA = true;          // short dates put the month first
+    std::string dj;           // today's day code
+    std::string dt;           // today's date text (MM-DD-YY or DD-MM-YY)
     std::string Archive = "current";
-    std::string VRSDIR;           // current year folder, e.g. "vrs26"
-    std::string LastYearFolder;   // e.g. "vrs25"
-    std::string NextYearFolder;   // e.g. "vrs27"
+    std::string VRSDIR;          // current year folder, e.g. "vrs26"
+    std::string LastYearFolder;  // e.g. "vrs25"
+    std::string NextYearFolder;  // e.g. "vrs27"
 };
 
 }  // namespace varsen

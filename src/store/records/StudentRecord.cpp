@@ -23,7 +23,9 @@ StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view 
     return r;
 }
 
-bool StudentRecord::IsEndMarker() const { return TrimBlanks(StudentName()) == kEndMarkerName; }
+bool StudentRecord::IsEndMarker() const {
+    return TrimBlanks(StudentName()) == kEndMarkerName;
+}
 
 ExtensionRecord ExtensionRecord::FromSpill(std::string_view cells112, std::string_view nameField) {
     std::string raw(cells112.substr(0, 112));
@@ -48,7 +50,8 @@ ExtensionRecord ExtensionRecord::Counter(long lastUsed) {
 long ExtensionRecord::CounterValue() const {
     std::size_t i = 0;
     const std::string& b = bytes_;
-    while (i < b.size() && (b[i] == ' ' || b[i] == '\t')) ++i;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < b.size() && (b[i] == '-' || b[i] == '+')) {
         negative = b[i] == '-';
@@ -56,7 +59,8 @@ long ExtensionRecord::CounterValue() const {
     }
     long value = 0;
     while (i < b.size() && b[i] >= '0' && b[i] <= '9') {
-        if (value < 100000000) value = value * 10 + (b[i] - '0');
+        if (value < 100000000)
+            value = value * 10 + (b[i] - '0');
         ++i;
     }
     return negative ? -value : value;
@@ -74,7 +78,8 @@ long ExtensionLinkTarget(std::string_view cell) {
         return 0;
     long n = 0;
     for (char c : cell.substr(kExtensionLinkMark.size(), kDigits)) {
-        if (c < '0' || c > '9') return 0;
+        if (c < '0' || c > '9')
+            return 0;
         n = n * 10 + (c - '0');
     }
     return n;

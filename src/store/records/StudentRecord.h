@@ -52,15 +52,23 @@ protected:
     std::string bytes_;
 };
 
-#define VARSEN_TEXT_FIELD(Name, pos, width)                                          \
-    static constexpr std::size_t k##Name##Pos = pos;                                 \
-    static constexpr std::size_t k##Name##Width = width;                             \
-    std::string Name() const { return Text(pos, width); }                            \
-    void Set##Name(std::string_view value) { SetText(pos, width, value); }
-#define VARSEN_CODE_FIELD(Name, pos)                                                 \
-    static constexpr std::size_t k##Name##Pos = pos;                                 \
-    std::uint8_t Name() const { return Code(pos); }                                  \
-    void Set##Name(std::uint8_t code) { SetCode(pos, code); }
+#define VARSEN_TEXT_FIELD(Name, pos, width)              \
+    static constexpr std::size_t k##Name##Pos = pos;     \
+    static constexpr std::size_t k##Name##Width = width; \
+    std::string Name() const {                           \
+        return Text(pos, width);                         \
+    }                                                    \
+    void Set##Name(std::string_view value) {             \
+        SetText(pos, width, value);                      \
+    }
+#define VARSEN_CODE_FIELD(Name, pos)                 \
+    static constexpr std::size_t k##Name##Pos = pos; \
+    std::uint8_t Name() const {                      \
+        return Code(pos);                            \
+    }                                                \
+    void Set##Name(std::uint8_t code) {              \
+        SetCode(pos, code);                          \
+    }
 
 class StudentRecord : public FixedRecord<kStudentRecordLength> {
 public:
@@ -98,7 +106,7 @@ public:
 
     // Turns this record into the end marker: only the name changes.
     void MakeEndMarker() { SetStudentName(kEndMarkerName); }
-    bool IsEndMarker() const;   // trimmed name equals "zzz zzz"
+    bool IsEndMarker() const;                          // trimmed name equals "zzz zzz"
     bool IsEmptySlot() const { return Code(1) < 32; }  // never written, or past the end
 };
 
@@ -136,6 +144,5 @@ inline bool HasExtensionLinkMark(std::string_view cell) {
 std::string ExtensionLinkCell(long recordNumber);
 // The record number a link cell names, or 0 when the cell is not a link.
 long ExtensionLinkTarget(std::string_view cell);
-
 
 }  // namespace varsen

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
 

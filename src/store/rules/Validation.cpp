@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/records/DayCode.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
