@@ -47,8 +47,7 @@ void GiveBackPointerFile(Workspace& ws) {
 // Only the publisher, or a workstation that keeps its own data, owns the
 // exceptions file: it trims it and hands it to the shared folder.
 void HandOnExceptions(Workspace& ws) {
-    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
-    if (role == NetRole::Editor || role == NetRole::Contributor || role == NetRole::Subscriber)
+    if (!RightsOf(ws.paths.NetUserStatus).keepsChanges)
         return;
     if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFile))
         return;

@@ -1,5 +1,7 @@
 #include "app/MainWindowHelp.h"
 
+#include "store/records/SchoolYear.h"
+
 namespace varsen {
 
 namespace {
@@ -21,6 +23,25 @@ std::string BackgroundHelp(std::string_view webSite) {
     text += webSite;
     text += " on the web for more information.";
     return text;
+}
+
+// The archive notice's help names the current school year and the two digits
+// its folder names end in, as this release counts them.
+std::string ArchiveHelp(const std::string& crcr) {
+    const SchoolYearNames year = NamesForSchoolYear();
+    const std::string digits = year.VRSDIR.substr(year.VRSDIR.size() - 2);
+    return "The data you are accessing is an archive of a previous school year."
+           " The buttons you normally see here are disabled. You can look up records and print"
+           " reports. Please note, those reports will show today's date with today's year." +
+           crcr +
+           "Your software looks at the name of the directory where the"
+           " data is stored to determine when to treat data as an archive. The last two characters"
+           " of the directory name need to be the last two digits of the current school year (September "
+           "date)."
+           " If you have multiple installations and want the computer to recognize this as current data, add"
+           " these digits to the end of the directory names. For example, if you have directories called"
+           " Upper and Lower, change them to Upper" +
+           digits + " and Lower" + digits + " for the current " + year.YearText + " school year. ";
 }
 
 }  // namespace
@@ -100,18 +121,7 @@ std::string MainWindowHelp(std::string_view control, std::string_view varsenTerm
                "to load and view the manual." +
                crcr + "If the guide does not appear. Check to see if Word is minimized on your task bar.";
     if (control == "Label2")
-        return "The data you are accessing is an archive of a previous school year."
-               " The buttons you normally see here are disabled. You can look up records and print"
-               " reports. Please note, those reports will show today's date with today's year." +
-               crcr +
-               "Your software looks at the name of the directory where the"
-               " data is stored to determine when to treat data as an archive. The last two characters"
-               " of the directory name need to be the last two digits of the current school year (September "
-               "date)."
-               " If you have multiple installations and want the computer to recognize this as current data, "
-               "add"
-               " these digits to the end of the directory names. For example, if you have directories called"
-               " Upper and Lower, change them to Upper03 and Lower03 for the current 2003-2004 school year. ";
+        return ArchiveHelp(crcr);
     return {};
 }
 

@@ -42,7 +42,14 @@ PointerFileContents ReadPointerFile(const Workspace& ws) {
 }
 
 int WritePointerFile(const Workspace& ws, const std::filesystem::path& folder) {
-    return WriteTextFileAtomic(ws.BaseFile(kDataPathFile), {FolderText(folder)});
+    std::filesystem::path file = ws.BaseFile(kDataPathFile);
+    std::vector<std::string> lines;
+    // A redirect is the school's choice of where the folder is named; only
+    // the named file changes, and a redirect without a target is no redirect.
+    if (ReadLines(file, lines) == kFileOk && lines.size() > 1 && lines[0] == kRedirectWord &&
+        !lines[1].empty())
+        file = lines[1];
+    return WriteTextFileAtomic(file, {FolderText(folder)});
 }
 
 }  // namespace varsen

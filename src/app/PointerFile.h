@@ -3,7 +3,9 @@
 // Direct form: line 1 the working folder, an optional line 2 the folder to
 // fall back to when the working folder holds no settings file. Redirect form:
 // line 1 "Redirect", line 2 the path of a second pointer file of the direct
-// form. A rewrite always writes the direct form with a single line.
+// form. A rewrite keeps the form: a redirect stays in place and the file it
+// names takes the new folder, so that every workstation pointed there moves
+// with it.
 #include <filesystem>
 #include <string>
 
@@ -24,8 +26,9 @@ struct PointerFileContents {
 // "Redirect" line names (followed once).
 PointerFileContents ReadPointerFile(const Workspace& ws);
 
-// Rewrites the program folder's "vrspath" with `folder` as its only line
-// (through a temporary file). Returns 0 or a file error number.
+// Rewrites the pointer file in direct form with `folder` as its only line
+// (through a temporary file): the program folder's "vrspath", or the file its
+// "Redirect" line names. Returns 0 or a file error number.
 int WritePointerFile(const Workspace& ws, const std::filesystem::path& folder);
 
 }  // namespace varsen

@@ -127,7 +127,7 @@ void PublishOnce(Workspace& ws) {
 // Batches that the publisher's entry window had loaded when the program
 // stopped, before "Done" entered them, wait again for loading.
 void HandBackUnfinishedBatches(Workspace& ws) {
-    if (ws.paths.SharingPath.empty() || NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
+    if (ws.paths.SharingPath.empty() || !RightsOf(ws.paths.NetUserStatus).publishes)
         return;
     Trace(ws, "Handing back entry batches left loaded");
     HandBackLoadedBatches(ws, false);

@@ -2,9 +2,31 @@
 
 #include "base/Text.h"
 
+#include <array>
 #include <string>
 
 namespace varsen {
+
+namespace {
+
+constexpr bool Y = true;
+constexpr bool N = false;
+
+// clang-format off
+constexpr std::array<NetRoleRights, 6> kRights{{
+    // keeps    sends    sends    tells     writes  leaves   marks    network  publishes
+    // changes  entries  history  not sent  notes   batches  for pub  timers
+    {  Y,       N,       N,       N,        Y,      N,       N,       Y,       Y },  // Publisher
+    {  N,       Y,       Y,       N,        Y,      Y,       Y,       Y,       N },  // Editor
+    {  N,       Y,       N,       N,        Y,      Y,       N,       Y,       N },  // Contributor
+    {  N,       N,       N,       N,        N,      Y,       N,       Y,       N },  // Subscriber
+    {  Y,       N,       N,       N,        Y,      Y,       N,       N,       N },  // NotSharing
+    {  Y,       N,       N,       Y,        Y,      N,       N,       N,       N },  // NetworkDown
+}};
+// clang-format on
+static_assert(kRights.size() == static_cast<std::size_t>(NetRole::NetworkDown) + 1);
+
+}  // namespace
 
 NetRole NetRoleOf(std::string_view netUserStatus) {
     std::string word = LowerAscii(netUserStatus);
@@ -20,6 +42,20 @@ NetRole NetRoleOf(std::string_view netUserStatus) {
     if (head == "net" || word.starts_with("down"))
         return NetRole::NetworkDown;
     return NetRole::NotSharing;
+}
+
+const NetRoleRights& RightsOf(NetRole role) {
+    return kRights[static_cast<std::size_t>(role)];
+}
+
+ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId) {
+    const NetRoleRights& rights = RightsOf(role);
+    if (rights.keepsChanges)
+        return ChangeRoute::Local;
+    const bool sends = kind == ChangeKind::Entry         ? rights.sendsEntries
+                       : kind == ChangeKind::HistoryEdit ? rights.sendsHistoryEdits
+                                                         : false;
+    return sends && hasUserId ? ChangeRoute::Request : ChangeRoute::Refused;
 }
 
 }  // namespace varsen

@@ -1,7 +1,8 @@
 #pragma once
 // The sharing role of this workstation, read from the role word NetUserStatus
-// ("Publish", "Edit", "Contribute", "Subscribe", "Network Down", empty ...).
-// Every routine that asks what the workstation may do asks here.
+// ("Publish", "Edit", "Contribute", "Subscribe", "Network Down", empty ...),
+// and what each role may do. Every routine that asks what the workstation may
+// do reads the role's row of the one table here.
 #include <string_view>
 
 namespace varsen {
@@ -13,5 +14,67 @@ enum class NetRole { Publisher, Editor, Contributor, Subscriber, NotSharing, Net
 // An empty word, or any other word (a routine may park the role under a
 // placeholder while it runs), means the workstation does not share.
 NetRole NetRoleOf(std::string_view netUserStatus);
+
+// What a workstation of one role may do; the rows are in NetRole.cpp, one a
+// role.
+//
+// Network down: the share cannot be reached, so the workstation works on its
+// own copy of the records, as one that does not share. A change is written
+// there, as most routines have always done; refusing it would lose the
+// user's work, and nothing can be sent. The user is told that the change is
+// not sent through the network (the main window's notice says as much), so
+// that it can be made again where it will last.
+struct NetRoleRights {
+    // The workstation's own copy is where its changes live: it changes
+    // records without the publisher, restores vanished students, repairs its
+    // record files and owns the exceptions file.
+    bool keepsChanges = false;
+    // New entries, consequences and staff codes are kept here and go to the
+    // publisher as requests (which need a user id).
+    bool sendsEntries = false;
+    // Changes to entries already in a history go to the publisher as well.
+    bool sendsHistoryEdits = false;
+    // A change kept here is told to the user as not sent through the network.
+    bool tellsNotSent = false;
+    // Entry notes are written from the notes window.
+    bool writesNotes = false;
+    // "Done" of the entry window leaves the batch in the shared folder, when
+    // one is set, for the publisher to enter. A workstation without a role
+    // word but with a shared folder takes part in simple networking, whose
+    // publisher is told apart at start-up.
+    bool leavesBatches = false;
+    // Records this workstation enters into are marked for the publisher to
+    // take back, and its entry window exports.
+    bool marksForPublisher = false;
+    // The network timer polls the shared folder.
+    bool runsNetworkTimers = false;
+    // Loads the other workstations' batches, applies their requests and
+    // publishes the data.
+    bool publishes = false;
+};
+
+const NetRoleRights& RightsOf(NetRole role);
+inline const NetRoleRights& RightsOf(std::string_view netUserStatus) {
+    return RightsOf(NetRoleOf(netUserStatus));
+}
+
+// How a change to a student's records is made on this workstation.
+enum class ChangeRoute {
+    Local,    // written here only
+    Request,  // written here and sent to the publisher as a request
+    Refused,  // not made; the user is told it exceeds the role
+};
+
+// The changes whose route differs between the roles.
+enum class ChangeKind {
+    Entry,        // an entry or consequence put in front of a history, a new staff code
+    HistoryEdit,  // an entry already in a history changed, and its note moved
+    LocalOnly,    // no request carries it (the consequence mask, cleared slips, fresh starts)
+};
+
+// The route of a change of `kind`: kept here by a role that keeps its
+// changes, sent by a role that sends that kind (refused without a user id,
+// as the request file is named after the user), refused otherwise.
+ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId);
 
 }  // namespace varsen

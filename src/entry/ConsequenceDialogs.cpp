@@ -61,24 +61,14 @@ std::string NameWorkOf(const Workspace& ws) {
     return NameToFirstLast(ws.store.CurrentStudent.StudentName());
 }
 
-ChangeRoute RouteOfChange(const Workspace& ws) {
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Publisher:
-        case NetRole::NotSharing:
-            return ChangeRoute::Local;
-        case NetRole::Editor:
-        case NetRole::Contributor:
-            return TrimBlanks(ws.paths.UserId).empty() ? ChangeRoute::Refused : ChangeRoute::Request;
-        case NetRole::Subscriber:
-        case NetRole::NetworkDown:
-            break;
-    }
-    return ChangeRoute::Refused;
+ChangeRoute RouteOfChange(const Workspace& ws, ChangeKind kind) {
+    return RouteOf(NetRoleOf(ws.paths.NetUserStatus), kind, !TrimBlanks(ws.paths.UserId).empty());
 }
 
-ChangeRoute CheckChangeAllowed(Workspace& ws) {
-    const ChangeRoute route = RouteOfChange(ws);
-    if (route == ChangeRoute::Refused)
+ChangeRoute CheckChangeAllowed(Workspace& ws, ChangeKind kind) {
+    const ChangeRoute route = RouteOfChange(ws, kind);
+    if (route == ChangeRoute::Refused ||
+        (route == ChangeRoute::Local && RightsOf(ws.paths.NetUserStatus).tellsNotSent))
         WarnPrivilegeExceeded(ws);
     return route;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NetRole.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -45,19 +47,15 @@ std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateB
 // The current student's name as the windows show it (given names first).
 std::string NameWorkOf(const Workspace& ws);
 
-// How a change to one student's record may be made on this workstation.
-enum class ChangeRoute {
-    Local,    // the publisher, or a workstation that does not share: written here only
-    Request,  // an editor or contributor: written here and sent to the publisher
-    Refused,  // a subscriber, a network-down launch, or a sender without a user id
-};
-// An editor or contributor without a user id could not send the request
-// (the request file is named after the user), so its change is refused
-// rather than kept here alone.
-ChangeRoute RouteOfChange(const Workspace& ws);
+// How a change of `kind` to one student's record may be made on this
+// workstation: its role's route (RouteOf). An editor or contributor without
+// a user id could not send the request, so its change is refused rather than
+// kept here alone.
+ChangeRoute RouteOfChange(const Workspace& ws, ChangeKind kind = ChangeKind::Entry);
 // The route; a refused change is told to the user (the privilege warning)
-// and nothing is to be written.
-ChangeRoute CheckChangeAllowed(Workspace& ws);
+// and nothing is to be written. A change kept on a workstation whose role
+// tells so (network down) is told the same way, and is written.
+ChangeRoute CheckChangeAllowed(Workspace& ws, ChangeKind kind = ChangeKind::Entry);
 
 struct EntryPut {
     bool added = false;                  // the entry is in front of CurrentStudent's history

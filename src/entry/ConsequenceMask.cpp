@@ -1,10 +1,9 @@
 #include "entry/ConsequenceMask.h"
 
 #include "base/FileSystem.h"
-#include "base/NetRole.h"
-#include "base/Requests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
@@ -46,23 +45,12 @@ std::uint8_t MaskFromBoxes(const std::array<bool, kStageCount>& ticked) {
 }
 
 bool MayChangeConsequenceMask(const Workspace& ws) {
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Publisher:
-        case NetRole::NotSharing:
-        case NetRole::NetworkDown:
-            return true;
-        case NetRole::Editor:
-        case NetRole::Contributor:
-        case NetRole::Subscriber:
-            break;
-    }
-    return false;
+    return RouteOfChange(ws, ChangeKind::LocalOnly) != ChangeRoute::Refused;
 }
 
 MaskResult SetConsequenceMask(Workspace& ws, std::uint8_t mask) {
     MaskResult result;
-    if (!MayChangeConsequenceMask(ws)) {
-        WarnPrivilegeExceeded(ws);
+    if (CheckChangeAllowed(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused) {
         result.status = MaskStatus::Refused;
         return result;
     }

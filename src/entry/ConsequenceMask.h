@@ -39,9 +39,10 @@ std::array<MaskStageBox, kStageCount> ConsequenceMaskBoxes(const Workspace& ws, 
 // stays as it was. Bit 0 is never set.
 std::uint8_t MaskFromBoxes(const std::array<bool, kStageCount>& ticked);
 
-// A publisher, or a workstation that does not share, may change a student's
-// mask. No request carries a mask to the publisher, so on any other sharing
-// workstation the change could only ever stay here.
+// A workstation that keeps its own changes (the publisher, one that does not
+// share, a network-down launch) may change a student's mask. No request
+// carries a mask to the publisher, so on any other sharing workstation the
+// change could only ever stay here.
 bool MayChangeConsequenceMask(const Workspace& ws);
 
 enum class MaskStatus {

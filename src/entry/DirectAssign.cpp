@@ -67,7 +67,7 @@ bool StorePendingAssignment(Workspace& ws, DirectAssignForm& form, DialogResult&
 class ParkedPublisherRole {
 public:
     explicit ParkedPublisherRole(Workspace& ws) : ws_(ws), saved_(ws.paths.NetUserStatus) {
-        parked_ = NetRoleOf(saved_) == NetRole::Publisher;
+        parked_ = RightsOf(saved_).publishes;
         if (parked_)
             ws_.paths.NetUserStatus = "xxx";
     }

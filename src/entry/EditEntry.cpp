@@ -1,12 +1,14 @@
 #include "entry/EditEntry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Requests.h"
 #include "base/Text.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
@@ -41,51 +43,46 @@ std::string_view OfferedDemerits(const Workspace& ws, EntryEditor editor) {
         .substr(std::min<std::size_t>(1, ws.site.InfractionDemerits.size()));
 }
 
-// A publisher, or a workstation that does not share, keeps its own changes;
-// an editor keeps them and sends them on. A contributor or subscriber may not
-// change a history, and an editor without a user id has no way to send one.
-enum class EditRight { Local, SendToPublisher, None };
-
-EditRight HistoryEditRight(const Workspace& ws) {
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Publisher:
-        case NetRole::NotSharing:
-        case NetRole::NetworkDown:
-            return EditRight::Local;
-        case NetRole::Editor:
-            return ws.paths.UserId.empty() ? EditRight::None : EditRight::SendToPublisher;
-        case NetRole::Contributor:
-        case NetRole::Subscriber:
-            break;
-    }
-    return EditRight::None;
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
+// Whether `fileName` is a note named after the entry of `stem`: the stem, ".",
+// a note-kind letter and the note ending, without regard to letter case.
+// Another entry's note may begin with the same letters, so the whole name
+// must match.
+bool IsNoteOf(std::string_view fileName, std::string_view stem) {
+    const std::size_t dot = stem.size();
+    return fileName.size() == dot + 2 + kNoteExtensionEnd.size() && fileName[dot] == '.' &&
+           std::isalpha(static_cast<unsigned char>(fileName[dot + 1])) &&
+           EqualNoCase(fileName.substr(0, dot), stem) &&
+           EqualNoCase(fileName.substr(dot + 2), kNoteExtensionEnd);
 }
 
-// The note of an entry in the student's folder: the first file, in name
-// order, named after the entry with any extension.
+// The note of an entry in the student's folder. Where notes of entries that
+// differ only in letter case stand side by side, the one spelled exactly as
+// the entry is taken; otherwise the first in name order.
 std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view stem) {
-    const std::string prefix = std::string(stem) + ".";
     std::vector<std::filesystem::path> found;
     std::error_code ec;
     for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-        if (item.is_regular_file(ec) && StartsWithNoCase(item.path().filename().string(), prefix))
+        if (item.is_regular_file(ec) && IsNoteOf(item.path().filename().string(), stem))
             found.push_back(item.path());
     }
     if (found.empty())
         return std::nullopt;
-    return *std::min_element(found.begin(), found.end());
+    std::sort(found.begin(), found.end());
+    const auto exact = std::find_if(found.begin(), found.end(), [&](const std::filesystem::path& note) {
+        return note.filename().string().starts_with(stem);
+    });
+    return exact != found.end() ? *exact : found.front();
 }
 
-// A path as the request lines write it, folders separated by backslashes;
-// the publisher takes the file name after the last one.
-std::string RequestPathText(const std::filesystem::path& path) {
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
+// A note as a request names it: the student's folder and the file name,
+// relative to the notes folder, which each workstation reaches by a path of
+// its own.
+std::string RequestNoteName(std::string_view number, std::string_view fileName) {
+    return std::string(number) + "\\" + std::string(fileName);
 }
 
 }  // namespace
@@ -180,8 +177,9 @@ bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view ne
 
     if (!ws.paths.UserId.empty()) {
         const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
-        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + ",KILL" + number + "\\" + oldStem);
-        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + "," + RequestPathText(*target));
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId,
+                    number + ",KILL" + RequestNoteName(number, oldStem));
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + "," + RequestNoteName(number, newName));
     }
     return true;
 }
@@ -189,9 +187,8 @@ bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view ne
 EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumber,
                                 std::string_view openedEntry, char newCode) {
     EditEntryResult result;
-    const EditRight right = HistoryEditRight(ws);
-    if (right == EditRight::None) {
-        WarnPrivilegeExceeded(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::HistoryEdit);
+    if (route == ChangeRoute::Refused) {
         result.status = EditEntryStatus::Refused;
         return result;
     }
@@ -214,7 +211,7 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
 
     StudentRecord& student = ws.store.CurrentStudent;
     const StudentRecord before = student;
-    const bool send = right == EditRight::SendToPublisher;
+    const bool send = route == ChangeRoute::Request;
     int error = kFileOk;
     if (place->record == HistoryWalk::kStudentRecord) {
         student.SetCell(place->index, result.newEntry);

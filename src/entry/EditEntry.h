@@ -76,7 +76,8 @@ struct EditEntryResult {
 // file takes the new entry's name. On an editor workstation EditMark becomes
 // "X" and the change goes to the publisher as an "EDI" request; a contributor
 // or subscriber, which may not change a history, is warned and nothing is
-// written. Demerits, stage and level are not worked out again.
+// written; a network-down launch writes it and is told that it is not sent.
+// Demerits, stage and level are not worked out again.
 EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumber,
                                 std::string_view openedEntry, char newCode);
 
@@ -89,10 +90,12 @@ std::string StudentIdent(const StudentRecord& student);
 // nullopt when the number makes no safe folder name.
 std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws);
 
-// Gives the note file of the old entry (its name in note form, any
-// extension) the new entry's name with the same extension, when the
-// student's notes folder holds one. When UserId is set the publisher is told
-// with two "CMT" requests (the old note removed, the new one copied).
+// Gives the note file of the old entry (its whole name in note form: the
+// stem, ".", the kind letter and "xt", in any letter case) the new entry's
+// name with the same extension, when the student's notes folder holds one.
+// When UserId is set the publisher is told with two "CMT" requests (the old
+// note removed, the new one copied), each naming the note by the student's
+// folder and the file name, relative to the notes folder.
 // A note of the new name that exists already is never replaced. Returns
 // whether a note was renamed.
 bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode);

@@ -28,7 +28,7 @@ std::string RightTrimmed(std::string s) {
 
 std::size_t ReMarkEditorWork(Workspace& ws) {
     Trace(ws, "Testing to see if we are an Editor");
-    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Editor)
+    if (!RightsOf(ws.paths.NetUserStatus).marksForPublisher)
         return 0;
     Trace(ws, "YES we are an Editor");
 

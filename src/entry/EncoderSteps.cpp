@@ -186,7 +186,7 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
     char kind = dot != std::string::npos && dot > 0 ? fileName[dot - 1] : kDefaultNoteKind;
     if (!std::isalpha(static_cast<unsigned char>(kind)))
         kind = kDefaultNoteKind;
-    const std::string newName = NoteFileStem(entry) + "." + kind + "xt";
+    const std::string newName = NoteFileStem(entry) + "." + kind + std::string(kNoteExtensionEnd);
     const std::optional<std::filesystem::path> target = JoinInside(note.parent_path(), newName);
     if (!target)
         return "The note of " + StudentLabel(ws) + " kept its name " + fileName + ": " + newName +
@@ -214,7 +214,7 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
 }
 
 std::optional<std::string> MarkForPublisher(Workspace& ws) {
-    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Editor)
+    if (!RightsOf(ws.paths.NetUserStatus).marksForPublisher)
         return std::nullopt;
     StudentRecord& student = ws.store.CurrentStudent;
     student.SetEditMark(std::string(1, kEditorMark));

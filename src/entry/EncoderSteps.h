@@ -96,6 +96,8 @@ char SameDaySlip(std::string& history, std::string_view dayCode, char stageChar)
 // The file name stem of the note of an entry: ":" written as "~", a third
 // character "<", ">" or "=" written as "W", "X" or "Y", then made safe.
 std::string NoteFileStem(std::string_view entry);
+// A note's file name is its stem, ".", the note-kind letter and this.
+inline constexpr std::string_view kNoteExtensionEnd = "xt";
 
 // Gives the note of a new entry its final name in the note's own folder:
 // the stem of the entry, "." and the note-kind letter (the character before

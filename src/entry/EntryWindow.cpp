@@ -80,7 +80,7 @@ EntryWindowTexts EntryTexts(const Workspace& ws, bool minorMode) {
     texts.caption = minorMode ? kMinorCaption : kInfractionsCaption;
     texts.codeLabel = minorMode ? kMinorCodeLabel : kInfractionCodeCaption;
     texts.done = kDoneCaption;
-    if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Editor) {
+    if (RightsOf(ws.paths.NetUserStatus).marksForPublisher) {
         texts.caption += kEditorCaption;
         texts.done = kExportCaption;
     }

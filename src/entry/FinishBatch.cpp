@@ -33,7 +33,7 @@ constexpr std::string_view kMinorWord = "minor infractions";
 constexpr int kMaxLogNameTries = 1000;
 
 bool IsPublisher(const Workspace& ws) {
-    return !ws.paths.SharingPath.empty() && NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
+    return !ws.paths.SharingPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
 }
 
 std::chrono::year_month_day Today(const Workspace& ws) {

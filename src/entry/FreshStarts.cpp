@@ -1,7 +1,6 @@
 #include "entry/FreshStarts.h"
 
 #include "base/FileSystem.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
@@ -85,9 +84,8 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     FreshStartsResult result;
     // A whole-school change cannot go to the publisher as requests; only a
     // workstation that may change its records itself makes it.
-    if (RouteOfChange(ws) != ChangeRoute::Local) {
+    if (CheckChangeAllowed(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused) {
         result.refused = true;
-        WarnPrivilegeExceeded(ws);
         return result;
     }
     std::string grades;

@@ -186,12 +186,11 @@ fs::path BatchFolder(const Workspace& ws, bool minorMode) {
 bool LeavesBatchForPublisher(const Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return false;
-    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
-    return role != NetRole::Publisher && role != NetRole::NetworkDown;
+    return RightsOf(ws.paths.NetUserStatus).leavesBatches;
 }
 
 bool PublishesEntries(const Workspace& ws) {
-    return !ws.paths.SharingPath.empty() && NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
+    return !ws.paths.SharingPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
 }
 
 std::string SenderOfBatch(std::string_view stem) {

@@ -5,9 +5,8 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
-#include "base/NetRole.h"
-#include "base/Requests.h"
 #include "base/Text.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
@@ -45,22 +44,6 @@ std::optional<std::string> TargetDayCode(const Workspace& ws, const std::string&
     if (!monthDay)
         return std::nullopt;
     return TryConvertDateCode(ws.dates, *monthDay, Today(ws));
-}
-
-// Clearing slips is the publisher's work; a workstation that may not change
-// consequences could not send this change on, so it makes none.
-bool MayUndoClearSlips(const Workspace& ws) {
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Editor:
-        case NetRole::Contributor:
-        case NetRole::Subscriber:
-            return false;
-        case NetRole::Publisher:
-        case NetRole::NotSharing:
-        case NetRole::NetworkDown:
-            break;
-    }
-    return true;
 }
 
 std::string Question(const std::string& dateText) {
@@ -126,8 +109,9 @@ void ReactivateSlips(Workspace& ws, std::string_view dayCode, UndoClearResult& r
 
 UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
     UndoClearResult result;
-    if (!MayUndoClearSlips(ws)) {
-        WarnPrivilegeExceeded(ws);
+    // Clearing slips is the publisher's work; a workstation that may not
+    // change consequences could not send this change on, so it makes none.
+    if (CheckChangeAllowed(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused) {
         result.status = UndoClearStatus::Refused;
         return result;
     }

@@ -1,7 +1,7 @@
 #include "entry/WrongTeach.h"
 
-#include "base/NetRole.h"
 #include "base/Requests.h"
+#include "entry/ConsequenceDialogs.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 
@@ -74,19 +74,11 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
     }
 
     const std::string newCode = ws.staff.FindKey(added.key)->code;
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Editor:
-        case NetRole::Contributor:
-            SendRequest(ws, kStaffRequestCode, ws.paths.UserId, newCode);
-            break;
-        case NetRole::Publisher:
-        case NetRole::NotSharing:
-            break;
-        case NetRole::Subscriber:
-        case NetRole::NetworkDown:
-            WarnPrivilegeExceeded(ws);
-            break;
-    }
+    // The code stays in this workstation's table whatever the role: the entry
+    // it was typed for needs it. Whether the publisher hears of it is the
+    // role's route for a new entry.
+    if (CheckChangeAllowed(ws) == ChangeRoute::Request)
+        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, newCode);
     result.outcome = WrongTeachAddOutcome::Added;
     result.key = std::move(added.key);
     return result;

@@ -8,17 +8,9 @@ namespace varsen {
 TimerArming StartNetworkingArming(Workspace& ws) {
     TimerArming arming;
     arming.web = ws.DataChanged;
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Publisher:
-        case NetRole::Editor:
-        case NetRole::Contributor:
-        case NetRole::Subscriber:
-            StampLastActivity(ws);
-            arming.network = true;
-            break;
-        case NetRole::NotSharing:
-        case NetRole::NetworkDown:
-            break;
+    if (RightsOf(ws.paths.NetUserStatus).runsNetworkTimers) {
+        StampLastActivity(ws);
+        arming.network = true;
     }
     return arming;
 }

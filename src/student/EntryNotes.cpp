@@ -107,7 +107,7 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
 }
 
 EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText) {
-    if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Subscriber)
+    if (!RightsOf(ws.paths.NetUserStatus).writesNotes)
         return {};
     if (Blank(padText))
         return {EntryNoteAction::Cleared, {}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWindowHelp.h"
+#include "store/records/SchoolYear.h"
 
 namespace varsen {
 namespace {
@@ -28,7 +29,13 @@ TEST(MainWindowHelp, TextsAreBuiltWithTheRatingTermAndTheWebSite) {
     EXPECT_TRUE(
         clearSlips.ends_with("when you first start up VRS. \r\rNote: this item used to be named: Credit "
                              "Detentions"));
-    EXPECT_TRUE(MainWindowHelp("Label2", "Varsen", "").ends_with("for the current 2003-2004 school year. "));
+    // The archive help names this release's school year and its folder digits.
+    const std::string first = std::to_string(kReleaseFirstYear);
+    const std::string digits = first.substr(2);
+    EXPECT_TRUE(MainWindowHelp("Label2", "Varsen", "")
+                    .ends_with(" Upper and Lower, change them to Upper" + digits + " and Lower" + digits +
+                               " for the current " + first + "-" + std::to_string(kReleaseFirstYear + 1) +
+                               " school year. "));
 }
 
 TEST(MainWindowHelp, EveryListedControlHasATextAndCloseHelpAndFramesHaveNone) {

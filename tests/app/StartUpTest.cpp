@@ -134,15 +134,28 @@ TEST_F(StartUpFixture, PointerFileDirectRedirectAndBroken) {
     EXPECT_EQ(ws.paths.WorkingDir, work);
     EXPECT_EQ(TraceCount("DefaultDir = /second"), 1);
 
-    // A redirect to a missing file: the pointer file is made again, naming
-    // this year's default folder, which does not exist yet.
-    PointTo({"Redirect", (dir / "gone").string()});
+    // A redirect to a missing file: the file it names is made again, naming
+    // this year's default folder, which does not exist yet; the redirect stays.
+    const std::vector<std::string> redirect{"Redirect", (dir / "gone").string()};
+    PointTo(redirect);
     fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Cancel};
     EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"VrsPath not found creating new one",
                                                         "Creating a directory called " + Home().string()}));
-    EXPECT_EQ(Lines(dir / "prog" / "vrspath"), std::vector<std::string>{Home().string()});
+    EXPECT_EQ(Lines(dir / "prog" / "vrspath"), redirect);
+    EXPECT_EQ(Lines(dir / "gone"), std::vector<std::string>{Home().string()});
     EXPECT_FALSE(fs::exists(Home()));
+
+    // A redirect into a folder that is not there cannot be made again: the
+    // launch stops with the error, and the redirect is still in place.
+    const std::vector<std::string> unreachable{"Redirect", (dir / "unmounted" / "pointer").string()};
+    PointTo(unreachable);
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(MessageTexts()[1].substr(0, 14), "VRSW95 Error: ");
+    EXPECT_EQ(Lines(dir / "prog" / "vrspath"), unreachable);
 }
 
 TEST_F(StartUpFixture, MissingWorkingFolderTakesTheSetUpPath) {
@@ -218,6 +231,17 @@ TEST_F(StartUpFixture, MissingSettingsFileElsewhereSwitchesThePointerFile) {
         EXPECT_EQ(fakes.prompter.messages[0].title, "Error opening file");
         EXPECT_EQ(Lines(dir / "prog" / "vrspath"), std::vector<std::string>{expected});
     }
+
+    // Reached through a redirect, the switch goes into the file the redirect
+    // names; the redirect itself is kept.
+    const std::vector<std::string> redirect{"Redirect", (dir / "elsewhere" / "pointer").string()};
+    dir.Write("elsewhere/pointer", Crlf({work.string(), "/srv/fallback"}));
+    PointTo(redirect);
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
+    EXPECT_EQ(Lines(dir / "prog" / "vrspath"), redirect);
+    EXPECT_EQ(Lines(dir / "elsewhere" / "pointer"), std::vector<std::string>{"/srv/fallback"});
 }
 
 TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMedia) {

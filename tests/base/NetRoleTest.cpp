@@ -27,5 +27,35 @@ TEST(NetRole, FirstThreeLettersWithoutRegardToCase) {
     }
 }
 
+TEST(NetRole, EachRoleRoutesEachKindOfChange) {
+    using enum ChangeRoute;
+    struct Case {
+        NetRole role;
+        ChangeRoute entry, historyEdit, localOnly;
+    };
+    for (const Case& c : std::vector<Case>{
+             {NetRole::Publisher, Local, Local, Local},
+             {NetRole::NotSharing, Local, Local, Local},
+             // The share is out of reach: the change is kept on this copy, never lost.
+             {NetRole::NetworkDown, Local, Local, Local},
+             {NetRole::Editor, Request, Request, Refused},
+             {NetRole::Contributor, Request, Refused, Refused},
+             {NetRole::Subscriber, Refused, Refused, Refused},
+         }) {
+        SCOPED_TRACE(static_cast<int>(c.role));
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, true), c.entry);
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, true), c.historyEdit);
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::LocalOnly, true), c.localOnly);
+        // Without a user id there is no request file to send through.
+        const auto withoutId = [](ChangeRoute route) { return route == Request ? Refused : route; };
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, false), withoutId(c.entry));
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, false), withoutId(c.historyEdit));
+    }
+    // Only a network-down launch keeps a change that it must tell is not sent.
+    EXPECT_TRUE(RightsOf("Network Down").tellsNotSent);
+    EXPECT_FALSE(RightsOf("Publish").tellsNotSent);
+    EXPECT_FALSE(RightsOf("").tellsNotSent);
+}
+
 }  // namespace
 }  // namespace varsen

@@ -305,6 +305,24 @@ TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
     EXPECT_EQ(OnDisk(1).Cell(0), "FRESH-" + d);
 }
 
+// A launch with the network down works on its own copy: the change is kept
+// here, nothing is sent, and the user is told that it is not sent.
+TEST_F(ConsequenceDialogsTest, ANetworkDownLaunchKeepsTheChangeAndSaysItIsNotSent) {
+    ws.paths.NetUserStatus = "Network Down";
+    ws.paths.UserId = "ed1";
+    OpenOn(1);
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    DirectAssignForm form = Form();
+    const DialogResult result = DirectAssignOk(ws, form);
+    EXPECT_TRUE(result.close);
+    EXPECT_TRUE(result.stored);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText("Network Down"));
+    EXPECT_EQ(OnDisk(1).Cell(0), "AabcB3" + Day(0));
+    EXPECT_EQ(OnDisk(1).EditMark(), students[0].EditMark());
+    EXPECT_TRUE(requests.sent.empty());
+}
+
 // A workstation that may not change records, or cannot send the change,
 // is warned and writes nothing.
 TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {

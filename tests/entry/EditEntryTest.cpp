@@ -100,12 +100,37 @@ TEST_F(EditEntryTest, AnEditorSendsEachCodeEditAndTheNoteFollowsTheEntry) {
     using Sent = RecordingRequests::Sent;
     ASSERT_EQ(requests.sent.size(), 4u);
     EXPECT_EQ(requests.sent[0], (Sent{"CMT", "kim", "1001,KILL1001\\" + oldEntry}));
-    EXPECT_EQ(requests.sent[1].code, "CMT");
-    const std::string copied = requests.sent[1].data;
-    EXPECT_EQ(copied.substr(0, 5), "1001,");
-    EXPECT_EQ(copied.substr(copied.rfind('\\') + 1), newEntry + ".nxt");
+    // The note is named relative to the notes folder, never by this workstation's path.
+    EXPECT_EQ(requests.sent[1], (Sent{"CMT", "kim", "1001,1001\\" + newEntry + ".nxt"}));
     EXPECT_EQ(requests.sent[2], (Sent{"EDI", "kim", "[1001]," + oldEntry + "," + newEntry}));
     EXPECT_EQ(requests.sent[3], (Sent{"EDI", "kim", "[1001],TabP.-" + Day(1) + ",TabQ.-" + Day(1)}));
+}
+
+TEST_F(EditEntryTest, OnlyTheWholeNoteNameOfTheEditedEntryMovesWithIt) {
+    const std::string notesName = "Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/";
+    const std::filesystem::path notes = dir / notesName;
+    std::filesystem::create_directories(notes);
+    const std::string oldEntry = "DabA1X" + Day(0), newEntry = "DabC1X" + Day(0);
+    dir.Write(notesName + oldEntry + ".nxt", "mine\r\n");
+    // Files that begin like the entry's note but are not it, and the note of
+    // an entry that differs from it only in letter case.
+    const std::vector<std::string> others = {oldEntry + ".bak", oldEntry + ".nxt.old",
+                                             UpperAscii(oldEntry) + ".txt"};
+    for (const std::string& other : others)
+        dir.Write(notesName + other, "another\r\n");
+    EXPECT_EQ(Change(EntryEditor::Infraction, 1, 'C').status, EditEntryStatus::Done);
+    EXPECT_TRUE(std::filesystem::exists(notes / (newEntry + ".nxt")));
+    EXPECT_FALSE(std::filesystem::exists(notes / (oldEntry + ".nxt")));
+    for (const std::string& other : others)
+        EXPECT_TRUE(std::filesystem::exists(notes / other)) << other;
+
+    // A note whose name differs from the entry's only in letter case is still
+    // its note, and keeps its extension.
+    const std::string upperNote = UpperAscii("DcdB2X" + Day(30)) + ".Pxt";
+    dir.Write(notesName + upperNote, "older\r\n");
+    EXPECT_EQ(Change(EntryEditor::Infraction, 9, 'D').status, EditEntryStatus::Done);
+    EXPECT_TRUE(std::filesystem::exists(notes / ("DcdD2X" + Day(30) + ".Pxt")));
+    EXPECT_FALSE(std::filesystem::exists(notes / upperNote));
 }
 
 TEST_F(EditEntryTest, ARoleThatMayNotChangeAHistoryIsWarnedAndNothingIsWritten) {

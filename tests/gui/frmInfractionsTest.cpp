@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/gui/frmMain.h"
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
 #include "entry/EncoderFixture.h"
@@ -156,6 +157,22 @@ TEST_F(frmInfractionsTest, EntriesNotEnteredEarlierAreOfferedAndGoBackOnCancel) 
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(fs::exists(dir / "Not Entered.txt"));
     EXPECT_EQ(OnDisk(1).Cell(0), "DabB1X" + Day(1));
+}
+
+TEST_F(frmInfractionsTest, TheMainWindowOpensTheEntryWindowWithTheOfferedEntriesCounted) {
+    Open();
+    const NotEnteredEntry kept{{"10-14", "Ann Baker", "abc ", "AB", ""}, "student not found"};
+    ASSERT_EQ(KeepNotEntered(ws, {kept}, false), kFileOk);
+
+    frmMain main(ws);
+    main.show();
+    fakes.prompter.answers.push_back(MsgAnswer::Yes);
+    main.Infractions->click();
+    auto* window = main.findChild<frmInfractions*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(RowCells(*window, 0), (QStringList{"10-14", "Ann Baker", "abc ", "A", "Late"}));
+    // The entry taken back counts: the next one typed is the second.
+    EXPECT_EQ(window->counter->text(), "2");
 }
 
 }  // namespace

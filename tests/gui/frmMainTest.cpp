@@ -134,6 +134,9 @@ TEST_F(frmMainTest, TimersAndArchiveNotice) {
     EXPECT_TRUE(window.Frame5->isVisible());
     EXPECT_EQ(window.Frame5->geometry().topLeft(), TwipsRect(3840, 2280, 0, 0).topLeft());
     EXPECT_EQ(window.Label2->text(), "[Archived Data 2025-2026]\nclose this program");
+    // Red on grey, so the notice stands out from the white panel it fills.
+    EXPECT_EQ(BackColor(window.Label2), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(window.Label2->autoFillBackground());
 }
 
 }  // namespace

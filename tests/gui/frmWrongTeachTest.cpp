@@ -62,6 +62,14 @@ TEST_F(frmWrongTeachTest, AddingTheTypedCodeGivesItsNewKeyToTheLookup) {
     EXPECT_EQ(dir.Read("teacher.dat"), "a1abby\r\nb1bo  \r\nq1qq  \r\nzzzzzz\r\n");
 }
 
+TEST_F(frmWrongTeachTest, OpeningBeepsAndStampsTheLastActivity) {
+    ws.LastActivityTime = {};
+    frmWrongTeach window(ws, "qq");
+    EXPECT_EQ(fakes.prompter.beeps, 1);
+    EXPECT_EQ(ws.LastActivityTime, LocalNow(ws));
+    EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+}
+
 TEST_F(frmWrongTeachTest, OkAsksAgainForAnEmptyChoiceAndTakesARetypedCode) {
     frmWrongTeach window(ws, "qq");
     window.show();

@@ -257,8 +257,8 @@ TEST_F(Verification, ShutDownRestoresTheVanishedAndAsksNothing) {
               (std::vector<std::string>{"Adams Amy", "Moss Tom", "Baker Bo", "Young Zed", "zzz zzz"}));
     EXPECT_EQ(At(1).EditMark(), "W");
     EXPECT_EQ(At(2).EditMark(), "W");
-    EXPECT_EQ(At(3).EditMark(), "R");
-    EXPECT_EQ(At(4).EditMark(), "R");
+    EXPECT_EQ(At(3).EditMark(), "R");  // restored by number
+    EXPECT_EQ(At(4).EditMark(), "W");  // restored by name
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(fakes.progress.caption, "\r  Verifying Data Files");
     EXPECT_EQ(fakes.progress.maximum, 5);

@@ -467,10 +467,11 @@ struct FakePhotoExchange : PhotoExchange {
     }
     int SynchPhotosUp(const fs::path&) override { return calls.push_back("up"), 0; }
     int SynchPhotosDown(const fs::path&) override { return calls.push_back("down"), 0; }
-    int PutLinkFile(const fs::path&) override { return calls.push_back("put"), 0; }
-    int GetLinkFile(const fs::path&) override { return calls.push_back("get"), 0; }
+    int PutLinkFile(const fs::path&) override { return calls.push_back("put"), linkError; }
+    int GetLinkFile(const fs::path&) override { return calls.push_back("get"), linkError; }
     std::optional<long> counter;
     std::vector<std::string> calls;
+    int linkError = 0;  // what copying the link file either way gives
 };
 
 TEST_F(SettingsFixture, PhotoCountersDecideTheDirectionOfTheExchange) {
@@ -502,6 +503,50 @@ TEST_F(SettingsFixture, PhotoCountersDecideTheDirectionOfTheExchange) {
     EXPECT_EQ(dir.Read(counter), "5\r\n");
     EXPECT_TRUE(ws.settings.Photos);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SettingsFixture, ALinkFileThatWasNotCopiedIsCopiedAgainAtTheNextLoad) {
+    FakePhotoExchange shared;
+    ws.photoExchange = &shared;
+    ws.paths.SharingPath = (dir / "share").string() + "/";
+    dir.Write("work/Photos/IDLink.txt", "1001,a.jpg\r\n");
+    auto lines = GoldenLines();
+    lines[11] = "photos";
+    lines[12] = (dir / "work" / "Photos" / "IDLink.txt").string();
+    lines[13] = (dir / "work" / "Photos").string();
+    const std::string counter = "work/Photos" + ws.dates.VRSDIR;
+    struct Case {
+        long sharedBefore;
+        std::vector<std::string> calls;
+        long sharedAfter;
+        std::string localAfter;
+    };
+    // Up: this workstation's counter 1 is ahead of the shared 0. Down: the
+    // shared set is at 5.
+    for (const Case& c : {Case{0, {"up", "put"}, 2, "2\r\n"}, Case{5, {"down", "get"}, 5, "5\r\n"}}) {
+        SCOPED_TRACE(c.sharedBefore);
+        WriteSettings(lines);
+        dir.Write(counter, "1\r\n");
+        shared.counter = c.sharedBefore;
+        shared.calls.clear();
+        shared.linkError = kPathNotFound;
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        VRSdata(ws);
+        EXPECT_EQ(shared.calls, c.calls);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Unable to locate photo link file " + lines[12]});
+        // Neither counter moved, so the next load sees the sides apart again.
+        EXPECT_EQ(shared.counter, c.sharedBefore);
+        EXPECT_EQ(dir.Read(counter), "1\r\n");
+
+        shared.calls.clear();
+        shared.linkError = 0;
+        VRSdata(ws);
+        EXPECT_EQ(shared.calls, c.calls);
+        EXPECT_EQ(shared.counter, c.sharedAfter);
+        EXPECT_EQ(dir.Read(counter), c.localAfter);
+        EXPECT_TRUE(ws.settings.Photos);
+    }
 }
 
 }  // namespace

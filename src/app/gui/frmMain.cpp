@@ -238,6 +238,7 @@ void frmMain::StartNetworking() {
 void frmMain::ShowArchiveNotice(Workspace&, const std::string& text) {
     Label2->setText(ToQtLines(text));
     SetForeColor(Label2, ColorFromBgr(kRedBgr));
+    SetBackColor(Label2, ColorFromBgr(kLightGreyBgr));
     Frame5->move(Frame5->x(), twips(kFrameTop));
     Frame5->show();
     Frame5->raise();
@@ -298,7 +299,6 @@ void frmMain::OpenEntryWindow(int minorMode) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     entryWindow_ = window;
     window->show();
-    window->counter->setText(QStringLiteral("1"));
     if (minorMode == 1)
         window->cmdUndoClear->setEnabled(false);
 }

@@ -10,6 +10,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 
 namespace varsen {
@@ -52,6 +53,9 @@ frmWrongTeach::frmWrongTeach(Workspace& ws, const std::string& typedCode, QWidge
 
     ws_.platform.prompter->Beep();
     CentreOnScreen(this);
+    // The network timer waits for a quiet spell; a user answering this
+    // question is not quiet.
+    StampLastActivity(ws_);
 
     RunGuarded([this] {
         const WrongTeachView view = OpenWrongTeach(ws_, typedCode_);

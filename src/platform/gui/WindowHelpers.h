@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kWhiteBgr = 0xFFFFFF;
 inline constexpr std::uint32_t kLightBlueBgr = 0xFFAAAA;  // the type-over mark
 inline constexpr std::uint32_t kYellowBgr = 0x00FFFF;
 inline constexpr std::uint32_t kRedBgr = 0x0000FF;
+inline constexpr std::uint32_t kLightGreyBgr = 0xC0C0C0;
 
 // A control's background (the box of an edit, list or grid, the face of a
 // label or frame) and its text colour.

@@ -144,18 +144,21 @@ void SettingsLoader::ExchangePhotos() {
         return PhotoFailed();
     long local = localLines->empty() ? 0 : static_cast<long>(LeadingNumber(localLines->front()));
 
+    // A counter is raised only once its side holds the photos and the link
+    // file: a copy that fails leaves the counters apart, so the next start
+    // tries it again.
     if (*sharedNumber < local) {
-        if (shared.SynchPhotosUp(s.PhotoFolder) != kFileOk)
+        if (shared.SynchPhotosUp(s.PhotoFolder) != kFileOk || shared.PutLinkFile(LinkFilePath()) != kFileOk)
             return PhotoFailed();
         ++local;
-        if (WriteTextFileAtomic(localCounter, {std::to_string(local)}) != kFileOk ||
-            shared.WriteSharedCounter(local) != kFileOk || shared.PutLinkFile(LinkFilePath()) != kFileOk) {
+        if (shared.WriteSharedCounter(local) != kFileOk ||
+            WriteTextFileAtomic(localCounter, {std::to_string(local)}) != kFileOk) {
             return PhotoFailed();
         }
     } else if (*sharedNumber > local) {
         if (shared.SynchPhotosDown(s.PhotoFolder) != kFileOk ||
-            WriteTextFileAtomic(localCounter, {std::to_string(*sharedNumber)}) != kFileOk ||
-            shared.GetLinkFile(LinkFilePath()) != kFileOk) {
+            shared.GetLinkFile(LinkFilePath()) != kFileOk ||
+            WriteTextFileAtomic(localCounter, {std::to_string(*sharedNumber)}) != kFileOk) {
             return PhotoFailed();
         }
     }

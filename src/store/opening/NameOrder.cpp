@@ -328,8 +328,7 @@ RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long re
 }
 
 void RepairLostEndOfFileMarker(Workspace& ws) {
-    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
-    if (role != NetRole::Publisher && role != NetRole::NotSharing) {
+    if (!RightsOf(ws.paths.NetUserStatus).keepsChanges) {
         Trace(ws,
               "We're not the publisher so we are telling them to have the publisher freshly launch - program "
               "ends here");

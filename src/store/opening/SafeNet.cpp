@@ -26,14 +26,7 @@ constexpr std::string_view kCurrentArchive = "current";
 constexpr std::string_view kLastName = "zzz";
 
 bool RestoresRecords(const Workspace& ws) {
-    switch (NetRoleOf(ws.paths.NetUserStatus)) {
-        case NetRole::Subscriber:
-        case NetRole::Contributor:
-        case NetRole::Editor:
-            return false;
-        default:
-            return true;
-    }
+    return RightsOf(ws.paths.NetUserStatus).keepsChanges;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -312,8 +305,16 @@ VerifyResult VerifyDataFiles(Workspace& ws, VerifyMode mode, const RecordSearch&
             continue;
         }
         SafeNetResult restored = CheckSafeNet(ws, entry, quiet, search);
-        if (restored.Restored())
-            result.restored.push_back(restored.restoredName);
+        if (!restored.Restored())
+            continue;
+        // A student listed by name is looked for by name, and a name search
+        // that restores the student has found it: it is marked in step like
+        // one found. One listed by number keeps the mark of a recovered one.
+        if (byName && store.CurrentRecordNumber == restored.restoredRecord) {
+            store.CurrentStudent.SetEditMark(kInStepMark);
+            store.students.Write(restored.restoredRecord, store.CurrentStudent.Bytes());
+        }
+        result.restored.push_back(restored.restoredName);
     }
     store.CurrentRecordNumber = 0;
 

@@ -19,6 +19,7 @@ SchoolYearNames NamesForSchoolYear(int firstYear) {
     n.LastYearFolder = Folder(firstYear - 1);
     n.NextYearFolder = Folder(firstYear + 1);
     n.StartUpDate = "AUG 1, " + std::to_string(firstYear);
+    n.YearText = std::to_string(firstYear) + "-" + std::to_string(firstYear + 1);
     return n;
 }
 

@@ -14,6 +14,7 @@ struct SchoolYearNames {
     std::string LastYearFolder;  // "vrs25"
     std::string NextYearFolder;  // "vrs27"
     std::string StartUpDate;     // "AUG 1, 2026"
+    std::string YearText;        // "2026-2027"
 };
 
 SchoolYearNames NamesForSchoolYear(int firstYear = kReleaseFirstYear);
