@@ -455,6 +455,10 @@ void frmInfractions::Command1Click() {
     if (PublishesEntries(ws_))
         RefreshAltEntry();
     fraPrevious->hide();
+    // Enter presses "Next" from inside the student box: taking the focus here
+    // lets the box get it back below, and with it the type-over mark, so the
+    // next name typed replaces this one.
+    Command1->setFocus();
     StampLastActivity(ws_);
 
     // An entry needs a day of the school year: the grid's date cell is all
