@@ -31,6 +31,7 @@ std::filesystem::path ProgramFolder() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    varsen::UseProgramLook();
     varsen::Workspace ws;
     varsen::QtPrompter prompter;
     varsen::QtClock clock;

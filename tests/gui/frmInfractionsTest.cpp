@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <filesystem>
 
 #include "app/gui/frmMain.h"
@@ -10,6 +13,7 @@
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
+#include "platform/gui/WindowHelpers.h"
 
 namespace varsen::test {
 namespace {
@@ -24,6 +28,33 @@ public:
         return userId == "pat" || userId == "kim";
     }
 };
+
+// Makes the window the active one, as a click into it would, so that the
+// focus moves as it does for a user.
+bool Activate(QWidget& window) {
+    constexpr int kGiveUpMs = 5000;
+    window.show();
+    window.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &window && waited.elapsed() < kGiveUpMs)
+        QApplication::processEvents();
+    return QApplication::activeWindow() == &window;
+}
+
+// Keys pressed where the focus is, as the user types them.
+void Press(int key, const QString& text = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+void Type(const QString& text) {
+    for (const QChar c : text)
+        Press(c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a') : c.unicode(), QString(c));
+}
 
 QStringList RowCells(const frmInfractions& window, int row) {
     QStringList cells;
@@ -80,6 +111,28 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     // C stands later in the list than A: it leads, A follows as a further code.
     EXPECT_EQ(OnDisk(3).Cell(0), "DabC@XDB");
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
+}
+
+TEST_F(frmInfractionsTest, AfterEnterTheNextNameTypedReplacesTheLastOne) {
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    ASSERT_TRUE(Activate(window));
+    ASSERT_EQ(QApplication::focusWidget(), window.StuName);
+    window.StaffCode->setText("abc");
+    window.InfractCode->setText("b");
+
+    Type("ann baker");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(RowCells(window, 0), (QStringList{"10-15", "Ann Baker", "abc ", "B", "Fighting"}));
+    EXPECT_EQ(QApplication::focusWidget(), window.StuName);
+    EXPECT_EQ(BackColor(window.StuName), ColorFromBgr(kLightBlueBgr));
+
+    Type("theo moss");
+    EXPECT_EQ(window.StuName->text().toStdString(), "theo moss");
+    Press(Qt::Key_Enter);
+    EXPECT_EQ(RowCells(window, 0), (QStringList{"10-15", "Theo Moss", "abc ", "B", "Fighting"}));
+    EXPECT_EQ(window.counter->text(), "3");
 }
 
 TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItBackOnCancel) {

@@ -37,7 +37,8 @@ frmTestDir::frmTestDir(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws
     WorkingDirectory->setObjectName("WorkingDirectory");
     WorkingDirectory->setWordWrap(true);
     WorkingDirectory->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceTwips(WorkingDirectory, 240, 120, 2775, 375);
+    // Room for a long folder's name to run to three lines above the buttons.
+    PlaceTwips(WorkingDirectory, 240, 120, 2775, 600);
 
     Command1 = MakeButton(this, "Command1", QStringLiteral("Reload checked files from a:drive"));
     PlaceTwips(Command1, 360, 840, 2895, 375);

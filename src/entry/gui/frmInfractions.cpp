@@ -45,6 +45,9 @@ constexpr std::uint32_t kHintBlueBgr = 0xFF0000;
 constexpr int kSharingTop = 4740;
 constexpr int kSharingFrameWidth = 3480;
 constexpr int kSharingFrameHeight = 975;
+// The frame over a reloaded batch log fills the width between the labels
+// under the boxes and the publisher's frames.
+constexpr int kFrame4Top = 4020;
 
 constexpr std::string_view kNoStudentNumberStart =
     "VRS uses the student's ID number to store notes and comments. ";
@@ -148,7 +151,8 @@ void frmInfractions::BuildBoxes() {
     warning->setObjectName("warning");
     warning->setText(QStringLiteral("WARNING"));
     warning->setFont(FormFont("MS Sans Serif", 13.5));
-    PlaceTwips(warning, 120, 4080, 10680, 615);
+    // Two lines of the largest text, just clear of the publisher's frames.
+    PlaceTwips(warning, 120, 4080, 10680, 645);
 }
 
 void frmInfractions::BuildButtons() {
@@ -244,14 +248,15 @@ void frmInfractions::BuildSharing() {
 
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName("Frame4");
-    PlaceTwips(Frame4, 120, 4080, 7332, 615);
+    PlaceTwips(Frame4, 120, kFrame4Top, 10680, kSharingTop - kFrame4Top);
     lblPrevious = MakeLabel(Frame4, "lblPrevious", ToQt(std::string(kPreviousEntriesWarning)));
     lblPrevious->setWordWrap(true);
     lblPrevious->setFont(FormFont("MS Sans Serif", 9.75, true));
     lblPrevious->setAutoFillBackground(true);
     SetBackColor(lblPrevious, ColorFromBgr(kYellowBgr));
     SetForeColor(lblPrevious, ColorFromBgr(kRedBgr));
-    PlaceTwips(lblPrevious, 60, 180, 7212, 405);
+    // Two lines of its bold text, under the frame's caption.
+    PlaceTwips(lblPrevious, 60, 210, 10560, 480);
     Frame4->hide();
 
     connect(listAltEntry, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -450,6 +455,10 @@ void frmInfractions::Command1Click() {
     if (PublishesEntries(ws_))
         RefreshAltEntry();
     fraPrevious->hide();
+    // Enter presses "Next" from inside the student box: taking the focus here
+    // lets the box get it back below, and with it the type-over mark, so the
+    // next name typed replaces this one.
+    Command1->setFocus();
     StampLastActivity(ws_);
 
     // An entry needs a day of the school year: the grid's date cell is all

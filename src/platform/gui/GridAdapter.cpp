@@ -8,6 +8,13 @@
 
 namespace varsen {
 
+namespace {
+
+// Every row, the fixed one too, as high as the original grid's.
+constexpr int kRowHeightTwips = 240;
+
+}  // namespace
+
 GridAdapter::GridAdapter(QWidget* parent, const QString& name)
     : QObject(parent), table_(new QTableWidget(parent)) {
     setObjectName(name);
@@ -18,6 +25,14 @@ GridAdapter::GridAdapter(QWidget* parent, const QString& name)
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionsClickable(false);
     table_->verticalHeader()->setSectionsClickable(false);
+    table_->verticalHeader()->setMinimumSectionSize(twips(kRowHeightTwips));
+    table_->verticalHeader()->setDefaultSectionSize(twips(kRowHeightTwips));
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setFixedHeight(twips(kRowHeightTwips));
+    // A cell too narrow for its text cuts it at its edge, as the original
+    // grid did, rather than putting an ellipsis over its last characters.
+    table_->setTextElideMode(Qt::ElideNone);
+    table_->setWordWrap(false);
     table_->viewport()->installEventFilter(this);
     connect(table_, &QTableWidget::cellClicked, this, [this] { emit Click(); });
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { emit DblClick(); });

@@ -1,12 +1,23 @@
 #include "platform/gui/WindowHelpers.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <cmath>
+
+#include "platform/gui/ProgramStyle.h"
 
 namespace varsen {
+
+namespace {
+
+// The forms' usual font, and the screen their twips were laid out on.
+constexpr std::string_view kFormFontName = "MS Sans Serif";
+constexpr double kFormFontPoints = 8.25;
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+}  // namespace
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return {twips(left), twips(top), twips(width), twips(height)};
@@ -49,15 +60,33 @@ QColor BackColor(const QWidget* control) {
 
 QFont FormFont(std::string_view name, double points, bool bold) {
     const bool fixedPitch = name.starts_with("Courier") || name == "Lucida Console" || name == "Terminal";
-    QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    font.setPointSizeF(points);
+    QFont font;
+    // The first a desktop has, in this order: fontconfig also takes the
+    // names of the faces the forms name to the metric-compatible ones.
+    if (fixedPitch) {
+        font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                          QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+        font.setStyleHint(QFont::TypeWriter);
+    } else {
+        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                          QStringLiteral("DejaVu Sans")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(static_cast<int>(std::lround(points * kPixelsPerPoint)));
     font.setBold(bold);
     return font;
 }
 
+void UseProgramLook() {
+    QApplication::setStyle(new ProgramStyle);
+    QApplication::setFont(FormFont(kFormFontName, kFormFontPoints));
+}
+
 void ApplyFormStyle(QWidget* form, const FormStyle& style) {
     Qt::WindowFlags flags = style.showInTaskbar ? Qt::Window : Qt::Dialog;
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (style.titleBar)
+        flags |= Qt::WindowTitleHint;
     if (style.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style.minButton)

@@ -47,17 +47,27 @@ void SetBackColor(QWidget* control, const QColor& color);
 void SetForeColor(QWidget* control, const QColor& color);
 QColor BackColor(const QWidget* control);
 
-// A font named by the form ("MS Sans Serif", "Arial" ...) becomes the
-// system's UI font at the given point size; a fixed-pitch name ("Courier",
-// "Courier New", "Lucida Console") becomes the system's fixed-pitch font, so
-// that text set out in columns stays aligned.
+// A font named by the form ("MS Sans Serif", "Arial" ...) becomes a sans face
+// metric-compatible with the form's at the pixel size the point size had on
+// the 96-dpi screen the twips were laid out for, whatever this screen's dpi:
+// the text then fits the controls the form placed around it. A fixed-pitch
+// name ("Courier", "Courier New", "Lucida Console") becomes a fixed-pitch
+// face, so that text set out in columns stays aligned.
 QFont FormFont(std::string_view name, double points, bool bold = false);
+
+// The look the forms are laid out for: the program's style (ProgramStyle.h)
+// and the forms' usual font, 8.25-point "MS Sans Serif", as the application's
+// font. The program and the window tests call it before making any window,
+// so that the tests measure what users see.
+void UseProgramLook();
 
 struct FormStyle {
     bool controlBox = false;  // the close box and system menu
     bool minButton = false;
     bool maxButton = false;
     bool showInTaskbar = false;
+    // A form with neither caption nor control box has no title bar.
+    bool titleBar = true;
 };
 // A fixed single border, and only the title-bar buttons the style asks for.
 // A form not shown in the task bar is a dialog window, which the desktop

@@ -10,8 +10,12 @@ frmSpellCheck::frmSpellCheck(Workspace& ws, SpellingDialogModel& model, QWidget*
     : QDialog(parent), ws_(ws), model_(model) {
     setObjectName("frmSpellCheck");
     const bool importMode = model_.ImportMode();
-    setWindowTitle(ToQt(model_.Caption()));
-    ApplyFormStyle(this);
+    // Only import mode gives the dialog a caption. Without one, and without a
+    // control box, the dialog has no title bar; a window list still names it
+    // by the question it asks, never by the program's name.
+    const QString caption = ToQt(model_.Caption());
+    setWindowTitle(caption.isEmpty() ? ToQt(model_.LabelText()) : caption);
+    ApplyFormStyle(this, {.titleBar = !caption.isEmpty()});
     SetFormSizeTwips(this, 4875, importMode ? 3190 : 4125);
 
     Label1 = new QLabel(ToQt(model_.LabelText()), this);

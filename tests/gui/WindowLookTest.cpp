@@ -1,0 +1,185 @@
+// Every window of the program, built and shown as it first opens: its
+// captions fit their controls, its frames keep their controls clear of their
+// captions, and it has a title of its own. A picture of each is left in the
+// build folder's screenshots/ to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTableWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/MainWindowHelp.h"
+#include "app/gui/frmDiagnostics.h"
+#include "app/gui/frmMain.h"
+#include "app/gui/frmNetworkDown.h"
+#include "app/gui/frmTestDir.h"
+#include "app/gui/frmWait.h"
+#include "entry/EncoderFixture.h"
+#include "entry/gui/EditEntryDialog.h"
+#include "entry/gui/frmAutoReports.h"
+#include "entry/gui/frmDirectAssign.h"
+#include "entry/gui/frmFreshStarts.h"
+#include "entry/gui/frmInfractions.h"
+#include "entry/gui/frmMarkConsServed.h"
+#include "entry/gui/frmWrongTeach.h"
+#include "gui/ClippedText.h"
+#include "platform/gui/GridAdapter.h"
+#include "platform/gui/WindowHelpers.h"
+#include "store/gui/frmDuplicateNames.h"
+#include "store/gui/frmShortName.h"
+#include "store/gui/frmSpellCheck.h"
+#include "student/gui/frmComments.h"
+
+namespace varsen::test {
+namespace {
+
+class WindowLookTest : public EncoderFixture {
+protected:
+    void SetUp() override {
+        EncoderFixture::SetUp();
+        // Two students of one name, for the duplicate-names window.
+        students.insert(students.begin() + 1, Student("Baker Ann", "1004"));
+        for (int stage = 1; stage <= 7; ++stage)
+            ws.site.ConsequenceTable[static_cast<std::size_t>(stage)][0] = "Stage " + std::to_string(stage);
+        ws.site.DirectCodes = "ca";
+        ws.site.DirectAssignTable = {"c cheating", "a fighting"};
+        Open();
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
+    }
+
+    // Saves what the window shows to screenshots/NAME.png beside the test program.
+    static void SaveScreenshot(QWidget& window, const QString& name) {
+        const QDir folder(QCoreApplication::applicationDirPath() + "/screenshots");
+        ASSERT_TRUE(folder.mkpath("."));
+        EXPECT_TRUE(window.grab().save(folder.filePath(name + ".png"))) << name.toStdString();
+    }
+
+    // The windows' models live as long as the test.
+    std::optional<SpellingDialogModel> spelling;
+    std::optional<NameDialogModel> shortName;
+    std::optional<DuplicateNamesModel> duplicates;
+};
+
+// The entry window with two entries typed, the date changed so that
+// "Change all entries to this date!" shows, and the longest warning.
+std::unique_ptr<frmInfractions> EntryWindowInUse(Workspace& ws, int minorMode) {
+    ws.MinorMode = minorMode;
+    auto window = std::make_unique<frmInfractions>(ws);
+    window->StaffCode->setText("abc");
+    window->InfractCode->setText(minorMode ? "pq" : "bc");
+    for (const char* student : {"1002", "theo moss"}) {
+        window->StuName->setText(student);
+        window->Command1->click();
+    }
+    window->cmdDayBack->click();
+    if (!minorMode) {
+        window->InfractCode->setText("0a");
+        window->Command1->click();
+    }
+    return window;
+}
+
+TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"frmMain",
+         [&] {
+             auto window = std::make_unique<frmMain>(ws);
+             MainWindowState state;
+             state.caption = std::string(kDesignCaption) + " - Lakeside Middle School - Principal";
+             state.workstationNotice = "Networking is not active.\rChanges made here will not be permanent.";
+             state.showWorkstationNotice = true;
+             window->ApplyState(state);
+             return window;
+         }},
+        {"frmInfractions", [&] { return EntryWindowInUse(ws, 0); }},
+        {"frmInfractionsMinor", [&] { return EntryWindowInUse(ws, 1); }},
+        {"frmDirectAssign", [&] { return std::make_unique<frmDirectAssign>(ws); }},
+        {"frmMarkConsServed", [&] { return std::make_unique<frmMarkConsServed>(ws); }},
+        {"frmFreshStarts", [&] { return std::make_unique<frmFreshStarts>(ws); }},
+        {"frmAutoReports", [&] { return std::make_unique<frmAutoReports>(ws, std::uint8_t{0x55}); }},
+        {"frmWrongTeach", [&] { return std::make_unique<frmWrongTeach>(ws, "qq"); }},
+        {"frmEditInfraction",
+         [&] { return std::make_unique<frmEditInfraction>(ws, 1, "10-15-08 abc Late "); }},
+        {"frmEditTimeOut", [&] { return std::make_unique<frmEditTimeOut>(ws, 1, "10-15-08 abc Talking "); }},
+        {"frmSpellCheck",
+         [&] {
+             ws.lookup.SavedRecordNumber = 2;
+             spelling.emplace(ws, "Lain Ruth");
+             return std::make_unique<frmSpellCheck>(ws, *spelling);
+         }},
+        {"frmSpellCheckImport",
+         [&] {
+             ws.lookup.ImportMode = true;
+             spelling.emplace(ws, "Lain Ruth");
+             ws.lookup.ImportMode = false;
+             return std::make_unique<frmSpellCheck>(ws, *spelling);
+         }},
+        {"frmShortName",
+         [&] {
+             shortName.emplace("ann");
+             return std::make_unique<frmShortName>(ws, *shortName);
+         }},
+        {"frmDuplicateNames",
+         [&] {
+             duplicates.emplace(ws, 1);
+             return std::make_unique<frmDuplicateNames>(ws, *duplicates);
+         }},
+        {"frmComments",
+         [&] {
+             EntryNoteRequest request;
+             request.caption = "Comments for: Ann Baker";
+             request.EventScript = "abc  - Fighting";
+             request.studentNumber = "1001";
+             return std::make_unique<frmComments>(request);
+         }},
+        {"frmTestDir", [&] { return std::make_unique<frmTestDir>(ws); }},
+        {"frmDiagnostics", [&] { return std::make_unique<frmDiagnostics>(ws); }},
+        {"frmNetworkDown", [&] { return std::make_unique<frmNetworkDown>(); }},
+        {"frmWait",
+         [&] {
+             auto window = std::make_unique<frmWait>();
+             window->Show("Checking the student file", 10);
+             window->PrintLine("Checking the extension file");
+             return window;
+         }},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window = c.make();
+        window->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(window->windowTitle().isEmpty());
+        EXPECT_NE(window->windowTitle(), QCoreApplication::applicationName());
+        ExpectNoClippedText(window.get());
+        SaveScreenshot(*window, c.name);
+    }
+}
+
+TEST_F(WindowLookTest, TheEntryGridShowsItsRowsAtTheirHeightAndItsDatesWhole) {
+    std::unique_ptr<frmInfractions> window = EntryWindowInUse(ws, 0);
+    window->show();
+    const GridAdapter* grid = window->InfractionGrid;
+    const QTableWidget* table = grid->Table();
+    EXPECT_EQ(table->rowHeight(0), twips(240));
+    // 3012 twips high, less the scroll bar under the six columns: eleven
+    // whole rows of 240.
+    EXPECT_GE(table->viewport()->height() / table->rowHeight(0), 11);
+
+    const QString date = grid->TextMatrix(0, 0);
+    ASSERT_EQ(date.size(), 5);
+    // The item views keep their text this far from each side of a cell.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    EXPECT_LE(table->fontMetrics().horizontalAdvance(date) + 2 * margin, table->columnWidth(0));
+}
+
+}  // namespace
+}  // namespace varsen::test
