@@ -51,7 +51,7 @@ EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
     static constexpr std::string_view kCodes = "abcdefgh";
     static constexpr std::array<std::string_view, 6> kStaffCodes = {"abc", "cde", "efg", "ghi", "jkl", "mno"};
     std::mt19937 rng(11);
-    const std::string date = ConvertDateCode(ws.dates, ws.dates.dj, {}).substr(0, 5);
+    const std::string date = ws.dates.dt.substr(0, 5);
     EntryBatch batch;
     for (int i = 0; i < kBatchEntries; ++i) {
         const long record = 1 + static_cast<long>(rng() % static_cast<unsigned>(built.RecordCount));

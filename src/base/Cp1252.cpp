@@ -42,7 +42,65 @@ char EncodeOne(char32_t cp) {
     return '?';
 }
 
+// The letters with two forms. A-Z and À-Þ have their small letters 0x20
+// higher (× at 0xD7 and ÷ at 0xF7 are signs); the few others are paired here.
+constexpr unsigned char kCaseDistance = 0x20;
+constexpr unsigned char kFirstAccentedCapital = 0xC0, kLastAccentedCapital = 0xDE, kTimesSign = 0xD7;
+struct CasePair {
+    unsigned char capital, small;
+};
+constexpr std::array<CasePair, 4> kOtherCasePairs = {
+    {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}}};
+
+constexpr bool HasSmallLetterAbove(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ||
+           (c >= kFirstAccentedCapital && c <= kLastAccentedCapital && c != kTimesSign);
+}
+
+// Every byte's other form (or itself), looked up rather than worked out:
+// the name order and the lookups fold every byte they compare.
+constexpr std::array<char, 256> CaseTable(bool toUpper) {
+    std::array<char, 256> table{};
+    for (unsigned b = 0; b < table.size(); ++b) {
+        auto c = static_cast<unsigned char>(b);
+        if (!toUpper && HasSmallLetterAbove(c))
+            c = static_cast<unsigned char>(c + kCaseDistance);
+        else if (toUpper && c >= kCaseDistance &&
+                 HasSmallLetterAbove(static_cast<unsigned char>(c - kCaseDistance)))
+            c = static_cast<unsigned char>(c - kCaseDistance);
+        for (const CasePair& pair : kOtherCasePairs) {
+            if (c == (toUpper ? pair.small : pair.capital))
+                c = toUpper ? pair.capital : pair.small;
+        }
+        table[b] = static_cast<char>(c);
+    }
+    return table;
+}
+constexpr std::array<char, 256> kUpper = CaseTable(true), kLower = CaseTable(false);
+
 }  // namespace
+
+char UpperCp1252(char c) {
+    return kUpper[static_cast<unsigned char>(c)];
+}
+
+char LowerCp1252(char c) {
+    return kLower[static_cast<unsigned char>(c)];
+}
+
+std::string UpperCp1252(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = UpperCp1252(c);
+    return out;
+}
+
+std::string LowerCp1252(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = LowerCp1252(c);
+    return out;
+}
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;

@@ -9,6 +9,7 @@ namespace varsen {
 // Without leading and trailing blanks (only the blank, as the records pad).
 std::string TrimBlanks(std::string_view s);
 // ASCII letters folded; other bytes (cp1252 letters included) unchanged.
+// Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
 // The fields of a line between separators (an empty line gives one empty field).

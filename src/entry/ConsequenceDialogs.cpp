@@ -47,14 +47,11 @@ char ConsequenceCharacter(const SiteState& site, int index) {
 }
 
 std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox) {
-    const std::optional<std::string> monthDay = FormatMonthDay(dateBox, ws.dates.USA);
-    if (!monthDay)
-        return std::nullopt;
     const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-    std::optional<std::string> code = TryConvertDateCode(ws.dates, *monthDay, today);
-    if (!code || code->size() != 2)
+    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, today);
+    if (!typed)
         return std::nullopt;
-    return code;
+    return std::move(typed->code);
 }
 
 std::string NameWorkOf(const Workspace& ws) {

@@ -148,13 +148,10 @@ EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed) {
 }
 
 std::optional<std::string> GridDate(const Workspace& ws, std::string_view dateBox) {
-    std::string text(dateBox);
-    std::optional<std::string> monthDay = FormatMonthDay(text, ws.dates.USA);
-    // A month and day that the school year lacks (29 February of a common
-    // year) is no date either.
-    if (!monthDay || !TryConvertDateCode(ws.dates, *monthDay, Today(ws)))
+    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, Today(ws));
+    if (!typed)
         return std::nullopt;
-    return monthDay;
+    return std::move(typed->monthDay);
 }
 
 std::string TodayDateBox(const Workspace& ws) {
@@ -163,14 +160,11 @@ std::string TodayDateBox(const Workspace& ws) {
 }
 
 std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
-    const std::optional<std::string> monthDay = GridDate(ws, dateBox);
-    if (!monthDay)
-        return std::nullopt;
-    const std::optional<std::string> code = TryConvertDateCode(ws.dates, *monthDay, Today(ws));
-    if (!code)
+    const std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, Today(ws));
+    if (!typed)
         return std::nullopt;
     std::optional<std::string> shifted =
-        TryConvertDateCode(ws.dates, EncodeDayNumber(DecodeDayNumber(*code) + days), Today(ws));
+        TryConvertDateCode(ws.dates, EncodeDayNumber(DecodeDayNumber(typed->code) + days), Today(ws));
     if (!shifted)
         return std::nullopt;
     return FormatMonthDay(*shifted, ws.dates.USA);

@@ -25,25 +25,10 @@ std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
 }
 
-// Days from the typed date to today. A date typed without a year is taken in
-// today's year.
-std::optional<int> DaysAgo(const Workspace& ws, const std::string& dateText) {
-    const std::optional<ParsedDate> parsed = ParseDateText(dateText, ws.dates.USA);
-    if (!parsed)
-        return std::nullopt;
-    const std::chrono::year_month_day today = Today(ws);
-    const std::chrono::year_month_day date{parsed->year.value_or(today.year()), parsed->month, parsed->day};
-    if (!date.ok() || !today.ok())
-        return std::nullopt;
-    return static_cast<int>((std::chrono::sys_days(today) - std::chrono::sys_days(date)).count());
-}
-
-std::optional<std::string> TargetDayCode(const Workspace& ws, const std::string& dateText) {
-    std::string text = dateText;
-    const std::optional<std::string> monthDay = FormatMonthDay(text, ws.dates.USA);
-    if (!monthDay)
-        return std::nullopt;
-    return TryConvertDateCode(ws.dates, *monthDay, Today(ws));
+// Days from the typed date to today, the date being the day of the school
+// year whose code the scan looks for ("12-28" on 5 January is eight days ago).
+int DaysAgo(const TypedDate& typed, std::chrono::year_month_day today) {
+    return static_cast<int>((std::chrono::sys_days(today) - std::chrono::sys_days(typed.date)).count());
 }
 
 std::string Question(const std::string& dateText) {
@@ -115,17 +100,18 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
         result.status = UndoClearStatus::Refused;
         return result;
     }
-    const std::optional<int> days = DaysAgo(ws, dateText);
-    const std::optional<std::string> dayCode = days ? TargetDayCode(ws, dateText) : std::nullopt;
-    if (!dayCode) {
+    const std::chrono::year_month_day today = Today(ws);
+    const std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateText, today);
+    if (!typed || !today.ok()) {
         result.status = UndoClearStatus::InvalidDate;
         return result;
     }
 
     const std::string title = kQuestionTitle + dateText;
-    if (*days > kRolloverWindowDays || *days < -kRolloverWindowDays) {
+    const int days = DaysAgo(*typed, today);
+    if (days > kRolloverWindowDays || days < -kRolloverWindowDays) {
         Tell(ws.platform,
-             dateText + " was " + NumberText(*days) + " days ago and is no longer in the rollover window.",
+             dateText + " was " + NumberText(days) + " days ago and is no longer in the rollover window.",
              title, MsgIcon::None);
         result.status = UndoClearStatus::OutOfWindow;
         return result;
@@ -137,7 +123,7 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
     }
 
     ws.Timers().StopNetworkTimers();
-    ReactivateSlips(ws, *dayCode, result);
+    ReactivateSlips(ws, typed->code, result);
     const std::string countTitle = kCountTitle + dateText;
     if (result.status == UndoClearStatus::FileError) {
         Tell(ws.platform,

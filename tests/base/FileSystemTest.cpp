@@ -98,5 +98,24 @@ TEST(Cp1252, RoundTripsThroughUtf8) {
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no cp1252 form
 }
 
+TEST(Cp1252, LetterCaseFoldsEveryLetterThatHasBothForms) {
+    const std::string capitals = Utf8ToCp1252("ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ");
+    const std::string smalls = Utf8ToCp1252("abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ");
+    ASSERT_EQ(capitals.size(), smalls.size());
+    ASSERT_EQ(capitals.find('?'), std::string::npos);
+    EXPECT_EQ(LowerCp1252(capitals), smalls);
+    EXPECT_EQ(UpperCp1252(smalls), capitals);
+    EXPECT_EQ(UpperCp1252(capitals), capitals);
+    EXPECT_EQ(LowerCp1252(smalls), smalls);
+    // Every other byte (digits, signs, ×, ÷, ß, µ, ...) stays as it is.
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (capitals.find(c) != std::string::npos || smalls.find(c) != std::string::npos)
+            continue;
+        EXPECT_EQ(UpperCp1252(c), c) << b;
+        EXPECT_EQ(LowerCp1252(c), c) << b;
+    }
+}
+
 }  // namespace
 }  // namespace varsen

@@ -216,7 +216,7 @@ TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
 TEST_F(ConsequenceDialogsTest, AnOlderEntryIsPutIntoDateOrder) {
     OpenOn(1);
     MarkServedForm form = Served(0);
-    form.dateBox = ConvertDateCode(ws.dates, Day(5), {});
+    form.dateBox = ConvertDateCode(ws.dates, Day(5), fakes.clock.Now().date);
     ASSERT_TRUE(MarkConsServedOk(ws, form).close);
     EXPECT_EQ(OnDisk(1).Cell(0), Detention(1));
     EXPECT_EQ(OnDisk(1).Cell(1), "So11.-" + Day(5));

@@ -49,7 +49,9 @@ protected:
     }
     std::string Day(int age) const { return EncodeDayNumber(today - age); }
     // The date cell of the grid for a day `age` days before today.
-    std::string GridDate(int age) const { return ConvertDateCode(ws.dates, Day(age), {}).substr(0, 5); }
+    std::string GridDate(int age) const {
+        return ConvertDateCode(ws.dates, Day(age), fakes.clock.Now().date).substr(0, 5);
+    }
 
     std::vector<StudentRecord> students;
     int today = 0;

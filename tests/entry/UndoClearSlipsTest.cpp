@@ -6,6 +6,7 @@
 #include "EncoderFixture.h"
 #include "base/Requests.h"
 #include "entry/UndoClearSlips.h"
+#include "store/records/SchoolYear.h"
 
 namespace varsen::test {
 namespace {
@@ -14,7 +15,7 @@ class UndoClearSlipsTest : public EncoderFixture {
 protected:
     // The date box's text for a day `days` from today (negative: in the past).
     std::string DateText(int days) const {
-        return ConvertDateCode(ws.dates, EncodeDayNumber(today + days), {});
+        return ConvertDateCode(ws.dates, EncodeDayNumber(today + days), fakes.clock.Now().date);
     }
     std::string Cell(const std::string& head, int age) const { return head + Day(age); }
 };
@@ -61,6 +62,33 @@ TEST_F(UndoClearSlipsTest, StudentsWithADetentionOfTheDayOweTheirConsequenceAgai
             "again by you.");
     EXPECT_EQ(fakes.prompter.messages[1].text, " 1 students reactivated");
     EXPECT_EQ(fakes.prompter.messages[1].title, "Undo Clear Slips for " + date);
+}
+
+// A date typed without a year is the day of the school year it names: on 5
+// January, "12-28" is eight days back in the old calendar year.
+TEST_F(UndoClearSlipsTest, TheWindowReachesBackAcrossNewYear) {
+    fakes.clock.Set(2027, 1, 5);
+    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
+    ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
+    today = DecodeDayNumber(ws.dates.dj);
+    students[0].SetHistory(History({Cell("DabA1X", 8)}));
+    students[0].SetConsequenceByte(2);
+    Open();
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(UndoClearSlips(ws, "12-20").status, UndoClearStatus::OutOfWindow);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "12-20 was  16 days ago and is no longer in the rollover window.");
+
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};  // reactivate; the count
+    const UndoClearResult result = UndoClearSlips(ws, "12-28");
+    EXPECT_EQ(result.status, UndoClearStatus::Done);
+    EXPECT_EQ(result.reactivated, 1);
+    EXPECT_EQ(OnDisk(1).ConsequenceByte(), 3);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Undo 'Clear Slips' for 12-28");
 }
 
 TEST_F(UndoClearSlipsTest, RefusalsChangeNothing) {

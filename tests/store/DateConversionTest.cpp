@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEnd.h"
 #include "store/Workspace.h"
@@ -170,6 +171,23 @@ TEST_F(DateConversionTest, ADateCountsFromJanuaryFirstOfTheCurrentCalendarYear) 
         EXPECT_EQ(StudentOnFile(1).Cell(0), std::string("Dab12X") + c.septemberFirst);
         EXPECT_EQ(StudentOnFile(1).Cell(1), std::string(kEmptyHistoryCell));
     }
+}
+
+// É (cp1252 0xC9) sorts after "zzz" byte by byte, but the name order puts the
+// student before the end marker: her dates are re-coded with the others.
+TEST_F(DateConversionTest, AStudentWhoseNameBeginsWithAnAccentedLetterIsRecoded) {
+    StudentRecord lane = Student("Lane Ruth", "--", {"Dab12X" + AugustCode(kSep1)});
+    StudentRecord edouard = Student(Utf8ToCp1252("Édouard Eve"), AugustCode(kOct10),
+                                    {"Dab12X" + AugustCode(kOct10), "Cab1.." + AugustCode(kSep1)});
+    StudentRecord marker = lane;
+    marker.MakeEndMarker();
+    dir.Write("maindata.dat", lane.Bytes() + edouard.Bytes() + marker.Bytes());
+    ASSERT_TRUE(Recode().Ok());
+    const StudentRecord recoded = StudentOnFile(2);
+    EXPECT_EQ(recoded.History(), History({"Dab12X" + JanuaryCode(kOct10), "Cab1.." + JanuaryCode(kSep1)}));
+    EXPECT_EQ(recoded.RestartCode(), JanuaryCode(kOct10));
+    EXPECT_EQ(recoded.DataSinceCode(), JanuaryCode(kAug15));
+    EXPECT_EQ(StudentOnFile(3).Bytes(), marker.Bytes());
 }
 
 TEST_F(DateConversionTest, AWriteFailingHalfWayLeavesTheDataSetAsItWas) {

@@ -156,6 +156,79 @@ TEST(DayCode, TodaySetsDateOrderCodeAndText) {
     EXPECT_EQ(dates.dj, "OP");
 }
 
+// Today's code decodes to today's text in the school year the encoder counts
+// in, whatever year StartUpDate was written with: a January school keeps the
+// "01-01-08" its conversion wrote, and any start is last year's date once
+// the next school year begins. The text is then a date the date box takes.
+TEST(DayCode, TodaysTextIsTodayInTheSchoolYearTheCodesCountIn) {
+    struct Case {
+        const char* start;
+        year_month_day today;
+        bool usa;
+        const char* dj;
+        const char* dt;
+    };
+    const Case cases[] = {
+        {"01-01-08", Ymd(2026, 3, 1), true, "CK", "03-01-26"},  // day 60: 2008 had a 29 February
+        {"01-01-08", Ymd(2026, 3, 1), false, "CK", "01-03-26"},
+        {"01-01-08", Ymd(2026, 3, 15), true, "CY", "03-15-26"},
+        {"01-01-08", Ymd(2026, 12, 31), true, "OP", "12-31-26"},
+        {"01-01-08", Ymd(2028, 12, 31), true, "OQ", "12-31-28"},  // a leap year has 366 days
+        {"AUG 1, 2026", Ymd(2028, 3, 15), true, "JD", "03-15-28"},
+        {"AUG 1, 2026", Ymd(2027, 7, 31), false, "OP", "31-07-27"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.dt);
+        test::FakeClock clock(static_cast<int>(c.today.year()), static_cast<unsigned>(c.today.month()),
+                              static_cast<unsigned>(c.today.day()));
+        clock.monthFirst = c.usa;
+        DateState dates = Dates(c.start, c.usa);
+        ASSERT_TRUE(TODAY(dates, clock));
+        EXPECT_EQ(dates.dj, c.dj);
+        EXPECT_EQ(dates.dt, c.dt);
+        EXPECT_EQ(TryConvertDateCode(dates, dates.dj, c.today), c.dt);
+        const std::optional<TypedDate> typed = ReadTypedDate(dates, dates.dt, c.today);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->code, c.dj);
+        EXPECT_EQ(typed->monthDay, std::string(c.dt).substr(0, 5));
+        EXPECT_EQ(typed->date, c.today);
+    }
+}
+
+// A typed date is its month and day placed in the school year of today's
+// codes; a year typed with it plays no part.
+TEST(DayCode, TypedDatesArePlacedInTheSchoolYear) {
+    struct Case {
+        const char* start;
+        year_month_day today;
+        bool usa;
+        const char* typed;
+        std::optional<year_month_day> date;  // nullopt: refused
+        const char* monthDay;
+    };
+    const Case cases[] = {
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12-28", Ymd(2026, 12, 28), "12-28"},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), false, "28-12", Ymd(2026, 12, 28), "28-12"},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12/28/2019-", Ymd(2026, 12, 28), "12-28"},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "jan 5", Ymd(2027, 1, 5), "01-05"},
+        {"AUG 1, 2026", Ymd(2026, 8, 3), true, "07-30", Ymd(2027, 7, 30), "07-30"},
+        {"01-01-08", Ymd(2027, 1, 5), true, "12-28", Ymd(2027, 12, 28), "12-28"},
+        {"01-01-08", Ymd(2028, 6, 1), true, "02-29", Ymd(2028, 2, 29), "02-29"},
+        {"01-01-08", Ymd(2027, 6, 1), true, "02-29", std::nullopt, ""},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "13-45", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.typed);
+        const std::optional<TypedDate> typed = ReadTypedDate(Dates(c.start, c.usa), c.typed, c.today);
+        ASSERT_EQ(typed.has_value(), c.date.has_value());
+        if (!typed)
+            continue;
+        EXPECT_EQ(typed->date, *c.date);
+        EXPECT_EQ(typed->monthDay, c.monthDay);
+        EXPECT_EQ(typed->code, TryConvertDateCode(Dates(c.start, c.usa), c.typed, c.today));
+    }
+}
+
 TEST(DayCode, TextsThatAreNoDateGiveNothing) {
     auto today = Ymd(2008, 10, 15);
     DateState dates = Dates("AUG 1, 2008");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/Cp1252.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
 #include "store/opening/NameOrder.h"
@@ -56,6 +57,19 @@ TEST_F(NameOrderTest, NameOrderFoldsCaseAndPutsTheEndMarkerLast) {
     EXPECT_LT(CompareNameOrder("[Lee] Ann", "zzz zzz                     "), 0);
     EXPECT_GT(CompareNameOrder("\xD8rsted Anna", "Zoe Ann"), 0);  // codes compare unsigned
     EXPECT_EQ(CompareNameOrder("zzz zzz", "zzz zzz   "), 0);
+    // cp1252 letters fold too, and a name beginning with one still stands
+    // before the end marker.
+    const std::string elise = Utf8ToCp1252("Élise Abel");
+    EXPECT_EQ(CompareNameOrder(Utf8ToCp1252("Édouard Eve"), Utf8ToCp1252("éDOUARD EVE")), 0);
+    EXPECT_EQ(CompareNameOrder(Utf8ToCp1252("Ÿves Ann"), Utf8ToCp1252("ÿves Ann")), 0);
+    EXPECT_LT(CompareNameOrder(elise, Utf8ToCp1252("élise Abelard")), 0);
+    // É before Ö, whatever the case of either.
+    EXPECT_LT(CompareNameOrder(Utf8ToCp1252("élise Abel"), Utf8ToCp1252("Öberg Al")), 0);
+    EXPECT_LT(CompareNameOrder(elise, "zzz zzz"), 0);
+    EXPECT_GT(CompareNameOrder(elise, "Zoe Ann"), 0);
+    EXPECT_TRUE(IsStudentName(elise));
+    EXPECT_FALSE(IsEndMarkerName(elise));
+    EXPECT_TRUE(IsEndMarkerName("zzz zzz" + std::string(21, ' ')));
     EXPECT_FALSE(IsStudentName(std::string(28, ' ')));
     EXPECT_FALSE(IsStudentName(std::string(1, '\x05') + "Lane"));
     EXPECT_TRUE(IsStudentName(" Lane Ruth"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/Cp1252.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/Names.h"
 
@@ -31,6 +32,21 @@ TEST(NamesTest, NameForms) {
         EXPECT_EQ(CapitalizeName(c.text), c.capitalized);
     }
     EXPECT_EQ(RemoveFirstComma("Lane, Ruth, Jr"), "Lane Ruth, Jr");
+
+    // cp1252 letters are capitalised as ASCII ones are (texts written here in UTF-8).
+    const Case accented[] = {
+        {"élise abel", "abel élise", "élise, abel", "Élise Abel"},
+        {"eve édouard", "édouard eve", "eve, édouard", "Eve Édouard"},
+        {"šara ÿves", "ÿves šara", "šara, ÿves", "Šara Ÿves"},
+        {"ßara öl", "öl ßara", "ßara, öl", "ßara Öl"},  // ß has no capital
+    };
+    for (const Case& c : accented) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        const std::string text = Utf8ToCp1252(c.text);
+        EXPECT_EQ(NameToFirstLast(text), Utf8ToCp1252(c.firstLast));
+        EXPECT_EQ(NameToLastCommaFirst(text), Utf8ToCp1252(c.lastCommaFirst));
+        EXPECT_EQ(CapitalizeName(text), Utf8ToCp1252(c.capitalized));
+    }
 }
 
 TEST(NamesTest, TaggedNamesAndNumberAnswers) {
@@ -44,6 +60,8 @@ TEST(NamesTest, TaggedNamesAndNumberAnswers) {
 
     EXPECT_TRUE(SameStudentName("McDonald Ann   ", "Mcdonald Ann"));
     EXPECT_FALSE(SameStudentName("McDonald Ann", "McDonald Anne"));
+    EXPECT_TRUE(SameStudentName(Utf8ToCp1252("Eve Édouard"), Utf8ToCp1252("EVE éDOUARD ")));
+    EXPECT_FALSE(SameStudentName(Utf8ToCp1252("Eve Édouard"), "Eve Edouard"));
 
     for (const char* number : {"vrs12", "12345", "0045", "7b", "0.6", "-3", " 12"})
         EXPECT_TRUE(IsStudentNumberAnswer(number)) << number;

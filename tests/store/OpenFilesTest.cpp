@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Cp1252.h"
 #include "base/LogFormat.h"
 #include "store/StoreFilesFixture.h"
 #include "store/opening/OpenFiles.h"
@@ -337,6 +338,21 @@ TEST_F(OpenFilesTest, HeldRecordThatMovedIsFoundByNameAndLogged) {
     ASSERT_EQ(Open(OpenMode::SkipCheck), 0);
     EXPECT_EQ(ws.store.CurrentStudent, OnDisk(3));
     EXPECT_TRUE(Lines("Log.dat").empty());
+}
+
+// A held name beginning with É (cp1252 0xC9, above "zzz") is a student's,
+// not an end marker's.
+TEST_F(OpenFilesTest, HeldRecordOfANameBeginningWithAnAccentedLetterIsFoundAgain) {
+    const std::string edouard = Utf8ToCp1252("Édouard Eve");
+    WriteStudents({Student("Abbott Amy"), Student("Kay Kit"), Student(edouard, "7"), Marker()});
+    ws.store.CurrentStudent = Student(edouard, "7");
+    ws.store.CurrentRecordNumber = 2;  // another workstation added Kay Kit before it
+    ASSERT_EQ(Open(OpenMode::SkipCheck), 0);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 3);
+    EXPECT_EQ(ws.store.CurrentStudent, OnDisk(3));
+    EXPECT_TRUE(LogHas("Holding: " + Student(edouard).StudentName() + " became: "));
+    EXPECT_TRUE(LogHas("Match found was:  2 is now:  3"));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
 }
 
 TEST_F(OpenFilesTest, HeldRecordThatVanishedWarnsAndLeavesNoCurrentStudent) {

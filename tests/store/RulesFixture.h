@@ -65,7 +65,7 @@ protected:
     StudentRecord& Student() { return ws.store.CurrentStudent; }
     std::chrono::year_month_day Today() const { return fakes.clock.Now().date; }
     std::string DateIn(int days) const {
-        return ConvertDateCode(ws.dates, EncodeDayNumber(today + days), {});
+        return ConvertDateCode(ws.dates, EncodeDayNumber(today + days), Today());
     }
 
     TempDir dir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/Cp1252.h"
 #include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
 #include "store/opening/SafeNet.h"
@@ -281,6 +282,24 @@ TEST_F(Verification, RecoveryToolNamesEachRestoredStudentAndSortsTheFile) {
 
     ws.dates.Archive = "Archived Data 2025-2026";
     EXPECT_FALSE(VerifyDataFiles(ws, VerifyMode::DataRecovery, search).ran);
+}
+
+// Names beginning with a cp1252 letter (É = 0xC9, above "zzz") stand before
+// the end marker like any other: verified, restored, and matched in either case.
+TEST_F(SafeNetFixture, NamesBeginningWithAnAccentedLetterAreVerifiedAndRestored) {
+    const std::string elise = Utf8ToCp1252("Élise Abel"), edouard = Utf8ToCp1252("Édouard Eve");
+    SetStudents({Student("Adams Amy", "A1")});
+    dir.Write("safeNet.bkp",
+              StudentFileBytes({Student("Adams Amy", "A1"), Student(elise, "E1"), Student(edouard, "")}));
+    const SafeNetResult byName = CheckSafeNet(ws, Utf8ToCp1252("éDOUARD EVE"), {}, search);
+    EXPECT_EQ(byName.outcome, SafeNetOutcome::RestoredFromSafeNet);
+    EXPECT_EQ(TrimBlanks(byName.restoredName), edouard);
+
+    VerifyResult r = VerifyDataFiles(ws, VerifyMode::ShutDown, search);
+    EXPECT_EQ(r.entries, 3);
+    ASSERT_EQ(r.restored.size(), 1u);
+    EXPECT_EQ(TrimBlanks(r.restored[0]), elise);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Adams Amy", edouard, elise, "zzz zzz"}));
 }
 
 TEST_F(SafeNetFixture, VerificationCoversEveryStudentOfALargeCopy) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/Cp1252.h"
 #include "store/LookupFixture.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/Names.h"
@@ -57,6 +58,40 @@ TEST_F(StudentLookupTest, NameThatSortsApartInLowerCaseIsFoundByTheLinearPass) {
     EXPECT_EQ(r.recordNumber, RecordOf("U1"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(FindStudentNameQuietly(ws, "LANE A_NA"), RecordOf("U1"));
+}
+
+TEST_F(StudentLookupTest, AccentedLettersFoldLikeAsciiOnes) {
+    // Names holding cp1252 letters of both cases, and ß and ü, which lie on
+    // either side of the small accented letters (texts written here in UTF-8).
+    const char* names[] = {"Abel Ann", "Eve Édouard", "Eve émile",  "Eve ZoË",  "Straße Al", "Straüe Al",
+                           "Zed Al",   "šimon Ray",   "Élise Abel", "öberg Al", "Ÿves Amy"};
+    std::vector<StudentRecord> students;
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        students.push_back(Student(Utf8ToCp1252(names[i]), "N" + std::to_string(i)));
+    School(students);
+    // The halving search alone finds every one in either case: lower-casing
+    // the names keeps the file's order.
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        const std::string stored = TrimBlanks(OnDisk(n).StudentName());
+        SCOPED_TRACE(n);
+        EXPECT_EQ(HalvingNameSearch(ws, LowerCp1252(stored)).found, n);
+        EXPECT_EQ(HalvingNameSearch(ws, UpperCp1252(stored)).found, n);
+    }
+
+    for (const char* typed : {"édouard eve", "ÉDOUARD EVE", "eve, édouard"}) {
+        SCOPED_TRACE(typed);
+        const StudentLookup r = LookUpAnswer(ws, Utf8ToCp1252(typed));
+        ASSERT_TRUE(r.found);
+        EXPECT_EQ(r.recordNumber, RecordOf("N1"));
+        EXPECT_EQ(ws.store.CurrentRecordNumber, RecordOf("N1"));
+    }
+    EXPECT_EQ(FindStudentNameQuietly(ws, Utf8ToCp1252("élise ABEL")), RecordOf("N8"));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // The name dialog's scan folds the word and the names alike.
+    NameDialogModel model(Utf8ToCp1252("ÉDOUARD"));
+    model.FirstName(ws);
+    EXPECT_EQ(model.Entries(), std::vector<std::string>{Utf8ToCp1252("édouard eve")});
 }
 
 TEST_F(StudentLookupTest, EmptyNameIsRefused) {

@@ -1,5 +1,6 @@
 #include "store/lookup/LookupDialogModels.h"
 
+#include "base/Cp1252.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
@@ -53,7 +54,7 @@ void NameDialogModel::Activate(std::string word) {
 }
 
 void NameDialogModel::FirstName(Workspace& ws, const std::function<void(long, long)>& progress) {
-    word_ = LowerAscii(word_);
+    word_ = LowerCp1252(word_);
     caption_ = "Searching for " + Quoted(word_);
     entries_.clear();
     records_.clear();
@@ -66,7 +67,7 @@ void NameDialogModel::FirstName(Workspace& ws, const std::function<void(long, lo
         const std::string field = NameFieldAt(ws, n);
         if (field.find(kPlaceholderMark) != std::string::npos)
             break;
-        std::string display = LowerAscii(NameToFirstLast(field));
+        std::string display = LowerCp1252(NameToFirstLast(field));
         if (display.find(word_) != std::string::npos) {
             entries_.push_back(std::move(display));
             records_.push_back(n);

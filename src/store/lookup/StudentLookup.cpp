@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -34,7 +35,7 @@ std::string NameFieldAt(const Workspace& ws, long n) {
 
 // The field holds a student whose trimmed name, lower-cased, is `lowerText`.
 bool NamesStudent(std::string_view field, std::string_view lowerText) {
-    return IsStudentName(field) && LowerAscii(TrimBlanks(field)) == lowerText;
+    return IsStudentName(field) && LowerCp1252(TrimBlanks(field)) == lowerText;
 }
 
 void MakeCurrent(Workspace& ws, long n) {
@@ -223,7 +224,7 @@ std::optional<StudentLookup> Fallbacks(Workspace& ws, std::string& nameWork, lon
     if (nameWork.starts_with(kPlaceholderPrefix))
         return MakePlaceholder(ws, nameWork);
 
-    const std::string lowerText = LowerAscii(nameWork);
+    const std::string lowerText = LowerCp1252(nameWork);
     if ((found = LinearNameSearch(ws, lowerText)) != 0)
         return std::nullopt;
 
@@ -237,7 +238,7 @@ std::optional<StudentLookup> Fallbacks(Workspace& ws, std::string& nameWork, lon
 
     lookup.SavedRecordNumber = store.RecordCount + 1;
     for (long n = 1; n <= store.RecordCount; ++n) {
-        if (LowerAscii(NameFieldAt(ws, n)) > lowerText) {
+        if (LowerCp1252(NameFieldAt(ws, n)) > lowerText) {
             lookup.SavedRecordNumber = n;
             break;
         }
@@ -309,7 +310,7 @@ StudentLookup LookUpFamilyName(Workspace& ws, const std::string& word) {
 
 NameProbe HalvingNameSearch(Workspace& ws, std::string_view searchText) {
     const long count = ws.store.RecordCount;
-    const std::string lowerText = LowerAscii(searchText);
+    const std::string lowerText = LowerCp1252(searchText);
     long step = 1;
     while (step < count)
         step *= 2;
@@ -322,7 +323,7 @@ NameProbe HalvingNameSearch(Workspace& ws, std::string_view searchText) {
             return {probe, probe};
         if (step == 0)
             return {0, probe};
-        if (lowerText < LowerAscii(field)) {
+        if (lowerText < LowerCp1252(field)) {
             probe -= step;
         } else {
             probe += step;
@@ -336,7 +337,7 @@ long FindStudentNameQuietly(Workspace& ws, std::string_view name) {
         return 0;
     if (const NameProbe probe = HalvingNameSearch(ws, text); probe.found != 0)
         return probe.found;
-    return LinearNameSearch(ws, LowerAscii(text));
+    return LinearNameSearch(ws, LowerCp1252(text));
 }
 
 RecordSearch StoreRecordSearch() {
@@ -442,7 +443,7 @@ StudentLookup AskAboutUnknownName(Workspace& ws, const std::string& word) {
             if (outcome.record >= 1 && outcome.record <= ws.store.RecordCount) {
                 const std::string stored = TrimBlanks(NameFieldAt(ws, outcome.record));
                 if (stored.find(' ') != std::string::npos &&
-                    LowerAscii(NameToFirstLast(stored)) == outcome.name)
+                    LowerCp1252(NameToFirstLast(stored)) == outcome.name)
                     return FindStudentByName(ws, stored);
             }
             return SearchTypedName(ws, outcome.name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
@@ -28,6 +29,9 @@ constexpr std::string_view kSearchingLine = "Searching for records with blank na
 // The lowest data-since code; anything below it (blanks, digits, code 0) was never set.
 constexpr std::string_view kFirstDayCode = "AA";
 constexpr std::string_view kMarksToResend = "RCE";
+// Letters below this fold to capitals in the name order, those from here on
+// to small letters (CompareNameOrder).
+constexpr unsigned char kFirstHighByte = 0x80;
 
 std::string_view NameField(const StudentRecord& record) {
     return std::string_view(record.Bytes()).substr(0, kStudentNameWidth);
@@ -36,15 +40,9 @@ std::string_view NameField(const StudentRecord& record) {
 unsigned char FoldedByte(std::string_view name, std::size_t i) {
     if (i >= name.size())
         return ' ';
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-std::string_view TrimmedView(std::string_view s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    const char c = name[i];
+    return static_cast<unsigned char>(static_cast<unsigned char>(c) < kFirstHighByte ? UpperCp1252(c)
+                                                                                     : LowerCp1252(c));
 }
 
 // A write that fails halfway through a swap would leave one record twice and
@@ -106,18 +104,6 @@ long LastStudentRecord(const RecordFile& file, long from) {
 }
 
 }  // namespace
-
-bool IsEndMarkerName(std::string_view nameField) {
-    return TrimmedView(nameField.substr(0, kStudentNameWidth)) == kEndMarkerName;
-}
-
-bool IsStudentName(std::string_view nameField) {
-    nameField = nameField.substr(0, kStudentNameWidth);
-    if (nameField.empty() || static_cast<unsigned char>(nameField[0]) < 32)
-        return false;
-    std::string_view trimmed = TrimmedView(nameField);
-    return !trimmed.empty() && trimmed != kEndMarkerName;
-}
 
 bool IsStudentRecord(const StudentRecord& record) {
     return IsStudentName(NameField(record));

@@ -7,22 +7,21 @@
 #include <functional>
 #include <string_view>
 
+#include "store/records/StudentRecord.h"
+
 namespace varsen {
 
 struct Workspace;
-class StudentRecord;
 
 // The one name order of the student file: the 28-character name fields,
-// blank-padded, ASCII letters folded to upper case, compared byte by byte
-// as unsigned codes; an end marker sorts after every other name, so that no
-// student can be carried past it whatever its first character.
+// blank-padded, letter case folded, compared byte by byte as unsigned codes;
+// an end marker sorts after every other name (IsEndMarkerName), so that no
+// student can be carried past it whatever its first character. ASCII letters
+// compare as capitals, the order the files have always had; the other cp1252
+// letters compare as small letters, so that the lookup's lower-cased halving
+// search agrees with this order over every byte above 127.
 // Negative, 0 or positive.
 int CompareNameOrder(std::string_view a, std::string_view b);
-// The name field's trimmed text equals "zzz zzz".
-bool IsEndMarkerName(std::string_view nameField);
-// The name field of a record that holds a student: its first character has a
-// code of 32 or more, it is not all blanks, and it is not the end marker.
-bool IsStudentName(std::string_view nameField);
 bool IsStudentRecord(const StudentRecord& record);
 
 // Moves record n to its place by swapping it with its neighbours; n follows

@@ -161,7 +161,7 @@ void LoadRatingTitles(Workspace& ws) {
 // another workstation (or by the order check): find it again by its name.
 void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber) {
     StoreState& store = ws.store;
-    if (heldNumber <= 0 || !(std::string_view(heldName).substr(0, 3) < "zzz"))
+    if (heldNumber <= 0 || IsEndMarkerName(heldName))
         return;
     const StudentRecord onDisk(store.students.Read(heldNumber));
     if (onDisk.StudentName() == heldName) {

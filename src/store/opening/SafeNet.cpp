@@ -10,6 +10,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/DayCode.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 
@@ -22,8 +23,6 @@ constexpr std::string_view kDailyBackupSuffix = "maindata.bkp";
 constexpr std::string_view kRecoveredMark = "R";
 constexpr std::string_view kInStepMark = "W";
 constexpr std::string_view kCurrentArchive = "current";
-// Names that do not sort below this are end markers, not students.
-constexpr std::string_view kLastName = "zzz";
 
 bool RestoresRecords(const Workspace& ws) {
     return RightsOf(ws.paths.NetUserStatus).keepsChanges;
@@ -192,8 +191,8 @@ SafeNetResult RestoreFromSafeNet(Workspace& ws, const std::string& text, bool by
             break;
         if (rec.IsEmptySlot())
             continue;
-        const bool match = byName ? EqualNoCase(text, TrimBlanks(rec.StudentName()))
-                                  : text == TrimBlanks(rec.StudentNumber());
+        const bool match =
+            byName ? SameStudentName(text, rec.StudentName()) : text == TrimBlanks(rec.StudentNumber());
         if (!match)
             continue;
         rec.SetEditMark(kRecoveredMark);
@@ -233,7 +232,7 @@ std::vector<std::string> VerificationList(const Workspace& ws) {
         const std::size_t blank = name.find(' ');
         if (blank != std::string::npos && name.find(' ', blank + 1) != std::string::npos)
             continue;
-        if (!(name < kLastName))
+        if (!IsStudentName(rec.StudentName()))
             continue;
         std::string entry = TrimBlanks(rec.StudentNumber());
         if (entry.empty())

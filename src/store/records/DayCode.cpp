@@ -181,7 +181,13 @@ std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& st
     return y;
 }
 
-std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
+// A month and day as a day of the school year the codes count in.
+struct SchoolDay {
+    year_month_day date;
+    int number;  // 1 on the school-year start
+};
+
+std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
     auto start = StartOf(dates);
     if (!start)
         return std::nullopt;
@@ -193,7 +199,14 @@ std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, ye
     if (!date.ok())
         return std::nullopt;
     sys_days startDay{*first / start->month / start->day};
-    return EncodeDayNumber(static_cast<int>((sys_days{date} - startDay).count()) + 1);
+    return SchoolDay{date, static_cast<int>((sys_days{date} - startDay).count()) + 1};
+}
+
+std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
+    auto placed = PlaceInSchoolYear(dates, m, d, today);
+    if (!placed)
+        return std::nullopt;
+    return EncodeDayNumber(placed->number);
 }
 
 std::optional<std::string> DecodeDate(const DateState& dates, std::string_view input, year_month_day today) {
@@ -214,9 +227,10 @@ std::optional<std::string> DecodeDate(const DateState& dates, std::string_view i
         n = DecodeDayNumber(input);
     }
 
-    std::optional<year> first = start->year;
-    if (!first)
-        first = SchoolYearFirst(dates, *start, today);
+    // The codes count in the school year the encoder places dates in, whatever
+    // year StartUpDate was written with: a January school keeps "01-01-08",
+    // and any start names last year's date once the next school year begins.
+    std::optional<year> first = SchoolYearFirst(dates, *start, today);
     if (!first)
         return std::nullopt;
     year_month_day date{sys_days{*first / start->month / start->day} + days{n - 1}};
@@ -233,6 +247,13 @@ std::optional<std::string> DecodeDate(const DateState& dates, std::string_view i
         yy = buf;
     }
     return MonthDayText(date.month(), date.day(), dates.USA) + "-" + yy;
+}
+
+// Drops one trailing "-" from the text, in place, and reads what is left.
+std::optional<ParsedDate> ReadDroppingDash(std::string& text, bool usa) {
+    if (!text.empty() && text.back() == '-')
+        text.pop_back();
+    return ParseDateText(text, usa);
 }
 
 }  // namespace
@@ -258,12 +279,22 @@ int DecodeDayNumber(std::string_view text) {
 }
 
 std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {
-    if (!dateText.empty() && dateText.back() == '-')
-        dateText.pop_back();
-    auto date = ParseDateText(dateText, usa);
+    auto date = ReadDroppingDash(dateText, usa);
     if (!date)
         return std::nullopt;
     return MonthDayText(date->month, date->day, usa);
+}
+
+std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today) {
+    std::string typed(text);
+    auto date = ReadDroppingDash(typed, dates.USA);
+    if (!date)
+        return std::nullopt;
+    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today);
+    if (!placed)
+        return std::nullopt;
+    return TypedDate{MonthDayText(date->month, date->day, dates.USA), EncodeDayNumber(placed->number),
+                     placed->date};
 }
 
 std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,

@@ -47,12 +47,12 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa);
 
 // Both directions between date texts and day codes, counted from the school
 // year that begins on StartUpDate's month and day (empty StartUpDate: the
-// release's default start):
+// release's default start) and contains `today`, or in archive mode the
+// archived school year; the year StartUpDate is written with plays no part:
 // - fewer than 4 characters: a day code, or a non-zero day number in digits
 //   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY";
 // - 4 or more: a date text (its year is ignored; a trailing "-" is dropped);
-//   gives its two-letter code, the month-day placed in the school year that
-//   contains `today`, or in archive mode the archived school year.
+//   gives its two-letter code, the month-day placed in that school year.
 // nullopt when the input, StartUpDate or the archive label cannot be read, or
 // the month-day is not a day of that school year (29 Feb of a common year).
 std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,
@@ -61,6 +61,20 @@ std::optional<std::string> TryConvertDateCode(const DateState& dates, std::strin
 // callers holding text typed by a user use TryConvertDateCode and say why.
 std::string ConvertDateCode(const DateState& dates, std::string_view input,
                             std::chrono::year_month_day today);
+
+// A date typed into a window's date box, read the one way every typed date
+// is read: its month and day (the year typed, if any, plays no part) placed
+// in the school year the day codes count in, as TryConvertDateCode places it.
+struct TypedDate {
+    std::string monthDay;              // "MM-DD" (USA) or "DD-MM", as the entry grid holds it
+    std::string code;                  // its day code
+    std::chrono::year_month_day date;  // the calendar day it stands for
+};
+// nullopt when the text is no date, StartUpDate or the archive label cannot
+// be read, or the month-day is no day of that school year (29 February of a
+// common year).
+std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
+                                       std::chrono::year_month_day today);
 
 // Takes the date order and today's date from the clock: sets USA, dj (today's
 // code) and dt (dj decoded, two-digit year form). Returns false, leaving dj and

@@ -1,14 +1,11 @@
 #include "store/records/Names.h"
 
+#include "base/Cp1252.h"
 #include "base/Text.h"
 
 namespace varsen {
 
 namespace {
-
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string RightTrimmed(std::string_view s) {
     const std::size_t end = s.find_last_not_of(' ');
@@ -42,9 +39,9 @@ std::string CapitalizeName(std::string_view text) {
     if (text.empty() || text.front() == ' ')
         return std::string(text);
     std::string name = TrimBlanks(text);
-    name[0] = UpperChar(name[0]);
+    name[0] = UpperCp1252(name[0]);
     if (const std::size_t blank = name.find(' '); blank != std::string::npos && blank + 1 < name.size())
-        name[blank + 1] = UpperChar(name[blank + 1]);
+        name[blank + 1] = UpperCp1252(name[blank + 1]);
     return name;
 }
 
@@ -75,7 +72,7 @@ std::optional<TaggedNameParts> ParseTaggedName(std::string_view text) {
 }
 
 bool SameStudentName(std::string_view a, std::string_view b) {
-    return LowerAscii(TrimBlanks(a)) == LowerAscii(TrimBlanks(b));
+    return LowerCp1252(TrimBlanks(a)) == LowerCp1252(TrimBlanks(b));
 }
 
 }  // namespace varsen

@@ -25,9 +25,9 @@ std::string NameToFirstLast(std::string_view text);
 std::string NameToLastCommaFirst(std::string_view text);
 
 // Trimmed at both ends, its first character and the character after its
-// first blank in upper case, all else as typed ("o'neil mary ann" gives
-// "O'neil Mary ann"). An empty text or one beginning with a blank comes back
-// unchanged.
+// first blank in upper case (any cp1252 letter: "élise" gives "Élise"), all
+// else as typed ("o'neil mary ann" gives "O'neil Mary ann"). An empty text
+// or one beginning with a blank comes back unchanged.
 std::string CapitalizeName(std::string_view text);
 
 // The text without its first comma ("Lane, Ruth" gives "Lane Ruth").

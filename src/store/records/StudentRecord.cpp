@@ -4,6 +4,29 @@
 
 namespace varsen {
 
+namespace {
+
+std::string_view TrimmedView(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+bool IsEndMarkerName(std::string_view nameField) {
+    return TrimmedView(nameField.substr(0, kStudentNameWidth)) == kEndMarkerName;
+}
+
+bool IsStudentName(std::string_view nameField) {
+    nameField = nameField.substr(0, kStudentNameWidth);
+    if (nameField.empty() || static_cast<unsigned char>(nameField[0]) < 32)
+        return false;
+    const std::string_view trimmed = TrimmedView(nameField);
+    return !trimmed.empty() && trimmed != kEndMarkerName;
+}
+
 StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view dataSinceCode,
                                         std::uint8_t defaultStageMask, bool editorWorkstation) {
     StudentRecord r;
@@ -24,7 +47,7 @@ StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view 
 }
 
 bool StudentRecord::IsEndMarker() const {
-    return TrimBlanks(StudentName()) == kEndMarkerName;
+    return IsEndMarkerName(StudentName());
 }
 
 ExtensionRecord ExtensionRecord::FromSpill(std::string_view cells112, std::string_view nameField) {

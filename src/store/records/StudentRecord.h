@@ -25,6 +25,16 @@ inline constexpr std::string_view kEmptyHistoryCell = "////////";
 // The RestartCode of a student whose history has never been restarted.
 inline constexpr std::string_view kNoRestart = "--";
 
+// The end marker stands after every student of the file whatever a name's
+// first character: whether a name field holds the marker or a student is
+// asked of these two, never of a byte comparison with "zzz".
+
+// The name field's trimmed text equals "zzz zzz".
+bool IsEndMarkerName(std::string_view nameField);
+// The name field of a record that holds a student: its first character has a
+// code of 32 or more, it is not all blanks, and it is not the end marker.
+bool IsStudentName(std::string_view nameField);
+
 // A fixed-length byte record with field access by 1-based position.
 template <std::size_t N>
 class FixedRecord {

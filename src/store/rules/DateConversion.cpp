@@ -98,7 +98,7 @@ std::optional<Failure> ConvertStudentFile(std::string& bytes, DayCodeRecoder& re
         const std::size_t at = n * kStudentRecordLength;
         StudentRecord record(std::string_view(bytes).substr(at, kStudentRecordLength));
         // The end marker closes the students; nothing behind it is a student.
-        if (std::string_view(record.StudentName()) >= kEndMarkerName)
+        if (record.IsEndMarker())
             break;
         if (record.IsEmptySlot())
             continue;
