@@ -1,21 +1,39 @@
 #pragma once
 // The generated school every benchmark measures: 3,000 students with about
 // 60 history entries each (most with extension chains), and a staff file, in
-// a temporary folder of its own.
+// a temporary folder of its own. BM_PhysicalRead (BenchSchool.cpp) times one
+// read() of each of its record files, the floor every other figure is
+// measured against.
+#include <filesystem>
+
 #include "base/FileSystem.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
 namespace varsen::bench {
 
+// The staff file of the school: the codes the generated entries name.
+inline constexpr const char* kBenchStaffFile =
+    "ababc\r\ncdcde\r\nefefg\r\nghghi\r\njkjkl\r\nmnmno\r\nzzzzzz\r\n";
+
 struct BenchSchool {
-    BenchSchool() {
-        WriteTextFileAtomic(dir / "teacher.dat",
-                            {"ababc", "cdcde", "efefg", "ghghi", "jkjkl", "mnmno", "zzzzzz"});
-    }
+    BenchSchool() { dir.Write("teacher.dat", kBenchStaffFile); }
     test::TempDir dir;
     test::BuiltSchool built =
         test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
 };
+
+// The school for benchmarks that only read it, or copy its files first.
+// Built once per program, on first use. A benchmark that writes into the
+// records in place builds a school of its own.
+const BenchSchool& SharedSchool();
+
+// Copies the school's record and staff files into `folder`.
+void CopySchoolFiles(const BenchSchool& school, const std::filesystem::path& folder);
+
+// Puts every file under `folder` on disk. A benchmark that copies files
+// before its clock starts calls it, so that a flush inside the timed code
+// does not pay for writing the copy.
+void SyncFiles(const std::filesystem::path& folder);
 
 }  // namespace varsen::bench

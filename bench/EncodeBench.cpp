@@ -7,6 +7,8 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "BenchSchool.h"
@@ -21,13 +23,6 @@
 
 namespace varsen {
 namespace {
-
-using School = bench::BenchSchool;
-
-const School& TheSchool() {
-    static const School school;
-    return school;
-}
 
 constexpr int kBatchEntries = 200;
 
@@ -69,21 +64,28 @@ EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
 }
 
 void BM_FinishBatchOf200(benchmark::State& state) {
-    const School& school = TheSchool();
+    const bench::BenchSchool& school = bench::SharedSchool();
     int entered = 0, notEntered = 0;
+    // Made and removed while the clock stands, so that only the batch is timed.
+    std::optional<test::TempDir> work;
+    std::unique_ptr<Workspace> run;
+    std::unique_ptr<test::FakePlatform> fakes;
     for (auto _ : state) {
         state.PauseTiming();
-        test::TempDir work;
-        std::filesystem::copy_file(school.dir / "maindata.dat", work / "maindata.dat");
-        std::filesystem::copy_file(school.dir / "extend.dat", work / "extend.dat");
-        work.Write("teacher.dat", "ababc\r\ncdcde\r\nefefg\r\nghghi\r\njkjkl\r\nmnmno\r\nzzzzzz\r\n");
-        test::FakePlatform fakes;
-        Workspace ws;
-        SetUpWorkspace(ws, fakes, work.Path());
+        run.reset();
+        fakes.reset();
+        work.reset();
+        work.emplace();
+        bench::CopySchoolFiles(school, work->Path());
+        bench::SyncFiles(work->Path());
+        fakes = std::make_unique<test::FakePlatform>();
+        run = std::make_unique<Workspace>();
+        Workspace& ws = *run;
+        SetUpWorkspace(ws, *fakes, work->Path());
         LoadStaffTable(ws.staff, ws.paths.WorkingDir);
         ws.store.RecordCount = school.built.RecordCount;
-        if (ws.store.students.Open(work / "maindata.dat", kStudentRecordLength) != 0 ||
-            ws.store.extensions.Open(work / "extend.dat", kExtensionRecordLength) != 0) {
+        if (ws.store.students.Open(*work / "maindata.dat", kStudentRecordLength) != 0 ||
+            ws.store.extensions.Open(*work / "extend.dat", kExtensionRecordLength) != 0) {
             state.SkipWithError("cannot open the record files");
             return;
         }

@@ -1,5 +1,5 @@
-// Walking every student's history over a generated school, against reading
-// the two record files' bytes, to show what the record-by-record walk costs.
+// Walking every student's history over a generated school, and reading the
+// two record files' bytes through the file helper every text reader uses.
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
@@ -13,13 +13,8 @@ namespace {
 
 using School = bench::BenchSchool;
 
-const School& TheSchool() {
-    static const School school;
-    return school;
-}
-
 void BM_WalkEveryHistory(benchmark::State& state) {
-    const School& school = TheSchool();
+    const School& school = bench::SharedSchool();
     RecordFile students, extensions;
     if (students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
         extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
@@ -30,7 +25,7 @@ void BM_WalkEveryHistory(benchmark::State& state) {
     for (auto _ : state) {
         cells = damaged = 0;
         for (long r = 1; r <= school.built.RecordCount; ++r) {
-            StudentRecord student(students.Read(r));
+            StudentRecord student(students.View(r));
             HistoryWalk walk(student, extensions);
             while (walk.Next())
                 ++cells;
@@ -46,7 +41,7 @@ void BM_WalkEveryHistory(benchmark::State& state) {
 BENCHMARK(BM_WalkEveryHistory)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBothFiles(benchmark::State& state) {
-    const School& school = TheSchool();
+    const School& school = bench::SharedSchool();
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto main = ReadFileBytes(school.dir / "maindata.dat");

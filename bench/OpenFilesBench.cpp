@@ -1,7 +1,7 @@
 // Opening the record files of a generated school of 3,000 students, with the
 // full check (the end-marker count, the staff table, the order check over
-// every record, the extension check) and without the order check, against
-// reading every record of the student file once.
+// every record, the extension check) and without the order check, and
+// reading every record of the open student file once.
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
@@ -14,6 +14,8 @@
 namespace varsen {
 namespace {
 
+// A school of its own: the opening writes into the folder (the clean copy of
+// the extension file, the log, the records the order check settles).
 using OpenedSchool = bench::BenchSchool;
 
 const OpenedSchool& TheSchool() {
@@ -50,7 +52,7 @@ void BM_OpenFilesSkipCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFilesSkipCheck)->Unit(benchmark::kMillisecond);
 
-// The floor: every student record read once, record by record.
+// Every student record read once, record by record, from the open file.
 void BM_ReadStudentFileRaw(benchmark::State& state) {
     const OpenedSchool& school = TheSchool();
     RecordFile file;

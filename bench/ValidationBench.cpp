@@ -1,6 +1,5 @@
 // Validating every student of a generated school, as the list and report
-// windows do before they read demerits, against reading the two record
-// files' bytes (BM_ReadBothFiles in HistoryBench.cpp, same school size).
+// windows do before they read demerits.
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
@@ -47,7 +46,7 @@ void ValidateEveryStudent(benchmark::State& state, bool write) {
     for (auto _ : state) {
         demerits = damaged = 0;
         for (long r = 1; r <= school.built.RecordCount; ++r) {
-            StudentRecord student(ws.store.students.Read(r));
+            StudentRecord student(ws.store.students.View(r));
             const StudentTarget target{student, write ? r : 0, ws.store.students, ws.store.extensions};
             ValidationResult result = ValidateStudentRecord(target, ws.site, ws.settings, ws.dates);
             if (!result.Ok()) {

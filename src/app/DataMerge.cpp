@@ -226,6 +226,9 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
         return result;
     };
 
+    // The swap renames files; whatever bears the names now is what is merged.
+    store.students.Refresh();
+    store.extensions.Refresh();
     if (!store.students.IsOpen() && ws.openFiles)
         ws.openFiles(ws, OpenMode::SkipCheck);
     if (!store.students.IsOpen() || !store.extensions.IsOpen())

@@ -176,6 +176,7 @@ void StartWebEngine(Workspace& ws, const MainWindowState& main) {
 // counts it, so that no student behind a stray end marker is left out.
 void CountRecords(Workspace& ws) {
     RecordFile& students = ws.store.students;
+    students.Refresh();  // a repair may have put another file in its place
     if (!students.IsOpen() && ws.openFiles)
         ws.openFiles(ws, OpenMode::Normal);
     if (!students.IsOpen() || students.Count() == 0) {

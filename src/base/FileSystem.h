@@ -62,7 +62,7 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
 int RenameNoReplace(const fs::path& from, const fs::path& to);
 
-// Reads a whole file's bytes; nullopt when it cannot be opened.
+// Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 
 // A file or folder name built from data (a student number, an entry code, a

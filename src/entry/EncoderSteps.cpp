@@ -276,7 +276,7 @@ std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, st
 }
 
 std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells) {
-    if (FreeCellsAtEnd(ws.store.CurrentStudent.History()) >= cells)
+    if (FreeCellsAtEnd(ws.store.CurrentStudent.TextView(StudentRecord::kHistoryPos, kHistoryLength)) >= cells)
         return std::nullopt;
     const HistoryResult spill = SpillHistoryToExtension(CurrentStudentTarget(ws.store), ws.Timers());
     if (spill.Ok())

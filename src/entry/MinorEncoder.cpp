@@ -104,7 +104,7 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
         entry[5] = kNonProgressiveMinor;
     if (auto failed = SpillWhenFewerFree(ws, 1))
         return Refused(*failed);
-    student.SetHistory(PrependCell(entry, student.History()));
+    student.SetHistory(PrependCell(entry, student.TextView(StudentRecord::kHistoryPos, kHistoryLength)));
     ++ownCells;
 
     if (line.noteIndex >= 0 && static_cast<std::size_t>(line.noteIndex) < noteStack.size() &&

@@ -19,8 +19,10 @@ std::string TrimRight(std::string_view text) {
 }
 
 // The extension file must be open for the chain to be read; a closed one is
-// reopened (without the start-up checks) once.
+// reopened (without the start-up checks) once, and one replaced or changed
+// behind the open handle is read afresh.
 void ProbeExtensionFile(Workspace& ws) {
+    ws.store.extensions.Refresh();
     if (!ws.store.extensions.IsOpen() && ws.openFiles)
         ws.openFiles(ws, OpenMode::SkipCheck);
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "support/TempDir.h"
@@ -28,6 +34,31 @@ TEST(FileSystem, ReadsCrlfAndLfLines) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
     EXPECT_FALSE(ReadTextLines(dir / "missing.txt"));
+}
+
+// Every byte comes back, whatever its code and however long the file; a
+// file that cannot be opened or read (a folder) gives nothing.
+TEST(FileSystem, ReadsAWholeFilesBytes) {
+    TempDir dir;
+    std::string every;
+    for (int c = 0; c < 256; ++c)
+        every += static_cast<char>(c);
+    std::string large;
+    for (int i = 0; i < 5000; ++i)
+        large += every;  // 1.25 MB, more than any single buffer of the stream library
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"empty.dat", ""}, {"codes.dat", every}, {"large.dat", large}, {"crlf.txt", "a\r\n\r\nb\n"}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        dir.Write(name, bytes);
+        const std::optional<std::string> read = ReadFileBytes(dir / name);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, bytes);
+    }
+    EXPECT_FALSE(ReadFileBytes(dir / "missing.dat"));
+    EXPECT_FALSE(ReadFileBytes(dir / "no folder" / "x.dat"));
+    std::filesystem::create_directories(dir / "folder");
+    EXPECT_FALSE(ReadFileBytes(dir / "folder"));
 }
 
 TEST(FileSystem, AtomicRewriteWritesCrlfAndLeavesOldFileWholeOnFailure) {

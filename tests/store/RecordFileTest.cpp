@@ -1,5 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/FileSystem.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
@@ -32,6 +43,158 @@ TEST(RecordFile, CountRoundsDownAPartialRecord) {
     RecordFile f;
     ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
     EXPECT_EQ(f.Count(), 5);
+    // The part of the last record the file holds, then code 0.
+    EXPECT_EQ(f.Read(6), std::string(17, 'x') + std::string(111, '\0'));
+    EXPECT_EQ(f.View(6), f.Read(6));
+}
+
+// The bytes of a record as a second descriptor finds them in the file.
+std::string OnDisk(const TempDir& dir, const std::string& name, long n, std::size_t length) {
+    const std::string bytes = dir.Read(name);
+    const std::size_t at = static_cast<std::size_t>(n - 1) * length;
+    return at >= bytes.size() ? std::string() : bytes.substr(at, length);
+}
+
+TEST(RecordFile, EveryWriteIsInTheFileAtOnce) {
+    TempDir dir;
+    dir.Write("extend.dat", std::string(128 * 3, 'a'));
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+
+    ASSERT_EQ(f.Write(2, std::string(128, 'b')), 0);
+    EXPECT_EQ(OnDisk(dir, "extend.dat", 2, 128), std::string(128, 'b'));
+    // Short bytes are padded with code 0 in the file as in memory.
+    ASSERT_EQ(f.Write(1, "short"), 0);
+    EXPECT_EQ(OnDisk(dir, "extend.dat", 1, 128), "short" + std::string(123, '\0'));
+    EXPECT_EQ(f.Read(1), OnDisk(dir, "extend.dat", 1, 128));
+    // A write past the end lengthens the file; the gap reads as code 0.
+    ASSERT_EQ(f.Write(6, std::string(128, 'c')), 0);
+    EXPECT_EQ(dir.Read("extend.dat").size(), 128u * 6);
+    EXPECT_EQ(OnDisk(dir, "extend.dat", 6, 128), std::string(128, 'c'));
+    EXPECT_EQ(f.Read(5), std::string(128, '\0'));
+    EXPECT_EQ(f.Count(), 6);
+    // Nothing of this is taken for a change made behind the file's back.
+    EXPECT_FALSE(f.Stale());
+}
+
+// A record written from a view of another record of the same file, also
+// when the write lengthens the file and so moves the bytes the view shows.
+TEST(RecordFile, WritesAViewOfItsOwnRecords) {
+    TempDir dir;
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    const StudentRecord r = StudentRecord::NewStudent("Lane Ruth", "AB", 30, false);
+    ASSERT_EQ(f.Write(1, r.Bytes()), 0);
+    ASSERT_EQ(f.Write(500, f.View(1)), 0);
+    EXPECT_EQ(StudentRecord(f.Read(500)), r);
+    EXPECT_EQ(OnDisk(dir, "maindata.dat", 500, kStudentRecordLength), r.Bytes());
+    ASSERT_EQ(f.Write(2, f.View(500)), 0);
+    EXPECT_EQ(StudentRecord(f.Read(2)), r);
+}
+
+TEST(RecordFile, ReopeningAfterAReplacementByRenameShowsTheNewFile) {
+    TempDir dir;
+    dir.Write("extend.dat", std::string(128 * 2, 'o'));
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    ASSERT_EQ(WriteFileAtomic(dir / "extend.dat", std::string(128 * 3, 'n')), 0);
+
+    // Open reads the file afresh, wherever the image came from.
+    RecordFile reopened;
+    ASSERT_EQ(reopened.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    EXPECT_EQ(reopened.Count(), 3);
+    EXPECT_EQ(reopened.Read(3), std::string(128, 'n'));
+
+    // The handle that stayed open sees the new file once it is refreshed,
+    // and writes go to the new file from then on.
+    EXPECT_TRUE(f.Stale());
+    ASSERT_EQ(f.Refresh(), 0);
+    EXPECT_FALSE(f.Stale());
+    EXPECT_EQ(f.Count(), 3);
+    EXPECT_EQ(f.Read(1), std::string(128, 'n'));
+    ASSERT_EQ(f.Write(1, std::string(128, 'w')), 0);
+    EXPECT_EQ(OnDisk(dir, "extend.dat", 1, 128), std::string(128, 'w'));
+
+    f.Close();
+    ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    EXPECT_EQ(f.Read(1), std::string(128, 'w'));
+}
+
+// The guard that catches a change the image does not show: the size, the
+// modification time or the file itself differs from what was read.
+TEST(RecordFile, StaleImageIsFoundBySizeAndModificationTime) {
+    struct Case {
+        const char* change;
+        std::function<void(const TempDir&, const std::filesystem::path&)> apply;
+        std::string expected;  // record 1 after the refresh
+    };
+    auto setTime = [](const std::filesystem::path& path, std::time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const std::vector<Case> cases = {
+        {"appended through another descriptor",
+         [](const TempDir& dir, const std::filesystem::path&) {
+             dir.Write("extend.dat", std::string(128 * 3, 'o'));
+         },
+         std::string(128, 'o')},
+        {"rewritten in place at the same size, at another time",
+         [&](const TempDir&, const std::filesystem::path& path) {
+             {
+                 std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+                 out << std::string(128, 'z');
+             }
+             setTime(path, 1'000'000'000);
+         },
+         std::string(128, 'z')},
+        {"replaced by rename",
+         [](const TempDir&, const std::filesystem::path& path) {
+             ASSERT_EQ(WriteFileAtomic(path, std::string(128 * 2, 'r')), 0);
+         },
+         std::string(128, 'r')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TempDir dir;
+        const std::filesystem::path path = dir / "extend.dat";
+        dir.Write("extend.dat", std::string(128 * 2, 'o'));
+        setTime(path, 900'000'000);
+        RecordFile f;
+        ASSERT_EQ(f.Open(path, kExtensionRecordLength), 0);
+        ASSERT_FALSE(f.Stale());
+        c.apply(dir, path);
+        EXPECT_TRUE(f.Stale());
+        ASSERT_EQ(f.Refresh(), 0);
+        EXPECT_FALSE(f.Stale());
+        EXPECT_EQ(f.Read(1), c.expected);
+        EXPECT_EQ(f.Count(), static_cast<long>(dir.Read("extend.dat").size() / 128));
+    }
+}
+
+TEST(RecordFile, AFileRemovedBehindItKeepsItsImage) {
+    TempDir dir;
+    dir.Write("extend.dat", std::string(128, 'k'));
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    std::filesystem::remove(dir / "extend.dat");
+    EXPECT_TRUE(f.Stale());
+    // Not created again empty: the refresh fails and the image stays.
+    EXPECT_EQ(f.Refresh(), kFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(dir / "extend.dat"));
+    EXPECT_TRUE(f.IsOpen());
+    EXPECT_EQ(f.Read(1), std::string(128, 'k'));
+}
+
+TEST(RecordFile, AClosedFileReadsAsCodeZero) {
+    TempDir dir;
+    dir.Write("extend.dat", std::string(128, 'k'));
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    f.Close();
+    EXPECT_EQ(f.Count(), 0);
+    EXPECT_EQ(f.Read(1), std::string(128, '\0'));
+    EXPECT_FALSE(f.Stale());
+    EXPECT_EQ(f.Write(1, "x"), kFileNotFound);
 }
 
 TEST(StudentRecord, NewRecordAndFieldWidths) {

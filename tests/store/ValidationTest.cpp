@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/RulesFixture.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"
@@ -303,6 +305,28 @@ TEST_F(Validation, ClosedExtensionFileIsReopenedOrNothingIsWritten) {
     EXPECT_FALSE(r.written);
     EXPECT_EQ(TrimBlanks(Student().Demerits()), "5");
     EXPECT_EQ(TrimBlanks(Stored().Demerits()), "3");
+}
+
+// A repair or a download replaces extend.dat by rename while the program
+// holds it open: the next validation reads the chain of the new file.
+TEST_F(Validation, ExtensionFileReplacedBehindTheOpenHandleIsReadAfresh) {
+    SetHistory({D('a', 1), "EXTE0002"});
+    ASSERT_EQ(ws.store.extensions.Write(1, ExtensionRecord::Counter(2).Bytes()), 0);
+    PutExtension(2, {T('p', 2)});
+    ASSERT_TRUE(ValidateStudentRecord(ws).Ok());
+    EXPECT_EQ(TrimBlanks(Stored().Demerits()), "4");  // 3 + 1
+
+    {
+        RecordFile replacement;
+        ASSERT_EQ(replacement.Open(dir / "extend.new", kExtensionRecordLength), 0);
+        ASSERT_EQ(replacement.Write(1, ExtensionRecord::Counter(2).Bytes()), 0);
+        ASSERT_EQ(
+            replacement.Write(2, ExtensionRecord::FromSpill(D('d', 2), Student().StudentName()).Bytes()), 0);
+    }
+    std::filesystem::rename(dir / "extend.new", dir / "extend.dat");
+
+    ASSERT_TRUE(ValidateStudentRecord(ws).Ok());
+    EXPECT_EQ(TrimBlanks(Stored().Demerits()), "8");  // 3 + 5
 }
 
 }  // namespace

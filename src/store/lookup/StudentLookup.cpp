@@ -27,10 +27,10 @@ constexpr std::string_view kCancelled = "cancel";
 constexpr std::string_view kNoNameText = "No name was entered";
 const std::string kNotFoundTitle = "Sorry ..." + std::string(21, ' ');
 
-std::string NameFieldAt(const Workspace& ws, long n) {
-    std::string bytes = ws.store.students.Read(n);
-    bytes.resize(kStudentNameWidth);
-    return bytes;
+// The name field of record n, read in place: valid until the student file is
+// next written, so a caller that writes first takes a copy.
+std::string_view NameFieldAt(const Workspace& ws, long n) {
+    return ws.store.students.View(n).substr(0, kStudentNameWidth);
 }
 
 // The field holds a student whose trimmed name, lower-cased, is `lowerText`.
@@ -40,7 +40,7 @@ bool NamesStudent(std::string_view field, std::string_view lowerText) {
 
 void MakeCurrent(Workspace& ws, long n) {
     ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+    ws.store.CurrentStudent = StudentRecord(ws.store.students.View(n));
 }
 
 // The pass over every record that backs up the halving search.
@@ -89,9 +89,9 @@ double LeadingValue(std::string_view text) {
 
 // A student with the same name stands right after or right before record n.
 bool HasNamesake(const Workspace& ws, long n) {
-    const std::string name = NameFieldAt(ws, n);
+    const std::string_view name = NameFieldAt(ws, n);
     auto same = [&](long m) {
-        const std::string other = NameFieldAt(ws, m);
+        const std::string_view other = NameFieldAt(ws, m);
         return IsStudentName(other) && SameStudentName(other, name);
     };
     return (n < ws.store.RecordCount && same(n + 1)) || (n > 1 && same(n - 1));
@@ -139,7 +139,7 @@ StudentLookup FindByNumber(Workspace& ws, std::string_view number, const LookupO
         ws.store.CurrentRecordNumber = 0;
         return {};
     }
-    return Complete(ws, found, NameFieldAt(ws, found), options, true);
+    return Complete(ws, found, std::string(NameFieldAt(ws, found)), options, true);
 }
 
 // A placeholder record named `name`, put just before the end marker and made
@@ -317,7 +317,7 @@ NameProbe HalvingNameSearch(Workspace& ws, std::string_view searchText) {
     long probe = step;
     for (;;) {
         probe = std::max(1L, std::min(probe, count));
-        const std::string field = NameFieldAt(ws, probe);
+        const std::string_view field = NameFieldAt(ws, probe);
         step /= 2;
         if (NamesStudent(field, lowerText))
             return {probe, probe};

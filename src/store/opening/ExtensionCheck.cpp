@@ -201,7 +201,7 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             record = ExtensionRecord(ext.Read(n));
         }
         // Refresh the clean copy, writing only where it differs.
-        if (ExtensionRecord(rx.Read(n)) != record && rx.Write(n, record.Bytes()) != kFileOk)
+        if (rx.View(n) != record.Bytes() && rx.Write(n, record.Bytes()) != kFileOk)
             return dropCopy();
     }
     rx.Close();

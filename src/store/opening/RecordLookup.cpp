@@ -16,10 +16,9 @@ std::string_view Trimmed(std::string_view s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string NameAt(const RecordFile& file, long n) {
-    std::string bytes = file.Read(n);
-    bytes.resize(kStudentNameWidth);
-    return bytes;
+// Read in place; nothing here writes the file while a name is in hand.
+std::string_view NameAt(const RecordFile& file, long n) {
+    return file.View(n).substr(0, kStudentNameWidth);
 }
 
 }  // namespace
@@ -30,11 +29,11 @@ long FindRecordByNumber(Workspace& ws, std::string_view number) {
         return 0;
     const RecordFile& file = ws.store.students;
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
-        const std::string bytes = file.Read(n);
-        const std::string_view record(bytes);
-        if (IsStudentName(record.substr(0, kStudentNameWidth)) &&
-            Trimmed(record.substr(StudentRecord::kStudentNumberPos - 1,
-                                  StudentRecord::kStudentNumberWidth)) == wanted)
+        const std::string_view record = file.View(n);
+        // The number decides for nearly every record, so it is compared first.
+        if (Trimmed(record.substr(StudentRecord::kStudentNumberPos - 1,
+                                  StudentRecord::kStudentNumberWidth)) == wanted &&
+            IsStudentName(record.substr(0, kStudentNameWidth)))
             return n;
     }
     return 0;
@@ -60,7 +59,7 @@ long FindRecordByName(Workspace& ws, std::string_view storedName) {
         }
     }
     for (long n = low; n <= count; ++n) {
-        const std::string name = NameAt(file, n);
+        const std::string_view name = NameAt(file, n);
         if (CompareNameOrder(name, wanted) != 0)
             break;
         if (name == wanted)

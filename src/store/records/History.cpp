@@ -1,5 +1,7 @@
 #include "store/records/History.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/FileSystem.h"
@@ -13,8 +15,12 @@ constexpr std::size_t kKeptHistoryLength = kHistoryLength - kHistoryCellLength; 
 constexpr std::size_t kKeptAfterSpill = 8 * kHistoryCellLength;  // 64
 constexpr std::string_view kGradeCodes = "K123456789ABC#";
 
+std::string_view HistoryOf(const StudentRecord& student) {
+    return student.TextView(StudentRecord::kHistoryPos, kHistoryLength);
+}
+
 bool HistoryIsFull(const StudentRecord& student) {
-    return student.History().find('/') == std::string::npos;
+    return HistoryOf(student).find('/') == std::string_view::npos;
 }
 
 // Exactly two characters, so that every cell stays eight characters long and
@@ -71,10 +77,14 @@ HistoryResult PutHistoryCell(const StudentTarget& target, NetworkTimers& timers,
     HistoryResult result;
     if (!SpillWhenFull(target, timers, result))
         return result;
-    std::string history(cell.substr(0, kHistoryCellLength));
-    history.resize(kHistoryCellLength, ' ');
-    history += student.History().substr(0, kKeptHistoryLength);
-    student.SetHistory(history);
+    // The new cell in front of all but the oldest cell, built on the stack:
+    // adding an entry makes no copy of the record on the heap.
+    std::array<char, kHistoryLength> history;
+    const std::string_view given = cell.substr(0, kHistoryCellLength);
+    std::fill_n(std::copy(given.begin(), given.end(), history.begin()), kHistoryCellLength - given.size(),
+                ' ');
+    std::copy_n(HistoryOf(student).data(), kKeptHistoryLength, history.begin() + kHistoryCellLength);
+    student.SetHistory(std::string_view(history.data(), history.size()));
     ++result.added;
     if (target.recordNumber != 0) {
         int err = target.students.Write(target.recordNumber, student.Bytes());

@@ -88,8 +88,11 @@ bool HistoryWalk::CheckLink(long target) {
 
 void HistoryWalk::EnterExtension(long target) {
     MarkVisited(target);
-    extension_ = extensions_.Read(target);
-    cells_ = extension_;
+    const std::string_view record = extensions_.View(target);
+    const std::size_t copied = std::min(record.size(), extension_.size());
+    std::copy_n(record.data(), copied, extension_.begin());
+    std::fill(extension_.begin() + static_cast<std::ptrdiff_t>(copied), extension_.end(), '\0');
+    cells_ = std::string_view(extension_.data(), extension_.size());
     cellCount_ = kExtensionCells;
     record_ = target;
     index_ = 0;

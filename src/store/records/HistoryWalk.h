@@ -103,7 +103,9 @@ private:
     long badRecord_ = 0;
     long extensionCount_ = -1;  // read from the file at the first link
 
-    std::string extension_;  // the extension record being walked
+    // The extension record being walked, copied out of the file's image so
+    // that a write to the file during the walk cannot pull it away.
+    std::array<char, kExtensionRecordLength> extension_{};
     // Records already read: a chain is a handful of records, so a small list
     // serves, with a spill-over for a long damaged one.
     std::array<long, 16> visitedNear_{};

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "base/FileSystem.h"
 
@@ -14,17 +17,24 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(other.fd_), length_(other.length_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
+    : fd_(std::exchange(other.fd_, -1)),
+      length_(other.length_),
+      path_(std::move(other.path_)),
+      image_(std::move(other.image_)),
+      fileSize_(std::exchange(other.fileSize_, 0)),
+      zeros_(std::move(other.zeros_)),
+      seen_(other.seen_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = other.fd_;
+        fd_ = std::exchange(other.fd_, -1);
         length_ = other.length_;
         path_ = std::move(other.path_);
-        other.fd_ = -1;
+        image_ = std::move(other.image_);
+        fileSize_ = std::exchange(other.fileSize_, 0);
+        zeros_ = std::move(other.zeros_);
+        seen_ = other.seen_;
     }
     return *this;
 }
@@ -37,6 +47,11 @@ int RecordFile::Open(const std::filesystem::path& path, std::size_t recordLength
     fd_ = fd;
     length_ = recordLength;
     path_ = path;
+    zeros_.assign(length_, '\0');
+    if (int error = Load(); error != kFileOk) {
+        Close();
+        return error;
+    }
     return kFileOk;
 }
 
@@ -45,23 +60,62 @@ void RecordFile::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+    // A closed file reads as code 0, as it did before the image was kept.
+    image_.clear();
+    image_.shrink_to_fit();
+    fileSize_ = 0;
+    seen_ = {};
+}
+
+// Reads the whole file into the image with as few read() calls as the
+// kernel allows (one, for a file on a local disk).
+int RecordFile::Load() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return FileErrorFromErrno(errno);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return FileErrorFromErrno(errno);
+        if (got == 0)
+            break;  // the file was cut short since fstat: the image ends where it does
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    fileSize_ = done;
+    if (length_ != 0 && done % length_ != 0)
+        bytes.resize(done + length_ - done % length_, '\0');
+    image_ = std::move(bytes);
+    seen_ = SnapshotOf(st);
+    seen_.size = static_cast<off_t>(done);
+    return kFileOk;
+}
+
+// Takes the file's state after a write of this object's own, so that the
+// write is not later taken for somebody else's.
+int RecordFile::Remember() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return FileErrorFromErrno(errno);
+    seen_ = SnapshotOf(st);
+    return kFileOk;
 }
 
 std::string RecordFile::Read(long n) const {
-    std::string rec(length_, '\0');
-    if (fd_ < 0 || n < 1)
-        return rec;
-    off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-    std::size_t done = 0;
-    while (done < length_) {
-        ssize_t got = ::pread(fd_, rec.data() + done, length_ - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;  // past the end: the rest stays code 0
-        done += static_cast<std::size_t>(got);
-    }
-    return rec;
+    return std::string(View(n));
+}
+
+std::string_view RecordFile::View(long n) const {
+    if (n < 1 || length_ == 0)
+        return zeros_;
+    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    if (offset >= image_.size())
+        return zeros_;
+    return std::string_view(image_).substr(offset, length_);
 }
 
 int RecordFile::Write(long n, std::string_view bytes) {
@@ -69,35 +123,84 @@ int RecordFile::Write(long n, std::string_view bytes) {
         return kFileNotFound;
     if (n < 1)
         return kFileIoError;
-    std::string rec(bytes.substr(0, length_));
-    rec.resize(length_, '\0');
-    off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
+    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    const std::size_t end = offset + length_;
+    // The record is laid out in the image first; the file gets exactly those
+    // bytes, and a failed write reloads the image from what the file holds.
+    std::string_view source = bytes.substr(0, length_);
+    std::string held;
+    if (image_.size() < end) {
+        // The bytes may be a view into the image, which growing it moves.
+        held.assign(source);
+        source = held;
+        image_.resize(end, '\0');
+    }
+    std::memmove(image_.data() + offset, source.data(), source.size());
+    std::memset(image_.data() + offset + source.size(), 0, length_ - source.size());
+
     std::size_t done = 0;
     while (done < length_) {
-        ssize_t put = ::pwrite(fd_, rec.data() + done, length_ - done, offset + static_cast<off_t>(done));
+        const ssize_t put =
+            ::pwrite(fd_, image_.data() + offset + done, length_ - done, static_cast<off_t>(offset + done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            return FileErrorFromErrno(errno);
+            const int error = FileErrorFromErrno(errno);
+            Load();
+            return error;
         }
         done += static_cast<std::size_t>(put);
     }
+    fileSize_ = std::max(fileSize_, end);
+    Remember();
     return kFileOk;
 }
 
 long RecordFile::Count() const {
     if (fd_ < 0 || length_ == 0)
         return 0;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        return 0;
-    return static_cast<long>(static_cast<std::size_t>(st.st_size) / length_);
+    return static_cast<long>(fileSize_ / length_);
 }
 
 int RecordFile::Flush() {
     if (fd_ < 0)
         return kFileOk;
     return ::fsync(fd_) == 0 ? kFileOk : FileErrorFromErrno(errno);
+}
+
+RecordFile::Snapshot RecordFile::SnapshotOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool RecordFile::SameFile(const Snapshot& a, const Snapshot& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+bool RecordFile::Stale() const {
+    if (fd_ < 0)
+        return false;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0)
+        return true;  // renamed away: whatever bears the name later is another file
+    return !SameFile(seen_, SnapshotOf(st));
+}
+
+int RecordFile::Refresh() {
+    if (!Stale())
+        return kFileOk;
+    // Not created when missing: a file that was renamed away and not
+    // replaced keeps the image it had, as an open handle kept the old file.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return FileErrorFromErrno(errno);
+    ::close(fd_);
+    fd_ = fd;
+    if (int error = Load(); error != kFileOk) {
+        Close();
+        return error;
+    }
+    return kFileOk;
 }
 
 }  // namespace varsen

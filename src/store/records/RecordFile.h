@@ -1,5 +1,21 @@
 #pragma once
 // A random-access file of fixed-length records numbered from 1.
+//
+// The whole file is read into memory when it is opened, and every record is
+// read from that image: a history walk or a name search never waits on the
+// kernel. A write goes to the file at once (one pwrite of the record, nothing
+// held back, so a crash loses nothing that was written) and to the image.
+//
+// The image stays true because this program never changes a record file
+// behind an open RecordFile: a copy, a repair or a download closes the files,
+// replaces them by rename, and opens them again, and Open always reads the
+// file afresh. As a guard against a path that forgets, Refresh() compares the
+// file that now bears the name (inode, size, modification time) with the one
+// the image was read from and reloads on any difference; the places that
+// probe or reopen the files call it.
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,28 +31,63 @@ public:
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
 
-    // Opens the file for reading and writing, creating it empty when missing.
-    // Returns 0 or a file error number.
+    // Opens the file for reading and writing, creating it empty when missing,
+    // and reads it whole. Returns 0 or a file error number.
     int Open(const std::filesystem::path& path, std::size_t recordLength);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::filesystem::path& Path() const { return path_; }
     std::size_t RecordLength() const { return length_; }
 
-    // Record n (from 1). A record past the end, or the part of one past the
-    // end, reads as bytes of code 0.
+    // Record n (from 1), copied: safe to keep across writes. A record past
+    // the end, or the part of one past the end, reads as bytes of code 0, and
+    // so does every record of a closed file.
     std::string Read(long n) const;
-    // Writes record n, lengthening the file when n is past its end. The bytes
-    // are cut or padded with code 0 to the record length. Returns 0 or an error.
+    // The same bytes without a copy, for a caller that is done with them
+    // before it touches this file again: the view is valid until the next
+    // Write, Open, Close or Refresh of this file (a write may move the image).
+    std::string_view View(long n) const;
+    // Writes record n to the file and then to the image, lengthening both when
+    // n is past the end. The bytes are cut or padded with code 0 to the record
+    // length. Returns 0 or an error.
     int Write(long n, std::string_view bytes);
     // File length divided by the record length, rounded down.
     long Count() const;
     int Flush();
 
+    // True when the file bearing Path() is not the one the image shows: it
+    // was replaced by rename, or changed in size or modification time by a
+    // writer other than this object. False for a closed file.
+    bool Stale() const;
+    // Opens the file bearing Path() again and reloads the image when Stale().
+    // Returns 0 (also when nothing had changed) or a file error number; on an
+    // error the file stays as it was (a file that vanished keeps its image).
+    int Refresh();
+
 private:
+    // What the image was read from, as fstat/stat report it.
+    struct Snapshot {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+    };
+
+    int Load();
+    int Remember();
+    static Snapshot SnapshotOf(const struct stat& st);
+    static bool SameFile(const Snapshot& a, const Snapshot& b);
+
     int fd_ = -1;
     std::size_t length_ = 0;
     std::filesystem::path path_;
+    // The file's bytes, padded with code 0 to a whole number of records.
+    std::string image_;
+    // The file's length in bytes (the image may be longer by the padding).
+    std::size_t fileSize_ = 0;
+    // A record of code 0 bytes: what a view past the end shows.
+    std::string zeros_;
+    Snapshot seen_;
 };
 
 }  // namespace varsen

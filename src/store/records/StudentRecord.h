@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/Text.h"
 
@@ -41,12 +42,18 @@ class FixedRecord {
 public:
     FixedRecord() : bytes_(N, ' ') {}
     explicit FixedRecord(std::string_view raw) : bytes_(raw.substr(0, N)) { bytes_.resize(N, '\0'); }
+    // Takes over a record read as a copy (RecordFile::Read) without copying it again.
+    explicit FixedRecord(std::string&& raw) : bytes_(std::move(raw)) { bytes_.resize(N, '\0'); }
 
     const std::string& Bytes() const { return bytes_; }
     static constexpr std::size_t Length() { return N; }
 
     // Characters pos..pos+width-1 (1-based), exactly as stored.
     std::string Text(std::size_t pos, std::size_t width) const { return bytes_.substr(pos - 1, width); }
+    // The same without a copy; valid while the record lives and is not changed.
+    std::string_view TextView(std::size_t pos, std::size_t width) const {
+        return std::string_view(bytes_).substr(pos - 1, width);
+    }
     // Left-aligned and blank-padded; a longer text is cut to the width.
     void SetText(std::size_t pos, std::size_t width, std::string_view value) {
         std::size_t n = std::min(width, value.size());

@@ -204,7 +204,7 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
     student.SetReserved16("AA");
 
     const int owed = student.ConsequenceByte() & kOwedBit;
-    if (student.History()[0] == '/') {
+    if (student.TextView(StudentRecord::kHistoryPos, 1) == "/") {
         student.SetConsequenceByte(0);
         student.SetDemerits("0");
         student.SetStageMarks(kEmptyStageMarks);

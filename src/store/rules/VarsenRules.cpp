@@ -264,11 +264,13 @@ int ExpireFadedEntries(StudentRecord& student, const RecordFile& extensions, con
     // place is taken by the next one, which is then examined in turn, so each
     // cell is judged against the cell that originally followed it.
     std::vector<std::string> cells;
+    cells.reserve(kHistoryCells);  // the walk stays in the student record
     HistoryWalk walk(before, extensions, {.followLinks = false, .yieldLinks = true});
     while (walk.Next())
         cells.emplace_back(walk.Cell());
 
     std::string kept;
+    kept.reserve(kHistoryLength);
     int removed = 0;
     std::size_t next = 0;
     for (; next < cells.size(); ++next) {

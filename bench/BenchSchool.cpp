@@ -1,0 +1,80 @@
+// The physical floor of every benchmark: one read() of each record file of
+// the shared school into a buffer that is ready before the clock starts.
+// Every other figure is read as a multiple of this one, in the same run.
+#include "BenchSchool.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+namespace varsen::bench {
+
+const BenchSchool& SharedSchool() {
+    static const BenchSchool school;
+    return school;
+}
+
+void CopySchoolFiles(const BenchSchool& school, const std::filesystem::path& folder) {
+    for (const char* name : {"maindata.dat", "extend.dat", "teacher.dat"})
+        std::filesystem::copy_file(school.dir / name, folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+void SyncFiles(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+namespace {
+
+struct OpenedFile {
+    int fd = -1;
+    std::vector<char> buffer;  // the ready buffer, as large as the file
+};
+
+void BM_PhysicalRead(benchmark::State& state) {
+    const BenchSchool& school = SharedSchool();
+    std::array<OpenedFile, 2> files;
+    const std::array<const char*, 2> names = {"maindata.dat", "extend.dat"};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].fd = ::open((school.dir / names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (files[i].fd < 0 || ::fstat(files[i].fd, &st) != 0) {
+            state.SkipWithError("cannot open the record files");
+            return;
+        }
+        files[i].buffer.resize(static_cast<std::size_t>(st.st_size));
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (OpenedFile& f : files) {
+            const ssize_t got = ::pread(f.fd, f.buffer.data(), f.buffer.size(), 0);
+            if (got != static_cast<ssize_t>(f.buffer.size())) {
+                state.SkipWithError("short read");
+                break;
+            }
+            bytes += static_cast<std::size_t>(got);
+        }
+        benchmark::DoNotOptimize(bytes);
+        benchmark::ClobberMemory();
+    }
+    for (OpenedFile& f : files)
+        ::close(f.fd);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PhysicalRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen::bench

@@ -1,0 +1,55 @@
+// Looking up 200 students by name in a generated school of 3,000 students,
+// as the entry window does for a batch: the halving search, the namesake
+// check and the student made current. Nobody answers a dialog: the default
+// prompter and the stand-alone dialogs give every question up.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchSchool.h"
+#include "store/Workspace.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+namespace {
+
+constexpr int kLookups = 200;
+
+// Stored names of students spread over the school.
+std::vector<std::string> NamesToLookUp(const test::BuiltSchool& built) {
+    std::mt19937 rng(13);
+    std::vector<std::string> names;
+    for (int i = 0; i < kLookups; ++i)
+        names.push_back(built.names[rng() % built.names.size()]);
+    return names;
+}
+
+void BM_FindStudentByName200(benchmark::State& state) {
+    const bench::BenchSchool& school = bench::SharedSchool();
+    Workspace ws;
+    ws.paths.WorkingDir = school.dir.Path();
+    ws.StartUpTrace = false;
+    if (ws.store.students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
+        ws.store.extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
+        state.SkipWithError("cannot open the record files");
+        return;
+    }
+    ws.store.RecordCount = school.built.RecordCount;
+    const std::vector<std::string> names = NamesToLookUp(school.built);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::string& name : names)
+            found += FindStudentByName(ws, name).found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["lookups"] = kLookups;
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_FindStudentByName200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,136 @@
+// The whole start-up, from the pointer file to the main window's state, on a
+// copy of the generated school of 3,000 students with its settings and site
+// files: the folder checks, the backups, the settings, the opening of the
+// record files with every check, and the count. Nobody answers: every
+// message takes its default button.
+//
+// BM_StartUpToMainWindow is the start-up of every school day: the working
+// folder is as the start-up before left it (the clean copy of the extension
+// file made, the records' edit marks settled). BM_StartUpFirstLaunch runs on
+// the files as the generator wrote them, where the first opening rewrites
+// every student record and writes the clean copy record by record.
+// Each run starts from a fresh copy, as the start-up writes its trace, the
+// logs and the copies it keeps.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "BenchSchool.h"
+#include "app/StartUp.h"
+#include "base/ProgramEnd.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+#include "support/WorkingFolder.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This release's default working folder under the data root.
+fs::path WorkingFolderIn(const fs::path& root) {
+    return root / "vrs" / "vrs26";
+}
+
+std::unique_ptr<Workspace> MakeWorkspace(test::FakePlatform& fakes, const fs::path& root) {
+    auto ws = std::make_unique<Workspace>();
+    ws->platform = fakes.Wire();
+    ws->platform.prompter = &DefaultButtonPrompter();
+    ws->paths.BasePath = root / "prog";
+    ws->paths.DataRoot = root / "vrs";
+    ws->paths.RemovableFolder = root / "media";
+    return ws;
+}
+
+// The record files stay open, as they do when the main window shows.
+bool StartUp(Workspace& ws, const fs::path& root) {
+    StartUpResult result;
+    try {
+        result = RunStartUp(ws, root);
+    } catch (const ProgramEndRequested&) {
+        result.end = StartUpEnd::EndProgram;
+    }
+    return result.end == StartUpEnd::ShowMainWindow;
+}
+
+// The generated school with its settings, site and staff files.
+void WriteSchool(const fs::path& folder) {
+    test::WriteWorkingFolder(folder);
+    bench::CopySchoolFiles(bench::SharedSchool(), folder);
+}
+
+// The working folder as a first start-up leaves it; nullptr when that
+// start-up did not reach the main window.
+const test::TempDir* StartedSchool() {
+    static const std::unique_ptr<test::TempDir> started = [] {
+        auto root = std::make_unique<test::TempDir>();
+        WriteSchool(WorkingFolderIn(root->Path()));
+        test::FakePlatform fakes;
+        auto ws = MakeWorkspace(fakes, root->Path());
+        const bool shown = StartUp(*ws, root->Path());
+        CloseAllFiles(*ws);
+        return shown ? std::move(root) : nullptr;
+    }();
+    return started.get();
+}
+
+void RunStartUps(benchmark::State& state, bool firstLaunch) {
+    const test::TempDir* started = firstLaunch ? nullptr : StartedSchool();
+    if (!firstLaunch && !started) {
+        state.SkipWithError("the first start-up did not reach the main window");
+        return;
+    }
+    long students = 0;
+    // Made and removed while the clock stands, so that only the start-up is timed.
+    std::optional<test::TempDir> root;
+    std::unique_ptr<Workspace> ws;
+    test::FakePlatform fakes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (ws)
+            CloseAllFiles(*ws);
+        ws.reset();
+        root.reset();
+        root.emplace();
+        const fs::path home = WorkingFolderIn(root->Path());
+        if (firstLaunch) {
+            WriteSchool(home);
+        } else {
+            // Only the working folder: the program folder's pointer file
+            // names the folder it was written for.
+            fs::create_directories(home);
+            fs::copy(WorkingFolderIn(started->Path()), home, fs::copy_options::recursive);
+        }
+        bench::SyncFiles(root->Path());
+        ws = MakeWorkspace(fakes, root->Path());
+        state.ResumeTiming();
+
+        const bool shown = StartUp(*ws, root->Path());
+
+        state.PauseTiming();
+        students = ws->store.RecordCount;
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the start-up did not reach the main window");
+            break;
+        }
+    }
+    state.counters["students"] = static_cast<double>(students);
+}
+
+void BM_StartUpToMainWindow(benchmark::State& state) {
+    RunStartUps(state, false);
+}
+BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpFirstLaunch(benchmark::State& state) {
+    RunStartUps(state, true);
+}
+BENCHMARK(BM_StartUpFirstLaunch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen
