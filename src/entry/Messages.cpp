@@ -16,22 +16,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shared folder's files addressed to `user` (a safe name), in name
-// order, each with the sender part of its name.
-std::vector<std::pair<fs::path, std::string>> MessageFilesFor(const fs::path& shared,
-                                                              const std::string& user) {
-    const std::string prefix = LowerAscii(user) + ".";
+// A user id as one part of a message file name: its safe name with '.'
+// escaped as well, since '.' parts the two ids.
+std::optional<std::string> MessageNamePart(std::string_view id) {
+    const std::optional<std::string> safe = SafeName(id);
+    if (!safe)
+        return std::nullopt;
+    std::string out;
+    for (char c : *safe)
+        out += c == '.' ? std::string("%2E") : std::string(1, c);
+    return out;
+}
+
+// The shared folder's message files addressed to `user`, in name order, each
+// with its sender.
+std::vector<std::pair<fs::path, std::string>> MessageFilesFor(const fs::path& shared, std::string_view user) {
+    const std::string wanted = LowerAscii(user);
     std::vector<std::pair<fs::path, std::string>> files;
     std::error_code ec;
     for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string lower = LowerAscii(name);
         std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || !lower.starts_with(prefix) ||
-            !lower.ends_with(kMessageExtension) || name.size() <= prefix.size() + kMessageExtension.size())
+        if (!it->is_regular_file(fileEc))
             continue;
-        files.push_back(
-            {it->path(), name.substr(prefix.size(), name.size() - prefix.size() - kMessageExtension.size())});
+        const std::optional<MessageFileParts> parts = ParseMessageFileName(it->path().filename().string());
+        if (parts && LowerAscii(parts->to) == wanted)
+            files.push_back({it->path(), parts->from});
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -39,18 +48,40 @@ std::vector<std::pair<fs::path, std::string>> MessageFilesFor(const fs::path& sh
 
 }  // namespace
 
+std::optional<std::string> MessageFileName(std::string_view to, std::string_view from) {
+    const std::optional<std::string> toPart = MessageNamePart(to);
+    const std::optional<std::string> fromPart = MessageNamePart(from);
+    if (!toPart || !fromPart)
+        return std::nullopt;
+    return *toPart + "." + *fromPart + std::string(kMessageExtension);
+}
+
+std::optional<MessageFileParts> ParseMessageFileName(std::string_view name) {
+    if (!LowerAscii(name).ends_with(kMessageExtension))
+        return std::nullopt;
+    const std::string_view stem = name.substr(0, name.size() - kMessageExtension.size());
+    const std::size_t dot = stem.find('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    MessageFileParts parts{NameFromSafeName(stem.substr(0, dot)), NameFromSafeName(stem.substr(dot + 1))};
+    // Built again, the ids must give this very name: that turns away a second
+    // bare '.', an empty id and any other spelling of the same ids.
+    const std::optional<std::string> rebuilt = MessageFileName(parts.to, parts.from);
+    if (!rebuilt || LowerAscii(*rebuilt) != LowerAscii(name))
+        return std::nullopt;
+    return parts;
+}
+
 std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return std::nullopt;
-    const std::optional<std::string> user = SafeName(ws.paths.UserId);
-    if (!user)
+    if (!SafeName(ws.paths.UserId))
         return std::nullopt;
-    for (const auto& [file, senderPart] : MessageFilesFor(fs::path(ws.paths.SharingPath), *user)) {
+    for (const auto& [file, sender] : MessageFilesFor(fs::path(ws.paths.SharingPath), ws.paths.UserId)) {
         std::error_code ec;
         // The file name is all that names the sender; it is taken only when
         // the sharing users hold that user.
-        const std::string sender = NameFromSafeName(senderPart);
-        if (sender.empty() || !ws.Sharing().KnownSender(ws, sender)) {
+        if (!ws.Sharing().KnownSender(ws, sender)) {
             // Set aside, not deleted: a sender the user table does not hold
             // yet may still be genuine, and the text is kept for the office.
             fs::path aside = file;
@@ -74,12 +105,10 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
 int SendMessage(Workspace& ws, std::string_view to, std::string_view text) {
     if (ws.paths.SharingPath.empty())
         return kPathNotFound;
-    const std::optional<std::string> from = SafeName(ws.paths.UserId);
-    const std::optional<std::string> addressee = SafeName(to);
-    if (!from || !addressee)
+    const std::optional<std::string> name = MessageFileName(to, ws.paths.UserId);
+    if (!name)
         return kPathNotFound;
-    const std::optional<fs::path> file =
-        JoinInside(fs::path(ws.paths.SharingPath), *addressee + "." + *from + std::string(kMessageExtension));
+    const std::optional<fs::path> file = JoinInside(fs::path(ws.paths.SharingPath), *name);
     if (!file)
         return kPathNotFound;
     return AppendTextLines(*file, {ws.paths.UserId + ": " + std::string(text)});

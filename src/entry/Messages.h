@@ -1,9 +1,8 @@
 #pragma once
 // Instant messages between the sharing users. A message to user <to> from
-// user <from> is a line "<from>: " + text in the file <to> + "." + <from> +
-// ".txt" of the shared folder (the ids written as safe file names); the
-// sender appends, and the addressee's entry window shows the whole file in
-// the message window and deletes it.
+// user <from> is a line "<from>: " + text in the file MessageFileName(to,
+// from) of the shared folder; the sender appends, and the addressee's entry
+// window shows the whole file in the message window and deletes it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,24 @@ inline constexpr std::string_view kMessageExtension = ".txt";
 // The caption under which the entry window shows a received message.
 inline constexpr std::string_view kInstantMessageTitle = "VRS Instant Messaging";
 
+// The ids a message file name carries, as typed (not as safe names).
+struct MessageFileParts {
+    std::string to;
+    std::string from;
+    bool operator==(const MessageFileParts&) const = default;
+};
+
+// <to> + "." + <from> + ".txt", each id written as a safe file name with its
+// '.' escaped too ("%2E"), so that the one '.' between them is the only one
+// and no id can pass for the start of another ("kim.x" is "kim%2Ex").
+// nullopt for an id that has no safe name.
+std::optional<std::string> MessageFileName(std::string_view to, std::string_view from);
+
+// The ids of a message file name: only a name that MessageFileName builds
+// (letter case aside) parses, so a name that could be read more than one way
+// (an id's '.' left bare, an escape another spelling could give) is nullopt.
+std::optional<MessageFileParts> ParseMessageFileName(std::string_view name);
+
 struct ReceivedMessage {
     std::string sender;  // the message window's addressee, so that a reply goes back
     std::string text;    // the file's whole text, for the received-text box
@@ -23,7 +40,8 @@ struct ReceivedMessage {
 };
 
 // One waiting message for this workstation's user: the first file (in name
-// order) of the shared folder named UserId + "." + sender + ".txt". The file
+// order) of the shared folder whose name parses to UserId (letter case aside)
+// and a sender; a name that does not parse is left alone. The file
 // is deleted once read. A file whose sender the sharing users do not hold is
 // never shown: it is noted in the event log and deleted, and the next file is
 // looked at. nullopt when nothing waits, or without a shared folder or user id.

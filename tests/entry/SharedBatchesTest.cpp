@@ -341,6 +341,54 @@ TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {
     EXPECT_EQ(CheckMyMessages(*kim), std::nullopt);
 }
 
+TEST_F(SharedBatchesTest, MessageFileNamesParseOneWayOnly) {
+    const struct {
+        const char* to;
+        const char* from;
+        const char* name;
+    } built[] = {
+        {"kim", "bob", "kim.bob.txt"},
+        {"kim.x", "bob", "kim%2Ex.bob.txt"},
+        {"kim", "x.bob", "kim.x%2Ebob.txt"},
+        {"a b%", "c/d", "a b%25.c%2Fd.txt"},
+    };
+    for (const auto& c : built) {
+        EXPECT_EQ(MessageFileName(c.to, c.from), c.name) << c.name;
+        EXPECT_EQ(ParseMessageFileName(c.name), (MessageFileParts{c.to, c.from})) << c.name;
+    }
+    EXPECT_EQ(ParseMessageFileName("KIM%2ex.Bob.TXT"), (MessageFileParts{"KIM.x", "Bob"}));
+    EXPECT_EQ(MessageFileName("", "bob"), std::nullopt);
+    EXPECT_EQ(MessageFileName("kim", ".."), std::nullopt);
+    for (const char* name : {"kim.x.bob.txt", "kim.bob", "kim.txt", ".bob.txt", "kim..txt",
+                             "kim.bob.txt.refused", "ki%6D.bob.txt", "kim.%2E.txt", "kim.bob.dat"})
+        EXPECT_EQ(ParseMessageFileName(name), std::nullopt) << name;
+}
+
+TEST_F(SharedBatchesTest, AMessageReachesOnlyTheUserItIsFor) {
+    KnownUsers users{{"kim", "kim.x", "bob", "x.bob"}};
+    auto kim = Station("kim");
+    auto kimX = Station("kim.x");
+    auto bob = Station("bob");
+    auto xBob = Station("x.bob");
+    for (Workspace* station : {kim.get(), kimX.get(), bob.get(), xBob.get()})
+        station->sharingStartUp = &users;
+
+    EXPECT_EQ(SendMessage(*bob, "kim.x", "For kim.x"), 0);
+    EXPECT_EQ(CheckMyMessages(*kim), std::nullopt);
+    EXPECT_EQ(CheckMyMessages(*kimX), (ReceivedMessage{"bob", "bob: For kim.x\r\n"}));
+
+    EXPECT_EQ(SendMessage(*xBob, "kim", "For kim"), 0);
+    EXPECT_EQ(CheckMyMessages(*kimX), std::nullopt);
+    EXPECT_EQ(CheckMyMessages(*kim), (ReceivedMessage{"x.bob", "x.bob: For kim\r\n"}));
+
+    // A name with a bare '.' in an id could be kim's or kim.x's: nobody reads
+    // deletes or sets it aside as an unknown sender's.
+    dir.Write("shared/kim.x.bob.txt", "bob: ?\r\n");
+    EXPECT_EQ(CheckMyMessages(*kim), std::nullopt);
+    EXPECT_EQ(CheckMyMessages(*kimX), std::nullopt);
+    EXPECT_TRUE(fs::exists(dir / "shared" / "kim.x.bob.txt"));
+}
+
 TEST_F(SharedBatchesTest, PreviousEntriesAreListedNewestFirstMonthFirstAndReloaded) {
     fs::create_directories(dir / "Entered Infractions");
     dir.Write("Entered Infractions/" + Day(1) + "0030.txt", BatchLines(1)[0] + "\r\n\t\t\tB\tFighting\r\n");
