@@ -17,6 +17,11 @@ namespace {
 
 std::optional<std::size_t> g_failAfter;
 
+// Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
+constexpr std::string_view kTempInfix = ".tmp";
+// Taken while the program loads, before any of its writers can run.
+const fs::file_time_type g_programStart = fs::file_time_type::clock::now();
+
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -114,6 +119,8 @@ std::string FileErrorText(int error) {
             return "Device I/O error";
         case kInputPastEnd:
             return "Input past end of file";
+        case kPathFileAccessError:
+            return "Path/File access error";
         default:
             return "Error " + std::to_string(error);
     }
@@ -127,6 +134,8 @@ int FileErrorFromErrno(int err) {
             return kFileNotFound;
         case ENOTDIR:
             return kPathNotFound;
+        case EISDIR:
+            return kPathFileAccessError;
         case EEXIST:
             return kFileAlreadyExists;
         case EACCES:
@@ -174,17 +183,35 @@ bool FileExistsCi(const fs::path& dir, std::string_view name) {
 }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    int error = kFileOk;
+    return ReadFileBytes(path, error);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
+    error = kFileOk;
+    auto failed = [&error](int err) -> std::optional<std::string> {
+        error = FileErrorFromErrno(err);
         return std::nullopt;
+    };
+    // Not blocking: a pipe standing under a file's name would wait forever for
+    // a writer. A regular file reads the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
+        return failed(err);
+    }
+    // A folder, a device or a pipe has no bytes of a file to give; their
+    // callers take it as a file they cannot read.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = kPathFileAccessError;
         return std::nullopt;
     }
     // One read of the size fstat gives; the loop only takes up a short read.
-    // A file that cannot be read (a folder, a device error) is one that
-    // cannot be opened: its callers know what to do with nothing.
     std::string bytes(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -192,8 +219,9 @@ std::optional<std::string> ReadFileBytes(const fs::path& path) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return failed(err);
         }
         if (got == 0)
             break;  // cut short since fstat
@@ -233,7 +261,7 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (!fs::is_directory(dir, ec))
         return kPathNotFound;
     std::string tmpName(".");
-    tmpName.append(path.filename().string()).append(".tmp").append(std::to_string(::getpid()));
+    tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
     fs::path tmp = dir / tmpName;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -256,6 +284,39 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         ::close(dfd);
     }
     return kFileOk;
+}
+
+fs::file_time_type ProgramStartTime() {
+    return g_programStart;
+}
+
+bool IsAtomicWriteTempName(std::string_view name) {
+    const std::size_t infix = name.rfind(kTempInfix);
+    if (name.size() < 2 || name[0] != '.' || infix == std::string_view::npos || infix < 2)
+        return false;
+    const std::string_view pid = name.substr(infix + kTempInfix.size());
+    return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan) {
+    const std::string ownSuffix = std::string(kTempInfix) + std::to_string(::getpid());
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // This program's own writers name their files with its pid; they are never left behind.
+        if (!IsAtomicWriteTempName(name) || name.ends_with(ownSuffix))
+            continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || fileEc)
+            continue;
+        const fs::file_time_type written = fs::last_write_time(it->path(), fileEc);
+        if (fileEc || written >= olderThan)
+            continue;
+        if (fs::remove(it->path(), fileEc) && !fileEc)
+            ++removed;
+    }
+    return removed;
 }
 
 int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines) {

@@ -22,7 +22,8 @@ enum FileError : int {
     kPathNotFound = 76,
     kDiskFull = 61,
     kFileIoError = 57,
-    kInputPastEnd = 62,  // a text file ended before the reader had what it needs
+    kInputPastEnd = 62,         // a text file ended before the reader had what it needs
+    kPathFileAccessError = 75,  // a folder or device where a file was expected
 };
 
 // A folder as messages and the pointer file write it: without a trailing '/'.
@@ -55,6 +56,15 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes);
 
+// The moment this program was loaded: a file last written before it cannot
+// belong to one of its writers.
+fs::file_time_type ProgramStartTime();
+// True for the name of an atomic rewrite's temporary file (".<name>.tmp<pid>").
+bool IsAtomicWriteTempName(std::string_view name);
+// Removes from `dir` the temporary files of atomic rewrites last written
+// before `olderThan`, left by writers that were killed. Returns how many.
+int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);
+
 // Appends the lines, each ended by CRLF, creating the file when missing.
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
 
@@ -64,6 +74,9 @@ int RenameNoReplace(const fs::path& from, const fs::path& to);
 
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
+// Same, giving the error number when nothing is read: kFileNotFound for a
+// missing file, kPathFileAccessError for a folder or device, and so on.
+std::optional<std::string> ReadFileBytes(const fs::path& path, int& error);
 
 // A file or folder name built from data (a student number, an entry code, a
 // user id): letters, digits, blank, '-', '_' and '.' pass, every other byte

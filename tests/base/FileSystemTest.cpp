@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <optional>
@@ -59,6 +62,60 @@ TEST(FileSystem, ReadsAWholeFilesBytes) {
     EXPECT_FALSE(ReadFileBytes(dir / "no folder" / "x.dat"));
     std::filesystem::create_directories(dir / "folder");
     EXPECT_FALSE(ReadFileBytes(dir / "folder"));
+}
+
+// What could not be read says why, by the numbers the messages use.
+TEST(FileSystem, ReadingWhatIsNoFileGivesItsErrorNumber) {
+    TempDir dir;
+    dir.Write("file.dat", "abc");
+    std::filesystem::create_directories(dir / "folder");
+    const std::vector<std::pair<std::filesystem::path, int>> cases = {
+        {dir / "file.dat", kFileOk},
+        {dir / "missing.dat", kFileNotFound},
+        {dir / "file.dat" / "x.dat", kPathNotFound},
+        {dir / "folder", kPathFileAccessError},
+        {"/dev/null", kPathFileAccessError},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path.string());
+        int error = -1;
+        const std::optional<std::string> read = ReadFileBytes(path, error);
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(read.has_value(), expected == kFileOk);
+    }
+    EXPECT_EQ(FileErrorText(kPathFileAccessError), "Path/File access error");
+}
+
+// Only the temporary files of atomic rewrites written before the cut-off go.
+TEST(FileSystem, LeftTempFilesOlderThanTheCutOffAreRemoved) {
+    TempDir dir;
+    const auto cutOff = std::filesystem::file_time_type::clock::now();
+    const auto before = cutOff - std::chrono::hours(1);
+    const auto after = cutOff + std::chrono::hours(1);
+    const std::string ownPid = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        std::filesystem::file_time_type written;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".maindata.dat.tmp4242", before, true},
+        {".vrs.dat.tmp7", before, true},
+        {".maindata.dat.tmp4243", after, false},  // a writer that may still run
+        {".maindata.dat.tmp" + ownPid, before, false},
+        {"maindata.dat.tmp4242", before, false},
+        {".notes.tmpx1", before, false},
+        {".notes.tmp", before, false},
+        {"maindata.dat", before, false},
+    };
+    for (const Case& c : cases) {
+        dir.Write(c.name, "x");
+        std::filesystem::last_write_time(dir / c.name, c.written);
+    }
+    EXPECT_EQ(RemoveLeftTempFiles(dir.Path(), cutOff), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_EQ(RemoveLeftTempFiles(dir / "no folder", cutOff), 0);
 }
 
 TEST(FileSystem, AtomicRewriteWritesCrlfAndLeavesOldFileWholeOnFailure) {

@@ -206,6 +206,7 @@ TEST_F(HistoryTest, NextExtensionRecordComesFromTheCounterOrTheFileLength) {
         {ExtensionRecord::Counter(56).Bytes() + std::string(128, 'x'), 57},
         {"", 2},                                                            // no file yet
         {ExtensionRecord::Counter(-3).Bytes() + std::string(256, 'x'), 5},  // damaged counter
+        {ExtensionRecord::Counter(1).Bytes() + std::string(384, 'x'), 5},   // counter behind the file
     };
     std::string full;
     for (int i = 1; i <= 22; ++i)

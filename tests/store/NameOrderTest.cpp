@@ -163,6 +163,58 @@ TEST_F(NameOrderTest, MarkedRecordIsLoggedAndExceptedBeforeItIsRemoved) {
     EXPECT_EQ(ws.store.CurrentStudent, OnDisk(3));
 }
 
+TEST_F(NameOrderTest, StudentWithADamagedFirstLetterIsExceptedBeforeItIsRemoved) {
+    StudentRecord damaged = Student("Lane Ruth", "5");
+    std::string bytes = damaged.Bytes();
+    bytes[0] = '\x01';
+    damaged = StudentRecord(bytes);
+    for (bool exceptionsWritable : {true, false}) {
+        SCOPED_TRACE(exceptionsWritable);
+        std::filesystem::remove_all(dir / "exceptions.tmp");
+        std::filesystem::remove(dir / "Log.dat");
+        if (!exceptionsWritable)
+            std::filesystem::create_directory(dir / "exceptions.tmp");
+        OpenStudents({Student("Abbott Amy", "1"), damaged, Student("Moss Ivan", "6"), Marker()}, 3);
+        CheckOrder(ws);
+        const std::vector<std::string> log = Lines("Log.dat");
+        ASSERT_EQ(log.size(), 1u);
+        if (exceptionsWritable) {
+            EXPECT_EQ(NamesOnDisk(),
+                      (std::vector<std::string>{"Abbott Amy", "Moss Ivan", "zzz zzz", "zzz zzz"}));
+            EXPECT_EQ(ws.store.RecordCount, 2);
+            EXPECT_NE(log[0].find(", ane Ruth 5 - Damaged first letter of the name was Deleted"),
+                      std::string::npos);
+            EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(damaged)});
+        } else {
+            // Nowhere to fetch it back from: the record stays as it was read.
+            const bool kept = [&] {
+                for (long n = 1; n <= 4; ++n) {
+                    if (OnDisk(n).StudentName() == damaged.StudentName() &&
+                        OnDisk(n).StudentNumber() == damaged.StudentNumber() &&
+                        OnDisk(n).History() == damaged.History())
+                        return true;
+                }
+                return false;
+            }();
+            EXPECT_TRUE(kept);
+            EXPECT_EQ(ws.store.RecordCount, 3);
+            EXPECT_NE(log[0].find("not deleted: exceptions.tmp could not be written"), std::string::npos);
+        }
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+    }
+
+    // A record holding no name and no number has nothing to keep and is only made a marker.
+    std::filesystem::remove_all(dir / "exceptions.tmp");
+    std::filesystem::remove(dir / "Log.dat");
+    std::string stray(kStudentRecordLength, '\0');
+    stray[0] = '\x01';
+    OpenStudents({Student("Abbott Amy", "1"), StudentRecord(stray), Student("Moss Ivan", "6"), Marker()}, 3);
+    CheckOrder(ws);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Abbott Amy", "Moss Ivan", "zzz zzz", "zzz zzz"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "exceptions.tmp"));
+}
+
 TEST_F(NameOrderTest, OrderCheckStampsAndReMarksRecords) {
     struct Case {
         const char* mark;

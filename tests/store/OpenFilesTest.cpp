@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "base/Cp1252.h"
+#include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "store/StoreFilesFixture.h"
 #include "store/opening/OpenFiles.h"
@@ -171,6 +173,52 @@ TEST_F(OpenFilesTest, ExtensionCounterBelowOneIsRepairedOnlyInAShortFile) {
                   "Extension file repair was NOT successfull. Please call 555-0100 for assistance."}));
     EXPECT_EQ(fakes.prompter.messages.back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(dir.Read("extend.dat"), std::string(3 * kExtensionRecordLength, ' '));
+}
+
+TEST_F(OpenFilesTest, ExtensionCounterBehindTheFileIsRaisedToItsRecordsAndLogged) {
+    WriteStudents({Student("Abbott Amy"), Marker()});
+    const std::string inUse(kExtensionRecordLength, 'x');
+    struct Case {
+        long counter;
+        int records;  // besides the counter
+        long expected;
+    };
+    for (const Case& c : {Case{1, 3, 4}, Case{3, 3, 4}, Case{4, 3, 4}, Case{9, 3, 9}}) {
+        SCOPED_TRACE(c.counter);
+        std::filesystem::remove(dir / "Log.dat");
+        std::string file = ExtensionRecord::Counter(c.counter).Bytes();
+        for (int i = 0; i < c.records; ++i)
+            file += inUse;
+        dir.Write("extend.dat", file);
+        ASSERT_EQ(Open(), 0);
+        EXPECT_EQ(ws.store.CurrentExtension.CounterValue(), c.expected);
+        EXPECT_EQ(ExtensionRecord(dir.Read("extend.dat").substr(0, kExtensionRecordLength)).CounterValue(),
+                  c.expected);
+        EXPECT_EQ(LogHas("extension counter " + std::to_string(c.counter) + " was below"),
+                  c.expected != c.counter);
+        EXPECT_EQ(dir.Read("extend.dat").substr(kExtensionRecordLength), file.substr(kExtensionRecordLength));
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+    }
+}
+
+TEST_F(OpenFilesTest, TempFilesOfWritersKilledBeforeThisStartAreRemovedOnANormalOpening) {
+    WriteStudents({Student("Abbott Amy"), Marker()});
+    const auto beforeStart = ProgramStartTime() - std::chrono::hours(1);
+    for (OpenMode mode : {OpenMode::SkipCheck, OpenMode::Normal}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::filesystem::remove(dir / "Log.dat");
+        for (const char* name : {".maindata.dat.tmp4242", ".VRalias.dat.tmp17"}) {
+            dir.Write(name, "half written");
+            std::filesystem::last_write_time(dir / name, beforeStart);
+        }
+        dir.Write(".vrs.dat.tmp4243", "being written");  // written since this program started
+        ASSERT_EQ(Open(mode), 0);
+        const bool removed = mode == OpenMode::Normal;
+        EXPECT_NE(std::filesystem::exists(dir / ".maindata.dat.tmp4242"), removed);
+        EXPECT_NE(std::filesystem::exists(dir / ".VRalias.dat.tmp17"), removed);
+        EXPECT_TRUE(std::filesystem::exists(dir / ".vrs.dat.tmp4243"));
+        EXPECT_EQ(LogHas("removed 2 temporary files of unfinished writes"), removed);
+    }
 }
 
 TEST_F(OpenFilesTest, MissingFilesShowTheirWindowsAndEnd) {

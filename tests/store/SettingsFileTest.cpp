@@ -438,18 +438,27 @@ TEST_F(SettingsFixture, LastYearsPhotoPathsMoveToThisYear) {
 }
 
 TEST_F(SettingsFixture, UnreadablePhotoLinkTurnsPhotosOff) {
-    auto lines = GoldenLines();
-    lines[11] = "photos";
-    lines[12] = (dir / "nowhere" / "IDLink.txt").string();
-    lines[13] = (dir / "nowhere").string();
-    WriteSettings(lines);
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    SettingsLoadResult r = VRSdata(ws);
-    EXPECT_EQ(r.status, SettingsLoadStatus::Loaded);
-    EXPECT_FALSE(ws.settings.Photos);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Unable to locate photo link file " + lines[12]});
-    EXPECT_EQ(ws.settings.PostalCode, "T2N 1N4");  // the load goes on
-    EXPECT_EQ(Settings(), Crlf(lines));
+    std::filesystem::create_directories(dir / "pics");
+    // A missing link file, and one that names the photo folder itself.
+    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>> cases = {
+        {dir / "nowhere" / "IDLink.txt", dir / "nowhere"}, {dir / "pics", dir / "pics"}};
+    for (const auto& [link, folder] : cases) {
+        SCOPED_TRACE(link.string());
+        auto lines = GoldenLines();
+        lines[11] = "photos";
+        lines[12] = link.string();
+        lines[13] = folder.string();
+        WriteSettings(lines);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        SettingsLoadResult r;
+        ASSERT_NO_THROW(r = VRSdata(ws));
+        EXPECT_EQ(r.status, SettingsLoadStatus::Loaded);
+        EXPECT_FALSE(ws.settings.Photos);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Unable to locate photo link file " + lines[12]});
+        EXPECT_EQ(ws.settings.PostalCode, "T2N 1N4");  // the load goes on
+        EXPECT_EQ(Settings(), Crlf(lines));
+    }
 }
 
 // A shared photo set kept in memory: the counter and what was asked of it.

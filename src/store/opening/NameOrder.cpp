@@ -59,9 +59,34 @@ void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& re
     EndProgram(ws);
 }
 
-// Turns an empty record into an end marker in place.
+// Writes a record that is about to become an end marker to the exceptions
+// file, so that it can be fetched back from the day's backup, and logs it.
+// False (the record is then kept) when the exceptions line cannot be written.
+bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
+    if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record) != kFileOk) {
+        AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
+        return false;
+    }
+    AppendEvent(ws, logText);
+    return true;
+}
+
+// Turns an empty record into an end marker in place. A record whose name
+// or number holds anything besides its damaged first byte was a student: it goes to the
+// exceptions file first, and stays when it cannot be written there.
 bool MendEmptyRecord(Workspace& ws, long n, StudentRecord& record) {
     if (!record.IsEmptySlot())
+        return false;
+    auto holdsText = [](std::string_view field) {
+        return field.find_first_not_of(std::string_view("\0 ", 2)) != std::string_view::npos;
+    };
+    // The data-since code alone does not count: the order check stamps every record it reads.
+    const bool heldData = holdsText(NameField(record).substr(1)) || holdsText(record.StudentNumber());
+    if (heldData &&
+        !RecordRemoval(ws, record,
+                       "Record" + NumberText(n) + ", " + TrimBlanks(record.StudentName().substr(1)) + " " +
+                           TrimBlanks(record.StudentNumber()) +
+                           " - Damaged first letter of the name was Deleted"))
         return false;
     record.MakeEndMarker();
     WriteOrEnd(ws, ws.store.students, n, record);
@@ -80,18 +105,6 @@ bool MergeDuplicate(Workspace& ws, long keptAt, const StudentRecord& duplicate) 
         TrimBlanks(kept.StudentName()) != TrimBlanks(duplicate.StudentName()))
         return false;
     return MergeMissingEntries(ws, kept, keptAt, duplicate);
-}
-
-// Writes a record that is about to become an end marker to the exceptions
-// file, so that it can be fetched back from the day's backup, and logs it.
-// False (the record is then kept) when the exceptions line cannot be written.
-bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
-    if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record) != kFileOk) {
-        AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
-        return false;
-    }
-    AppendEvent(ws, logText);
-    return true;
 }
 
 // The last record at or before `from` that holds a student, or 0.

@@ -73,7 +73,19 @@ void PutRebuiltFileInPlace(Workspace& ws) {
 void CheckExtensionCounter(Workspace& ws) {
     StoreState& store = ws.store;
     store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
-    if (store.CurrentExtension.CounterValue() >= 1)
+    const long counter = store.CurrentExtension.CounterValue();
+    const long records = store.extensions.Count();
+    // A counter short of the records already in the file would hand out the
+    // number of an extension in use; the next spill would overwrite it.
+    if (counter >= 1 && counter < records) {
+        store.CurrentExtension = ExtensionRecord::Counter(records);
+        store.extensions.Write(1, store.CurrentExtension.Bytes());
+        AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
+                            NumberText(records) + " records of the extension file, raised to" +
+                            NumberText(records));
+        return;
+    }
+    if (counter >= 1)
         return;
     const std::string title(kFileErrorTitle);
     Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);
@@ -248,6 +260,12 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
 
     CloseAllFiles(ws);
     TraceReopened(ws, {"OpenFiles had closed all files", "Log restarted"});
+    if (mode == OpenMode::Normal) {
+        // A writer killed between writing its temporary file and the rename leaves it behind.
+        if (int removed = RemoveLeftTempFiles(ws.paths.WorkingDir, ProgramStartTime()); removed > 0)
+            AppendEvent(ws,
+                        "OpenFiles: removed" + NumberText(removed) + " temporary files of unfinished writes");
+    }
     PutRebuiltFileInPlace(ws);
     if (!Exists(ws, kStudentFile)) {
         Trace(ws, "no maindata.dat OpenFiles is calling frmNewYear");

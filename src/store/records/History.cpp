@@ -144,7 +144,8 @@ long NextExtensionRecordNumber(const RecordFile& extensions) {
     // An empty, zero or negative counter is a lost one.
     if (next < 2)
         next = extensions.Count() + 2;
-    return next;
+    // Nor may a counter behind the file's end hand out a record in use.
+    return std::max(next, extensions.Count() + 1);
 }
 
 HistoryResult SpillHistoryToExtension(const StudentTarget& target, NetworkTimers& timers) {
