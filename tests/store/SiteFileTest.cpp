@@ -199,10 +199,42 @@ TEST_F(SiteFileTest, CommentAndReservedCodesAreNotLoadedAndNamedOnce) {
     EXPECT_EQ(text.find("# note"), std::string::npos);
 }
 
+TEST_F(SiteFileTest, DuplicateCodesAreNotLoadedAndLeaveTheFlagsWithTheirItems) {
+    // Items start on line 14; minors follow the infractions' "done".
+    Lines lines = WithInfractions({"A2+Gum", "A3 Fight", "b1 Tardy", "B2 Late"});
+    auto minorDone = std::find(lines.begin() + 18, lines.end(), "done");
+    lines.insert(minorDone, "M3 Repeat");
+    dir.Write("work/site.dat", Crlf(lines));
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_EQ(ws.site.InfractionCodes, "0BA");
+    EXPECT_EQ(ws.site.InfractionNames, (Lines{"Absent/Excused-Reprint the Slip", "Tardy", "Gum"}));
+    EXPECT_EQ(ws.site.FadingInfractionCodes, "A");
+    EXPECT_EQ(ws.site.MinorCodes, "MN");
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string& text = fakes.prompter.messages[0].text;
+    EXPECT_NE(text.find("Line 15 (\"A3 Fight\"): the code \"A\" is already taken by an earlier line."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Line 17 (\"B2 Late\")"), std::string::npos) << text;
+    EXPECT_NE(text.find("(\"M3 Repeat\")"), std::string::npos) << text;
+
+    // What was loaded writes back and reads back as it is.
+    ASSERT_EQ(WriteSiteData(ws.site, dir / "work/site.dat"), 0);
+    SiteState again;
+    ASSERT_EQ(LoadSiteFile(ws.paths, again).refused.size(), 0u);
+    EXPECT_EQ(again.InfractionCodes, "0BA");
+    EXPECT_EQ(again.FadingInfractionCodes, "A");
+}
+
 TEST(SiteFileParse, CapacitiesRefuseTheExtraLines) {
+    // Fifty distinct codes: upper case, digits and the signs that are no
+    // comment and not reserved.
     Lines items;
-    for (int i = 0; i < 50; ++i)
-        items.push_back(std::string(1, static_cast<char>('A' + i % 26)) + "1 Item");
+    for (char c = '$'; items.size() < 50; ++c) {
+        if (!IsReservedSiteCode(c) && !(c >= 'a' && c <= 'z') && c != kAbsenceCode)
+            items.push_back(std::string(1, c) + "1 Item");
+    }
     Lines lines = WithInfractions(items);
     auto free = std::find(lines.begin(), lines.end(), "free");
     lines.insert(free + 4, {"Stage 4", "Stage 5", "Stage 6", "Stage 7", "Stage 8"});
@@ -432,6 +464,8 @@ TEST_F(SiteFileTest, WriterRefusesValuesThatWouldNotReadBack) {
              s.VarsenTwoMax = 0;
          }},
         {"line break in a name", [](SiteState& s) { s.InfractionNames[1] = "Tardy\r\nX"; }},
+        {"duplicate infraction code", [](SiteState& s) { s.InfractionCodes[2] = s.InfractionCodes[1]; }},
+        {"duplicate minor code", [](SiteState& s) { s.MinorCodes[1] = s.MinorCodes[0]; }},
     };
     for (const Case& c : cases) {
         ws.site = loaded;

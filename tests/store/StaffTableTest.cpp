@@ -182,6 +182,28 @@ TEST_F(StaffTableTest, TheEndKeyIsNeverGiven) {
     }
 }
 
+TEST_F(StaffTableTest, CodesWithControlCharactersAreRefusedAndTheFileKeepsItsRows) {
+    SetRows({{"a1", "abe "}, {"b1", "bob "}});
+    const Pairs before = Rows();
+    const std::string cases[] = {"ab\r\ncd", "ab\n", "\rab", "a\tb", std::string("a\0b", 3),
+                                 "ab\x7f",   "\x1b"};
+    for (const std::string& code : cases) {
+        StaffAddResult r = AddStaffMember(ws.staff, code);
+        EXPECT_FALSE(r.added) << static_cast<int>(code.back());
+        EXPECT_EQ(
+            r.message,
+            "A staff code cannot hold a tab, a line break or another control character. Please type the "
+            "code again.");
+        EXPECT_EQ(Rows(), before);
+    }
+
+    // A printable code is still taken, and the file reads back with as many rows.
+    ASSERT_TRUE(AddStaffMember(ws.staff, "c-d").added);
+    ASSERT_EQ(WriteStaffFile(ws.staff, ws.paths.WorkingDir), 0);
+    ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
+    EXPECT_EQ(ws.staff.rows.size(), 3u);
+}
+
 TEST_F(StaffTableTest, AFullTableRefusesANewMember) {
     std::vector<StaffRow> rows;
     for (std::size_t i = 0; i < kMaxStaffMembers; ++i)

@@ -143,6 +143,11 @@ std::string ItemProblem(const ItemLists& lists, std::string_view line, char code
     }
     if (lists.firstItem == 1 && code == kAbsenceCode)
         return "the code \"0\" is the code of an absence";
+    // A second line with a code already taken would shift which entry the
+    // fading and call-home flags stand for.
+    if (lists.codes.find(code, lists.firstItem) != std::string::npos) {
+        return "the code " + Quoted(std::string(1, code)) + " is already taken by an earlier line";
+    }
     if (line.size() < 2 || !IsDigit(line[1]))
         return "no demerit digit follows the code";
     if (lists.codes.size() - lists.firstItem >= lists.capacity) {

@@ -42,6 +42,17 @@ bool IsStaffEndLine(std::string_view item) {
     return TrimRight(item) == kStaffFileEndLine;
 }
 
+// A tab, line break or other control byte in a code would split its line of
+// teacher.dat, or hide in it, and the next start would read another table.
+bool HoldsControlCharacter(std::string_view text) {
+    constexpr unsigned char kFirstPrintable = 32;
+    constexpr unsigned char kDelete = 127;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < kFirstPrintable || byte == kDelete;
+    });
+}
+
 }  // namespace
 
 const StaffRow* StaffTable::FindKey(std::string_view key) const {
@@ -130,6 +141,12 @@ std::optional<std::string> NewStaffKey(const StaffTable& table, std::string_view
 
 StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
     StaffAddResult result;
+    if (HoldsControlCharacter(code)) {
+        result.message =
+            "A staff code cannot hold a tab, a line break or another control character. "
+            "Please type the code again.";
+        return result;
+    }
     std::string shown(TrimRight(TrimLeft(code)));
     if (table.rows.size() >= kMaxStaffMembers) {
         result.message = "Your staff list is full: it holds " + std::to_string(kMaxStaffMembers) +
