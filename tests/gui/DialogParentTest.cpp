@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "ActivateWindow.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
 #include "store/WorkspaceStaff.h"
@@ -18,18 +19,9 @@
 namespace varsen {
 namespace {
 
-constexpr int kGiveUpMs = 5000;
+using test::Activate;
 
-// Makes the window the active one, as a click into it would.
-bool Activate(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != &window && waited.elapsed() < kGiveUpMs)
-        QApplication::processEvents();
-    return QApplication::activeWindow() == &window;
-}
+constexpr int kGiveUpMs = 5000;
 
 // Once the dialog is up, keeps its parent and lets `close` end it. A dialog
 // that does not close is ended so that the test fails rather than hangs. The

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <filesystem>
 
+#include "ActivateWindow.h"
 #include "app/gui/frmMain.h"
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
@@ -28,19 +29,6 @@ public:
         return userId == "pat" || userId == "kim";
     }
 };
-
-// Makes the window the active one, as a click into it would, so that the
-// focus moves as it does for a user.
-bool Activate(QWidget& window) {
-    constexpr int kGiveUpMs = 5000;
-    window.show();
-    window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != &window && waited.elapsed() < kGiveUpMs)
-        QApplication::processEvents();
-    return QApplication::activeWindow() == &window;
-}
 
 // Keys pressed where the focus is, as the user types them.
 void Press(int key, const QString& text = {}) {
