@@ -14,6 +14,7 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/records/StudentRecord.h"
 #include "support/SchoolBuilder.h"
@@ -26,34 +27,15 @@ using Lines = std::vector<std::string>;
 // staff keys ab cd ef gh jk mn, infraction codes A-F, minor codes M N P Q,
 // grades 6 to 8.
 Lines SettingsLines() {
-    return {
-        "Lakeside Middle School - Principal",
-        "Report options:e",
-        "Parent Conference Today",
-        "Parent Contacted by Phone",
-        "Parent Contacted by Mail",
-        "Parent Contacted by Student Carried Message",
-        "Home Visit",
-        "Parent Shadowing Today",
-        "Parent Contacted by Teacher (see student folder)",
-        "Referred for Mediation",
-        "Parent Contacted by Counselor",
-        "no photos",
-        "no photos2",
-        "no photos3",
-        "no photos4",
-        "yes",
-        "101",
-        "yes",
-        "1234",
-        "678",
-        "34",
-        "no:no",
-        "no",
-        "no",
-        "12",
-        "all",
+    Lines lines{"Lakeside Middle School - Principal", "Report options:e"};
+    // The sample uses the program's own default contact texts.
+    lines.insert(lines.end(), varsen::kDefaultContactTypes.begin(), varsen::kDefaultContactTypes.end());
+    const Lines rest{
+        "no photos", "no photos2", "no photos3", "no photos4", "yes", "101", "yes", "1234",
+        "678",       "34",         "no:no",      "no",         "no",  "12",  "all",
     };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
 }
 
 Lines SiteLines() {
