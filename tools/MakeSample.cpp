@@ -8,12 +8,14 @@
 // writes into the repository.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/formats/Secrets.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/records/StudentRecord.h"
@@ -38,8 +40,9 @@ Lines SettingsLines() {
     return lines;
 }
 
-Lines SiteLines() {
-    Lines lines{"Principal", "0", "10", "20", "21", "yes", "21", "yes", "7", "yes", "yes", "617", "1"};
+// The code line holds the hash of "617": the sample never ships it in clear.
+Lines SiteLines(const std::string& codeLine) {
+    Lines lines{"Principal", "0", "10", "20", "21", "yes", "21", "yes", "7", "yes", "yes", codeLine, "1"};
     for (const char* item : {"A2 Disruptive behavior", "B1 Tardy to class", "C3^Fighting", "D2 Defiance",
                              "E1+Gum or food in class", "F2 Inappropriate language"})
         lines.push_back(item);
@@ -92,7 +95,8 @@ int main(int argc, char** argv) {
     options.grades = "678";
     const varsen::test::BuiltSchool school = varsen::test::BuildSchool(folder, options);
 
-    int error = 0;
+    const std::optional<std::string> codeLine = varsen::StoredVerificationCode("617");
+    int error = codeLine ? 0 : varsen::kFileIoError;
     // No history is long enough to spill yet; the extension file still holds
     // its counter, as every school's does.
     if (std::filesystem::file_size(folder / "extend.dat") == 0)
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     if (!error)
         error = varsen::WriteTextFileAtomic(folder / "vrs.dat", SettingsLines());
     if (!error)
-        error = varsen::WriteTextFileAtomic(folder / varsen::kSiteFile, SiteLines());
+        error = varsen::WriteTextFileAtomic(folder / varsen::kSiteFile, SiteLines(*codeLine));
     if (!error)
         error = varsen::WriteTextFileAtomic(folder / "teacher.dat", StaffLines());
     if (error) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/FileSystem.h"
 #include "base/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/formats/Secrets.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/SettingsData.h"
 #include "store/opening/SiteData.h"
@@ -58,6 +60,11 @@ TEST(SampleSchool, LoadsWithoutARepairOrAMessage) {
     EXPECT_EQ(ws.staff.rows.size(), 6u);
     EXPECT_EQ(ws.store.RecordCount, 30);
     EXPECT_FALSE(fs::exists(dir / "work" / "fixdata.dat"));
+    // The sample ships its verification code as a hash only, so loading it
+    // rewrites nothing.
+    EXPECT_TRUE(ws.site.VerificationCode.starts_with("$argon2id$")) << ws.site.VerificationCode;
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
+    EXPECT_EQ(ReadFileBytes(dir / "work" / "site.dat"), ReadFileBytes(sample / "site.dat"));
 
     // Every student's history reads to its end, and nothing in it lies after today.
     for (long n = 1; n <= ws.store.RecordCount; ++n) {

@@ -434,7 +434,64 @@ TEST_F(SiteFileTest, MissingFileIsCopiedFromTheSharedFolder) {
     ws.paths.SharingPath = (dir / "shared").string();
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.PersonInCharge, "Mr. Okafor");
-    EXPECT_EQ(dir.Read("work/site.dat"), dir.Read("shared/SITE.DAT"));
+    ExpectFileWithHashedCode(dir.Read("work/site.dat"), GoldenLines(), kCodeLine, "617");
+}
+
+TEST_F(SiteFileTest, APlainCodeIsHashedInTheFileAtLoadKeepingEveryOtherByte) {
+    const Lines golden = GoldenLines();
+    // A comment, a line ended by LF alone and a last line without its end
+    // must all come through the rewrite as they were.
+    std::string before = "# kept comment\r\n" + Crlf(Lines(golden.begin(), golden.begin() + kCodeLine));
+    std::string after = "\n" + Crlf(Lines(golden.begin() + kCodeLine + 1, golden.end() - 1)) + golden.back();
+    dir.Write("work/site.dat", before + "617" + after);
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    const std::string stored = ws.site.VerificationCode;
+    EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
+    EXPECT_EQ(dir.Read("work/site.dat"), before + stored + after);
+
+    // A hash is left as it is.
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_EQ(ws.site.VerificationCode, stored);
+    EXPECT_EQ(dir.Read("work/site.dat"), before + stored + after);
+}
+
+TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
+    std::optional<std::string> hash = HashVerificationCode("617", HashCost::Minimum);
+    ASSERT_TRUE(hash);
+    const std::string damaged[] = {
+        hash->substr(0, hash->size() - 6),
+        "$argon2id$",
+        "$argon2id$v=19$m=65536,t=2,p=1$not base64!$x",
+        *hash + std::string(200, 'A'),
+    };
+    for (const std::string& code : damaged) {
+        Lines lines = GoldenLines();
+        lines[kCodeLine] = code;
+        dir.Write("work/site.dat", Crlf(lines));
+        std::filesystem::remove(dir / "work/Log.dat");
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded) << code;
+        EXPECT_EQ(ws.site.VerificationCode, code);
+        EXPECT_EQ(dir.Read("work/site.dat"), Crlf(lines)) << code;
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u) << code;
+        EXPECT_NE(fakes.prompter.messages[0].text.find("verification code stored in site.dat is damaged"),
+                  std::string::npos);
+        EXPECT_NE(dir.Read("work/Log.dat").find("the stored verification code is a damaged hash"),
+                  std::string::npos)
+            << code;
+    }
+
+    // A whole hash, even of other costs, says nothing.
+    Lines lines = GoldenLines();
+    lines[kCodeLine] = *hash;
+    dir.Write("work/site.dat", Crlf(lines));
+    fakes.prompter.messages.clear();
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
 }
 
 TEST_F(SiteFileTest, WriterRefusesValuesThatWouldNotReadBack) {

@@ -53,6 +53,20 @@ bool IsHashedVerificationCode(std::string_view stored) {
     return stored.starts_with("$argon2");
 }
 
+bool IsMalformedVerificationHash(std::string_view stored) {
+    if (!IsHashedVerificationCode(stored))
+        return false;
+    if (stored.size() >= crypto_pwhash_STRBYTES)
+        return true;
+    if (!SodiumReady())
+        return false;  // nothing can be said without the library
+    // The rehash check decodes every field of the string and fails (-1) on
+    // any it cannot read; a whole hash of other costs only asks for a rehash.
+    const std::string text(stored);
+    return crypto_pwhash_str_needs_rehash(text.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0;
+}
+
 std::optional<std::string> StoredVerificationCode(std::string_view value) {
     if (IsHashedVerificationCode(value))
         return std::string(value);

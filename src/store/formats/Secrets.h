@@ -23,6 +23,10 @@ std::optional<std::string> HashVerificationCode(std::string_view code, HashCost 
 // True when the stored value is a hash rather than an older plain code.
 bool IsHashedVerificationCode(std::string_view stored);
 
+// True when the stored value reads as a hash but is not a whole one: no typed
+// code can ever match it.
+bool IsMalformedVerificationHash(std::string_view stored);
+
 // The value a writer of the site file puts on the code line: a stored hash
 // as it is, a plain code hashed.
 std::optional<std::string> StoredVerificationCode(std::string_view value);

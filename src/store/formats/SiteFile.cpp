@@ -368,6 +368,39 @@ std::optional<std::string> RoundTripProblem(const SiteState& s, const std::strin
     return std::nullopt;
 }
 
+// Puts the hash of the plain code in place of the file's code line (the
+// twelfth line the reader takes), keeping every other byte, so that the code
+// does not stay in clear until the site editor next writes.
+int HashPlainCodeLine(const fs::path& file, const std::vector<std::string>& lines, SiteState& site) {
+    SettingLineReader reader(lines);
+    for (std::size_t i = 0; i <= kCodeLineIndex; ++i) {
+        if (!reader.Next())
+            return kInputPastEnd;
+    }
+    const int number = reader.LineNumber();
+    std::optional<std::string> hash = HashVerificationCode(site.VerificationCode);
+    std::optional<std::string> bytes = ReadFileBytes(file);
+    if (!hash || !bytes)
+        return kFileIoError;
+    // The lines are split as ReadTextLines splits them: at '\n', a '\r' before
+    // it belonging to the line end.
+    std::size_t start = 0;
+    for (int n = 1; n < number; ++n) {
+        start = bytes->find('\n', start);
+        if (start == std::string::npos)
+            return kInputPastEnd;
+        ++start;
+    }
+    std::size_t end = std::min(bytes->find('\n', start), bytes->size());
+    if (end > start && (*bytes)[end - 1] == '\r')
+        --end;
+    bytes->replace(start, end - start, *hash);
+    if (int rc = WriteFileAtomic(file, *bytes); rc != kFileOk)
+        return rc;
+    site.VerificationCode = std::move(*hash);
+    return kFileOk;
+}
+
 void CopySharedSiteData(const PathState& paths) {
     fs::path shared = ResolveFileName(fs::path(paths.SharingPath), kSiteFile);
     std::optional<std::string> bytes = ReadFileBytes(shared);
@@ -510,7 +543,10 @@ SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site) {
         result.error = errno != 0 ? FileErrorFromErrno(errno) : kFileIoError;
         return result;
     }
-    return ParseSiteLines(*lines, site);
+    result = ParseSiteLines(*lines, site);
+    if (result.status == SiteLoadStatus::Loaded && !IsHashedVerificationCode(site.VerificationCode))
+        result.codeRewriteError = HashPlainCodeLine(file, *lines, site);
+    return result;
 }
 
 std::string RefusedSiteLinesText(const std::vector<RefusedSiteLine>& refused) {

@@ -56,6 +56,9 @@ struct SiteLoadResult {
     SiteLoadStatus status = SiteLoadStatus::Loaded;
     int error = 0;  // file error number for OpenError and ReadError
     std::vector<RefusedSiteLine> refused;
+    // A file error when a plain verification code could not be replaced by its
+    // hash in the file (the code loaded still serves).
+    int codeRewriteError = 0;
 };
 
 // Reads the lines of a site file into `site`, which is replaced only when the
@@ -67,6 +70,8 @@ SiteState DefaultSiteState();
 
 // Loads site.dat of the working folder into `site`, first copying the shared
 // folder's file when the working folder has none and the workstation shares.
+// A plain verification code is replaced at once by its hash, in the file (its
+// one line, every other byte kept) and in `site`.
 // Shows nothing: the caller tells of refused lines (RefusedSiteLinesText).
 SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site);
 

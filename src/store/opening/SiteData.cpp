@@ -7,6 +7,7 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/Secrets.h"
 
 namespace varsen {
 
@@ -15,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFirstRunTitle = "First Run Data Update";
+constexpr const char* kSiteDataTitle = "Site Data";
+constexpr const char* kDamagedCodeEvent = "site.dat: the stored verification code is a damaged hash";
 
 [[noreturn]] void FirstRunUpdate(Workspace& ws) {
     CloseAllFiles(ws);
@@ -62,8 +65,24 @@ constexpr const char* kFirstRunTitle = "First Run Data Update";
 
 SiteLoadResult LoadSiteData(Workspace& ws) {
     SiteLoadResult result = LoadSiteFile(ws.paths, ws.site);
-    if (result.status == SiteLoadStatus::Loaded && !result.refused.empty())
-        Tell(ws.platform, RefusedSiteLinesText(result.refused), "Site Data", MsgIcon::Exclamation);
+    if (result.status != SiteLoadStatus::Loaded)
+        return result;
+    if (!result.refused.empty())
+        Tell(ws.platform, RefusedSiteLinesText(result.refused), kSiteDataTitle, MsgIcon::Exclamation);
+    if (result.codeRewriteError != 0) {
+        AppendEvent(ws, "site.dat: the verification code could not be stored as a hash (error " +
+                            std::to_string(result.codeRewriteError) + ").");
+    }
+    // A damaged hash locks out every deletion and utility that asks for the
+    // code; the user must hear of it before asking why the code is refused.
+    if (IsMalformedVerificationHash(ws.site.VerificationCode)) {
+        AppendEvent(ws, kDamagedCodeEvent);
+        Tell(ws.platform,
+             "The verification code stored in site.dat is damaged: no code you type can match it, so "
+             "deletions and the utilities that ask for the code cannot be used. Please restore site.dat "
+             "from a backup copy.",
+             kSiteDataTitle, MsgIcon::Exclamation);
+    }
     return result;
 }
 
