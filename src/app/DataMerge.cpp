@@ -166,6 +166,13 @@ void MarkCarriedOver(StudentRecord& record) {
     }
 }
 
+void TellMergeWaits(Workspace& ws, int error) {
+    Tell(ws.platform,
+         "Your student files were merged, but the merged files could not be put in place (file error " +
+             std::to_string(error) + "). They will be put in place when you relaunch VRS.",
+         std::string(kFileErrorTitle), MsgIcon::Critical);
+}
+
 void LogUntranslated(Workspace& ws, const DataMergeResult& result) {
     for (const UntranslatedStaffKey& u : result.untranslated) {
         AppendEvent(ws, "Data merge: staff key \"" + u.key + "\" was kept as it was, " + u.reason + ";" +
@@ -219,7 +226,15 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show(std::string(kMergeWaitLine), 0);
+    const fs::path extensionDraft = ws.WorkFile(kMergedExtensionFile);
+    bool draftOpen = false;
     auto fail = [&](int error) {
+        if (draftOpen) {
+            // Nothing the merge wrote is kept: the next launch merges afresh.
+            CloseAllFiles(ws);
+            std::error_code ec;
+            fs::remove(extensionDraft, ec);
+        }
         if (progress)
             progress->Hide();
         result.fileError = error;
@@ -234,8 +249,9 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     if (!store.students.IsOpen() || !store.extensions.IsOpen())
         return fail(kFileNotFound);
 
-    // The merged file is built here and written whole, so that a start-up
-    // that stops half-way leaves both files as they were and merges again.
+    // The merged file is built here and written whole, and the histories are
+    // merged into a copy of the extension file, so that a start-up that stops
+    // half-way leaves both files as they were and merges again.
     const long total = store.students.Count();
     const long students = std::min(store.RecordCount, total);
     std::vector<StudentRecord> merged;
@@ -270,6 +286,20 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     RecordFile old;
     if (int error = old.Open(ws.WorkFile(kMergeSourceFile), kStudentRecordLength); error != kFileOk)
         return fail(error);
+    // Merging a history rewrites the extension records of the student's chain
+    // in place: they go to the copy, and extend.dat keeps the chains that the
+    // unmerged maindata.dat names until the merged files take their names.
+    {
+        int error = kFileOk;
+        const std::optional<std::string> extensions = ReadFileBytes(ws.WorkFile(kExtensionFile), error);
+        if (!extensions)
+            return fail(error);
+        if (error = WriteFileAtomic(extensionDraft, *extensions); error != kFileOk)
+            return fail(error);
+        draftOpen = true;
+        if (error = store.extensions.Open(extensionDraft, kExtensionRecordLength); error != kFileOk)
+            return fail(error);
+    }
     const long oldCount = old.Count();
     for (long i = 1; i <= oldCount; ++i) {
         if (progress)
@@ -299,7 +329,17 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
         merged.push_back(std::move(record));
     }
     old.Close();
+    if (int error = store.extensions.Flush(); error != kFileOk)
+        return fail(error);
 
+    // The merged file is written in name order, as the opening's order check
+    // would leave it: the carried-over students take their places among the
+    // others, and nothing is left for record-by-record moves to do.
+    const auto firstNonStudent = std::stable_partition(
+        merged.begin(), merged.end(), [](const StudentRecord& r) { return IsOldStudent(r); });
+    std::stable_sort(merged.begin(), firstNonStudent, [](const StudentRecord& a, const StudentRecord& b) {
+        return CompareNameOrder(a.StudentName(), b.StudentName()) < 0;
+    });
     std::string bytes;
     bytes.reserve((merged.size() + behind.size() + 1) * kStudentRecordLength);
     for (const StudentRecord& r : merged)
@@ -308,14 +348,17 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     for (const StudentRecord& r : behind)
         bytes += r.Bytes();
 
-    CloseAllFiles(ws);
-    if (int error = WriteFileAtomic(ws.WorkFile(kStudentFile), bytes); error != kFileOk)
-        return fail(error);
-    // The merged file is in place: from here a new launch must not merge again.
-    std::error_code ec;
-    fs::remove(ws.WorkFile(kMergeSourceFile), ec);
-    fs::remove(ws.WorkFile(kStaffTranslationFile), ec);
     LogUntranslated(ws, result);
+    CloseAllFiles(ws);
+    // The merged file complete under its own name is the point of no return:
+    // from here the merge is done, and what is left is putting it in place.
+    if (int error = WriteFileAtomic(ws.WorkFile(kMergedStudentFile), bytes); error != kFileOk)
+        return fail(error);
+    draftOpen = false;
+    if (int error = FinishDataMerge(ws); error != kFileOk) {
+        result.mergeWaits = true;
+        return fail(error);
+    }
     if (progress)
         progress->Hide();
 
@@ -324,6 +367,45 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
     if (ws.openFiles)
         ws.openFiles(ws, OpenMode::Normal);
     return result;
+}
+
+int FinishDataMerge(Workspace& ws) {
+    const fs::path merged = ws.WorkFile(kMergedStudentFile);
+    const fs::path extensionDraft = ws.WorkFile(kMergedExtensionFile);
+    std::error_code ec;
+    if (!Exists(ws, kMergedStudentFile)) {
+        // A merge that stopped before its merged file was complete; it is done again.
+        if (Exists(ws, kMergedExtensionFile))
+            fs::remove(extensionDraft, ec);
+        return kFileOk;
+    }
+    CloseAllFiles(ws);
+    // The merged student file goes last: while it is there, the rest is still to do.
+    if (Exists(ws, kMergedExtensionFile)) {
+        if (int error = RenameOver(extensionDraft, ws.WorkFile(kExtensionFile)); error != kFileOk)
+            return error;
+    }
+    for (std::string_view done : {kMergeSourceFile, kStaffTranslationFile}) {
+        fs::remove(ws.WorkFile(done), ec);
+        if (ec)
+            return FileErrorFromErrno(ec.value());
+    }
+    return RenameOver(merged, ws.WorkFile(kStudentFile));
+}
+
+void FinishWaitingDataMerge(Workspace& ws) {
+    const bool mergeDone = Exists(ws, kMergedStudentFile);
+    if (!mergeDone && !Exists(ws, kMergedExtensionFile))
+        return;
+    const int error = FinishDataMerge(ws);
+    if (error == kFileOk) {
+        if (mergeDone)
+            AppendEvent(ws, "Data merge: the merged files a stopped launch left were put in place");
+        return;
+    }
+    Trace(ws, "--- ERROR TRAP - FinishDataMerge/" + std::to_string(error));
+    TellMergeWaits(ws, error);
+    EndProgram(ws);
 }
 
 void SwapInNewData(Workspace& ws) {
@@ -348,10 +430,14 @@ void MergeOldStudentFile(Workspace& ws) {
     if (merged.fileError == kFileOk)
         return;
     Trace(ws, "--- ERROR TRAP - MergeOldStudentFile/" + std::to_string(merged.fileError));
-    Tell(ws.platform,
-         "Your old student file maindata.merge could not be merged into the new one (file error " +
-             std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
-         std::string(kFileErrorTitle), MsgIcon::Critical);
+    if (merged.mergeWaits) {
+        TellMergeWaits(ws, merged.fileError);
+    } else {
+        Tell(ws.platform,
+             "Your old student file maindata.merge could not be merged into the new one (file error " +
+                 std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
+             std::string(kFileErrorTitle), MsgIcon::Critical);
+    }
     EndProgram(ws);
 }
 

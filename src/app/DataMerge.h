@@ -4,7 +4,9 @@
 // are translated into this installation's keys through "newteacher.dat", and
 // every student of the old file who has history is carried over into it.
 // The old file waits as "maindata.merge" between the two steps, so a start-up
-// that ends between them merges at the next launch.
+// that ends between them merges at the next launch. The merge itself writes
+// nothing the files in use name until its merged files are complete; a merge
+// stopped after that is put in place at the next launch (FinishDataMerge).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,7 @@ struct DataMergeResult {
     long entriesMerged = 0;   // of those, the students whose history gained entries
     long keptBeside = 0;      // found, but a history could not be read whole: the old record was added too
     long keysTranslated = 0;  // roll and advisor fields given this installation's key
+    bool mergeWaits = false;  // the merged files are complete but not in place (fileError says why)
     std::vector<UntranslatedStaffKey> untranslated;  // in the order first met
 };
 
@@ -61,11 +64,27 @@ struct DataMergeResult {
 // appends every old student with history who is missing, marked "W". A
 // student is the same when both records hold a student number and the
 // numbers agree, or, where either has none, when the stored names agree.
-// The merged file replaces "maindata.dat" in one rename, then "newteacher.dat"
-// and "maindata.merge" are deleted and the record files are opened again
-// (the opening puts the carried-over students into name order). When the
-// merged file cannot be written nothing is deleted and fileError says why.
+// The histories are merged into a copy of extend.dat ("extend.merged") and
+// the students, put in name order, are written whole as "maindata.merged";
+// then FinishDataMerge puts both in place and the record files are opened
+// again. When the merged file cannot be written nothing is kept and
+// fileError says why; when it cannot be put in place, mergeWaits is set too.
 DataMergeResult MergeStudentFiles(Workspace& ws);
+
+// Puts a merge in place whose merged student file "maindata.merged" is
+// complete: "extend.merged" takes the name of the extension file,
+// "maindata.merge" and "newteacher.dat" are deleted, and the merged file
+// takes the name of the student file last, so that a call stopped at any
+// point is finished by the next. Without a merged file, an "extend.merged"
+// left by a merge that stopped earlier is deleted, and the merge runs again
+// from its start. Closes the record files when there is anything to put in
+// place. Returns 0 or the error of the rename or deletion that failed.
+int FinishDataMerge(Workspace& ws);
+
+// The start-up's first look at the working folder, before anything reads the
+// record files: FinishDataMerge; a failure is told and ends the program, as
+// neither the merged nor the unmerged files may be used meanwhile.
+void FinishWaitingDataMerge(Workspace& ws);
 
 // Step 31 of the start-up: the swap; a failure is logged and told, and the
 // start-up goes on with the files as they stand.

@@ -1,5 +1,6 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
+#include "app/DataMerge.h"
 #include "app/PointerFile.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
@@ -13,6 +14,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/MoveJournal.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -136,6 +138,9 @@ StepError InWorkingFolder(StartUpRun& run) {
     TestBenchLine(ws, "Program Launching");
     CloseAllFiles(ws);
     TraceReopened(ws, {RuleLine(23), "Log reopened after full CLOSE"});
+    // Work a killed program left half done is finished before anything reads the record files.
+    FinishInterruptedMove(ws);
+    FinishWaitingDataMerge(ws);
 
     if (int rc = InstallShippedSettings(ws); rc != kFileOk)
         return FileStepError(rc);

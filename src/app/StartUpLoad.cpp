@@ -245,6 +245,8 @@ StartUpRestart WorkOutRole(StartUpRun& run) {
 
 StartUpResult LoadAndShow(StartUpRun& run) {
     Workspace& ws = run.ws;
+    // Reached without the working folder's first steps after some restarts.
+    FinishWaitingDataMerge(ws);
     CheckSettingsFile(ws, run.DefaultDir);
 
     Trace(ws, "Calling Sub BackUpTime");

@@ -16,6 +16,9 @@ namespace varsen {
 namespace {
 
 std::optional<std::size_t> g_failAfter;
+// The writes still let through while a counting guard lives, and the writes it stopped.
+std::optional<std::size_t> g_writesLeft;
+std::size_t g_writesStopped = 0;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -254,6 +257,8 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
 }
 
 int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
     fs::path dir = path.parent_path();
     if (dir.empty())
         dir = ".";
@@ -324,6 +329,8 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 }
 
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileErrorFromErrno(errno);
@@ -419,12 +426,40 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) 
     return joined;
 }
 
+bool WriteStoppedForTesting() {
+    if (!g_writesLeft)
+        return false;
+    if (*g_writesLeft == 0) {
+        ++g_writesStopped;
+        return true;
+    }
+    --*g_writesLeft;
+    return false;
+}
+
 FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
     g_failAfter = bytes;
 }
 
+FailWritesAfterForTesting::FailWritesAfterForTesting(Writes writes)
+    : previous_(g_failAfter),
+      counting_(true),
+      previousWrites_(g_writesLeft),
+      previousStopped_(g_writesStopped) {
+    g_writesLeft = writes.count;
+    g_writesStopped = 0;
+}
+
 FailWritesAfterForTesting::~FailWritesAfterForTesting() {
     g_failAfter = previous_;
+    if (counting_) {
+        g_writesLeft = previousWrites_;
+        g_writesStopped = previousStopped_;
+    }
+}
+
+bool FailWritesAfterForTesting::Stopped() const {
+    return g_writesStopped > 0;
 }
 
 }  // namespace varsen

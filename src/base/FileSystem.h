@@ -94,15 +94,36 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
 // many bytes of the temporary file, as a full disk or a crash would. The
 // guard puts back what was set before it, also when a failed assertion
 // leaves the test early, so no later test writes under it.
+//
+// Made with Writes, the guard stands for a program killed at a chosen write
+// instead: that many writes go through (a record written, a whole-file
+// rewrite, lines appended), and that write and every one after it fail
+// without writing a byte.
 class FailWritesAfterForTesting {
 public:
+    struct Writes {
+        std::size_t count = 0;
+    };
+
     explicit FailWritesAfterForTesting(std::size_t bytes);
+    explicit FailWritesAfterForTesting(Writes writes);
     ~FailWritesAfterForTesting();
     FailWritesAfterForTesting(const FailWritesAfterForTesting&) = delete;
     FailWritesAfterForTesting& operator=(const FailWritesAfterForTesting&) = delete;
 
+    // True once a write was stopped under this guard (made with Writes): the
+    // work under it did not run to its end.
+    bool Stopped() const;
+
 private:
     std::optional<std::size_t> previous_;
+    bool counting_ = false;
+    std::optional<std::size_t> previousWrites_;
+    std::size_t previousStopped_ = 0;
 };
+
+// For the writers of other files (the record files): true when the test hook
+// stops this write, which must then write nothing and fail; otherwise counts it.
+bool WriteStoppedForTesting();
 
 }  // namespace varsen

@@ -24,6 +24,16 @@ inline constexpr std::string_view kCleanExtensionFile = "RX.dat";
 inline constexpr std::string_view kNewDataFile = "NewData.dat";
 // The old student file, waiting between the two steps of the merge.
 inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
+// A move of student records into name order, written before the records
+// move and removed when they stand: the next opening finishes a move cut
+// short. One that no longer fits the student file is kept under the second name.
+inline constexpr std::string_view kMoveJournalFile = "maindata.move";
+inline constexpr std::string_view kMoveJournalSetAsideFile = "maindata.move.bad";
+// The merged student file and the extension file the merge wrote into, both
+// complete before the merge source is deleted; they then take the names of
+// the student and extension files.
+inline constexpr std::string_view kMergedStudentFile = "maindata.merged";
+inline constexpr std::string_view kMergedExtensionFile = "extend.merged";
 // The student file rebuilt in name order, and its draft.
 inline constexpr std::string_view kFixedDataFile = "fixdata.dat";
 inline constexpr std::string_view kFixedDataDraftFile = "fixdata.tmp";

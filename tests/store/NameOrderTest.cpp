@@ -4,9 +4,12 @@
 #include <map>
 
 #include "base/Cp1252.h"
+#include "store/ProgramEnd.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
+#include "store/opening/MoveJournal.h"
 #include "store/opening/NameOrder.h"
+#include "store/opening/OpenFiles.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -264,6 +267,108 @@ TEST_F(NameOrderTest, TestAlphaMovesOneRecordAndLeavesAnOrderedOneAlone) {
     EXPECT_EQ(n, 2);
     EXPECT_EQ(NamesOnDisk(),
               (std::vector<std::string>{"Abbott Amy", "Adams Al", "Baker Bo", "Cole Cy", "zzz zzz"}));
+}
+
+// The program killed at each write of an opening that sorts the file in
+// turn: the next opening finds every student once, in name order, with the
+// whole history it had.
+TEST_F(NameOrderTest, OpeningKilledAtAnyWriteLosesNoStudentAndNoHistory) {
+    const std::vector<std::string> names = {"Moss Ivan", "Abbott Amy", "Cole Cy", "Baker Bo"};
+    std::vector<StudentRecord> records;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        records.push_back(Student(names[i], std::to_string(i + 1)));
+    records.push_back(Marker());
+    OpenStudents(records, 4);
+    std::map<std::string, std::map<std::string, int>> histories;
+    for (long n = 1; n <= 4; ++n) {
+        AddDays(n, Range(static_cast<int>(n) * 40, static_cast<int>(n) * 40 + 29));  // spills into extend.dat
+        for (const std::string& cell : Entries(n))
+            ++histories[names[n - 1]][cell];
+    }
+    CloseAllFiles(ws);
+    const std::string students = dir.Read("maindata.dat"), extensions = dir.Read("extend.dat");
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+
+    bool ranToTheEnd = false;
+    int movesFinished = 0;
+    for (std::size_t writes = 0; !ranToTheEnd; ++writes) {
+        SCOPED_TRACE("killed at write " + std::to_string(writes + 1));
+        ASSERT_LT(writes, 500u);
+        dir.Write("maindata.dat", students);
+        dir.Write("extend.dat", extensions);
+        for (const char* file : {"RX.dat", "Log.dat", "exceptions.tmp", "maindata.move"})
+            std::filesystem::remove(dir / file);
+        {
+            Workspace killed;
+            WireWorkspace(killed);
+            fakes.prompter.answers.assign(3, MsgAnswer::Ok);  // the write error, should one be told
+            FailWritesAfterForTesting crash(FailWritesAfterForTesting::Writes{writes});
+            Ends([&] { OpenFiles(killed, OpenMode::Normal); });
+            ranToTheEnd = !crash.Stopped();
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+
+        Workspace next;
+        WireWorkspace(next);
+        ASSERT_FALSE(Ends([&] { EXPECT_EQ(OpenFiles(next, OpenMode::Normal), 0); }));
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+        const std::vector<std::string> onDisk = NamesOnDisk();
+        ASSERT_GE(onDisk.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(onDisk.begin(), onDisk.begin() + 4), sorted);
+        EXPECT_TRUE(std::all_of(onDisk.begin() + 4, onDisk.end(), [](const std::string& name) {
+            return name == "zzz zzz";
+        })) << ::testing::PrintToString(onDisk);
+        for (long n = 1; n <= 4; ++n) {
+            std::map<std::string, int> cells;
+            const StudentRecord record(next.store.students.Read(n));
+            HistoryWalk walk(record, next.store.extensions);
+            EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) { ++cells[std::string(w.Cell())]; }),
+                      HistoryWalkEnd::Complete);
+            EXPECT_EQ(cells, histories[sorted[n - 1]]) << sorted[n - 1];
+        }
+        EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.move"));
+        for (const std::string& line : Lines("Log.dat"))
+            movesFinished += line.find("that was interrupted was finished") != std::string::npos;
+    }
+    // Some kills fell between the writes of a move, which the next opening finished.
+    EXPECT_GT(movesFinished, 0);
+}
+
+// A journal that does not fit the student file as it stands is not played
+// over it: the file stays as it is and the journal is kept aside.
+TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
+    const std::vector<StudentRecord> records = {Student("Cole Cy", "3"), Student("Abbott Amy", "1"),
+                                                Student("Baker Bo", "2"), Marker()};
+    const std::string journal =
+        "1,2\r\n" + records[0].Bytes() + records[1].Bytes() + records[1].Bytes() + records[0].Bytes();
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"range rewritten since", journal, "records 1 to 2 no longer hold what it moved"},
+        {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged"},
+        {"no header", records[0].Bytes(), "its journal is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "Log.dat");
+        WriteStudents(
+            {Student("Cole Cy", "3"), Student("Baker Bo", "2"), Student("Abbott Amy", "1"), Marker()});
+        const std::string before = dir.Read("maindata.dat");
+        dir.Write("maindata.move", c.journal);
+        EXPECT_EQ(FinishInterruptedMove(ws), MoveJournalOutcome::SetAside);
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+        EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.move"));
+        EXPECT_EQ(dir.Read("maindata.move.bad"), c.journal);
+        const std::vector<std::string> log = Lines("Log.dat");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+    }
+    EXPECT_TRUE(fakes.prompter.messages.empty());
 }
 
 TEST_F(NameOrderTest, TestAlphaOnTheLastStudentWithoutAMarkerRebuildsAndEnds) {

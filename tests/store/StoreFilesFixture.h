@@ -41,16 +41,22 @@ public:
 class StoreFilesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ws.platform = fakes.Wire();
         fakes.clock.Set(2008, 10, 15);
-        ws.dates.StartUpDate = NamesForSchoolYear(2008).StartUpDate;
-        ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
-        ws.paths.WorkingDir = dir.Path();
-        ws.storeWindows = &windows;
-        ws.timers = &timers;
-        ws.StartUpTrace = false;
+        WireWorkspace(ws);
         dir.Write("teacher.dat", "ababc\r\ncddef\r\nzzzzzz\r\n");
         dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+    }
+
+    // A workspace on this folder with this fixture's services, as a fresh
+    // launch of the program has one.
+    void WireWorkspace(Workspace& w) {
+        w.platform = fakes.Wire();
+        w.dates.StartUpDate = NamesForSchoolYear(2008).StartUpDate;
+        ASSERT_TRUE(TODAY(w.dates, *w.platform.clock));
+        w.paths.WorkingDir = dir.Path();
+        w.storeWindows = &windows;
+        w.timers = &timers;
+        w.StartUpTrace = false;
     }
 
     static StudentRecord Student(const std::string& name, const std::string& number = "") {

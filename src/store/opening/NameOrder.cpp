@@ -15,6 +15,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
+#include "store/opening/MoveJournal.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {
@@ -45,18 +46,11 @@ unsigned char FoldedByte(std::string_view name, std::size_t i) {
                                                                                      : LowerCp1252(c));
 }
 
-// A write that fails halfway through a swap would leave one record twice and
-// lose the other; the program stops instead of going on with such a file.
+// Writes one record in place; a failure ends the program rather than going
+// on with a file that does not hold what the order check believes.
 void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& record) {
-    const int error = file.Write(n, record.Bytes());
-    if (error == kFileOk)
-        return;
-    Trace(ws, "--- ERROR TRAP - NameOrder/WriteRecord/" + std::to_string(error));
-    Tell(ws.platform,
-         "The student file could not be written (file error " + std::to_string(error) +
-             "). Please relaunch your program.",
-         std::string(kFileErrorTitle), MsgIcon::Critical);
-    EndProgram(ws);
+    if (const int error = file.Write(n, record.Bytes()); error != kFileOk)
+        StudentFileNotWritten(ws, "NameOrder/WriteRecord", error);
 }
 
 // Writes a record that is about to become an end marker to the exceptions
@@ -144,45 +138,55 @@ void TestAlpha(Workspace& ws, long& n) {
     RecordFile& file = store.students;
     Progress* progress = ws.platform.progress;
 
-    // Moving down, past every neighbour the record should follow. The record
-    // being moved is kept in hand; only its neighbours are read.
+    // The record is carried in hand past its neighbours to the place it
+    // belongs, and then moved there in one step (MoveStudentRecord), so that a
+    // program killed part-way leaves the file whole. Until then the records
+    // behind and before it stand where they stood, so each neighbour is read
+    // from its own place.
+    if (progress)
+        progress->SetCaption(NumberText(n));
     StudentRecord a(file.Read(n));
-    for (;;) {
-        if (progress)
-            progress->SetCaption(NumberText(n));
-        const StudentRecord b(file.Read(n + 1));
-        MendEmptyRecord(ws, n, a);
-        if (NameField(a).find(kCorruptNameMark) != std::string_view::npos) {
-            Tell(ws.platform,
-                 "Fatal Error reading data. Please call " + ws.support.Phone + " for assistance.",
-                 "Corrupted Data !!!!", MsgIcon::Exclamation);
-            EndProgram(ws);
-        }
+    MendEmptyRecord(ws, n, a);
+    if (NameField(a).find(kCorruptNameMark) != std::string_view::npos) {
+        Tell(ws.platform, "Fatal Error reading data. Please call " + ws.support.Phone + " for assistance.",
+             "Corrupted Data !!!!", MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
+
+    // Moving down, past every neighbour the record should follow.
+    long to = n;
+    for (;; ++to) {
+        if (progress && to != n)
+            progress->SetCaption(NumberText(to));
+        const StudentRecord b(file.Read(to + 1));
         if (b.Code(1) == 0) {
             // An end marker that is the file's last record is where it belongs.
-            if (IsEndMarkerName(NameField(a)) && n + 1 > file.Count())
+            if (IsEndMarkerName(NameField(a)) && to + 1 > file.Count())
                 break;
             Trace(ws, "TestAlpha has found an empty record it.");
             Trace(ws, "TestAlpha is calling RepairLostEndOfFileMarker");
+            // The rebuild reads the file: the record goes where it has come to first.
+            MoveStudentRecord(ws, n, to, a);
+            n = to;
             RepairLostEndOfFileMarker(ws);
         }
         if (CompareNameOrder(NameField(a), NameField(b)) <= 0)
             break;
-        WriteOrEnd(ws, file, n, b);
-        WriteOrEnd(ws, file, n + 1, a);
-        ++n;
     }
 
-    // Moving up, past every neighbour the record should precede (an empty
-    // record was made an end marker above and never moves up).
-    while (n != 1) {
-        const StudentRecord b(file.Read(n - 1));
-        if (CompareNameOrder(NameField(a), NameField(b)) >= 0)
-            break;
-        WriteOrEnd(ws, file, n, b);
-        WriteOrEnd(ws, file, n - 1, a);
-        --n;
+    // Moving up, past every neighbour the record should precede. A record
+    // that moved down follows the one it passed last and goes no further
+    // (an empty record was made an end marker above and never moves up).
+    if (to == n) {
+        while (to != 1) {
+            const StudentRecord b(file.Read(to - 1));
+            if (CompareNameOrder(NameField(a), NameField(b)) >= 0)
+                break;
+            --to;
+        }
     }
+    MoveStudentRecord(ws, n, to, a);
+    n = to;
     store.CurrentStudent = a;
 }
 

@@ -24,8 +24,10 @@ struct Workspace;
 int CompareNameOrder(std::string_view a, std::string_view b);
 bool IsStudentRecord(const StudentRecord& record);
 
-// Moves record n to its place by swapping it with its neighbours; n follows
-// the record, and CurrentStudent holds it at the end. An empty record becomes
+// Moves record n to its place past its neighbours, as neighbour swaps would,
+// in one journalled move (MoveStudentRecord) that the next opening finishes
+// should the program be killed during it; n follows the record, and
+// CurrentStudent holds it at the end. An empty record becomes
 // an end marker (RecordCount lowered by one). Ends the program on a name
 // holding "///", and through RepairLostEndOfFileMarker when the record after
 // a student was never written.
