@@ -67,6 +67,16 @@ int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);
 
 // Appends the lines, each ended by CRLF, creating the file when missing.
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
+// Same, and the lines are on the disk when it returns: for a mark that must
+// be there before the next write is made.
+int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines);
+
+// Puts a folder's entries (a file just renamed into it) on the disk.
+int SyncFolder(const fs::path& dir);
+
+// Removes a file; a file that is not there is no error. Returns 0 or an
+// error number.
+int RemoveFile(const fs::path& path);
 
 // Renames `from` to `to` only when `to` does not exist (atomically, where the
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
@@ -104,5 +114,30 @@ public:
 private:
     std::optional<std::size_t> previous_;
 };
+
+// Test hook: while a guard lives, the first `writes` writes reach the disk
+// and every later one fails without changing it, as nothing more reaches the
+// disk of a program killed at that moment. A write is one record written,
+// one append, one whole-file rewrite, one rename, or one removal through
+// RemoveFile; the append the kill falls in leaves the first half of its
+// bytes. The guard counts every write it saw, so a test can first count the
+// writes of a routine and then stop it at each of them.
+class CrashAfterWritesForTesting {
+public:
+    explicit CrashAfterWritesForTesting(std::size_t writes);
+    ~CrashAfterWritesForTesting();
+    CrashAfterWritesForTesting(const CrashAfterWritesForTesting&) = delete;
+    CrashAfterWritesForTesting& operator=(const CrashAfterWritesForTesting&) = delete;
+    std::size_t WritesSeen() const;
+    bool Crashed() const { return WritesSeen() > limit_; }
+
+private:
+    std::size_t limit_;
+};
+
+// For the writers themselves: counts one write under a living
+// CrashAfterWritesForTesting and says whether the simulated kill has come
+// (the write must then leave the disk as it is). Always false without one.
+bool WriteStoppedForTesting();
 
 }  // namespace varsen

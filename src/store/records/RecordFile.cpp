@@ -123,6 +123,8 @@ int RecordFile::Write(long n, std::string_view bytes) {
         return kFileNotFound;
     if (n < 1)
         return kFileIoError;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
     const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
     const std::size_t end = offset + length_;
     // The record is laid out in the image first; the file gets exactly those
