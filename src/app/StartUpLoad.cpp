@@ -9,7 +9,9 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/BatchRecovery.h"
 #include "entry/EditorReMark.h"
+#include "entry/EntryWindow.h"
 #include "entry/SharedBatches.h"
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
@@ -122,6 +124,18 @@ void PublishOnce(Workspace& ws) {
     ws.Sharing().PublishNow(ws, PublishMoment::StartUp);
     TraceIndented(ws, "Returned from sub PublishNow");
     ws.paths.BeSureToPublish = false;
+}
+
+// A batch whose "Done" the program was stopped in is completed before
+// anything else changes the records it was written into, and before the
+// batches it had loaded from other users are handed back.
+void CompleteBatchStoppedPartWay(Workspace& ws) {
+    const StoppedBatch stopped = CompleteStoppedBatch(ws);
+    if (!stopped.found)
+        return;
+    Trace(ws, "Completed a batch stopped part way");
+    if (!stopped.message.empty())
+        Tell(ws.platform, stopped.message, std::string(kNotEnteredTitle), MsgIcon::Exclamation);
 }
 
 // Batches that the publisher's entry window had loaded when the program
@@ -260,6 +274,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
 
     LoadSettings(ws);
     CheckPassCode(ws);
+    CompleteBatchStoppedPartWay(ws);
     if (Exists(ws, kMergeSourceFile))
         ws.Repairs().MergeOldStudentFile(ws);
     PublishOnce(ws);

@@ -16,9 +16,9 @@ namespace varsen {
 namespace {
 
 std::optional<std::size_t> g_failAfter;
-// The writes still let through while a counting guard lives, and the writes it stopped.
-std::optional<std::size_t> g_writesLeft;
-std::size_t g_writesStopped = 0;
+// The simulated kill: writes allowed, and writes seen, while a guard lives.
+std::optional<std::size_t> g_crashAfter;
+std::size_t g_writesSeen = 0;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -283,12 +283,17 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         return rc;
     }
     // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncFolder(dir);
     return kFileOk;
+}
+
+int SyncFolder(const fs::path& dir) {
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return FileErrorFromErrno(errno);
+    const int rc = ::fsync(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    ::close(dfd);
+    return rc;
 }
 
 fs::file_time_type ProgramStartTime() {
@@ -328,13 +333,16 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
     return WriteFileAtomic(path, JoinCrlf(lines));
 }
 
-int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines) {
-    if (WriteStoppedForTesting())
-        return kDiskFull;
+namespace {
+
+int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably) {
+    std::string bytes = JoinCrlf(lines);
+    const bool stopped = WriteStoppedForTesting();
+    if (stopped)
+        bytes.resize(bytes.size() / 2);  // what a kill in the middle of the append leaves
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileErrorFromErrno(errno);
-    std::string bytes = JoinCrlf(lines);
     std::size_t done = 0;
     int rc = kFileOk;
     while (done < bytes.size()) {
@@ -347,12 +355,34 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
         }
         done += static_cast<std::size_t>(n);
     }
+    if (rc == kFileOk && durably && ::fdatasync(fd) != 0)
+        rc = FileErrorFromErrno(errno);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
-    return rc;
+    return stopped ? kDiskFull : rc;
+}
+
+}  // namespace
+
+int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false);
+}
+
+int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, true);
+}
+
+int RemoveFile(const fs::path& path) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    std::error_code ec;
+    fs::remove(path, ec);
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
 
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
 #ifdef SYS_renameat2
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return kFileOk;
@@ -426,40 +456,33 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) 
     return joined;
 }
 
-bool WriteStoppedForTesting() {
-    if (!g_writesLeft)
-        return false;
-    if (*g_writesLeft == 0) {
-        ++g_writesStopped;
-        return true;
-    }
-    --*g_writesLeft;
-    return false;
-}
-
 FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
     g_failAfter = bytes;
 }
 
-FailWritesAfterForTesting::FailWritesAfterForTesting(Writes writes)
-    : previous_(g_failAfter),
-      counting_(true),
-      previousWrites_(g_writesLeft),
-      previousStopped_(g_writesStopped) {
-    g_writesLeft = writes.count;
-    g_writesStopped = 0;
-}
-
 FailWritesAfterForTesting::~FailWritesAfterForTesting() {
     g_failAfter = previous_;
-    if (counting_) {
-        g_writesLeft = previousWrites_;
-        g_writesStopped = previousStopped_;
-    }
 }
 
-bool FailWritesAfterForTesting::Stopped() const {
-    return g_writesStopped > 0;
+CrashAfterWritesForTesting::CrashAfterWritesForTesting(std::size_t writes) : limit_(writes) {
+    g_crashAfter = writes;
+    g_writesSeen = 0;
+}
+
+CrashAfterWritesForTesting::~CrashAfterWritesForTesting() {
+    g_crashAfter.reset();
+    g_writesSeen = 0;
+}
+
+std::size_t CrashAfterWritesForTesting::WritesSeen() const {
+    return g_writesSeen;
+}
+
+bool WriteStoppedForTesting() {
+    if (!g_crashAfter)
+        return false;
+    ++g_writesSeen;
+    return g_writesSeen > *g_crashAfter;
 }
 
 }  // namespace varsen

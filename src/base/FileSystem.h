@@ -67,6 +67,16 @@ int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);
 
 // Appends the lines, each ended by CRLF, creating the file when missing.
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
+// Same, and the lines are on the disk when it returns: for a mark that must
+// be there before the next write is made.
+int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines);
+
+// Puts a folder's entries (a file just renamed into it) on the disk.
+int SyncFolder(const fs::path& dir);
+
+// Removes a file; a file that is not there is no error. Returns 0 or an
+// error number.
+int RemoveFile(const fs::path& path);
 
 // Renames `from` to `to` only when `to` does not exist (atomically, where the
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
@@ -94,36 +104,40 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
 // many bytes of the temporary file, as a full disk or a crash would. The
 // guard puts back what was set before it, also when a failed assertion
 // leaves the test early, so no later test writes under it.
-//
-// Made with Writes, the guard stands for a program killed at a chosen write
-// instead: that many writes go through (a record written, a whole-file
-// rewrite, lines appended), and that write and every one after it fail
-// without writing a byte.
 class FailWritesAfterForTesting {
 public:
-    struct Writes {
-        std::size_t count = 0;
-    };
-
     explicit FailWritesAfterForTesting(std::size_t bytes);
-    explicit FailWritesAfterForTesting(Writes writes);
     ~FailWritesAfterForTesting();
     FailWritesAfterForTesting(const FailWritesAfterForTesting&) = delete;
     FailWritesAfterForTesting& operator=(const FailWritesAfterForTesting&) = delete;
 
-    // True once a write was stopped under this guard (made with Writes): the
-    // work under it did not run to its end.
-    bool Stopped() const;
-
 private:
     std::optional<std::size_t> previous_;
-    bool counting_ = false;
-    std::optional<std::size_t> previousWrites_;
-    std::size_t previousStopped_ = 0;
 };
 
-// For the writers of other files (the record files): true when the test hook
-// stops this write, which must then write nothing and fail; otherwise counts it.
+// Test hook: while a guard lives, the first `writes` writes reach the disk
+// and every later one fails without changing it, as nothing more reaches the
+// disk of a program killed at that moment. A write is one record written,
+// one append, one whole-file rewrite, one rename, or one removal through
+// RemoveFile; the append the kill falls in leaves the first half of its
+// bytes. The guard counts every write it saw, so a test can first count the
+// writes of a routine and then stop it at each of them.
+class CrashAfterWritesForTesting {
+public:
+    explicit CrashAfterWritesForTesting(std::size_t writes);
+    ~CrashAfterWritesForTesting();
+    CrashAfterWritesForTesting(const CrashAfterWritesForTesting&) = delete;
+    CrashAfterWritesForTesting& operator=(const CrashAfterWritesForTesting&) = delete;
+    std::size_t WritesSeen() const;
+    bool Crashed() const { return WritesSeen() > limit_; }
+
+private:
+    std::size_t limit_;
+};
+
+// For the writers themselves: counts one write under a living
+// CrashAfterWritesForTesting and says whether the simulated kill has come
+// (the write must then leave the disk as it is). Always false without one.
 bool WriteStoppedForTesting();
 
 }  // namespace varsen

@@ -72,6 +72,10 @@ inline constexpr std::string_view kEventLogFile = "Log.dat";
 inline constexpr std::string_view kWorkListFile = "MyWork.txt";
 // The entries of a batch that could not be entered, kept for entering again.
 inline constexpr std::string_view kNotEnteredFile = "Not Entered.txt";
+// A batch while "Done" enters it: which entries went into their students'
+// records. Left behind only when the program stopped part way; the next
+// start completes the batch from it.
+inline constexpr std::string_view kBatchJournalFile = "Batch Journal.txt";
 // The publisher's logs of entered batches, one file to a batch.
 inline constexpr std::string_view kBatchLogFolder = "Entered Infractions";
 inline constexpr std::string_view kBatchLogExtension = ".txt";

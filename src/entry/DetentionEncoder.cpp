@@ -1,5 +1,7 @@
 #include "entry/DetentionEncoder.h"
 
+#include <algorithm>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -43,8 +45,8 @@ void Note(std::vector<std::string>& problems, std::optional<std::string> problem
 }
 
 LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
-                                const std::vector<std::string>& noteStack,
-                                std::vector<std::string>& problems) {
+                                const std::vector<std::string>& noteStack, LineWork& work) {
+    std::vector<std::string>& problems = work.problems;
     if (!FindLineStudent(ws, line.student))
         return Refused(std::string(kStudentNotFound));
     if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
@@ -53,9 +55,11 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
     const SiteState& site = ws.site;
     StudentRecord& student = ws.store.CurrentStudent;
     const std::string codes = LeadingCodeFirst(line.codes, site.InfractionCodes, true);
-    // Room for the detention and at least one further code before the
-    // history routines spill on their own.
-    if (auto failed = SpillWhenFewerFree(ws, 2))
+    // Room for the detention and every further code, made while the record
+    // still holds none of them; never less than two cells.
+    const std::size_t cells =
+        codes[0] == kAbsentCode ? 0 : 1 + FurtherCodeCells(std::string_view(codes).substr(1));
+    if (auto failed = MakeRoomFor(ws, std::max<std::size_t>(cells, 1)))
         return Refused(*failed);
 
     bool callHome = false;
@@ -71,9 +75,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
         callHome = weight > 0 || site.NonProgOption == "no";
 
         if (codes[1] != kCodePad) {
-            const HistoryResult further =
-                AddHistoryEntries(ws, std::string_view(codes).substr(1), line.dayCode, "", line.staffKey,
-                                  kKindFurtherInfraction);
+            const HistoryResult further = AddFurtherCodes(ws, std::string_view(codes).substr(1), line.dayCode,
+                                                          line.staffKey, kKindFurtherInfraction);
             ownCells += static_cast<std::size_t>(further.added);
             if (!further.Ok()) {
                 return Refused((further.added > 0 ? "only " + std::to_string(further.added) +
@@ -106,8 +109,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
     }
 
     Note(problems, MarkForPublisher(ws));
-    if (int error = WriteCurrentRecord(ws); error != kFileOk)
-        return Refused(std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")");
+    if (auto failed = CommitLine(ws, work, line.dayCode, ownCells))
+        return Refused(*failed);
     // After an absence there is no new entry to check.
     if (ws.site.CallHomeOn == "yes" && callHome)
         Note(problems, RunCallHomeCheck(ws));
@@ -124,8 +127,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
 }  // namespace
 
 EncodeResult EncodeDetentions(Workspace& ws, const std::vector<std::string>& lines,
-                              const std::vector<std::string>& noteStack) {
-    return EncodeEntryLines(ws, lines, noteStack, EncodeDetentionLine);
+                              const std::vector<std::string>& noteStack, EncodeJournal* journal) {
+    return EncodeEntryLines(ws, lines, noteStack, EncodeDetentionLine, journal);
 }
 
 }  // namespace varsen

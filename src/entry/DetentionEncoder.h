@@ -16,7 +16,9 @@ struct Workspace;
 // network timers and leaves restarting them to the caller. A line whose
 // student cannot be found, or whose record cannot take the entry, is not
 // written and comes back in notEntered; the other lines are still encoded.
+// The journal, when given, is told of each line (EncodeEntryLines).
 EncodeResult EncodeDetentions(Workspace& ws, const std::vector<std::string>& lines,
-                              const std::vector<std::string>& noteStack = {});
+                              const std::vector<std::string>& noteStack = {},
+                              EncodeJournal* journal = nullptr);
 
 }  // namespace varsen

@@ -8,6 +8,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
@@ -16,8 +17,10 @@
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/Names.h"
+#include "store/records/StudentTarget.h"
 #include "store/records/SynchDates.h"
 #include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 
@@ -247,7 +250,8 @@ std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCod
     return problem + ".";
 }
 
-std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count) {
+std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count,
+                                             DropWrite write) {
     StudentRecord& student = ws.store.CurrentStudent;
     std::string first = student.Cell(0);
     const std::string second = student.Cell(1);
@@ -266,7 +270,7 @@ std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, st
             history[5] = 'X';
         history += kEmptyHistoryCell;
         student.SetHistory(history);
-        if (int error = WriteCurrentRecord(ws); error != kFileOk)
+        if (int error = write == DropWrite::Now ? WriteCurrentRecord(ws) : kFileOk; error != kFileOk)
             problem =
                 "The record of " + StudentLabel(ws) + " could not be written (" + FileErrorText(error) + ").";
     }
@@ -330,21 +334,88 @@ int WriteCurrentRecord(Workspace& ws) {
     return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
 }
 
+std::optional<std::string> MakeRoomFor(Workspace& ws, std::size_t cells) {
+    return SpillWhenFewerFree(ws, cells + 1);
+}
+
+std::size_t FurtherCodeCells(std::string_view codes) {
+    std::size_t cells = 0;
+    for (char code : codes.substr(0, kMaxEntryCodes)) {
+        if (code == kCodePad)
+            break;
+        if (code != kAbsenceCode)
+            ++cells;
+    }
+    return cells;
+}
+
+HistoryResult AddFurtherCodes(Workspace& ws, std::string_view codes, std::string_view dayCode,
+                              std::string_view staffKey, char kind) {
+    // Record number 0: only the buffer changes; the line's own write takes it to the file.
+    const StudentTarget inMemory{ws.store.CurrentStudent, 0, ws.store.students, ws.store.extensions};
+    return AddHistoryEntries(inMemory, ws.Timers(), CounselorMarkerOf(ws.site, ws.settings), codes, dayCode,
+                             "", staffKey, kind);
+}
+
+std::optional<std::string> CommitLine(Workspace& ws, LineWork& work, std::string_view dayCode,
+                                      std::size_t ownCells) {
+    const long recordNumber = ws.store.CurrentRecordNumber;
+    if (work.journal) {
+        const int error =
+            work.journal->Writing(work.index, {recordNumber, ws.store.students.View(recordNumber),
+                                               ws.store.CurrentStudent.Bytes(), dayCode, ownCells});
+        if (error != kFileOk) {
+            work.journalError = error;
+            return std::string(kJournalNotWritten) + FileErrorText(error) + ")";
+        }
+    }
+    if (int error = WriteCurrentRecord(ws); error != kFileOk)
+        return std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")";
+    if (work.journal) {
+        if (int error = work.journal->Entered(work.index); error != kFileOk)
+            work.journalError = error;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> RepeatStepsAfterWrite(Workspace& ws, std::string_view dayCode,
+                                               std::size_t ownCells) {
+    std::vector<std::string> problems;
+    if (auto problem = SynchWhenOlder(ws, dayCode, ownCells))
+        problems.push_back(std::move(*problem));
+    if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
+        problems.push_back("The record of " + StudentLabel(ws) + std::string(kNotBroughtUpToDate) + *failed +
+                           ".");
+    return problems;
+}
+
 EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lines,
-                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine) {
+                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine,
+                              EncodeJournal* journal) {
     ws.Timers().StopNetworkTimers();
     EncodeResult result;
+    LineWork work{0, journal, result.problems};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
+        // Without its marks a line could not be told entered or not after a
+        // stop: it waits to be entered again instead.
+        if (work.journalError != kFileOk) {
+            result.notEntered.push_back(
+                {i, lines[i], std::string(kJournalNotWritten) + FileErrorText(work.journalError) + ")"});
+            continue;
+        }
+        work.index = i;
         const std::optional<EntryLineParts> line = SplitEntryLine(lines[i]);
         const LineOutcome outcome =
-            line ? encodeLine(ws, *line, noteStack, result.problems) : Refused(std::string(kNotEntryLine));
+            line ? encodeLine(ws, *line, noteStack, work) : Refused(std::string(kNotEntryLine));
         if (outcome.entered) {
             ++result.entered;
-        } else {
-            result.notEntered.push_back({i, lines[i], outcome.reason});
+            continue;
         }
+        result.notEntered.push_back({i, lines[i], outcome.reason});
+        if (journal && work.journalError == kFileOk)
+            work.journalError = journal->NotEntered(i, outcome.reason);
     }
     return result;
 }

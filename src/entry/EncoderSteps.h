@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "store/lookup/StudentLookup.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
 struct Workspace;
-struct HistoryResult;
 struct ValidationResult;
 
 // A line the encoder did not write, and why.
@@ -58,12 +58,79 @@ inline LineOutcome Refused(std::string reason) {
     return {false, std::move(reason)};
 }
 
-using LineEncoder = std::function<LineOutcome(Workspace&, const EntryLineParts&,
-                                              const std::vector<std::string>&, std::vector<std::string>&)>;
+// The write of one line: the record, what it holds before and is to hold
+// after, and what the steps after the write need to be run again.
+struct LineWrite {
+    long recordNumber = 0;
+    std::string_view before;
+    std::string_view after;
+    std::string_view dayCode;  // the line's day
+    std::size_t ownCells = 0;  // the cells it puts in front
+};
+
+// Told of the one write that takes each line's entry into its student's
+// record, so that a batch stopped part way (the program killed) can be
+// completed without entering a line twice. The mark before a write is on the
+// disk before the write is made. A mark that fails returns its file error,
+// and the run then writes no further line.
+class EncodeJournal {
+public:
+    virtual ~EncodeJournal() = default;
+    // Before the write of line `index`.
+    virtual int Writing(std::size_t index, const LineWrite& write) = 0;
+    // After the write of line `index`.
+    virtual int Entered(std::size_t index) = 0;
+    // Line `index` was not written, for `reason`.
+    virtual int NotEntered(std::size_t index, std::string_view reason) = 0;
+};
+
+// Why the lines after a failed journal mark are not entered; followed by the
+// file error and ")".
+inline constexpr std::string_view kJournalNotWritten = "the batch journal could not be written (";
+
+// What a line's encoder is handed besides the line: its position, the
+// journal of the run (may be null) and the run's problems to add to.
+struct LineWork {
+    std::size_t index = 0;
+    EncodeJournal* journal = nullptr;
+    std::vector<std::string>& problems;
+    int journalError = 0;  // a mark failed: set by CommitLine
+};
+
+using LineEncoder =
+    std::function<LineOutcome(Workspace&, const EntryLineParts&, const std::vector<std::string>&, LineWork&)>;
 // Runs one encoder over a batch's lines (the timers stopped first): every line
-// is either entered or listed with its reason, never dropped.
+// is either entered or listed with its reason, never dropped. The journal, when
+// given, is told of every line's write and of every line not entered; once a
+// mark has failed, the lines after it are not entered.
 EncodeResult EncodeEntryLines(Workspace& ws, const std::vector<std::string>& lines,
-                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine);
+                              const std::vector<std::string>& noteStack, const LineEncoder& encodeLine,
+                              EncodeJournal* journal = nullptr);
+
+// A line's entry goes into its student's record in one write: the cells it
+// adds are put in front in memory only, after room for all of them was made
+// (a spill moves cells, it adds none), and CommitLine writes the record. A
+// stop before that write leaves nothing of the line in the record; a stop
+// after it leaves all of it.
+//
+// The room a line's `cells` need: one more empty cell than they take, so that
+// putting them in never fills the history and spills in between.
+std::optional<std::string> MakeRoomFor(Workspace& ws, std::size_t cells);
+// The further codes of a line (up to its first ".", absences left out) put in
+// front of the current student's history as `kind` entries, in memory.
+HistoryResult AddFurtherCodes(Workspace& ws, std::string_view codes, std::string_view dayCode,
+                              std::string_view staffKey, char kind);
+// How many cells AddFurtherCodes puts in front for `codes`.
+std::size_t FurtherCodeCells(std::string_view codes);
+// The line's one write: the journal is told before it and after it. Why the
+// line was not entered, if it was not. `ownCells` as SynchWhenOlder takes them.
+std::optional<std::string> CommitLine(Workspace& ws, LineWork& work, std::string_view dayCode,
+                                      std::size_t ownCells);
+// The steps after a line's write that leave a record which had them as it
+// is, for a line whose run was stopped right after its write: the date
+// order (SynchWhenOlder) and the derived fields (ValidateStudentRecord) of
+// the current student, written. Problems to report.
+std::vector<std::string> RepeatStepsAfterWrite(Workspace& ws, std::string_view dayCode, std::size_t ownCells);
 
 // Looks up a name in display order ("Ruth Lane") as the grid shows it: it
 // is turned into stored order at its first blank, and when no student has
@@ -120,8 +187,12 @@ std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCod
 // When the two newest cells are the same once `count` characters from
 // 0-based position `from` of the second are copied into the first, shows the
 // record and asks whether to delete one; "Yes" drops the newest cell and
-// writes the record. Returns a problem to report, if any.
-std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count);
+// writes the record (DropWrite::Now) or leaves the write to the caller's own
+// write of the record that follows (DropWrite::WithTheLine). Returns a problem
+// to report, if any.
+enum class DropWrite { Now, WithTheLine };
+std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count,
+                                             DropWrite write = DropWrite::Now);
 
 // Writes the current record when there is one; 0 or a file error number.
 int WriteCurrentRecord(Workspace& ws);

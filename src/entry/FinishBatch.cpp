@@ -10,6 +10,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/BatchJournal.h"
 #include "entry/DetentionEncoder.h"
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
@@ -74,18 +75,54 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
     }
 }
 
-void DeleteLoadedBatches(const Workspace& ws, bool minorMode) {
+// The other users' batches the publisher's grid has loaded.
+std::vector<fs::path> LoadedBatches(const Workspace& ws, bool minorMode) {
+    std::vector<fs::path> loaded;
+    if (!IsPublisher(ws))
+        return loaded;
     const fs::path folder = BatchFolder(ws, minorMode);
     std::error_code ec;
     for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
         if (file.is_regular_file(ec) && HasExtension(file.path(), kBatchLoadedExtension))
-            fs::remove(file.path(), ec);
+            loaded.push_back(file.path());
     }
+    return loaded;
 }
 
-std::string Heading(const Workspace& ws, bool minorMode) {
-    return std::string(kHeadingStart) + ws.dates.dt + " " + TimeText(ws, ":") + " " +
-           std::string(minorMode ? kMinorWord : kInfractionsWord) + " not entered" + std::string(kHeadingEnd);
+void DeleteLoadedBatches(const Workspace& ws, bool minorMode) {
+    for (const fs::path& file : LoadedBatches(ws, minorMode))
+        RemoveFile(file);
+}
+
+JournalHeader HeaderOf(const Workspace& ws, const std::string& heading, bool minorMode) {
+    JournalHeader header;
+    header.minorMode = minorMode;
+    header.heading = heading;
+    header.leaves = LeavesBatchForPublisher(ws);
+    if (header.leaves) {
+        header.userId = ws.paths.UserId.empty() ? std::string(kUnknownUser) : ws.paths.UserId;
+        header.batchFolder = BatchFolder(ws, minorMode);
+    }
+    header.loaded = LoadedBatches(ws, minorMode);
+    return header;
+}
+
+std::string JournalNotRemoved(int error) {
+    return "The journal of the batch, \"" + std::string(kBatchJournalFile) +
+           "\", could not be removed (file error " + std::to_string(error) +
+           "); the next start of the program removes it.";
+}
+
+std::string JournalMessage(int error) {
+    if (error == kFileAlreadyExists) {
+        return "An earlier batch that was stopped part way has not been completed yet (\"" +
+               std::string(kBatchJournalFile) +
+               "\" in the data folder). Please close the program and start it again, which completes it. "
+               "Nothing was entered.";
+    }
+    return "The batch could not be entered: its journal \"" + std::string(kBatchJournalFile) +
+           "\" could not be written in the data folder (file error " + std::to_string(error) +
+           "). Nothing was entered.";
 }
 
 bool IsHeading(std::string_view line) {
@@ -237,10 +274,20 @@ void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, Finish
     }
 }
 
+std::string NotEnteredHeading(const Workspace& ws, bool minorMode) {
+    return std::string(kHeadingStart) + ws.dates.dt + " " + TimeText(ws, ":") + " " +
+           std::string(minorMode ? kMinorWord : kInfractionsWord) + " not entered" + std::string(kHeadingEnd);
+}
+
 int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, bool minorMode) {
+    return KeepNotEnteredUnder(ws, NotEnteredHeading(ws, minorMode), entries);
+}
+
+int KeepNotEnteredUnder(Workspace& ws, std::string_view heading,
+                        const std::vector<NotEnteredEntry>& entries) {
     if (entries.empty())
         return kFileOk;
-    std::vector<std::string> lines{Heading(ws, minorMode)};
+    std::vector<std::string> lines{std::string(heading)};
     for (const NotEnteredEntry& kept : entries) {
         lines.push_back(kept.entry.date + "\t" + kept.entry.student + "\t" + kept.entry.staffCode + "\t" +
                         kept.entry.codes + "\t" + kept.reason);
@@ -273,6 +320,23 @@ TakenEntries TakeNotEntered(Workspace& ws, bool minorMode, const NotEnteredFilte
     return taken;
 }
 
+std::vector<NotEnteredEntry> NotEnteredUnder(const Workspace& ws, std::string_view heading) {
+    std::vector<NotEnteredEntry> entries;
+    const auto lines = ReadTextLines(ws.WorkFile(kNotEnteredFile));
+    if (!lines)
+        return entries;
+    bool under = false;
+    for (const std::string& line : *lines) {
+        if (IsHeading(line)) {
+            under = line == heading;
+        } else if (under) {
+            if (std::optional<NotEnteredEntry> entry = ParseNotEnteredLine(line))
+                entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
 std::vector<NotEnteredEntry> ReadNotEntered(const Workspace& ws, bool minorMode,
                                             const NotEnteredFilter& take) {
     const auto lines = ReadTextLines(ws.WorkFile(kNotEnteredFile));
@@ -291,32 +355,62 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             return result;
         }
     }
+    // From here until the end the batch is in its journal, so that a stop
+    // on the way leaves a trace of every entry, entered or not.
+    const std::string heading = NotEnteredHeading(ws, minorMode);
+    const bool journaled = !batch.entries.empty();
+    BatchJournal journal(ws.WorkFile(kBatchJournalFile));
+    if (journaled) {
+        if (int error = journal.Begin(HeaderOf(ws, heading, minorMode), batch); error != kFileOk) {
+            result.status =
+                error == kFileAlreadyExists ? FinishStatus::JournalWaiting : FinishStatus::JournalNotWritten;
+            result.message = JournalMessage(error);
+            return result;
+        }
+    }
     ws.Timers().StopNetworkTimers();
     // The copy of the batch is kept before anything is encoded, so that a
     // failure on the way still leaves the batch in the log, or with the
     // publisher.
     KeepBatchLog(ws, batch, minorMode, result);
-    if (LeavesBatchForPublisher(ws) && !batch.entries.empty()) {
-        const LeftBatch left = LeaveBatchForPublisher(ws, BatchFileLines(ws, batch, minorMode), minorMode);
+    const bool leaves = LeavesBatchForPublisher(ws) && journaled;
+    if (leaves) {
+        LeftBatch left;
+        left.error = journal.Leaving();
+        if (left.error == kFileOk)
+            left = LeaveBatchForPublisher(ws, BatchFileLines(ws, batch, minorMode), minorMode);
         result.sharedBatch = left.file;
         result.sharedBatchError = left.error;
         if (left.error != kFileOk) {
+            journal.NotLeft(left.error);
             // Entries only this workstation's copy held would be lost with
             // its next download; they wait to be entered again instead.
             for (const BatchEntry& entry : batch.entries)
                 result.notEntered.push_back(
                     {entry, "not left for the publisher: " + FileErrorText(left.error)});
-            result.notEnteredError = KeepNotEntered(ws, result.notEntered, minorMode);
+            result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
+            if (int error = journal.Remove(); error != kFileOk)
+                result.problems.push_back(JournalNotRemoved(error));
             ws.store.CurrentRecordNumber = 0;
             result.message = FinishMessage(result);
             return result;
         }
+        journal.Left(left.file);
     }
 
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);
-    const EncodeResult encoded = minorMode ? EncodeTimeouts(ws, built.EntryLines, built.NoteStack)
-                                           : EncodeDetentions(ws, built.EntryLines, built.NoteStack);
+    // The publisher's copy is the one that counts for a batch left with it:
+    // this workstation's copy is encoded without marks, and nothing of it is
+    // offered again after a stop.
+    EncodeJournal* lineJournal = nullptr;
+    if (journaled && !leaves) {
+        journal.Built(built);
+        lineJournal = &journal;
+    }
+    const EncodeResult encoded = minorMode
+                                     ? EncodeTimeouts(ws, built.EntryLines, built.NoteStack, lineJournal)
+                                     : EncodeDetentions(ws, built.EntryLines, built.NoteStack, lineJournal);
     result.entered = encoded.entered;
     result.problems = encoded.problems;
     result.notEntered = std::move(built.refused);
@@ -326,10 +420,14 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
         entry.codes.resize(std::min(entry.codes.size(), kEntryCodeCount));
         result.notEntered.push_back({std::move(entry), line.reason});
     }
-    result.notEnteredError = KeepNotEntered(ws, result.notEntered, minorMode);
+    result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
 
     if (IsPublisher(ws))
         DeleteLoadedBatches(ws, minorMode);
+    if (journaled) {
+        if (int error = journal.Remove(); error != kFileOk)
+            result.problems.push_back(JournalNotRemoved(error));
+    }
     ws.store.CurrentRecordNumber = 0;
     result.message = FinishMessage(result);
     return result;

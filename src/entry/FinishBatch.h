@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/EncoderSteps.h"
@@ -18,8 +19,10 @@ struct Workspace;
 inline constexpr int kBatchLogKeepDays = 7;
 
 enum class FinishStatus {
-    Done,         // the batch went through its encoder (some entries may not have been entered)
-    InvalidDate,  // an entry's date is not a date: nothing was written
+    Done,               // the batch went through its encoder (some entries may not have been entered)
+    InvalidDate,        // an entry's date is not a date: nothing was written
+    JournalWaiting,     // the journal of a batch stopped part way is still there: nothing was written
+    JournalNotWritten,  // the batch's journal could not be written: nothing was written
 };
 
 struct FinishResult {
@@ -45,14 +48,16 @@ struct FinishResult {
 };
 
 // Finishes a batch. Checks every entry's date first (InvalidDate and the
-// message "Please enter a valid date." change nothing), stops the network
+// message "Please enter a valid date." change nothing), keeps the batch in
+// its journal (BatchJournal.h) until the end (JournalWaiting or
+// JournalNotWritten and their message change nothing), stops the network
 // timers (the caller restarts them), keeps the publisher's batch log or, on
 // another workstation that shares, leaves the batch for the publisher in the
 // shared folder (when that fails, nothing is encoded and the entries are kept
 // as not entered), builds and sorts the entry lines, runs EncodeTimeouts in minor mode or
 // EncodeDetentions otherwise, keeps the entries not entered, deletes on the
 // publisher the other users' batches loaded into this one (".del" in the
-// mode's shared folder) and leaves no current student.
+// mode's shared folder), removes the journal and leaves no current student.
 FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode);
 
 // The batch as the publisher's log and the shared batch files hold it: per
@@ -73,6 +78,12 @@ void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, Finish
 // date, student, staff code, codes and the reason, separated by tabs.
 // Returns 0 or a file error number.
 int KeepNotEntered(Workspace& ws, const std::vector<NotEnteredEntry>& entries, bool minorMode);
+// The heading KeepNotEntered writes now.
+std::string NotEnteredHeading(const Workspace& ws, bool minorMode);
+// KeepNotEntered under a heading chosen before.
+int KeepNotEnteredUnder(Workspace& ws, std::string_view heading, const std::vector<NotEnteredEntry>& entries);
+// The entries "Not Entered.txt" keeps under exactly this heading line.
+std::vector<NotEnteredEntry> NotEnteredUnder(const Workspace& ws, std::string_view heading);
 
 // Chooses which kept entries are taken; an empty filter takes every one.
 using NotEnteredFilter = std::function<bool(const NotEnteredEntry&)>;

@@ -68,7 +68,8 @@ std::optional<std::string> AlertCounselor(Workspace& ws) {
 }
 
 LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
-                              const std::vector<std::string>& noteStack, std::vector<std::string>& problems) {
+                              const std::vector<std::string>& noteStack, LineWork& work) {
+    std::vector<std::string>& problems = work.problems;
     if (!FindLineStudent(ws, line.student))
         return Refused(std::string(kStudentNotFound));
     if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
@@ -76,15 +77,17 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
 
     const SiteState& site = ws.site;
     StudentRecord& student = ws.store.CurrentStudent;
-    if (auto failed = SpillWhenFewerFree(ws, 2))
-        return Refused(*failed);
     const std::string codes = LeadingCodeFirst(line.codes, site.MinorCodes, false);
+    // Room for the minor entry, every further code and a triggered
+    // detention, made while the record still holds none of them.
+    if (auto failed = MakeRoomFor(ws, 2 + FurtherCodeCells(std::string_view(codes).substr(1))))
+        return Refused(*failed);
     const int weight = CodeWeight(site.MinorCodes, site.MinorDemerits, codes[0]).value_or(0);
 
     std::size_t ownCells = 0;
     if (codes[1] != kCodePad) {
-        const HistoryResult further = AddHistoryEntries(ws, std::string_view(codes).substr(1), line.dayCode,
-                                                        "", line.staffKey, kKindFurtherMinor);
+        const HistoryResult further = AddFurtherCodes(ws, std::string_view(codes).substr(1), line.dayCode,
+                                                      line.staffKey, kKindFurtherMinor);
         ownCells += static_cast<std::size_t>(further.added);
         if (!further.Ok()) {
             return Refused((further.added > 0
@@ -111,15 +114,16 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
         !noteStack[static_cast<std::size_t>(line.noteIndex)].empty()) {
         Note(problems, RenameNoteFile(ws, noteStack[static_cast<std::size_t>(line.noteIndex)], entry));
     }
-    Note(problems, CheckTopDuplicate(ws, 4, 1));
+    Note(problems, CheckTopDuplicate(ws, 4, 1, DropWrite::WithTheLine));
     // The triggered detention stands in front of the line's own cells.
     if (TriggerDetention(ws, problems))
         ++ownCells;
-    Note(problems, AlertCounselor(ws));
 
     Note(problems, MarkForPublisher(ws));
-    if (int error = WriteCurrentRecord(ws); error != kFileOk)
-        return Refused(std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")");
+    if (auto failed = CommitLine(ws, work, line.dayCode, ownCells))
+        return Refused(*failed);
+    // Counted on the record as written; an entry that was not written alerts no one.
+    Note(problems, AlertCounselor(ws));
     Note(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
     if (site.CallHomeOn == "yes")
         Note(problems, RunCallHomeCheck(ws));
@@ -175,8 +179,8 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
 }
 
 EncodeResult EncodeTimeouts(Workspace& ws, const std::vector<std::string>& lines,
-                            const std::vector<std::string>& noteStack) {
-    return EncodeEntryLines(ws, lines, noteStack, EncodeTimeoutLine);
+                            const std::vector<std::string>& noteStack, EncodeJournal* journal) {
+    return EncodeEntryLines(ws, lines, noteStack, EncodeTimeoutLine, journal);
 }
 
 }  // namespace varsen

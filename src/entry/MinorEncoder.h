@@ -17,7 +17,7 @@ struct Workspace;
 // Encodes the entry lines in the order given, as EncodeDetentions does; the
 // codes are minor codes.
 EncodeResult EncodeTimeouts(Workspace& ws, const std::vector<std::string>& lines,
-                            const std::vector<std::string>& noteStack = {});
+                            const std::vector<std::string>& noteStack = {}, EncodeJournal* journal = nullptr);
 
 // Puts the triggered detention in front of the current student's history:
 // "Do1:" (kind "D", the system's staff key, the infraction code ":"), the

@@ -102,24 +102,26 @@ int RenameToFirstFree(const fs::path& from, const fs::path& folder, std::string_
 // Creates `path` only when no file of that name exists, and writes the lines
 // ended by CRLF. A file that cannot be written whole is removed again.
 int CreateNewTextFile(const fs::path& path, const std::vector<std::string>& lines) {
+    const bool stopped = WriteStoppedForTesting();
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (!file)
         return errno == EEXIST ? kFileAlreadyExists : FileErrorFromErrno(errno);
-    bool ok = true;
-    for (const std::string& line : lines) {
-        ok = ok && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-             std::fwrite("\r\n", 1, 2, file) == 2;
-    }
-    ok = ok && std::fflush(file) == 0;
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    if (stopped)
+        bytes.resize(bytes.size() / 2);  // what a kill in the middle of the writing leaves
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     int err = ok ? 0 : errno;
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         err = errno;
     }
+    if (stopped)
+        return kDiskFull;
     if (ok)
         return kFileOk;
-    std::error_code ec;
-    fs::remove(path, ec);
+    RemoveFile(path);
     return err == 0 ? kFileIoError : FileErrorFromErrno(err);
 }
 
@@ -231,13 +233,60 @@ LeftBatch LeaveBatchForPublisher(Workspace& ws, const std::vector<std::string>& 
             if (error == kFileNotFound)
                 return left;  // the publisher's "Over Ride" took the finished batch
             if (error != kFileOk)
-                fs::remove(writing, ec);
+                RemoveFile(writing);
         }
         left.error = error;
         return left;
     }
     left.error = kFileAlreadyExists;
     return left;
+}
+
+namespace {
+
+// The file holds the first of `lines`, the last of them perhaps cut short.
+bool HoldsBeginningOf(const std::vector<std::string>& held, const std::vector<std::string>& lines) {
+    if (held.size() > lines.size())
+        return false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const bool last = i + 1 == held.size();
+        if (held[i] != lines[i] && !(last && lines[i].starts_with(held[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LeftState FindLeftBatch(const fs::path& folder, std::string_view userId,
+                        const std::vector<std::string>& lines) {
+    const std::optional<std::string> user = SafeName(userId);
+    std::error_code ec;
+    if (!user || folder.empty() || !fs::is_directory(folder, ec))
+        return LeftState::Unknown;
+    const std::string wanted = LowerAscii(*user);
+    std::optional<fs::path> cutShort;
+    for (std::string_view extension :
+         {kBatchWaitingExtension, kBatchLoadedExtension, kBatchWritingExtension}) {
+        for (const std::string& stem : StemsWith(folder, extension)) {
+            if (LowerAscii(WithoutPlus(stem)) != wanted)
+                continue;
+            const fs::path file = folder / (stem + std::string(extension));
+            const std::optional<std::vector<std::string>> held = ReadTextLines(file);
+            if (!held)
+                continue;
+            if (*held == lines) {
+                if (extension == kBatchWritingExtension)
+                    RenameToFirstFree(file, folder, *user, kBatchWaitingExtension, PlusSide::Before, 0);
+                return LeftState::Left;
+            }
+            if (extension == kBatchWritingExtension && HoldsBeginningOf(*held, lines))
+                cutShort = file;
+        }
+    }
+    if (!cutShort)
+        return LeftState::Unknown;
+    return RemoveFile(*cutShort) == kFileOk ? LeftState::NotLeft : LeftState::Unknown;
 }
 
 bool UserBatchWaiting(const Workspace& ws) {

@@ -92,6 +92,22 @@ struct LeftBatch {
 // mode's folder is created when missing.
 LeftBatch LeaveBatchForPublisher(Workspace& ws, const std::vector<std::string>& lines, bool minorMode);
 
+// What a stop while a batch was being left for the publisher left in the
+// mode's folder.
+enum class LeftState {
+    Left,     // a batch of the user holds exactly the lines
+    NotLeft,  // nothing of them is with the publisher
+    Unknown,  // no such batch is there: it may never have been written, or the publisher took it already
+};
+
+// After a stop in LeaveBatchForPublisher: looks in `folder` for a batch of
+// `userId` (waiting, loaded or unfinished) holding exactly `lines`. An
+// unfinished one takes its waiting name, as the stop kept it from doing; an
+// unfinished one that holds only the first of the lines (the stop cut its
+// writing short) is removed, so that no publisher takes a part of the batch.
+LeftState FindLeftBatch(const std::filesystem::path& folder, std::string_view userId,
+                        const std::vector<std::string>& lines);
+
 // True while a batch of this workstation's user (".wrk", ".put" or ".del",
 // under any of its "+" names) waits in either mode's folder: the publisher
 // has not yet entered it.

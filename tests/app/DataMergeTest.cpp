@@ -189,14 +189,14 @@ TEST_F(StartUpMergeTest, StartUpMergesANewDataFile) {
 class KilledMerge : public StartUpRepairs {
 public:
     void MergeOldStudentFile(Workspace& ws) override {
-        FailWritesAfterForTesting crash(FailWritesAfterForTesting::Writes{writes});
+        CrashAfterWritesForTesting crash(writes);
         try {
             StartUpRepairs::MergeOldStudentFile(ws);
         } catch (const ProgramEndRequested&) {
-            stopped = crash.Stopped();
+            stopped = crash.Crashed();
             throw;
         }
-        stopped = crash.Stopped();
+        stopped = crash.Crashed();
         if (stopped)
             throw ProgramEndRequested{};
     }

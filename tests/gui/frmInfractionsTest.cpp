@@ -101,6 +101,34 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
 }
 
+// While the journal of a batch stopped part way waits, "Done" enters
+// nothing: the user is told, and the entries stay in the grid.
+TEST_F(frmInfractionsTest, DoneKeepsTheEntriesWhileAStoppedBatchWaits) {
+    Open();
+    dir.Write("Batch Journal.txt", "");
+    frmInfractions window(ws);
+    window.show();
+    window.StuName->setText("ann baker");
+    window.StaffCode->setText("abc");
+    window.InfractCode->setText("b");
+    window.Command1->click();
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    window.cmdDone->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.messages[0].text.starts_with(
+        "An earlier batch that was stopped part way has not been completed yet"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(RowCells(window, 0), (QStringList{"10-15", "Ann Baker", "abc ", "B", "Fighting"}));
+    EXPECT_EQ(OnDisk(1).Cell(0), kEmptyHistoryCell);
+
+    // Once the start has completed it, "Done" goes on.
+    fs::remove(dir / "Batch Journal.txt");
+    window.cmdDone->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(OnDisk(1).Cell(0), "DabB1XDB");
+}
+
 TEST_F(frmInfractionsTest, AfterEnterTheNextNameTypedReplacesTheLastOne) {
     Open();
     ws.MinorMode = 0;

@@ -303,9 +303,9 @@ TEST_F(NameOrderTest, OpeningKilledAtAnyWriteLosesNoStudentAndNoHistory) {
             Workspace killed;
             WireWorkspace(killed);
             fakes.prompter.answers.assign(3, MsgAnswer::Ok);  // the write error, should one be told
-            FailWritesAfterForTesting crash(FailWritesAfterForTesting::Writes{writes});
+            CrashAfterWritesForTesting crash(writes);
             Ends([&] { OpenFiles(killed, OpenMode::Normal); });
-            ranToTheEnd = !crash.Stopped();
+            ranToTheEnd = !crash.Crashed();
         }
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();

@@ -532,6 +532,13 @@ void frmInfractions::cmdDoneClick() {
         warning->Warn(ToQt(result.message));
         return;
     }
+    if (result.status != FinishStatus::Done) {
+        // The batch could not be journaled: nothing was written, and the
+        // entries stay in the grid.
+        finishing_ = false;
+        Tell(ws_.platform, result.message, std::string(kNoticeTitle), MsgIcon::Exclamation);
+        return;
+    }
     // The entries taken from "Not Entered.txt" went with the batch; those
     // still not entered are kept in the file again.
     notEntered_.entries.clear();
