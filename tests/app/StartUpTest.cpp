@@ -349,7 +349,7 @@ TEST_F(StartUpFixture, PassCodeIsAskedMaskedAndAWrongAnswerEndsSilently) {
     };
     for (const Case& c : std::vector<Case>{
              {"Tamsin Academy", "T2N 1N4", "617", true, StartUpEnd::ShowMainWindow},
-             {"Tamsin Academy", "T2N 1N4", "618", true, StartUpEnd::EndProgram},
+             {"Tamsin Academy", "T2N 1N4", "6180427", true, StartUpEnd::EndProgram},
              {"Tamsin Academy", "T2N 1N4", std::nullopt, true, StartUpEnd::EndProgram},
              {"Lincoln", "61942", "", true, StartUpEnd::EndProgram},
              {"tamsin academy", "T2N 1N4", std::nullopt, false, StartUpEnd::ShowMainWindow},
@@ -365,9 +365,10 @@ TEST_F(StartUpFixture, PassCodeIsAskedMaskedAndAWrongAnswerEndsSilently) {
             EXPECT_TRUE(fakes.prompter.prompts[0].masked);
         }
         EXPECT_TRUE(MessageTexts().empty());
-        // The answer never reaches the trace.
+        // The answer never reaches the trace (seven digits: no temporary
+        // folder name can hold them by chance).
         for (const std::string& line : TraceLines())
-            EXPECT_EQ(line.find("618"), std::string::npos);
+            EXPECT_EQ(line.find("6180427"), std::string::npos);
     }
 }
 
