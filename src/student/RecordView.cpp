@@ -12,7 +12,7 @@ VideoHistory FillStudentHistoryList(Workspace&, bool) {
     return {};
 }
 
-VideoContent BuildVideoContentReadOnly(Workspace&, const StudentRecord&, long, const RecordFile&, bool) {
+VideoContent BuildVideoContentReadOnly(Workspace&, const StudentRecord&, long, RecordFile&, bool) {
     return {};
 }
 

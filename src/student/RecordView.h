@@ -57,10 +57,6 @@ inline constexpr std::uint32_t kNameBlack = 0;
 inline constexpr std::uint32_t kNameRed = 255;
 inline constexpr std::uint32_t kNameBlue = 16711680;
 
-inline constexpr std::string_view kEditMarkTitle = "Please Note:";
-inline constexpr std::string_view kCorruptedTitleNote =
-    "VRS has detected data that may be corrupted. Please call ";
-
 // One row of the history grid (grid row n is rows[n - 1]).
 struct VideoRow {
     std::array<std::string, kVideoColNotes> cells;  // columns 0 to 7, cp1252 bytes
@@ -90,8 +86,8 @@ struct VideoHistory {
     // the damaged link and `damageNote` says so, for the window to show.
     bool damaged = false;
     std::string damageNote;
-    // A cell began with a control character: the walk stopped there (the
-    // message was shown through the prompter).
+    // A cell began with a control character: the walk stopped there and the
+    // corruption message was shown through the prompter.
     bool corrupted = false;
     // The photo to load when photos are in use; nullopt keeps "no photo available".
     std::optional<PhotoFound> photo;
@@ -149,11 +145,12 @@ VideoContent BuildVideoContent(Workspace& ws, bool showAll = false, std::string_
 VideoHistory FillStudentHistoryList(Workspace& ws, bool showAll);
 
 // The content of a record held in memory (the lost-record search), its
-// extension chain read from `extensions`: nothing is written to any file, no
-// notes are tidied and no message is shown. The fields Video would bring up
-// to date are worked out on a copy.
+// extension chain read from `extensions`: nothing is written to any file
+// (the extension file is only read; a damaged chain is not repaired), no
+// notes are tidied and the "E"-mark message is not shown. The fields Video
+// would bring up to date are worked out on a copy.
 VideoContent BuildVideoContentReadOnly(Workspace& ws, const StudentRecord& student, long recordNumber,
-                                       const RecordFile& extensions, bool showAll = false);
+                                       RecordFile& extensions, bool showAll = false);
 
 // The note key of a history cell as the notes window names its file.
 std::string VideoNoteKey(std::string_view cell);
