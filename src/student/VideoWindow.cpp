@@ -40,7 +40,8 @@ std::string OwesQuestion(OwesBox box, const StudentRecord& student, bool ticked)
 void ApplyOwesChange(OwesBox box, StudentRecord& student, bool ticked) {
     if (box == OwesBox::Owes) {
         const std::uint8_t byte = student.ConsequenceByte();
-        student.SetConsequenceByte(static_cast<std::uint8_t>(byte & kOwedBit ? byte - kOwedBit : byte + kOwedBit));
+        student.SetConsequenceByte(
+            static_cast<std::uint8_t>(byte & kOwedBit ? byte - kOwedBit : byte + kOwedBit));
         return;
     }
     std::string marks = student.StageMarks();

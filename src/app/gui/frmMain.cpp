@@ -39,8 +39,8 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 11> kNotYetBuilt{"Command11", "Command10",    "Command6",  "Command3",
-                                                   "Command4",  "Command7",     "Command9",  "Command5",
+constexpr std::array<const char*, 11> kNotYetBuilt{"Command11",    "Command10", "Command6",    "Command3",
+                                                   "Command4",     "Command7",  "Command9",    "Command5",
                                                    "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only

@@ -5,7 +5,9 @@
 namespace varsen {
 
 HelpTexts::HelpTexts(QCheckBox* helpBox, QLabel* helpLabel)
-    : QObject(helpBox), box_(helpBox), setText_([helpLabel](const QString& text) { helpLabel->setText(text); }) {
+    : QObject(helpBox),
+      box_(helpBox),
+      setText_([helpLabel](const QString& text) { helpLabel->setText(text); }) {
     helpLabel->setWordWrap(true);
     ShowWith(helpLabel);
 }

@@ -73,6 +73,22 @@ void KeepPointerToItself(QWidget* control) {
     control->setAttribute(Qt::WA_NoMousePropagation);
 }
 
+// Breaks a button's caption between words so that each line fits the
+// button, as a form's multi-line button did.
+void WrapCaption(QPushButton* button) {
+    const QFontMetrics metrics(button->font());
+    const int room = button->width() - 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    QStringList lines;
+    for (const QString& word : button->text().split(QLatin1Char(' '))) {
+        const QString joined = lines.isEmpty() ? word : lines.back() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(QString(joined).remove(QLatin1Char('&'))) <= room)
+            lines.back() = joined;
+        else
+            lines << word;
+    }
+    button->setText(lines.join(QLatin1Char('\n')));
+}
+
 int Rounded(double twipsValue) {
     return static_cast<int>(std::lround(twipsValue));
 }
@@ -92,9 +108,9 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     BuildHelp();
 
     // Present for the windows that later open from them.
-    for (QWidget* waiting : std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, cmdSummery, Command5,
-                                                             Command2, Command4, cmdDemeritHistory, Command7,
-                                                             NotesButton})
+    for (QWidget* waiting :
+         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, cmdSummery, Command5, Command2, Command4,
+                                         cmdDemeritHistory, Command7, NotesButton})
         waiting->setEnabled(false);
 }
 
@@ -113,7 +129,9 @@ void frmVideo::BuildButtons() {
         return box;
     };
 
-    Frame3 = frame("Frame3", "Print", 100, 120, 1500, 1455);
+    // The frames stand one pixel apart rather than on each other's border,
+    // and the assignments' frame is as wide as its caption.
+    Frame3 = frame("Frame3", "Print", 100, 120, 1500, 1440);
     cmdQuickReport = MakeButton(Frame3, "cmdQuickReport", QStringLiteral("Quick Re&port"));
     place(cmdQuickReport, Frame3, 200, 360, 1300, 375);
     cmdReports = MakeButton(Frame3, "cmdReports", QStringLiteral("Print Reports"));
@@ -121,22 +139,22 @@ void frmVideo::BuildButtons() {
     cmdSummery = MakeButton(Frame3, "cmdSummery", QStringLiteral("Print Summary"));
     place(cmdSummery, Frame3, 200, 1080, 1300, 375);
 
-    Frame2 = frame("Frame2", "Edit", 120, 1560, 1500, 1095);
+    Frame2 = frame("Frame2", "Edit", 120, 1560, 1500, 1080);
     Command5 = MakeButton(Frame2, "Command5", QStringLiteral("&Edit Biographic"));
     place(Command5, Frame2, 240, 1800, 1300, 375);
     Command2 = MakeButton(Frame2, "Command2", QStringLiteral("Edit History"));
     place(Command2, Frame2, 240, 2160, 1300, 375);
 
-    Frame4 = frame("Frame4", "Direct Assignments", 105, 2640, 1500, 1815);
+    Frame4 = frame("Frame4", "Direct Assignments", 105, 2640, 1530, 1815);
     Command1 = MakeButton(Frame4, "Command1", QStringLiteral("&Administrative Assignment"));
     place(Command1, Frame4, 195, 2880, 1300, 495);
     Command3 = MakeButton(Frame4, "Command3", QStringLiteral("&Served Consequence"));
     place(Command3, Frame4, 195, 3360, 1300, 495);
     Command4 = MakeButton(Frame4, "Command4", QStringLiteral("Record Parent &Contacts"));
     place(Command4, Frame4, 195, 3840, 1300, 495);
-    // Captions of two words on buttons narrower than the words: one a line.
+    // The tall buttons break their captions into lines, as the form's buttons did.
     for (QPushButton* tall : {Command1, Command3, Command4})
-        tall->setText(tall->text().replace(QLatin1Char(' '), QLatin1Char('\n')));
+        WrapCaption(tall);
 
     cmdDemeritHistory = MakeButton(this, "cmdDemeritHistory", QStringLiteral("Demerit History"));
     place(cmdDemeritHistory, nullptr, 120, 4560, 1455, 375);
@@ -163,7 +181,8 @@ void frmVideo::BuildButtons() {
     PlaceTwips(NotesTable, 1320, 2400, 255, 645);
     NotesTable->hide();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowDirectAssign(ws_, parentWidget()); }); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowDirectAssign(ws_, parentWidget()); }); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
@@ -177,7 +196,8 @@ void frmVideo::BuildPhoto() {
     KeepPointerToItself(PhotoFrame);
     Label2 = new QLabel(QStringLiteral("no photo available"), PhotoFrame);
     Label2->setObjectName("Label2");
-    PlaceTwips(Label2, 200, 360, 615, 735);
+    // As wide as its longest word.
+    PlaceTwips(Label2, 150, 360, 720, 735);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setWordWrap(true);
     Photo = new QLabel(PhotoFrame);
@@ -194,7 +214,8 @@ void frmVideo::BuildPhoto() {
     Label1->hide();
     photoFileName = new QLabel(QStringLiteral("No photo available"), this);
     photoFileName->setObjectName("photoFileName");
-    PlaceTwips(photoFileName, 2160, 0, 1815, 135);
+    // Never shown; high enough for its text all the same.
+    PlaceTwips(photoFileName, 2160, 0, 1815, 195);
     photoFileName->hide();
 }
 
@@ -264,8 +285,9 @@ void frmVideo::BuildUpperFrame() {
 
     NotesButton = new QLabel(Frame1);
     NotesButton->setObjectName("NotesButton");
-    PlaceTwips(NotesButton, 7320, 120, 645, 1005);
-    NotesButton->setPixmap(NotePadPicture(645, 1005, true));
+    // Below the frame's caption line, ending where the form has it end.
+    PlaceTwips(NotesButton, 7320, 210, 645, 915);
+    NotesButton->setPixmap(NotePadPicture(645, 915, true));
     KeepPointerToItself(NotesButton);
 }
 
@@ -299,10 +321,9 @@ void frmVideo::BuildHelp() {
 
     helpTexts_ = new HelpTexts(helpCheck, txtHelpWindow);
     connect(helpCheck, &QCheckBox::clicked, this, [this] { helpCheckClick(); });
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{cmdDone, cmdQuickReport, cmdReports, Command1, Command2, Command3, Command4,
-                                          Command5, Command6, Command7, StuNumber, flags, ethnic,
-                                          DataCollectedDate, roll, grade, chkowes}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             cmdDone, cmdQuickReport, cmdReports, Command1, Command2, Command3, Command4, Command5, Command6,
+             Command7, StuNumber, flags, ethnic, DataCollectedDate, roll, grade, chkowes}) {
         const std::string name = control->objectName().toStdString();
         helpTexts_->Register(control, ToQt(VideoControlHelp(name)));
     }
@@ -322,14 +343,16 @@ void frmVideo::SetUpGridColumns() {
     grdVideoExtra->SetCols(kVideoCols);
     for (int col = 0; col < kVideoCols; ++col) {
         grdVideoExtra->SetColWidth(col, kVideoColumnWidths[static_cast<std::size_t>(col)]);
-        grdVideoExtra->SetTextMatrix(0, col, ToQt(std::string(kVideoColumnHeaders[static_cast<std::size_t>(col)])));
+        grdVideoExtra->SetTextMatrix(0, col,
+                                     ToQt(std::string(kVideoColumnHeaders[static_cast<std::size_t>(col)])));
     }
     grdVideoExtra->SetFixedAlignment(kVideoColCode, Qt::AlignCenter);
 }
 
 void frmVideo::PlacePhoto(const PhotoPlace& place) {
     photoPlace_ = place;
-    PlaceTwips(PhotoFrame, place.frameLeft, place.frameTop, Rounded(place.frameWidth), Rounded(place.frameHeight));
+    PlaceTwips(PhotoFrame, place.frameLeft, place.frameTop, Rounded(place.frameWidth),
+               Rounded(place.frameHeight));
     PlaceTwips(Photo, kPhotoLeft, kPhotoTop, Rounded(place.photoWidth), Rounded(place.photoHeight));
     // The large photo covers most of the grid.
     PhotoFrame->raise();
@@ -378,7 +401,8 @@ void frmVideo::Fill(const VideoContent& content) {
     FillHistory(content.history);
 
     if (header.archive) {
-        for (QWidget* current : std::initializer_list<QWidget*>{Varsen, numDemerits, status, chkowes, chkowesNonProg})
+        for (QWidget* current :
+             std::initializer_list<QWidget*>{Varsen, numDemerits, status, chkowes, chkowesNonProg})
             current->hide();
     }
 }
@@ -474,7 +498,8 @@ bool frmVideo::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseMove) {
         if (watched == grdVideoExtra->Table()->viewport()) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            GridPointerMove(ToTwips(grdVideoExtra->Table()->viewport()->mapTo(grdVideoExtra->Table(), at).x()));
+            GridPointerMove(
+                ToTwips(grdVideoExtra->Table()->viewport()->mapTo(grdVideoExtra->Table(), at).x()));
         } else if (watched == Frame1) {
             helpTexts_->Show(ToQt(VideoControlHelp("Frame1")));
         }
@@ -577,8 +602,8 @@ void frmVideo::txtHelpWindowClick() {
 void frmVideo::txtHelpWindowDblClick() {
     // Printing is wired in with the printouts; until then there is no printer.
     if (PrintSurface* printer = ws_.platform.printer)
-        PrintInternalCodes(ws_, Shown(), lostRecord_ ? lostRecord_->recordNumber : ws_.store.CurrentRecordNumber,
-                           *printer);
+        PrintInternalCodes(ws_, Shown(),
+                           lostRecord_ ? lostRecord_->recordNumber : ws_.store.CurrentRecordNumber, *printer);
 }
 
 void frmVideo::GridPointerMove(int x) {
