@@ -7,6 +7,7 @@
 
 #include "app/gui/frmMain.h"
 #include "entry/EncoderFixture.h"
+#include "entry/gui/frmDirectAssign.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
 #include "student/gui/frmVideo.h"
@@ -103,6 +104,37 @@ TEST_F(frmVideoTest, CancelledLookUpLeavesTheTimersRunning) {
     EXPECT_EQ(records.Window(), nullptr);
     EXPECT_TRUE(main.WebTimer->isActive());
     EXPECT_TRUE(main.NetWorkTimer->isActive());
+}
+
+TEST_F(frmVideoTest, AnAssignmentMadeFromTheRecordShowsTheRecordAgain) {
+    ws.site.DirectCodes = "c";
+    ws.site.DirectAssignTable = {"c cheating"};
+    ShowFirstStudent();
+    QPointer<frmVideo> first = records.Window();
+    // A double-click on the level presses Administrative Assignment.
+    const QPointF at(2, 2);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, first->Varsen->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first->Varsen, &doubleClick);
+    frmDirectAssign* assign = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<frmDirectAssign*>(top); found && found->isVisible())
+            assign = found;
+    }
+    ASSERT_NE(assign, nullptr);
+    assign->ListInfraction->setCurrentRow(0);
+    assign->ListCons->setCurrentRow(1);
+    assign->TextStaff->setText("abc");
+    assign->cmdOK->click();
+
+    frmVideo* again = records.Window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first.data());
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+    EXPECT_EQ(again->grdVideoExtra->TextMatrix(1, 3).trimmed(), "Admin. Assgn.");
+    QApplication::processEvents();  // the first window and the assignment window go
+    EXPECT_FALSE(first);
 }
 
 TEST_F(frmVideoTest, CancelledOwesConfirmationLeavesTheByteAndTheBox) {

@@ -193,6 +193,8 @@ void frmVideo::BuildButtons() {
 void frmVideo::BuildPhoto() {
     PhotoFrame = new QGroupBox(this);
     PhotoFrame->setObjectName("PhotoFrame");
+    // Opaque: the large photo stands over the upper frame and the grid.
+    PhotoFrame->setAutoFillBackground(true);
     KeepPointerToItself(PhotoFrame);
     Label2 = new QLabel(QStringLiteral("no photo available"), PhotoFrame);
     Label2->setObjectName("Label2");
