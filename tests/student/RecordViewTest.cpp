@@ -221,6 +221,14 @@ TEST_F(RecordViewTest, DamagedChainEndsTheWalkAndIsShown) {
     }
 }
 
+TEST_F(RecordViewTest, OnlyADayCodeMovesDataCollectedBack) {
+    Open({Cell('D', "ab", 'A', '1', 'X', 1), "DabA1X--"});
+    const VideoHistory history = FillStudentHistoryList(ws, false);
+    EXPECT_EQ(history.rows.size(), 2u);
+    EXPECT_FALSE(history.dataCollectedDate);
+    EXPECT_EQ(OnDisk(kShown).DataSinceCode(), "AB");
+}
+
 TEST_F(RecordViewTest, FullHistorySpillsAndCorruptCellStopsTheGrid) {
     std::vector<std::string> cells;
     for (int i = 0; i < 22; ++i)
