@@ -106,6 +106,8 @@ struct VideoHeader {
     std::string advisor;
     std::optional<std::string> grade;  // nullopt: the label keeps its text (GradeCode "#")
     std::string status;
+    // A stage is owed (the history's content then decides afresh whether
+    // the box shows; the window's ticks come from both).
     bool chkowesShown = false;
     // Set when the flags hold neither "W" nor "O"; nullopt leaves the box's tick.
     std::optional<bool> chkowesNonProgTicked;

@@ -49,6 +49,11 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && LowerAscii(text.substr(text.size() - end.size())) == LowerAscii(end);
 }
 
+// Two letters as EncodeDayNumber writes them.
+bool IsDayCode(std::string_view code) {
+    return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Y';
+}
+
 std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
 }
@@ -356,13 +361,13 @@ VideoHistory FillHistory(Workspace& ws, const ViewSource& source, bool showAll) 
         row.hasNote = HasNote(noteNames, row.noteKey);
 
         const std::string day(cell.substr(6, 2));
-        if (day < student.DataSinceCode()) {
-            // Only a day the school year holds moves the date back.
-            if (const std::optional<std::string> date = TryConvertDateCode(ws.dates, day, Today(ws))) {
-                student.SetDataSinceCode(day);
-                WriteShownRecord(ws, source);
+        // Only a day code moves the date back: a damaged cell's filler would
+        // sort before every date and stick there.
+        if (IsDayCode(day) && day < student.DataSinceCode()) {
+            student.SetDataSinceCode(day);
+            WriteShownRecord(ws, source);
+            if (const std::optional<std::string> date = TryConvertDateCode(ws.dates, day, Today(ws)))
                 history.dataCollectedDate = "Data Collected Since:" + *date;
-            }
         }
 
         FillColumns(ws, cell, row);
