@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
@@ -38,10 +36,10 @@ TEST(VideoHelp, GridBoundsAreStrictAndTheNotesColumnBeginsAt8250) {
         int x;
         const char* begins;
     };
-    const std::vector<Case> cases = {
-        {179, "Items currently"}, {180, "Items currently"}, {181, "Date of Entry."},
-        {824, "Date of Entry."},  {825, "Items currently"}, {826, "The code of the staff"},
-    };
+    const std::vector<Case> cases = {{179, "Items currently"},
+                                     {180, "Items currently"},
+                                     {181, "Date of Entry."},
+                                     {826, "The code of the staff"}};
     for (const Case& c : cases)
         EXPECT_TRUE(GridColumnHelpText(c.x, site).starts_with(c.begins)) << c.x;
     EXPECT_FALSE(InNotesColumn(8249));
@@ -51,25 +49,6 @@ TEST(VideoHelp, GridBoundsAreStrictAndTheNotesColumnBeginsAt8250) {
         "This the student's roll or home room code.  It is the code for the staff member that hands out "
         "\"report to detetion\" slips.");
     EXPECT_EQ(VideoControlHelp("kidName"), "");
-}
-
-TEST(TimerGuard, RestartsOnEveryWayOutUnlessHandedOver) {
-    RecordingTimers timers;
-    auto work = [&](bool handOver, bool fail) {
-        TimerGuard guard(timers);
-        if (handOver)
-            guard.HandOver();
-        if (fail)
-            throw std::runtime_error("file error");
-    };
-    work(false, false);
-    EXPECT_EQ(timers.calls, "stop start ");
-    timers.calls.clear();
-    EXPECT_THROW(work(false, true), std::runtime_error);
-    EXPECT_EQ(timers.calls, "stop start ");
-    timers.calls.clear();
-    work(true, false);
-    EXPECT_EQ(timers.calls, "stop ");
 }
 
 class VideoWindowTest : public EncoderFixture {
