@@ -35,7 +35,6 @@ constexpr int kPhotoLeft = 30;  // the photo's place in its frame
 constexpr int kPhotoTop = 120;
 constexpr int kNoteIconWidth = 450;
 constexpr int kNoteIconHeight = 210;
-constexpr int kLastSelectedColumn = 7;
 
 constexpr std::uint32_t kPadYellowBgr = 0x80FFFF;
 constexpr std::uint32_t kPadLineBgr = 0xC08000;
@@ -95,7 +94,11 @@ int Rounded(double twipsValue) {
 
 }  // namespace
 
-frmVideo::frmVideo(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+frmVideo::frmVideo(Workspace& ws, QWidget* parent)
+    : QDialog(parent),
+      ws_(ws),
+      imgGraphic_(NotePadPicture(kNoteIconWidth, kNoteIconHeight, true)),
+      imgGraphic2_(NotePadPicture(kNoteIconWidth, kNoteIconHeight, false)) {
     setObjectName("frmVideo");
     ApplyFormStyle(this, {.controlBox = true});
     SetFormSizeTwips(this, kFormWidth, kFormHeight);
@@ -414,14 +417,12 @@ void frmVideo::FillHistory(const VideoHistory& history) {
     table->clearContents();
     grdVideoExtra->SetRows(history.rowCount);
     NotesTable->clear();
-    static const QPixmap withNote = NotePadPicture(kNoteIconWidth, kNoteIconHeight, true);
-    static const QPixmap withoutNote = NotePadPicture(kNoteIconWidth, kNoteIconHeight, false);
     for (std::size_t i = 0; i < history.rows.size(); ++i) {
         const VideoRow& row = history.rows[i];
         const int gridRow = static_cast<int>(i) + 1;
         for (int col = 0; col < kVideoColNotes; ++col)
             grdVideoExtra->SetTextMatrix(gridRow, col, ToQt(row.cells[static_cast<std::size_t>(col)]));
-        grdVideoExtra->SetCellPicture(gridRow, kVideoColNotes, row.hasNote ? withNote : withoutNote);
+        grdVideoExtra->SetCellPicture(gridRow, kVideoColNotes, row.hasNote ? imgGraphic_ : imgGraphic2_);
         NotesTable->addItem(ToQt(row.noteKey));
     }
     // The rows inside the roll-over window stand out as one selected block.
@@ -429,7 +430,7 @@ void frmVideo::FillHistory(const VideoHistory& history) {
         grdVideoExtra->SetRow(1);
         grdVideoExtra->SetCol(0);
         grdVideoExtra->SetRowSel(history.selectedLastRow);
-        grdVideoExtra->SetColSel(kLastSelectedColumn);
+        grdVideoExtra->SetColSel(kVideoColDemerits);
     } else {
         table->clearSelection();
     }
@@ -443,8 +444,7 @@ void frmVideo::FillHistory(const VideoHistory& history) {
     chkowes->setVisible(history.chkowesShown);
     chkowes->setChecked(history.chkowesTicked);
     chkowesNonProg->setVisible(history.chkowesNonProgShown);
-    if (history.photo || ws_.settings.Photos)
-        LoadPhoto(history.photo);
+    LoadPhoto(history.photo);
     if (history.damaged)
         Tell(ws_.platform, history.damageNote, "VRS", MsgIcon::Exclamation);
 }

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -134,6 +135,9 @@ private:
     void GridPointerMove(int x);
 
     Workspace& ws_;
+    // The pictures of the notes column: the entry has a note, or none.
+    QPixmap imgGraphic_;
+    QPixmap imgGraphic2_;
     HelpTexts* helpTexts_ = nullptr;
     PhotoPlace photoPlace_;
     bool photoLoaded_ = false;
