@@ -16,6 +16,7 @@
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmVideo.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     // Opened over the window that is active: the entry window's grid.
     varsen::QtNotesWindow notesWindow;
     ws.notesWindow = &notesWindow;
+    varsen::QtRecordWindow recordWindow;
+    ws.recordWindow = &recordWindow;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
     ws.paths.BasePath = ProgramFolder();
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
         // The main window exists before the start-up runs: the start-up stops
         // and starts its timers and may put the archive notice on it.
         varsen::frmMain window(ws);
+        // Shown over the main window, which keeps it in front; the start-up
+        // may show it already (a duplicate entry of a batch handed back).
+        recordWindow.SetParent(&window);
         varsen::frmWait wait(&window);
         ws.platform.progress = &wait;
         ws.timers = &window;
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
         ws.platform.progress = nullptr;
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
+        ws.recordWindow = nullptr;
         return code;
     } catch (const varsen::ProgramEndRequested& end) {
         // A routine ended the program before the event loop ran.

@@ -291,9 +291,10 @@ StartUpResult LoadAndShow(StartUpRun& run) {
 
     CountRecords(ws);
     StampStageSets(ws);
-    ws.Timers().StopNetworkTimers();
-    FinishTrace(ws);
-    ws.Timers().StartNetworking();
+    {
+        TimerGuard timers(ws.Timers());
+        FinishTrace(ws);
+    }
     if (ws.site.CallHomeOn == "no")
         run.main.disabledButtons.push_back("Command9");
 

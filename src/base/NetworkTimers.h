@@ -20,4 +20,34 @@ public:
     void StartNetworking() override {}
 };
 
+// Stops both timers for the length of a piece of work and starts them again
+// however the work ends: a return, an early return on an error, an exception
+// or the end of the program. A timer left stopped would never publish or poll
+// again in this run. When the work opens a window that starts the timers
+// itself when it closes (the record window), HandOver() leaves the restart to
+// that window, so the timers stay stopped while it is open.
+class TimerGuard {
+public:
+    explicit TimerGuard(NetworkTimers& timers) : timers_(timers) { timers_.StopNetworkTimers(); }
+    ~TimerGuard() {
+        if (handedOver_)
+            return;
+        try {
+            timers_.StartNetworking();
+        } catch (...) {
+            // Starting a timer reports nothing worth more than the unwinding
+            // that may be under way.
+        }
+    }
+    TimerGuard(const TimerGuard&) = delete;
+    TimerGuard& operator=(const TimerGuard&) = delete;
+
+    // A window now open restarts the timers at its own close.
+    void HandOver() { handedOver_ = true; }
+
+private:
+    NetworkTimers& timers_;
+    bool handedOver_ = false;
+};
+
 }  // namespace varsen

@@ -12,9 +12,14 @@ public:
     virtual ~RecordWindow() = default;
     // Shows CurrentStudent in the record window without blocking, painted, so
     // that a question that follows can be answered with the record in view.
+    // The end marker is never shown.
     virtual void Video(Workspace&) {}
-    // Closes the record window. The caller keeps CurrentRecordNumber itself.
+    // Closes the record window. The caller keeps CurrentRecordNumber itself,
+    // and the timers it stopped: closing from code neither restarts them nor
+    // lets the publisher apply requests in the middle of the caller's change.
     virtual void CloseRecordWindow(Workspace&) {}
+    // The record window is on screen; publishing skips its work meanwhile.
+    virtual bool RecordWindowShown() const { return false; }
 };
 
 }  // namespace varsen

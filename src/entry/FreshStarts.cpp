@@ -108,7 +108,7 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     }
     result.dateAccepted = true;
 
-    ws.Timers().StopNetworkTimers();
+    TimerGuard timers(ws.Timers());
     const std::string title(kFreshStartTitle);
     if (Ask(ws.platform, {"GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?", title,
                           MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes)
@@ -125,7 +125,6 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
     if (!ws.paths.WebPath.empty())
         ws.Sharing().PublishWeb(ws);
-    ws.Timers().StartNetworking();
     return result;
 }
 

@@ -97,6 +97,10 @@ struct Workspace {
     // The mode in which the main window opens the entry window: 0 infractions,
     // 1 minor infractions.
     int MinorMode = 0;
+    // The note files the rows of the open entry window name: pending notes,
+    // kept as ".tmp" files until the batch is entered. Empty while the
+    // window is closed.
+    std::vector<std::string> EntryWindowNotes;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in, and the accessor then answers as a

@@ -32,6 +32,7 @@
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmVideo.h"
 
 namespace varsen::test {
 namespace {
@@ -139,6 +140,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              request.EventScript = "abc  - Fighting";
              request.studentNumber = "1001";
              return std::make_unique<frmComments>(request);
+         }},
+        {"frmVideo",
+         [&] {
+             // A student who owes a consequence and has a history to show.
+             ws.settings.SchoolName = "Lakeside Middle School";
+             ws.store.CurrentStudent.SetHistory(
+                 History({"DabB1-" + Day(1), "DcdA1x" + Day(1), "TabP1-" + Day(3), "DabC2-" + Day(20),
+                          "FRESH-" + Day(40)}));
+             ws.store.CurrentStudent.SetConsequenceByte(3);
+             ws.store.CurrentStudent.SetEthnicCode("AB");
+             auto window = std::make_unique<frmVideo>(ws);
+             window->Fill(BuildVideoContent(ws));
+             window->Form_Activate();
+             return window;
          }},
         {"frmTestDir", [&] { return std::make_unique<frmTestDir>(ws); }},
         {"frmDiagnostics", [&] { return std::make_unique<frmDiagnostics>(ws); }},

@@ -15,7 +15,10 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/TimerTicks.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
+#include "student/VideoWindow.h"
 
 namespace varsen {
 
@@ -36,9 +39,9 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 12> kNotYetBuilt{"cmdReport", "Command11",    "Command10", "Command6",
-                                                   "Command3",  "Command4",     "Command7",  "Command9",
-                                                   "Command5",  "cmdSlipMaker", "Command13", "cmdUtilities"};
+constexpr std::array<const char*, 11> kNotYetBuilt{"Command11",    "Command10", "Command6",    "Command3",
+                                                   "Command4",     "Command7",  "Command9",    "Command5",
+                                                   "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -154,6 +157,7 @@ void frmMain::BuildButtons() {
     // Alt held then also has its window's loading traced.
     ConnectReleaseActions(
         cmdUtilities, [this] { cmdUtilitiesRelease(false); }, [this] { cmdUtilitiesRelease(true); });
+    connect(cmdReport, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdReportClick(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
     connect(TimeOuts, &QPushButton::clicked, this, [this] { RunGuarded([this] { TimeOutsClick(); }); });
     connect(Infractions, &QPushButton::clicked, this, [this] { RunGuarded([this] { InfractionsClick(); }); });
@@ -271,6 +275,22 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
         ws_.StartUpTrace = true;
     FirstSteps();
     // The utilities window is not part of this build; the button stays disabled.
+}
+
+void frmMain::cmdReportClick() {
+    FirstSteps();
+    // The look-up stops the timers and leaves them stopped; they run again
+    // unless the record window, which restarts them when it closes, is open.
+    TimerGuard timers(ws_.Timers());
+    if (!AskForStudent(ws_, std::string(kViewStudentTitle)).found)
+        return;
+    TODAY(ws_.dates, *ws_.platform.clock);
+    StampLastActivity(ws_);
+    RecordWindow& window = ws_.StudentWindow();
+    window.Video(ws_);
+    StampLastActivity(ws_);
+    if (window.RecordWindowShown())
+        timers.HandOver();
 }
 
 void frmMain::TimeOutsClick() {

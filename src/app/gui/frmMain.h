@@ -87,6 +87,8 @@ private:
     // What every button does before it acts: the web timer off, then the stamp.
     void FirstSteps();
     void cmdUtilitiesRelease(bool hidden);
+    // Student Record: asks for a student and shows the record.
+    void cmdReportClick();
     void TimeOutsClick();
     void InfractionsClick();
     // Shows the entry window without blocking, in mode 1 (minor infractions)

@@ -105,6 +105,7 @@ frmInfractions::frmInfractions(Workspace& ws, QWidget* parent)
 
 frmInfractions::~frmInfractions() {
     ws_.lookup.InfractionEntryShown = false;
+    ws_.EntryWindowNotes.clear();
     // A window destroyed without "Done" or "Cancel" loses no entry either.
     varsen::ReturnNotEntered(ws_, minorMode_, notEntered_);
 }
@@ -393,6 +394,12 @@ void frmInfractions::SortedFilesDblClick(int index) {
 }
 
 void frmInfractions::RefreshGrid() {
+    // The record window's fill keeps the pending notes the grid names.
+    ws_.EntryWindowNotes.clear();
+    for (const BatchEntry& entry : grid_.Batch().entries) {
+        if (!entry.noteFile.empty())
+            ws_.EntryWindowNotes.push_back(entry.noteFile);
+    }
     QTableWidget* table = InfractionGrid->Table();
     InfractionGrid->SetRows(grid_.RowCount());
     for (int row = 0; row < grid_.RowCount(); ++row) {
@@ -580,6 +587,7 @@ void frmInfractions::closeEvent(QCloseEvent* event) {
 void frmInfractions::CloseWindow(bool handBack) {
     closing_ = true;
     ws_.lookup.InfractionEntryShown = false;
+    ws_.EntryWindowNotes.clear();
     Workspace& ws = ws_;
     // Only the publisher loads other users' batches: another workstation
     // must not take back the batches the publisher has loaded.

@@ -104,6 +104,24 @@ void GridAdapter::SetTextMatrix(int row, int col, const QString& text) {
         table_->setItem(r, c, item);
 }
 
+void GridAdapter::SetCellPicture(int row, int col, const QPixmap& picture) {
+    if (TableRow(row) >= table_->rowCount() || TableCol(col) >= table_->columnCount())
+        return;
+    if (!Item(row, col))
+        SetTextMatrix(row, col, QString());
+    if (QTableWidgetItem* item = Item(row, col))
+        item->setData(Qt::DecorationRole, picture);
+}
+
+void GridAdapter::SetFixedAlignment(int col, Qt::Alignment alignment) {
+    if (fixedRows_ == 0)
+        return;
+    if (!Item(0, col))
+        SetTextMatrix(0, col, QString());
+    if (QTableWidgetItem* item = Item(0, col))
+        item->setTextAlignment(alignment);
+}
+
 int GridAdapter::ColWidth(int col) const {
     const int c = TableCol(col);
     return ToTwips(c < 0 ? table_->verticalHeader()->width() : table_->columnWidth(c));

@@ -8,6 +8,7 @@
 // fixed column its row header, so they stay in place while the rest scrolls;
 // a grid has at most one of each.
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QTableWidget>
 
@@ -33,6 +34,11 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+
+    // A picture drawn in a cell, beside its text.
+    void SetCellPicture(int row, int col, const QPixmap& picture);
+    // How the text of the fixed row's cell of a column stands in it.
+    void SetFixedAlignment(int col, Qt::Alignment alignment);
 
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int widthTwips);

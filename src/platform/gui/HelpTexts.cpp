@@ -5,10 +5,23 @@
 namespace varsen {
 
 HelpTexts::HelpTexts(QCheckBox* helpBox, QLabel* helpLabel)
-    : QObject(helpBox), box_(helpBox), label_(helpLabel) {
-    label_->setWordWrap(true);
-    label_->setVisible(box_->isChecked());
-    connect(box_, &QCheckBox::toggled, label_, &QWidget::setVisible);
+    : QObject(helpBox),
+      box_(helpBox),
+      setText_([helpLabel](const QString& text) { helpLabel->setText(text); }) {
+    helpLabel->setWordWrap(true);
+    ShowWith(helpLabel);
+}
+
+HelpTexts::HelpTexts(QCheckBox* helpBox, QPlainTextEdit* helpTextBox)
+    : QObject(helpBox),
+      box_(helpBox),
+      setText_([helpTextBox](const QString& text) { helpTextBox->setPlainText(text); }) {
+    ShowWith(helpTextBox);
+}
+
+void HelpTexts::ShowWith(QWidget* shown) {
+    shown->setVisible(box_->isChecked());
+    connect(box_, &QCheckBox::toggled, shown, &QWidget::setVisible);
 }
 
 void HelpTexts::Register(QWidget* control, const QString& text) {
@@ -22,7 +35,7 @@ void HelpTexts::Register(QWidget* control, std::function<QString()> text) {
 }
 
 void HelpTexts::Show(const QString& text) {
-    label_->setText(text);
+    setText_(text);
 }
 
 bool HelpTexts::eventFilter(QObject* watched, QEvent* event) {

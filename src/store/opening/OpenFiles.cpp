@@ -252,7 +252,7 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     StoreState& store = ws.store;
     const bool fullCheck = mode != OpenMode::SkipCheck;
 
-    ws.Timers().StopNetworkTimers();
+    TimerGuard timers(ws.Timers());
     Remove(ws.WorkFile(kRebuildMarkerFile));
     const std::string heldName = store.CurrentStudent.StudentName();
     const long heldNumber = store.CurrentRecordNumber;
@@ -310,7 +310,6 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         Trace(ws, "Returned to OpenFiles from sub CheckOrder");
     }
     CheckHeldRecord(ws, heldName, heldNumber);
-    ws.Timers().StartNetworking();
     TestBenchLine(ws, "Exit OpenFiles");
     return kFileOk;
 }

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "app/gui/frmMain.h"
+#include "entry/EncoderFixture.h"
+#include "entry/gui/frmDirectAssign.h"
+#include "platform/gui/GridAdapter.h"
+#include "platform/gui/WindowHelpers.h"
+#include "student/gui/frmVideo.h"
+
+namespace varsen::test {
+namespace {
+
+// Ann Baker (record 1) owes the consequence of yesterday's fighting (5
+// demerits) and was late a month ago; Theo Moss is record 3.
+class frmVideoTest : public EncoderFixture {
+protected:
+    void SetUp() override {
+        EncoderFixture::SetUp();
+        ws.settings.SchoolName = "Lakeside";
+        ws.site.ConsequenceTable[1][0] = "Detention";
+        students[0].SetHistory(History({"DabB1-" + Day(1), "DcdA1-" + Day(30)}));
+        students[0].SetConsequenceByte(3);
+        Open();
+        ws.recordWindow = &records;
+    }
+    void TearDown() override {
+        if (records.Window())
+            delete records.Window();
+        EncoderFixture::TearDown();
+    }
+    void ShowFirstStudent() {
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
+        records.Video(ws);
+        ASSERT_NE(records.Window(), nullptr);
+    }
+    static void Release(QWidget* control) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &release);
+    }
+
+    QtRecordWindow records;
+};
+
+TEST_F(frmVideoTest, StudentRecordOpensTheRecordAndAnotherRecordSwitchesStudent) {
+    frmMain main(ws);
+    ws.timers = &main;
+    ws.DataChanged = true;
+    fakes.prompter.inputs = {std::string("ann baker")};
+    main.cmdReport->click();
+
+    QPointer<frmVideo> window = records.Window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(fakes.prompter.prompts.at(0).title, "View Student Record");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Ann Baker - Lakeside");
+    EXPECT_EQ(window->kidName->text(), "Ann Baker");
+    EXPECT_EQ(window->numDemerits->text(), "5 demerits");
+    const GridAdapter* grid = window->grdVideoExtra;
+    EXPECT_EQ(grid->Cols(), 9);
+    EXPECT_EQ(grid->TextMatrix(0, 6), "description");
+    EXPECT_EQ(grid->TextMatrix(1, 0), QString(QChar(0xBB)));
+    EXPECT_EQ(grid->TextMatrix(1, 1).toStdString(), GridDate(1));
+    EXPECT_EQ(grid->TextMatrix(1, 5), "B");
+    EXPECT_EQ(grid->TextMatrix(1, 7), "5");
+    EXPECT_EQ(grid->TextMatrix(2, 1).toStdString(), GridDate(30));
+    EXPECT_EQ(grid->TextMatrix(2, 0), "");
+    EXPECT_EQ(grid->TextMatrix(2, 7), "");
+    EXPECT_EQ(window->NotesTable->count(), 2);
+    EXPECT_TRUE(window->chkowes->isVisibleTo(window));
+    EXPECT_TRUE(window->chkowes->isChecked());
+    // The record window restarts the timers when it closes, not before.
+    EXPECT_FALSE(main.WebTimer->isActive());
+
+    fakes.prompter.inputs = {std::string("theo moss")};
+    window->Command6->click();
+    frmVideo* next = records.Window();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, window.data());
+    EXPECT_EQ(next->windowTitle(), "Theo Moss - Lakeside");
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 3);
+    EXPECT_FALSE(main.WebTimer->isActive());
+
+    next->cmdDone->click();
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+    EXPECT_FALSE(records.RecordWindowShown());
+    EXPECT_TRUE(main.WebTimer->isActive());
+}
+
+TEST_F(frmVideoTest, CancelledLookUpLeavesTheTimersRunning) {
+    frmMain main(ws);
+    ws.timers = &main;
+    ws.DataChanged = true;
+    ws.paths.NetUserStatus = "Publish";
+    fakes.prompter.inputs = {std::nullopt};
+    main.cmdReport->click();
+    EXPECT_EQ(records.Window(), nullptr);
+    EXPECT_TRUE(main.WebTimer->isActive());
+    EXPECT_TRUE(main.NetWorkTimer->isActive());
+}
+
+TEST_F(frmVideoTest, AnAssignmentMadeFromTheRecordShowsTheRecordAgain) {
+    ws.site.DirectCodes = "c";
+    ws.site.DirectAssignTable = {"c cheating"};
+    ShowFirstStudent();
+    QPointer<frmVideo> first = records.Window();
+    // A double-click on the level presses Administrative Assignment.
+    const QPointF at(2, 2);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, first->Varsen->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first->Varsen, &doubleClick);
+    frmDirectAssign* assign = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<frmDirectAssign*>(top); found && found->isVisible())
+            assign = found;
+    }
+    ASSERT_NE(assign, nullptr);
+    assign->ListInfraction->setCurrentRow(0);
+    assign->ListCons->setCurrentRow(1);
+    assign->TextStaff->setText("abc");
+    assign->cmdOK->click();
+
+    frmVideo* again = records.Window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first.data());
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+    EXPECT_EQ(again->grdVideoExtra->TextMatrix(1, 3).trimmed(), "Admin. Assgn.");
+    QApplication::processEvents();  // the first window and the assignment window go
+    EXPECT_FALSE(first);
+}
+
+TEST_F(frmVideoTest, CancelledOwesConfirmationLeavesTheByteAndTheBox) {
+    ShowFirstStudent();
+    frmVideo* window = records.Window();
+    fakes.prompter.answers = {MsgAnswer::Cancel};
+    window->chkowes->click();
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_TRUE(window->chkowes->isChecked());
+    EXPECT_EQ(OnDisk(1).ConsequenceByte(), 3);
+    EXPECT_EQ(ws.store.CurrentStudent.ConsequenceByte(), 3);
+}
+
+TEST_F(frmVideoTest, HelpBoxSetsTheGridHeight) {
+    ShowFirstStudent();
+    frmVideo* window = records.Window();
+    QWidget* grid = window->grdVideoExtra->Table();
+    EXPECT_EQ(grid->height(), twips(4815));
+    EXPECT_TRUE(window->txtHelpWindow->isHidden());
+    window->helpCheck->click();
+    EXPECT_EQ(grid->height(), twips(3615));
+    EXPECT_TRUE(window->txtHelpWindow->isVisible());
+    EXPECT_EQ(window->txtHelpWindow->toPlainText(), "Move pointer over data item to view help");
+    window->helpCheck->click();
+    EXPECT_EQ(grid->height(), twips(4815));
+    EXPECT_TRUE(window->txtHelpWindow->isHidden());
+}
+
+TEST_F(frmVideoTest, PhotoFollowsTheRatioAndAClickEnlargesIt) {
+    QImage picture(90, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "ann.png").string())));
+    dir.Write("links.txt", "\"1001\",\"ann.png\"\r\n");
+    ws.settings.Photos = true;
+    ws.settings.PhotoFolder = dir.Path().string() + "/";
+    ws.settings.PhotoLinkFile = (dir / "links.txt").string();
+    ws.settings.PhotoLinkColumns = 2;
+    ws.settings.PhotoRatio = 1.25;
+    ShowFirstStudent();
+    frmVideo* window = records.Window();
+    EXPECT_FALSE(window->Photo->pixmap().isNull());
+    EXPECT_TRUE(window->Label2->isHidden());
+    EXPECT_EQ(window->photoFileName->text(), "ann.png");
+    EXPECT_TRUE(window->Label1->isVisibleTo(window));
+    EXPECT_EQ(window->PhotoSize(), FitPhotoRatio(PhotoPlace{}, 1.25));
+
+    Release(window->Photo);
+    EXPECT_EQ(window->PhotoSize(), (PhotoPlace{2300, 720, 3750, 4687.5, 3830, 4857.5}));
+    EXPECT_EQ(window->PhotoFrame->geometry(), TwipsRect(2300, 720, 3830, 4858));
+    Release(window->Photo);
+    EXPECT_EQ(window->PhotoSize(), (PhotoPlace{1700, 120, 900, 1125, 980, 1295}));
+}
+
+}  // namespace
+}  // namespace varsen::test
