@@ -34,11 +34,13 @@ enum VideoColumn : int {
     kVideoCols = 9,
 };
 // The texts of row 0 and the column widths in twips; the code column's
-// header is centred.
+// header is centred. The demerits column is 90 twips wider than the
+// original 610 (taken from the description) so that its header is not cut;
+// the notes column still starts at 8150.
 inline constexpr std::array<std::string_view, kVideoCols> kVideoColumnHeaders = {
     "", "date", "staff", "type", "cons.", "code", "description", "demerits", "notes"};
 inline constexpr std::array<int, kVideoCols> kVideoColumnWidths = {200, 600,  600, 1200, 500,
-                                                                   400, 4040, 610, 450};
+                                                                   400, 3950, 700, 450};
 
 // The marker of rows counted in their roll-over window: "»" (cp1252 187).
 inline constexpr std::string_view kWindowMarker = "\xBB";
