@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 
 namespace varsen {
@@ -18,7 +19,9 @@ int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameW
     std::vector<std::string> lines;
     if (frameWidth > 0)
         lines.push_back(RuleLine(frameWidth));
-    lines.push_back(PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), text}));
+    // A record is one line: names read from damaged records may hold line ends.
+    lines.push_back(
+        PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), PrintableText(text)}));
     if (frameWidth > 0)
         lines.push_back(RuleLine(frameWidth));
     return AppendEventLines(log, lines);

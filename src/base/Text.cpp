@@ -11,6 +11,16 @@ std::string TrimBlanks(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+std::string PrintableText(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127)
+            c = '?';
+    }
+    return out;
+}
+
 std::string UpperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) {

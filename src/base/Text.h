@@ -12,6 +12,9 @@ std::string TrimBlanks(std::string_view s);
 // Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// The text with every control character (codes below 32 and 127) shown as
+// "?": a damaged field written into a one-line log record stays on its line.
+std::string PrintableText(std::string_view s);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
 

@@ -152,7 +152,7 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
     if (file.Write(store.RecordCount + 2, record.Bytes()) != kFileOk)
         return {};
     record.SetStudentName(name);
-    record.SetGradeCode("^");
+    record.SetGradeCode(kPlaceholderGrade);
     record.SetFlags("W");
     record.SetEthnicCode("");
     record.SetHistory(std::string(kHistoryLength, '/'));

@@ -15,6 +15,7 @@
 #include "store/opening/ExtensionCheck.h"
 #include "store/opening/MoveJournal.h"
 #include "store/opening/NameOrder.h"
+#include "store/opening/OpeningRepairs.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/TeacherData.h"
 
@@ -68,25 +69,30 @@ void PutRebuiltFileInPlace(Workspace& ws) {
     EndProgram(ws);
 }
 
-// Record 1 of extend.dat holds the number of the last extension record. A
-// file too short to hold any extension is given a fresh counter; a longer
-// one cannot be guessed at and stops the program.
-void CheckExtensionCounter(Workspace& ws) {
+// A counter short of the records already in the file would hand out the
+// number of an extension in use; the next spill would overwrite it. Raised
+// to the record count, and logged. False when the counter is below 1.
+bool RaiseExtensionCounter(Workspace& ws) {
     StoreState& store = ws.store;
     store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
     const long counter = store.CurrentExtension.CounterValue();
     const long records = store.extensions.Count();
-    // A counter short of the records already in the file would hand out the
-    // number of an extension in use; the next spill would overwrite it.
     if (counter >= 1 && counter < records) {
         store.CurrentExtension = ExtensionRecord::Counter(records);
         store.extensions.Write(1, store.CurrentExtension.Bytes());
         AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
                             NumberText(records) + " records of the extension file, raised to" +
                             NumberText(records));
-        return;
     }
-    if (counter >= 1)
+    return counter >= 1;
+}
+
+// Record 1 of extend.dat holds the number of the last extension record. A
+// file too short to hold any extension is given a fresh counter; a longer
+// one cannot be guessed at and stops the program.
+void CheckExtensionCounter(Workspace& ws) {
+    StoreState& store = ws.store;
+    if (RaiseExtensionCounter(ws))
         return;
     const std::string title(kFileErrorTitle);
     Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);
@@ -301,7 +307,17 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         EndProgram(ws);
     Trace(ws, "returned to OpenFiles from sub VerifyExtensions");
 
+    // Repairs made without a question; the user hears of them all at once,
+    // before any later step can end the program.
+    OpeningRepairs repairs;
+    MendCutStudentRecord(ws, repairs);
     store.RecordCount = CountStudents(ws);
+    // Records put back from the clean copy may stand past the counter.
+    if (RepairExtensionChains(ws, repairs) > 0)
+        RaiseExtensionCounter(ws);
+    if (fullCheck)
+        ReportJunkStudents(ws, repairs);
+    TellOpeningRepairs(ws, repairs);
     LoadStaff(ws);
     LoadRatingTitles(ws);
     if (fullCheck) {

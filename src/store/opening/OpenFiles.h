@@ -13,9 +13,10 @@ enum class OpenMode;
 
 // Opens (or reopens) maindata.dat and extend.dat and checks them. SkipCheck
 // shows no archive notice and runs no order check; every other mode checks
-// fully. Returns 0, or the file error that kept a record file from opening.
-// Ends the program (EndProgram) where a repair needs a fresh launch or the
-// data cannot be used.
+// fully. Damage mended without a question (OpeningRepairs.h) is logged and
+// told to the user in one message. Returns 0, or the file error that kept a
+// record file from opening. Ends the program (EndProgram) where a repair
+// needs a fresh launch or the data cannot be used.
 int OpenFiles(Workspace& ws, OpenMode mode);
 
 // The number of the last record that holds a student, however the file ends:

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kKeptHistoryLength = kHistoryLength - kHistoryCellLength;  // 168
 // The newest 8 cells stay in the student record when it is spilled.
 constexpr std::size_t kKeptAfterSpill = 8 * kHistoryCellLength;  // 64
-constexpr std::string_view kGradeCodes = "K123456789ABC#";
 
 std::string_view HistoryOf(const StudentRecord& student) {
     return student.TextView(StudentRecord::kHistoryPos, kHistoryLength);

@@ -62,6 +62,10 @@ bool HistoryWalk::Next() {
         }
         if (options_.stopAtEmpty && IsEmptyCell(cell))
             return Finish(HistoryWalkEnd::Complete);
+        if (options_.linksOnly) {
+            ++index_;
+            continue;
+        }
         cell_ = cell;
         return true;
     }

@@ -25,6 +25,9 @@ struct HistoryWalkOptions {
     bool followLinks = true;
     // Yield link cells too (before moving on to the record they name).
     bool yieldLinks = false;
+    // Pass over the entries without yielding them, so that, with yieldLinks,
+    // a check of the chain itself sees the link cells only.
+    bool linksOnly = false;
 };
 
 enum class HistoryWalkEnd {

@@ -53,6 +53,9 @@ public:
     int Write(long n, std::string_view bytes);
     // File length divided by the record length, rounded down.
     long Count() const;
+    // The file's length in bytes: a file cut part-way through its last
+    // record is longer than Count() whole records.
+    std::size_t FileLength() const { return fileSize_; }
     int Flush();
 
     // True when the file bearing Path() is not the one the image shows: it

@@ -40,7 +40,7 @@ StudentRecord StudentRecord::NewStudent(std::string_view name, std::string_view 
     r.SetFlags("??????");
     r.SetEthnicCode("??");
     r.SetEditMark(editorWorkstation ? "X" : "C");
-    r.SetReserved16("AA");
+    r.SetReserved16(kReserved16Mark);
     r.SetStageMarks("..4");
     r.SetHistory(std::string(kHistoryLength, '/'));
     return r;

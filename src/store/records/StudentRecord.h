@@ -23,6 +23,12 @@ constexpr std::size_t kExtensionOwnerLength = 13;
 constexpr std::size_t kStudentNameWidth = 28;
 inline constexpr std::string_view kEndMarkerName = "zzz zzz";
 inline constexpr std::string_view kEmptyHistoryCell = "////////";
+// The grade codes of a student: K, 1-9, A-C for grades 10-12, "#" unknown.
+inline constexpr std::string_view kGradeCodes = "K123456789ABC#";
+// The grade of a placeholder record the name search makes.
+inline constexpr std::string_view kPlaceholderGrade = "^";
+// What every writer of a student record puts in Reserved16.
+inline constexpr std::string_view kReserved16Mark = "AA";
 // The RestartCode of a student whose history has never been restarted.
 inline constexpr std::string_view kNoRestart = "--";
 
@@ -47,6 +53,11 @@ public:
 
     const std::string& Bytes() const { return bytes_; }
     static constexpr std::size_t Length() { return N; }
+    // Takes these bytes as the record, as the constructor does, in the storage it has.
+    void Assign(std::string_view raw) {
+        bytes_.assign(raw.substr(0, N));
+        bytes_.resize(N, '\0');
+    }
 
     // Characters pos..pos+width-1 (1-based), exactly as stored.
     std::string Text(std::size_t pos, std::size_t width) const { return bytes_.substr(pos - 1, width); }

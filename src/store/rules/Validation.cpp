@@ -201,7 +201,7 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
     ApplyShortWindowFlag(student, settings);
     if (site.FadingDays > 0)
         result.fadedRemoved = ExpireFadedEntries(student, target.extensions, site, dates);
-    student.SetReserved16("AA");
+    student.SetReserved16(kReserved16Mark);
 
     const int owed = student.ConsequenceByte() & kOwedBit;
     if (student.TextView(StudentRecord::kHistoryPos, 1) == "/") {
