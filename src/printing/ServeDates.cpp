@@ -172,6 +172,8 @@ ServeDateSetting ReadServeDateSetting(const std::filesystem::path& workingDir, i
 
 int SaveServeDateSetting(const std::filesystem::path& workingDir, int stage,
                          const ServeDateSetting& setting) {
+    if (stage < 1 || stage > kServeDateLines)
+        return kFileIoError;
     const std::filesystem::path path = ResolveFileName(workingDir, kServeDatesFile);
     std::vector<std::string> lines = ReadTextLines(path).value_or(std::vector<std::string>{});
     lines.resize(kServeDateLines, FormatServeDateLine({}));

@@ -16,8 +16,9 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kLeftOutFlags = "WO";   // withdrawn, off track
-constexpr std::string_view kLeftOutGrades = "#^";  // staff members, placeholders
+constexpr std::string_view kLeftOutFlags = "WO";  // withdrawn, off track
+// "#" marks a staff member; no slip or list scan takes a "^" record either.
+constexpr std::string_view kLeftOutGrades = "#^";
 constexpr std::string_view kAutoReportTitle = "30 day Automatic Report for ";
 constexpr char kEmptyHistory = '/';
 

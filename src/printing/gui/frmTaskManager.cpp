@@ -187,10 +187,10 @@ void frmTaskManager::BuildTaskFrames() {
 void frmTaskManager::BuildFilterFrames() {
     FrameGrades = MakeFrame(this, "FrameGrades", QStringLiteral("Include These Grades:"), kFilterLeft, 60,
                             kFilterWidth, 2460);
-    Check1[0] = MakeCheck(FrameGrades, "Check10", QStringLiteral("Include All Grades"), 120, 270, 3225);
+    Check1[0] = MakeCheck(FrameGrades, "Check1_0", QStringLiteral("Include All Grades"), 120, 270, 3225);
     for (std::size_t p = 1; p < kGradeBoxes; ++p) {
         const int column = static_cast<int>(p - 1) / 7, row = static_cast<int>(p - 1) % 7;
-        Check1[p] = MakeCheck(FrameGrades, QString("Check1%1").arg(p), {}, 120 + column * 1620,
+        Check1[p] = MakeCheck(FrameGrades, QString("Check1_%1").arg(p), {}, 120 + column * 1620,
                               555 + row * 255, 1560);
         Check1[p]->hide();
     }
