@@ -133,13 +133,9 @@ TEST_F(frmTaskManagerTest, OpeningFillsTheFiltersAndTheBoxesActAtOnce) {
     window.chkhelp->click();
     EXPECT_EQ(window.height(), twips(7920));
     EXPECT_TRUE(window.help->isVisible());
-    for (QWidget* control :
-         {static_cast<QWidget*>(window.FrameStages), static_cast<QWidget*>(window.Command1)}) {
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(control, &enter);
-    }
-    EXPECT_TRUE(window.help->text().startsWith("First mark the frames above."));
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(window.Command1, &enter);
+    EXPECT_TRUE(window.help->text().startsWith("First mark the frames above."));
     QApplication::sendEvent(window.FrameStages, &enter);
     EXPECT_TRUE(window.help->text().endsWith(
         "different periods\n\nNote: DO NOT clear the slips between printing the separate batches!"));
