@@ -8,16 +8,12 @@ namespace varsen {
 
 struct Workspace;
 
-// The slip list's first field once its slips have been cleared.
-inline constexpr std::string_view kSlipsClearedMark = "done";
 inline constexpr std::string_view kUnclearedSlipsQuestion =
     "The last set of slips may not have been cleared. Would you like to clear them now?";
 inline constexpr std::string_view kUnclearedSlipsTitle = "STOP";
 
-// The slip list exists, is not empty, and its first field is not "done".
-bool SlipsMayNotBeCleared(const Workspace& ws);
-
-// Asks the question when the slips may not have been cleared; true when the
+// Asks the question when the slips may not have been cleared
+// (SlipsMayNotBeCleared, printing/SlipList.h); true when the
 // user answered Yes. Clearing the slips is the printing subsystem's work:
 // until it is built, the list is left as it is.
 bool UnclearedSlipsCheck(Workspace& ws);

@@ -60,6 +60,10 @@ inline constexpr std::string_view kOldRatingTitlesFile = "alias.dat";
 // The other files of the working folder.
 inline constexpr std::string_view kYearStartFile = "NZ.dat";
 inline constexpr std::string_view kSlipListFile = "list.dat";
+// The date-to-be-served reminders; present while the reminders are on.
+inline constexpr std::string_view kServeDatesFile = "dtbs.dat";
+// Present while the print task manager sorts the slip list by grade.
+inline constexpr std::string_view kSortByGradeFile = "SortByGrade.dat";
 inline constexpr std::string_view kFlagFile = "flag.dat";
 inline constexpr std::string_view kMakerFile = "maker.dat";
 inline constexpr std::string_view kDateFile = "date.dat";

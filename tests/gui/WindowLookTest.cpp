@@ -28,6 +28,7 @@
 #include "gui/ClippedText.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmTaskManager.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
@@ -153,6 +154,27 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmVideo>(ws);
              window->Fill(BuildVideoContent(ws));
              window->Form_Activate();
+             return window;
+         }},
+        {"frmTaskManager",
+         [&] {
+             // Every grade, the reminders on, a long stage title cut short,
+             // and call-home requests waiting.
+             ws.settings.GradeSpan = "K123456789ABC";
+             ws.site.ConsequenceTable[2][0] = "Saturday School in the Library Wing";
+             dir.Write("dtbs.dat",
+                       "52,\"Serve this consequence on:\"\r\n3,\"Report on\"\r\nX,\"\"\r\n71,\"\"\r\n"
+                       "X,\"\"\r\nX,\"\"\r\n4,\"Wednesday\"\r\n");
+             dir.Write("callhome.dat", "zzzzz\r\nabBaker Ann\r\n");
+             auto window = std::make_unique<frmTaskManager>(ws);
+             window->chkhelp->click();
+             return window;
+         }},
+        {"frmTaskManagerEdit",
+         [&] {
+             auto window = std::make_unique<frmTaskManager>(ws);
+             window->OptionCons[5]->click();
+             window->cmdEdit->click();
              return window;
          }},
         {"frmTestDir", [&] { return std::make_unique<frmTestDir>(ws); }},

@@ -14,6 +14,7 @@
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmTaskManager.h"
 #include "sharing/TimerTicks.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
@@ -39,9 +40,8 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 11> kNotYetBuilt{"Command11",    "Command10", "Command6",    "Command3",
-                                                   "Command4",     "Command7",  "Command9",    "Command5",
-                                                   "cmdSlipMaker", "Command13", "cmdUtilities"};
+constexpr std::array<const char*, 8> kNotYetBuilt{"Command11", "Command10",    "Command6",  "Command9",
+                                                  "Command5",  "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -161,6 +161,9 @@ void frmMain::BuildButtons() {
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
     connect(TimeOuts, &QPushButton::clicked, this, [this] { RunGuarded([this] { TimeOutsClick(); }); });
     connect(Infractions, &QPushButton::clicked, this, [this] { RunGuarded([this] { InfractionsClick(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
+    connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -321,6 +324,53 @@ void frmMain::OpenEntryWindow(int minorMode) {
     window->show();
     if (minorMode == 1)
         window->cmdUndoClear->setEnabled(false);
+}
+
+void frmMain::Command3Click() {
+    FirstSteps();
+    TODAY(ws_.dates, *ws_.platform.clock);
+    // Its boxes as the window's own loading leaves them.
+    if (frmTaskManager* window = LoadTaskManager())
+        ShowTaskManager(window);
+}
+
+void frmMain::Command4Click() {
+    FirstSteps();
+    if (frmTaskManager* window = LoadTaskManager()) {
+        window->SetTasks(false, true, false, false);
+        ShowTaskManager(window);
+    }
+}
+
+void frmMain::Command7Click() {
+    FirstSteps();
+    if (frmTaskManager* window = LoadTaskManager()) {
+        window->SetTasks(false, false, false, true);
+        ShowTaskManager(window);
+    }
+}
+
+frmTaskManager* frmMain::LoadTaskManager() {
+    // One task manager: a second press works on the one already open.
+    if (taskManager_)
+        return taskManager_;
+    auto* window = new frmTaskManager(ws_, this);
+    // A loading stopped because the user would not have the serve-date
+    // settings rebuilt leaves a window that is not to be shown, whichever
+    // button loaded it.
+    if (window->LoadCancelled()) {
+        delete window;
+        return nullptr;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    taskManager_ = window;
+    return window;
+}
+
+void frmMain::ShowTaskManager(frmTaskManager* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMain::Command1Click() {

@@ -21,6 +21,7 @@ namespace varsen {
 
 class HelpTexts;
 class frmInfractions;
+class frmTaskManager;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -94,6 +95,14 @@ private:
     // Shows the entry window without blocking, in mode 1 (minor infractions)
     // or 0 (infractions).
     void OpenEntryWindow(int minorMode);
+    // The print buttons: the task manager with its boxes as it loads, with
+    // only the attendance lists, or with only the automatic reports.
+    void Command3Click();
+    void Command4Click();
+    void Command7Click();
+    // The task manager loaded (or the one open); null when its loading was cancelled.
+    frmTaskManager* LoadTaskManager();
+    void ShowTaskManager(frmTaskManager* window);
     void Command1Click();
     void cmdGuideClick();
     void chkHelpClick();
@@ -106,6 +115,7 @@ private:
     // the work shows) waits for the next one.
     bool inTick_ = false;
     QPointer<frmInfractions> entryWindow_;
+    QPointer<frmTaskManager> taskManager_;
 };
 
 }  // namespace varsen
