@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/gui/ScreenCatchUp.h"
+#include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 
