@@ -5,7 +5,8 @@
 
 namespace varsen {
 
-frmCancelOverlay::frmCancelOverlay(PrintSurface& printer, QWidget* parent) : QDialog(parent), printer_(printer) {
+frmCancelOverlay::frmCancelOverlay(PrintSurface& printer, QWidget* parent)
+    : QDialog(parent), printer_(printer) {
     setObjectName("frmCancelOverlay");
     // Never shown (the window has no title bar); it names the window to the desktop.
     setWindowTitle(QStringLiteral("Cancel"));

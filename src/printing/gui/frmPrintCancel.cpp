@@ -31,7 +31,7 @@ frmPrintCancel::frmPrintCancel(Prompter& prompter, QWidget* parent) : QDialog(pa
     progressBar1 = new QProgressBar(this);
     progressBar1->setObjectName("progressBar1");
     progressBar1->setTextVisible(false);
-    PlaceTwips(progressBar1, 240, 240, 6735, 375);
+    PlaceTwips(progressBar1, 240, 360, 6735, 375);
     progressBar1->hide();
     sinceRepaint_.start();
 }
