@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/StartUp.h"
@@ -11,6 +12,7 @@
 #include "base/ProgramEnd.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
+#include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -42,6 +44,17 @@ int main(int argc, char** argv) {
     ws.platform.clock = &clock;
     ws.platform.keys = &keys;
     ws.platform.launcher = &launcher;
+    // Before the start-up: the settings loader reads the printer's page. With
+    // no printer installed, printouts become PDF files in the working folder.
+    const std::unique_ptr<varsen::QtPrintSurface> printer = varsen::QtPrintSurface::ForDefaultPrinter(
+        {[&ws] {
+             std::error_code ec;
+             const std::filesystem::path work =
+                 ws.paths.WorkingDir.empty() ? std::filesystem::current_path(ec) : ws.paths.WorkingDir;
+             return work / std::string(varsen::kPrintoutsFolderName);
+         },
+         &clock, &launcher});
+    ws.platform.printer = printer.get();
     varsen::QtStaffCodePrompt staffCodePrompt;
     ws.staffCodePrompt = &staffCodePrompt;
     varsen::QtLookupDialogs lookupDialogs;
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;
+        ws.platform.printer = nullptr;
         return code;
     } catch (const varsen::ProgramEndRequested& end) {
         // A routine ended the program before the event loop ran.

@@ -23,6 +23,9 @@ LAYERS = [
     "store",
     "store/opening",
     "store/lookup",
+    # The page primitives stand below every subsystem that prints (the
+    # record window's pages among them); the printouts stay in printing.
+    "printing/page",
     "entry",
     "student",
     "printing",

@@ -20,13 +20,6 @@ std::string RuleLine(std::size_t n, char c) {
     return std::string(n, c);
 }
 
-std::string NumberText(long n) {
-    std::string text = std::to_string(n);
-    if (n >= 0)
-        text.insert(text.begin(), ' ');
-    return text;
-}
-
 std::string BoolText(bool value) {
     return value ? "True" : "False";
 }

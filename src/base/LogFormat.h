@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "platform/Clock.h"
 
 namespace varsen {
@@ -16,8 +17,6 @@ constexpr std::size_t kPrintZoneWidth = 14;
 std::string PrintZoneLine(const std::vector<std::string>& items);
 // A line of `n` copies of `c` ("=======").
 std::string RuleLine(std::size_t n, char c = '=');
-// A number joined into text: a blank in place of the plus sign (" 5", "-5").
-std::string NumberText(long n);
 std::string BoolText(bool value);  // "True" / "False"
 // The system's short date (M/D/YYYY month-first, else D/M/YYYY), its long
 // time (h:mm:ss AM/PM month-first, else HH:mm:ss) and the two joined by a blank.

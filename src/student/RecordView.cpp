@@ -3,11 +3,11 @@
 // fields brought up to date and the ethnic code put in capitals.
 #include "student/RecordView.h"
 
-#include <charconv>
 #include <system_error>
 
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
@@ -58,16 +58,6 @@ bool Contains(std::string_view text, std::string_view part) {
 
 std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
-// The number a text begins with (an optional sign, then digits); 0 when none.
-int LeadingNumber(std::string_view text) {
-    int value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++begin;
-    std::from_chars(begin, text.data() + text.size(), value);
-    return value;
 }
 
 std::uint32_t NameColour(char mark) {

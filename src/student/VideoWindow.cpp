@@ -7,6 +7,7 @@
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
+#include "printing/page/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/NameOrder.h"
@@ -99,24 +100,25 @@ OwesEdit EditConsequenceOwed(Workspace& ws, OwesBox box, bool ticked) {
     return edit;
 }
 
-void PrintInternalCodes(const Workspace& ws, const StudentRecord& student, long recordNumber,
+void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long recordNumber,
                         PrintSurface& printer) {
-    printer.PrintLine(NameToFirstLast(student.StudentName()) + " " + ws.dates.dj + " " + ws.dates.dt);
-    printer.PrintLine(ws.settings.SchoolName + NumberText(recordNumber));
-    printer.PrintLine("");
-    printer.PrintLine(std::string(kInternalCodesHeading));
-    printer.PrintLine("");
+    PagePrinter page(printer, ws.settings);
+    page.PrintLine(NameToFirstLast(student.StudentName()) + " " + ws.dates.dj + " " + ws.dates.dt);
+    page.PrintLine(ws.settings.SchoolName + NumberText(recordNumber));
+    page.PrintLine("");
+    page.PrintLine(kInternalCodesHeading);
+    page.PrintLine("");
     for (std::size_t i = 0; i < kHistoryCells; ++i) {
-        printer.PrintText(student.Cell(i));
-        printer.PrintLine("  " + std::string(12, '_'));
-        printer.PrintLine("");
+        page.PrintText(student.Cell(i));
+        page.PrintLine("  " + std::string(12, '_'));
+        page.PrintLine("");
     }
-    printer.PrintLine(std::string(40, '_'));
-    printer.PrintLine("");
-    printer.PrintLine("");
-    printer.PrintLine("For assistance call " + ws.support.Phone + ".");
-    printer.PrintLine("Or write to " + ws.support.Email + ".");
-    printer.EndDocument();
+    page.PrintLine(std::string(40, '_'));
+    page.PrintLine("");
+    page.PrintLine("");
+    page.PrintLine("For assistance call " + ws.support.Phone + ".");
+    page.PrintLine("Or write to " + ws.support.Email + ".");
+    page.EndPageOrDoc(true);
 }
 
 void RecordWindowClosed(Workspace& ws, bool lostRecordView) {

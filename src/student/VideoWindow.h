@@ -60,7 +60,7 @@ inline constexpr std::string_view kInternalCodesHeading = "Internal codes, maind
 // The page of a student's 22 stored history cells, each with a line to write
 // on, headed by the name, the date and the record number and closed by the
 // support contact lines; one print document.
-void PrintInternalCodes(const Workspace& ws, const StudentRecord& student, long recordNumber,
+void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long recordNumber,
                         PrintSurface& printer);
 
 // The user closed the record window (Close, its close box, Another Record):

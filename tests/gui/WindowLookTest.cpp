@@ -28,6 +28,10 @@
 #include "gui/ClippedText.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmCancelOverlay.h"
+#include "printing/gui/frmPrintCancel.h"
+#include "printing/gui/frmPrintQuality.h"
+#include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
@@ -187,6 +191,21 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->PrintLine("Checking the extension file");
              return window;
          }},
+        {"frmQuicky",
+         [&] {
+             return std::make_unique<frmQuicky>(fakes.prompter,
+                                                "Minor File Repair: Maindata contained blank entries. File "
+                                                "rebuilt. Please relaunch your program.");
+         }},
+        {"frmPrintCancel",
+         [&] {
+             auto window = std::make_unique<frmPrintCancel>(fakes.prompter);
+             window->Show("Printing report for abc", 100);
+             window->SetValue(40);
+             return window;
+         }},
+        {"frmCancelOverlay", [&] { return std::make_unique<frmCancelOverlay>(fakes.printer); }},
+        {"frmPrintQuality", [&] { return std::make_unique<frmPrintQuality>(ws); }},
     };
 
     for (const Case& c : cases) {

@@ -154,12 +154,17 @@ TEST_F(SettingsFixture, OptionLettersPrinterWordsAndSignatures) {
         EXPECT_EQ(ws.settings.SignatureRequests, value) << line;
     }
 
-    // "~" takes the bottom limit from the printer's page.
+    // "~" takes the bottom limit from the printer's page; without a printer
+    // installed (printouts going to files) the fixed limit stands.
     auto lines = GoldenLines();
     lines[1] = "x:~e";
     WriteSettings(lines);
+    fakes.printer.pageHeight = 15840;
     VRSdata(ws);
-    EXPECT_EQ(ws.settings.PageBottom, fakes.printer.PageHeight() - 1226);
+    EXPECT_EQ(ws.settings.PageBottom, 14614);
+    fakes.printer.printerInstalled = false;
+    VRSdata(ws);
+    EXPECT_EQ(ws.settings.PageBottom, 14370);
 }
 
 TEST(SettingsStages, DigitsOneToSevenAreBitsOneToSeven) {

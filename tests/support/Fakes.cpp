@@ -95,10 +95,37 @@ void RecordingPrintSurface::NewPage() {
     x = 0;
     y = 0;
 }
+void RecordingPrintSurface::EndDocument() {
+    ended = true;
+    ++documentsEnded;
+    documentStart = items.size();
+}
+void RecordingPrintSurface::SetLandscape(bool l) {
+    if (l != landscape)
+        std::swap(pageWidth, pageHeight);
+    landscape = l;
+}
+void RecordingPrintSurface::SetQuality(int code) {
+    quality = code;
+    items.push_back({page, x, y, std::to_string(code), "quality", bold, size});
+}
+// Like the printer, a cancelled document leaves nothing behind.
+void RecordingPrintSurface::CancelDocument() {
+    ++cancelled;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(documentStart, items.size())),
+                items.end());
+}
+// The item's text is the box's far corner and the picture's pixel size.
+void RecordingPrintSurface::PaintImage(const PrintImage& image, int px, int py, int width, int height) {
+    items.push_back({page, px, py,
+                     std::to_string(px + width) + "," + std::to_string(py + height) + " " +
+                         std::to_string(image.width) + "x" + std::to_string(image.height),
+                     "image", bold, size});
+}
 std::vector<std::string> RecordingPrintSurface::TextsOnPage(int p) const {
     std::vector<std::string> out;
     for (const auto& it : items) {
-        if (it.page == p && it.kind != "rule" && it.kind != "box")
+        if (it.page == p && (it.kind == "line" || it.kind == "text" || it.kind == "centred"))
             out.push_back(it.text);
     }
     return out;

@@ -76,7 +76,7 @@ public:
     struct Item {
         int page, x, y;
         std::string text;
-        std::string kind;  // "line", "text", "centred", "rule", "box"
+        std::string kind;  // "line", "text", "centred", "rule", "box", "image", "quality"
         bool bold;
         double size;
     };
@@ -95,10 +95,17 @@ public:
     void Line(int x1, int y1, int x2, int y2) override;
     void FilledBox(int x1, int y1, int x2, int y2) override;
     void NewPage() override;
-    void EndDocument() override { ended = true; }
+    void EndDocument() override;
     int PageWidth() const override { return pageWidth; }
     int PageHeight() const override { return pageHeight; }
     int Page() const override { return page; }
+    bool PrinterInstalled() const override { return printerInstalled; }
+    void SetLandscape(bool l) override;
+    bool Landscape() const override { return landscape; }
+    void SetQuality(int code) override;
+    int Quality() const override { return quality; }
+    void CancelDocument() override;
+    void PaintImage(const PrintImage& image, int x, int y, int width, int height) override;
 
     // The texts of one page in print order.
     std::vector<std::string> TextsOnPage(int p) const;
@@ -110,6 +117,12 @@ public:
     int x = 0, y = 0, page = 1;
     int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
     bool ended = false;
+    int documentsEnded = 0;    // every EndDocument
+    int cancelled = 0;         // every CancelDocument
+    size_t documentStart = 0;  // the first item of the current document
+    bool printerInstalled = true;
+    bool landscape = false;
+    int quality = kQualityHigh;
 };
 
 // Keeps every request sent to the publisher; the privilege warning is the

@@ -6,14 +6,16 @@
 
 #include "app/MainWindowHelp.h"
 #include "app/UnclearedSlips.h"
-#include "app/gui/ScreenCatchUp.h"
 #include "app/gui/frmTestDir.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/HiddenActions.h"
+#include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "sharing/TimerTicks.h"
 #include "store/lookup/StudentLookup.h"
@@ -254,6 +256,11 @@ void frmMain::ShowArchiveNotice(Workspace&, const std::string& text) {
 void frmMain::ShowVerificationWindow(Workspace& ws) {
     frmTestDir window(ws, this);
     window.ShowModal();
+}
+
+void frmMain::ShowTimedNotice(Workspace& ws, const std::string& text) {
+    // Over the window in use, which has the focus back when the notice closes.
+    ShowQuicky(*ws.platform.prompter, text, DialogParent(this));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

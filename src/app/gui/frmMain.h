@@ -41,6 +41,8 @@ public:
     // The data file verification window, modal; ends the program when the
     // window ended it.
     void ShowVerificationWindow(Workspace& ws) override;
+    // The "Please Note" notice (frmQuicky), modal; it closes by itself.
+    void ShowTimedNotice(Workspace& ws, const std::string& text) override;
 
     QWidget* background;  // the window's own surface
     QWidget* Picture1;

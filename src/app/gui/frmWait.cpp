@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/gui/ScreenCatchUp.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
 
 namespace varsen {

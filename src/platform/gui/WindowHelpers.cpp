@@ -58,20 +58,30 @@ QColor BackColor(const QWidget* control) {
     return control->palette().color(QPalette::Base);
 }
 
-QFont FormFont(std::string_view name, double points, bool bold) {
+void SetFontFaces(QFont& font, std::string_view name) {
     const bool fixedPitch = name.starts_with("Courier") || name == "Lucida Console" || name == "Terminal";
-    QFont font;
+    const bool serif =
+        name.size() >= 5 && QString::fromLatin1(name.data(), 5).compare("times", Qt::CaseInsensitive) == 0;
     // The first a desktop has, in this order: fontconfig also takes the
     // names of the faces the forms name to the metric-compatible ones.
     if (fixedPitch) {
         font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
                           QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
         font.setStyleHint(QFont::TypeWriter);
+    } else if (serif) {
+        font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                          QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
+        font.setStyleHint(QFont::Serif);
     } else {
         font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
                           QStringLiteral("DejaVu Sans")});
         font.setStyleHint(QFont::SansSerif);
     }
+}
+
+QFont FormFont(std::string_view name, double points, bool bold) {
+    QFont font;
+    SetFontFaces(font, name);
     font.setPixelSize(static_cast<int>(std::lround(points * kPixelsPerPoint)));
     font.setBold(bold);
     return font;

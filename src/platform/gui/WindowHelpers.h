@@ -54,6 +54,10 @@ QColor BackColor(const QWidget* control);
 // name ("Courier", "Courier New", "Lucida Console") becomes a fixed-pitch
 // face, so that text set out in columns stays aligned.
 QFont FormFont(std::string_view name, double points, bool bold = false);
+// The faces FormFont picks for a name, set on `font`: besides the sans and
+// fixed-pitch faces, a "Times" name (printouts use "times new roman" and
+// "times") becomes a serif face metric-compatible with it.
+void SetFontFaces(QFont& font, std::string_view name);
 
 // The look the forms are laid out for: the program's style (ProgramStyle.h)
 // and the forms' usual font, 8.25-point "MS Sans Serif", as the application's

@@ -190,8 +190,11 @@ void SettingsLoader::ReadOptions() {
     SettingsState& s = settings_;
     s.SpecialRequest = OptionLetters(Read(2));
     Trace("SpecialRequest$=" + s.SpecialRequest);
-    if (s.SpecialRequest.find('~') != std::string::npos && sources_.platform.printer) {
-        s.PageBottom = sources_.platform.printer->PageHeight() - kPrinterBottomMarginTwips;
+    // Without a printer (documents going to files instead) the page keeps the
+    // fixed bottom limit.
+    const PrintSurface* printer = sources_.platform.printer;
+    if (s.SpecialRequest.find('~') != std::string::npos && printer && printer->PrinterInstalled()) {
+        s.PageBottom = printer->PageHeight() - kPrinterBottomMarginTwips;
     }
 }
 

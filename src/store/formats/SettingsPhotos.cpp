@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Paths.h"
 #include "base/PhotoExchange.h"
 #include "store/formats/SettingsLoader.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr std::size_t kPhotoWordLine = 12;
 constexpr std::size_t kPhotoLinkLine = 13;
 constexpr std::size_t kPhotoFolderLine = 14;
-
-// The number a text begins with, as the counter and ratio files hold it
-// (leading blanks passed over; no number reads as 0).
-double LeadingNumber(const std::string& text) {
-    const char* begin = text.c_str();
-    while (*begin == ' ')
-        ++begin;
-    return std::strtod(begin, nullptr);
-}
 
 bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
@@ -114,7 +106,7 @@ void SettingsLoader::LinkPhotos() {
         if (!lines)
             return PhotoFailed();
         if (!lines->empty())
-            s.PhotoRatio = LeadingNumber(lines->front());
+            s.PhotoRatio = LeadingDecimal(lines->front());
     }
 
     auto linkLines = ReadTextLines(link);
@@ -142,7 +134,7 @@ void SettingsLoader::ExchangePhotos() {
     auto localLines = ReadTextLines(localCounter);
     if (!localLines)
         return PhotoFailed();
-    long local = localLines->empty() ? 0 : static_cast<long>(LeadingNumber(localLines->front()));
+    long local = localLines->empty() ? 0 : LeadingNumber(localLines->front());
 
     // A counter is raised only once its side holds the photos and the link
     // file: a copy that fails leaves the counters apart, so the next start

@@ -30,6 +30,7 @@ struct SettingsState {
     int PageBottom = 14370;
     int PageWidth = 0;
     std::string BodyFontSize = "7";
+    std::string TitleFontSize = "14";  // the loader leaves it; a slip page sets it
     std::array<std::string, 5> VarsenAliases{"", "One", "Two", "Three", "Four"};  // entries 1 to 4
     bool CANADA = false;
     std::string VarsenTerm = "Varsen";

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -56,26 +57,20 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A number read by its leading digits; no digits read as 0. Kept far below
-// the int range so that the packed line 3 cannot overflow.
-int LeadingNumber(std::string_view text) {
-    constexpr long long kCap = 999'999'999;
-    long long n = 0;
-    for (char c : text) {
-        if (!IsDigit(c))
-            break;
-        n = std::min(kCap, n * 10 + (c - '0'));
-    }
-    return static_cast<int>(n);
+// Site values are counts and packed digits, never below 0; the leading
+// number is held far below the int range, so the packed line 3 cannot
+// overflow.
+int LeadingInt(std::string_view text) {
+    return static_cast<int>(std::max(0L, LeadingNumber(text)));
 }
 
 // "days" or "days:count"; without ':' the count is `defaultCount`, or the
 // days themselves when defaultCount is negative.
 void ReadDaysAndCount(std::string_view text, int& days, int& count, int defaultCount) {
     std::size_t colon = text.find(':');
-    days = LeadingNumber(text.substr(0, colon));
+    days = LeadingInt(text.substr(0, colon));
     if (colon != std::string_view::npos) {
-        count = LeadingNumber(text.substr(colon + 1));
+        count = LeadingInt(text.substr(colon + 1));
     } else {
         count = defaultCount < 0 ? days : defaultCount;
     }
@@ -193,11 +188,11 @@ bool ReadItemSection(SettingLineReader& reader, ItemLists lists, std::vector<Ref
 void ReadHeader(const std::array<std::string, kHeaderLines>& h, SiteState& s) {
     s.PersonInCharge = h[0];
     s.SaveTime = h[1] == "1";
-    int packed = LeadingNumber(h[2]);
+    int packed = LeadingInt(h[2]);
     // Level One's maximum rides in the thousands of level Two's.
     s.VarsenOneMax = packed > 1000 ? (packed - 1) / 1000 : 0;
     s.VarsenTwoMax = packed - s.VarsenOneMax * 1000;
-    s.VarsenThreeMax = LeadingNumber(h[3]);
+    s.VarsenThreeMax = LeadingInt(h[3]);
     // h[4], the first count of level Four, follows from level Three.
     s.CallHomeOn = h[5];
     ReadDaysAndCount(h[6], s.CallHomeDays, s.CallHomeEvents, kDefaultCallHomeEvents);
@@ -206,7 +201,7 @@ void ReadHeader(const std::array<std::string, kHeaderLines>& h, SiteState& s) {
     s.IncludeGroupRating = h[9];
     s.ImprovedVarsenOption = h[10];
     s.VerificationCode = h[kCodeLineIndex];
-    s.NumberOfLists = LeadingNumber(h[12]);
+    s.NumberOfLists = LeadingInt(h[12]);
 }
 
 // The tail may be short in files of older releases; missing values keep the
@@ -225,7 +220,7 @@ void ReadTail(SettingLineReader& reader, SiteState& s) {
     }
     s.WindowCutoff = 0;
     if (auto fading = reader.Next())
-        s.FadingDays = LeadingNumber(*fading);
+        s.FadingDays = LeadingInt(*fading);
 }
 
 std::vector<std::size_t> OrderByDemerits(const std::string& demerits, std::size_t first) {

@@ -602,7 +602,6 @@ void frmVideo::txtHelpWindowClick() {
 }
 
 void frmVideo::txtHelpWindowDblClick() {
-    // Printing is wired in with the printouts; until then there is no printer.
     if (PrintSurface* printer = ws_.platform.printer)
         PrintInternalCodes(ws_, Shown(),
                            lostRecord_ ? lostRecord_->recordNumber : ws_.store.CurrentRecordNumber, *printer);

@@ -1,4 +1,4 @@
-#include "app/gui/ScreenCatchUp.h"
+#include "platform/gui/ScreenCatchUp.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "platform/gui/QtPrintSurface.h"
+#include "printing/page/PagePrinter.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pages of a PDF file: its page objects (the page tree is "/Pages").
+int PdfPages(const fs::path& file) {
+    const std::string bytes = ReadFileBytes(file).value_or("");
+    const std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        out.push_back(entry.path());
+    return out;
+}
+
+struct QtPrintSurfaceTest : ::testing::Test {
+    QtPrintSurfaceTest() {
+        settings.SchoolName = "Lakeside";
+        settings.PageWidth = 11400;
+        settings.PageBottom = 14370;
+    }
+    test::TempDir dir;
+    test::FakeClock clock{2026, 10, 15};
+    test::FakeLauncher launcher;
+    fs::path folder = dir.Path() / "work" / std::string(kPrintoutsFolderName);
+    std::unique_ptr<QtPrintSurface> printer =
+        QtPrintSurface::ForPdf({[this] { return folder; }, &clock, &launcher});
+    SettingsState settings;
+};
+
+TEST_F(QtPrintSurfaceTest, TwoPageDocumentBecomesATwoPagePdf) {
+    EXPECT_FALSE(printer->PrinterInstalled());
+    PagePrinter page(*printer, settings);
+    printer->SetFont("Times New Roman");
+    printer->SetFontSize(12);
+    page.PrintTopMargin();
+    page.PrintCentered("VRS Call Home List");
+    page.PrintLine("Baker, Ann");
+    page.PrintPageFooter(1, false);
+    EXPECT_EQ(printer->Page(), 2);
+    page.PrintLine("Cole, Ben");
+    page.PrintPageFooter(2, true);
+
+    ASSERT_EQ(FilesIn(folder).size(), 1u);
+    const fs::path pdf = printer->LastPdf();
+    EXPECT_EQ(pdf.filename().string(), "VRS Call Home List 2026-10-15 09.30.00.pdf");
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(launcher.opened, std::vector<std::string>{"doc:" + pdf.string()});
+    EXPECT_EQ(printer->Page(), 1);
+
+    // The same printout in the same second keeps the first file.
+    page.PrintCentered("VRS Call Home List");
+    page.EndPageOrDoc(true);
+    EXPECT_EQ(printer->LastPdf().filename().string(), "VRS Call Home List 2026-10-15 09.30.00 (2).pdf");
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(PdfPages(printer->LastPdf()), 1);
+    EXPECT_EQ(FilesIn(folder).size(), 2u);
+}
+
+TEST_F(QtPrintSurfaceTest, CancelledOrEmptyDocumentsLeaveNoFile) {
+    printer->EndDocument();
+    EXPECT_TRUE(FilesIn(folder).empty());
+
+    printer->PrintLine("Halted");
+    printer->NewPage();
+    printer->CancelDocument();
+    printer->EndDocument();
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_TRUE(launcher.opened.empty());
+
+    // The next document prints as usual.
+    printer->PrintLine("a/b: c");
+    printer->EndDocument();
+    ASSERT_EQ(FilesIn(folder).size(), 1u);
+    EXPECT_EQ(printer->LastPdf().filename().string(), "a b c 2026-10-15 09.30.00.pdf");
+}
+
+TEST_F(QtPrintSurfaceTest, TwipsFontsOrientationAndQuality) {
+    // Letter less a quarter inch all round.
+    EXPECT_EQ(printer->PageWidth(), 11520);
+    EXPECT_EQ(printer->PageHeight(), 15120);
+    printer->SetLandscape(true);
+    EXPECT_TRUE(printer->Landscape());
+    EXPECT_EQ(printer->PageWidth(), 15120);
+    printer->SetLandscape(false);
+
+    printer->SetFont("times new roman");
+    printer->SetFontSize(12);
+    const int twelve = printer->TextHeight();
+    EXPECT_GT(twelve, 240);  // a 12-point line is more than 12 points high
+    EXPECT_LT(twelve, 360);
+    const int plain = printer->TextWidth("Lakeside School");
+    printer->SetBold(true);
+    EXPECT_GT(printer->TextWidth("Lakeside School"), plain);
+    printer->SetFontSize(24);
+    EXPECT_GT(printer->TextWidth("Lakeside School"), 2 * plain - 100);
+
+    printer->SetPosition(100, 200);
+    printer->PrintText("ab");
+    EXPECT_EQ(printer->X(), 100 + printer->TextWidth("ab"));
+    EXPECT_EQ(printer->Y(), 200);
+    printer->PrintLine("c");
+    EXPECT_EQ(printer->X(), 0);
+    EXPECT_EQ(printer->Y(), 200 + printer->TextHeight());
+
+    EXPECT_EQ(printer->Quality(), kQualityHigh);
+    printer->SetQuality(kQualityDraft);
+    EXPECT_EQ(printer->Quality(), kQualityDraft);
+    printer->SetQuality(0);  // no code of the printer interface
+    EXPECT_EQ(printer->Quality(), kQualityDraft);
+
+    PrintImage picture{2, 1, {0xFFFF0000u, 0xFF0000FFu}};
+    printer->PaintImage(picture, 0, 400, 2880, 1440);
+    printer->EndDocument();
+    EXPECT_EQ(PdfPages(printer->LastPdf()), 1);
+}
+
+}  // namespace
+}  // namespace varsen
