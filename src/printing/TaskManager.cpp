@@ -1,11 +1,14 @@
 #include "printing/TaskManager.h"
 
+#include "base/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -71,18 +74,7 @@ StageCaption FitStageCaption(int stage, std::string_view title,
 }
 
 int NumberOfListsFrom(std::string_view box) {
-    std::size_t at = 0;
-    while (at < box.size() && box[at] == ' ')
-        ++at;
-    if (at < box.size() && box[at] == '+')
-        ++at;
-    long value = 0;
-    const std::from_chars_result read = std::from_chars(box.data() + at, box.data() + box.size(), value);
-    if (read.ec == std::errc::result_out_of_range)
-        return box[at] == '-' ? INT_MIN : INT_MAX;
-    if (read.ec != std::errc{})
-        return 0;
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    return static_cast<int>(LeadingNumber(box));
 }
 
 bool CallHomeAllowed(const Workspace& ws) {
