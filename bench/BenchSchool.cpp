@@ -11,7 +11,25 @@
 #include <array>
 #include <vector>
 
+#include "store/Workspace.h"
+#include "store/records/DayCode.h"
+#include "store/records/SchoolYear.h"
+#include "support/Fakes.h"
+
 namespace varsen::bench {
+
+void SetUpBenchWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder) {
+    ws.platform = fakes.Wire();
+    fakes.clock.Set(2027, 7, 31);
+    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
+    TODAY(ws.dates, *ws.platform.clock);
+    ws.paths.WorkingDir = folder;
+    ws.StartUpTrace = false;
+    ws.site.InfractionCodes = "0abcdefgh";
+    ws.site.InfractionDemerits = "012345123";
+    ws.site.MinorCodes = "pqrstu";
+    ws.site.MinorDemerits = "112233";
+}
 
 const BenchSchool& SharedSchool() {
     static const BenchSchool school;

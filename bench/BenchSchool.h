@@ -10,6 +10,13 @@
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
+namespace varsen {
+struct Workspace;
+namespace test {
+struct FakePlatform;
+}
+}  // namespace varsen
+
 namespace varsen::bench {
 
 // The staff file of the school: the codes the generated entries name.
@@ -35,5 +42,10 @@ void CopySchoolFiles(const BenchSchool& school, const std::filesystem::path& fol
 // before its clock starts calls it, so that a flush inside the timed code
 // does not pay for writing the copy.
 void SyncFiles(const std::filesystem::path& folder);
+
+// A workspace on the school's files in `folder` as the benchmarks use it:
+// today is the last day of the generated histories (31 Jul 2027, "OP"), no
+// start-up trace, and the item codes and demerits the entries name.
+void SetUpBenchWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder);
 
 }  // namespace varsen::bench

@@ -26,20 +26,6 @@ namespace {
 
 constexpr int kBatchEntries = 200;
 
-// Today is the last day of the generated histories (31 Jul 2027, "OP").
-void SetUpWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder) {
-    ws.platform = fakes.Wire();
-    fakes.clock.Set(2027, 7, 31);
-    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
-    TODAY(ws.dates, *ws.platform.clock);
-    ws.paths.WorkingDir = folder;
-    ws.StartUpTrace = false;
-    ws.site.InfractionCodes = "0abcdefgh";
-    ws.site.InfractionDemerits = "012345123";
-    ws.site.MinorCodes = "pqrstu";
-    ws.site.MinorDemerits = "112233";
-}
-
 // Entries for students spread over the school, a fifth of them typed by
 // number, with one to three codes each.
 EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
@@ -81,7 +67,7 @@ void BM_FinishBatchOf200(benchmark::State& state) {
         fakes = std::make_unique<test::FakePlatform>();
         run = std::make_unique<Workspace>();
         Workspace& ws = *run;
-        SetUpWorkspace(ws, *fakes, work->Path());
+        bench::SetUpBenchWorkspace(ws, *fakes, work->Path());
         LoadStaffTable(ws.staff, ws.paths.WorkingDir);
         ws.store.RecordCount = school.built.RecordCount;
         if (ws.store.students.Open(*work / "maindata.dat", kStudentRecordLength) != 0 ||

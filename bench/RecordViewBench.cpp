@@ -21,21 +21,13 @@
 namespace varsen {
 namespace {
 
-// Today is the last day of the generated histories (31 Jul 2027).
+// The benchmarks' workspace with the names of the codes and stages the
+// window shows.
 bool SetUpWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder) {
-    ws.platform = fakes.Wire();
-    fakes.clock.Set(2027, 7, 31);
-    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
-    TODAY(ws.dates, *ws.platform.clock);
-    ws.paths.WorkingDir = folder;
-    ws.StartUpTrace = false;
+    bench::SetUpBenchWorkspace(ws, fakes, folder);
     ws.settings.SchoolName = "Bench School";
-    ws.site.InfractionCodes = "0abcdefgh";
-    ws.site.InfractionDemerits = "012345123";
     ws.site.InfractionNames = {"Absent",   "Late",     "Gum",      "Phone", "Hall",
                                "Language", "Defiance", "Fighting", "Theft"};
-    ws.site.MinorCodes = "pqrstu";
-    ws.site.MinorDemerits = "112233";
     ws.site.MinorNames = {"Talking", "Homework", "Uniform", "Food", "Seat", "Noise"};
     ws.site.ConsequenceTable[1][0] = "Detention";
     ws.site.ConsequenceTable[2][0] = "Saturday School";
