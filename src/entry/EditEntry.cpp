@@ -47,37 +47,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
 }
 
-// Whether `fileName` is a note named after the entry of `stem`: the stem, ".",
-// a note-kind letter and the note ending, without regard to letter case.
-// Another entry's note may begin with the same letters, so the whole name
-// must match.
-bool IsNoteOf(std::string_view fileName, std::string_view stem) {
-    const std::size_t dot = stem.size();
-    return fileName.size() == dot + 2 + kNoteExtensionEnd.size() && fileName[dot] == '.' &&
-           std::isalpha(static_cast<unsigned char>(fileName[dot + 1])) &&
-           EqualNoCase(fileName.substr(0, dot), stem) &&
-           EqualNoCase(fileName.substr(dot + 2), kNoteExtensionEnd);
-}
-
-// The note of an entry in the student's folder. Where notes of entries that
-// differ only in letter case stand side by side, the one spelled exactly as
-// the entry is taken; otherwise the first in name order.
-std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view stem) {
-    std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-        if (item.is_regular_file(ec) && IsNoteOf(item.path().filename().string(), stem))
-            found.push_back(item.path());
-    }
-    if (found.empty())
-        return std::nullopt;
-    std::sort(found.begin(), found.end());
-    const auto exact = std::find_if(found.begin(), found.end(), [&](const std::filesystem::path& note) {
-        return note.filename().string().starts_with(stem);
-    });
-    return exact != found.end() ? *exact : found.front();
-}
-
 // A note as a request names it: the student's folder and the file name,
 // relative to the notes folder, which each workstation reaches by a path of
 // its own.
@@ -146,32 +115,21 @@ std::string StudentIdent(const StudentRecord& student) {
     return "[" + number + "]";
 }
 
-std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws) {
-    const std::filesystem::path base =
-        ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : std::filesystem::path(ws.paths.SharingPath);
-    const std::filesystem::path notes = ResolveFileName(base, "Notes" + UpperAscii(ws.dates.VRSDIR));
-    const std::optional<std::string> number = SafeName(TrimRight(ws.store.CurrentStudent.StudentNumber()));
-    if (!number)
-        return std::nullopt;
-    const std::optional<std::filesystem::path> inside = JoinInside(notes, *number);
-    if (!inside)
-        return std::nullopt;
-    return ResolveFileName(notes, *number);
-}
-
 bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode) {
-    const std::optional<std::filesystem::path> folder = StudentNotesFolder(ws);
+    const std::optional<std::filesystem::path> folder =
+        StudentNotesFolder(ws, ws.store.CurrentStudent.StudentNumber());
     std::error_code ec;
     if (!folder || !std::filesystem::is_directory(*folder, ec))
         return false;
-    const std::string oldStem = NoteFileStem(oldCode);
-    const std::optional<std::filesystem::path> note = FindNote(*folder, oldStem);
-    if (!note)
+    const std::optional<std::filesystem::path> note = FindEntryNote(*folder, oldCode);
+    // A note already kept for the new entry stays, and so does this one.
+    if (!note || FindEntryNote(*folder, newCode))
         return false;
-    const std::string extension = note->filename().string().substr(oldStem.size());
+    const std::string oldName = note->filename().string();
+    const std::string oldStem = oldName.substr(0, oldName.size() - kNoteNeverExtension.size());
+    const std::string extension = oldName.substr(oldStem.size());
     const std::string newName = NoteFileStem(newCode) + extension;
     const std::optional<std::filesystem::path> target = JoinInside(*folder, newName);
-    // A note already named after the new entry stays, and so does this one.
     if (!target || RenameNoReplace(*note, *target) != kFileOk)
         return false;
 

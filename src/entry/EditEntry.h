@@ -85,18 +85,14 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
 // the 28-character name when the record has no number.
 std::string StudentIdent(const StudentRecord& student);
 
-// The current student's notes folder, SharingPath (the working folder when
-// not sharing) + "Notes" + VRSDIR in capitals + the trimmed student number;
-// nullopt when the number makes no safe folder name.
-std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws);
-
-// Gives the note file of the old entry (its whole name in note form: the
-// stem, ".", the kind letter and "xt", in any letter case) the new entry's
-// name with the same extension, when the student's notes folder holds one.
+// Gives the note file of the old entry (found by its whole name: its key or
+// the key notes had before keys became distinct, ".", the print letter and
+// "xt") the new entry's key with the same extension, when the student's
+// notes folder holds one.
 // When UserId is set the publisher is told with two "CMT" requests (the old
 // note removed, the new one copied), each naming the note by the student's
 // folder and the file name, relative to the notes folder.
-// A note of the new name that exists already is never replaced. Returns
+// A note the new entry has already is never replaced. Returns
 // whether a note was renamed.
 bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode);
 

@@ -150,30 +150,6 @@ char SameDaySlip(std::string& history, std::string_view dayCode, char stageChar)
     return 'X';
 }
 
-std::string NoteFileStem(std::string_view entry) {
-    std::string stem(entry);
-    for (char& c : stem) {
-        if (c == ':')
-            c = kNoteColonStandIn;
-    }
-    if (stem.size() >= 3) {
-        switch (stem[2]) {
-            case '<':
-                stem[2] = 'W';
-                break;
-            case '>':
-                stem[2] = 'X';
-                break;
-            case '=':
-                stem[2] = 'Y';
-                break;
-            default:
-                break;
-        }
-    }
-    return SafeName(stem).value_or("_");
-}
-
 std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePathText,
                                           std::string_view entry) {
     const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
@@ -197,16 +173,21 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
     if (SameFile(note, *target))
         return std::nullopt;
 
-    int error = RenameNoReplace(note, *target);
+    // An identical entry may have a note already, under its key or under the
+    // key notes had before: this one is added to it rather than put over it.
+    std::optional<std::filesystem::path> existing = FindEntryNote(note.parent_path(), entry);
+    if (existing && SameFile(note, *existing))
+        return std::nullopt;
+    int error = existing ? kFileAlreadyExists : RenameNoReplace(note, *target);
     if (error == kFileAlreadyExists) {
-        // An identical entry has a note already: this one is added to it
-        // rather than put over it.
+        if (!existing)
+            existing = target;
         auto lines = ReadTextLines(note);
         if (!lines)
             return "The note of " + StudentLabel(ws) + " kept its name " + fileName +
                    ": it could not be read.";
         lines->insert(lines->begin(), std::string());
-        error = AppendTextLines(*target, *lines);
+        error = AppendTextLines(*existing, *lines);
         if (error == kFileOk)
             std::filesystem::remove(note, ec);
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/NotesStore.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/History.h"
 
@@ -35,8 +36,6 @@ struct EncodeResult {
 
 inline constexpr std::string_view kStudentNotFound = "student not found";
 inline constexpr std::string_view kNotEntryLine = "not an entry line";
-// The entry a student's notes are named after, written for a file name.
-inline constexpr char kNoteColonStandIn = '~';
 
 struct EntryLineParts {
     std::string dayCode;   // characters 1-2
@@ -160,18 +159,13 @@ std::size_t FreeCellsAtEnd(std::string_view history);
 // "x"). Any other kind of entry, a link or an empty cell ends the search.
 char SameDaySlip(std::string& history, std::string_view dayCode, char stageChar);
 
-// The file name stem of the note of an entry: ":" written as "~", a third
-// character "<", ">" or "=" written as "W", "X" or "Y", then made safe.
-std::string NoteFileStem(std::string_view entry);
-// A note's file name is its stem, ".", the note-kind letter and this.
-inline constexpr std::string_view kNoteExtensionEnd = "xt";
-
 // Gives the note of a new entry its final name in the note's own folder:
 // the stem of the entry, "." and the note-kind letter (the character before
 // the first "." of the note's file name) and "xt". Only a note in a path
 // that holds the current student's number is renamed; a missing note is
-// left alone. When a note of that name exists already (an identical entry),
-// this note's text is added to it, so that neither is lost. Returns a
+// left alone. When the entry has a note already (an identical entry), under
+// its key or the key it had before keys became distinct, this note's text is
+// added to it, so that neither is lost. Returns a
 // problem to report, if any.
 std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePath, std::string_view entry);
 

@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNotesFolderPrefix = "Notes";
+// The notes window's place is kept only when it is on the screen and tall
+// enough to be used.
+constexpr int kMinKeptHeight = 1000;
 // Enough names for every note one student could be given.
 constexpr int kMaxNoteNames = 1000;
 
@@ -44,20 +46,6 @@ bool Blank(std::string_view text) {
 
 }  // namespace
 
-std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber) {
-    const std::string number = TrimBlanks(studentNumber);
-    const std::optional<std::string> folderName = SafeName(number);
-    if (number.empty() || !folderName)
-        return std::nullopt;
-    const fs::path base = ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
-    const fs::path notes =
-        ResolveFileName(base, std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
-    const std::optional<fs::path> student = JoinInside(notes, *folderName);
-    if (!student)
-        return std::nullopt;
-    return ResolveFileName(notes, student->filename().string());
-}
-
 NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view text,
                                char kind) {
     NoteWriteResult result;
@@ -72,7 +60,9 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
         result.error = FileErrorFromErrno(ec.value());
         return result;
     }
-    const std::string stem = SafeName(TrimBlanks(studentNumber)).value_or(std::string());
+    std::string number(studentNumber);
+    number.erase(number.find_last_not_of(' ') + 1);
+    const std::string stem = SafeName(number).value_or(std::string());
     const std::vector<std::string> lines = SplitLines(text);
     std::string as = "A";
     for (int n = 0; n < kMaxNoteNames; ++n, as += 'A') {
@@ -170,6 +160,19 @@ std::optional<std::array<int, 4>> NotesWindowPlace(const Workspace& ws) {
     if (taken < place.size())
         return std::nullopt;
     return place;
+}
+
+int WriteNotesWindowPlace(const Workspace& ws, const std::array<int, 4>& place) {
+    if (place[0] <= 0 || place[2] <= kMinKeptHeight)
+        return kFileOk;
+    std::error_code ec;
+    fs::create_directories(ws.WorkFile(kPrivateNotesFolder), ec);
+    if (ec)
+        return FileErrorFromErrno(ec.value());
+    std::vector<std::string> lines;
+    for (int value : place)
+        lines.push_back(std::to_string(value));
+    return WriteTextFileAtomic(ws.WorkFile(kNotesPlaceFile), lines);
 }
 
 }  // namespace varsen

@@ -9,22 +9,14 @@
 #include <string_view>
 
 #include "base/NotesWindow.h"
+#include "entry/NotesStore.h"
 
 namespace varsen {
 
 struct Workspace;
 
-// The kind letter of a note for which no showing option was chosen.
-inline constexpr char kPlainNoteKind = 't';
-inline constexpr std::string_view kNoteDraftExtension = ".tmp";
 // Where a school keeps the notes window's place: top, left, height, width.
 inline constexpr std::string_view kNotesPlaceFile = "Private/settings";
-
-// The student's notes folder: "Notes" + the year folder in capitals, in the
-// shared folder (the working folder when not sharing), and in it a folder
-// named after the trimmed student number made safe. nullopt for a blank
-// number or one that names no folder inside the notes folder.
-std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber);
 
 struct NoteWriteResult {
     std::filesystem::path path;  // the new note file; empty when none was written
@@ -55,5 +47,11 @@ void DeleteEntryNote(const Workspace& ws, std::string_view studentNumber, std::s
 // (top, left, height, width in twips), separated by commas or line ends.
 // nullopt when the file is missing or does not hold four numbers.
 std::optional<std::array<int, 4>> NotesWindowPlace(const Workspace& ws);
+
+// Keeps the notes window's place for the next opening, as four lines (top,
+// left, height, width), making the folder "Private" when missing. A place
+// with its top not below the screen's top or a height of 1000 twips or less
+// is not kept (kFileOk, nothing written). Returns a file error number.
+int WriteNotesWindowPlace(const Workspace& ws, const std::array<int, 4>& place);
 
 }  // namespace varsen

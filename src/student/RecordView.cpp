@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNoEthnicCode = "??";
 constexpr std::string_view kGradeCodes = "K123456789ABC";
 constexpr std::string_view kUnknownGrade = "#";
-constexpr std::string_view kAlertNote = "Alert";
 constexpr std::string_view kTrel = "Trel";
 // A "Trel" school counts points down from this many.
 constexpr int kTrelPoints = 20;
@@ -120,7 +119,7 @@ bool HasAlertNote(const Workspace& ws, const StudentRecord& student) {
         return false;
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (LowerAscii(name).starts_with(LowerAscii(kAlertNote) + "."))
+        if (LowerAscii(name).starts_with(LowerAscii(kAlertNoteKey) + "."))
             return true;
     }
     return false;

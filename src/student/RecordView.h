@@ -156,7 +156,8 @@ VideoHistory FillStudentHistoryList(Workspace& ws, bool showAll);
 VideoContent BuildVideoContentReadOnly(Workspace& ws, const StudentRecord& student, long recordNumber,
                                        RecordFile& extensions, bool showAll = false);
 
-// The note key of a history cell as the notes window names its file.
+// The note key of a history cell as the notes window names a new note file;
+// the grid lists an older note under the key it is kept under.
 std::string VideoNoteKey(std::string_view cell);
 
 // The note names of a student's notes folder as the fill tidies it: pending

@@ -66,6 +66,11 @@ std::optional<std::string> ShortNoteName(const std::string& name) {
     if (name.size() <= kNoteEntryLength + kNoteExtensionLength)
         return std::nullopt;
     const std::string extension = name.substr(name.size() - kNoteExtensionLength);
+    // An entry's key longer than its entry is a whole note name already.
+    const std::optional<std::string> keyed =
+        EntryOfNoteStem(name.substr(0, name.size() - kNoteExtensionLength));
+    if (keyed && keyed->size() == kNoteEntryLength)
+        return std::nullopt;
     const std::string entry = NameFromSafeName(name.substr(0, name.size() - kNoteExtensionLength));
     if (entry.size() <= kNoteEntryLength)
         return std::nullopt;
@@ -242,10 +247,25 @@ EntryWindow WindowOf(const Workspace& ws, const StudentRecord& student, std::str
     return window;
 }
 
+// Whether the first names of the listing hold the note of `key`, by its
+// whole name: the key and a print extension.
 bool HasNote(const std::vector<std::string>& names, const std::string& key) {
     const std::size_t searched = std::min(names.size(), kVideoNoteNames);
     return std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(searched),
-                       [&](const std::string& name) { return name.find(key) != std::string::npos; });
+                       [&](const std::string& name) {
+                           return name.size() == key.size() + kNoteExtensionLength && name.starts_with(key) &&
+                                  NotePrintOfExtension(std::string_view(name).substr(key.size()));
+                       });
+}
+
+// The key of a cell's note: the one it is kept under, when only the key
+// notes had before keys became distinct holds it, otherwise its own.
+std::string ListedNoteKey(const std::vector<std::string>& names, std::string_view cell) {
+    const std::string key = VideoNoteKey(cell);
+    if (HasNote(names, key))
+        return key;
+    const std::string legacy = LegacyNoteFileStem(cell);
+    return HasNote(names, legacy) ? legacy : key;
 }
 
 void TellCorrupted(const Workspace& ws, const StudentRecord& student) {
@@ -357,7 +377,7 @@ VideoHistory FillHistory(Workspace& ws, const ViewSource& source, bool showAll) 
         }
 
         VideoRow row;
-        row.noteKey = VideoNoteKey(cell);
+        row.noteKey = ListedNoteKey(noteNames, cell);
         row.hasNote = HasNote(noteNames, row.noteKey);
 
         const std::string day(cell.substr(6, 2));

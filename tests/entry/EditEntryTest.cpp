@@ -8,6 +8,7 @@
 #include "base/Requests.h"
 #include "base/Text.h"
 #include "entry/EditEntry.h"
+#include "entry/NotesStore.h"
 
 namespace varsen::test {
 namespace {
@@ -94,14 +95,15 @@ TEST_F(EditEntryTest, AnEditorSendsEachCodeEditAndTheNoteFollowsTheEntry) {
     EXPECT_EQ(OnDisk(1).Cell(0), newEntry);
     EXPECT_EQ(OnDisk(1).Cell(1), "TabQ.-" + Day(1));
     EXPECT_EQ(OnDisk(1).EditMark(), "X");
+    // The note kept under the entry's former key takes the new entry's key.
     EXPECT_FALSE(std::filesystem::exists(notes / (oldEntry + ".nxt")));
-    EXPECT_TRUE(std::filesystem::exists(notes / (newEntry + ".nxt")));
+    EXPECT_TRUE(std::filesystem::exists(notes / (NoteFileStem(newEntry) + ".nxt")));
 
     using Sent = RecordingRequests::Sent;
     ASSERT_EQ(requests.sent.size(), 4u);
     EXPECT_EQ(requests.sent[0], (Sent{"CMT", "kim", "1001,KILL1001\\" + oldEntry}));
     // The note is named relative to the notes folder, never by this workstation's path.
-    EXPECT_EQ(requests.sent[1], (Sent{"CMT", "kim", "1001,1001\\" + newEntry + ".nxt"}));
+    EXPECT_EQ(requests.sent[1], (Sent{"CMT", "kim", "1001,1001\\" + NoteFileStem(newEntry) + ".nxt"}));
     EXPECT_EQ(requests.sent[2], (Sent{"EDI", "kim", "[1001]," + oldEntry + "," + newEntry}));
     EXPECT_EQ(requests.sent[3], (Sent{"EDI", "kim", "[1001],TabP.-" + Day(1) + ",TabQ.-" + Day(1)}));
 }
@@ -119,18 +121,19 @@ TEST_F(EditEntryTest, OnlyTheWholeNoteNameOfTheEditedEntryMovesWithIt) {
     for (const std::string& other : others)
         dir.Write(notesName + other, "another\r\n");
     EXPECT_EQ(Change(EntryEditor::Infraction, 1, 'C').status, EditEntryStatus::Done);
-    EXPECT_TRUE(std::filesystem::exists(notes / (newEntry + ".nxt")));
+    EXPECT_TRUE(std::filesystem::exists(notes / (NoteFileStem(newEntry) + ".nxt")));
     EXPECT_FALSE(std::filesystem::exists(notes / (oldEntry + ".nxt")));
     for (const std::string& other : others)
         EXPECT_TRUE(std::filesystem::exists(notes / other)) << other;
 
-    // A note whose name differs from the entry's only in letter case is still
-    // its note, and keeps its extension.
-    const std::string upperNote = UpperAscii("DcdB2X" + Day(30)) + ".Pxt";
+    // A note whose name differs from the entry's only in letter case belongs
+    // to another entry and stays; the entry's own note keeps its extension.
+    const std::string upperNote = UpperAscii("DcdB2X" + Day(30)) + ".axt";
     dir.Write(notesName + upperNote, "older\r\n");
+    dir.Write(notesName + NoteFileStem("DcdB2X" + Day(30)) + ".cxt", "own\r\n");
     EXPECT_EQ(Change(EntryEditor::Infraction, 9, 'D').status, EditEntryStatus::Done);
-    EXPECT_TRUE(std::filesystem::exists(notes / ("DcdD2X" + Day(30) + ".Pxt")));
-    EXPECT_FALSE(std::filesystem::exists(notes / upperNote));
+    EXPECT_EQ(dir.Read(notesName + NoteFileStem("DcdD2X" + Day(30)) + ".cxt"), "own\r\n");
+    EXPECT_TRUE(std::filesystem::exists(notes / upperNote));
 }
 
 TEST_F(EditEntryTest, ARoleThatMayNotChangeAHistoryIsWarnedAndNothingIsWritten) {

@@ -77,7 +77,7 @@ TEST_F(EncodersTest, ABatchOfThreeStudentsWritesEntriesDemeritsLevelAndStage) {
     EXPECT_EQ(baker.demerits, "5");
     EXPECT_EQ(baker.byte, 3);  // owed, stage 1
     EXPECT_EQ(baker.level, 2);
-    EXPECT_EQ(dir.Read("NotesVRS08/1001/DabB1XDB.txt"), "Kept arguing.\r\n");
+    EXPECT_EQ(dir.Read("NotesVRS08/1001/" + NoteFileStem("DabB1XDB") + ".txt"), "Kept arguing.\r\n");
     EXPECT_FALSE(std::filesystem::exists(notes / "1001At.tmp"));
 
     // C weighs 2: non-progressive, no stage, the pending mark in StageMarks.

@@ -75,7 +75,7 @@ TEST_F(EntryBatchTest, EntryLinesCarryDayCodeNoteNumberStaffKeyCodesAndStudent) 
     EXPECT_EQ(built.entryOf, (std::vector<std::size_t>{2, 0, 1}));
 }
 
-TEST_F(EntryBatchTest, NoteFileNamesFromEntriesAreSafe) {
+TEST_F(EntryBatchTest, FormerNoteFileNamesFromEntriesAreSafe) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"DabB1XDB", "DabB1XDB"},
         {"Da<:1xDB", "DaW%7E1xDB"},
@@ -83,7 +83,7 @@ TEST_F(EntryBatchTest, NoteFileNamesFromEntriesAreSafe) {
         {"D/..1X..", "D%2F..1X.."},
     };
     for (const auto& [entry, stem] : cases)
-        EXPECT_EQ(NoteFileStem(entry), stem) << entry;
+        EXPECT_EQ(LegacyNoteFileStem(entry), stem) << entry;
 }
 
 TEST_F(EntryBatchTest, ThePublishersBatchLogNeverReplacesAnother) {

@@ -1,0 +1,182 @@
+#include "entry/NotesStore.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNotesFolderPrefix = "Notes";
+constexpr char kSmallLetterMark = '_';
+constexpr char kEscapeMark = '%';
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+bool IsSmall(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string TrimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+int HexValue(char c) {
+    const std::size_t at = kHexDigits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// Whether `fileName` is the note of `key`: the key exactly, ".", a print
+// letter and "xt" in any letter case.
+bool IsNoteOf(std::string_view fileName, std::string_view key) {
+    const std::size_t dot = key.size();
+    if (fileName.size() != dot + 2 + kNoteExtensionEnd.size() || fileName.substr(0, dot) != key)
+        return false;
+    return NotePrintOfExtension(fileName.substr(dot)).has_value();
+}
+
+}  // namespace
+
+char NotePrintLetter(NotePrint print) {
+    switch (print) {
+        case NotePrint::Next:
+            return 'n';
+        case NotePrint::WhileCurrent:
+            return 'c';
+        case NotePrint::Always:
+            return 'a';
+        case NotePrint::Never:
+            break;
+    }
+    return kPlainNoteKind;
+}
+
+std::string NotePrintExtension(NotePrint print) {
+    return std::string(1, '.') + NotePrintLetter(print) + std::string(kNoteExtensionEnd);
+}
+
+std::optional<NotePrint> NotePrintOfExtension(std::string_view extension) {
+    const std::string lower = LowerAscii(extension);
+    for (NotePrint print : {NotePrint::Never, NotePrint::Next, NotePrint::WhileCurrent, NotePrint::Always}) {
+        if (lower == NotePrintExtension(print))
+            return print;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber) {
+    const std::string number = TrimRight(studentNumber);
+    const std::optional<std::string> folderName = SafeName(number);
+    if (number.empty() || !folderName)
+        return std::nullopt;
+    const fs::path base = ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
+    const fs::path notes =
+        ResolveFileName(base, std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
+    const std::optional<fs::path> student = JoinInside(notes, *folderName);
+    if (!student)
+        return std::nullopt;
+    return ResolveFileName(notes, student->filename().string());
+}
+
+std::optional<fs::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber) {
+    const std::string number = TrimRight(studentNumber);
+    const std::optional<std::string> name = SafeName(number);
+    if (number.empty() || !name)
+        return std::nullopt;
+    return JoinInside(ws.WorkFile(kPrivateNotesFolder), *name);
+}
+
+std::string NoteFileStem(std::string_view entry) {
+    std::string stem;
+    for (char c : entry) {
+        if (IsCapital(c) || IsDigit(c) || c == '-') {
+            stem += c;
+        } else if (IsSmall(c)) {
+            stem += kSmallLetterMark;
+            stem += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            stem += kEscapeMark;
+            stem += kHexDigits[byte >> 4];
+            stem += kHexDigits[byte & 15];
+        }
+    }
+    return stem.empty() ? std::string(1, kSmallLetterMark) : stem;
+}
+
+std::optional<std::string> EntryOfNoteStem(std::string_view stem) {
+    std::string entry;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        const char c = stem[i];
+        if (IsCapital(c) || IsDigit(c) || c == '-') {
+            entry += c;
+        } else if (c == kSmallLetterMark && i + 1 < stem.size() && IsSmall(stem[i + 1])) {
+            entry += stem[++i];
+        } else if (c == kEscapeMark && i + 2 < stem.size() && HexValue(stem[i + 1]) >= 0 &&
+                   HexValue(stem[i + 2]) >= 0) {
+            entry += static_cast<char>(HexValue(stem[i + 1]) * 16 + HexValue(stem[i + 2]));
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (entry.empty())
+        return std::nullopt;
+    return entry;
+}
+
+std::string LegacyNoteFileStem(std::string_view entry) {
+    std::string stem(entry);
+    std::replace(stem.begin(), stem.end(), ':', '~');
+    if (stem.size() >= 3) {
+        switch (stem[2]) {
+            case '<':
+                stem[2] = 'W';
+                break;
+            case '>':
+                stem[2] = 'X';
+                break;
+            case '=':
+                stem[2] = 'Y';
+                break;
+            default:
+                break;
+        }
+    }
+    return SafeName(stem).value_or("_");
+}
+
+std::optional<fs::path> FindNote(const fs::path& folder, std::string_view key) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && IsNoteOf(it->path().filename().string(), key))
+            found.push_back(it->path());
+    }
+    if (found.empty())
+        return std::nullopt;
+    return *std::min_element(found.begin(), found.end());
+}
+
+std::optional<fs::path> FindEntryNote(const fs::path& folder, std::string_view entry) {
+    if (std::optional<fs::path> note = FindNote(folder, NoteFileStem(entry)))
+        return note;
+    return FindNote(folder, LegacyNoteFileStem(entry));
+}
+
+}  // namespace varsen

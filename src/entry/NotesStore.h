@@ -1,0 +1,79 @@
+#pragma once
+// The notes store on disk: where a student's notes lie, how a note file is
+// named after its entry, and what each extension of a note file means.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+
+// When the student report prints a note; the extension of its file says.
+enum class NotePrint { Never, Next, WhileCurrent, Always };
+
+inline constexpr std::string_view kNoteNeverExtension = ".txt";    // never printed (unless always asked)
+inline constexpr std::string_view kNoteNextExtension = ".nxt";     // printed once, then ".txt"
+inline constexpr std::string_view kNoteCurrentExtension = ".cxt";  // printed while its entry is current
+inline constexpr std::string_view kNoteAlwaysExtension = ".axt";   // printed on every report
+inline constexpr std::string_view kNoteDeletedExtension = ".del";  // a note saved empty, offered back
+inline constexpr std::string_view kNoteDraftExtension = ".tmp";    // a note of an entry not yet recorded
+// A print extension is ".", the print letter and this.
+inline constexpr std::string_view kNoteExtensionEnd = "xt";
+// The print letter of a note for which no print option was chosen.
+inline constexpr char kPlainNoteKind = 't';
+
+// The keys of a student's own notes.
+inline constexpr std::string_view kGeneralNoteKey = "General";
+inline constexpr std::string_view kAlertNoteKey = "Alert";
+// The folder of the working folder that holds the private notes and the
+// notes window's place; never sent to the publisher.
+inline constexpr std::string_view kPrivateNotesFolder = "Private";
+
+// The print letter of an option ("t", "n", "c", "a") and its extension.
+char NotePrintLetter(NotePrint print);
+std::string NotePrintExtension(NotePrint print);
+// The print option of a file extension (".txt", ".nxt", ".cxt", ".axt" in
+// any letter case); nullopt for any other extension.
+std::optional<NotePrint> NotePrintOfExtension(std::string_view extension);
+
+// The student's notes folder: "Notes" + the year folder in capitals, in the
+// shared folder (the working folder when not sharing), and in it a folder
+// named after the student number without trailing blanks, made safe.
+// nullopt for a blank number or one that names no folder inside the notes
+// folder.
+std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber);
+
+// The private note of a student without its extension: "Private" of the
+// working folder and the student number made safe; nullopt as above.
+std::optional<std::filesystem::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber);
+
+// The key (file name without extension) of the note of an entry. Distinct
+// entries get distinct keys even where the folder ignores letter case: a
+// capital letter, a digit and "-" stand for themselves, a small letter is
+// written "_" and the letter, every other character "%" and two capital hex
+// digits. No key holds a path separator, a wildcard or a dot.
+std::string NoteFileStem(std::string_view entry);
+
+// The entry a key of NoteFileStem stands for; nullopt when `stem` is no
+// such key.
+std::optional<std::string> EntryOfNoteStem(std::string_view stem);
+
+// The key notes of entries were given before keys became distinct: ":" as
+// "~", a third character "<", ">" or "=" as "W", "X" or "Y", then made safe.
+// Notes kept under these keys are still found.
+std::string LegacyNoteFileStem(std::string_view entry);
+
+// The note of `key` in `folder`: the file named exactly the key, "." and a
+// print letter and "xt" (the extension in any letter case). Where more than
+// one such file exists the one with the lowest print letter is taken, so
+// the choice never hangs on the order of a listing.
+std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view key);
+
+// The note of an entry: under its key, or failing that under the key it had
+// before keys became distinct.
+std::optional<std::filesystem::path> FindEntryNote(const std::filesystem::path& folder,
+                                                   std::string_view entry);
+
+}  // namespace varsen
