@@ -43,6 +43,10 @@ public:
     virtual void FilledBox(int x1, int y1, int x2, int y2) = 0;
     virtual void NewPage() = 0;
     virtual void EndDocument() = 0;
+    // Whether the document last ended went to the printer (or its file was
+    // written) whole. A printout whose record changes depend on the paper
+    // asks this before it writes them.
+    virtual bool DocumentAccepted() const = 0;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
     virtual int Page() const = 0;

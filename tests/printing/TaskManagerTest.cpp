@@ -138,8 +138,10 @@ TEST_F(TaskManagerTest, TasksRunInOrderAndOnlyWithTheirPrintouts) {
 
     // Without their printouts the ticked tasks are passed over.
     ran.clear();
-    EXPECT_EQ(RunPrintTasks(ws, choice, DayPrintouts()), PrintTasksOutcome::Done);
+    EXPECT_EQ(RunPrintTasks(ws, choice, PrintTaskPrinters{}), PrintTasksOutcome::Done);
     EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(DayPrintouts().Has(PrintTask::Slips));
+    EXPECT_FALSE(DayPrintouts().Has(PrintTask::Attendance));
 
     // Attendance lists alone: the task manager builds the list first.
     choice.slips = choice.callHome = choice.autoReports = false;

@@ -268,18 +268,26 @@ TEST(SiteFileParse, TailWithAndWithoutStageNote) {
         Lines tail;
         std::string word, note;
         int fading;
+        std::size_t refused = 0;
     };
     const Case cases[] = {
         {{"XXX", "no", "no", "yes", "AB:Bring your planner", "14"}, "Minor", "AB:Bring your planner", 14},
         {{"xxx", "no", "no", "no", "14"}, "Minor", "no", 14},
         {{"Tardies", "no", "no", "No", "5"}, "Tardies", "no", 5},
         {{"xxx", "no", "no"}, "Minor", "no", 0},  // an older file without the last two lines
+        // A note without ":" is kept as written, and the load tells of it.
+        {{"xxx", "no", "no", "yes", "Bring your planner", "14"}, "Minor", "Bring your planner", 14, 1},
     };
     for (const Case& c : cases) {
         Lines lines = GoldenLines();
         lines.erase(lines.end() - 6, lines.end());
         lines.insert(lines.end(), c.tail.begin(), c.tail.end());
-        SiteState s = Parse(lines);
+        SiteLoadResult r;
+        SiteState s = Parse(lines, &r);
+        ASSERT_EQ(r.refused.size(), c.refused) << c.tail[0];
+        if (c.refused) {
+            EXPECT_EQ(r.refused[0].text, c.note);
+        }
         EXPECT_EQ(s.MinorTypeText, c.word);
         EXPECT_EQ(s.StageNoteMessage, c.note);
         EXPECT_EQ(s.FadingDays, c.fading) << c.tail[0];

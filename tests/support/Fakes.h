@@ -96,6 +96,7 @@ public:
     void FilledBox(int x1, int y1, int x2, int y2) override;
     void NewPage() override;
     void EndDocument() override;
+    bool DocumentAccepted() const override { return accepted; }
     int PageWidth() const override { return pageWidth; }
     int PageHeight() const override { return pageHeight; }
     int Page() const override { return page; }
@@ -118,6 +119,7 @@ public:
     int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
     bool ended = false;
     int documentsEnded = 0;    // every EndDocument
+    bool accepted = true;      // what DocumentAccepted answers: false plays a printer failure
     int cancelled = 0;         // every CancelDocument
     size_t documentStart = 0;  // the first item of the current document
     bool printerInstalled = true;

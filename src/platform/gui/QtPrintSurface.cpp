@@ -238,8 +238,9 @@ void QtPrintSurface::NewPage() {
 
 void QtPrintSurface::Finish(bool keep) {
     const bool printed = painter_.isActive();
-    if (printed)
-        painter_.end();
+    bool ok = keep && !failed_;
+    if (printed && !painter_.end())
+        ok = false;
     if (pdf_ && !pdfPart_.empty()) {
         std::filesystem::path part = pdfPart_;
         pdfPart_.clear();
@@ -248,12 +249,14 @@ void QtPrintSurface::Finish(bool keep) {
         } else {
             // Never over an earlier printout: the same title in the same
             // second gets a number.
+            bool written = false;
             const std::string base = TitleForFileName(title_) + " " + TimeForFileName(pdf_->clock);
             for (int n = 1; n <= kNameTries; ++n) {
                 const std::string name = n == 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
                 const std::filesystem::path target = part.parent_path() / name;
                 const int rc = RenameNoReplace(part, target);
                 if (rc == kFileOk) {
+                    written = true;
                     lastPdf_ = target;
                     if (pdf_->launcher)
                         pdf_->launcher->OpenDocument(target.string());
@@ -262,8 +265,13 @@ void QtPrintSurface::Finish(bool keep) {
                 if (rc != kFileAlreadyExists)
                     break;
             }
+            if (!written) {
+                RemoveFile(part);
+                ok = false;
+            }
         }
     }
+    accepted_ = ok;
     failed_ = false;
     title_.clear();
     page_ = 1;

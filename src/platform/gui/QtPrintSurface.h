@@ -51,6 +51,7 @@ public:
     void FilledBox(int x1, int y1, int x2, int y2) override;
     void NewPage() override;
     void EndDocument() override;
+    bool DocumentAccepted() const override { return accepted_; }
     int PageWidth() const override;
     int PageHeight() const override;
     int Page() const override { return page_; }
@@ -85,6 +86,7 @@ private:
     int x_ = 0, y_ = 0, page_ = 1;
     int quality_ = kQualityHigh;
     bool failed_ = false;            // the current document could not begin
+    bool accepted_ = true;           // the document last ended was printed or written whole
     std::string title_;              // the document's first text, which names its file
     std::filesystem::path pdfPart_;  // the PDF being written, under a name of its own
     int documents_ = 0;              // numbers those names

@@ -206,7 +206,7 @@ void ReadHeader(const std::array<std::string, kHeaderLines>& h, SiteState& s) {
 
 // The tail may be short in files of older releases; missing values keep the
 // defaults of a new file.
-void ReadTail(SettingLineReader& reader, SiteState& s) {
+void ReadTail(SettingLineReader& reader, SiteState& s, std::vector<RefusedSiteLine>& refused) {
     if (auto word = reader.Next())
         s.MinorTypeText = LowerAscii(*word) == kMinorWordStored ? kMinorWordDefault : *word;
     if (auto rule = reader.Next())
@@ -215,8 +215,14 @@ void ReadTail(SettingLineReader& reader, SiteState& s) {
         s.CounselorAlert = *alert;
     s.StageNoteMessage = "no";
     if (auto note = reader.Next(); note && *note == "yes") {
-        if (auto message = reader.Next())
+        if (auto message = reader.Next()) {
             s.StageNoteMessage = *message;
+            // The slips read the stages up to the ":" and the note after it;
+            // without one they print no note.
+            if (message->find(':') == std::string::npos)
+                refused.push_back(
+                    {reader.LineNumber(), *message, "stage note without \":\", printed as no note"});
+        }
     }
     s.WindowCutoff = 0;
     if (auto fading = reader.Next())
@@ -495,7 +501,7 @@ SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& 
         s.DirectAssignTable.push_back(*line);
     }
 
-    ReadTail(reader, s);
+    ReadTail(reader, s, result.refused);
     site = std::move(s);
     return result;
 }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "entry/EncoderFixture.h"
+#include "printing/Slips.h"
+
+namespace varsen::test {
+namespace {
+
+constexpr std::uint8_t kOwedAtStage3 = kOwedBit | (1 << 3);
+
+class SlipsTest : public EncoderFixture {
+protected:
+    void SetUp() override {
+        EncoderFixture::SetUp();
+        ws.settings.GradeSpan = "678";
+        ws.site.ImprovedVarsenOption = "yes";
+        choice.slips = true;
+        choice.grades.gradeSpan = "678";
+        choice.grades.ticked.fill(true);
+        choice.stages.fill(true);
+    }
+    StudentRecord Owing(const std::string& name, const std::vector<std::string>& cells) {
+        StudentRecord r = Student(name);
+        r.SetGradeCode("7");
+        r.SetRollStaffKey("ab");
+        r.SetHistory(History(cells));
+        r.SetConsequenceByte(kOwedAtStage3);
+        r.SetStageMarks("..4");
+        return r;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const auto& it : fakes.printer.items)
+            if (it.kind != "rule")
+                out.push_back(it.text);
+        return out;
+    }
+    bool Printed(const std::string& text) const {
+        const auto t = Texts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+    int CountOf(const std::string& text) const {
+        const auto t = Texts();
+        return static_cast<int>(std::count(t.begin(), t.end(), text));
+    }
+    PrintTaskChoice choice;
+};
+
+TEST_F(SlipsTest, EventLinesShowFourAndCountTheFurtherProgressiveOnes) {
+    std::vector<std::string> six;
+    for (int age = 1; age <= 6; ++age)
+        six.push_back("DabB1-" + Day(age));
+    students = {Owing("Able Ann", six)};
+    Open();
+    const SlipRun run = PrintSlips(ws, choice);
+    EXPECT_EQ(run.end, SlipRunEnd::Printed);
+    EXPECT_EQ(run.slipsPrinted, 1);
+    EXPECT_TRUE(Printed("And 2 more progressive infractions!"));
+    EXPECT_EQ(CountOf("Infraction +"), 4);
+}
+
+TEST_F(SlipsTest, MinorsShowOnlyWhenAskedAndAFreshStartEndsTheLines) {
+    struct Case {
+        std::string includeMinors;
+        int minors;
+    };
+    for (const Case& c : {Case{"no", 0}, Case{"yes", 1}}) {
+        fakes.printer.items.clear();
+        ws.settings.IncludeMinorsOnSlips = c.includeMinors;
+        students = {
+            Owing("Able Ann", {"TabP1-" + Day(1), "DabB1-" + Day(2), "F-----" + Day(3), "DabB1-" + Day(4)})};
+        Open();
+        PrintSlips(ws, choice);
+        EXPECT_EQ(CountOf("Minor +"), c.minors) << c.includeMinors;
+        EXPECT_EQ(CountOf("Infraction +"), 1) << "the fresh start ends the lines";
+        EXPECT_EQ(CountOf("Fresh Start!"), 1);
+    }
+}
+
+TEST_F(SlipsTest, BackOnLevelOneGivesOneWelcomeBackSlipADayAndAFailedPrinterRecordsNothing) {
+    // An entry of no demerits: the student stands on level One.
+    students = {Owing("Able Ann", {"Dab01-" + Day(1)})};
+    students[0].SetStageMarks("..3");
+    Open();
+
+    fakes.printer.accepted = false;
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);
+    EXPECT_EQ(PrintSlips(ws, choice).end, SlipRunEnd::PrinterFailed);
+    EXPECT_EQ(fakes.prompter.messages.back().text, std::string(kPrinterTrouble));
+    EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).StageMarks(), "..3") << "nothing recorded";
+
+    fakes.printer.accepted = true;
+    fakes.printer.items.clear();
+    const SlipRun run = PrintSlips(ws, choice);
+    EXPECT_EQ(run.end, SlipRunEnd::Printed);
+    EXPECT_EQ(run.slipsPrinted, 2) << "the detention slip and the welcome-back slip";
+    EXPECT_TRUE(Printed("Welcome Back!"));
+    EXPECT_EQ(Lines("better.tmp"), (std::vector<std::string>{"131001"}));
+    EXPECT_TRUE(run.betteredListPrinted);
+    EXPECT_TRUE(Printed("Our Varsen is up today"));
+    EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).StageMarks(), "..4");
+
+    fakes.printer.items.clear();
+    EXPECT_EQ(PrintSlips(ws, choice).slipsPrinted, 1) << "a second run the same day: no welcome back";
+    EXPECT_FALSE(Printed("Welcome Back!"));
+    EXPECT_TRUE(Lines("better.tmp").empty());
+}
+
+TEST_F(SlipsTest, SiteDefinedLevelNamesAreTrackedToo) {
+    // An entry of no demerits: the student stands on level One.
+    students = {Owing("Able Ann", {"Dab01-" + Day(1)})};
+    students[0].SetStageMarks("..3");
+    ws.settings.VarsenTerm = "Tier";
+    ws.settings.VarsenAliases = {"", "Gold", "Silver", "Bronze", "Iron"};
+    Open();
+    const SlipRun run = PrintSlips(ws, choice);
+    EXPECT_EQ(run.slipsPrinted, 2);
+    EXPECT_EQ(Lines("better.tmp"), (std::vector<std::string>{"131001"}));
+    EXPECT_TRUE(Printed("TIER ONE"));
+}
+
+TEST_F(SlipsTest, NobodyOwingIsToldAndNothingPrints) {
+    students = {Owing("Able Ann", {"DabB1-" + Day(1)})};
+    students[0].SetConsequenceByte(1 << 3);
+    Open();
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);
+    EXPECT_EQ(PrintSlips(ws, choice).end, SlipRunEnd::NobodyOwes);
+    EXPECT_EQ(fakes.prompter.messages.back().text, std::string(kNoSlipsMessage));
+    EXPECT_TRUE(fakes.printer.items.empty());
+}
+
+}  // namespace
+}  // namespace varsen::test
