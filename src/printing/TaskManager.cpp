@@ -10,6 +10,7 @@
 #include "base/LogFormat.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "printing/AttendanceLists.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
@@ -155,9 +156,11 @@ std::string AutoReportsNotice(long count) {
 }
 
 PrintTaskPrinters DayPrintouts() {
-    // The slips, the attendance lists, the contact-home requests and the
-    // student report are not part of this build yet.
-    return {};
+    // The slips, the contact-home requests and the student report are not
+    // part of this build yet.
+    PrintTaskPrinters printers;
+    printers.PrintDetentionAttendanceLists = [](Workspace& ws) { PrintDetentionAttendanceLists(ws); };
+    return printers;
 }
 
 bool PrintTaskPrinters::Has(PrintTask task) const {
