@@ -10,6 +10,7 @@
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEnd.h"
+#include "base/WebPages.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    // No page engine yet: printouts keep no web copy.
+    varsen::WebPages webPages;
+    ws.webPages = &webPages;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
     ws.paths.BasePath = ProgramFolder();
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;
+        ws.webPages = nullptr;
         ws.platform.printer = nullptr;
         return code;
     } catch (const varsen::ProgramEndRequested& end) {

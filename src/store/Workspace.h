@@ -26,6 +26,7 @@
 #include "base/StartUpUpdates.h"
 #include "base/StoreWindows.h"
 #include "base/TimerWork.h"
+#include "base/WebPages.h"
 #include "base/YearServices.h"
 #include "platform/Platform.h"
 #include "store/formats/SettingsState.h"
@@ -120,6 +121,7 @@ struct Workspace {
     TimerWork* timerWork = nullptr;              // what the sharing subsystem does on a timer's tick
     RecordWindow* recordWindow = nullptr;        // the student record window
     NotesWindow* notesWindow = nullptr;          // the notes window of an entry
+    WebPages* webPages = nullptr;                // the school's web pages
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -136,6 +138,7 @@ struct Workspace {
     TimerWork& TickWork() { return timerWork ? *timerWork : noTimerWork; }
     RecordWindow& StudentWindow() { return recordWindow ? *recordWindow : noRecordWindow; }
     NotesWindow& Notes() { return notesWindow ? *notesWindow : noNotesWindow; }
+    WebPages& Web() { return webPages ? *webPages : noWebPages; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -164,6 +167,7 @@ private:
     TimerWork noTimerWork;
     RecordWindow noRecordWindow;
     NoNotesWindow noNotesWindow;
+    WebPages noWebPages;
 };
 
 // The clock's present moment as a local time; the epoch when no clock is wired.

@@ -1,0 +1,25 @@
+#pragma once
+// The school's web pages. A printout that keeps a web copy hands its own
+// lines to the page engine, which writes page `name` from its template in
+// the web folder with those lines in the template's body. A workstation
+// without the page engine, or one that does not publish, writes no page.
+#include <string>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+class WebPages {
+public:
+    virtual ~WebPages() = default;
+    // Writes page `name` ("detention", "better", …) from the template
+    // `name` + ".txt" in the web folder, with `body` where the template
+    // stops for the caller's part. The lines are data: the engine escapes
+    // them. Returns whether a page was written.
+    virtual bool HTML(Workspace&, const std::string& /*name*/, const std::vector<std::string>& /*body*/) {
+        return false;
+    }
+};
+
+}  // namespace varsen
