@@ -15,6 +15,7 @@
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/HistoryText.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 
@@ -40,6 +41,8 @@ constexpr int kNameX = 4250;
 constexpr int kNumberHeadX = 8500, kNumberX = 8450;
 constexpr int kGradeHeadX = 10000, kGradeX = 10050;
 constexpr std::string_view kBox = "[  ]";
+constexpr std::string_view kWebPage = "detention";
+constexpr std::size_t kWebNameWidth = 33;  // names are padded to this many places on the web copy
 
 bool HasOption(const Workspace& ws, char letter) {
     return ws.settings.SpecialRequest.find(letter) != std::string::npos;
@@ -126,9 +129,19 @@ public:
             At(kNumberX, y, student.StudentNumber().substr(0, 10));
         else if (!HasOption(ws_, kNoPhoneOption))
             At(kNumberX, y, student.Phone().substr(0, 14));
+        const std::string grade = GradeCodeToText(student.GradeCode(), ws_.dates.USA, ws_.settings.CANADA);
+        const std::string staff = LookUpStaff(ws_, student.RollStaffKey(), StaffLookup::KeyToCode);
         Printer().SetPosition(kGradeX, y);
-        pages_.PrintLine(GradeCodeToText(student.GradeCode(), ws_.dates.USA, ws_.settings.CANADA) + " " +
-                         LookUpStaff(ws_, student.RollStaffKey(), StaffLookup::KeyToCode));
+        pages_.PrintLine(grade + " " + staff);
+        if (web_) {
+            std::string line = "<li>" + name;
+            for (std::size_t i = name.size(); i < kWebNameWidth; ++i)
+                line += "&nbsp;";
+            web_->push_back(line + staff);
+            web_->push_back("&nbsp;" + grade + " grade ");
+            const int level = ComputeVarsenLevel(student, ws_.site, ws_.settings).level;
+            web_->push_back(ws_.settings.VarsenAliases[static_cast<std::size_t>(level)]);
+        }
     }
 
     void Finish() {
@@ -139,10 +152,13 @@ public:
         if (page_ > 0)
             ++page_;
         pages_.PrintPageFooter(page_, true);
+        if (web_)
+            web_->push_back("</ol>");
     }
 
     bool quellan_ = false;
     bool includeId_ = false;
+    std::vector<std::string>* web_ = nullptr;  // the web copy's body lines, for the first copy only
 
 private:
     PrintSurface& Printer() { return pages_.Printer(); }
@@ -166,6 +182,11 @@ private:
         pages_.PrintLine(std::string(kListFor) + title);
         Printer().SetFontSize(pages_.BodySize());
         pages_.PrintLine(" ");
+        if (web_) {
+            web_->push_back("</ol><hr></tt><h3>");
+            web_->push_back(std::string(kListFor) + title + "</h3><tt>");
+            web_->push_back("<ol>");
+        }
         const int y = Printer().Y();
         At(kPresentHeadX, y, "PRSNT");
         At(kAbsentHeadX, y, "ABS/EXC");
@@ -238,10 +259,17 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
     const int copies = std::min(ws.site.NumberOfLists, kMostAttendanceCopies);
     const bool quellan = LowerAscii(ws.settings.SchoolName).find("quellan") != std::string::npos;
     const bool includeId = FileExistsCi(ws.paths.WorkingDir, kIncludeIdMarker);
+    // The web copy is made with the first copy, on a workstation with web pages.
+    const bool webCopy = !TrimBlanks(ws.paths.WebPath).empty();
+    std::vector<std::string> web;
     for (int c = 1; c <= copies; ++c) {
         AttendanceCopy copy(ws, pages, c);
         copy.quellan_ = quellan;
         copy.includeId_ = includeId;
+        if (c == 1 && webCopy) {
+            copy.web_ = &web;
+            web.push_back("<ol><tt>");
+        }
         copy.Heading();
         printer->SetFontSize(pages.BodySize());
         for (const std::string& line : lines) {
@@ -251,6 +279,10 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
                 ws.Windows().ShowTimedNotice(ws, std::string(kNoNamesToPrint));
                 printer->CancelDocument();
                 printer->EndDocument();
+                if (c == 1 && webCopy) {
+                    web.push_back("</tt>No is one assigned to detention today.");
+                    ws.Web().HTML(ws, std::string(kWebPage), web);
+                }
                 return;
             }
             if (line[0] == kWelcomeBackStage)
@@ -261,6 +293,8 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
             copy.Row(line[0], StudentRecord(ws.store.students.Read(*record)));
         }
         copy.Finish();
+        if (c == 1 && webCopy)
+            ws.Web().HTML(ws, std::string(kWebPage), web);
     }
 }
 

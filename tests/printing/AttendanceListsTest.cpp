@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WebPages.h"
 #include "entry/EncoderFixture.h"
 #include "printing/AttendanceLists.h"
 #include "store/rules/HistoryText.h"
@@ -142,6 +143,47 @@ TEST_F(AttendanceListsTest, RepeatMarkedStudentsAreStarredWithTheLegendAndTheSec
                                         [](const auto& it) { return it.text == "printed on 10-15-08"; });
     ASSERT_NE(printedOn, items.end());
     EXPECT_EQ(printedOn->y, person->y);
+}
+
+class RecordingWebPages : public WebPages {
+public:
+    bool HTML(Workspace&, const std::string& name, const std::vector<std::string>& body) override {
+        pages.push_back({name, body});
+        return true;
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> pages;
+};
+
+TEST_F(AttendanceListsTest, TheWebCopyIsMadeOnceWithTheFirstCopy) {
+    ListStudents({{'a', 1}});
+    students[0].SetDemerits("12");
+    Open();
+    RecordingWebPages web;
+    ws.webPages = &web;
+    ws.site.NumberOfLists = 2;
+    PrintDetentionAttendanceLists(ws);
+    EXPECT_TRUE(web.pages.empty());  // no web folder: no web copy
+
+    ws.paths.WebPath = dir.Path().string();
+    PrintDetentionAttendanceLists(ws);
+    ASSERT_EQ(web.pages.size(), 1u);
+    EXPECT_EQ(web.pages[0].first, "detention");
+    std::string padding;
+    for (int i = 0; i < 33 - 9; ++i)
+        padding += "&nbsp;";
+    const std::vector<std::string> body{"<ol><tt>",
+                                        "</ol><hr></tt><h3>",
+                                        "List for Lunch Detention</h3><tt>",
+                                        "<ol>",
+                                        "<li>Pupil, 01" + padding + students[0].RollStaffKey(),
+                                        "",
+                                        "Three",
+                                        "</ol>"};
+    ASSERT_EQ(web.pages[0].second.size(), body.size());
+    for (std::size_t i : {0, 1, 2, 3, 6, 7})
+        EXPECT_EQ(web.pages[0].second[i], body[i]) << i;
+    EXPECT_TRUE(web.pages[0].second[4].starts_with("<li>Pupil, 01" + padding));
+    EXPECT_TRUE(web.pages[0].second[5].ends_with(" grade "));
 }
 
 TEST_F(AttendanceListsTest, AClearedListPrintsNothingAndSaysSo) {
