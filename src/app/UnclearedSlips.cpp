@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/NetworkTimers.h"
+#include "printing/ClearSlips.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 
@@ -13,7 +15,11 @@ bool UnclearedSlipsCheck(Workspace& ws) {
     const MsgAnswer answer =
         Ask(ws.platform, {std::string(kUnclearedSlipsQuestion), std::string(kUnclearedSlipsTitle),
                           MsgButtons::YesNo, MsgIcon::Question, 0});
-    return answer == MsgAnswer::Yes;
+    if (answer != MsgAnswer::Yes)
+        return false;
+    TimerGuard timers(ws.Timers());
+    ClearDetentionSlips(ws);
+    return true;
 }
 
 }  // namespace varsen

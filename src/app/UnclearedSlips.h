@@ -13,9 +13,9 @@ inline constexpr std::string_view kUnclearedSlipsQuestion =
 inline constexpr std::string_view kUnclearedSlipsTitle = "STOP";
 
 // Asks the question when the slips may not have been cleared
-// (SlipsMayNotBeCleared, printing/SlipList.h); true when the
-// user answered Yes. Clearing the slips is the printing subsystem's work:
-// until it is built, the list is left as it is.
+// (SlipsMayNotBeCleared, printing/SlipList.h); on a Yes clears them
+// (ClearDetentionSlips), the network timers stopped while it runs and
+// started again afterwards. True when the user answered Yes.
 bool UnclearedSlipsCheck(Workspace& ws);
 
 }  // namespace varsen

@@ -10,6 +10,7 @@
 #include "base/LogFormat.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "printing/AttendanceLists.h"
 #include "printing/Slips.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -156,10 +157,11 @@ std::string AutoReportsNotice(long count) {
 }
 
 PrintTaskPrinters DayPrintouts() {
-    // The attendance lists, the contact-home requests and the student report
-    // are not part of this build yet.
+    // The contact-home requests and the student report are not part of this
+    // build yet.
     PrintTaskPrinters printers;
     printers.PrintSlips = [](Workspace& ws, const PrintTaskChoice& choice) { PrintSlips(ws, choice); };
+    printers.PrintDetentionAttendanceLists = [](Workspace& ws) { PrintDetentionAttendanceLists(ws); };
     return printers;
 }
 

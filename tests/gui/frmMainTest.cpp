@@ -8,6 +8,7 @@
 #include "app/gui/frmMain.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/ClearSlips.h"
 #include "support/Fakes.h"
 
 namespace varsen {
@@ -51,19 +52,28 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11, window.Command10,   window.Command6,
-                                            window.Command9,  window.Command5,    window.cmdSlipMaker,
-                                            window.Command13, window.cmdUtilities};
+    const QList<QPushButton*> rowButtons = {window.Command11,   window.Command10,    window.Command9,
+                                            window.Command5,    window.cmdSlipMaker, window.Command13,
+                                            window.cmdUtilities};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QPushButton* button : {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3,
-                                window.Command4, window.Command7, window.Command1})
+                                window.Command4, window.Command6, window.Command7, window.Command1})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
     state.disabledButtons = {"Command1"};
     window.ApplyState(state);
     EXPECT_FALSE(window.Command1->isEnabled());
+}
+
+TEST_F(frmMainTest, ClearSlipsAsksBeforeItClears) {
+    frmMain window(ws);
+    window.show();
+    fakes.prompter.answers = {MsgAnswer::No};
+    window.Command6->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, std::string(kClearSlipsQuestion));
 }
 
 TEST_F(frmMainTest, HelpBoxSetsTheHeightAndTheLabelShowsTheLastControlPassedOver) {

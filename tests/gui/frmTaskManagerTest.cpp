@@ -49,10 +49,11 @@ TEST_F(frmTaskManagerTest, EachPrintButtonOpensTheTaskManagerWithItsBoxes) {
     EXPECT_EQ(window->windowTitle(), "Print Task Manager");
     // As the window loads: slips and lists, and the reports for a marked stage.
     EXPECT_EQ(Tasks(window), (std::vector<bool>{true, true, false, true}));
-    // The slips are printed; the other printouts come with later work: their
-    // boxes are there but disabled.
+    // The slips and the attendance lists print; the other printouts come with
+    // later work: their boxes are there but disabled.
     EXPECT_TRUE(window->chkSlips->isEnabled());
-    for (QCheckBox* box : {window->chkAttendance, window->chkCallHome, window->chkAutoRpt})
+    EXPECT_TRUE(window->chkAttendance->isEnabled());
+    for (QCheckBox* box : {window->chkCallHome, window->chkAutoRpt})
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     window->close();
     QApplication::processEvents();

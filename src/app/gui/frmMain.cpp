@@ -15,6 +15,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/ClearSlips.h"
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "sharing/TimerTicks.h"
@@ -42,8 +43,8 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 8> kNotYetBuilt{"Command11", "Command10",    "Command6",  "Command9",
-                                                  "Command5",  "cmdSlipMaker", "Command13", "cmdUtilities"};
+constexpr std::array<const char*, 7> kNotYetBuilt{"Command11",    "Command10", "Command9",    "Command5",
+                                                  "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -163,6 +164,7 @@ void frmMain::BuildButtons() {
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
     connect(TimeOuts, &QPushButton::clicked, this, [this] { RunGuarded([this] { TimeOutsClick(); }); });
     connect(Infractions, &QPushButton::clicked, this, [this] { RunGuarded([this] { InfractionsClick(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
@@ -310,8 +312,7 @@ void frmMain::TimeOutsClick() {
 
 void frmMain::InfractionsClick() {
     FirstSteps();
-    // Clearing the slips belongs to the printing of slips, which this build
-    // does not have yet: a Yes leaves the slip list as it is.
+    // A Yes clears the last slips before the entry window opens.
     UnclearedSlipsCheck(ws_);
     OpenEntryWindow(0);
 }
@@ -331,6 +332,13 @@ void frmMain::OpenEntryWindow(int minorMode) {
     window->show();
     if (minorMode == 1)
         window->cmdUndoClear->setEnabled(false);
+}
+
+void frmMain::Command6Click() {
+    FirstSteps();
+    // Clearing stops the timers and leaves them stopped; they run again once it ends.
+    TimerGuard timers(ws_.Timers());
+    ClearDetentionSlips(ws_);
 }
 
 void frmMain::Command3Click() {

@@ -97,6 +97,8 @@ private:
     // Shows the entry window without blocking, in mode 1 (minor infractions)
     // or 0 (infractions).
     void OpenEntryWindow(int minorMode);
+    // "Clear Slips": credits the students on the last slips.
+    void Command6Click();
     // The print buttons: the task manager with its boxes as it loads, with
     // only the attendance lists, or with only the automatic reports.
     void Command3Click();
