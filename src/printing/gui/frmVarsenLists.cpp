@@ -14,7 +14,7 @@ namespace varsen {
 namespace {
 
 constexpr int kFormWidth = 5400;
-constexpr int kFormHeight = 4800;
+constexpr int kFormHeight = 5160;  // thirteen grade boxes above the buttons
 constexpr int kRowStep = 300;
 
 }  // namespace
