@@ -33,10 +33,13 @@
 #include "printing/gui/frmPrintQuality.h"
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
+#include "printing/gui/frmVarsenLists.h"
+#include "printing/gui/frmVarsenTable.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
 
 namespace varsen::test {
@@ -160,6 +163,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Form_Activate();
              return window;
          }},
+        {"frmStudentSummery",
+         [&] {
+             StudentRecord student = OnDisk(1);
+             student.SetHistory(
+                 History({"DabB1-" + Day(1), "MabC1-" + Day(1), "TabP1-" + Day(3), "DcdC@-" + Day(20)}));
+             EXPECT_EQ(ws.store.students.Write(1, student.Bytes()), 0);
+             return std::make_unique<frmStudentSummery>(ws);
+         }},
         {"frmTaskManager",
          [&] {
              // Every grade, the reminders on, a long stage title cut short,
@@ -189,6 +200,22 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmWait>();
              window->Show("Checking the student file", 10);
              window->PrintLine("Checking the extension file");
+             return window;
+         }},
+        {"frmVarsenTable",
+         [&] {
+             ws.settings.SchoolName = "Lakeside Middle School";
+             ws.settings.GradeSpan = "678";
+             auto window = std::make_unique<frmVarsenTable>(ws);
+             window->Build();
+             return window;
+         }},
+        {"frmVarsenLists",
+         [&] {
+             ws.settings.GradeSpan = "K123456789ABC";
+             static const VarsenTable table;
+             auto window = std::make_unique<frmVarsenLists>(ws, table);
+             window->CheckAll->click();  // the All Stars box greys out
              return window;
          }},
         {"frmQuicky",

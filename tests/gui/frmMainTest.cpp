@@ -9,7 +9,9 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
+#include "printing/gui/frmVarsenTable.h"
 #include "support/Fakes.h"
+#include "support/TempDir.h"
 
 namespace varsen {
 namespace {
@@ -52,13 +54,13 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11,   window.Command10,    window.Command9,
-                                            window.Command5,    window.cmdSlipMaker, window.Command13,
-                                            window.cmdUtilities};
+    const QList<QPushButton*> rowButtons = {window.Command11,    window.Command10, window.Command9,
+                                            window.cmdSlipMaker, window.Command13, window.cmdUtilities};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (QPushButton* button : {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3,
-                                window.Command4, window.Command6, window.Command7, window.Command1})
+    for (QPushButton* button :
+         {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3, window.Command4,
+          window.Command6, window.Command7, window.Command5, window.Command1})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
@@ -121,6 +123,29 @@ TEST_F(frmMainTest, UtilitiesReleasedWithShiftTurnsTheStartUpTraceOnAndStamps) {
     EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
     Release(window.cmdUtilities, Qt::ShiftModifier);
     EXPECT_TRUE(ws.StartUpTrace);
+}
+
+// On an editor with a publisher signed on, Varsen Lists first tells the user
+// that the counts may miss the publisher's entries, then opens the table.
+TEST_F(frmMainTest, VarsenListsShowsTheEditorNoticeAndOpensTheTable) {
+    test::TempDir shared;
+    shared.Write("jones.pub", "");
+    ws.paths.SharingPath = shared.Path().string();
+    ws.paths.NetUserStatus = "Edit";
+    ws.settings.GradeSpan = "678";
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);
+    frmMain window(ws);
+    window.show();
+    window.Command5->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1U);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Please note:");
+    EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+    auto* table = window.findChild<frmVarsenTable*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(table->Command1->isVisible());  // the table is complete
+    EXPECT_EQ(table->VR[kHeadingStrip]->item(0, 3)->text(), "6th grade");
+    table->close();
 }
 
 TEST_F(frmMainTest, TimersAndArchiveNotice) {

@@ -7,6 +7,7 @@
 #include "app/MainWindowHelp.h"
 #include "app/UnclearedSlips.h"
 #include "app/gui/frmTestDir.h"
+#include "base/NetworkTimers.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -16,8 +17,10 @@
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
+#include "printing/EditorNotice.h"
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
+#include "printing/gui/frmVarsenTable.h"
 #include "sharing/TimerTicks.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
@@ -43,7 +46,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 7> kNotYetBuilt{"Command11",    "Command10", "Command9",    "Command5",
+constexpr std::array<const char*, 6> kNotYetBuilt{"Command11",    "Command10", "Command9",
                                                   "cmdSlipMaker", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
@@ -168,6 +171,7 @@ void frmMain::BuildButtons() {
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -355,6 +359,16 @@ void frmMain::Command4Click() {
         window->SetTasks(false, true, false, false);
         ShowTaskManager(window);
     }
+}
+
+void frmMain::Command5Click() {
+    FirstSteps();
+    EditorNotice(ws_);
+    StampLastActivity(ws_);
+    // The table revalidates and writes every record it counts: the timers
+    // stay stopped for the pass and start again once it is done.
+    TimerGuard timers(*this);
+    ShowVarsenTable(ws_, this);
 }
 
 void frmMain::Command7Click() {

@@ -104,6 +104,8 @@ private:
     void Command3Click();
     void Command4Click();
     void Command7Click();
+    // Varsen Lists: the editor notice, then the table of the whole school.
+    void Command5Click();
     // The task manager loaded (or the one open); null when its loading was cancelled.
     frmTaskManager* LoadTaskManager();
     void ShowTaskManager(frmTaskManager* window);

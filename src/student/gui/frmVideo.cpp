@@ -21,6 +21,7 @@
 #include "store/lookup/StudentLookup.h"
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
+#include "student/gui/frmStudentSummery.h"
 
 namespace varsen {
 
@@ -112,7 +113,7 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
 
     // Present for the windows that later open from them.
     for (QWidget* waiting :
-         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, cmdSummery, Command5, Command2, Command4,
+         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command2, Command4,
                                          cmdDemeritHistory, Command7, NotesButton})
         waiting->setEnabled(false);
 }
@@ -188,6 +189,8 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowDirectAssign(ws_, parentWidget()); }); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
+    connect(cmdSummery, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDoneClick(); }); });
     connect(chkShowAll, &QCheckBox::clicked, this, [this] { RunGuarded([this] { chkShowAllClick(); }); });
