@@ -15,6 +15,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "sharing/TimerTicks.h"
@@ -42,8 +43,8 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 8> kNotYetBuilt{"Command11", "Command10",    "Command6",  "Command9",
-                                                  "Command5",  "cmdSlipMaker", "Command13", "cmdUtilities"};
+constexpr std::array<const char*, 7> kNotYetBuilt{"Command11", "Command10", "Command6",    "Command9",
+                                                  "Command5",  "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -166,6 +167,8 @@ void frmMain::BuildButtons() {
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
+    connect(cmdSlipMaker, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -355,6 +358,11 @@ void frmMain::Command7Click() {
         window->SetTasks(false, false, false, true);
         ShowTaskManager(window);
     }
+}
+
+void frmMain::cmdSlipMakerClick() {
+    FirstSteps();
+    OpenSlipMaker(ws_, this);
 }
 
 frmTaskManager* frmMain::LoadTaskManager() {

@@ -102,6 +102,7 @@ private:
     void Command3Click();
     void Command4Click();
     void Command7Click();
+    void cmdSlipMakerClick();
     // The task manager loaded (or the one open); null when its loading was cancelled.
     frmTaskManager* LoadTaskManager();
     void ShowTaskManager(frmTaskManager* window);
