@@ -469,7 +469,7 @@ void frmAwardSlip::PrintNowClick() {
 }
 
 void OpenSlipMaker(Workspace& ws, QWidget* parent) {
-    ShowEditorNotice(ws);
+    EditorNotice(ws);
     bool reopen = false;
     {
         frmAwardSlip window(ws, parent);
