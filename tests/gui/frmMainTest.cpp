@@ -188,5 +188,35 @@ TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps
     EXPECT_EQ(fakes.prompter.messages.size(), 1u);
 }
 
+TEST_F(frmMainTest, AnUnreadableMakerFileIsKeptAsideAndTheSlipMakerOpensAgainWithItsDefaults) {
+    test::TempDir working;
+    // A two-line text as it was once written: over two lines of the file.
+    working.Write("maker.dat", "last slip\r\none\r\ntwo\r\nBIG\r\nTrue\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n");
+    ws.paths.WorkingDir = working.Path();
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);  // the file kept aside
+
+    int shown = 0;
+    QString large;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* slips = qobject_cast<frmAwardSlip*>(QApplication::activeModalWidget());
+        if (slips && !slips->ReopenRequested()) {
+            ++shown;
+            large = slips->Text2->toPlainText();
+            slips->reject();
+        }
+    });
+    poll.start();
+    OpenSlipMaker(ws, nullptr);
+    poll.stop();
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(large, "KEEP UP THE GOOD WORK.\n");
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("maker.bad"), std::string::npos);
+    EXPECT_EQ(working.Read("maker.bad").substr(0, 9), "last slip");
+}
+
 }  // namespace
 }  // namespace varsen
