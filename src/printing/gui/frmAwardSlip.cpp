@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -92,6 +93,7 @@ frmAwardSlip::frmAwardSlip(Workspace& ws, QWidget* parent) : QDialog(parent), ws
         width = std::min(width, ToTwips(screen->availableGeometry().width()));
     SetFormSizeTwips(this, width, kFormHeight);
     BuildControls();
+    setMouseTracking(true);
     const std::string span = ws_.settings.GradeSpan;
     for (std::size_t g = 1; g < chkBatch.size(); ++g) {
         const bool used = g <= span.size();
@@ -288,6 +290,19 @@ void frmAwardSlip::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
         Activate();
+}
+
+void frmAwardSlip::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    std::string text = kHelpStart;
+    if (!cmdPrintBatch->isEnabled() && cmdPrintBatch->geometry().contains(at))
+        text = "You must check at least one " + ws_.settings.VarsenTerm + " to activate this button.";
+    else if (cmdPrintPartial->geometry().contains(at))
+        text =
+            "For future use.  If you need to print part of a batch run old DOS version and halt printing by "
+            "tapping H";
+    helpTexts_->Show(ToQt(text));
+    QDialog::mouseMoveEvent(event);
 }
 
 void frmAwardSlip::Activate() {

@@ -70,6 +70,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Over the bare window the help returns to its first text, except over
+    // the two buttons that are disabled, which say why.
+    void mouseMoveEvent(QMouseEvent* event) override;
     void done(int result) override;
 
 private:
