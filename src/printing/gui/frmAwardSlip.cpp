@@ -103,6 +103,10 @@ frmAwardSlip::frmAwardSlip(Workspace& ws, QWidget* parent) : QDialog(parent), ws
                 ToQt(GradeCodeToText(span.substr(g - 1, 1), ws_.dates.USA, ws_.settings.CANADA)));
     }
     chkImport->setEnabled(FileExistsCi(ws_.paths.WorkingDir, kGroupExportFile));
+    // The design's texts and options; a saved maker.dat replaces them as the
+    // window becomes active.
+    ApplySettings(AwardSlipSettings{});
+    settingsChanged_ = false;
 }
 
 void frmAwardSlip::BuildControls() {
@@ -324,9 +328,6 @@ void frmAwardSlip::Activate() {
         settingsChanged_ = false;
         reopen_ = true;
         QTimer::singleShot(0, this, [this] { reject(); });
-    } else if (Text1->toPlainText().isEmpty() && Text2->toPlainText().isEmpty()) {
-        ApplySettings(AwardSlipSettings{});
-        settingsChanged_ = false;
     }
 }
 
