@@ -28,6 +28,7 @@
 #include "gui/ClippedText.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmCancelOverlay.h"
 #include "printing/gui/frmPrintCancel.h"
 #include "printing/gui/frmPrintQuality.h"
@@ -233,6 +234,13 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          }},
         {"frmCancelOverlay", [&] { return std::make_unique<frmCancelOverlay>(fakes.printer); }},
         {"frmPrintQuality", [&] { return std::make_unique<frmPrintQuality>(ws); }},
+        {"frmAwardSlip",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             ws.settings.SchoolName = "Lakeside Middle School";
+             ws.settings.VarsenAliases[0] = "All Star";
+             return std::make_unique<frmAwardSlip>(ws);
+         }},
     };
 
     for (const Case& c : cases) {

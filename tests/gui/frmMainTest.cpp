@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmMain.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
+#include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -54,13 +56,13 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11,    window.Command10, window.Command9,
-                                            window.cmdSlipMaker, window.Command13, window.cmdUtilities};
+    const QList<QPushButton*> rowButtons = {window.Command11, window.Command10, window.Command9,
+                                            window.Command13, window.cmdUtilities};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QPushButton* button :
          {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3, window.Command4,
-          window.Command6, window.Command7, window.Command5, window.Command1})
+          window.Command6, window.Command7, window.Command5, window.cmdSlipMaker, window.Command1})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
@@ -171,6 +173,83 @@ TEST_F(frmMainTest, TimersAndArchiveNotice) {
     // Red on grey, so the notice stands out from the white panel it fills.
     EXPECT_EQ(BackColor(window.Label2), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(window.Label2->autoFillBackground());
+}
+
+}  // namespace
+}  // namespace varsen
+
+namespace varsen {
+namespace {
+
+TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps) {
+    test::TempDir working;
+    test::TempDir shared;
+    shared.Write("Pat.pub", "");
+    ws.paths.WorkingDir = working.Path();
+    ws.paths.SharingPath = shared.Path().string();
+    ws.paths.NetUserStatus = "Editor";
+    ws.settings.SchoolName = "Hill School";
+    frmMain window(ws);
+    window.show();
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);  // the editor notice
+
+    QString opened;
+    QString school;
+    QTimer::singleShot(0, [&] {
+        if (auto* slips = qobject_cast<frmAwardSlip*>(QApplication::activeModalWidget())) {
+            opened = slips->windowTitle();
+            school = slips->Label[7]->text();
+            slips->reject();
+        }
+    });
+    window.cmdSlipMaker->click();
+    EXPECT_EQ(opened, "VRS - Award Slip Maker");
+    EXPECT_EQ(school, "Hill School");
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "Pat is logged on as publisher. Student Varsennes may not be up to date if the publisher is "
+              "currently entering infractions.");
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Please note:");
+    EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+
+    // Not on a contributor, with the same marker.
+    ws.paths.NetUserStatus = "Contribute";
+    QTimer::singleShot(0, [] {
+        if (auto* slips = qobject_cast<frmAwardSlip*>(QApplication::activeModalWidget()))
+            slips->reject();
+    });
+    window.cmdSlipMaker->click();
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+}
+
+TEST_F(frmMainTest, AnUnreadableMakerFileIsKeptAsideAndTheSlipMakerOpensAgainWithItsDefaults) {
+    test::TempDir working;
+    // A two-line text as it was once written: over two lines of the file.
+    working.Write("maker.dat", "last slip\r\none\r\ntwo\r\nBIG\r\nTrue\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n");
+    ws.paths.WorkingDir = working.Path();
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);  // the file kept aside
+
+    int shown = 0;
+    QString large;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* slips = qobject_cast<frmAwardSlip*>(QApplication::activeModalWidget());
+        if (slips && !slips->ReopenRequested()) {
+            ++shown;
+            large = slips->Text2->toPlainText();
+            slips->reject();
+        }
+    });
+    poll.start();
+    OpenSlipMaker(ws, nullptr);
+    poll.stop();
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(large, "KEEP UP THE GOOD WORK.\n");
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("maker.bad"), std::string::npos);
+    EXPECT_EQ(working.Read("maker.bad").substr(0, 9), "last slip");
 }
 
 }  // namespace

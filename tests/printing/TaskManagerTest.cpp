@@ -141,7 +141,8 @@ TEST_F(TaskManagerTest, TasksRunInOrderAndOnlyWithTheirPrintouts) {
     EXPECT_EQ(RunPrintTasks(ws, choice, PrintTaskPrinters{}), PrintTasksOutcome::Done);
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(DayPrintouts().Has(PrintTask::Slips));
-    EXPECT_FALSE(DayPrintouts().Has(PrintTask::Attendance));
+    EXPECT_TRUE(DayPrintouts().Has(PrintTask::Attendance));
+    EXPECT_FALSE(DayPrintouts().Has(PrintTask::CallHome));
 
     // Attendance lists alone: the task manager builds the list first.
     choice.slips = choice.callHome = choice.autoReports = false;

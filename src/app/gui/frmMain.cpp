@@ -18,6 +18,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
 #include "printing/EditorNotice.h"
+#include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenTable.h"
@@ -46,8 +47,8 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 6> kNotYetBuilt{"Command11",    "Command10", "Command9",
-                                                  "cmdSlipMaker", "Command13", "cmdUtilities"};
+constexpr std::array<const char*, 5> kNotYetBuilt{"Command11", "Command10", "Command9", "Command13",
+                                                  "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -172,6 +173,8 @@ void frmMain::BuildButtons() {
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
+    connect(cmdSlipMaker, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -377,6 +380,11 @@ void frmMain::Command7Click() {
         window->SetTasks(false, false, false, true);
         ShowTaskManager(window);
     }
+}
+
+void frmMain::cmdSlipMakerClick() {
+    FirstSteps();
+    OpenSlipMaker(ws_, this);
 }
 
 frmTaskManager* frmMain::LoadTaskManager() {
