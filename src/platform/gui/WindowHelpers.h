@@ -83,6 +83,17 @@ void ApplyFormStyle(QWidget* form, const FormStyle& style = {});
 // button becomes default by taking the focus.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 
+// A captioned control (a label, frame, check box or option button) made on
+// `parent`, named and placed in twips.
+template <typename Control>
+Control* MakePlaced(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                    int width, int height) {
+    auto* control = new Control(caption, parent);
+    control->setObjectName(name);
+    PlaceTwips(control, left, top, width, height);
+    return control;
+}
+
 // Moves a top-level form to the middle of the screen it is on.
 void CentreOnScreen(QWidget* form);
 

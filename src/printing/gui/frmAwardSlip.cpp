@@ -57,25 +57,18 @@ QString QtTextOf(const std::string& text) {
 
 QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
                  int height) {
-    auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
-    frame->setObjectName(name);
-    PlaceTwips(frame, left, top, width, height);
-    return frame;
+    return MakePlaced<QGroupBox>(parent, QString::fromLatin1(name), QString::fromLatin1(caption), left, top,
+                                 width, height);
 }
 
 QRadioButton* Option(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
-    auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
-    option->setObjectName(name);
-    PlaceTwips(option, left, top, width, 255);
-    return option;
+    return MakePlaced<QRadioButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption), left,
+                                    top, width, 255);
 }
 
 QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
                 int height) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    PlaceTwips(label, left, top, width, height);
-    return label;
+    return MakePlaced<QLabel>(parent, QString::fromLatin1(name), text, left, top, width, height);
 }
 
 }  // namespace

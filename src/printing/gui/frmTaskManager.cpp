@@ -72,34 +72,22 @@ QPixmap TickPicture(int sizeTwips) {
 
 QCheckBox* MakeCheck(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                      int width) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    PlaceTwips(box, left, top, width, 255);
-    return box;
+    return MakePlaced<QCheckBox>(parent, name, caption, left, top, width, 255);
 }
 
 QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& caption, int left, int top,
                          int width, int height = 255) {
-    auto* option = new QRadioButton(caption, parent);
-    option->setObjectName(name);
-    PlaceTwips(option, left, top, width, height);
-    return option;
+    return MakePlaced<QRadioButton>(parent, QString::fromLatin1(name), caption, left, top, width, height);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
                   int height) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    PlaceTwips(label, left, top, width, height);
-    return label;
+    return MakePlaced<QLabel>(parent, name, caption, left, top, width, height);
 }
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                      int height) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(name);
-    PlaceTwips(frame, left, top, width, height);
-    return frame;
+    return MakePlaced<QGroupBox>(parent, QString::fromLatin1(name), caption, left, top, width, height);
 }
 
 QLabel* MakeDonePicture(QWidget* frame, const char* name) {

@@ -22,10 +22,8 @@ constexpr int kStaffListMax = 5100;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
                   int height) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    PlaceTwips(label, left, top, width, height);
-    return label;
+    return MakePlaced<QLabel>(parent, QString::fromLatin1(name), QString::fromLatin1(text), left, top, width,
+                              height);
 }
 
 QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height) {
