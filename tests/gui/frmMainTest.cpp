@@ -147,6 +147,14 @@ TEST_F(frmMainTest, VarsenListsShowsTheEditorNoticeAndOpensTheTable) {
     EXPECT_TRUE(table->isVisible());
     EXPECT_TRUE(table->Command1->isVisible());  // the table is complete
     EXPECT_EQ(table->VR[kHeadingStrip]->item(0, 3)->text(), "6th grade");
+    // Every strip holds its cells whole, the last grade heading included.
+    for (QTableWidget* strip : table->VR) {
+        int cells = 0;
+        for (int c = 0; c < strip->columnCount(); ++c)
+            cells += strip->columnWidth(c);
+        EXPECT_LE(cells, strip->viewport()->width()) << strip->objectName().toStdString();
+        EXPECT_LE(strip->geometry().right(), table->width()) << strip->objectName().toStdString();
+    }
     table->close();
 }
 

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPointer>
+#include <filesystem>
+#include <map>
+#include <regex>
 
 #include "app/gui/frmMain.h"
+#include "base/FileSystem.h"
 #include "entry/EncoderFixture.h"
+#include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/gui/frmTaskManager.h"
 
@@ -222,6 +227,51 @@ TEST_F(frmTaskManagerTest, PrintTasksRunsUnderTheTimerGuardAndAsksBeforeBatches)
     EXPECT_EQ(Lines("list.dat"), (std::vector<std::string>{"def a1001"}));  // by advisor
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+}
+
+// The pages of each PDF file in `folder`, by file name: its page objects (the
+// page tree is "/Pages").
+std::map<std::string, int> PdfPages(const std::filesystem::path& folder) {
+    const std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
+    std::map<std::string, int> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string bytes = ReadFileBytes(entry.path()).value_or("");
+        out[entry.path().filename().string()] = static_cast<int>(
+            std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    }
+    return out;
+}
+
+TEST_F(frmTaskManagerTest, SlipsAndAttendanceListsPrintToPdfPageByPage) {
+    // Five students owing a detention: four slips a page make two pages of
+    // slips; each of the two attendance copies holds all five on one page.
+    students.push_back(Student("Nash Cy", "1004"));
+    students.push_back(Student("Owen Dee", "1005"));
+    for (StudentRecord& s : students) {
+        s.SetGradeCode("7");
+        s.SetRollStaffKey("ab");
+        s.SetHistory(History({"DabB1-" + Day(1)}));
+        s.SetConsequenceByte(kOwedBit | (1 << 1));
+    }
+    Open();
+    const std::filesystem::path folder = dir / "pdf";
+    std::unique_ptr<QtPrintSurface> pdf =
+        QtPrintSurface::ForPdf({[folder] { return folder; }, &fakes.clock, &fakes.launcher});
+    ws.platform.printer = pdf.get();
+    ws.settings.PageWidth = 11400;
+    ws.settings.PageBottom = 14370;
+
+    frmTaskManager window(ws);
+    window.SetTasks(true, true, false, false);
+    window.show();
+    window.Command1->click();
+
+    EXPECT_EQ(PdfPages(folder),
+              (std::map<std::string, int>{{"abc - 7th 2008-10-15 09.30.00.pdf", 2},
+                                          {"VRS Attendance List 2008-10-15 09.30.00.pdf", 1},
+                                          {"VRS Attendance List 2008-10-15 09.30.00 (2).pdf", 1}}));
+    EXPECT_EQ(Lines("list.dat").size(), 5u);
 }
 
 }  // namespace

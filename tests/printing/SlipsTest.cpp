@@ -108,17 +108,40 @@ TEST_F(SlipsTest, BackOnLevelOneGivesOneWelcomeBackSlipADayAndAFailedPrinterReco
     EXPECT_TRUE(Lines("better.tmp").empty());
 }
 
-TEST_F(SlipsTest, SiteDefinedLevelNamesAreTrackedToo) {
-    // An entry of no demerits: the student stands on level One.
-    students = {Owing("Able Ann", {"Dab01-" + Day(1)})};
-    students[0].SetStageMarks("..3");
-    ws.settings.VarsenTerm = "Tier";
-    ws.settings.VarsenAliases = {"", "Gold", "Silver", "Bronze", "Iron"};
-    Open();
-    const SlipRun run = PrintSlips(ws, choice);
-    EXPECT_EQ(run.slipsPrinted, 2);
-    EXPECT_EQ(Lines("better.tmp"), (std::vector<std::string>{"131001"}));
-    EXPECT_TRUE(Printed("TIER ONE"));
+TEST_F(SlipsTest, ALevelBetteredIsTrackedWithDefaultAndSiteDefinedLevelNames) {
+    struct Case {
+        std::string cell, demerits, marksBefore;  // the level now, the level last seen
+        bool siteNames;
+        std::string betterLine;
+        int slips;
+        std::string printed, marksAfter;
+    };
+    const std::vector<Case> cases = {
+        // An entry of no demerits: back on level One, with its welcome-back slip.
+        {"Dab01-", "0", "..3", true, "131001", 2, "TIER ONE", "..4"},
+        // An entry of five demerits: up from level Three to Two, no welcome back;
+        // the improved-level list names the level left (two blanks before its digit).
+        {"DabB1-", "5", "..2", false, "221001", 1, "from Varsen  3", "..3"},
+        {"DabB1-", "5", "..2", true, "221001", 1, "from Tier  3", "..3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demerits + " " + c.marksBefore + (c.siteNames ? " site names" : " default names"));
+        fakes.printer.items.clear();
+        ws.settings.VarsenTerm = c.siteNames ? "Tier" : SettingsState().VarsenTerm;
+        ws.settings.VarsenAliases = c.siteNames
+                                        ? std::array<std::string, 5>{"", "Gold", "Silver", "Bronze", "Iron"}
+                                        : SettingsState().VarsenAliases;
+        students = {Owing("Able Ann", {c.cell + Day(1)})};
+        students[0].SetDemerits(c.demerits);
+        students[0].SetStageMarks(c.marksBefore);
+        Open();
+        const SlipRun run = PrintSlips(ws, choice);
+        EXPECT_EQ(run.slipsPrinted, c.slips);
+        EXPECT_EQ(Lines("better.tmp"), (std::vector<std::string>{c.betterLine}));
+        EXPECT_TRUE(run.betteredListPrinted);
+        EXPECT_TRUE(Printed(c.printed));
+        EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).StageMarks(), c.marksAfter);
+    }
 }
 
 TEST_F(SlipsTest, NobodyOwingIsToldAndNothingPrints) {

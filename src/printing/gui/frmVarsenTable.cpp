@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "platform/PrintSurface.h"
 #include "platform/gui/Guard.h"
@@ -48,6 +49,9 @@ frmVarsenTable::frmVarsenTable(Workspace& ws, QWidget* parent) : QDialog(parent)
         auto* strip = new QTableWidget(1, 2 * static_cast<int>(ws_.settings.GradeSpan.size()) + 3, this);
         strip->setObjectName(QStringLiteral("VR%1").arg(index));
         strip->horizontalHeader()->hide();
+        // The heading's spacer columns are one pixel wide, below the header's
+        // usual least width.
+        strip->horizontalHeader()->setMinimumSectionSize(1);
         strip->verticalHeader()->hide();
         strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,6 +73,20 @@ frmVarsenTable::frmVarsenTable(Workspace& ws, QWidget* parent) : QDialog(parent)
         }
         VR[index] = strip;
     }
+    // The heading's grade cells are a little wider than the two columns under
+    // each of them, so the strips are widened to hold the last heading cell
+    // whole; the window grows with them when its right margin would shrink.
+    QTableWidget* heading = VR[static_cast<std::size_t>(kHeadingStrip)];
+    int headingWidth = 2 * heading->frameWidth();
+    for (int c = 0; c < heading->columnCount(); ++c)
+        headingWidth += heading->columnWidth(c);
+    const int stripWidth = std::max(twips(layout.s), headingWidth);
+    for (QTableWidget* strip : VR) {
+        if (strip)
+            strip->resize(stripWidth, strip->height());
+    }
+    const int rightMargin = twips(layout.formWidth - kStripLeft - layout.s);
+    setFixedSize(std::max(width(), twips(kStripLeft) + stripWidth + rightMargin), height());
 
     Command1 = new QPushButton(QStringLiteral("Print Table"), this);
     Command1->setObjectName("Command1");
