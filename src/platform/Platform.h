@@ -18,7 +18,7 @@ struct Platform {
     KeyState* keys = nullptr;
     Launcher* launcher = nullptr;
     Progress* progress = nullptr;
-    PrintSurface* printer = nullptr;  // the default printer; null when none is installed
+    PrintSurface* printer = nullptr;  // the default printer, or the PDF files when none is installed
 };
 
 // The one way core asks the user: a message box, and the answer chosen.
