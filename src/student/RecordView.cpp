@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kNoEthnicCode = "??";
-constexpr std::string_view kGradeCodes = "K123456789ABC";
 constexpr std::string_view kUnknownGrade = "#";
 constexpr std::string_view kTrel = "Trel";
 // A "Trel" school counts points down from this many.
