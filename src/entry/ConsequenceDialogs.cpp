@@ -46,12 +46,33 @@ char ConsequenceCharacter(const SiteState& site, int index) {
     return kConsequenceCharacters[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox) {
+DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    DateBoxReading reading;
     const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
     std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, today);
-    if (!typed)
-        return std::nullopt;
-    return std::move(typed->code);
+    if (!typed) {
+        reading.problem = DateBoxProblem::NotADate;
+        return reading;
+    }
+    if (rules.notAfterToday && std::chrono::sys_days(typed->date) > std::chrono::sys_days(today)) {
+        reading.problem = DateBoxProblem::AfterToday;
+        return reading;
+    }
+    // The month and day place the date; a year typed with them must agree,
+    // or "3/5/2019" would silently stand for this year's 5 March.
+    if (rules.insideOpenYear) {
+        const std::optional<ParsedDate> parsed = ParseDateText(dateBox, ws.dates.USA);
+        if (parsed && parsed->year && *parsed->year != typed->date.year()) {
+            reading.problem = DateBoxProblem::OutsideOpenYear;
+            return reading;
+        }
+    }
+    reading.code = std::move(typed->code);
+    return reading;
+}
+
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    return ReadDateBox(ws, std::move(dateBox), rules).code;
 }
 
 std::string NameWorkOf(const Workspace& ws) {
@@ -84,9 +105,7 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
         return outcome;
     }
     if (route == ChangeRoute::Request) {
-        std::string data(entry);
-        data += student.StudentName();
-        SendRequest(ws, kEntryRequestCode, ws.paths.UserId, data);
+        SendRequest(ws, kEntryRequestCode, ws.paths.UserId, {std::string(entry) + StudentIdent(student)});
     }
     if (!put.Ok())
         outcome.problem = EntryProblem(ws, put);

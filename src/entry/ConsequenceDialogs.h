@@ -21,7 +21,6 @@ class StudentRecord;
 // The change mark of a record whose change was sent to the publisher.
 inline constexpr char kSentToPublisherMark = 'X';
 // The request that asks the publisher to put an entry in front of a student's history.
-inline constexpr std::string_view kEntryRequestCode = "EVE";
 
 inline constexpr std::string_view kNoConsequenceWarning =
     "Please highlight an item in the consequence list box";
@@ -40,9 +39,23 @@ std::vector<std::string> ConsequenceListItems(const SiteState& site);
 // The consequence character of list position `index`; '\0' outside the list.
 char ConsequenceCharacter(const SiteState& site, int index);
 
-// The day code of a date typed into a window's date box (through its month
-// and day, as every typed date is read); nullopt when it is not a date.
-std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox);
+// What a window asks of a date typed into its date box, beyond being a date.
+struct DateBoxRules {
+    bool notAfterToday = false;   // a date later than today is refused
+    bool insideOpenYear = false;  // a year typed with the date must put it in the open school year
+};
+enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear };
+struct DateBoxReading {
+    std::optional<std::string> code;  // the day code; nullopt when refused
+    DateBoxProblem problem = DateBoxProblem::None;
+};
+// Reads a date typed into a window's date box (through its month and day, as
+// every typed date is read) and checks the window's rules. Every window that
+// takes a typed date reads it here.
+DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
+// The day code of a date typed into a window's date box; nullopt when it is
+// not a date or breaks the rules.
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
 
 // The current student's name as the windows show it (given names first).
 std::string NameWorkOf(const Workspace& ws);

@@ -18,7 +18,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kFlagRequestCode = "FLG";
 // The staff key is looked up from this many characters of the staff box.
 constexpr std::size_t kStaffBoxCodeLength = 4;
 constexpr std::size_t kForceCaptionLevelAt = 12;  // the 13th character
@@ -357,7 +356,7 @@ LockResult ToggleLockOnFour(Workspace& ws, std::string_view lockCaption) {
     // flags match this workstation's.
     if (route == ChangeRoute::Request) {
         student.SetEditMark(std::string(1, kSentToPublisherMark));
-        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, ">" + student.StudentName() + student.Flags());
+        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {">" + StudentIdent(student) + student.Flags()});
     }
     if (const int error = WriteCurrentRecord(ws); error != kFileOk)
         lock.result.problems.push_back("The record of " + TrimBlanks(student.StudentName()) +

@@ -43,10 +43,6 @@ std::string_view OfferedDemerits(const Workspace& ws, EntryEditor editor) {
         .substr(std::min<std::size_t>(1, ws.site.InfractionDemerits.size()));
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
-}
-
 // A note as a request names it: the student's folder and the file name,
 // relative to the notes folder, which each workstation reaches by a path of
 // its own.
@@ -108,13 +104,6 @@ std::optional<HistoryEntryPlace> FindHistoryEntry(const Workspace& ws, int entry
     return std::nullopt;
 }
 
-std::string StudentIdent(const StudentRecord& student) {
-    const std::string number = TrimRight(student.StudentNumber());
-    if (number.empty())
-        return student.StudentName();
-    return "[" + number + "]";
-}
-
 bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode) {
     const std::optional<std::filesystem::path> folder =
         StudentNotesFolder(ws, ws.store.CurrentStudent.StudentNumber());
@@ -136,8 +125,8 @@ bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view ne
     if (!ws.paths.UserId.empty()) {
         const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
         SendRequest(ws, kNoteRequestCode, ws.paths.UserId,
-                    number + ",KILL" + RequestNoteName(number, oldStem));
-        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, number + "," + RequestNoteName(number, newName));
+                    {number, "KILL" + RequestNoteName(number, oldStem)});
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId, {number, RequestNoteName(number, newName)});
     }
     return true;
 }
@@ -202,7 +191,7 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
     UpdateComments(ws, result.oldEntry, result.newEntry);
     if (send) {
         SendRequest(ws, kEditRequestCode, ws.paths.UserId,
-                    StudentIdent(student) + "," + result.oldEntry + "," + result.newEntry);
+                    {StudentIdent(student), result.oldEntry, result.newEntry});
     }
     if (result.fileError != kFileOk)
         result.status = EditEntryStatus::FileError;

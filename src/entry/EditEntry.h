@@ -29,8 +29,6 @@ inline constexpr std::string_view kDeleteAndReenter =
 inline constexpr std::string_view kEntryChangedMessage =
     "This entry has changed since the window was opened, so it was not edited. "
     "Please open it again from the history.";
-inline constexpr std::string_view kEditRequestCode = "EDI";
-inline constexpr std::string_view kNoteRequestCode = "CMT";
 
 // The dialog for an entry by its kind letter; nullopt for every other kind.
 std::optional<EntryEditor> EditorForEntry(std::string_view entry);
@@ -80,10 +78,6 @@ struct EditEntryResult {
 // Demerits, stage and level are not worked out again.
 EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumber,
                                 std::string_view openedEntry, char newCode);
-
-// How a request names a student: "[" + the trimmed student number + "]", or
-// the 28-character name when the record has no number.
-std::string StudentIdent(const StudentRecord& student);
 
 // Gives the note file of the old entry (found by its whole name: its key or
 // the key notes had before keys became distinct, ".", the print letter and

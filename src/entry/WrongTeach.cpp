@@ -9,8 +9,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kStaffRequestCode = "STF";
-
 bool EmptyOrLeadingBlank(std::string_view text) {
     return text.empty() || text.front() == ' ';
 }
@@ -78,7 +76,7 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
     // it was typed for needs it. Whether the publisher hears of it is the
     // role's route for a new entry.
     if (CheckChangeAllowed(ws) == ChangeRoute::Request)
-        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, newCode);
+        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {newCode});
     result.outcome = WrongTeachAddOutcome::Added;
     result.key = std::move(added.key);
     return result;

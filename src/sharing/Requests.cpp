@@ -18,8 +18,9 @@ void PublisherRequests::WarnPrivilegeExceeded(Workspace& ws) {
          MsgIcon::Exclamation);
 }
 
-void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId, std::string_view data) {
-    ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), std::string(data));
+void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId,
+                 std::vector<std::string> fields) {
+    ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), fields);
 }
 
 void WarnPrivilegeExceeded(Workspace& ws) {

@@ -62,7 +62,7 @@ protected:
     MarkServedForm Served(int consequence, bool fresh = false) const {
         return {consequence, ws.dates.dt, fresh};
     }
-    std::string Name28() const { return OnDisk(1).StudentName(); }
+    std::string Ident() const { return StudentIdent(OnDisk(1)); }
 
     RecordingRecordWindow recordWindow;
     RecordingRequests requests;
@@ -296,9 +296,9 @@ TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
 
     const std::string d = Day(0);
     const std::vector<RecordingRequests::Sent> expected = {
-        {"EVE", "ed1", "AabcB3" + d + Name28()},   {"EVE", "ed1", "Bab..2" + d + Name28()},
-        {"EVE", "ed1", "So11.-" + d + Name28()},   {"EVE", "ed1", "FRESH-" + d + Name28()},
-        {"FLG", "ed1", ">" + Name28() + "+?????"},
+        {"EVE", "ed1", {"AabcB3" + d + Ident()}},   {"EVE", "ed1", {"Bab..2" + d + Ident()}},
+        {"EVE", "ed1", {"So11.-" + d + Ident()}},   {"EVE", "ed1", {"FRESH-" + d + Ident()}},
+        {"FLG", "ed1", {">" + Ident() + "+?????"}},
     };
     EXPECT_EQ(requests.sent, expected);
     EXPECT_EQ(OnDisk(1).EditMark(), "X");
@@ -424,6 +424,33 @@ TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkips
     EXPECT_FALSE(ContinueFreshStarts(ws, ticked, fakes.progress).dateAccepted);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Try again with a valid date." + std::string(21, ' '));
+}
+
+// The typed-date rules every window shares, against today (the fixture's
+// clock) and the school year the day codes count in.
+TEST_F(ConsequenceDialogsTest, DateBoxRulesRefuseFutureDatesAndOtherYears) {
+    fakes.clock.Set(2026, 11, 20);
+    ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+    const DateBoxRules strict{true, true};
+    struct Case {
+        const char* text;
+        DateBoxRules rules;
+        DateBoxProblem problem;
+    };
+    const Case cases[] = {
+        {"11/20", strict, DateBoxProblem::None},
+        {"11/21", strict, DateBoxProblem::AfterToday},
+        {"11/21", {}, DateBoxProblem::None},
+        {"9/3/2026", strict, DateBoxProblem::None},
+        {"9/3/2019", strict, DateBoxProblem::OutsideOpenYear},
+        {"9/3/2019", {}, DateBoxProblem::None},
+        {"13/40", strict, DateBoxProblem::NotADate},
+    };
+    for (const Case& c : cases) {
+        const DateBoxReading reading = ReadDateBox(ws, c.text, c.rules);
+        EXPECT_EQ(reading.problem, c.problem) << c.text;
+        EXPECT_EQ(reading.code.has_value(), c.problem == DateBoxProblem::None) << c.text;
+    }
 }
 
 }  // namespace

@@ -101,11 +101,11 @@ TEST_F(EditEntryTest, AnEditorSendsEachCodeEditAndTheNoteFollowsTheEntry) {
 
     using Sent = RecordingRequests::Sent;
     ASSERT_EQ(requests.sent.size(), 4u);
-    EXPECT_EQ(requests.sent[0], (Sent{"CMT", "kim", "1001,KILL1001\\" + oldEntry}));
+    EXPECT_EQ(requests.sent[0], (Sent{"CMT", "kim", {"1001", "KILL1001\\" + oldEntry}}));
     // The note is named relative to the notes folder, never by this workstation's path.
-    EXPECT_EQ(requests.sent[1], (Sent{"CMT", "kim", "1001,1001\\" + NoteFileStem(newEntry) + ".nxt"}));
-    EXPECT_EQ(requests.sent[2], (Sent{"EDI", "kim", "[1001]," + oldEntry + "," + newEntry}));
-    EXPECT_EQ(requests.sent[3], (Sent{"EDI", "kim", "[1001],TabP.-" + Day(1) + ",TabQ.-" + Day(1)}));
+    EXPECT_EQ(requests.sent[1], (Sent{"CMT", "kim", {"1001", "1001\\" + NoteFileStem(newEntry) + ".nxt"}}));
+    EXPECT_EQ(requests.sent[2], (Sent{"EDI", "kim", {"[1001]", oldEntry, newEntry}}));
+    EXPECT_EQ(requests.sent[3], (Sent{"EDI", "kim", {"[1001]", "TabP.-" + Day(1), "TabQ.-" + Day(1)}}));
 }
 
 TEST_F(EditEntryTest, OnlyTheWholeNoteNameOfTheEditedEntryMovesWithIt) {

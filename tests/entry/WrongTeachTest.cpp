@@ -136,7 +136,7 @@ TEST_F(WrongTeachTest, TheRoleDecidesWhetherTheNewCodeIsSentOrWarnedAbout) {
         // The code is kept on this workstation whatever the role.
         EXPECT_NE(ws.staff.FindKey("x2"), nullptr);
         const std::vector<Sent> expected =
-            c.sent ? std::vector<Sent>{{"STF", "jdoe", "xz  "}} : std::vector<Sent>{};
+            c.sent ? std::vector<Sent>{{"STF", "jdoe", {"xz  "}}} : std::vector<Sent>{};
         EXPECT_EQ(requests.sent, expected);
         ASSERT_EQ(fakes.prompter.messages.size(), c.warned ? 1u : 0u);
         if (c.warned) {

@@ -132,12 +132,13 @@ public:
 class RecordingRequests : public PublisherRequests {
 public:
     struct Sent {
-        std::string code, senderId, data;
+        std::string code, senderId;
+        std::vector<std::string> fields;
         bool operator==(const Sent&) const = default;
     };
     void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
-                     const std::string& data) override {
-        sent.push_back({code, senderId, data});
+                     const std::vector<std::string>& fields) override {
+        sent.push_back({code, senderId, fields});
     }
     std::vector<Sent> sent;
 };

@@ -108,4 +108,13 @@ long ExtensionLinkTarget(std::string_view cell) {
     return n;
 }
 
+std::string StudentIdent(const StudentRecord& student) {
+    std::string number = student.StudentNumber();
+    while (!number.empty() && number.back() == ' ')
+        number.pop_back();
+    if (number.empty())
+        return student.StudentName();
+    return "[" + number + "]";
+}
+
 }  // namespace varsen

@@ -173,4 +173,9 @@ std::string ExtensionLinkCell(long recordNumber);
 // The record number a link cell names, or 0 when the cell is not a link.
 long ExtensionLinkTarget(std::string_view cell);
 
+// How a request to the publisher names a student: "[" + the student number
+// without trailing blanks + "]", or the 28-character name when the record has
+// no number.
+std::string StudentIdent(const StudentRecord& student);
+
 }  // namespace varsen
