@@ -92,6 +92,9 @@ struct Workspace {
     bool StartUpTrace = true;
     // Data changed since the last publish: the web timer is armed while it is set.
     bool DataChanged = false;
+    // A page of the site data editor holds an edit that is not saved yet;
+    // every save of a site or settings part clears it.
+    bool SiteDataChanged = false;
     // The time of the last user action; the network timer waits for a quiet
     // spell after it before it polls the shared folder.
     std::chrono::local_seconds LastActivityTime{};

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "store/formats/SettingsLines.h"
 #include "store/formats/SettingsLoader.h"
 #include "store/formats/SettingsState.h"
 
@@ -163,26 +164,21 @@ void SettingsLoader::Trace(std::string line) {
 
 bool SettingsLoader::RewriteLines(const std::vector<std::pair<std::size_t, std::string>>& changes,
                                   const std::string& what) {
-    std::vector<std::string> raw = reader_.RawLines();
-    std::vector<std::pair<std::size_t, std::string>> targets;
-    for (const auto& [line, text] : changes) {
-        auto index = reader_.RawIndexOf(line);
-        if (!index) {
-            Note("Settings file " + path_.string() + " not updated (" + what + "): it has no line" +
-                 NumberText(long(line)));
-            return false;
-        }
-        targets.emplace_back(*index, text);
+    std::vector<SettingsLineChange> lineChanges;
+    for (const auto& [line, text] : changes)
+        lineChanges.push_back({line, text});
+    SettingsLines lines(reader_.RawLines());
+    if (std::optional<std::string> problem = lines.Replace(lineChanges)) {
+        Note("Settings file " + path_.string() + " not updated (" + what + "): " + *problem);
+        return false;
     }
-    for (const auto& [index, text] : targets)
-        raw[index] = text;
-    int rc = WriteTextFileAtomic(path_, raw);
+    int rc = lines.Write(path_);
     if (rc != kFileOk) {
         Note("Settings file " + path_.string() + " not updated (" + what + "): file error" + NumberText(rc));
         return false;
     }
-    for (auto& [index, text] : targets)
-        reader_.ReplaceRawLine(index, std::move(text));
+    for (const auto& change : lineChanges)
+        reader_.ReplaceRawLine(*reader_.RawIndexOf(change.line), change.text);
     return true;
 }
 
