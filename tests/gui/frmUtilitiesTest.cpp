@@ -103,6 +103,11 @@ TEST_F(frmUtilitiesTest, MainWindowOpensUtilitiesAndTheSiteEditorWhichStopsTheTi
 TEST_F(frmUtilitiesTest, SaveChangesAnsweredNoReloadsTheFilesAndKeepsTheRecordFilesOpen) {
     const std::string siteBefore = dir.Read("site.dat");
     const std::string settingsBefore = dir.Read("vrs.dat");
+    int reopened = 0;
+    ws.openFiles = [&reopened](Workspace&, OpenMode) {
+        ++reopened;
+        return 0;
+    };
     QPointer<frmsiteeditor> editor = frmsiteeditor::Open(ws, nullptr);
     EXPECT_EQ(timers.calls, "stop ");
 
@@ -133,6 +138,7 @@ TEST_F(frmUtilitiesTest, SaveChangesAnsweredNoReloadsTheFilesAndKeepsTheRecordFi
     EXPECT_EQ(dir.Read("vrs.dat"), settingsBefore);
     EXPECT_TRUE(ws.store.students.IsOpen());
     EXPECT_TRUE(ws.store.extensions.IsOpen());
+    EXPECT_EQ(reopened, 0);
     EXPECT_EQ(timers.calls, "stop ");
 
     // The question was answered: closing asks nothing more, and the timers run again.
@@ -140,6 +146,31 @@ TEST_F(frmUtilitiesTest, SaveChangesAnsweredNoReloadsTheFilesAndKeepsTheRecordFi
     DeleteClosed();
     EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(timers.calls, "stop start ");
+}
+
+// On a computer with the maintenance marker, SynchAll walks every student
+// under the wait window, naming each in the caption, and the help box
+// explains the button under the pointer.
+TEST_F(frmUtilitiesTest, SynchAllWalksEveryStudentUnderTheWaitWindow) {
+    test::TempDir base;
+    ws.paths.BasePath = base.Path();
+    base.Write("myComputer.vrs", "");
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    ASSERT_FALSE(utilities.cmdSynchAll->isHidden());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(utilities.Command12, &enter);
+    EXPECT_TRUE(utilities.help->toPlainText().startsWith("Click here to customize VRS for your school."));
+
+    utilities.cmdSynchAll->click();
+    EXPECT_EQ(fakes.progress.maximum, 3);
+    EXPECT_EQ(fakes.progress.value, 3);
+    EXPECT_FALSE(fakes.progress.shown);
+    EXPECT_EQ(utilities.windowTitle().trimmed(), "Chen Cy");
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+    EXPECT_EQ(fakes.prompter.beeps, 1);
     EXPECT_EQ(timers.calls, "stop start ");
 }
 
