@@ -42,7 +42,7 @@ protected:
     SiteEditorState& state_;
 };
 
-// A page whose controls come with a later piece of work: nothing to fill,
+// A page whose controls are still to come: nothing to fill,
 // keep or print yet.
 class PendingSiteEditorPage final : public SiteEditorPage {
     Q_OBJECT
