@@ -12,6 +12,7 @@
 #include "base/ProgramEnd.h"
 #include "base/WebPages.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "maintenance/PrinterOrientation.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(ws.paths.BasePath, ec);
     varsen::WireOpenFiles(ws);
+    varsen::ApplyKeptPrinterOrientation(ws);
 
     try {
         // The main window exists before the start-up runs: the start-up stops

@@ -26,6 +26,7 @@
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "gui/ClippedText.h"
+#include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/gui/frmAwardSlip.h"
@@ -36,6 +37,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "site/gui/frmsiteeditor.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
@@ -240,6 +242,32 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              ws.settings.SchoolName = "Lakeside Middle School";
              ws.settings.VarsenAliases[0] = "All Star";
              return std::make_unique<frmAwardSlip>(ws);
+         }},
+        {"frmUtilities",
+         [&] {
+             ws.settings.SchoolName = "Dorvan Middle School";  // the fix for Dorvan shows
+             return std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
+         }},
+        {"frmUtilitiesRepair",
+         [&] {
+             auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
+             window->frameDR->show();
+             window->ScreenNote->show();
+             return window;
+         }},
+        {"frmUtilitiesSemester",
+         [&] {
+             auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
+             window->frameSemester->show();
+             return window;
+         }},
+        {"frmsiteeditor", [&] { return std::make_unique<frmsiteeditor>(ws); }},
+        {"frmsiteeditorOptions4",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(9);
+             window->chkDataHistory->show();
+             return window;
          }},
     };
 

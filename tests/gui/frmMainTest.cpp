@@ -7,6 +7,7 @@
 
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmMain.h"
+#include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
@@ -57,12 +58,12 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
     const QList<QPushButton*> rowButtons = {window.Command11, window.Command10, window.Command9,
-                                            window.Command13, window.cmdUtilities};
+                                            window.Command13};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (QPushButton* button :
-         {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3, window.Command4,
-          window.Command6, window.Command7, window.Command5, window.cmdSlipMaker, window.Command1})
+    for (QPushButton* button : {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3,
+                                window.Command4, window.Command6, window.Command7, window.Command5,
+                                window.cmdSlipMaker, window.cmdUtilities, window.Command1})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
@@ -116,15 +117,26 @@ TEST_F(frmMainTest, HelpBoxSetsTheHeightAndTheLabelShowsTheLastControlPassedOver
     EXPECT_TRUE(window.cmdGuide->isHidden());
 }
 
-TEST_F(frmMainTest, UtilitiesReleasedWithShiftTurnsTheStartUpTraceOnAndStamps) {
+// Shift held on release turns the start-up trace on for the utilities
+// window's load, which writes what it found and closes the trace again.
+TEST_F(frmMainTest, UtilitiesReleasedWithShiftTracesTheUtilitiesLoadAndStamps) {
+    test::TempDir base;
+    ws.paths.BasePath = base.Path();
     frmMain window(ws);
     window.show();
-    window.cmdUtilities->setEnabled(true);  // as it will be once its window exists
     Release(window.cmdUtilities, Qt::NoModifier);
-    EXPECT_FALSE(ws.StartUpTrace);
     EXPECT_NE(ws.LastActivityTime, std::chrono::local_seconds{});
+    auto* utilities = window.findChild<frmUtilities*>();
+    ASSERT_NE(utilities, nullptr);
+    EXPECT_TRUE(utilities->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(base / "StartUp.log"));
+    utilities->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     Release(window.cmdUtilities, Qt::ShiftModifier);
-    EXPECT_TRUE(ws.StartUpTrace);
+    EXPECT_NE(base.Read("StartUp.log").find("Log Re-Opened when User Clicked Utilities with Shift and Alt"),
+              std::string::npos);
+    EXPECT_FALSE(ws.StartUpTrace);
 }
 
 // On an editor with a publisher signed on, Varsen Lists first tells the user

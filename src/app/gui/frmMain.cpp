@@ -9,6 +9,7 @@
 #include "app/gui/frmTestDir.h"
 #include "base/NetworkTimers.h"
 #include "entry/gui/frmInfractions.h"
+#include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/HiddenActions.h"
@@ -47,8 +48,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 5> kNotYetBuilt{"Command11", "Command10", "Command9", "Command13",
-                                                  "cmdUtilities"};
+constexpr std::array<const char*, 4> kNotYetBuilt{"Command11", "Command10", "Command9", "Command13"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -293,7 +293,15 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
     if (hidden)
         ws_.StartUpTrace = true;
     FirstSteps();
-    // The utilities window is not part of this build; the button stays disabled.
+    // One utilities window at a time; a second press brings it forward.
+    if (utilities_) {
+        utilities_->raise();
+        utilities_->activateWindow();
+        return;
+    }
+    utilities_ = new frmUtilities(ws_, windowTitle(), this);
+    utilities_->setAttribute(Qt::WA_DeleteOnClose);
+    utilities_->show();
 }
 
 void frmMain::cmdReportClick() {

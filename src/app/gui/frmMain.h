@@ -22,6 +22,7 @@ namespace varsen {
 class HelpTexts;
 class frmInfractions;
 class frmTaskManager;
+class frmUtilities;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -123,6 +124,7 @@ private:
     bool inTick_ = false;
     QPointer<frmInfractions> entryWindow_;
     QPointer<frmTaskManager> taskManager_;
+    QPointer<frmUtilities> utilities_;
 };
 
 }  // namespace varsen

@@ -1,0 +1,98 @@
+#pragma once
+// The maintenance console: a column of buttons that open the backup, repair,
+// end-of-semester, sharing, set-up and site tools, a help box that explains
+// the control under the pointer, and the printer's orientation. What it
+// shows, hides and disables is worked out at each opening (UtilitiesLoad.h).
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <map>
+
+#include "site/gui/frmsiteeditor.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+class frmUtilities : public QWidget {
+    Q_OBJECT
+public:
+    // `mainCaption` is the main window's caption, which names an editing workstation.
+    frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* parent = nullptr);
+
+    // The site editor this window opened, while it is open.
+    frmsiteeditor* SiteEditor() const { return siteEditor_; }
+
+    QGroupBox* Frame2;  // "Help"
+    QPlainTextEdit* help;
+    QPushButton* Picture1;
+    QPushButton* cmdSynchAll;
+    QPushButton* cmdFixGrades;
+    QPushButton* cmdExtensions;
+    QPushButton* cmdMergeAll;
+    QPushButton* cmdNamedPhotos;
+    QPushButton* ClearLog;
+    QPushButton* cmdMergeRecord;
+    QPushButton* cmdDorvan;
+
+    QGroupBox* Frame3;  // "Printer Orientation"
+    QRadioButton* optPortrait;
+    QRadioButton* optLandscape;
+
+    QGroupBox* Frame1;  // the button column
+    QPushButton* cmdBackUp;
+    QPushButton* cmdRestore;
+    QPushButton* cmdDR;
+    QPushButton* cmdEndSemester;
+    QPushButton* cmdWizard;
+    QPushButton* cmdForceDownload;
+    QPushButton* Command8;  // Sharing Setup
+    QPushButton* cmdArchives;
+    QPushButton* cmdUpdate;
+    QPushButton* Command12;  // Site Editor
+    QPushButton* cmdBumpPub;
+    QPushButton* cmdDocs;   // Guide
+    QPushButton* Command1;  // Close
+
+    QGroupBox* frameDR;
+    QLabel* jLabel;
+    QLabel* eofLabel;
+    QLabel* zzzLabel;
+    QPushButton* cmdSetJ;
+    QPushButton* Command2;
+    QPushButton* cmdExtensionLinking;
+    QPushButton* cmdLostRecordRecovery;
+    QPushButton* cmdDeleteWithdrawn;
+    QPushButton* cmdDDRSoff;
+    QPushButton* cmdDDRSon;
+    QPushButton* Command3;
+    QGroupBox* frameBackup;
+    QGroupBox* frameSemester;
+    QGroupBox* Frame4;  // "Loading Operator's Guide"
+    QLabel* ScreenNote;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildHelpFrame();
+    void BuildButtonColumn();
+    void BuildToolFrames();
+    void RegisterHelp();
+    void Form_Load();
+    void Command12Click();
+    void cmdSynchAllClick();
+    void cmdDocsClick();
+    void OrientationClick(bool landscape);
+
+    Workspace& ws_;
+    QString mainCaption_;
+    std::map<QObject*, QString> helpTexts_;
+    QPointer<frmsiteeditor> siteEditor_;
+};
+
+}  // namespace varsen

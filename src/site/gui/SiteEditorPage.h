@@ -1,0 +1,54 @@
+#pragma once
+// One page of the site data editor: the window shows one page a tab and
+// leaves the page's fields, its save and its printout to the page itself.
+#include <QWidget>
+
+#include "printing/page/PagePrinter.h"
+
+namespace varsen {
+
+// What every page shares with the editor window that holds it.
+struct SiteEditorState {
+    // A page holds an edit that has not been saved. The pages' change
+    // handlers set it (NoteEdit); filling a page, a save and the window's
+    // "Save changes?" clear it.
+    bool SiteDataChanged = false;
+    // The click-skip guard: set while code fills a page or selects an item,
+    // so that the handlers that run meanwhile know the user did nothing.
+    bool skipClick = false;
+};
+
+class SiteEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    SiteEditorPage(SiteEditorState& state, QWidget* parent) : QWidget(parent), state_(state) {}
+
+    // Fills the page from the loaded settings. Runs with skipClick set; the
+    // window clears SiteDataChanged afterwards.
+    virtual void Fill() = 0;
+    // Writes the page's section of the site file or its settings lines, then
+    // reloads them. A page that keeps nothing of its own does nothing.
+    virtual void Save() {}
+    // The body of the Print button's page, between the top margin the window
+    // prints and its footer. A page with nothing to print prints nothing.
+    virtual void Print(PagePrinter& /*page*/) {}
+
+protected:
+    // For the change handlers: an edit by the user, not by a fill.
+    void NoteEdit() {
+        if (!state_.skipClick)
+            state_.SiteDataChanged = true;
+    }
+    SiteEditorState& state_;
+};
+
+// A page whose controls are still to come: nothing to fill,
+// keep or print yet.
+class PendingSiteEditorPage final : public SiteEditorPage {
+    Q_OBJECT
+public:
+    using SiteEditorPage::SiteEditorPage;
+    void Fill() override {}
+};
+
+}  // namespace varsen

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "app/gui/frmMain.h"
+#include "base/SharingStartUp.h"
+#include "maintenance/gui/frmUtilities.h"
+#include "site/gui/frmsiteeditor.h"
+#include "store/StoreFilesFixture.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/opening/SiteData.h"
+#include "support/WorkingFolder.h"
+
+namespace varsen {
+namespace {
+
+class PublishCounter : public SharingStartUp {
+public:
+    void PublishNow(Workspace&, PublishMoment moment) override {
+        if (moment == PublishMoment::Running)
+            ++published;
+    }
+    int published = 0;
+};
+
+// A working folder whose settings and site files are loaded and whose record
+// files are open, as they are while the main window shows.
+class frmUtilitiesTest : public test::StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        test::WriteWorkingFolder(dir.Path());
+        ws.sharingStartUp = &sharing;
+        ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+        ASSERT_EQ(
+            LoadSettingsFile(ws.settings, {ws.platform, ws.SharedPhotos(), ws.paths, ws.dates, ws.Events()})
+                .status,
+            SettingsLoadStatus::Loaded);
+        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = 3;
+    }
+    static void Release(QWidget* control) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &release);
+        QApplication::processEvents();
+    }
+    static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    PublishCounter sharing;
+    test::TempDir shared;
+};
+
+TEST_F(frmUtilitiesTest, MainWindowOpensUtilitiesAndTheSiteEditorWhichStopsTheTimersUntilItCloses) {
+    ws.paths.SharingPath = shared.Path().string();
+    ws.paths.NetUserStatus = "Publisher";
+    ws.DataChanged = true;
+    dir.Write("EntryHistory", "");
+    frmMain main(ws);
+    ws.timers = &main;
+    main.show();
+    main.StartNetworking();
+    ASSERT_TRUE(main.WebTimer->isActive() && main.NetWorkTimer->isActive());
+
+    Release(main.cmdUtilities);
+    auto* utilities = main.findChild<frmUtilities*>();
+    ASSERT_NE(utilities, nullptr);
+    EXPECT_TRUE(utilities->isVisible());
+    EXPECT_TRUE(utilities->Command12->isEnabled());
+
+    for (const char* closing : {"Cancel", "Close"}) {
+        utilities->Command12->click();
+        QPointer<frmsiteeditor> editor = utilities->SiteEditor();
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), "VRS Site Data Editor - Information");
+        EXPECT_FALSE(main.WebTimer->isActive()) << closing;
+        EXPECT_FALSE(main.NetWorkTimer->isActive()) << closing;
+        // A sharing workstation shows the data entry history box, ticked by its marker.
+        EXPECT_FALSE(editor->chkDataHistory->isHidden());
+        EXPECT_TRUE(editor->chkDataHistory->isChecked());
+
+        (std::string(closing) == "Cancel" ? editor->cmdCancel : editor->Command1)->click();
+        DeleteClosed();
+        EXPECT_TRUE(editor.isNull()) << closing;
+        EXPECT_TRUE(main.WebTimer->isActive()) << closing;
+        EXPECT_TRUE(main.NetWorkTimer->isActive()) << closing;
+        // Only Close publishes.
+        EXPECT_EQ(sharing.published, std::string(closing) == "Close" ? 1 : 0) << closing;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "EntryHistory"));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+// "No" to "Save changes?" drops the edits from memory too: the codes and
+// settings are read again from the files, which stay as they were, and the
+// record files stay open.
+TEST_F(frmUtilitiesTest, SaveChangesAnsweredNoReloadsTheFilesAndKeepsTheRecordFilesOpen) {
+    const std::string siteBefore = dir.Read("site.dat");
+    const std::string settingsBefore = dir.Read("vrs.dat");
+    int reopened = 0;
+    ws.openFiles = [&reopened](Workspace&, OpenMode) {
+        ++reopened;
+        return 0;
+    };
+    QPointer<frmsiteeditor> editor = frmsiteeditor::Open(ws, nullptr);
+    EXPECT_EQ(timers.calls, "stop ");
+
+    ws.site.InfractionCodes += "Z";
+    ws.site.InfractionNames.push_back("Edited");
+    ws.site.MinorCodes += "Z";
+    ws.settings.SchoolName = "Edited School";
+    editor->State().SiteDataChanged = true;
+    fakes.prompter.answers = {MsgAnswer::No};
+    editor->tabSiteData->setCurrentIndex(2);
+
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, "Save changes?" + std::string(24, ' '));
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Site Editor");
+    EXPECT_EQ(fakes.prompter.beeps, 1);
+    EXPECT_FALSE(editor->State().SiteDataChanged);
+    EXPECT_EQ(editor->SelectedTab(), 3);
+    EXPECT_EQ(editor->windowTitle(), "VRS Site Data Editor - Minor Infractions/TimeOuts ");
+
+    SiteState site;
+    ASSERT_EQ(LoadSiteFile(ws.paths, site).status, SiteLoadStatus::Loaded);
+    EXPECT_EQ(ws.site.InfractionCodes, site.InfractionCodes);
+    EXPECT_EQ(ws.site.InfractionNames, site.InfractionNames);
+    EXPECT_EQ(ws.site.MinorCodes, site.MinorCodes);
+    EXPECT_EQ(ws.site.ConsequenceTable, site.ConsequenceTable);
+    EXPECT_EQ(ws.settings.SchoolName, "Lincoln Middle School");
+    EXPECT_EQ(dir.Read("site.dat"), siteBefore);
+    EXPECT_EQ(dir.Read("vrs.dat"), settingsBefore);
+    EXPECT_TRUE(ws.store.students.IsOpen());
+    EXPECT_TRUE(ws.store.extensions.IsOpen());
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(timers.calls, "stop ");
+
+    // The question was answered: closing asks nothing more, and the timers run again.
+    editor->cmdCancel->click();
+    DeleteClosed();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(timers.calls, "stop start ");
+}
+
+// On a computer with the maintenance marker, SynchAll walks every student
+// under the wait window, naming each in the caption, and the help box
+// explains the button under the pointer.
+TEST_F(frmUtilitiesTest, SynchAllWalksEveryStudentUnderTheWaitWindow) {
+    test::TempDir base;
+    ws.paths.BasePath = base.Path();
+    base.Write("myComputer.vrs", "");
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    ASSERT_FALSE(utilities.cmdSynchAll->isHidden());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(utilities.Command12, &enter);
+    EXPECT_TRUE(utilities.help->toPlainText().startsWith("Click here to customize VRS for your school."));
+
+    utilities.cmdSynchAll->click();
+    EXPECT_EQ(fakes.progress.maximum, 3);
+    EXPECT_EQ(fakes.progress.value, 3);
+    EXPECT_FALSE(fakes.progress.shown);
+    EXPECT_EQ(utilities.windowTitle().trimmed(), "Chen Cy");
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+    EXPECT_EQ(fakes.prompter.beeps, 1);
+    EXPECT_EQ(timers.calls, "stop start ");
+}
+
+}  // namespace
+}  // namespace varsen
