@@ -9,10 +9,12 @@ namespace varsen {
 
 // What every page shares with the editor window that holds it.
 struct SiteEditorState {
-    // A page holds an edit that has not been saved. The pages' change
-    // handlers set it (NoteEdit); filling a page, a save and the window's
-    // "Save changes?" clear it.
-    bool SiteDataChanged = false;
+    explicit SiteEditorState(bool& changed) : SiteDataChanged(changed) {}
+    // The workspace's flag that a page holds an edit that has not been
+    // saved. The pages' change handlers set it (NoteEdit); filling a page,
+    // a save (the roll-through's finish) and the window's "Save changes?"
+    // clear it.
+    bool& SiteDataChanged;
     // The click-skip guard: set while code fills a page or selects an item,
     // so that the handlers that run meanwhile know the user did nothing.
     bool skipClick = false;

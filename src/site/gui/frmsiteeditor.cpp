@@ -116,7 +116,8 @@ public:
 
 }  // namespace
 
-frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
+    : QWidget(parent, Qt::Window), ws_(ws), state_(ws.SiteDataChanged) {
     setObjectName("frmsiteeditor");
     setWindowTitle(QString::fromLatin1(kSiteEditorInfoCaption));
     ApplyFormStyle(this);
