@@ -43,13 +43,6 @@ std::string_view OfferedDemerits(const Workspace& ws, EntryEditor editor) {
         .substr(std::min<std::size_t>(1, ws.site.InfractionDemerits.size()));
 }
 
-// A note as a request names it: the student's folder and the file name,
-// relative to the notes folder, which each workstation reaches by a path of
-// its own.
-std::string RequestNoteName(std::string_view number, std::string_view fileName) {
-    return std::string(number) + "\\" + std::string(fileName);
-}
-
 }  // namespace
 
 std::optional<EntryEditor> EditorForEntry(std::string_view entry) {

@@ -161,13 +161,18 @@ std::string LegacyNoteFileStem(std::string_view entry) {
     return SafeName(stem).value_or("_");
 }
 
-std::optional<fs::path> FindNote(const fs::path& folder, std::string_view key) {
+std::vector<fs::path> FindNotes(const fs::path& folder, std::string_view key) {
     std::vector<fs::path> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec) && IsNoteOf(it->path().filename().string(), key))
             found.push_back(it->path());
     }
+    return found;
+}
+
+std::optional<fs::path> FindNote(const fs::path& folder, std::string_view key) {
+    const std::vector<fs::path> found = FindNotes(folder, key);
     if (found.empty())
         return std::nullopt;
     return *std::min_element(found.begin(), found.end());
@@ -177,6 +182,10 @@ std::optional<fs::path> FindEntryNote(const fs::path& folder, std::string_view e
     if (std::optional<fs::path> note = FindNote(folder, NoteFileStem(entry)))
         return note;
     return FindNote(folder, LegacyNoteFileStem(entry));
+}
+
+std::string RequestNoteName(std::string_view studentNumber, std::string_view fileName) {
+    return std::string(studentNumber) + "\\" + std::string(fileName);
 }
 
 }  // namespace varsen

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varsen {
 
@@ -70,10 +71,17 @@ std::string LegacyNoteFileStem(std::string_view entry);
 // one such file exists the one with the lowest print letter is taken, so
 // the choice never hangs on the order of a listing.
 std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view key);
+// Every note file of `key` in `folder`, by the same whole-name rule.
+std::vector<std::filesystem::path> FindNotes(const std::filesystem::path& folder, std::string_view key);
 
 // The note of an entry: under its key, or failing that under the key it had
 // before keys became distinct.
 std::optional<std::filesystem::path> FindEntryNote(const std::filesystem::path& folder,
                                                    std::string_view entry);
+
+// A note as a request to the publisher names it: the student's folder and
+// the file name, relative to the notes folder, which each workstation
+// reaches by a path of its own.
+std::string RequestNoteName(std::string_view studentNumber, std::string_view fileName);
 
 }  // namespace varsen

@@ -96,12 +96,13 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
     return result;
 }
 
-EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText) {
+EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText,
+                                char kind) {
     if (!RightsOf(ws.paths.NetUserStatus).writesNotes)
         return {};
     if (Blank(padText))
         return {EntryNoteAction::Cleared, {}};
-    const NoteWriteResult written = WriteEntryNote(ws, request.studentNumber, padText);
+    const NoteWriteResult written = WriteEntryNote(ws, request.studentNumber, padText, kind);
     if (written.error != kFileOk) {
         Tell(ws.platform,
              "The note could not be written (" + FileErrorText(written.error) +

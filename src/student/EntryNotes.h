@@ -34,7 +34,9 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
 // pad: a subscribe-only workstation changes nothing; an empty pad clears the
 // entry's note; otherwise the note is written. A note that could not be
 // written changes nothing and tells the user through the prompter.
-EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText);
+// The note is named with the print letter `kind` of the window's print option.
+EntryNoteOutcome CloseEntryNote(Workspace& ws, const EntryNoteRequest& request, std::string_view padText,
+                                char kind = kPlainNoteKind);
 
 // The note pad's text from an existing note file; empty when there is none.
 std::string ReadEntryNote(std::string_view notePath);

@@ -152,6 +152,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              request.studentNumber = "1001";
              return std::make_unique<frmComments>(request);
          }},
+        {"frmCommentsShared",
+         [&] {
+             // The student's own note on a workstation that shares.
+             ws.paths.SharingPath = (dir / "share").string();
+             ws.paths.UserId = "ab";
+             StudentNoteRequest request;
+             request.studentNumber = "1001";
+             request.studentName = "Ann Baker";
+             request.option = NoteOption::Private;
+             request.newPrivate = true;
+             auto window = std::make_unique<frmComments>(ws, request);
+             window->FillThisForm();
+             return window;
+         }},
         {"frmVideo",
          [&] {
              // A student who owes a consequence and has a history to show.

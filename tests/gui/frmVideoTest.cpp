@@ -4,12 +4,16 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/gui/frmMain.h"
+#include "base/Text.h"
 #include "entry/EncoderFixture.h"
+#include "entry/NotesStore.h"
 #include "entry/gui/frmDirectAssign.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
+#include "student/gui/frmComments.h"
 #include "student/gui/frmVideo.h"
 
 namespace varsen::test {
@@ -92,6 +96,51 @@ TEST_F(frmVideoTest, StudentRecordOpensTheRecordAndAnotherRecordSwitchesStudent)
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_FALSE(records.RecordWindowShown());
     EXPECT_TRUE(main.WebTimer->isActive());
+}
+
+TEST_F(frmVideoTest, TheNotesButtonOpensTheGeneralNoteAndClosingSavesIt) {
+    ShowFirstStudent();
+    QString title, caption;
+    QTimer::singleShot(0, [&] {
+        auto* notes = qobject_cast<frmComments*>(QApplication::activeModalWidget());
+        ASSERT_NE(notes, nullptr);
+        title = notes->EventScript->text();
+        caption = notes->windowTitle();
+        notes->MyNotePad->setPlainText(QStringLiteral("Called home."));
+        notes->optNext->setChecked(true);
+        notes->close();
+    });
+    Release(records.Window()->NotesButton);
+    EXPECT_EQ(title, "General Notes:");
+    EXPECT_EQ(caption, "Ann Baker : Comments ");
+    EXPECT_EQ(dir.Read("Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.nxt"), "Called home.\r\n");
+    EXPECT_FALSE(records.Window()->CommentOpen->isChecked());
+    EXPECT_TRUE(records.Window()->grdVideoExtra->Table()->isEnabled());
+}
+
+TEST_F(frmVideoTest, TheNotesColumnOpensTheRowsEntryNote) {
+    ShowFirstStudent();
+    QTableWidget* table = records.Window()->grdVideoExtra->Table();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* notes = qobject_cast<frmComments*>(QApplication::activeModalWidget());
+        ASSERT_NE(notes, nullptr);
+        title = notes->EventScript->text();
+        notes->MyNotePad->setPlainText(QStringLiteral("Left early."));
+        notes->close();
+    });
+    // A release in the notes column of the first row.
+    const QPoint at = table->viewport()->mapFrom(
+        table,
+        QPoint(twips(8400),
+               table->viewport()->mapTo(table, table->visualRect(table->model()->index(0, 0)).center()).y()));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &release);
+    EXPECT_EQ(title.toStdString(), GridDate(1) + " abc  Infraction    Fighting ");
+    EXPECT_EQ(
+        dir.Read("Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/" + NoteFileStem("DabB1-" + Day(1)) + ".txt"),
+        "Left early.\r\n");
 }
 
 TEST_F(frmVideoTest, CancelledLookUpLeavesTheTimersRunning) {

@@ -2,6 +2,7 @@
 // under the keys of before, and what the notes window leaves on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "entry/EncoderFixture.h"
 #include "entry/EncoderSteps.h"
 #include "entry/NotesStore.h"
+#include "printing/page/PagePrinter.h"
 #include "student/EntryNotes.h"
+#include "student/StudentNotes.h"
 
 namespace varsen::test {
 namespace {
@@ -99,6 +102,140 @@ TEST_F(NotesStoreTest, TheEntryNotesWindowWritesNothingOnASubscribeOnlyWorkstati
     EXPECT_EQ(first.path, (Notes() / "1001At.tmp").string());
     EXPECT_EQ(second.path, (Notes() / "1001AAt.tmp").string());
     EXPECT_EQ(ReadEntryNote(first.path), "Late again.\r\n");
+}
+
+// Files in the student's notes folder, by name.
+std::vector<std::string> Listed(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder))
+        names.push_back(file.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+StudentNoteRequest OwnNote(NoteOption option = NoteOption::Shared) {
+    StudentNoteRequest request;
+    request.studentNumber = "1001 ";
+    request.studentName = "Ann Baker";
+    request.option = option;
+    return request;
+}
+
+TEST_F(NotesStoreTest, AGeneralNoteSavedEmptyIsOfferedBackAndRestored) {
+    StudentNoteOpened opened = OpenStudentNote(ws, OwnNote());
+    ASSERT_EQ(opened.status, NoteOpenStatus::Opened);
+    EXPECT_EQ(opened.title, "General Notes:");
+    EXPECT_EQ(opened.text, "");
+    const std::string text = "Called home.\n  Mother will come in.";
+    EXPECT_TRUE(SaveStudentNote(ws, "1001", opened.place, text, NotePrint::Next).hasNote);
+    EXPECT_EQ(NoteText("General.nxt"), "Called home.\r\n  Mother will come in.\r\n");
+
+    // Read back as typed; saved empty (blanks only) it is kept as ".del".
+    opened = OpenStudentNote(ws, OwnNote());
+    EXPECT_EQ(opened.text, text);
+    EXPECT_EQ(opened.print, NotePrint::Next);
+    const StudentNoteSaved emptied = SaveStudentNote(ws, "1001", opened.place, "   ", NotePrint::Never);
+    EXPECT_FALSE(emptied.hasNote);
+    EXPECT_EQ(emptied.saved, Notes() / "General.del");
+    EXPECT_EQ(Listed(Notes()), std::vector<std::string>{"General.del"});
+
+    // No opens an empty note and keeps the copy; Cancel opens nothing; Yes restores.
+    fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Cancel, MsgAnswer::Yes};
+    EXPECT_EQ(OpenStudentNote(ws, OwnNote()).text, "");
+    EXPECT_EQ(fakes.prompter.messages.at(0).text,
+              "Would you like to restore a deleted comment for this item at this time?");
+    EXPECT_EQ(fakes.prompter.messages.at(0).title, "VRS Notes:");
+    EXPECT_EQ(OpenStudentNote(ws, OwnNote()).status, NoteOpenStatus::Cancelled);
+    opened = OpenStudentNote(ws, OwnNote());
+    EXPECT_EQ(opened.text, text);
+    EXPECT_EQ(opened.print, NotePrint::Never);
+    EXPECT_EQ(Listed(Notes()), std::vector<std::string>{"General.txt"});
+}
+
+TEST_F(NotesStoreTest, EachSaveLeavesExactlyOneFileOfTheKey) {
+    const std::string key = NoteFileStem("DabB1XDB");
+    // A copy saved empty, and a stray second print extension, go too.
+    dir.Write(NotesName() + key + ".del", "old\r\n");
+    dir.Write(NotesName() + key + ".txt", "old\r\n");
+    dir.Write(NotesName() + key + ".axt", "old\r\n");
+    const NotePlace place{Notes(), key};
+    for (NotePrint print : {NotePrint::Next, NotePrint::Always, NotePrint::WhileCurrent, NotePrint::Never}) {
+        SaveStudentNote(ws, "1001", place, "Left early.", print);
+        EXPECT_EQ(Listed(Notes()), std::vector<std::string>{key + NotePrintExtension(print)});
+    }
+    // An entry's note opens "Always" where the school prints every note.
+    dir.Write("AlwaysPrintComments.txt", "");
+    StudentNoteRequest request = OwnNote();
+    request.entryKey = key;
+    request.entryLine = "10/14/26 ab Detention Fighting ";
+    const StudentNoteOpened opened = OpenStudentNote(ws, request);
+    EXPECT_EQ(opened.title, request.entryLine);
+    EXPECT_EQ(opened.text, "Left early.");
+    EXPECT_EQ(opened.print, NotePrint::Always);
+}
+
+TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {
+    RecordingRequests requests;
+    ws.requests = &requests;
+    ws.paths.SharingPath = (dir / "share").string();
+    ws.paths.UserId = "ab";
+    ws.paths.NetUserStatus = "Subscribe";
+    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+    const StudentNoteOpened alert = OpenStudentNote(ws, OwnNote(NoteOption::SharedAlert));
+    EXPECT_EQ(alert.title, "Shared Alert:");
+    EXPECT_EQ(alert.place.Base(".txt"), shared / "Alert.txt");
+    EXPECT_FALSE(SaveStudentNote(ws, "1001", alert.place, "Allergic to nuts.", NotePrint::Always).hasNote);
+    EXPECT_FALSE(fs::exists(shared));
+
+    ws.paths.NetUserStatus = "Edit";
+    SaveStudentNote(ws, "1001 ", alert.place, "Allergic to nuts.", NotePrint::Always);
+    SaveStudentNote(ws, "1001 ", alert.place, "", NotePrint::Always);
+    using Sent = RecordingRequests::Sent;
+    EXPECT_EQ(requests.sent, (std::vector<Sent>{{"CMT", "ab", {"1001", "1001\\Alert.axt"}},
+                                                {"CMT", "ab", {"1001", "1001\\Alert.del"}}}));
+
+    // The notes button asks for the private note: with a shared general note
+    // and no private one the shared note opens; once chosen, the private one.
+    dir.Write("share/Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.txt", "Shared.\r\n");
+    StudentNoteOpened opened = OpenStudentNote(ws, OwnNote(NoteOption::Private));
+    EXPECT_EQ(opened.option, NoteOption::Shared);
+    EXPECT_EQ(opened.title, "Shared Note:");
+    EXPECT_EQ(opened.text, "Shared.");
+    StudentNoteRequest chosen = OwnNote(NoteOption::Private);
+    chosen.newPrivate = true;
+    opened = OpenStudentNote(ws, chosen);
+    EXPECT_EQ(opened.title, "Private Note: - Click 'Shared' to view shared note");
+    SaveStudentNote(ws, "1001", opened.place, "Mine only.", NotePrint::Never);
+    EXPECT_EQ(dir.Read("Private/1001.txt"), "Mine only.\r\n");
+    EXPECT_EQ(requests.sent.size(), 2u);
+    EXPECT_EQ(OpenStudentNote(ws, OwnNote(NoteOption::Private)).title,
+              "Private Note: - Click 'Shared' below to view shared note");
+}
+
+TEST_F(NotesStoreTest, AStudentWithoutNumberHasNoNotes) {
+    StudentNoteRequest request = OwnNote();
+    request.studentNumber = "   ";
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(OpenStudentNote(ws, request).status, NoteOpenStatus::NoNumber);
+    EXPECT_EQ(fakes.prompter.messages.at(0).text,
+              "VRS uses the student's ID number to store notes and comments. Ann Baker's record does not "
+              "have a student number. Before you can add a comment you need to edit the biographical data "
+              "for this student and include a unique student number.");
+}
+
+TEST_F(NotesStoreTest, APrintedNoteWrapsAtBlanksAndGoesOnOnANewPage) {
+    RecordingPrintSurface& printer = fakes.printer;
+    printer.size = 10;  // 120 twips a character
+    PagePrinter page(printer, ws.settings);
+    ws.settings.PageBottom = 19 * printer.TextHeight();
+    PrintStudentNote(page, 1200, "aaaa bbbb cccc dddd\r\nee ff", [&] {
+        for (int line = 0; line < 17; ++line)
+            page.PrintLine("heading");
+    });
+    EXPECT_EQ(printer.TextsOnPage(1).back(), "cccc dddd");
+    EXPECT_EQ(printer.TextsOnPage(1).at(17), "aaaa bbbb ");
+    EXPECT_EQ(printer.TextsOnPage(2), (std::vector<std::string>{"", "", "ee ff"}));
+    EXPECT_EQ(printer.documentsEnded, 1);
 }
 
 TEST_F(NotesStoreTest, ExtensionsAndTheWindowPlace) {

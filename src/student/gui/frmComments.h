@@ -1,28 +1,84 @@
 #pragma once
-// The notes window as the entry grid opens it: the entry's event line over a
-// note pad. It is shown modally; closing it, by its button or its close box,
-// leaves the note pad's text to be written (or the note cleared when the pad
-// is empty).
+// The notes window: the title of what is shown over a note pad, the print
+// option of the note and, on a workstation that shares, the choice of the
+// shared, private or shared alert note. It is shown modally and keeps the
+// note when it closes. The entry grid opens it for an entry not yet
+// recorded; the record window for the student's own notes and for the note
+// of a history entry.
 #include <QDialog>
-#include <QLabel>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSizeGrip>
+#include <optional>
 
 #include "base/NotesWindow.h"
+#include "student/StudentNotes.h"
 
 namespace varsen {
 
 class frmComments : public QDialog {
     Q_OBJECT
 public:
-    frmComments(const EntryNoteRequest& request, QWidget* parent = nullptr);
+    // For an entry of the entry grid: the caller fills the window and keeps
+    // the note when it has closed.
+    frmComments(const EntryNoteRequest& request, QWidget* parent = nullptr, Workspace* ws = nullptr);
+    // For a student's note; FillThisForm fills it.
+    frmComments(Workspace& ws, const StudentNoteRequest& request, QWidget* parent = nullptr);
 
-    // Escape closes the window as its button does: the pad is what counts.
-    void reject() override { accept(); }
+    // Finds and reads the note the options ask for. False when no note may
+    // be opened (no student number, the restore question cancelled).
+    bool FillThisForm();
+    // The note as it was kept when the window closed.
+    const StudentNoteSaved& Saved() const { return saved_; }
+    NotePrint PrintOption() const;
 
-    QLabel* EventScript;
+    // Escape puts the window back to its first size and place; closing it
+    // keeps the note.
+    void reject() override;
+    void done(int result) override;
+
+    QLineEdit* EventScript;
     QPlainTextEdit* MyNotePad;
-    QPushButton* cmdClose;
+    QRadioButton* OptShared;
+    QRadioButton* optPrivate;
+    QRadioButton* optSharedAlert;
+    QGroupBox* Frame1;
+    QRadioButton* optNever;
+    QRadioButton* optNext;
+    QRadioButton* optCurrent;
+    QRadioButton* optAlways;
+    QSizeGrip* GrabTab;
+    QMenuBar* menuBar;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void Build();
+    void BuildMenus();
+    void LayOut();
+    void SetPrintOption(NotePrint print);
+    void ChooseOption(NoteOption option, bool newPrivate);
+    void ImportExportMessage(const char* what);
+    void DateStamp();
+    void DeleteKey();
+    void PrintNote();
+    void KeepPlace();
+
+    Workspace* ws_ = nullptr;
+    std::optional<StudentNoteRequest> student_;
+    StudentNoteOpened opened_;
+    StudentNoteSaved saved_;
+    bool filled_ = false;
+    bool closed_ = false;
+    QWidget* body_ = nullptr;
+    QRect firstPlace_;
 };
 
 // Opens the notes window for an entry of the grid.
@@ -35,5 +91,10 @@ public:
 private:
     QWidget* parent_;
 };
+
+// Opens, shows and keeps a student's note; nullopt when it could not be
+// opened.
+std::optional<StudentNoteSaved> ShowStudentNote(Workspace& ws, const StudentNoteRequest& request,
+                                                QWidget* parent);
 
 }  // namespace varsen

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -21,6 +22,7 @@
 #include "store/lookup/StudentLookup.h"
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
+#include "student/gui/frmComments.h"
 #include "student/gui/frmStudentSummery.h"
 
 namespace varsen {
@@ -116,6 +118,7 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
          std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command2, Command4,
                                          cmdDemeritHistory, Command7, NotesButton})
         waiting->setEnabled(false);
+    NotesButton->setEnabled(true);
 }
 
 void frmVideo::BuildButtons() {
@@ -297,6 +300,7 @@ void frmVideo::BuildUpperFrame() {
     PlaceTwips(NotesButton, 7320, 210, 645, 915);
     NotesButton->setPixmap(NotePadPicture(645, 915, true));
     KeepPointerToItself(NotesButton);
+    NotesButton->installEventFilter(this);
 }
 
 void frmVideo::BuildGrid() {
@@ -521,6 +525,16 @@ bool frmVideo::eventFilter(QObject* watched, QEvent* event) {
             PhotoClick();
         else if (watched == txtHelpWindow->viewport())
             txtHelpWindowClick();
+        else if (watched == NotesButton && NotesButton->isEnabled())
+            RunGuarded([this] { NotesButtonClick(); });
+        else if (watched == grdVideoExtra->Table()->viewport()) {
+            QTableWidget* table = grdVideoExtra->Table();
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int row = table->rowAt(at.y());
+            const int x = ToTwips(table->viewport()->mapTo(table, at).x());
+            // A note that cannot be opened leaves the grid as it was.
+            RunGuarded([&] { GridNoteRelease(x, row < 0 ? 0 : row + 1); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -615,6 +629,66 @@ void frmVideo::GridPointerMove(int x) {
     helpTexts_->Show(ToQt(GridColumnHelpText(x, ws_.site)));
 }
 
+void frmVideo::NotesButtonClick() {
+    if (lostRecord_)
+        return;
+    StudentNoteRequest request;
+    request.studentNumber = ws_.store.CurrentStudent.StudentNumber();
+    // On a workstation that shares, the button opens the private note.
+    if (!ws_.paths.SharingPath.empty())
+        request.option = NoteOption::Private;
+    OpenStudentNoteWindow(request);
+}
+
+void frmVideo::ShowAlertNote() {
+    if (lostRecord_ || !HasAlertNote(ws_, ws_.store.CurrentStudent.StudentNumber()))
+        return;
+    StudentNoteRequest request;
+    request.studentNumber = ws_.store.CurrentStudent.StudentNumber();
+    request.option = NoteOption::SharedAlert;
+    OpenStudentNoteWindow(request);
+}
+
+void frmVideo::GridNoteRelease(int x, int row) {
+    if (CommentOpen->isChecked()) {
+        CommentOpen->setChecked(false);
+        return;
+    }
+    if (row < 1 || !InNotesColumn(x) || lostRecord_ || row > NotesTable->count())
+        return;
+    if (grdVideoExtra->TextMatrix(row, kVideoColDescription).isEmpty()) {
+        grdVideoExtra->Table()->clearSelection();
+        return;
+    }
+    grdVideoExtra->SetRow(row);
+    grdVideoExtra->SetCol(0);
+    grdVideoExtra->SetColSel(kVideoColDemerits);
+    StudentNoteRequest request;
+    request.studentNumber = ws_.store.CurrentStudent.StudentNumber();
+    request.entryKey = FromQt(NotesTable->item(row - 1)->text());
+    for (int col : {kVideoColDate, kVideoColStaff, kVideoColType, kVideoColDescription})
+        request.entryLine += FromQt(grdVideoExtra->TextMatrix(row, col)) + " ";
+    OpenStudentNoteWindow(request);
+}
+
+void frmVideo::OpenStudentNoteWindow(const StudentNoteRequest& asked) {
+    StudentNoteRequest request = asked;
+    request.studentName = FromQt(kidName->text());
+    QTableWidget* table = grdVideoExtra->Table();
+    table->setEnabled(false);
+    CommentOpen->setChecked(true);
+    const std::optional<StudentNoteSaved> saved = ShowStudentNote(ws_, request, this);
+    CommentOpen->setChecked(false);
+    table->setEnabled(true);
+    if (!saved)
+        return;
+    // The notes column shows the note as kept, the grid where it stood.
+    const int firstShown = table->verticalScrollBar()->value();
+    FillHistory(FillStudentHistoryList(ws_, chkShowAll->isChecked()));
+    table->verticalScrollBar()->setValue(firstShown);
+    NotesButton->show();
+}
+
 frmVideo* QtRecordWindow::OpenWindow(Workspace& ws) {
     auto* window = new frmVideo(ws, parent_);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -635,6 +709,8 @@ void QtRecordWindow::Video(Workspace& ws) {
     window->Form_Activate();
     // Painted before a question that follows is asked about it.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!open)
+        window->ShowAlertNote();
 }
 
 void QtRecordWindow::VideoLostRecord(Workspace& ws, const StudentRecord& student, long recordNumber,

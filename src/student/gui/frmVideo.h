@@ -24,6 +24,7 @@ namespace varsen {
 class GridAdapter;
 class HelpTexts;
 class RecordFile;
+struct StudentNoteRequest;
 
 class frmVideo : public QDialog {
     Q_OBJECT
@@ -48,6 +49,8 @@ public:
     // Closes the window for a routine that keeps the current record and the
     // timers itself: none of the user's closing steps run.
     void CloseFromCode();
+    // Opens the student's shared alert note, when there is one.
+    void ShowAlertNote();
     // The closing steps have run; the window is going.
     bool Closed() const { return closed_; }
 
@@ -133,6 +136,9 @@ private:
     void txtHelpWindowClick();
     void txtHelpWindowDblClick();
     void GridPointerMove(int x);
+    void NotesButtonClick();
+    void GridNoteRelease(int x, int row);
+    void OpenStudentNoteWindow(const StudentNoteRequest& request);
 
     Workspace& ws_;
     // The pictures of the notes column: the entry has a note, or none.

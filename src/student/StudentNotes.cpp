@@ -1,0 +1,235 @@
+#include "student/StudentNotes.h"
+
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "base/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrivateSharedHint = " - Click 'Shared' to view shared note";
+constexpr std::string_view kPrivateSharedBelowHint = " - Click 'Shared' below to view shared note";
+
+std::string TrimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string NoNumberText(std::string_view studentName) {
+    return "VRS uses the student's ID number to store notes and comments. " + TrimRight(studentName) +
+           "'s record does not have a student number." +
+           " Before you can add a comment you need to edit the biographical data" +
+           " for this student and include a unique student number.";
+}
+
+// The note as the window shows it: line ends as LF, without the one line
+// end that writing added.
+std::string NoteText(std::string bytes) {
+    if (bytes.ends_with("\r\n"))
+        bytes.resize(bytes.size() - 2);
+    else if (bytes.ends_with('\n'))
+        bytes.pop_back();
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        text += bytes[i];
+    }
+    return text;
+}
+
+// The note as stored: each line ending in CRLF, and one line end added.
+std::string NoteBytes(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            bytes += '\r';
+        bytes += text[i];
+    }
+    return bytes + "\r\n";
+}
+
+// The student's own note the options ask for, with the title it shows. On a
+// workstation that shares, "Private" falls back to the shared general note
+// when the student has a shared note but no private one, unless the user
+// has just chosen "Private".
+void ChooseOwnNote(const Workspace& ws, const StudentNoteRequest& request, const fs::path& notesFolder,
+                   StudentNoteOpened& opened) {
+    opened.place = {notesFolder, std::string(kGeneralNoteKey)};
+    if (ws.paths.SharingPath.empty()) {
+        opened.option = NoteOption::Shared;
+        opened.title = kGeneralNoteTitle;
+        return;
+    }
+    const bool sharedPresent = FindNote(notesFolder, kGeneralNoteKey).has_value();
+    switch (request.option) {
+        case NoteOption::SharedAlert:
+            opened.place.key = kAlertNoteKey;
+            opened.title = kAlertNoteTitle;
+            return;
+        case NoteOption::Shared:
+            opened.title = kSharedNoteTitle;
+            return;
+        case NoteOption::Private:
+            break;
+    }
+    const std::optional<fs::path> privateBase = PrivateNoteBase(ws, request.studentNumber);
+    if (!privateBase)
+        return;
+    const NotePlace privatePlace{privateBase->parent_path(), privateBase->filename().string(), true};
+    const bool privatePresent = FindNote(privatePlace.folder, privatePlace.key).has_value();
+    if (request.newPrivate || privatePresent || !sharedPresent) {
+        opened.place = privatePlace;
+        opened.title = std::string(kPrivateNoteTitle);
+        if (sharedPresent)
+            opened.title += request.newPrivate ? kPrivateSharedHint : kPrivateSharedBelowHint;
+        return;
+    }
+    opened.option = NoteOption::Shared;
+    opened.title = kSharedNoteTitle;
+}
+
+}  // namespace
+
+StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& request) {
+    StudentNoteOpened opened;
+    opened.option = request.option;
+    const std::optional<fs::path> notesFolder = StudentNotesFolder(ws, request.studentNumber);
+    if (!notesFolder) {
+        Tell(ws.platform, NoNumberText(request.studentName), "VRS", MsgIcon::Exclamation);
+        opened.status = NoteOpenStatus::NoNumber;
+        return opened;
+    }
+    const bool entryNote = !request.entryKey.empty();
+    if (entryNote) {
+        opened.place = {*notesFolder, request.entryKey};
+        opened.title = request.entryLine;
+    } else {
+        ChooseOwnNote(ws, request, *notesFolder, opened);
+    }
+
+    const fs::path deleted = opened.place.Base(kNoteDeletedExtension);
+    if (Exists(deleted)) {
+        const MsgAnswer answer =
+            Ask(ws.platform, {std::string(kRestoreNoteText), std::string(kRestoreNoteTitle),
+                              MsgButtons::YesNoCancel, MsgIcon::Question});
+        if (answer == MsgAnswer::Cancel) {
+            opened.status = NoteOpenStatus::Cancelled;
+            return opened;
+        }
+        // A note kept beside the copy stays; the copy is offered again.
+        if (answer == MsgAnswer::Yes && !FindNote(opened.place.folder, opened.place.key))
+            RenameNoReplace(deleted, opened.place.Base(kNoteNeverExtension));
+    }
+
+    if (const std::optional<fs::path> note = FindNote(opened.place.folder, opened.place.key)) {
+        opened.text = NoteText(ReadFileBytes(*note).value_or(std::string()));
+        opened.print = NotePrintOfExtension(note->extension().string()).value_or(NotePrint::Never);
+    }
+    if (entryNote && Exists(ws.WorkFile(kAlwaysPrintNotesFile)))
+        opened.print = NotePrint::Always;
+    return opened;
+}
+
+bool HasAlertNote(const Workspace& ws, std::string_view studentNumber) {
+    if (ws.paths.SharingPath.empty())
+        return false;
+    const std::optional<fs::path> folder = StudentNotesFolder(ws, studentNumber);
+    return folder && FindNote(*folder, kAlertNoteKey).has_value();
+}
+
+StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, const NotePlace& place,
+                                 std::string_view text, NotePrint print) {
+    StudentNoteSaved result;
+    if (!RightsOf(ws.paths.NetUserStatus).writesNotes || place.key.empty())
+        return result;
+    std::error_code ec;
+    fs::create_directories(place.folder, ec);
+    if (ec) {
+        result.error = FileErrorFromErrno(ec.value());
+        return result;
+    }
+    const bool empty = text.find_first_not_of(' ') == std::string_view::npos;
+    const fs::path deleted = place.Base(kNoteDeletedExtension);
+    if (empty) {
+        if (const std::optional<fs::path> note = FindNote(place.folder, place.key)) {
+            fs::rename(*note, deleted, ec);
+            if (ec) {
+                result.error = FileErrorFromErrno(ec.value());
+                return result;
+            }
+            result.saved = deleted;
+        }
+    } else {
+        const fs::path target = place.Base(NotePrintExtension(print));
+        if (int error = WriteFileAtomic(target, NoteBytes(text)); error != kFileOk) {
+            result.error = error;
+            return result;
+        }
+        result.saved = target;
+        result.hasNote = true;
+    }
+    // The key keeps the one file just saved.
+    for (const fs::path& other : FindNotes(place.folder, place.key)) {
+        if (other != result.saved)
+            fs::remove(other, ec);
+    }
+    if (!empty)
+        fs::remove(deleted, ec);
+
+    if (!ws.paths.NetUserStatus.empty() && !result.saved.empty() && !place.isPrivate) {
+        const std::string number = TrimRight(studentNumber);
+        SendRequest(ws, kNoteRequestCode, ws.paths.UserId,
+                    {number, RequestNoteName(number, result.saved.filename().string())});
+    }
+    return result;
+}
+
+void PrintStudentNote(PagePrinter& page, int pageWidth, std::string_view text,
+                      const std::function<void()>& heading) {
+    PrintSurface& printer = page.Printer();
+    heading();
+    std::string line;
+    std::string fitted;  // the line as it stood at its last blank where it still fitted
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            page.PrintLine(line);
+            line.clear();
+            fitted.clear();
+        } else {
+            line += c;
+            if (c == ' ') {
+                if (printer.TextWidth(line) > pageWidth && !fitted.empty()) {
+                    page.PrintLine(fitted);
+                    line.erase(0, fitted.size());
+                    fitted = printer.TextWidth(line) > pageWidth ? std::string() : line;
+                } else {
+                    fitted = line;
+                }
+            }
+        }
+        if (!page.Room()) {
+            printer.NewPage();
+            page.PrintLine("");
+            page.PrintLine("");
+        }
+    }
+    page.PrintLine(line);
+    printer.EndDocument();
+}
+
+}  // namespace varsen
