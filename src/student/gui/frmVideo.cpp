@@ -21,6 +21,7 @@
 #include "store/lookup/StudentLookup.h"
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
+#include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
 
 namespace varsen {
@@ -112,9 +113,8 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
     BuildHelp();
 
     // Present for the windows that later open from them.
-    for (QWidget* waiting :
-         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command2, Command4,
-                                         cmdDemeritHistory, Command7, NotesButton})
+    for (QWidget* waiting : std::initializer_list<QWidget*>{Command5, Command2, Command4, cmdDemeritHistory,
+                                                            Command7, NotesButton})
         waiting->setEnabled(false);
 }
 
@@ -189,6 +189,10 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowDirectAssign(ws_, parentWidget()); }); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
+    connect(cmdQuickReport, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { PrintQuickReport(ws_, chkShowAll->isChecked()); }); });
+    connect(cmdReports, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowReportOptions(ws_, this); }); });
     connect(cmdSummery, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
@@ -483,7 +487,8 @@ void frmVideo::Form_Activate() {
             PlacePhoto(FitPhotoRatio(photoPlace_, ws_.settings.PhotoRatio));
     }
     if (lostRecord_) {
-        for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, Command6, Command7})
+        for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, Command6, Command7,
+                                    cmdQuickReport, cmdReports})
             button->setEnabled(false);
         SetBackColor(grdVideoExtra->Table(), ColorFromBgr(kYellowBgr));
     }
