@@ -16,6 +16,8 @@
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
 #include "store/records/History.h"
+#include "student/ContactHome.h"
+#include "student/StudentReport.h"
 
 namespace varsen {
 
@@ -157,11 +159,13 @@ std::string AutoReportsNotice(long count) {
 }
 
 PrintTaskPrinters DayPrintouts() {
-    // The contact-home requests and the student report are not part of this
-    // build yet.
     PrintTaskPrinters printers;
     printers.PrintSlips = [](Workspace& ws, const PrintTaskChoice& choice) { PrintSlips(ws, choice); };
     printers.PrintDetentionAttendanceLists = [](Workspace& ws) { PrintDetentionAttendanceLists(ws); };
+    printers.PrintContactHomeRequests = [](Workspace& ws) { PrintContactHomeRequests(ws); };
+    printers.PrintStudentReport = [](Workspace& ws, const std::string& title, int reportDays) {
+        PrintStudentReport(ws, title, reportDays);
+    };
     return printers;
 }
 

@@ -42,6 +42,8 @@
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmContactHome.h"
+#include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
 
@@ -187,6 +189,21 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
                  History({"DabB1-" + Day(1), "MabC1-" + Day(1), "TabP1-" + Day(3), "DcdC@-" + Day(20)}));
              EXPECT_EQ(ws.store.students.Write(1, student.Bytes()), 0);
              return std::make_unique<frmStudentSummery>(ws);
+         }},
+        {"frmReportOptions",
+         [&] {
+             ws.store.CurrentStudent = OnDisk(1);
+             auto window = std::make_unique<frmReportOptions>(ws);
+             window->Form_Activate();
+             window->optFromTo->click();
+             return window;
+         }},
+        {"frmContactHome",
+         [&] {
+             dir.Write("callhome.dat", "zzzzz\r\nabBaker Ann\r\n");
+             auto window = std::make_unique<frmContactHome>(ws);
+             window->ShowRequestCount();
+             return window;
          }},
         {"frmTaskManager",
          [&] {

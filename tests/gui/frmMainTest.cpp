@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/MainWindowHelp.h"
@@ -13,6 +14,7 @@
 #include "printing/ClearSlips.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "student/gui/frmContactHome.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -57,19 +59,51 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11, window.Command10, window.Command9,
-                                            window.Command13};
+    const QList<QPushButton*> rowButtons = {window.Command11, window.Command10, window.Command13};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QPushButton* button : {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3,
                                 window.Command4, window.Command6, window.Command7, window.Command5,
-                                window.cmdSlipMaker, window.cmdUtilities, window.Command1})
+                                window.cmdSlipMaker, window.cmdUtilities, window.Command1, window.Command9})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
     state.disabledButtons = {"Command1"};
     window.ApplyState(state);
     EXPECT_FALSE(window.Command1->isEnabled());
+}
+
+TEST_F(frmMainTest, ContactHomeRequestsShowsTheCountAndOffersPrintAndClearOnlyForRequests) {
+    test::TempDir dir;
+    ws.paths.WorkingDir = dir.Path();
+    frmMain window(ws);
+    window.show();
+    struct Case {
+        const char* list;
+        const char* text;
+        bool buttons;
+    };
+    for (const Case& c :
+         {Case{"zzzzz\r\nabLane Ruth\r\n..Moss Theo\r\n", "\nThere appears to be  2 requests.", true},
+          Case{"zzzzz\r\n", "\nThere appears to be  0 requests.", false}}) {
+        dir.Write("callhome.dat", c.list);
+        window.Command9->click();
+        QPointer<frmContactHome> home = window.findChild<frmContactHome*>();
+        ASSERT_TRUE(home);
+        EXPECT_TRUE(home->isVisible());
+        EXPECT_FALSE(home->isModal());
+        EXPECT_EQ(home->lblRequests->text(), c.text);
+        EXPECT_EQ(home->cmdPrintContacts->isEnabled(), c.buttons);
+        EXPECT_EQ(home->cmdClear->isEnabled(), c.buttons);
+        home->cmdCancel->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(home);
+    }
+    // The start-up disables the button when the site does not call home.
+    MainWindowState state;
+    state.disabledButtons = {"Command9"};
+    window.ApplyState(state);
+    EXPECT_FALSE(window.Command9->isEnabled());
 }
 
 TEST_F(frmMainTest, ClearSlipsAsksBeforeItClears) {

@@ -54,12 +54,9 @@ TEST_F(frmTaskManagerTest, EachPrintButtonOpensTheTaskManagerWithItsBoxes) {
     EXPECT_EQ(window->windowTitle(), "Print Task Manager");
     // As the window loads: slips and lists, and the reports for a marked stage.
     EXPECT_EQ(Tasks(window), (std::vector<bool>{true, true, false, true}));
-    // The slips and the attendance lists print; the other printouts come with
-    // later work: their boxes are there but disabled.
-    EXPECT_TRUE(window->chkSlips->isEnabled());
-    EXPECT_TRUE(window->chkAttendance->isEnabled());
-    for (QCheckBox* box : {window->chkCallHome, window->chkAutoRpt})
-        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    // Every task prints (the contact-home box as there are requests).
+    for (QCheckBox* box : {window->chkSlips, window->chkAttendance, window->chkCallHome, window->chkAutoRpt})
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
     window->close();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

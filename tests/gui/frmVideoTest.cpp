@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/gui/frmMain.h"
 #include "base/Text.h"
@@ -14,6 +15,7 @@
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmReportOptions.h"
 #include "student/gui/frmVideo.h"
 
 namespace varsen::test {
@@ -141,6 +143,49 @@ TEST_F(frmVideoTest, TheNotesColumnOpensTheRowsEntryNote) {
     EXPECT_EQ(
         dir.Read("Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/" + NoteFileStem("DabB1-" + Day(1)) + ".txt"),
         "Left early.\r\n");
+}
+
+TEST_F(frmVideoTest, QuickReportAndReportOptionsPrintTheStudentsReportWithTheTimersStopped) {
+    ShowFirstStudent();
+    QPointer<frmVideo> window = records.Window();
+    const auto printed = [&](const std::string& start) {
+        return std::any_of(fakes.printer.items.begin(), fakes.printer.items.end(),
+                           [&](const auto& it) { return it.text.starts_with(start); });
+    };
+    timers.calls.clear();
+    window->cmdQuickReport->click();
+    EXPECT_TRUE(printed("Full Report (data collected since "));
+    EXPECT_EQ(timers.calls, "stop start ");
+
+    window->cmdReports->click();
+    auto* options = window->findChild<frmReportOptions*>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_FALSE(options->isModal());
+    EXPECT_EQ(options->Label2->text(), "Ann Baker");
+    EXPECT_FALSE(options->StartDate->isEnabled());
+    // A date that is no date keeps the dialog open with the focus in its box.
+    options->optFromTo->click();
+    EXPECT_TRUE(options->StartDate->isEnabled());
+    options->StartDate->setText("13-45-08");
+    fakes.printer.items.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    options->cmdPrint->click();
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_TRUE(fakes.printer.items.empty());
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, "The start date \"13-45-08\" is not a date.");
+
+    options->optShort->click();
+    options->cmdPrint->click();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_TRUE(printed("Short Report"));
+    // Shown again it is the same dialog, with the last choice.
+    window->cmdReports->click();
+    EXPECT_EQ(window->findChildren<frmReportOptions*>().size(), 1);
+    EXPECT_TRUE(options->optShort->isChecked());
+    options->cmdCancel->click();
+    EXPECT_FALSE(options->isVisible());
 }
 
 TEST_F(frmVideoTest, CancelledLookUpLeavesTheTimersRunning) {

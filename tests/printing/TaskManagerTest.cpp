@@ -2,6 +2,7 @@
 
 #include "entry/EncoderFixture.h"
 #include "printing/TaskManager.h"
+#include "store/formats/CallHome.h"
 
 namespace varsen::test {
 namespace {
@@ -142,7 +143,8 @@ TEST_F(TaskManagerTest, TasksRunInOrderAndOnlyWithTheirPrintouts) {
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(DayPrintouts().Has(PrintTask::Slips));
     EXPECT_TRUE(DayPrintouts().Has(PrintTask::Attendance));
-    EXPECT_FALSE(DayPrintouts().Has(PrintTask::CallHome));
+    EXPECT_TRUE(DayPrintouts().Has(PrintTask::CallHome));
+    EXPECT_TRUE(DayPrintouts().Has(PrintTask::AutoReports));
 
     // Attendance lists alone: the task manager builds the list first.
     choice.slips = choice.callHome = choice.autoReports = false;
@@ -202,6 +204,29 @@ TEST_F(TaskManagerTest, AutoReportsCountTheStudentsOwingAtTheMarkedStages) {
     EXPECT_EQ(windows.shown,
               (std::vector<std::string>{"notice: 2 reports printed.", "notice:No Auto Reports Today."}));
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+}
+
+TEST_F(TaskManagerTest, TheDaysPrintoutsPrintTheContactHomeRequestsAndTheAutomaticReports) {
+    students = {Owing("Able Ann", '6'), Owing("Kent Kim", '8')};
+    Open();
+    ws.settings.PageWidth = fakes.printer.pageWidth;
+    ws.site.PersonInCharge = "Ms Head";
+    dir.Write("callhome.dat", "zzzzz\r\n" + CallHomeRequestLine("ab", "Kent Kim") + "\r\n");
+    PrintTaskChoice choice;
+    choice.callHome = choice.autoReports = true;
+    choice.autoStageMask = 1 << 1;
+    EXPECT_EQ(RunPrintTasks(ws, choice, DayPrintouts()), PrintTasksOutcome::Done);
+    EXPECT_EQ(dir.Read("callhome.dat"), "zzzzz\r\n");
+    std::vector<std::string> titles;
+    for (const auto& it : fakes.printer.items) {
+        if (it.text.starts_with("30 day Automatic Report for ") || it.text.starts_with("You have referred"))
+            titles.push_back(it.text);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "You have referred this student for discipline many times in the last 21 days.",
+                          "30 day Automatic Report for Ms Head", "30 day Automatic Report for Ms Head"}));
+    // A report and the checklist for the request, then the two automatic reports.
+    EXPECT_EQ(fakes.printer.documentsEnded, 4);
 }
 
 TEST_F(TaskManagerTest, SortByGradeMarkerFile) {

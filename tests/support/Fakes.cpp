@@ -96,6 +96,9 @@ void RecordingPrintSurface::NewPage() {
     y = 0;
 }
 void RecordingPrintSurface::EndDocument() {
+    // The next document begins at the top of its page, as on a printer.
+    x = 0;
+    y = 0;
     ended = true;
     ++documentsEnded;
     documentStart = items.size();

@@ -28,6 +28,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
 #include "student/VideoWindow.h"
+#include "student/gui/frmContactHome.h"
 
 namespace varsen {
 
@@ -48,7 +49,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 4> kNotYetBuilt{"Command11", "Command10", "Command9", "Command13"};
+constexpr std::array<const char*, 3> kNotYetBuilt{"Command11", "Command10", "Command13"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -173,6 +174,7 @@ void frmMain::BuildButtons() {
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command4Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
+    connect(Command9, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command9Click(); }); });
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
 }
@@ -380,6 +382,13 @@ void frmMain::Command5Click() {
     // stay stopped for the pass and start again once it is done.
     TimerGuard timers(*this);
     ShowVarsenTable(ws_, this);
+}
+
+void frmMain::Command9Click() {
+    auto* window = new frmContactHome(ws_, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->ShowRequestCount();
 }
 
 void frmMain::Command7Click() {

@@ -107,6 +107,7 @@ private:
     void Command7Click();
     // Varsen Lists: the editor notice, then the table of the whole school.
     void Command5Click();
+    void Command9Click();
     void cmdSlipMakerClick();
     // The task manager loaded (or the one open); null when its loading was cancelled.
     frmTaskManager* LoadTaskManager();

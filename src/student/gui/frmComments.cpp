@@ -19,6 +19,7 @@
 #include "printing/page/PagePrinter.h"
 #include "store/Workspace.h"
 #include "student/EntryNotes.h"
+#include "student/StudentReport.h"
 
 namespace varsen {
 
@@ -346,15 +347,13 @@ void frmComments::PrintNote() {
     TimerGuard timers(ws_->Timers());
     PagePrinter page(*ws_->platform.printer, ws_->settings);
     const std::string title = FromQt(EventScript->text());
+    // An entry's note is headed by its event line under the report's column
+    // headings; a student's own note by its title.
+    const ReportHeading kind =
+        student_ && !student_->entryKey.empty() ? ReportHeading::NoteEvent : ReportHeading::NoteTitle;
     PrintStudentNote(page, ws_->settings.PageWidth, FromQt(MyNotePad->toPlainText()), [&] {
-        page.BeginSlipPage();
-        page.Printer().SetBold(true);
-        page.Printer().SetFontSize(page.TitleSize());
-        page.PrintCentered(ws_->settings.SchoolName);
-        page.PrintCentered(title);
-        page.Printer().SetBold(false);
-        page.Printer().SetFontSize(page.BodySize());
-        page.PrintLine("");
+        std::string heading = title;
+        PrintStudentReportHeader(*ws_, page, heading, kind);
     });
 }
 

@@ -23,6 +23,7 @@
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
 
 namespace varsen {
@@ -115,10 +116,8 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
 
     // Present for the windows that later open from them.
     for (QWidget* waiting :
-         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command2, Command4,
-                                         cmdDemeritHistory, Command7, NotesButton})
+         std::initializer_list<QWidget*>{Command5, Command2, Command4, cmdDemeritHistory, Command7})
         waiting->setEnabled(false);
-    NotesButton->setEnabled(true);
 }
 
 void frmVideo::BuildButtons() {
@@ -192,6 +191,10 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowDirectAssign(ws_, parentWidget()); }); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
+    connect(cmdQuickReport, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { PrintQuickReport(ws_, chkShowAll->isChecked()); }); });
+    connect(cmdReports, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowReportOptions(ws_, this); }); });
     connect(cmdSummery, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
@@ -487,7 +490,8 @@ void frmVideo::Form_Activate() {
             PlacePhoto(FitPhotoRatio(photoPlace_, ws_.settings.PhotoRatio));
     }
     if (lostRecord_) {
-        for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, Command6, Command7})
+        for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5, Command6, Command7,
+                                    cmdQuickReport, cmdReports})
             button->setEnabled(false);
         SetBackColor(grdVideoExtra->Table(), ColorFromBgr(kYellowBgr));
     }
