@@ -466,6 +466,8 @@ bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title
     }
     SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
     ws.DataChanged = true;
+    // The record window that would have started them again is gone.
+    ws.Timers().StartNetworking();
     return true;
 }
 

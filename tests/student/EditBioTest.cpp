@@ -167,6 +167,27 @@ TEST_F(EditBioTest, TheGradeBoxReadsGradesInsideTheSpanOnly) {
     }
 }
 
+// The list offers the groups the flag file counts, and the lock on level
+// Four; a double click takes a letter out of the register or puts it in.
+TEST_F(EditBioTest, TheGroupListTogglesLettersOfTheRegister) {
+    dir.Write("flag.dat", " 2\r\nW-Withdrawn Students\r\n?-Whole School\r\nX-not counted\r\n");
+    EXPECT_EQ(FlagListLines(ws),
+              (std::vector<std::string>{"W-Withdrawn Students", "?-Whole School", "+-Locked on VR4"}));
+    struct Case {
+        const char* flags;
+        const char* line;
+        const char* after;
+    };
+    const std::vector<Case> cases = {{"??????", "W-Withdrawn Students", "W?????"},
+                                     {"!W????", "W-Withdrawn Students", "!?????"},
+                                     {"ABCDEF", "+-Locked on VR4", "ABCDEF"},
+                                     {"A?????", "+-Locked on VR4", "A+????"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + " " + c.line);
+        EXPECT_EQ(ToggleFlag(c.flags, c.line), c.after);
+    }
+}
+
 TEST_F(EditBioTest, AWrongCodeRemovesNothingAndTheRightOneRemovesTheStudentOnce) {
     const std::string before = dir.Read("maindata.dat");
     fakes.prompter.inputs.push_back("618");
@@ -186,6 +207,7 @@ TEST_F(EditBioTest, AWrongCodeRemovesNothingAndTheRightOneRemovesTheStudentOnce)
     EXPECT_EQ(Lines("exceptions.tmp").size(), 1u);
     EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"BIO", "u1", {"X[1001]1001      "}}}));
     EXPECT_EQ(recordWindow.closed, 1);
+    EXPECT_TRUE(timers.calls.ends_with("start "));
 }
 
 }  // namespace
