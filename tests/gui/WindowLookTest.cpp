@@ -38,11 +38,14 @@
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "site/gui/frmsiteeditor.h"
+#include "store/formats/SettingsFile.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmContactHome.h"
+#include "student/gui/frmEditBio.h"
+#include "student/gui/frmParentContacts.h"
 #include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
@@ -181,6 +184,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Fill(BuildVideoContent(ws));
              window->Form_Activate();
              return window;
+         }},
+        {"frmEditBio",
+         [&] { return std::make_unique<frmEditBio>(ws, "phone", QPixmap(), "No photo available"); }},
+        {"frmParentContacts",
+         [&] {
+             for (std::size_t i = 0; i < kDefaultContactTypes.size(); ++i)
+                 ws.settings.ContactTypes[i + 1] = kDefaultContactTypes[i];
+             return std::make_unique<frmParentContacts>(ws);
          }},
         {"frmStudentSummery",
          [&] {

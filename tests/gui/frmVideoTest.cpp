@@ -15,6 +15,8 @@
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmEditBio.h"
+#include "student/gui/frmParentContacts.h"
 #include "student/gui/frmReportOptions.h"
 #include "student/gui/frmVideo.h"
 
@@ -229,6 +231,42 @@ TEST_F(frmVideoTest, AnAssignmentMadeFromTheRecordShowsTheRecordAgain) {
     EXPECT_EQ(again->grdVideoExtra->TextMatrix(1, 3).trimmed(), "Admin. Assgn.");
     QApplication::processEvents();  // the first window and the assignment window go
     EXPECT_FALSE(first);
+}
+
+// A double-click on a field of the upper frame opens the biographical
+// editor in that field's box; a phone typed there and OK show in the record.
+TEST_F(frmVideoTest, AFieldDoubleClickOpensTheEditorOnThatFieldsBox) {
+    ShowFirstStudent();
+    frmVideo* window = records.Window();
+    const std::vector<std::pair<QLabel*, const char*>> cases = {{window->kidName, "StuName"},
+                                                                {window->Phone, "StuPhone"},
+                                                                {window->grade, "StuGrade"},
+                                                                {window->StuNumber, "TextStuNum"},
+                                                                {window->DataCollectedDate, "textDate"}};
+    for (const auto& [field, box] : cases) {
+        SCOPED_TRACE(box);
+        const QPointF at(2, 2);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, field->mapToGlobal(at), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &doubleClick);
+        frmEditBio* editor = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<frmEditBio*>(top); found && found->isVisible())
+                editor = found;
+        }
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->focusWidget()->objectName(), box);
+        if (field != window->DataCollectedDate) {
+            editor->Command2->click();
+            QApplication::processEvents();
+            continue;
+        }
+        editor->StuPhone->setText("555-0199");
+        editor->Command1->click();
+        QApplication::processEvents();
+        ASSERT_NE(records.Window(), nullptr);
+        EXPECT_EQ(records.Window()->Phone->text().trimmed(), "555-0199");
+    }
 }
 
 TEST_F(frmVideoTest, CancelledOwesConfirmationLeavesTheByteAndTheBox) {

@@ -172,10 +172,8 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
     return result;
 }
 
-// Renames the current student to `newName` (stored order) and puts it in
-// its place in name order. The old spelling goes to the exceptions file
-// first, so that the recovery of vanished students does not bring the old
-// name back; without that line nothing is renamed.
+}  // namespace
+
 bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
@@ -201,6 +199,8 @@ bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     store.CurrentRecordNumber = n;
     return true;
 }
+
+namespace {
 
 // The name that a nested lookup's student, now current, completes the outer
 // lookup with: its stored name as the record holds it now (a display name

@@ -69,6 +69,13 @@ long FindStudentNameQuietly(Workspace& ws, std::string_view name);
 // students: CheckOrder, FindRecordByNumber and FindStudentNameQuietly.
 RecordSearch StoreRecordSearch();
 
+// Renames the current student to `newName` (stored order) and puts it in
+// its place in name order; CurrentRecordNumber and CurrentStudent follow it.
+// The old spelling goes to the exceptions file first, so that the recovery
+// of vanished students does not bring the old name back; without that line
+// nothing is renamed. False (the user told why) when nothing was renamed.
+bool RenameCurrentStudent(Workspace& ws, const std::string& newName);
+
 // Beeps twice and shows the name dialog for the single word `word`,
 // captioned "Tell me more about " + word between double quotes, then acts on
 // what the user did there: a chosen entry is looked up as a name; "Last name"

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <cmath>
+#include <utility>
 
 #include "entry/gui/frmDirectAssign.h"
 #include "entry/gui/frmMarkConsServed.h"
@@ -23,6 +24,8 @@
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmEditBio.h"
+#include "student/gui/frmParentContacts.h"
 #include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
 
@@ -115,8 +118,7 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
     BuildHelp();
 
     // Present for the windows that later open from them.
-    for (QWidget* waiting :
-         std::initializer_list<QWidget*>{Command5, Command2, Command4, cmdDemeritHistory, Command7})
+    for (QWidget* waiting : std::initializer_list<QWidget*>{Command2, cmdDemeritHistory, Command7})
         waiting->setEnabled(false);
 }
 
@@ -195,6 +197,9 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { PrintQuickReport(ws_, chkShowAll->isChecked()); }); });
     connect(cmdReports, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowReportOptions(ws_, this); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowParentContacts(ws_, parentWidget()); }); });
     connect(cmdSummery, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
@@ -519,10 +524,10 @@ bool frmVideo::eventFilter(QObject* watched, QEvent* event) {
     } else if (type == QEvent::MouseButtonDblClick) {
         if (watched == Varsen)
             Command1->click();
-        else if (watched == kidName || watched == StuNumber || watched == roll || watched == Advisor ||
-                 watched == grade || watched == Phone || watched == flags || watched == DataCollectedDate)
+        else if (const auto keys = BioFieldKeys(); keys.contains(watched)) {
+            bioFieldKey_ = keys.at(watched);
             Command5->click();  // the biographical editor, on the field's box
-        else if (watched == txtHelpWindow->viewport())
+        } else if (watched == txtHelpWindow->viewport())
             RunGuarded([this] { txtHelpWindowDblClick(); });
     } else if (type == QEvent::MouseButtonRelease) {
         if (watched == Photo)
@@ -572,6 +577,17 @@ void frmVideo::cmdDoneClick() {
         RecordWindowClosed(ws_, LostRecordView());
     }
     close();
+}
+
+std::map<QObject*, std::string> frmVideo::BioFieldKeys() const {
+    return {{kidName, ""},    {StuNumber, "id"}, {roll, "roll"},  {Advisor, "adv"},
+            {grade, "grade"}, {Phone, "phone"},  {flags, "flag"}, {DataCollectedDate, "date"}};
+}
+
+void frmVideo::Command5Click() {
+    const std::string fieldKey = std::exchange(bioFieldKey_, std::string());
+    ShowEditBio(ws_, fieldKey, photoLoaded_ ? Photo->pixmap() : QPixmap(), photoFileName->text(),
+                parentWidget());
 }
 
 void frmVideo::Command6Click() {

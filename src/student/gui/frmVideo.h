@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "base/RecordWindow.h"
 #include "student/RecordView.h"
@@ -128,6 +130,9 @@ private:
     const StudentRecord& Shown() const;
 
     void cmdDoneClick();
+    // The field key each double-clicked field hands the biographical editor.
+    std::map<QObject*, std::string> BioFieldKeys() const;
+    void Command5Click();
     void Command6Click();
     void chkShowAllClick();
     void helpCheckClick();
@@ -156,6 +161,8 @@ private:
         RecordFile* extensions = nullptr;
     };
     std::optional<LostRecord> lostRecord_;
+    // The field key the next "&Edit Biographic" starts the editor in.
+    std::string bioFieldKey_;
 };
 
 // The record window as the rest of the program reaches it: one window at a

@@ -1,0 +1,47 @@
+#include "store/opening/RemoveStudent.h"
+
+#include "base/FileSystem.h"
+#include "base/WorkFiles.h"
+#include "store/Workspace.h"
+#include "store/formats/Exceptions.h"
+#include "store/opening/NameOrder.h"
+
+namespace varsen {
+
+RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
+    RemovedStudent result;
+    StoreState& store = ws.store;
+    if (recordNumber < 1 || recordNumber > store.RecordCount) {
+        result.problem = "There is no student record " + std::to_string(recordNumber) + " to remove.";
+        return result;
+    }
+    result.before = StudentRecord(store.students.Read(recordNumber));
+    if (!IsStudentRecord(result.before)) {
+        result.problem = "Record " + std::to_string(recordNumber) + " holds no student to remove.";
+        return result;
+    }
+    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, result.before);
+        error != kFileOk) {
+        result.problem = "The student was not removed: " + std::string(kExceptionsFile) +
+                         " could not be written (" + FileErrorText(error) + ").";
+        return result;
+    }
+    StudentRecord marker = result.before;
+    marker.MakeEndMarker();
+    if (const int error = store.students.Write(recordNumber, marker.Bytes()); error != kFileOk) {
+        result.problem = "The student was not removed: the student file could not be written (" +
+                         FileErrorText(error) + ").";
+        return result;
+    }
+    result.removed = true;
+    ws.StudentWindow().CloseRecordWindow(ws);
+    store.CurrentRecordNumber = 0;
+    // The record now named as the end marker goes behind the last student,
+    // and the count ends before it.
+    CheckOrder(ws);
+    store.CurrentRecordNumber = 0;
+    ws.lookup.NameToCheck.clear();
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,28 @@
+#pragma once
+// Removing a student from the student file: the one routine every deletion
+// goes through.
+#include <optional>
+#include <string>
+
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+struct Workspace;
+
+struct RemovedStudent {
+    bool removed = false;
+    StudentRecord before;                // the record as it was, for the request that tells of it
+    std::optional<std::string> problem;  // why nothing was removed, for the caller to tell
+};
+
+// Removes the student of record `recordNumber`: one line for it in the
+// exceptions file (without that line nothing is removed, so the recovery of
+// vanished students cannot bring it back unasked), its name becomes the end
+// marker's and the record is written in place; the record window closes,
+// CheckOrder takes the record behind the last student and sets RecordCount
+// to the last student; no record is current afterwards and NameToCheck is
+// empty. The history and extension records stay in the files.
+RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber);
+
+}  // namespace varsen

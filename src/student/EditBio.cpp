@@ -1,0 +1,474 @@
+#include "student/EditBio.h"
+
+#include <filesystem>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Requests.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "entry/ConsequenceDialogs.h"
+#include "entry/NotesStore.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRequests.h"
+#include "store/WorkspaceStaff.h"
+#include "store/formats/Exceptions.h"
+#include "store/formats/Secrets.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/opening/RecordLookup.h"
+#include "store/opening/RemoveStudent.h"
+#include "store/records/DayCode.h"
+#include "store/records/Names.h"
+
+namespace varsen {
+
+namespace {
+
+// The grade codes a grade number selects, 0 (K) to 12 (C).
+constexpr std::string_view kGradeLetters = "K123456789ABC";
+constexpr std::string_view kFreeFlag = "?";
+constexpr std::size_t kFlagSlots = 6;
+constexpr std::size_t kStaffBoxLength = 4;
+constexpr std::size_t kEthnicLength = 2;
+// The groups a working folder starts with.
+constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
+                                               "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
+
+std::string TrimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string TrimLeft(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+}
+
+// The OK handler's steps share the window's record and the one question of
+// whether this workstation may change it.
+class BioWriter {
+public:
+    BioWriter(Workspace& ws, long recordNumber, EditBioResult& result)
+        : ws_(ws), student_(ws.store.CurrentStudent), result_(result) {
+        ws_.store.CurrentRecordNumber = recordNumber;
+        student_ = StudentRecord(ws_.store.students.Read(recordNumber));
+        result_.recordNumber = recordNumber;
+    }
+
+    StudentRecord& Student() { return student_; }
+
+    // Asked before the first change is written; false (the user told) when
+    // this workstation may not change the record.
+    bool Allowed() {
+        if (!route_)
+            route_ = CheckChangeAllowed(ws_);
+        return *route_ != ChangeRoute::Refused;
+    }
+    bool Sends() const { return route_ == ChangeRoute::Request; }
+
+    // Tells the publisher of a field changed from `before`, and keeps the
+    // sent mark in the record.
+    void SendBio(const StudentRecord& before, char letter, std::string_view value) {
+        StudentRecord sent = before;
+        SendBioChange(ws_, sent, letter, value);
+        if (sent.EditMark() != before.EditMark())
+            student_.SetEditMark(sent.EditMark());
+    }
+
+    // Writes the record; false (the user told) when it could not be written.
+    bool Write() {
+        changed_ = true;
+        const int error = ws_.store.students.Write(ws_.store.CurrentRecordNumber, student_.Bytes());
+        if (error == kFileOk)
+            return true;
+        Tell(ws_.platform,
+             "The record of " + TrimBlanks(student_.StudentName()) + " could not be written (" +
+                 FileErrorText(error) + ").",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        return false;
+    }
+    bool Changed() const { return changed_; }
+
+private:
+    Workspace& ws_;
+    StudentRecord& student_;
+    EditBioResult& result_;
+    std::optional<ChangeRoute> route_;
+    bool changed_ = false;
+};
+
+// The staff key a staff box names, or nullopt with the warning set. A code
+// of other characters than letters and digits is refused before it is
+// looked up, and the key the look-up gives (the staff-code window may have
+// added one) must be in the staff table before it is written.
+std::optional<std::string> StaffKeyOfBox(Workspace& ws, std::string box, EditBioResult& result) {
+    std::string code = TrimBlanks(box.substr(0, std::min(box.size(), kStaffBoxLength)));
+    if (code.empty())
+        code = std::string(kNoStaffCode);
+    std::string checked = code;
+    ValidateStaffCode(checked);
+    if (checked != kBadStaffCode) {
+        std::string key = LookUpStaff(ws, checked, StaffLookup::CodeToKey);
+        if (ws.staff.FindKey(key))
+            return key;
+    }
+    result.warning = "Staff code " + code + " is not in the staff list.";
+    return std::nullopt;
+}
+
+std::string GradeWarning(const Workspace& ws) {
+    return "Valid grades at " + ws.settings.SchoolName + " are: " + ws.settings.GradeSpan;
+}
+
+// A number change: the number is free, the notes folder can follow it,
+// then the exceptions line, the folder moved, the publisher told, the
+// record written. False when it stopped.
+bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result) {
+    StudentRecord& student = writer.Student();
+    const std::string old = TrimBlanks(student.StudentNumber());
+    if (number.empty()) {
+        result.beep = true;
+        result.focus = BioBox::Number;
+        return false;
+    }
+    const long self = ws.store.CurrentRecordNumber;
+    if (const long other = FindRecordByNumber(ws, number); other != 0 && other != self) {
+        const StudentRecord holder(ws.store.students.Read(other));
+        ws.store.CurrentRecordNumber = self;
+        Tell(ws.platform,
+             std::string(kNumberUsedText) + NameToFirstLast(TrimRight(holder.StudentName())) + "!");
+        result.focus = BioBox::Number;
+        return false;
+    }
+    ws.store.CurrentRecordNumber = self;
+
+    std::optional<std::filesystem::path> from, to;
+    std::error_code ec;
+    if (!old.empty()) {
+        from = StudentNotesFolder(ws, old);
+        if (from && !std::filesystem::is_directory(*from, ec))
+            from.reset();
+    }
+    if (from) {
+        to = StudentNotesFolder(ws, number);
+        if (!to || std::filesystem::exists(*to, ec)) {
+            Tell(ws.platform,
+                 "The student number was not changed: the notes of student number " + number +
+                     " would be mixed with the notes of " + TrimBlanks(student.StudentName()) + ".",
+                 "VRS", MsgIcon::Exclamation);
+            result.focus = BioBox::Number;
+            return false;
+        }
+    }
+    if (!writer.Allowed())
+        return false;
+
+    StudentRecord renumbered = student;
+    renumbered.SetStudentNumber(number);
+    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, renumbered); error != kFileOk) {
+        Tell(ws.platform,
+             "The student number was not changed: " + std::string(kExceptionsFile) +
+                 " could not be written (" + FileErrorText(error) + ").",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        return false;
+    }
+    if (from) {
+        if (const int error = RenameNoReplace(*from, *to); error != kFileOk) {
+            Tell(ws.platform,
+                 "The student number was not changed: the notes folder could not be renamed (" +
+                     FileErrorText(error) + ").",
+                 std::string(kFileErrorTitle), MsgIcon::Exclamation);
+            return false;
+        }
+        if (writer.Sends())
+            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
+    }
+    const StudentRecord before = student;
+    writer.SendBio(before, kBioNumber, number);
+    student.SetStudentNumber(number);
+    return writer.Write();
+}
+
+}  // namespace
+
+BioBox BioBoxOfFieldKey(std::string_view fieldKey) {
+    if (fieldKey == "phone")
+        return BioBox::Phone;
+    if (fieldKey == "roll")
+        return BioBox::Roll;
+    if (fieldKey == "adv")
+        return BioBox::Advisor;
+    if (fieldKey == "grade")
+        return BioBox::Grade;
+    if (fieldKey == "flag")
+        return BioBox::Flags;
+    if (fieldKey == "eth")
+        return BioBox::Ethnic;
+    if (fieldKey == "date")
+        return BioBox::Date;
+    if (fieldKey == "id")
+        return BioBox::Number;
+    return BioBox::Name;
+}
+
+std::vector<std::string> FlagListLines(const Workspace& ws) {
+    std::vector<std::string> groups;
+    if (const auto lines = ReadTextLines(ResolveFileName(ws.paths.WorkingDir, kFlagFile))) {
+        const int count = lines->empty() ? 0 : std::atoi(lines->front().c_str());
+        for (int i = 1; i <= count && static_cast<std::size_t>(i) < lines->size(); ++i)
+            groups.push_back((*lines)[static_cast<std::size_t>(i)]);
+    } else {
+        groups.assign(std::begin(kDefaultGroups), std::end(kDefaultGroups));
+    }
+    bool locked = false;
+    for (const std::string& line : groups)
+        locked = locked || line.starts_with('+');
+    if (!locked)
+        groups.emplace_back(kLockedOnFourGroup);
+    return groups;
+}
+
+std::string ToggleFlag(std::string_view flags, std::string_view groupLine) {
+    std::string result(flags);
+    if (groupLine.empty())
+        return result;
+    const char letter = groupLine.front();
+    if (const std::size_t at = result.find(letter); at != std::string::npos && letter != kFreeFlag[0])
+        result[at] = kFreeFlag[0];
+    else if (const std::size_t free = result.find(kFreeFlag[0]); free != std::string::npos)
+        result[free] = letter;
+    return result;
+}
+
+std::optional<char> ReadGradeBox(std::string_view box, std::string_view gradeSpan) {
+    const std::string text = UpperAscii(TrimBlanks(box));
+    int number = -1;
+    if (text == "K") {
+        number = 0;
+    } else if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'C') {
+        number = 10 + (text[0] - 'A');
+    } else if (!text.empty() && text.size() <= 2 &&
+               text.find_first_not_of("0123456789") == std::string::npos) {
+        number = std::stoi(text);
+    }
+    if (number < 0 || number >= static_cast<int>(kGradeLetters.size()))
+        return std::nullopt;
+    const char code = kGradeLetters[static_cast<std::size_t>(number)];
+    if (gradeSpan.find(code) == std::string_view::npos)
+        return std::nullopt;
+    return code;
+}
+
+std::string GradeBoxText(std::string_view gradeCode) {
+    if (gradeCode.size() == 1) {
+        const std::size_t at = kGradeLetters.find(gradeCode[0]);
+        if (at == 0)
+            return "K";
+        if (at != std::string_view::npos)
+            return std::to_string(at);
+    }
+    return std::string(gradeCode);
+}
+
+EditBioView OpenEditBio(Workspace& ws) {
+    EditBioView view;
+    const StudentRecord& student = ws.store.CurrentStudent;
+    view.recordNumber = ws.store.CurrentRecordNumber;
+    view.form.name = NameToFirstLast(TrimRight(student.StudentName()));
+    view.caption = view.form.name + std::string(kEditBioCaption);
+    view.form.phone = TrimRight(student.Phone());
+    view.form.number = TrimRight(student.StudentNumber());
+    view.form.roll = LookUpStaff(ws.staff, student.RollStaffKey(), StaffLookup::KeyToCode);
+    view.form.advisor = LookUpStaff(ws.staff, student.AdvisorStaffKey(), StaffLookup::KeyToCode);
+    view.form.grade = GradeBoxText(student.GradeCode());
+    view.form.ethnic = student.EthnicCode();
+    view.form.flags = student.Flags();
+    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    view.form.date = ConvertDateCode(ws.dates, student.DataSinceCode(), today);
+    view.groups = FlagListLines(ws);
+    return view;
+}
+
+EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
+    EditBioResult result;
+    result.nameShown = shown.name;
+    if (recordNumber < 1 || recordNumber > ws.store.RecordCount) {
+        result.close = true;
+        return result;
+    }
+    ws.Timers().StopNetworkTimers();
+    BioWriter writer(ws, recordNumber, result);
+    StudentRecord& student = writer.Student();
+    auto refuse = [&](std::string warning, BioBox box) {
+        result.warning = std::move(warning);
+        result.focus = box;
+        return result;
+    };
+
+    // Name.
+    form.name = TrimBlanks(form.name);
+    if (form.name != shown.name) {
+        const std::size_t blank = form.name.find(' ');
+        if (blank == std::string::npos)
+            return refuse(std::string(kNameNoBlankWarning), BioBox::Name);
+        if (form.name.find(' ', blank + 1) != std::string::npos)
+            return refuse(std::string(kNameTwoBlanksWarning), BioBox::Name);
+        if (!writer.Allowed())
+            return result;
+        const std::string stored =
+            CapitalizeName(form.name.substr(blank + 1) + " " + form.name.substr(0, blank));
+        const StudentRecord before = student;
+        if (!RenameCurrentStudent(ws, stored))
+            return result;
+        result.recordNumber = ws.store.CurrentRecordNumber;
+        writer.SendBio(before, kBioName, stored);
+        if (!writer.Write())
+            return result;
+        result.nameShown = NameToFirstLast(TrimRight(student.StudentName()));
+    }
+
+    // Phone.
+    if (form.phone != TrimRight(student.Phone())) {
+        if (!writer.Allowed())
+            return result;
+        const StudentRecord before = student;
+        student.SetPhone(TrimLeft(form.phone));
+        writer.SendBio(before, kBioPhone, TrimRight(student.Phone()));
+        if (!writer.Write())
+            return result;
+    }
+
+    // Roll and advisor: a box left as it was shown is not looked up again.
+    struct StaffStep {
+        const std::string& box;
+        const std::string& shownBox;
+        BioBox where;
+        char letter;
+        bool roll;
+    };
+    for (const StaffStep& step :
+         {StaffStep{form.roll, shown.roll, BioBox::Roll, kBioRoll, true},
+          StaffStep{form.advisor, shown.advisor, BioBox::Advisor, kBioAdvisor, false}}) {
+        if (step.box == step.shownBox)
+            continue;
+        const std::optional<std::string> key = StaffKeyOfBox(ws, step.box, result);
+        if (!key) {
+            result.focus = step.where;
+            return result;
+        }
+        if (*key == (step.roll ? student.RollStaffKey() : student.AdvisorStaffKey()))
+            continue;
+        if (!writer.Allowed())
+            return result;
+        const StudentRecord before = student;
+        step.roll ? student.SetRollStaffKey(*key) : student.SetAdvisorStaffKey(*key);
+        writer.SendBio(before, step.letter, *key);
+        if (!writer.Write())
+            return result;
+    }
+
+    // Grade.
+    if (form.grade != shown.grade) {
+        const std::optional<char> grade = ReadGradeBox(form.grade, ws.settings.GradeSpan);
+        if (!grade)
+            return refuse(GradeWarning(ws), BioBox::Grade);
+        if (student.GradeCode() != std::string(1, *grade)) {
+            if (!writer.Allowed())
+                return result;
+            const StudentRecord before = student;
+            student.SetGradeCode(std::string(1, *grade));
+            writer.SendBio(before, kBioGrade, student.GradeCode());
+            if (!writer.Write())
+                return result;
+        }
+    }
+
+    // Ethnic code.
+    const std::string ethnic = UpperAscii(TrimBlanks(form.ethnic));
+    if (ethnic.size() > kEthnicLength)
+        return refuse(std::string(kEthnicTooLongWarning), BioBox::Ethnic);
+    if (ethnic != TrimRight(student.EthnicCode())) {
+        if (!writer.Allowed())
+            return result;
+        const StudentRecord before = student;
+        student.SetEthnicCode(ethnic);
+        writer.SendBio(before, kBioEthnic, ethnic);
+        if (!writer.Write())
+            return result;
+    }
+
+    // Flags.
+    const std::string flags = TrimBlanks(form.flags);
+    if (flags != student.Flags()) {
+        if (!writer.Allowed())
+            return result;
+        const StudentRecord before = student;
+        student.SetFlags((flags + std::string(kFlagSlots, kFreeFlag[0])).substr(0, kFlagSlots));
+        if (!writer.Write())
+            return result;
+        if (writer.Sends())
+            SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
+                        {">" + StudentIdent(before) + student.Flags()});
+    }
+
+    // The date data are collected since.
+    const std::optional<std::string> since = DateBoxDayCode(ws, form.date);
+    if (!since)
+        return refuse(std::string(kDataSinceDateWarning), BioBox::Date);
+    if (*since != student.DataSinceCode()) {
+        if (!writer.Allowed())
+            return result;
+        const StudentRecord before = student;
+        student.SetDataSinceCode(*since);
+        writer.SendBio(before, kBioDataSince, *since);
+        if (!writer.Write())
+            return result;
+    }
+
+    // Student number.
+    const std::string number = TrimBlanks(form.number);
+    if (number != TrimBlanks(student.StudentNumber()) && !ChangeNumber(ws, writer, number, result))
+        return result;
+
+    if (writer.Changed()) {
+        student.SetEditMark("C");
+        if (!writer.Write())
+            return result;
+        ws.StudentWindow().Video(ws);
+        ws.store.CurrentRecordNumber = result.recordNumber;
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(result.recordNumber));
+    }
+    ws.DataChanged = true;
+    result.close = true;
+    TestBenchLine(ws, "Exit Bio");
+    return result;
+}
+
+void ReadEditorRecord(Workspace& ws, long recordNumber) {
+    if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
+        return;
+    ws.store.CurrentRecordNumber = recordNumber;
+    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+}
+
+bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title) {
+    ws.Timers().StopNetworkTimers();
+    if (AskVerificationCode(ws.platform, ws.site, std::string(kRemovePrompt), title) != CodeAnswer::Accepted)
+        return false;
+    if (CheckChangeAllowed(ws) == ChangeRoute::Refused)
+        return false;
+    RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
+    if (!removed.removed) {
+        Tell(ws.platform, removed.problem.value_or("The student was not removed."),
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        return false;
+    }
+    SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
+    ws.DataChanged = true;
+    // The record window that would have started them again is gone.
+    ws.Timers().StartNetworking();
+    return true;
+}
+
+}  // namespace varsen

@@ -1,0 +1,100 @@
+#pragma once
+// The biographical editor's rules: what it shows for the student of the
+// record window, the OK that writes each changed field at once (and tells
+// the publisher of it), and removing the student after the verification
+// code.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+inline constexpr std::string_view kEditBioCaption = " - Edit Biographical Data";
+inline constexpr std::string_view kNameNoBlankWarning = "Student name must have one space in it.";
+inline constexpr std::string_view kNameTwoBlanksWarning =
+    "Student name may not have more than one space in it.";
+inline constexpr std::string_view kEthnicTooLongWarning = "Ethnic code may only be two characters";
+inline constexpr std::string_view kDataSinceDateWarning =
+    "Please enter a valid date in the Data Collected Since box";
+inline constexpr std::string_view kNumberUsedText =
+    "Please choose another student ID number, this one is used by ";
+inline constexpr std::string_view kRemovePrompt = "Enter verification code to remove student record";
+// The group the list always offers: the lock on level Four.
+inline constexpr std::string_view kLockedOnFourGroup = "+-Locked on VR4";
+// What an empty staff box stands for.
+inline constexpr std::string_view kNoStaffCode = "none";
+
+// The boxes of the window, for the box the window starts in or puts the
+// focus back into.
+enum class BioBox { Name, Phone, Roll, Advisor, Grade, Ethnic, Flags, Number, Date };
+
+// The box a field key of the record window starts the editor in: "phone",
+// "roll", "adv", "grade", "flag", "eth", "date", "id"; any other the name.
+BioBox BioBoxOfFieldKey(std::string_view fieldKey);
+
+// The boxes' texts, as the window shows them and OK reads them.
+struct BioForm {
+    std::string name;  // given names first
+    std::string phone;
+    std::string roll;
+    std::string advisor;
+    std::string grade;
+    std::string ethnic;
+    std::string flags;
+    std::string number;
+    std::string date;
+};
+
+// What the window shows when it opens for the current student.
+struct EditBioView {
+    long recordNumber = 0;  // the record the window edits, whatever becomes current meanwhile
+    std::string caption;    // the name, first names first, + " - Edit Biographical Data"
+    BioForm form;
+    std::vector<std::string> groups;  // the group lines of the flag file, "+-Locked on VR4" added
+};
+EditBioView OpenEditBio(Workspace& ws);
+
+// The group lines of the working folder's flag file (its count line, then
+// that many lines "letter-caption"); when the file is missing, the default
+// groups. A line "+-Locked on VR4" is added when no line begins with "+".
+std::vector<std::string> FlagListLines(const Workspace& ws);
+
+// A double click on a group line: its letter is taken out of the register
+// (its first occurrence becomes "?") or, when absent, put into the first "?".
+std::string ToggleFlag(std::string_view flags, std::string_view groupLine);
+
+// The grade box read as a grade code of "K123456789ABC": "K", 0 to 12, and
+// "A" to "C" (either case) for 10 to 12. nullopt for anything else (an empty
+// box too) and for a code outside `gradeSpan`.
+std::optional<char> ReadGradeBox(std::string_view box, std::string_view gradeSpan);
+// The grade box's text for a grade code.
+std::string GradeBoxText(std::string_view gradeCode);
+
+struct EditBioResult {
+    std::string warning;          // for the warning label (which beeps)
+    bool beep = false;            // a refusal told by a beep alone
+    std::optional<BioBox> focus;  // the box the focus goes back to
+    bool close = false;           // the window closes
+    long recordNumber = 0;        // the record the window edits now (a rename moves it)
+    std::string nameShown;        // the name as the window now shows it
+};
+
+// OK: reads the window's record again and writes each changed field in
+// order (name, phone, roll, advisor, grade, ethnic code, flags, date,
+// number), each at once; a refusal ends there and keeps the fields written
+// before it. `shown` is what the window opened with: a staff or grade box
+// left as it was is not read again.
+EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form);
+
+// Makes the window's record current again, read from the student file, for
+// a button that works on the current student.
+void ReadEditorRecord(Workspace& ws, long recordNumber);
+
+// "Delete student record": asks the verification code (captioned `title`)
+// and removes the student of the window's record. True when it was removed.
+bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title);
+
+}  // namespace varsen
