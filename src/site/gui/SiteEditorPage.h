@@ -7,6 +7,8 @@
 
 namespace varsen {
 
+struct Workspace;
+
 // What every page shares with the editor window that holds it.
 struct SiteEditorState {
     explicit SiteEditorState(bool& changed) : SiteDataChanged(changed) {}
@@ -52,5 +54,9 @@ public:
     using SiteEditorPage::SiteEditorPage;
     void Fill() override {}
 };
+
+// The page of tab 2 to 12 (SiteEditorPages.cpp): each page class is made
+// there, a placeholder for a tab whose page is still to come.
+SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent);
 
 }  // namespace varsen

@@ -138,7 +138,7 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
 
     for (int tab = 1; tab <= kSiteEditorTabCount; ++tab) {
         SiteEditorPage* page = tab == 1 ? static_cast<SiteEditorPage*>(new InfoPage(state_, this))
-                                        : new PendingSiteEditorPage(state_, this);
+                                        : MakeSiteEditorPage(tab, ws_, state_, this);
         if (tab != 1)
             page->setObjectName(tab == kWebEngineTab ? QStringLiteral("FrameWeb")
                                                      : QStringLiteral("frame%1").arg(tab - 2));
