@@ -21,6 +21,9 @@
 #include "store/lookup/StudentLookup.h"
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
+#include "student/gui/frmDemeritHistory.h"
+#include "student/gui/frmDisplayWindow.h"
+#include "student/gui/frmEditHistory.h"
 #include "student/gui/frmStudentSummery.h"
 
 namespace varsen {
@@ -113,8 +116,7 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
 
     // Present for the windows that later open from them.
     for (QWidget* waiting :
-         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command2, Command4,
-                                         cmdDemeritHistory, Command7, NotesButton})
+         std::initializer_list<QWidget*>{cmdQuickReport, cmdReports, Command5, Command4, NotesButton})
         waiting->setEnabled(false);
 }
 
@@ -191,6 +193,12 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
     connect(cmdSummery, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowEditHistory(ws_, parentWidget()); }); });
+    connect(cmdDemeritHistory, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowDemeritHistory(ws_, this); }); });
+    connect(Command7, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowRollOverCalendar(ws_, this); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDoneClick(); }); });
     connect(chkShowAll, &QCheckBox::clicked, this, [this] { RunGuarded([this] { chkShowAllClick(); }); });
