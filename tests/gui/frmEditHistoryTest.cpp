@@ -111,10 +111,19 @@ TEST_F(frmEditHistoryTest, TheChartAndTheCalendarOpenFromTheRecordWindow) {
     // The calendar is modal: it is closed from inside its own loop.
     QMetaObject::invokeMethod(
         video,
-        [] {
+        [&printer = fakes.printer] {
             auto* calendar = Shown<frmDisplayWindow>("frmDisplayWindow");
             ASSERT_NE(calendar, nullptr);
             EXPECT_EQ(calendar->Label2[17]->text(), "15");
+            // Printed as shown, with the caption in place of the buttons; then
+            // everything is as it was, the help label too.
+            calendar->chkhelp->click();
+            calendar->cmdPrint->click();
+            EXPECT_EQ(printer.items.back().kind, "image");
+            EXPECT_EQ(printer.documentsEnded, 1);
+            EXPECT_TRUE(calendar->help->isVisible());
+            EXPECT_EQ(BackColor(calendar->help), ColorFromBgr(kYellowBgr));
+            EXPECT_TRUE(calendar->cmdPrint->isVisible() && calendar->cmdClose->isVisible());
             calendar->cmdClose->click();
         },
         Qt::QueuedConnection);

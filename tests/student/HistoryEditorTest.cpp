@@ -120,8 +120,15 @@ TEST_F(HistoryEditorTest, DeletingAnEventTurnsItsExtraCodesTooAndAnEditorSendsEa
     EXPECT_TRUE(grid.rows[2].cells[kEditorColDate].empty());
 
     // Restoring brings the entry back; its deleted extra codes stay deleted.
+    // A record flagged to print a slip is asked about first; No keeps the flag.
+    StudentRecord flagged = OnDisk(1);
+    flagged.SetConsequenceByte(3);
+    ASSERT_EQ(ws.store.students.Write(1, flagged.Bytes()), 0);
     requests.sent.clear();
+    fakes.prompter.answers = {MsgAnswer::No};
     ToggleEvent(ws, 1, EventAt(2));
+    EXPECT_EQ(fakes.prompter.messages.back().title, kSlipFlagTitle);
+    EXPECT_EQ(OnDisk(1).ConsequenceByte(), 3);
     EXPECT_EQ(Chain()[1], d);
     EXPECT_EQ(Chain()[2], deleted(m1, 'x'));
     EXPECT_EQ(Chain()[3], deleted(m2, 'x'));
