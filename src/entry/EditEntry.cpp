@@ -97,23 +97,27 @@ std::optional<HistoryEntryPlace> FindHistoryEntry(const Workspace& ws, int entry
     return std::nullopt;
 }
 
-bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode) {
+NoteMove UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode) {
     const std::optional<std::filesystem::path> folder =
         StudentNotesFolder(ws, ws.store.CurrentStudent.StudentNumber());
     std::error_code ec;
     if (!folder || !std::filesystem::is_directory(*folder, ec))
-        return false;
+        return NoteMove::NoNote;
     const std::optional<std::filesystem::path> note = FindEntryNote(*folder, oldCode);
+    if (!note)
+        return NoteMove::NoNote;
+    if (oldCode == newCode)
+        return NoteMove::NoNote;
     // A note already kept for the new entry stays, and so does this one.
-    if (!note || FindEntryNote(*folder, newCode))
-        return false;
+    if (FindEntryNote(*folder, newCode))
+        return NoteMove::NotMoved;
     const std::string oldName = note->filename().string();
     const std::string oldStem = oldName.substr(0, oldName.size() - kNoteNeverExtension.size());
     const std::string extension = oldName.substr(oldStem.size());
     const std::string newName = NoteFileStem(newCode) + extension;
     const std::optional<std::filesystem::path> target = JoinInside(*folder, newName);
     if (!target || RenameNoReplace(*note, *target) != kFileOk)
-        return false;
+        return NoteMove::NotMoved;
 
     if (!ws.paths.UserId.empty()) {
         const std::string number = TrimRight(ws.store.CurrentStudent.StudentNumber());
@@ -121,7 +125,7 @@ bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view ne
                     {number, "KILL" + RequestNoteName(number, oldStem)});
         SendRequest(ws, kNoteRequestCode, ws.paths.UserId, {number, RequestNoteName(number, newName)});
     }
-    return true;
+    return NoteMove::Moved;
 }
 
 EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumber,
@@ -181,7 +185,7 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
         return result;
     }
 
-    UpdateComments(ws, result.oldEntry, result.newEntry);
+    result.note = UpdateComments(ws, result.oldEntry, result.newEntry);
     if (send) {
         SendRequest(ws, kEditRequestCode, ws.paths.UserId,
                     {StudentIdent(student), result.oldEntry, result.newEntry});

@@ -52,6 +52,14 @@ struct HistoryEntryPlace {
 };
 std::optional<HistoryEntryPlace> FindHistoryEntry(const Workspace& ws, int entryNumber);
 
+// What became of an entry's note when the entry changed (UpdateComments).
+enum class NoteMove {
+    NoNote,    // no notes folder, or no note of the old entry: nothing to do
+    Moved,     // the note took the new entry's name
+    NotMoved,  // the note could not take the new name (the rename failed, or the name is taken): it
+               // stays under the old entry's name and nothing was sent
+};
+
 enum class EditEntryStatus {
     Done,          // the code was changed and written (and sent, on an editor workstation)
     NoCode,        // no listed code was chosen: nothing changed
@@ -64,6 +72,7 @@ struct EditEntryResult {
     EditEntryStatus status = EditEntryStatus::Done;
     int fileError = 0;
     bool entryWritten = false;  // the changed entry is stored (a later write may still have failed)
+    NoteMove note = NoteMove::NoNote;
     std::string oldEntry;
     std::string newEntry;
 };
@@ -86,8 +95,12 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
 // When UserId is set the publisher is told with two "CMT" requests (the old
 // note removed, the new one copied), each naming the note by the student's
 // folder and the file name, relative to the notes folder.
-// A note the new entry has already is never replaced. Returns
-// whether a note was renamed.
-bool UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode);
+// A note the new entry has already is never replaced, and the requests go
+// only after a rename that succeeded.
+NoteMove UpdateComments(Workspace& ws, std::string_view oldCode, std::string_view newCode);
+// What the user is told when a note stays under its old entry's name.
+inline constexpr std::string_view kNoteNotMovedMessage =
+    "The note of this entry could not be renamed after the change, so it still belongs to the entry as "
+    "it was. Nothing was sent about the note.";
 
 }  // namespace varsen

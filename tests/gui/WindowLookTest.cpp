@@ -44,7 +44,10 @@
 #include "store/gui/frmSpellCheck.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmContactHome.h"
+#include "student/gui/frmDemeritHistory.h"
+#include "student/gui/frmDisplayWindow.h"
 #include "student/gui/frmEditBio.h"
+#include "student/gui/frmEditHistory.h"
 #include "student/gui/frmParentContacts.h"
 #include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
@@ -214,6 +217,36 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              dir.Write("callhome.dat", "zzzzz\r\nabBaker Ann\r\n");
              auto window = std::make_unique<frmContactHome>(ws);
              window->ShowRequestCount();
+             return window;
+         }},
+        {"frmEditHistory",
+         [&] {
+             // An event with an extra code, a deleted one and a direct assignment.
+             StudentRecord student = OnDisk(1);
+             student.SetHistory(History({"DabB1-" + Day(1), "MabC1-" + Day(1), "XcdA1x" + Day(3),
+                                         "Aaba12" + Day(5), "FRESH-" + Day(40)}));
+             EXPECT_EQ(ws.store.students.Write(1, student.Bytes()), 0);
+             ws.store.CurrentStudent = student;
+             auto window = std::make_unique<frmEditHistory>(ws, 1);
+             window->frameEditDate->show();
+             return window;
+         }},
+        {"frmDemeritHistory",
+         [&] {
+             ws.site.VarsenOneMax = 5;
+             ws.site.VarsenTwoMax = 10;
+             ws.site.VarsenThreeMax = 15;
+             ws.store.CurrentStudent.SetHistory(
+                 History({"DabB1-" + Day(1), "DabB1-" + Day(4), "TabQ.-" + Day(8), "DabB1-" + Day(12)}));
+             return std::make_unique<frmDemeritHistory>(ws);
+         }},
+        {"frmDisplayWindow",
+         [&] {
+             ws.store.CurrentStudent.SetHistory(
+                 History({"DabB1-" + Day(0), "TabP.-" + Day(0), "Aaba12" + Day(2), "DabA@-" + Day(3),
+                          "DabC1-" + Day(9)}));
+             auto window = std::make_unique<frmDisplayWindow>(ws);
+             window->chkhelp->click();
              return window;
          }},
         {"frmTaskManager",

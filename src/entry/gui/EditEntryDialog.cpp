@@ -97,6 +97,8 @@ void EditEntryDialog::okClick() {
     const EditEntryResult result = ChangeEntryCode(ws_, editor_, entryNumber_, openedEntry_, text[0]);
     if (result.entryWritten)
         emit entryEdited(entryNumber_);
+    if (result.note == NoteMove::NotMoved)
+        Say(std::string(kNoteNotMovedMessage));
     switch (result.status) {
         case EditEntryStatus::Done:
             accept();

@@ -177,10 +177,18 @@ ValidationResult Failed(ValidationResult result, int error) {
     return result;
 }
 
-// Writes the student record when the target has a record number.
-ValidationResult Finish(const StudentTarget& target, ValidationResult result) {
-    if (target.recordNumber > 0) {
-        int err = target.students.Write(target.recordNumber, target.student.Bytes());
+// Where an evaluation may write: the student file at the record number, and
+// the extension file for a record that links to itself. Both null for an
+// evaluation that only looks.
+struct EvaluationWrites {
+    RecordFile* students = nullptr;
+    long recordNumber = 0;
+    RecordFile* extensions = nullptr;
+};
+
+ValidationResult Finish(StudentRecord& student, const EvaluationWrites& writes, ValidationResult result) {
+    if (writes.students && writes.recordNumber > 0) {
+        int err = writes.students->Write(writes.recordNumber, student.Bytes());
         if (err != kFileOk)
             return Failed(result, err);
         result.written = true;
@@ -188,19 +196,17 @@ ValidationResult Finish(const StudentTarget& target, ValidationResult result) {
     return result;
 }
 
-}  // namespace
-
-ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
-                                       const SettingsState& settings, const DateState& dates) {
+ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
+                          const EvaluationWrites& writes, const SiteState& site,
+                          const SettingsState& settings, const DateState& dates) {
     ValidationResult result;
-    if (!target.extensions.IsOpen()) {
+    if (!extensions.IsOpen()) {
         result.status = ValidationStatus::ExtensionsClosed;
         return result;
     }
-    StudentRecord& student = target.student;
     ApplyShortWindowFlag(student, settings);
     if (site.FadingDays > 0)
-        result.fadedRemoved = ExpireFadedEntries(student, target.extensions, site, dates);
+        result.fadedRemoved = ExpireFadedEntries(student, extensions, site, dates);
     student.SetReserved16(kReserved16Mark);
 
     const int owed = student.ConsequenceByte() & kOwedBit;
@@ -208,7 +214,7 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
         student.SetConsequenceByte(0);
         student.SetDemerits("0");
         student.SetStageMarks(kEmptyStageMarks);
-        return Finish(target, result);
+        return Finish(student, writes, result);
     }
 
     Tally tally;
@@ -220,7 +226,7 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
     // The walk reads a copy, so that writing the restart code into the
     // current record cannot disturb it.
     const StudentRecord walked = student;
-    HistoryWalk walk(walked, target.extensions);
+    HistoryWalk walk(walked, extensions);
     // What the tally held when the walk entered the record it is in, so that
     // the entries of a record found to link to itself can be taken back out.
     Tally atRecordStart = tally;
@@ -238,8 +244,8 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
             if (date > student.RestartCode()) {
                 student.SetRestartCode(date);
                 result.restartUpdated = true;
-                if (target.recordNumber != 0) {
-                    int err = target.students.Write(target.recordNumber, student.Bytes());
+                if (writes.students && writes.recordNumber != 0) {
+                    int err = writes.students->Write(writes.recordNumber, student.Bytes());
                     if (err != kFileOk)
                         return Failed(result, err);
                 }
@@ -263,9 +269,11 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
         // emptied so that the chain ends there for every reader.
         if (record == walk.Record())
             tally = atRecordStart;
-        if (int err = NeutraliseSelfLink(target.extensions, walk.Record()); err != kFileOk)
-            return Failed(result, err);
-        result.neutralisedRecord = walk.Record();
+        if (writes.extensions) {
+            if (int err = NeutraliseSelfLink(*writes.extensions, walk.Record()); err != kFileOk)
+                return Failed(result, err);
+            result.neutralisedRecord = walk.Record();
+        }
         result.chainEnd = HistoryWalkEnd::Complete;
         result.badRecord = 0;
     }
@@ -275,7 +283,23 @@ ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteSt
     student.SetStageMarks(tally.marks);
     const long long demerits = std::clamp<long long>(tally.demerits - tally.bonus, 0, kMaxDemerits);
     student.SetDemerits(std::to_string(demerits));
-    return Finish(target, result);
+    return Finish(student, writes, result);
+}
+
+}  // namespace
+
+ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
+                                       const SettingsState& settings, const DateState& dates) {
+    return Evaluate(target.student, target.extensions,
+                    {&target.students, target.recordNumber, &target.extensions}, site, settings, dates);
+}
+
+ValidationResult EvaluateStudentRecordAsOf(StudentRecord& copy, const RecordFile& extensions,
+                                           const SiteState& site, const SettingsState& settings,
+                                           const DateState& dates, std::string_view dayCode) {
+    DateState asOf = dates;
+    asOf.dj = std::string(dayCode);
+    return Evaluate(copy, extensions, {}, site, settings, asOf);
 }
 
 }  // namespace varsen

@@ -2,6 +2,8 @@
 // Bringing a student record's derived fields (demerits, consequence stage,
 // restart code, stage marks, the short-window flag) into line with its
 // history, and repairing what the walk finds on the way.
+#include <string_view>
+
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
 #include "store/records/HistoryWalk.h"
@@ -40,5 +42,13 @@ struct ValidationResult {
 // extension file must be open (the drivers reopen a closed one first).
 ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
                                        const SettingsState& settings, const DateState& dates);
+
+// The same evaluation of `copy` as it stands on day `dayCode` (taken as
+// today's code in place of dates.dj, fading included), for a view that only
+// looks: nothing is written to either file, and a record that links to
+// itself counts none of its entries without being emptied.
+ValidationResult EvaluateStudentRecordAsOf(StudentRecord& copy, const RecordFile& extensions,
+                                           const SiteState& site, const SettingsState& settings,
+                                           const DateState& dates, std::string_view dayCode);
 
 }  // namespace varsen

@@ -24,7 +24,10 @@
 #include "student/RecordViewHelp.h"
 #include "student/VideoHelp.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmDemeritHistory.h"
+#include "student/gui/frmDisplayWindow.h"
 #include "student/gui/frmEditBio.h"
+#include "student/gui/frmEditHistory.h"
 #include "student/gui/frmParentContacts.h"
 #include "student/gui/frmReportOptions.h"
 #include "student/gui/frmStudentSummery.h"
@@ -116,10 +119,6 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
     BuildUpperFrame();
     BuildGrid();
     BuildHelp();
-
-    // Present for the windows that later open from them.
-    for (QWidget* waiting : std::initializer_list<QWidget*>{Command2, cmdDemeritHistory, Command7})
-        waiting->setEnabled(false);
 }
 
 void frmVideo::BuildButtons() {
@@ -202,6 +201,12 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowParentContacts(ws_, parentWidget()); }); });
     connect(cmdSummery, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowStudentSummary(ws_, parentWidget()); }); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowEditHistory(ws_, parentWidget()); }); });
+    connect(cmdDemeritHistory, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowDemeritHistory(ws_, this); }); });
+    connect(Command7, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowRollOverCalendar(ws_, this); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command6Click(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDoneClick(); }); });
     connect(chkShowAll, &QCheckBox::clicked, this, [this] { RunGuarded([this] { chkShowAllClick(); }); });
