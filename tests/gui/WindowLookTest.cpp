@@ -27,6 +27,8 @@
 #include "entry/gui/frmWrongTeach.h"
 #include "gui/ClippedText.h"
 #include "platform/gui/GridAdapter.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmCancelOverlay.h"
@@ -39,6 +41,7 @@
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
+#include "student/gui/frmAddStudent.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
@@ -240,6 +243,12 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              ws.settings.SchoolName = "Lakeside Middle School";
              ws.settings.VarsenAliases[0] = "All Star";
              return std::make_unique<frmAwardSlip>(ws);
+         }},
+        {"frmAddStudent",
+         [&] {
+             auto window = std::make_unique<frmAddStudent>(ws);
+             window->warning->Warn(ToQt(std::string(kTwoBlanksWarning)), WarningLabel::Sound::Silent);
+             return window;
          }},
     };
 

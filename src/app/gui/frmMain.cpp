@@ -27,6 +27,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
 #include "student/VideoWindow.h"
+#include "student/gui/frmAddStudent.h"
 
 namespace varsen {
 
@@ -47,8 +48,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 5> kNotYetBuilt{"Command11", "Command10", "Command9", "Command13",
-                                                  "cmdUtilities"};
+constexpr std::array<const char*, 4> kNotYetBuilt{"Command11", "Command9", "Command13", "cmdUtilities"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -175,6 +175,7 @@ void frmMain::BuildButtons() {
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command10Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -380,6 +381,12 @@ void frmMain::Command7Click() {
         window->SetTasks(false, false, false, true);
         ShowTaskManager(window);
     }
+}
+
+void frmMain::Command10Click() {
+    FirstSteps();
+    frmAddStudent window(ws_, this);
+    window.exec();
 }
 
 void frmMain::cmdSlipMakerClick() {
