@@ -14,12 +14,14 @@
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Exceptions.h"
+#include "store/formats/GroupFile.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
+#include "student/AddStudent.h"
 
 namespace varsen {
 
@@ -213,14 +215,15 @@ BioBox BioBoxOfFieldKey(std::string_view fieldKey) {
 }
 
 std::vector<std::string> FlagListLines(const Workspace& ws) {
-    std::vector<std::string> groups;
-    if (const auto lines = ReadTextLines(ResolveFileName(ws.paths.WorkingDir, kFlagFile))) {
-        const int count = lines->empty() ? 0 : std::atoi(lines->front().c_str());
-        for (int i = 1; i <= count && static_cast<std::size_t>(i) < lines->size(); ++i)
-            groups.push_back((*lines)[static_cast<std::size_t>(i)]);
-    } else {
+    // A missing group file is first written with the defaults; a file that
+    // cannot be written or read lists the defaults all the same.
+    const GroupFile file(ws.paths.WorkingDir);
+    if (!file.Exists())
+        file.CreateFlags();
+    GroupFileReading reading = file.Read();
+    std::vector<std::string> groups = std::move(reading.groups);
+    if (reading.error != 0 && groups.empty())
         groups.assign(std::begin(kDefaultGroups), std::end(kDefaultGroups));
-    }
     bool locked = false;
     for (const std::string& line : groups)
         locked = locked || line.starts_with('+');
@@ -239,25 +242,6 @@ std::string ToggleFlag(std::string_view flags, std::string_view groupLine) {
     else if (const std::size_t free = result.find(kFreeFlag[0]); free != std::string::npos)
         result[free] = letter;
     return result;
-}
-
-std::optional<char> ReadGradeBox(std::string_view box, std::string_view gradeSpan) {
-    const std::string text = UpperAscii(TrimBlanks(box));
-    int number = -1;
-    if (text == "K") {
-        number = 0;
-    } else if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'C') {
-        number = 10 + (text[0] - 'A');
-    } else if (!text.empty() && text.size() <= 2 &&
-               text.find_first_not_of("0123456789") == std::string::npos) {
-        number = std::stoi(text);
-    }
-    if (number < 0 || number >= static_cast<int>(kGradeLetters.size()))
-        return std::nullopt;
-    const char code = kGradeLetters[static_cast<std::size_t>(number)];
-    if (gradeSpan.find(code) == std::string_view::npos)
-        return std::nullopt;
-    return code;
 }
 
 std::string GradeBoxText(std::string_view gradeCode) {
@@ -370,7 +354,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Grade.
     if (form.grade != shown.grade) {
-        const std::optional<char> grade = ReadGradeBox(form.grade, ws.settings.GradeSpan);
+        const std::optional<char> grade = GradeCodeOf(form.grade, ws.settings.GradeSpan);
         if (!grade)
             return refuse(GradeWarning(ws), BioBox::Grade);
         if (student.GradeCode() != std::string(1, *grade)) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "student/AddStudent.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -24,8 +26,6 @@ inline constexpr std::string_view kNumberUsedText =
 inline constexpr std::string_view kRemovePrompt = "Enter verification code to remove student record";
 // The group the list always offers: the lock on level Four.
 inline constexpr std::string_view kLockedOnFourGroup = "+-Locked on VR4";
-// What an empty staff box stands for.
-inline constexpr std::string_view kNoStaffCode = "none";
 
 // The boxes of the window, for the box the window starts in or puts the
 // focus back into.
@@ -66,10 +66,6 @@ std::vector<std::string> FlagListLines(const Workspace& ws);
 // (its first occurrence becomes "?") or, when absent, put into the first "?".
 std::string ToggleFlag(std::string_view flags, std::string_view groupLine);
 
-// The grade box read as a grade code of "K123456789ABC": "K", 0 to 12, and
-// "A" to "C" (either case) for 10 to 12. nullopt for anything else (an empty
-// box too) and for a code outside `gradeSpan`.
-std::optional<char> ReadGradeBox(std::string_view box, std::string_view gradeSpan);
 // The grade box's text for a grade code.
 std::string GradeBoxText(std::string_view gradeCode);
 

@@ -28,6 +28,8 @@
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmCancelOverlay.h"
@@ -42,6 +44,7 @@
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
+#include "student/gui/frmAddStudent.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmContactHome.h"
 #include "student/gui/frmDemeritHistory.h"
@@ -342,6 +345,12 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmsiteeditor>(ws);
              window->tabSiteData->setCurrentIndex(9);
              window->chkDataHistory->show();
+             return window;
+         }},
+        {"frmAddStudent",
+         [&] {
+             auto window = std::make_unique<frmAddStudent>(ws);
+             window->warning->Warn(ToQt(std::string(kTwoBlanksWarning)), WarningLabel::Sound::Silent);
              return window;
          }},
     };

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
+#include "student/AddStudent.h"
 #include "student/EditBio.h"
 
 namespace varsen::test {
@@ -163,7 +164,7 @@ TEST_F(EditBioTest, TheGradeBoxReadsGradesInsideTheSpanOnly) {
                                      {"5", std::nullopt}};  // outside the span
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        EXPECT_EQ(ReadGradeBox(c.box, "K678ABC"), c.code);
+        EXPECT_EQ(GradeCodeOf(c.box, "K678ABC"), c.code);
     }
 }
 

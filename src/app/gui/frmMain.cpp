@@ -28,6 +28,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
 #include "student/VideoWindow.h"
+#include "student/gui/frmAddStudent.h"
 #include "student/gui/frmContactHome.h"
 
 namespace varsen {
@@ -49,7 +50,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 3> kNotYetBuilt{"Command11", "Command10", "Command13"};
+constexpr std::array<const char*, 2> kNotYetBuilt{"Command11", "Command13"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -177,6 +178,7 @@ void frmMain::BuildButtons() {
     connect(Command9, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command9Click(); }); });
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command10Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -397,6 +399,12 @@ void frmMain::Command7Click() {
         window->SetTasks(false, false, false, true);
         ShowTaskManager(window);
     }
+}
+
+void frmMain::Command10Click() {
+    FirstSteps();
+    frmAddStudent window(ws_, this);
+    window.exec();
 }
 
 void frmMain::cmdSlipMakerClick() {

@@ -105,6 +105,7 @@ private:
     void Command3Click();
     void Command4Click();
     void Command7Click();
+    void Command10Click();
     // Varsen Lists: the editor notice, then the table of the whole school.
     void Command5Click();
     void Command9Click();

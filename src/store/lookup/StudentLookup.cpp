@@ -15,6 +15,7 @@
 #include "store/opening/RecordLookup.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
+#include "store/records/StudentAppend.h"
 
 namespace varsen {
 
@@ -148,17 +149,14 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
     StoreState& store = ws.store;
     RecordFile& file = store.students;
     StudentRecord record(file.Read(store.RecordCount + 1));
-    // The marker moves down first, so that the file never lacks it.
-    if (file.Write(store.RecordCount + 2, record.Bytes()) != kFileOk)
-        return {};
     record.SetStudentName(name);
     record.SetGradeCode(kPlaceholderGrade);
     record.SetFlags("W");
     record.SetEthnicCode("");
     record.SetHistory(std::string(kHistoryLength, '/'));
-    if (file.Write(store.RecordCount + 1, record.Bytes()) != kFileOk)
+    if (AppendStudentRecord(store, record) != kFileOk)
         return {};
-    long n = ++store.RecordCount;
+    long n = store.RecordCount;
     store.CurrentStudent = record;
     store.CurrentRecordNumber = n;
     TestAlpha(ws, n);

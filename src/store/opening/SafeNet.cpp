@@ -11,6 +11,7 @@
 #include "store/formats/Exceptions.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
+#include "store/records/StudentAppend.h"
 
 namespace varsen {
 
@@ -34,24 +35,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
-// Puts a restored student behind the last one: the end marker is written one
-// record further on first, then the student over the old marker, so an
-// interrupted write never leaves the file without its marker.
-int AppendRestored(Workspace& ws, const StudentRecord& record) {
-    RecordFile& students = ws.store.students;
-    if (!students.IsOpen())
-        return kFileNotFound;
-    const long at = ws.store.RecordCount + 1;
-    StudentRecord marker = record;
-    marker.MakeEndMarker();
-    if (int rc = students.Write(at + 1, marker.Bytes()); rc != kFileOk)
-        return rc;
-    if (int rc = students.Write(at, record.Bytes()); rc != kFileOk)
-        return rc;
-    ws.store.RecordCount = at;
-    return kFileOk;
 }
 
 // Opens a copy of the student file for reading; a missing copy is not created.
@@ -163,7 +146,7 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
                                                : line.number == TrimBlanks(rec.StudentNumber());
         if (!match)
             continue;
-        if (AppendRestored(ws, rec) != kFileOk) {
+        if (AppendStudentRecord(ws.store, rec) != kFileOk) {
             result.outcome = SafeNetOutcome::WriteFailed;
             return result;
         }
@@ -196,7 +179,7 @@ SafeNetResult RestoreFromSafeNet(Workspace& ws, const std::string& text, bool by
         if (!match)
             continue;
         rec.SetEditMark(kRecoveredMark);
-        if (AppendRestored(ws, rec) != kFileOk) {
+        if (AppendStudentRecord(ws.store, rec) != kFileOk) {
             result.outcome = SafeNetOutcome::WriteFailed;
             return result;
         }
