@@ -1,7 +1,10 @@
 #include "site/gui/frmsiteeditor.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QToolButton>
+#include <array>
 
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
@@ -15,13 +18,19 @@ namespace varsen {
 
 namespace {
 
+// The twelve tabs take two rows (one row would cut them off at this width),
+// so the window is one tab row taller than a one-row strip would make it.
+constexpr int kTabRowHeight = 330;
+constexpr int kTabRows = 2;
+constexpr int kTabsPerRow = 6;
+constexpr int kExtraRowHeight = 120 + kTabRowHeight * kTabRows - 480;
 constexpr int kFormWidth = 9345;
-constexpr int kFormHeight = 6075;
-constexpr int kButtonTop = 5520;
+constexpr int kFormHeight = 6075 + kExtraRowHeight;
+constexpr int kButtonTop = 5520 + kExtraRowHeight;
 constexpr int kButtonHeight = 375;
 // The pages share one place under the tabs.
 constexpr int kPageLeft = 120;
-constexpr int kPageTop = 480;
+constexpr int kPageTop = 480 + kExtraRowHeight;
 constexpr int kPageWidth = 9105;
 constexpr int kPageHeight = 4920;
 
@@ -134,7 +143,52 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
         if (*tab.toolTip)
             tabSiteData->setTabToolTip(index, QString::fromLatin1(tab.toolTip));
     }
-    PlaceTwips(tabSiteData, kPageLeft, 120, kPageWidth, kPageTop - 120);
+    // The strip the user sees: two rows of tab buttons over the one tab bar
+    // that keeps the selected tab (and runs the tab switching), hidden.
+    tabSiteData->hide();
+    auto* tabButtons = new QButtonGroup(this);
+    tabButtons->setExclusive(true);
+    for (int index = 0; index < kSiteEditorTabCount; ++index) {
+        const TabText& tab = kTabs[static_cast<std::size_t>(index)];
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("tabButton%1").arg(index + 1));
+        button->setText(QString::fromLatin1(tab.text));
+        if (*tab.toolTip)
+            button->setToolTip(QString::fromLatin1(tab.toolTip));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid #a0a0a0; border-bottom: none; border-top-left-radius: 3px;"
+            " border-top-right-radius: 3px; background: #e2e2e2; padding: 1px 4px; }"
+            "QToolButton:checked { background: palette(window); }"));
+        tabButtons->addButton(button, index);
+    }
+    // Each row fills the page's width; a tab takes room by its text.
+    for (int row = 0; row < kTabRows; ++row) {
+        std::array<int, kTabsPerRow> widths{};
+        int total = 0;
+        for (int column = 0; column < kTabsPerRow; ++column) {
+            QAbstractButton* button = tabButtons->button(row * kTabsPerRow + column);
+            widths[static_cast<std::size_t>(column)] =
+                ToTwips(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+            total += widths[static_cast<std::size_t>(column)];
+        }
+        int left = kPageLeft;
+        for (int column = 0; column < kTabsPerRow; ++column) {
+            const int width = column == kTabsPerRow - 1
+                                  ? kPageLeft + kPageWidth - left
+                                  : widths[static_cast<std::size_t>(column)] * kPageWidth / total;
+            PlaceTwips(tabButtons->button(row * kTabsPerRow + column), left, 120 + row * kTabRowHeight, width,
+                       kTabRowHeight);
+            left += width;
+        }
+    }
+    tabButtons->button(0)->setChecked(true);
+    connect(tabButtons, &QButtonGroup::idClicked, tabSiteData, &QTabBar::setCurrentIndex);
+    connect(tabSiteData, &QTabBar::currentChanged, tabButtons, [tabButtons](int index) {
+        if (QAbstractButton* button = tabButtons->button(index))
+            button->setChecked(true);
+    });
 
     for (int tab = 1; tab <= kSiteEditorTabCount; ++tab) {
         SiteEditorPage* page = tab == 1 ? static_cast<SiteEditorPage*>(new InfoPage(state_, this))
@@ -194,7 +248,8 @@ void frmsiteeditor::Form_Load() {
     timers_.emplace(ws_.Timers());
     show();
     CentreOnScreen(this);
-    tabSiteData->setFocus();
+    if (auto* first = findChild<QToolButton*>(QStringLiteral("tabButton1")))
+        first->setFocus();
     selectedTab_ = 1;
     if (!ws_.paths.SharingPath.empty()) {
         // Ticked while hidden: only a click by the user changes the marker.
