@@ -231,6 +231,25 @@ TEST_F(SiteCodePagesTest, DirectOffencesProposeFreedLettersKeepZAndSaveInLetterO
                          "z << see student folder >>", "done"}));
 }
 
+// Leaving the tab with No drops the edit; only entering the tab warns.
+TEST_F(SiteCodePagesTest, DirectOffenceEditLeftUnsavedKeepsTheFile) {
+    const std::string before = dir.Read("site.dat");
+    Enter(kDirectsTab);
+    DirectsPage* page = Directs();
+    Type(page->listDirects, 'z');
+    page->textDirect->setFocus();
+    Type(page->textDirect, '!');
+    EXPECT_EQ(page->Items().back(), "z << see student folder >>!");
+    EXPECT_TRUE(ws.SiteDataChanged);
+
+    fakes.prompter.answers.push_back(MsgAnswer::No);
+    editor->tabSiteData->setCurrentIndex(0);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].text, "Save changes?" + std::string(24, ' '));
+    EXPECT_EQ(page->Items().back(), "z << see student folder >>");
+    EXPECT_EQ(dir.Read("site.dat"), before);
+}
+
 TEST_F(SiteCodePagesTest, PrintsTheShownList) {
     test::RecordingPrintSurface printer;
     ws.platform.printer = &printer;

@@ -128,7 +128,11 @@ void DirectsPage::Fill() {
         listDirects->addItem(ToQt(item));
     if (listDirects->count() == 0)
         noDirects();
-    Ask(ws_.platform, {kEntryWarning, kEntryWarningTitle, MsgButtons::Ok, MsgIcon::None, 0});
+    // Entering the tab warns every time. A fill while the page still holds
+    // edits is the refill after "Save changes?" was answered No as the tab
+    // is left: no warning then.
+    if (!state_.SiteDataChanged)
+        Ask(ws_.platform, {kEntryWarning, kEntryWarningTitle, MsgButtons::Ok, MsgIcon::None, 0});
 }
 
 void DirectsPage::Save() {
