@@ -353,6 +353,19 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->warning->Warn(ToQt(std::string(kTwoBlanksWarning)), WarningLabel::Sound::Silent);
              return window;
          }},
+        {"frmsiteeditorInfractions",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(1);
+             return window;
+         }},
+        {"frmsiteeditorAdminAssign",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             fakes.prompter.answers.push_back(MsgAnswer::Ok);  // the warning on entering
+             window->tabSiteData->setCurrentIndex(5);
+             return window;
+         }},
     };
 
     for (const Case& c : cases) {

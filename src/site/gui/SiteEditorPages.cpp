@@ -1,5 +1,8 @@
 #include "site/gui/SiteEditorPage.h"
 
+#include "site/gui/CodeListPage.h"
+#include "site/gui/DirectsPage.h"
+
 namespace varsen {
 
 // One case per tab whose page is built; the tab numbers are the editor's
@@ -9,6 +12,12 @@ namespace varsen {
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
     (void)ws;
     switch (tab) {
+        case 2:
+            return new CodeListPage(ws, state, parent, CodeList::Infractions);
+        case 3:
+            return new CodeListPage(ws, state, parent, CodeList::Minors);
+        case 6:
+            return new DirectsPage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }
