@@ -311,6 +311,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkDataHistory->show();
              return window;
          }},
+        {"frmsiteeditorConsequences",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(3);
+             return window;
+         }},
+        {"frmsiteeditorSpecialConsequences",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(4);
+             return window;
+         }},
     };
 
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "site/gui/SiteEditorPage.h"
 
+#include "site/gui/ConsequencesPage.h"
+
 namespace varsen {
 
 // One case per tab whose page is built; the tab numbers are the editor's
@@ -9,6 +11,10 @@ namespace varsen {
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
     (void)ws;
     switch (tab) {
+        case 4:
+            return new ConsequencesPage(ws, state, parent);
+        case 5:
+            return new SpecialConsequencesPage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }
