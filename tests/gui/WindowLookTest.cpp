@@ -366,6 +366,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->tabSiteData->setCurrentIndex(5);
              return window;
          }},
+        {"frmsiteeditorConsequences",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(3);
+             return window;
+         }},
+        {"frmsiteeditorSpecialConsequences",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(4);
+             return window;
+         }},
     };
 
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "site/gui/SiteEditorPage.h"
 
 #include "site/gui/CodeListPage.h"
+#include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
 
 namespace varsen {
@@ -18,6 +19,10 @@ SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& stat
             return new CodeListPage(ws, state, parent, CodeList::Minors);
         case 6:
             return new DirectsPage(ws, state, parent);
+        case 4:
+            return new ConsequencesPage(ws, state, parent);
+        case 5:
+            return new SpecialConsequencesPage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }

@@ -266,15 +266,17 @@ void frmsiteeditor::checkOut() {
         Ask(ws_.platform, {kSaveQuestion, kSaveTitle, MsgButtons::YesNo, MsgIcon::Question, 0});
     SiteEditorPage* page = Page(selectedTab_);
     if (answer == MsgAnswer::Yes) {
+        // A save clears the flag; one the user called off at a question of
+        // its own, or that refused a value, leaves the page changed.
         page->Save();
-    } else {
-        // The page's edits may already stand in the loaded codes and
-        // settings; what the files hold is what every window must see.
-        ReloadSiteSettings(ws_);
-        state_.skipClick = true;
-        page->Fill();
-        state_.skipClick = false;
+        return;
     }
+    // The page's edits may already stand in the loaded codes and
+    // settings; what the files hold is what every window must see.
+    ReloadSiteSettings(ws_);
+    state_.skipClick = true;
+    page->Fill();
+    state_.skipClick = false;
     state_.SiteDataChanged = false;
 }
 

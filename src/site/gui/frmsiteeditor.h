@@ -34,7 +34,8 @@ public:
     // the offer of new web templates.
     void Form_Load();
     // Asks "Save changes?"; Yes saves the page of SelectedTab, No loads the
-    // files again. SiteDataChanged is clear afterwards either way.
+    // files again. SiteDataChanged is clear afterwards, unless the save was
+    // called off or refused (the page then keeps its edits).
     void checkOut();
     // The code the Add Item button of the Infractions and Minor Infractions
     // tabs proposes for a new code; 0 when every code is taken and on any other tab.

@@ -293,8 +293,10 @@ std::vector<std::string> BuildSiteLines(const SiteState& s, const std::string& c
     out.push_back(kSectionEnd);
 
     out.push_back(kSpecialSectionStart);
-    for (std::size_t i = 0; i < kSpecialConsequences; ++i)
-        out.push_back(s.ConsequenceTable[kFirstSpecialRow + i][0]);
+    for (std::size_t i = 0; i < kSpecialConsequences; ++i) {
+        const std::string& special = s.ConsequenceTable[kFirstSpecialRow + i][0];
+        out.push_back(TrimBlanks(special).empty() ? std::string(kEmptySpecialLine) : special);
+    }
     out.push_back(kSectionEnd);
 
     for (const auto& offence : s.DirectAssignTable)
@@ -477,7 +479,7 @@ SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& 
             return fail(SiteLoadStatus::ReadError);
         // The line after the nine names closes the section.
         if (i < kSpecialConsequences)
-            s.ConsequenceTable[kFirstSpecialRow + i][0] = *line;
+            s.ConsequenceTable[kFirstSpecialRow + i][0] = *line == kEmptySpecialLine ? std::string() : *line;
     }
 
     for (;;) {

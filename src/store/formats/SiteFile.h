@@ -29,6 +29,10 @@ inline constexpr std::size_t kSpecialConsequences = 9;
 inline constexpr std::size_t kFirstSpecialRow = kStageCount + 1;
 // Titles and slip texts of the consequence rows are cut to this width.
 inline constexpr std::size_t kConsequenceTextWidth = 35;
+// The line of an empty special consequence. The loader passes over an empty
+// line, so an empty one would shift every later line of the file; this one is
+// read back as empty (as ":" is an empty stage in the section before).
+inline constexpr std::string_view kEmptySpecialLine = ":";
 
 // Characters that may not be codes because other files of the program use
 // them as markers or separators (history fillers, list separators, paths).
