@@ -1,4 +1,5 @@
 #include "site/gui/SiteEditorPage.h"
+#include "site/gui/StaffCodesPage.h"
 
 namespace varsen {
 
@@ -9,6 +10,8 @@ namespace varsen {
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
     (void)ws;
     switch (tab) {
+        case 11:
+            return new StaffCodesPage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }
