@@ -146,7 +146,7 @@ QString StaffCodesPage::ExemptHelp(bool overBox) const {
 }
 
 QString StaffCodesPage::ReassignHelp() const {
-    if (cmdCancelReassign->isVisible()) {
+    if (!cmdCancelReassign->isHidden()) {
         if (newStaff->text() != QStringLiteral("?"))
             return QStringLiteral("Now click here again to switch all occurances of ") + Prompt->text() +
                    QStringLiteral(" to ") + newStaff->text() + QStringLiteral(".");
@@ -155,7 +155,7 @@ QString StaffCodesPage::ReassignHelp() const {
             "to "
             "the first.");
     }
-    if (cmdCancelRemove->isVisible())
+    if (!cmdCancelRemove->isHidden())
         return QStringLiteral(
                    "Click here again after you have selected a staff code that can assume any entries "
                    "that have been previously recorded by ") +
@@ -206,7 +206,7 @@ void StaffCodesPage::staffListClick(int row) {
     if (row < 0 || row >= static_cast<int>(entries_.size()))
         return;
     const StaffListEntry& entry = entries_[static_cast<std::size_t>(row)];
-    if (guide->isVisible()) {
+    if (!guide->isHidden()) {
         newStaff->setText(ToQt(entry.text));
         targetKey_ = entry.key;
         return;
@@ -325,7 +325,7 @@ void StaffCodesPage::cmdReassignClick() {
             ReassignStaffKey(ws_, selectedKey_, targetKey_, ws_.platform.progress);
         if (!result.message.empty())
             ShowWarning(result.message);
-        if (result.done && cmdCancelRemove->isVisible() &&
+        if (result.done && !cmdCancelRemove->isHidden() &&
             Ask(ws_.platform, {"Remove staff code: " + from, kAreYouSure, MsgButtons::OkCancel,
                                MsgIcon::Question, 0}) == MsgAnswer::Ok) {
             const StaffFileChange removed = RemoveStaffMember(ws_, selectedKey_);
