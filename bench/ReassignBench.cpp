@@ -42,6 +42,8 @@ void BM_ReassignStaffCode(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(result);
+        state.counters["records_written"] =
+            static_cast<double>(result.studentsWritten + result.extensionsWritten);
     }
 }
 BENCHMARK(BM_ReassignStaffCode)->Unit(benchmark::kMillisecond);
