@@ -39,6 +39,8 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "site/gui/StaffCodesPage.h"
+#include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/formats/SettingsFile.h"
 #include "store/gui/frmDuplicateNames.h"
@@ -376,6 +378,31 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              auto window = std::make_unique<frmsiteeditor>(ws);
              window->tabSiteData->setCurrentIndex(4);
+             return window;
+         }},
+        {"frmsiteeditorStaffCodes",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(10);
+             auto* page = window->findChild<StaffCodesPage*>();
+             page->staffListClick(0);
+             page->cmdReassignClick();
+             return window;
+         }},
+        {"frmExtensions",
+         [&] {
+             ws.store.extensions.Write(1, ExtensionRecord::Counter(3).Bytes());
+             ws.store.extensions.Write(
+                 2,
+                 ExtensionRecord::FromSpill("DabB1-AAEXTE0003" + std::string(96, '/'), "Baker Ann").Bytes());
+             ws.store.extensions.Write(3, ExtensionRecord::FromSpill("DcdA1xAB", "Baker Ann").Bytes());
+             StudentRecord linked = ws.store.CurrentStudent;
+             linked.SetCell(0, "EXTE0002");
+             auto window = std::make_unique<frmExtensions>(ws, nullptr);
+             window->Viewer().OpenStudent(linked);
+             window->Viewer().Preview();
+             window->Viewer().Bookmark();
+             window->Refresh();
              return window;
          }},
     };

@@ -149,8 +149,8 @@ TEST_F(StaffTableTest, NewKeysAreLowerCaseDistinctAndSurviveTheNextStart) {
     // Every key an initial can take, in order, lower case and each one new.
     std::set<std::string> keys{"a1", "a2", "a3"};
     std::string last = "a3";
-    for (;;) {
-        StaffAddResult r = AddStaffMember(ws.staff, "adam");
+    for (int n = 0;; ++n) {
+        StaffAddResult r = AddStaffMember(ws.staff, "a" + std::to_string(100 + n));
         if (!r.added) {
             EXPECT_NE(r.message.find("\"a\""), std::string::npos) << r.message;
             break;
@@ -175,7 +175,7 @@ TEST_F(StaffTableTest, NewKeysAreLowerCaseDistinctAndSurviveTheNextStart) {
 
 TEST_F(StaffTableTest, TheEndKeyIsNeverGiven) {
     for (int i = 0; i < 60; ++i) {
-        StaffAddResult r = AddStaffMember(ws.staff, "zack");
+        StaffAddResult r = AddStaffMember(ws.staff, "z" + std::to_string(100 + i));
         if (!r.added)
             break;
         EXPECT_NE(r.key, kStaffEndKey);
@@ -198,7 +198,7 @@ TEST_F(StaffTableTest, CodesWithControlCharactersAreRefusedAndTheFileKeepsItsRow
     }
 
     // A printable code is still taken, and the file reads back with as many rows.
-    ASSERT_TRUE(AddStaffMember(ws.staff, "c-d").added);
+    ASSERT_TRUE(AddStaffMember(ws.staff, "cd").added);
     ASSERT_EQ(WriteStaffFile(ws.staff, ws.paths.WorkingDir), 0);
     ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     EXPECT_EQ(ws.staff.rows.size(), 3u);
@@ -216,6 +216,93 @@ TEST_F(StaffTableTest, AFullTableRefusesANewMember) {
               "Your staff list is full: it holds 274 staff codes, the most it can hold. Remove a staff code "
               "that is no longer in use before you add new.");
     EXPECT_EQ(ws.staff.rows.size(), kMaxStaffMembers);
+}
+
+// Each case adds one code to the table it finds and writes the file.
+TEST_F(StaffTableTest, AddingACodeTakesItsKeyAndPlaceOrIsRefusedWithTheTableUnchanged) {
+    const std::vector<StaffRow> base{{"a1", "abe "}, {"n1", "none"}, {"o1", "offi*"}, {"r1", "rmvd"}};
+    // Keys "a1" to "a9", then on to "a?": the sequence characters in order.
+    auto ofA = [](std::string_view seconds) {
+        std::vector<StaffRow> rows;
+        for (char c : seconds)
+            rows.push_back({std::string{'a', c}, "a" + std::to_string(10 + rows.size()) + " "});
+        return rows;
+    };
+    const std::vector<StaffRow> nineOfA = ofA("123456789");
+    const std::vector<StaffRow> fifteenOfA = ofA("123456789:;<=>?");
+    std::vector<StaffRow> full;
+    for (std::size_t i = 0; i < kMaxStaffMembers; ++i)
+        full.push_back({std::string{static_cast<char>('a' + i / 40), static_cast<char>('0' + i % 40)},
+                        "x" + std::to_string(100 + i)});
+    struct Case {
+        const char* what;
+        std::vector<StaffRow> rows;
+        std::string typed;
+        std::string key;      // empty: refused
+        std::string message;  // the refusal's, when refused
+        std::string title;
+        std::string line;  // the file's line for the new code
+    };
+    const std::vector<Case> cases{
+        {"first of its letter, before every key",
+         {{"n1", "none"}, {"o1", "offi"}},
+         "Aaa",
+         "a1",
+         "",
+         "",
+         "a1aaa "},
+        {"first of its letter, between keys", base, "Smith", "s1", "", "", "s1smit"},
+        {"after the ninth of a letter", nineOfA, "amy", "a:", "", "", "a:amy "},
+        {"the sixteenth of a letter", fifteenOfA, "ann", "aa", "", "", "aaann "},
+        {"before the end row", base, "zhan", "z1", "", "", "z1zhan"},
+        {"listed with the exempt mark", base, "OFFI", "", "OFFI is already in your list of staff codes.",
+         "PLEASE NOTE:", ""},
+        {"listed, cut to four",
+         {{"s1", "smit"}},
+         "smithers",
+         "",
+         "smithers is already in your list of staff codes.",
+         "PLEASE NOTE:",
+         ""},
+        {"the end row's code", base, "zzzz", "",
+         "zzzz is reserved for the end of the staff list, please choose "
+         "another code.",
+         "Please try again.", ""},
+        {"not letters and digits", base, "c-d", "",
+         "c-d contains an illegal character, please use only letters "
+         "of the alphabet.",
+         "Please try again.", ""},
+        {"the 275th code", full, "new", "",
+         "Your staff list is full: it holds 274 staff codes, the most it can "
+         "hold. Remove a staff code that is no longer in use before you add new.",
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRows(c.rows);
+        StaffAddResult r = AddStaffMember(ws.staff, c.typed);
+        if (c.key.empty()) {
+            EXPECT_FALSE(r.added);
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(r.title, c.title);
+            EXPECT_EQ(ws.staff.rows.size(), c.rows.size());
+            continue;
+        }
+        ASSERT_TRUE(r.added) << r.message;
+        EXPECT_EQ(r.key, c.key);
+        ASSERT_EQ(WriteStaffFile(ws.staff, ws.paths.WorkingDir), 0);
+        const std::string file = dir.Read("teacher.dat");
+        const std::size_t at = file.find(c.line + "\r\n");
+        ASSERT_NE(at, std::string::npos) << file;
+        // In key order, the end line last.
+        std::string previous;
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
+        for (const StaffRow& row : ws.staff.rows) {
+            EXPECT_LT(previous, row.key);
+            previous = row.key;
+        }
+        EXPECT_TRUE(file.ends_with("zzzzzz\r\n")) << file;
+    }
 }
 
 }  // namespace

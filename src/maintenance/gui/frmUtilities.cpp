@@ -16,6 +16,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/SmallRoutines.h"
@@ -41,7 +42,7 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 34> kNotYetBuilt{
+constexpr std::array<const char*, 33> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
     "cmdDR",
@@ -53,7 +54,6 @@ constexpr std::array<const char*, 34> kNotYetBuilt{
     "cmdUpdate",
     "cmdBumpPub",
     "cmdFixGrades",
-    "cmdExtensions",
     "cmdMergeAll",
     "cmdNamedPhotos",
     "ClearLog",
@@ -132,6 +132,8 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     connect(Command12, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command12Click(); }); });
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
+    connect(cmdExtensions, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdExtensionsClick(); }); });
     connect(cmdDocs, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDocsClick(); }); });
     connect(cmdEndSemester, &QPushButton::clicked, this, [this] {
         StampLastActivity(ws_);
@@ -425,6 +427,11 @@ void frmUtilities::Command12Click() {
     }
     // The editor stays open when this window closes: it belongs to the main window.
     siteEditor_ = frmsiteeditor::Open(ws_, parentWidget());
+}
+
+void frmUtilities::cmdExtensionsClick() {
+    // The viewer belongs to the main window, as the site editor does.
+    frmExtensions::Open(ws_, parentWidget());
 }
 
 void frmUtilities::cmdSynchAllClick() {

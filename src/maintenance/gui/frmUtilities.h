@@ -86,6 +86,7 @@ private:
     void Form_Load();
     void Command12Click();
     void cmdSynchAllClick();
+    void cmdExtensionsClick();
     void cmdDocsClick();
     void OrientationClick(bool landscape);
 

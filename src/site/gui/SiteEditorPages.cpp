@@ -3,6 +3,7 @@
 #include "site/gui/CodeListPage.h"
 #include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
+#include "site/gui/StaffCodesPage.h"
 
 namespace varsen {
 
@@ -11,7 +12,6 @@ namespace varsen {
 // Consequences, 6 Admin. Assign., 7 to 10 Options #1 to #4, 11 Staff Codes,
 // 12 Web Engine).
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
-    (void)ws;
     switch (tab) {
         case 2:
             return new CodeListPage(ws, state, parent, CodeList::Infractions);
@@ -23,6 +23,8 @@ SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& stat
             return new ConsequencesPage(ws, state, parent);
         case 5:
             return new SpecialConsequencesPage(ws, state, parent);
+        case 11:
+            return new StaffCodesPage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }

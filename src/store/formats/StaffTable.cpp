@@ -159,6 +159,27 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
         result.message = "Please enter a staff code to add.";
         return result;
     }
+    std::string checked = shown;
+    ValidateStaffCode(checked);
+    if (checked == kBadStaffCode) {
+        result.message = shown + " contains an illegal character, please use only letters of the alphabet.";
+        result.title = "Please try again.";
+        return result;
+    }
+    const std::string_view stored = std::string_view(checked).substr(0, kStaffCodeLength);
+    // The end row's code would read as the end of the list to every reader.
+    if (stored == kStaffEndCode) {
+        result.message = shown + " is reserved for the end of the staff list, please choose another code.";
+        result.title = "Please try again.";
+        return result;
+    }
+    for (const StaffRow& listed : table.rows) {
+        if (TrimRight(CutBeforeExempt(listed.code)) == stored) {
+            result.message = shown + " is already in your list of staff codes.";
+            result.title = "PLEASE NOTE:";
+            return result;
+        }
+    }
     std::optional<std::string> key = NewStaffKey(table, shown);
     if (!key) {
         result.message = "Every staff key for codes beginning with \"" + LowerAscii(shown.substr(0, 1)) +
@@ -167,7 +188,8 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
     }
     StaffRow row;
     row.key = *key;
-    row.code = LowerAscii(shown + "   ").substr(0, kStaffCodeLength);
+    row.code = std::string(stored);
+    row.code.resize(kStaffCodeLength, ' ');
     auto at = std::upper_bound(table.rows.begin(), table.rows.end(), row.key,
                                [](const std::string& k, const StaffRow& r) { return k < r.key; });
     table.rows.insert(at, row);

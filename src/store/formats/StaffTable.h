@@ -91,13 +91,16 @@ struct StaffAddResult {
     bool added = false;
     std::string key;      // the new member's key
     std::string message;  // why the code was refused, for the caller to show
+    std::string title;    // the caption of that message's box
 };
 
 // Adds a staff member: the code lower-cased and blank-padded (or cut) to four
 // characters, its key from NewStaffKey, the row in key order. Refuses, with a
 // message and the table unchanged, when the code holds a control character
 // (a byte below 32, or 127), the table holds 274 staff members already, the
-// code is empty, or no key is left for its initial.
+// code is empty, holds anything but letters and digits, cuts to "zzzz" (the
+// end row's code), is listed already (with or without its "*"), or no key is
+// left for its initial.
 StaffAddResult AddStaffMember(StaffTable& table, std::string_view code);
 
 // Rewrites teacher.dat of the working folder from the table: one line a row,

@@ -1,0 +1,52 @@
+// A staff code reassignment over the generated school of 3,000 students:
+// every student record and history walked, every extension record swept,
+// and each record that held the old key written back. Read it as a ratio
+// to BM_PhysicalRead of the same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "site/StaffCodes.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/StudentRecord.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+void BM_ReassignStaffCode(benchmark::State& state) {
+    const bench::BenchSchool& school = bench::SharedSchool();
+    test::TempDir copy;
+    test::FakePlatform fakes;
+    Workspace ws;
+    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
+    for (auto _ : state) {
+        // Each pass starts from the school as built: the reassignment
+        // changes the records it walks.
+        state.PauseTiming();
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        bench::CopySchoolFiles(school, copy.Path());
+        bench::SyncFiles(copy.Path());
+        if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
+            ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
+            LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+            state.SkipWithError("cannot open the school's files");
+            return;
+        }
+        ws.store.RecordCount = school.built.RecordCount;
+        state.ResumeTiming();
+        const StaffReassignResult result = ReassignStaffKey(ws, "ab", "cd", nullptr);
+        if (!result.done) {
+            state.SkipWithError("the reassignment was refused");
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+        state.counters["records_written"] =
+            static_cast<double>(result.studentsWritten + result.extensionsWritten);
+    }
+}
+BENCHMARK(BM_ReassignStaffCode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,237 @@
+#include "site/StaffCodes.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "base/FileSystem.h"
+#include "base/NetworkTimers.h"
+#include "base/Text.h"
+#include "entry/ConsequenceDialogs.h"
+#include "platform/Progress.h"
+#include "printing/page/PagePrinter.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/HistoryWalk.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::size_t kCellKeyOffset = 1;  // a cell's key is its characters 2 and 3
+
+std::string TrimmedRight(std::string_view text) {
+    std::size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+// Writes the table to teacher.dat and reads the file back, so the workspace
+// holds what the next start will read. On a write failure the workspace
+// keeps the table it had.
+StaffFileChange WriteAndReload(Workspace& ws, const StaffTable& table) {
+    StaffFileChange change;
+    if (const int error = WriteStaffFile(table, ws.paths.WorkingDir); error != kFileOk) {
+        change.message =
+            "The staff list could not be saved (" + FileErrorText(error) + "); nothing was changed.";
+        return change;
+    }
+    LoadStaffTable(ws.staff, ws.paths.WorkingDir);
+    change.done = true;
+    return change;
+}
+
+bool SwapCellKey(std::string& bytes, std::size_t cellStart, std::string_view oldKey,
+                 std::string_view newKey) {
+    if (std::string_view(bytes).substr(cellStart + kCellKeyOffset, kStaffKeyLength) != oldKey)
+        return false;
+    bytes.replace(cellStart + kCellKeyOffset, kStaffKeyLength, newKey);
+    return true;
+}
+
+constexpr std::size_t kRowsPerColumn = 47;
+constexpr std::array<int, 3> kColumnX{1000, 2500, 4000};
+constexpr std::size_t kEntriesPerPage = kRowsPerColumn * kColumnX.size();
+constexpr std::size_t kRuleLength = 80;
+
+}  // namespace
+
+void PrintStaffCodes(PagePrinter& page, const std::vector<std::string>& entries, std::string_view today) {
+    PrintSurface& printer = page.Printer();
+    for (std::size_t first = 0; first == 0 || first < entries.size(); first += kEntriesPerPage) {
+        if (first > 0)
+            page.PrintPageFooter(0, false);
+        printer.SetFontSize(page.TitleSize());
+        page.PrintCentered(" Current Active Teacher Codes" + std::to_string(entries.size()));
+        printer.SetFontSize(page.BodySize());
+        page.PrintCentered("printed on " + std::string(today));
+        page.PrintCentered(std::string(kRuleLength, '_'));
+        page.PrintLine(" ");
+        for (std::size_t row = 0; row < kRowsPerColumn && first + row < entries.size(); ++row) {
+            const int y = printer.Y();
+            for (std::size_t column = 0; column < kColumnX.size(); ++column) {
+                const std::size_t at = first + column * kRowsPerColumn + row;
+                if (at >= entries.size() || at >= first + kEntriesPerPage)
+                    continue;
+                printer.SetPosition(kColumnX[column], y);
+                printer.PrintText(entries[at]);
+            }
+            page.PrintLine("");
+        }
+    }
+}
+
+bool IsReservedStaffCode(std::string_view code) {
+    const std::string trimmed = TrimmedRight(code);
+    return trimmed == "none" || trimmed == "offi" || trimmed == kRemovedStaffCode;
+}
+
+std::string StaffEntryCode(std::string_view entry) {
+    return TrimmedRight(entry.substr(0, entry.find(kStaffExemptMark)));
+}
+
+std::vector<StaffListEntry> StaffListEntries(const StaffTable& table) {
+    std::vector<StaffListEntry> entries;
+    entries.reserve(table.rows.size());
+    for (const StaffRow& row : table.rows) {
+        std::string text = StaffEntryCode(row.code);
+        if (row.code.find(kStaffExemptMark) != std::string::npos)
+            text += kStaffExemptMark;
+        entries.push_back({std::move(text), row.key});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const StaffListEntry& a, const StaffListEntry& b) {
+        return LowerAscii(a.text) < LowerAscii(b.text);
+    });
+    return entries;
+}
+
+StaffFileChange ToggleStaffExempt(Workspace& ws, std::string_view key) {
+    StaffTable table = ws.staff;
+    auto row =
+        std::find_if(table.rows.begin(), table.rows.end(), [&](const StaffRow& r) { return r.key == key; });
+    if (row == table.rows.end())
+        return {false, "That staff code is no longer in your staff list."};
+    // The mark follows the code without blanks; without it the code is
+    // padded to four again, as it was added.
+    const bool exempt = row->code.find(kStaffExemptMark) != std::string::npos;
+    row->code = StaffEntryCode(row->code);
+    if (exempt)
+        row->code.resize(std::max(row->code.size(), kStaffCodeLength), ' ');
+    else
+        row->code += kStaffExemptMark;
+    return WriteAndReload(ws, table);
+}
+
+std::string ReservedStaffCodeMessage(std::string_view code) {
+    return "\"" + std::string(code) + "\" has special meaning to the VRS software. It cannot be deleted.";
+}
+
+StaffFileChange RemoveStaffMember(Workspace& ws, std::string_view key) {
+    const StaffRow* row = ws.staff.FindKey(key);
+    if (!row)
+        return {false, "That staff code is no longer in your staff list."};
+    const std::string code = StaffEntryCode(row->code);
+    if (IsReservedStaffCode(code))
+        return {false, ReservedStaffCodeMessage(code)};
+    StaffTable table = ws.staff;
+    std::erase_if(table.rows, [&](const StaffRow& r) { return r.key == key; });
+    return WriteAndReload(ws, table);
+}
+
+StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std::string_view newKey,
+                                     Progress* progress) {
+    StaffReassignResult result;
+    // A reassignment to nowhere, or into itself, would re-label the school's
+    // history with a key no code stands for.
+    if (oldKey == newKey || !ws.staff.FindKey(oldKey) || !ws.staff.FindKey(newKey) ||
+        oldKey.size() != kStaffKeyLength || newKey.size() != kStaffKeyLength) {
+        result.message = "Please select a second staff code, other than the first, to take over its entries.";
+        return result;
+    }
+    // Every record changes: no request could carry that to the publisher, so
+    // only a workstation that keeps its own changes makes it.
+    if (CheckChangeAllowed(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused)
+        return result;
+
+    TimerGuard timers(ws.Timers());
+    StoreState& store = ws.store;
+    int writeError = kFileOk;
+    auto write = [&](RecordFile& file, long n, std::string_view bytes) {
+        if (writeError == kFileOk)
+            writeError = file.Write(n, bytes);
+    };
+
+    const long count = store.RecordCount;
+    if (progress)
+        progress->Show("Reassigning staff code entries", static_cast<int>(count));
+    for (long n = 1; n <= count && writeError == kFileOk; ++n) {
+        if (progress)
+            progress->SetValue(static_cast<int>(n));
+        StudentRecord student(store.students.Read(n));
+        std::string bytes = student.Bytes();
+        bool studentChanged =
+            SwapCellKey(bytes, StudentRecord::kRollStaffKeyPos - 1 - kCellKeyOffset, oldKey, newKey);
+        studentChanged |=
+            SwapCellKey(bytes, StudentRecord::kAdvisorStaffKeyPos - 1 - kCellKeyOffset, oldKey, newKey);
+        // The walk reads its own copies, so the changes gather here and each
+        // record is written once, after the walk.
+        std::map<long, std::string> extensions;
+        HistoryWalk walk(student, store.extensions);
+        while (walk.Next()) {
+            if (walk.Record() == HistoryWalk::kStudentRecord) {
+                const std::size_t at = StudentRecord::kHistoryPos - 1 + walk.Index() * kHistoryCellLength;
+                studentChanged |= SwapCellKey(bytes, at, oldKey, newKey);
+                continue;
+            }
+            auto [it, fresh] = extensions.try_emplace(walk.Record());
+            if (fresh)
+                it->second = store.extensions.Read(walk.Record());
+            if (!SwapCellKey(it->second, walk.Index() * kHistoryCellLength, oldKey, newKey) && fresh)
+                extensions.erase(it);
+        }
+        if (walk.ChainDamaged())
+            ++result.damagedChains;
+        if (studentChanged) {
+            write(store.students, n, bytes);
+            ++result.studentsWritten;
+        }
+        for (const auto& [record, extension] : extensions) {
+            write(store.extensions, record, extension);
+            ++result.extensionsWritten;
+        }
+    }
+    store.CurrentRecordNumber = 0;
+
+    // Then every extension record, linked or not, up to the last used one.
+    const long last =
+        std::min(ExtensionRecord(store.extensions.Read(1)).CounterValue(), store.extensions.Count());
+    if (progress)
+        progress->Show("Reassigning staff code entries in extension records", static_cast<int>(last));
+    for (long n = 2; n <= last && writeError == kFileOk; ++n) {
+        if (progress)
+            progress->SetValue(static_cast<int>(n));
+        std::string bytes = store.extensions.Read(n);
+        bool changed = false;
+        for (std::size_t cell = 0; cell < kExtensionCells; ++cell) {
+            const std::size_t at = cell * kHistoryCellLength;
+            if (std::string_view(bytes).substr(at, kHistoryCellLength) == kEmptyHistoryCell)
+                break;
+            changed |= SwapCellKey(bytes, at, oldKey, newKey);
+        }
+        if (changed) {
+            write(store.extensions, n, bytes);
+            ++result.extensionsWritten;
+        }
+    }
+    if (progress)
+        progress->Hide();
+    if (writeError != kFileOk) {
+        result.message = "Not every record could be written (" + FileErrorText(writeError) +
+                         "). Run the reassignment again once the problem is mended.";
+        return result;
+    }
+    ws.DataChanged = true;
+    result.done = true;
+    return result;
+}
+
+}  // namespace varsen
