@@ -1,3 +1,5 @@
+#include "site/gui/Options1Page.h"
+#include "site/gui/Options2Page.h"
 #include "site/gui/SiteEditorPage.h"
 
 namespace varsen {
@@ -9,6 +11,10 @@ namespace varsen {
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
     (void)ws;
     switch (tab) {
+        case 7:
+            return new Options1Page(ws, state, parent);
+        case 8:
+            return new Options2Page(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }
