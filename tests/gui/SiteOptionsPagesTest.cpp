@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 
 #include "app/gui/frmMain.h"
 #include "gui/ActivateWindow.h"
@@ -116,6 +117,26 @@ TEST_F(SiteOptionsPagesTest, NoneGreysTheChosenStagesAndAStageClickBringsTheMess
     EXPECT_EQ(page->chkNoteStage[5]->checkState(), Qt::Checked);
     EXPECT_FALSE(page->textMessage->isReadOnly());
     EXPECT_TRUE(editor->State().SiteDataChanged);
+}
+
+TEST_F(SiteOptionsPagesTest, PrintPrintsTheShownOptionsPageWithTheStagesOfTheMessage) {
+    editor->tabSiteData->setCurrentIndex(kOptions2Index);
+    Options2Page* page = Page2();
+    if (page->chkNone->isChecked())
+        page->chkNone->click();
+    page->chkNoteStage[1]->click();
+    page->textMessage->setText("Bring your planner");
+    // The changed page is saved first, then printed as saved.
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    editor->cmdPrintForm->click();
+    EXPECT_EQ(ws.site.StageNoteMessage, "@a:Bring your planner");
+    std::vector<std::string> texts;
+    for (const auto& item : fakes.printer.items)
+        texts.push_back(item.text);
+    for (const std::string line : {"Options Group 2", "Special Message Text:", "\tBring your planner"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+    const std::string firstStage = "\t[x]  " + ws.site.ConsequenceTable[1][0];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), firstStage), texts.end());
 }
 
 }  // namespace

@@ -175,7 +175,12 @@ void Options2Page::chkNoneClick() {
 }
 
 void Options2Page::chkNoteStageClick() {
-    if (state_.skipClick || !chkNone->isChecked())
+    if (state_.skipClick)
+        return;
+    // A stage chosen is an edit like any other: unmarked, leaving the tab
+    // would drop it without asking.
+    NoteEdit();
+    if (!chkNone->isChecked())
         return;
     chkNone->setChecked(false);
     chkNoneClick();
