@@ -295,7 +295,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
         TimerGuard timers(ws.Timers());
         FinishTrace(ws);
     }
-    if (ws.site.CallHomeOn == "no")
+    if (!ContactHomeRequestsOn(ws.site))
         run.main.disabledButtons.push_back("Command9");
 
     StartUpResult shown;

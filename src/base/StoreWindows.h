@@ -23,6 +23,9 @@ public:
     virtual void ShowArchiveNotice(Workspace&, const std::string& /*text*/) {}
     // A notice that closes by itself after a while (modal).
     virtual void ShowTimedNotice(Workspace& ws, const std::string& text);
+    // The main window's Contact Home Requests button, switched with the
+    // call-home option (ContactHomeRequestsOn) while the program runs.
+    virtual void EnableContactHomeRequests(Workspace&, bool /*enabled*/) {}
 };
 
 }  // namespace varsen

@@ -405,6 +405,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Refresh();
              return window;
          }},
+        {"frmsiteeditorOptions1",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(6);
+             return window;
+         }},
+        {"frmsiteeditorOptions2",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(7);
+             return window;
+         }},
     };
 
     for (const Case& c : cases) {

@@ -177,8 +177,9 @@ TEST(PrintStaffCodes, ThreeColumnsOf47AndTheRestOnTheNextPage) {
     std::map<std::string, test::RecordingPrintSurface::Item> printed;
     int headings = 0;
     for (const auto& item : printer.items) {
-        if (item.text.starts_with("c1") || item.text.starts_with("c2"))
+        if (item.text.starts_with("c1") || item.text.starts_with("c2")) {
             EXPECT_TRUE(printed.emplace(item.text, item).second) << item.text << " printed twice";
+        }
         headings += item.text == " Current Active Teacher Codes150";
     }
     ASSERT_EQ(printed.size(), codes.size());

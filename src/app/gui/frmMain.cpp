@@ -244,6 +244,10 @@ void frmMain::ApplyState(const MainWindowState& state) {
     }
 }
 
+void frmMain::EnableContactHomeRequests(Workspace&, bool enabled) {
+    Command9->setEnabled(enabled);
+}
+
 void frmMain::StopNetworkTimers() {
     NetWorkTimer->stop();
     WebTimer->stop();

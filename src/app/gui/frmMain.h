@@ -44,6 +44,8 @@ public:
     void ShowVerificationWindow(Workspace& ws) override;
     // The "Please Note" notice (frmQuicky), modal; it closes by itself.
     void ShowTimedNotice(Workspace& ws, const std::string& text) override;
+    // Command9 follows the call-home option as the site editor switches it.
+    void EnableContactHomeRequests(Workspace& ws, bool enabled) override;
 
     QWidget* background;  // the window's own surface
     QWidget* Picture1;

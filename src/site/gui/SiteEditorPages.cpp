@@ -3,6 +3,8 @@
 #include "site/gui/CodeListPage.h"
 #include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
+#include "site/gui/Options1Page.h"
+#include "site/gui/Options2Page.h"
 #include "site/gui/StaffCodesPage.h"
 
 namespace varsen {
@@ -25,6 +27,10 @@ SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& stat
             return new SpecialConsequencesPage(ws, state, parent);
         case 11:
             return new StaffCodesPage(ws, state, parent);
+        case 7:
+            return new Options1Page(ws, state, parent);
+        case 8:
+            return new Options2Page(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }

@@ -612,8 +612,38 @@ int WriteDefaultSiteFile(const fs::path& workingDir) {
 }
 
 std::optional<std::string> SiteDataWriteProblem(const SiteState& site) {
+    // A free text typed in the editor must read back as typed: the file
+    // drops a leading blank, passes over a line at or below '#', and "done"
+    // and "free" mark its sections.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"The person in charge", &site.PersonInCharge},
+        {"The minor infraction word", &site.MinorTypeText},
+        {"The special message", &site.StageNoteMessage}};
+    for (const auto& [what, text] : texts) {
+        if (text->empty() || static_cast<unsigned char>((*text)[0]) <= '#' || *text == kSectionEnd ||
+            *text == kFreeConsequence) {
+            return std::string(what) + " " + Quoted(*text) +
+                   " cannot be stored: it is empty, begins with a blank or a character at or below \"#\", "
+                   "or is \"done\" or \"free\".";
+        }
+    }
     // Any hash stands for the code line: a hash is written as it is.
     return RoundTripProblem(site, kCodeLinePlaceholder);
+}
+
+std::vector<std::string> SiteHeaderLines(const SiteState& site) {
+    std::vector<std::string> lines = BuildSiteLines(site, site.VerificationCode);
+    lines.resize(kHeaderLines);
+    return lines;
+}
+
+std::vector<std::string> SiteTailLines(const SiteState& site) {
+    const std::vector<std::string> lines = BuildSiteLines(site, site.VerificationCode);
+    // The tail follows the last section's "done".
+    std::size_t at = lines.size();
+    while (at > 0 && lines[at - 1] != kSectionEnd)
+        --at;
+    return {lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end()};
 }
 
 int WriteSiteData(const SiteState& site, const fs::path& path) {

@@ -102,6 +102,12 @@ inline constexpr int kSiteNotWritable = -1;
 // values can be written.
 std::optional<std::string> SiteDataWriteProblem(const SiteState& site);
 
+// The 13 header lines and the tail lines of the file for the values, as
+// WriteSiteData writes them; line 12 holds the code as the values hold it
+// (the rewrite stores a plain code as its hash).
+std::vector<std::string> SiteHeaderLines(const SiteState& site);
+std::vector<std::string> SiteTailLines(const SiteState& site);
+
 // Writes the values in the site file's layout to `path` (through a temporary
 // file), with the verification code stored as a hash. Returns 0, a file error
 // number, or kSiteNotWritable (nothing is written then).

@@ -56,4 +56,10 @@ struct SiteState {
     int FadingDays = 0;
 };
 
+// The one call-home rule for the main window's Contact Home Requests button:
+// usable unless the site's call-home option is "no".
+inline bool ContactHomeRequestsOn(const SiteState& site) {
+    return site.CallHomeOn != "no";
+}
+
 }  // namespace varsen

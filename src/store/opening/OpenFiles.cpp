@@ -25,9 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {"All Star", "Varsen One", "Varsen Two",
-                                                                  "Varsen Three", "Varsen Four"};
-constexpr std::string_view kTopRatingTitle = "All Star";
+constexpr std::string_view kTopRatingTitle = kDefaultRatingTitles[0];
 
 void Remove(const fs::path& path) {
     std::error_code ec;
@@ -138,6 +136,8 @@ void SetDefaultTitles(Workspace& ws) {
         ws.settings.VarsenAliases[i] = kDefaultRatingTitles[i];
 }
 
+}  // namespace
+
 // The rating titles: VRalias.dat holds five lines; the older alias.dat held
 // the four level names and is turned into VRalias.dat once.
 void LoadRatingTitles(Workspace& ws) {
@@ -175,6 +175,8 @@ void LoadRatingTitles(Workspace& ws) {
     Remove(titles);
     SetDefaultTitles(ws);
 }
+
+namespace {
 
 // The record the caller was working on may have been moved or replaced by
 // another workstation (or by the order check): find it again by its name.

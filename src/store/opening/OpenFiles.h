@@ -4,6 +4,7 @@
 // a usable extension counter, RecordCount on the last student with the end
 // marker behind it, the staff table and rating titles loaded, the name order
 // checked, and the current student still the one the caller held.
+#include <array>
 #include <string_view>
 
 namespace varsen {
@@ -29,6 +30,16 @@ long CountStudents(Workspace& ws);
 // unless a student is current: the data set is never replaced under an open
 // record.
 void ReloadAfterCopy(Workspace& ws);
+
+// The names of the top group and of levels One to Four without a titles file.
+inline constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {
+    "All Star", "Varsen One", "Varsen Two", "Varsen Three", "Varsen Four"};
+
+// Loads the rating titles of VRalias.dat into VarsenAliases. The older
+// four-line alias.dat is turned into VRalias.dat once and then removed; a
+// titles file of fewer than five lines is told, removed, and the defaults
+// apply.
+void LoadRatingTitles(Workspace& ws);
 
 // Makes ws.openFiles call OpenFiles.
 void WireOpenFiles(Workspace& ws);
