@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmDiagnostics.h"
 #include "app/gui/frmMain.h"
@@ -415,6 +416,22 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              auto window = std::make_unique<frmsiteeditor>(ws);
              window->tabSiteData->setCurrentIndex(7);
+             return window;
+         }},
+        {"frmDataAnalysis",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             return std::make_unique<frmDataAnalysis>(ws);
+         }},
+        {"frmDataAnalysisEvents",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kEventReportsTab);
+             window->EventTabStrip->setCurrentIndex(1);
+             window->OptRange[2]->click();
+             window->cmdViewInfractionList->click();
+             window->chkDataHelp->click();
              return window;
          }},
     };

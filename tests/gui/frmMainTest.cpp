@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmMain.h"
 #include "maintenance/gui/frmUtilities.h"
@@ -59,13 +60,13 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11, window.Command13};
+    const QList<QPushButton*> rowButtons = {window.Command11};
     for (QPushButton* button : rowButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QPushButton* button :
          {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3, window.Command4,
           window.Command6, window.Command7, window.Command5, window.cmdSlipMaker, window.cmdUtilities,
-          window.Command1, window.Command9, window.Command10})
+          window.Command1, window.Command9, window.Command10, window.Command13})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.
@@ -105,6 +106,29 @@ TEST_F(frmMainTest, ContactHomeRequestsShowsTheCountAndOffersPrintAndClearOnlyFo
     state.disabledButtons = {"Command9"};
     window.ApplyState(state);
     EXPECT_FALSE(window.Command9->isEnabled());
+}
+
+TEST_F(frmMainTest, DataAnalysisOpensOneWindowOnItsFirstTab) {
+    test::TempDir dir;
+    ws.paths.WorkingDir = dir.Path();
+    frmMain window(ws);
+    window.show();
+    window.Command13->click();
+    QPointer<frmDataAnalysis> analysis = window.findChild<frmDataAnalysis*>();
+    ASSERT_TRUE(analysis);
+    EXPECT_TRUE(analysis->isVisible());
+    EXPECT_FALSE(analysis->isModal());
+    EXPECT_EQ(analysis->SelectedTab(), 1);
+    EXPECT_EQ(analysis->DataTabStrip->currentIndex(), 0);
+    EXPECT_EQ(analysis->windowTitle(), "VRS Data Analysis");
+
+    // A second press brings the same window forward.
+    window.Command13->click();
+    EXPECT_EQ(window.findChildren<frmDataAnalysis*>().size(), 1);
+    EXPECT_TRUE(analysis->isVisible());
+    analysis->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(analysis);
 }
 
 TEST_F(frmMainTest, ClearSlipsAsksBeforeItClears) {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <array>
 
+#include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
 #include "app/UnclearedSlips.h"
 #include "app/gui/frmTestDir.h"
@@ -50,7 +51,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 2> kNotYetBuilt{"Command11", "Command13"};
+constexpr std::array<const char*, 1> kNotYetBuilt{"Command11"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -176,6 +177,7 @@ void frmMain::BuildButtons() {
     connect(Command7, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command7Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command9Click(); }); });
+    connect(Command13, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command13Click(); }); });
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
     connect(Command10, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command10Click(); }); });
@@ -409,6 +411,17 @@ void frmMain::Command10Click() {
     FirstSteps();
     frmAddStudent window(ws_, this);
     window.exec();
+}
+
+void frmMain::Command13Click() {
+    FirstSteps();
+    // One analysis window at a time; a second press brings it forward.
+    if (analysis_) {
+        analysis_->raise();
+        analysis_->activateWindow();
+        return;
+    }
+    analysis_ = OpenDataAnalysis(ws_, this);
 }
 
 void frmMain::cmdSlipMakerClick() {

@@ -23,6 +23,7 @@ class HelpTexts;
 class frmInfractions;
 class frmTaskManager;
 class frmUtilities;
+class frmDataAnalysis;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -112,6 +113,8 @@ private:
     void Command5Click();
     void Command9Click();
     void cmdSlipMakerClick();
+    // Data Analysis: the analysis window on its first tab, without blocking.
+    void Command13Click();
     // The task manager loaded (or the one open); null when its loading was cancelled.
     frmTaskManager* LoadTaskManager();
     void ShowTaskManager(frmTaskManager* window);
@@ -129,6 +132,7 @@ private:
     QPointer<frmInfractions> entryWindow_;
     QPointer<frmTaskManager> taskManager_;
     QPointer<frmUtilities> utilities_;
+    QPointer<frmDataAnalysis> analysis_;
 };
 
 }  // namespace varsen

@@ -1,0 +1,178 @@
+#include "analysis/AnalysisRules.h"
+
+#include <algorithm>
+
+#include "base/Text.h"
+#include "entry/ConsequenceDialogs.h"
+#include "platform/Platform.h"
+#include "store/Workspace.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
+#include "store/records/StudentRecord.h"
+#include "store/rules/VarsenRules.h"
+
+namespace varsen {
+
+namespace {
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+int Digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// The date text of a day number of the school year being viewed.
+std::optional<std::string> DateOfDay(const Workspace& ws, int day) {
+    return TryConvertDateCode(ws.dates, EncodeDayNumber(day), Today(ws));
+}
+
+}  // namespace
+
+std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
+                                 BravoRule bravo) {
+    if (cell.size() < kHistoryCellLength)
+        return 0;
+    switch (cell[0]) {
+        case 'D':
+            return CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0);
+        case 'T':
+            return CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0);
+        case 'M':
+        case 'm':
+            return site.WindowCutoff;
+        case 'A':
+            return AssignmentPoints(site, settings, cell[5]);
+        case 'B':
+            if (bravo == BravoRule::PassOver)
+                return std::nullopt;
+            return bravo == BravoRule::Subtract ? -Digit(cell[5]) : Digit(cell[5]);
+        default:
+            return 0;
+    }
+}
+
+std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& ticked) {
+    std::string grades;
+    for (std::size_t i = 0; i < gradeSpan.size() && i < ticked.size(); ++i) {
+        if (ticked[i])
+            grades += gradeSpan[i];
+    }
+    return grades;
+}
+
+std::string GradeLine(std::string_view gradeSpan, std::string_view selected, bool usa, bool canada) {
+    if (!selected.empty() && selected == gradeSpan)
+        return "Whole School";
+    std::vector<std::string> names;
+    for (char g : selected)
+        names.push_back(GradeCodeToText(std::string(1, g), usa, canada));
+    if (names.empty())
+        return "";
+    if (names.size() == 1) {
+        const bool numbered = !names[0].empty() && names[0][0] >= '0' && names[0][0] <= '9';
+        return numbered ? names[0] + " grade" : names[0];
+    }
+    std::string line;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            line += i + 1 == names.size() ? " and " : ", ";
+        line += names[i];
+    }
+    return line + " grades";
+}
+
+std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, std::string_view box) {
+    // Month and day by the site's date order, placed in the school year
+    // being viewed (the archived one in an archive).
+    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, box, Today(ws));
+    if (!typed)
+        return std::nullopt;
+    std::optional<std::string> text = TryConvertDateCode(ws.dates, typed->code, Today(ws));
+    if (!text)
+        return std::nullopt;
+    return AnalysisDate{*text, DecodeDayNumber(typed->code), typed->date};
+}
+
+std::optional<int> AnalysisDayCount(const Workspace& ws, std::string_view from, std::string_view to) {
+    const std::optional<AnalysisDate> a = ReadAnalysisDate(ws, from);
+    const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, to);
+    if (!a || !b)
+        return std::nullopt;
+    return static_cast<int>((std::chrono::sys_days(b->date) - std::chrono::sys_days(a->date)).count()) + 1;
+}
+
+std::string DayCountText(const Workspace& ws, std::string_view from, std::string_view to) {
+    const std::optional<int> days = AnalysisDayCount(ws, from, to);
+    return days ? std::to_string(*days) : "###";
+}
+
+std::optional<std::string> DaysBackFrom(const Workspace& ws, std::string_view to, int days) {
+    const std::optional<AnalysisDate> end = ReadAnalysisDate(ws, to);
+    if (!end)
+        return std::nullopt;
+    // Never back past the first day of the school year.
+    return DateOfDay(ws, std::max(1, end->day - (std::max(days, 1) - 1)));
+}
+
+DefaultRange DefaultDateRange(Workspace& ws) {
+    DefaultRange range;
+    if (ws.dates.Archive != "current") {
+        // The archived year from its first day to the day before the next
+        // year's start.
+        const std::optional<AnalysisDate> first = ReadAnalysisDate(ws, DateOfDay(ws, 1).value_or(""));
+        if (first) {
+            const std::chrono::sys_days next{first->date.year() / first->date.month() / first->date.day() +
+                                             std::chrono::years{1}};
+            const int lastDay = static_cast<int>((next - std::chrono::sys_days(first->date)).count());
+            range.from = first->text;
+            range.to = DateOfDay(ws, lastDay).value_or("");
+        }
+        return range;
+    }
+    range.to = ws.dates.dt;
+    ws.Timers().StopNetworkTimers();
+    std::string oldest;
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        StudentRecord record(ws.store.students.Read(n));
+        std::string since = record.DataSinceCode();
+        if (since <= "AA") {
+            record.SetDataSinceCode(ws.dates.dj);
+            if (range.fileError == 0)
+                range.fileError = ws.store.students.Write(n, record.Bytes());
+            since = ws.dates.dj;
+        }
+        if (oldest.empty() || since < oldest)
+            oldest = since;
+    }
+    std::optional<std::string> from;
+    if (!oldest.empty())
+        from = TryConvertDateCode(ws.dates, oldest, Today(ws));
+    range.from = from ? *from : DateOfDay(ws, 1).value_or("");
+    return range;
+}
+
+DateCheckResult CheckAnalysisDates(Workspace& ws, std::string_view from, std::string_view to) {
+    DateCheckResult result;
+    const std::optional<AnalysisDate> a = ReadAnalysisDate(ws, from);
+    const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, to);
+    if (!a || !b) {
+        result.check = DateCheck::NotDates;
+        Tell(ws.platform, std::string(kNotDatesMessage), std::string(kCheckDatesTitle), MsgIcon::Exclamation);
+        return result;
+    }
+    if (a->day > b->day) {
+        result.check = DateCheck::FromAfterTo;
+        const MsgAnswer answer =
+            Ask(ws.platform, {std::string(kFlipDatesPrompt), std::string(kCheckDatesTitle),
+                              MsgButtons::YesNoCancel, MsgIcon::Exclamation});
+        result.flip = answer == MsgAnswer::Yes;
+        return result;
+    }
+    result.fromDay = a->day;
+    result.toDay = b->day;
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,114 @@
+#include "analysis/AnalysisScan.h"
+
+#include "store/records/DayCode.h"
+
+namespace varsen {
+
+namespace {
+
+bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
+    switch (rule) {
+        case ScanEndRule::None:
+            return false;
+        case ScanEndRule::Zyyy:
+            return std::string(student.StudentName()).find("Zyyy") != std::string::npos;
+        case ScanEndRule::Zzz:
+            return std::string(student.StudentName()).starts_with("zzz");
+    }
+    return false;
+}
+
+// The two letters of a cell's date.
+std::string_view DateLetters(std::string_view cell) {
+    return cell.size() >= kHistoryCellLength ? cell.substr(kHistoryCellLength - 2, 2) : std::string_view{};
+}
+
+}  // namespace
+
+bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
+    const std::string grade(student.GradeCode());
+    const char g = grade.empty() ? ' ' : grade[0];
+    if (options.skipStaffRecords && (g == '#' || g == '^'))
+        return false;
+    if (options.grades && options.grades->find(g) == std::string::npos)
+        return false;
+    if (options.leaveOutWithdrawn) {
+        const std::string flags(student.Flags());
+        if (flags.find('W') != std::string::npos || flags.find('O') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCount,
+                                const RecordFile& extensions, const AnalysisScanOptions& options,
+                                const AnalysisScanVisitor& visitor) {
+    AnalysisScanResult result;
+    HistoryWalkOptions walkOptions;
+    walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+
+    for (long n = 1; n <= recordCount; ++n) {
+        const StudentRecord student(students.Read(n));
+        if (EndsScan(student, options.endRule))
+            break;
+        if (!TakenByScan(student, options))
+            continue;
+        ++result.studentsTaken;
+        if (visitor.student)
+            visitor.student(n, student);
+
+        // The guard starts afresh with each student: no date walked yet.
+        std::string tail;
+        long recordWalked = HistoryWalk::kStudentRecord;
+        long passedOver = -1;
+        HistoryWalk walk(student, extensions, walkOptions);
+        while (walk.Next()) {
+            if (walk.Record() != recordWalked) {
+                recordWalked = walk.Record();
+                passedOver = -1;
+                const std::string_view first = DateLetters(walk.Cell());
+                if (options.outOfOrderGuard && !walk.IsLink() && !tail.empty() && first > tail)
+                    passedOver = recordWalked;
+            }
+            if (walk.IsLink() || passedOver == recordWalked)
+                continue;
+            const std::string_view cell = walk.Cell();
+            // The first cell of an extension record is compared, not remembered.
+            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0)
+                tail = std::string(DateLetters(cell));
+            if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
+                continue;
+            const int day = DecodeDayNumber(cell);
+            if (options.toDay && day > *options.toDay)
+                continue;
+            if (options.fromDay && day < *options.fromDay) {
+                if (options.earlyStop)
+                    break;
+                continue;
+            }
+            if (visitor.entry)
+                visitor.entry(student, cell, day);
+        }
+
+        // A link numbered 0 closes a chain that was cut short on purpose.
+        const bool damaged =
+            walk.ChainDamaged() && !(walk.End() == HistoryWalkEnd::LinkTooLow && walk.BadRecord() == 0);
+        if (!damaged)
+            continue;
+        ++result.damagedChains;
+        const long countBefore = recordCount;
+        const DamagedChainAnswer answer = visitor.damagedChain ? visitor.damagedChain(n, student, walk.End())
+                                                               : DamagedChainAnswer::SkipRest;
+        if (answer == DamagedChainAnswer::StopScan) {
+            result.stopped = true;
+            break;
+        }
+        // Only a file that really lost the record is read at the same number
+        // again; anything else would read the damaged student forever.
+        if (answer == DamagedChainAnswer::RecordGone && recordCount < countBefore)
+            --n;
+    }
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,83 @@
+#pragma once
+// The one pass over the student file that every analysis report makes: the
+// records it takes (end rule, grades, withdrawn and off-track students), the
+// history cells it hands on (kinds, date range, the stop before the first
+// day, the guard against extension records out of date order), and a damaged
+// extension chain handed to the caller to decide. Built on the one history
+// walk; the reports differ only by the options below.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/records/HistoryWalk.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+enum class ScanEndRule {
+    None,  // every record up to the record count
+    Zyyy,  // ends at the first record whose name holds "Zyyy"
+    Zzz,   // ends at the first record whose name begins with "zzz"
+};
+
+struct AnalysisScanOptions {
+    ScanEndRule endRule = ScanEndRule::Zyyy;
+    // Staff ("#") and trailing ("^") records are passed over.
+    bool skipStaffRecords = true;
+    // The grade codes a student must have; nullopt takes every grade.
+    std::optional<std::string> grades;
+    // Students flagged "W" (withdrawn) or "O" (off track) are left out.
+    bool leaveOutWithdrawn = false;
+    // The kind letters handed on (compared exactly, so the deleted twins and
+    // the further items "M" and "m" are left out unless named); empty hands
+    // on every entry.
+    std::string kinds;
+    // The range as day numbers of the school year, both days included;
+    // nullopt leaves that end open.
+    std::optional<int> fromDay;
+    std::optional<int> toDay;
+    // The history is newest first: the first cell before fromDay ends the
+    // student.
+    bool earlyStop = true;
+    // An extension record whose first entry is later than the last entry
+    // walked before its link is passed over (its own link is followed).
+    bool outOfOrderGuard = true;
+};
+
+// What the caller decides about a student whose extension chain is damaged.
+enum class DamagedChainAnswer {
+    SkipRest,    // the rest of this student is not counted; go on with the next
+    RecordGone,  // the record was removed: the next student now stands at its number
+    StopScan,    // end the scan at once
+};
+
+struct AnalysisScanVisitor {
+    // A record taken by the rules, before its history is walked.
+    std::function<void(long recordNumber, const StudentRecord& student)> student;
+    // An entry that passed the kind and range tests; `day` is its day number.
+    std::function<void(const StudentRecord& student, std::string_view cell, int day)> entry;
+    // The chain ended on a damaged link. Without a handler the rest of the
+    // student is passed over.
+    std::function<DamagedChainAnswer(long recordNumber, const StudentRecord& student, HistoryWalkEnd end)>
+        damagedChain;
+};
+
+struct AnalysisScanResult {
+    long studentsTaken = 0;
+    int damagedChains = 0;
+    bool stopped = false;  // a damaged-chain answer ended the scan
+};
+
+// Reads records 1 to recordCount of `students` with its own record counter
+// (the workspace's current record is not touched). `recordCount` is read
+// afresh after each record, since a removal shortens the file.
+AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCount,
+                                const RecordFile& extensions, const AnalysisScanOptions& options,
+                                const AnalysisScanVisitor& visitor);
+
+// Whether the record is taken by the grade, flag and staff-record rules.
+bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options);
+
+}  // namespace varsen

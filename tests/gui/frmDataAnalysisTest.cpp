@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "analysis/gui/frmDataAnalysis.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen::test {
+namespace {
+
+class frmDataAnalysisTest : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        ws.site.InfractionCodes = "0bc";
+        ws.site.InfractionNames = {"Absent", "Bus", "Cheating"};
+        ws.settings.GradeSpan = "78";
+        ws.staff.rows = {{"ab", "abc"}, {"cd", "def"}};
+        StudentRecord a = Student("Ames Al");
+        a.SetGradeCode("7");
+        a.SetCell(0, "Dabb@." + ws.dates.dj);
+        a.SetCell(1, "Dcdc@.BA");
+        a.SetCell(2, "Dabc@.AZ");
+        OpenStudents({a, Marker()}, 1);
+    }
+    static std::vector<std::string> Lines(const QListWidget* list) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+    static std::string Enabled(const frmDataAnalysis& w) {
+        return std::string(w.cmdPrintStaff->isEnabled() ? "S" : "-") +
+               (w.cmdPrintBoth->isEnabled() ? "B" : "-") + (w.cmdPrintInfractions->isEnabled() ? "I" : "-") +
+               (w.cmdShowAll->isVisible() ? "A" : "-");
+    }
+};
+
+TEST_F(frmDataAnalysisTest, ViewListsDrillDownsAndShowAll) {
+    frmDataAnalysis window(ws);
+    window.show();
+    window.SelectTab(kEventReportsTab);
+    window.cmdViewInfractionList->click();
+    EXPECT_EQ(window.windowTitle(), "Infractions for All Staff");
+    EXPECT_EQ(Lines(window.sortedStaffList), (std::vector<std::string>{"   2 abc", "   1 def"}));
+    EXPECT_EQ(Lines(window.sortedInfractionItemList),
+              (std::vector<std::string>{"   2 Cheating", "   1 Bus"}));
+    EXPECT_EQ(window.InfractionTotal->text(), " 3 entries");  // today's entry counts
+    EXPECT_EQ(Enabled(window), "SBI-");
+
+    window.sortedStaffList->setCurrentRow(1);
+    EXPECT_EQ(window.windowTitle(), "Total infractions for def");
+    EXPECT_EQ(Lines(window.sortedInfractionItemList),
+              (std::vector<std::string>{"   1 Cheating", "   0 Bus"}));
+    EXPECT_EQ(window.InfractionTotal->text(), " 1 entries");
+    EXPECT_EQ(Enabled(window), "--IA");
+
+    // An item after a staff drill-down: the full lists first, then the item's staff.
+    window.sortedInfractionItemList->setCurrentRow(0);
+    EXPECT_EQ(window.windowTitle(), "Total infractions entered as: Cheating");
+    EXPECT_EQ(Lines(window.sortedStaffList), (std::vector<std::string>{"   1 def", "   1 abc"}));
+    EXPECT_EQ(window.InfractionTotal->text(), "   2 entries");
+    EXPECT_EQ(Enabled(window), "S--A");
+
+    window.cmdShowAll->click();
+    EXPECT_EQ(window.InfractionTotal->text(), " 3 infractions");
+    EXPECT_EQ(Enabled(window), "SBI-");
+
+    // A filter change empties the lists until the next View Lists.
+    window.chkGrade[0]->click();
+    EXPECT_EQ(window.sortedStaffList->count(), 0);
+    EXPECT_EQ(Enabled(window), "----");
+    window.chkGrade[1]->click();
+    EXPECT_FALSE(window.cmdViewInfractionList->isEnabled());
+}
+
+TEST_F(frmDataAnalysisTest, DaysAndTypedDatesFillTheRange) {
+    frmDataAnalysis window(ws);
+    window.show();
+    window.OptRange[1]->click();
+    EXPECT_TRUE(window.textDaysBack->isEnabled());
+    EXPECT_FALSE(window.textFrom->isEnabled());
+    window.textDaysBack->setText("7");
+    EXPECT_EQ(window.textFrom->text(), "10-09-08");
+    window.textDaysBack->setText("0");
+    EXPECT_EQ(window.textDaysBack->text(), "1");
+    EXPECT_EQ(window.textFrom->text(), window.textTo->text());
+
+    window.OptRange[2]->click();
+    window.textFrom->setText("9-1");
+    window.DateBoxLostFocus(window.textFrom);
+    EXPECT_EQ(window.textFrom->text(), "09-01-08");
+    EXPECT_EQ(window.textDaysBack->text(), "45");
+    window.textTo->setText("nonsense");
+    EXPECT_EQ(window.textDaysBack->text(), "###");
+
+    // No report on a box that holds no date.
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    window.SelectTab(kEventReportsTab);
+    window.cmdViewInfractionList->click();
+    EXPECT_EQ(window.sortedStaffList->count(), 0);
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace varsen::test
