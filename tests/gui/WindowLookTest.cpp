@@ -39,6 +39,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "site/gui/OptionPages34.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/formats/SettingsFile.h"
 #include "store/gui/frmDuplicateNames.h"
@@ -345,6 +346,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmsiteeditor>(ws);
              window->tabSiteData->setCurrentIndex(9);
              window->chkDataHistory->show();
+             return window;
+         }},
+        {"frmsiteeditorOptions3",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(8);
+             static_cast<Options3Page*>(window->Page(9))->chkHelpOption3->click();
+             return window;
+         }},
+        {"frmsiteeditorOptions4Help",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(9);
+             static_cast<Options4Page*>(window->Page(10))->chkHelpOption4->click();
              return window;
          }},
         {"frmAddStudent",

@@ -1,3 +1,4 @@
+#include "site/gui/OptionPages34.h"
 #include "site/gui/SiteEditorPage.h"
 
 namespace varsen {
@@ -9,6 +10,10 @@ namespace varsen {
 SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& state, QWidget* parent) {
     (void)ws;
     switch (tab) {
+        case 9:
+            return new Options3Page(ws, state, parent);
+        case 10:
+            return new Options4Page(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }
