@@ -265,10 +265,8 @@ std::optional<std::string> NewYearPhotoLink(const Workspace& ws, std::string_vie
 
 long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Entry);
-    if (route == ChangeRoute::Refused) {
-        problem = "No short day flag was removed.";
-        return 0;
-    }
+    if (route == ChangeRoute::Refused)
+        return 0;  // the user has been told why
     long changed = 0;
     StoreState& store = ws.store;
     for (long n = 1; n <= store.RecordCount; ++n) {

@@ -107,7 +107,7 @@ std::optional<std::string> NewYearPhotoLink(const Workspace& ws, std::string_vie
 // Turns the short-day flag "!" of every student into a free slot "?". Each
 // change follows CheckChangeAllowed; on the Request route each changed
 // student goes to the publisher as "FLG". Returns how many were changed;
-// problems (a refusal, a record not written) go into `problem`.
+// a record that could not be written stops it, and `problem` says which.
 long RemoveShortDayFlags(Workspace& ws, std::string& problem);
 
 // ---- The student number import ----
