@@ -24,6 +24,9 @@ enum class StartUpRestart {
 enum class PublishMoment {
     Running,  // an ordinary publish
     StartUp,  // the start-up's extra publish after a publisher's log-on
+    // The last publish before the program ends to switch networking on: the
+    // record files are closed, and the program ends right after it.
+    ShutDown,
 };
 
 class SharingStartUp {

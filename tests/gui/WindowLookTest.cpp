@@ -40,6 +40,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "site/gui/OptionPages34.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
@@ -348,6 +349,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmsiteeditor>(ws);
              window->tabSiteData->setCurrentIndex(9);
              window->chkDataHistory->show();
+             return window;
+         }},
+        {"frmsiteeditorOptions3",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(8);
+             static_cast<Options3Page*>(window->Page(9))->chkHelpOption3->click();
+             return window;
+         }},
+        {"frmsiteeditorOptions4Help",
+         [&] {
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(9);
+             static_cast<Options4Page*>(window->Page(10))->chkHelpOption4->click();
              return window;
          }},
         {"frmAddStudent",

@@ -3,6 +3,7 @@
 #include "site/gui/CodeListPage.h"
 #include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
+#include "site/gui/OptionPages34.h"
 #include "site/gui/Options1Page.h"
 #include "site/gui/Options2Page.h"
 #include "site/gui/StaffCodesPage.h"
@@ -31,6 +32,10 @@ SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& stat
             return new Options1Page(ws, state, parent);
         case 8:
             return new Options2Page(ws, state, parent);
+        case 9:
+            return new Options3Page(ws, state, parent);
+        case 10:
+            return new Options4Page(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }

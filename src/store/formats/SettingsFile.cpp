@@ -79,6 +79,16 @@ std::string OptionLetters(std::string_view line) {
     return std::string(line.substr(colon + 1));
 }
 
+bool MoveYearFolderIn(std::string& path, std::string_view lastYear, std::string_view thisYear) {
+    if (lastYear.empty())
+        return false;
+    std::size_t at = path.find(lastYear);
+    if (at == std::string::npos)
+        return false;
+    path.replace(at, lastYear.size(), thisYear);
+    return true;
+}
+
 int StageSet(std::string_view line) {
     int set = 0;
     for (char c : line) {

@@ -74,6 +74,12 @@ SettingsLoadResult LoadSettingsFile(SettingsState& settings, const SettingsSourc
 // The option letters of line 2: the text after its first ':'; "x" (none)
 // when the line has no ':'.
 std::string OptionLetters(std::string_view line);
+// A new school year's photo path: the first occurrence of last year's folder
+// name in `path` becomes this year's, every other character (letter case
+// included) kept. False, and `path` unchanged, when it does not hold it.
+// The loader moves the stored paths so at load; the site editor's photo
+// link check makes its candidate path the same way.
+bool MoveYearFolderIn(std::string& path, std::string_view lastYear, std::string_view thisYear);
 // A stage set: bit d for each digit d from 1 to 7 that the line holds.
 int StageSet(std::string_view line);
 // The body font size the printer word of line 12 calls for ("photos" is no

@@ -20,16 +20,6 @@ constexpr std::size_t kPhotoWordLine = 12;
 constexpr std::size_t kPhotoLinkLine = 13;
 constexpr std::size_t kPhotoFolderLine = 14;
 
-bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty())
-        return false;
-    std::size_t at = text.find(from);
-    if (at == std::string::npos)
-        return false;
-    text.replace(at, from.size(), to);
-    return true;
-}
-
 }  // namespace
 
 std::filesystem::path SettingsLoader::LinkFilePath() const {
@@ -78,8 +68,8 @@ void SettingsLoader::MoveYearFolder() {
     SettingsState& s = settings_;
     const std::string& lastYear = sources_.dates.LastYearFolder;
     const std::string& thisYear = sources_.dates.VRSDIR;
-    bool folderMoved = ReplaceFirst(s.PhotoFolder, lastYear, thisYear);
-    bool linkMoved = ReplaceFirst(s.PhotoLinkFile, lastYear, thisYear);
+    bool folderMoved = MoveYearFolderIn(s.PhotoFolder, lastYear, thisYear);
+    bool linkMoved = MoveYearFolderIn(s.PhotoLinkFile, lastYear, thisYear);
     if (!folderMoved && !linkMoved)
         return;
     RewriteLines({{kPhotoLinkLine, s.PhotoLinkFile}, {kPhotoFolderLine, PhotoFolderLine()}},
