@@ -25,6 +25,8 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmFlags.h"
+#include "groups/gui/frmListMembers.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
@@ -351,6 +353,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              auto window = std::make_unique<frmAddStudent>(ws);
              window->warning->Warn(ToQt(std::string(kTwoBlanksWarning)), WarningLabel::Sound::Silent);
+             return window;
+         }},
+        {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},
+        {"frmListMembers",
+         [&] {
+             MemberListRequest request;
+             request.kind = ListKind::AllRolls;
+             for (const StaffRow& row : ws.staff.rows)
+                 request.staffCodes.push_back(row.code);
+             auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
              return window;
          }},
     };

@@ -9,6 +9,7 @@
 #include "app/gui/frmTestDir.h"
 #include "base/NetworkTimers.h"
 #include "entry/gui/frmInfractions.h"
+#include "groups/gui/frmFlags.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -50,7 +51,7 @@ constexpr std::uint32_t kBannerBlueBgr = 0x800000;
 
 // The buttons whose windows this build does not have yet; they stay
 // disabled, whatever the start-up decides.
-constexpr std::array<const char*, 2> kNotYetBuilt{"Command11", "Command13"};
+constexpr std::array<const char*, 1> kNotYetBuilt{"Command13"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -179,6 +180,7 @@ void frmMain::BuildButtons() {
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
     connect(Command10, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command10Click(); }); });
+    connect(Command11, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command11Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -405,6 +407,19 @@ void frmMain::Command10Click() {
     FirstSteps();
     frmAddStudent window(ws_, this);
     window.exec();
+}
+
+void frmMain::Command11Click() {
+    // Stamp, show, then the web timer off: the order this button has always had.
+    StampLastActivity(ws_);
+    if (!groups_) {
+        groups_ = new frmFlags(ws_, this);
+        groups_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    groups_->show();
+    groups_->raise();
+    groups_->activateWindow();
+    WebTimer->stop();
 }
 
 void frmMain::cmdSlipMakerClick() {

@@ -23,6 +23,7 @@ class HelpTexts;
 class frmInfractions;
 class frmTaskManager;
 class frmUtilities;
+class frmFlags;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -106,6 +107,7 @@ private:
     void Command4Click();
     void Command7Click();
     void Command10Click();
+    void Command11Click();
     // Varsen Lists: the editor notice, then the table of the whole school.
     void Command5Click();
     void Command9Click();
@@ -127,6 +129,7 @@ private:
     QPointer<frmInfractions> entryWindow_;
     QPointer<frmTaskManager> taskManager_;
     QPointer<frmUtilities> utilities_;
+    QPointer<frmFlags> groups_;
 };
 
 }  // namespace varsen
