@@ -302,7 +302,26 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     const std::vector<MemberTest> passes = MemberPasses(request, ws.staff, exportLines);
     const char letter = request.kind == ListKind::Flag && !request.item.empty() ? request.item[0] : '\0';
     StoreState& store = ws.store;
-    for (const MemberTest& test : passes) {
+    // The first pass reads, validates and writes back each listed student
+    // once; the passes after it (one per staff code or stage) test the
+    // records the first one kept.
+    std::vector<std::pair<long, StudentRecord>> scanned;
+    auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
+        if (!IsGroupMember(student, test, ws.site, ws.settings))
+            return;
+        list.demeritSum += FieldNumber(student.Demerits());
+        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1));
+    };
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        const MemberTest& test = passes[pass];
+        if (pass > 0) {
+            for (const auto& [n, student] : scanned) {
+                if (onRecord)
+                    onRecord(n);
+                addIfMember(test, n, student);
+            }
+            continue;
+        }
         for (long n = 1; n <= store.RecordCount; ++n) {
             if (onRecord)
                 onRecord(n);
@@ -323,11 +342,9 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
                 store.CurrentRecordNumber = 0;
                 return list;
             }
-            if (!IsGroupMember(store.CurrentStudent, test, ws.site, ws.settings))
-                continue;
-            list.demeritSum += FieldNumber(store.CurrentStudent.Demerits());
-            list.rows.push_back(
-                MemberRowOf(ws, store.CurrentStudent, n, static_cast<long>(list.rows.size()) + 1));
+            if (passes.size() > 1)
+                scanned.emplace_back(n, store.CurrentStudent);
+            addIfMember(test, n, store.CurrentStudent);
         }
     }
     const long members = static_cast<long>(list.rows.size());
