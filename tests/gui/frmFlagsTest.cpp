@@ -76,7 +76,12 @@ TEST_F(frmFlagsTest, GroupsButtonShowsTheRollsAndTheMemberListOpensTheRightRecor
     // A second press of the button brings the one groups window forward.
     main.Command11->click();
     EXPECT_EQ(main.findChildren<frmFlags*>().size(), 1);
-    groups->close();
+    // Escape closes the window, and the member list with it.
+    QPointer<frmListMembers> list = members;
+    groups->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(groups);
+    EXPECT_FALSE(list);
 }
 
 TEST_F(frmFlagsTest, TheStaffProfileLooksButChangesNothing) {

@@ -1,7 +1,5 @@
 #include "groups/gui/frmFlags.h"
 
-#include <QCloseEvent>
-
 #include "base/NetworkTimers.h"
 #include "base/Text.h"
 #include "groups/GroupEditing.h"
@@ -319,13 +317,15 @@ void frmFlags::cmdConsolodateClick() {
     FillList(items);
 }
 
-void frmFlags::closeEvent(QCloseEvent* event) {
+void frmFlags::done(int result) {
     if (!closed_) {
         closed_ = true;
         if (ws_.DataChanged)
             RunGuarded([this] { ws_.Timers().StartNetworking(); });
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
 }
 
 void frmFlags::BuildHelp() {

@@ -57,8 +57,9 @@ public:
     QCheckBox* chkHelp;
     QLabel* help;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // However the window ends (Close, Escape, the close box); a window
+    // made to be deleted on closing is deleted however it ended.
+    void done(int result) override;
 
 private:
     void ChooseView(GroupsView view);

@@ -1,6 +1,5 @@
 #include "groups/gui/frmListMembers.h"
 
-#include <QCloseEvent>
 #include <chrono>
 
 #include "base/NetworkTimers.h"
@@ -307,7 +306,7 @@ void frmListMembers::ChkWithdrawnClick() {
     SetGrid();
 }
 
-void frmListMembers::closeEvent(QCloseEvent* event) {
+void frmListMembers::done(int result) {
     if (!closed_) {
         closed_ = true;
         RunGuarded([this] {
@@ -315,7 +314,9 @@ void frmListMembers::closeEvent(QCloseEvent* event) {
             ws_.Timers().StartNetworking();
         });
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
 }
 
 }  // namespace varsen
