@@ -16,6 +16,9 @@ struct PathState {
     std::string UserId;            // the logged-on sharing user; empty when none
     bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
     std::string WebPath;
+    // The role word of the workstation profile; "staff" may look at groups
+    // but change none.
+    std::string ProfileRole;
     // The folder under which each school year's default working folder lies
     // (the default working folder is DataRoot/VRSDIR).
     std::filesystem::path DataRoot;

@@ -26,6 +26,8 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmFlags.h"
+#include "groups/gui/frmListMembers.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
@@ -447,6 +449,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->OptRange[2]->click();
              window->cmdViewInfractionList->click();
              window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},
+        {"frmListMembers",
+         [&] {
+             MemberListRequest request;
+             request.kind = ListKind::AllRolls;
+             for (const StaffRow& row : ws.staff.rows)
+                 request.staffCodes.push_back(row.code);
+             auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
              return window;
          }},
     };

@@ -60,13 +60,10 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");
     EXPECT_EQ(window.Command9->geometry(), TwipsRect(5640, 2520, 2055, 375));
     EXPECT_EQ(window.Frame3->title(), "Print: ");
-    const QList<QPushButton*> rowButtons = {window.Command11};
-    for (QPushButton* button : rowButtons)
-        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QPushButton* button :
          {window.cmdReport, window.TimeOuts, window.Infractions, window.Command3, window.Command4,
           window.Command6, window.Command7, window.Command5, window.cmdSlipMaker, window.cmdUtilities,
-          window.Command1, window.Command9, window.Command10, window.Command13})
+          window.Command1, window.Command9, window.Command10, window.Command11, window.Command13})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 
     // A button the start-up names is disabled as well.

@@ -10,6 +10,7 @@
 #include "app/gui/frmTestDir.h"
 #include "base/NetworkTimers.h"
 #include "entry/gui/frmInfractions.h"
+#include "groups/gui/frmFlags.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -48,10 +49,6 @@ constexpr int kButtonHeight = 375;
 
 constexpr std::uint32_t kNoticeYellowBgr = 0x80FFFF;
 constexpr std::uint32_t kBannerBlueBgr = 0x800000;
-
-// The buttons whose windows this build does not have yet; they stay
-// disabled, whatever the start-up decides.
-constexpr std::array<const char*, 1> kNotYetBuilt{"Command11"};
 
 // Controls that do not pass a pointer's movement on to the background: only
 // the bare background stamps the activity time and shows its help text.
@@ -101,11 +98,6 @@ frmMain::frmMain(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) 
     NetWorkTimer->setObjectName("NetWorkTimer");
     NetWorkTimer->setInterval(kNetworkTimerInterval);
     connect(NetWorkTimer, &QTimer::timeout, this, [this] { NetWorkTimerTimer(); });
-
-    for (const char* name : kNotYetBuilt) {
-        if (auto* button = background->findChild<QPushButton*>(QString::fromLatin1(name)))
-            button->setEnabled(false);
-    }
 }
 
 void frmMain::BuildBanner() {
@@ -181,6 +173,7 @@ void frmMain::BuildButtons() {
     connect(cmdSlipMaker, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSlipMakerClick(); }); });
     connect(Command10, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command10Click(); }); });
+    connect(Command11, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command11Click(); }); });
 }
 
 void frmMain::BuildHelp() {
@@ -422,6 +415,19 @@ void frmMain::Command13Click() {
         return;
     }
     analysis_ = OpenDataAnalysis(ws_, this);
+}
+
+void frmMain::Command11Click() {
+    // Stamp, show, then the web timer off: the order this button has always had.
+    StampLastActivity(ws_);
+    if (!groups_) {
+        groups_ = new frmFlags(ws_, this);
+        groups_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    groups_->show();
+    groups_->raise();
+    groups_->activateWindow();
+    WebTimer->stop();
 }
 
 void frmMain::cmdSlipMakerClick() {

@@ -24,6 +24,7 @@ class frmInfractions;
 class frmTaskManager;
 class frmUtilities;
 class frmDataAnalysis;
+class frmFlags;
 
 class frmMain : public QMainWindow, public NetworkTimers, public StoreWindows {
     Q_OBJECT
@@ -109,6 +110,7 @@ private:
     void Command4Click();
     void Command7Click();
     void Command10Click();
+    void Command11Click();
     // Varsen Lists: the editor notice, then the table of the whole school.
     void Command5Click();
     void Command9Click();
@@ -133,6 +135,7 @@ private:
     QPointer<frmTaskManager> taskManager_;
     QPointer<frmUtilities> utilities_;
     QPointer<frmDataAnalysis> analysis_;
+    QPointer<frmFlags> groups_;
 };
 
 }  // namespace varsen

@@ -1,7 +1,9 @@
 #include "store/formats/GroupFile.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -45,6 +47,52 @@ GroupFileReading GroupFile::Read() const {
 int GroupFile::CreateFlags() const {
     return WriteTextFileAtomic(Path(), {" 6", "!-7 day kids", "?-whole school", "F-Female Students",
                                         "M-Male Students", "W-Withdrawn Students", "O-Off Track"});
+}
+
+int GroupFile::Write(const std::vector<std::string>& groups) const {
+    std::vector<std::string> lines;
+    lines.reserve(groups.size() + 1);
+    lines.push_back(NumberText(static_cast<long>(groups.size())));
+    lines.insert(lines.end(), groups.begin(), groups.end());
+    return WriteTextFileAtomic(Path(), lines);
+}
+
+void SortGroupLines(std::vector<std::string>& groups) {
+    std::stable_sort(groups.begin(), groups.end(), [](const std::string& a, const std::string& b) {
+        return LowerCp1252(a) < LowerCp1252(b);
+    });
+}
+
+std::vector<std::string> ListedGroups(std::vector<std::string> groups) {
+    const bool locked =
+        std::any_of(groups.begin(), groups.end(), [](const std::string& g) { return g.starts_with('+'); });
+    if (!locked)
+        groups.emplace_back(kLockedGroupLine);
+    SortGroupLines(groups);
+    return groups;
+}
+
+std::optional<std::string> NewGroupProblem(std::string_view character, std::string_view caption,
+                                           const std::vector<std::string>& groups) {
+    if (character.size() != 1)
+        return "A flag is a single character. Please try again.";
+    const char c = character[0];
+    if (kReservedGroupCharacters.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32 ||
+        c == 127)
+        return "The flag " + std::string(character) +
+               " is reserved by VRS. Please choose another character for your flag.";
+    for (const std::string& group : groups) {
+        if (group.starts_with(c))
+            return "The flag " + std::string(character) + " is already in use: " + group + ".";
+    }
+    if (TrimBlanks(caption).empty())
+        return "Please enter a name for your new group.";
+    for (char ch : caption) {
+        const auto code = static_cast<unsigned char>(ch);
+        if (ch == ',' || ch == '"' || code < 32 || code == 127)
+            return "The name of a group may not contain a comma, a double quote or a control character.";
+    }
+    return std::nullopt;
 }
 
 GroupFileReading GroupFile::ReadForNewStudent() const {

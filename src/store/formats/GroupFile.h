@@ -5,10 +5,35 @@
 // group, its letter, "-" and its caption ("W-Withdrawn Students"). Lines
 // after those n are not read.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varsen {
+
+// The group of the students locked on level Four; every window that lists
+// the groups shows it, and the next rewrite of the file stores it.
+inline constexpr std::string_view kLockedGroupLine = "+-Locked on VR4";
+// Characters a new group may not take: the free slot "?", the short-window
+// "!", the lock "+", withdrawn "W", off track "O", the gender groups "F" and
+// "M", the counselor marker "]" and the repeat mark (code 2), all of which
+// the program itself writes into flag registers.
+inline constexpr std::string_view kReservedGroupCharacters{"?!+WOFM]\x02", 9};
+
+// The groups as a window lists them: the file's lines and, when none begins
+// with "+", the locked group; sorted alphabetically with case ignored.
+std::vector<std::string> ListedGroups(std::vector<std::string> groups);
+// Sorts group lines as the groups window's list does (case ignored).
+void SortGroupLines(std::vector<std::string>& groups);
+
+// Why a new group of this character and caption cannot be registered beside
+// `groups`; nullopt when it can. The character must be exactly one
+// character, neither reserved nor registered already; the caption must not
+// be empty and may hold no comma, double quote or control character (the
+// publisher splits a group line at its commas).
+std::optional<std::string> NewGroupProblem(std::string_view character, std::string_view caption,
+                                           const std::vector<std::string>& groups);
 
 struct GroupFileReading {
     std::vector<std::string> groups;  // the group lines as they stand
@@ -28,6 +53,9 @@ public:
     // "?-whole school", "F-Female Students", "M-Male Students",
     // "W-Withdrawn Students", "O-Off Track".
     int CreateFlags() const;
+    // Replaces the file with these group lines in the order given, after the
+    // count line with its leading blank (" 8"). Returns 0 or a file error.
+    int Write(const std::vector<std::string>& groups) const;
     // What the add-student window reads: a missing file is first created
     // with its own smaller default, "2", "W-Withdrawn Students" and
     // "?-Whole School".

@@ -1,0 +1,285 @@
+#include "groups/GroupEditing.h"
+
+#include <algorithm>
+
+#include "base/Cp1252.h"
+#include "base/FileSystem.h"
+#include "base/Requests.h"
+#include "base/Text.h"
+#include "entry/ConsequenceDialogs.h"
+#include "platform/Platform.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRequests.h"
+#include "store/formats/GroupFile.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/StudentFlags.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr const char* kAddFlagTitle = "Add a Flag";
+constexpr const char* kWarningTitle = "Warning ...";
+constexpr const char* kMergeTitle = "Merging Ethinc Codes";
+constexpr std::size_t kEthnicWidth = 2;
+
+std::string TrimRight(std::string_view s) {
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// The listed groups without `line`, sorted, as the file is rewritten.
+int RewriteGroups(Workspace& ws, std::vector<std::string>& groups) {
+    SortGroupLines(groups);
+    return GroupFile(ws.paths.WorkingDir).Write(groups);
+}
+
+void TellWriteProblem(Workspace& ws, const std::string& what, int error) {
+    Tell(ws.platform, what + " could not be written (" + FileErrorText(error) + "). Nothing was changed.",
+         "VRS", MsgIcon::Exclamation);
+}
+
+// Writes the current student back; a problem is told and stops the caller.
+bool WriteBack(Workspace& ws, long n) {
+    if (const int error = ws.store.students.Write(n, ws.store.CurrentStudent.Bytes()); error != kFileOk) {
+        Tell(ws.platform,
+             "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) +
+                 " could not be written (" + FileErrorText(error) +
+                 "). The records after it were not changed.",
+             "VRS", MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DistinctSorted(std::vector<std::string> codes) {
+    std::stable_sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
+        return LowerCp1252(a) < LowerCp1252(b);
+    });
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+}  // namespace
+
+bool IsStaffProfile(const Workspace& ws) {
+    return LowerAscii(TrimBlanks(ws.paths.ProfileRole)) == "staff";
+}
+
+GroupEditResult AddGroupFlag(Workspace& ws, const std::vector<std::string>& listed) {
+    GroupEditResult result;
+    result.groups = listed;
+    if (IsStaffProfile(ws))
+        return result;
+    const std::optional<std::string> character =
+        AskText(ws.platform, {"Enter a single character (case sensitive) for the flag", kAddFlagTitle, ""});
+    if (!character || character->empty())
+        return result;
+    const std::optional<std::string> caption =
+        AskText(ws.platform, {"Enter the name for your new group:" + *character, kAddFlagTitle, ""});
+    if (!caption || caption->empty())
+        return result;
+    if (const auto problem = NewGroupProblem(*character, *caption, listed)) {
+        Tell(ws.platform, *problem, kAddFlagTitle, MsgIcon::Exclamation);
+        return result;
+    }
+    const std::string line = *character + "-" + *caption;
+    if (Ask(ws.platform, {line + " ... Is this correct?", kAddFlagTitle, MsgButtons::OkCancel}) !=
+        MsgAnswer::Ok) {
+        ws.platform.prompter->Beep();
+        return result;
+    }
+    const ChangeRoute route = CheckChangeAllowed(ws);
+    if (route == ChangeRoute::Refused)
+        return result;
+    std::vector<std::string> groups = listed;
+    groups.push_back(line);
+    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+        TellWriteProblem(ws, "The group file", error);
+        return result;
+    }
+    if (route == ChangeRoute::Request)
+        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line});
+    result.changed = true;
+    result.groups = std::move(groups);
+    result.selected = line;
+    return result;
+}
+
+GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& listed,
+                                const std::string& line) {
+    GroupEditResult result;
+    result.groups = listed;
+    if (IsStaffProfile(ws) || line.empty() || line[0] == kFlagShortWindow || line[0] == kFlagFreeSlot)
+        return result;
+    const char letter = line[0];
+    const std::string character(1, letter);
+    const std::string caption = line.size() > 2 ? line.substr(2) : std::string();
+    if (Ask(ws.platform,
+            {"Are you sure you want to remove flag " + character + " for " + Quoted(caption) + "?",
+             kWarningTitle, MsgButtons::OkCancel}) != MsgAnswer::Ok)
+        return result;
+    const MsgAnswer members =
+        Ask(ws.platform,
+            {"Would you also like to remove the members from " + Quoted(caption) + "? Note: Click" +
+                 Quoted("No") + " to leave the " + character + " flag in the their records to be used later.",
+             kWarningTitle, MsgButtons::YesNoCancel});
+    const ChangeRoute route = CheckChangeAllowed(ws);
+    if (route == ChangeRoute::Refused)
+        return result;
+    std::vector<std::string> groups = listed;
+    groups.erase(std::remove(groups.begin(), groups.end(), line), groups.end());
+    // The file first: a record freed of a group the file still named would
+    // be the lesser harm, but a file that cannot be written stops it all.
+    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+        TellWriteProblem(ws, "The group file", error);
+        return result;
+    }
+    result.changed = true;
+    result.groups = std::move(groups);
+    if (members == MsgAnswer::Yes) {
+        StoreState& store = ws.store;
+        for (long n = 1; n <= store.RecordCount; ++n) {
+            store.CurrentRecordNumber = n;
+            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            std::string flags = store.CurrentStudent.Flags();
+            const auto at = flags.find(letter);
+            if (at == std::string::npos)
+                continue;
+            flags[at] = kFlagFreeSlot;
+            store.CurrentStudent.SetFlags(flags);
+            if (route == ChangeRoute::Request)
+                store.CurrentStudent.SetEditMark(std::string(1, kSentToPublisherMark));
+            if (!WriteBack(ws, n))
+                break;
+            if (route == ChangeRoute::Request)
+                SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
+                            {">" + StudentIdent(store.CurrentStudent) + store.CurrentStudent.Flags()});
+            ws.DataChanged = true;
+        }
+        store.CurrentRecordNumber = 0;
+    }
+    return result;
+}
+
+EthnicCodesResult EthnicCodeItems(Workspace& ws) {
+    EthnicCodesResult result;
+    StoreState& store = ws.store;
+    std::optional<ChangeRoute> route;
+    for (long n = 1; n <= store.RecordCount; ++n) {
+        store.CurrentRecordNumber = n;
+        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        const std::string stored = store.CurrentStudent.EthnicCode();
+        const std::string upper = UpperCp1252(stored);
+        result.codes.push_back(upper);
+        if (upper == stored || result.writeFailed)
+            continue;
+        // Only a record that needs it asks whether this workstation may change it.
+        if (!route)
+            route = CheckChangeAllowed(ws, ChangeKind::Entry);
+        if (*route == ChangeRoute::Refused)
+            continue;
+        if (*route == ChangeRoute::Request)
+            SendBioChange(ws, store.CurrentStudent, kBioEthnic, upper);
+        store.CurrentStudent.SetEthnicCode(upper);
+        if (!WriteBack(ws, n)) {
+            result.writeFailed = true;
+            continue;
+        }
+        ++result.recoded;
+        ws.DataChanged = true;
+    }
+    store.CurrentRecordNumber = 0;
+    result.codes = DistinctSorted(std::move(result.codes));
+    return result;
+}
+
+EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
+    EthnicCodesResult result;
+    if (IsStaffProfile(ws) || target.empty())
+        return result;
+    const std::optional<std::string> answer = AskText(
+        ws.platform,
+        {"Enter the code you want to consolodate into the " + target + " ethnic group.", kMergeTitle, ""});
+    if (!answer || answer->empty())
+        return result;
+    // The stored field is two characters: a one-letter answer stands with its blank.
+    std::string from = UpperCp1252(answer->substr(0, kEthnicWidth));
+    from.resize(kEthnicWidth, ' ');
+    const ChangeRoute route = CheckChangeAllowed(ws);
+    if (route != ChangeRoute::Refused) {
+        StoreState& store = ws.store;
+        for (long n = 1; n <= store.RecordCount; ++n) {
+            store.CurrentRecordNumber = n;
+            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            if (store.CurrentStudent.EthnicCode() != from || from == target)
+                continue;
+            if (route == ChangeRoute::Request)
+                SendBioChange(ws, store.CurrentStudent, kBioEthnic, target);
+            store.CurrentStudent.SetEthnicCode(target);
+            if (!WriteBack(ws, n)) {
+                result.writeFailed = true;
+                break;
+            }
+            ++result.recoded;
+            ws.DataChanged = true;
+        }
+        store.CurrentRecordNumber = 0;
+    }
+    for (long n = 1; n <= ws.store.RecordCount; ++n)
+        result.codes.push_back(StudentRecord(ws.store.students.Read(n)).EthnicCode());
+    result.codes = DistinctSorted(std::move(result.codes));
+    return result;
+}
+
+NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& listedCodes) {
+    NewStaffResult result;
+    if (IsStaffProfile(ws))
+        return result;
+    const std::optional<std::string> answer = AskText(
+        ws.platform, {"Staff codes may contain only letters of the alphabet. The code can be no more than 4 "
+                      "letters long.",
+                      "Enter New Staff Code", ""});
+    if (!answer || answer->empty())
+        return result;
+    const std::string lower = LowerAscii(*answer);
+    if (lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
+        Tell(ws.platform,
+             *answer + " contains an illegal character, please use only letters of the alphabet.",
+             "Please try again.");
+        return result;
+    }
+    const std::string stored = (lower + "   ").substr(0, kStaffCodeLength);
+    const std::string bare = TrimRight(stored);
+    for (const std::string& listed : listedCodes) {
+        if (TrimRight(listed.substr(0, listed.find(kStaffExemptMark))) == bare) {
+            Tell(ws.platform, *answer + " is already in your list of staff codes.", "PLEASE NOTE:");
+            return result;
+        }
+    }
+    const ChangeRoute route = CheckChangeAllowed(ws);
+    if (route == ChangeRoute::Refused)
+        return result;
+    const StaffTable before = ws.staff;
+    StaffAddResult added = AddStaffMember(ws.staff, stored);
+    if (!added.added) {
+        Tell(ws.platform, added.message, "Please try again.");
+        return result;
+    }
+    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != kFileOk) {
+        ws.staff = before;
+        TellWriteProblem(ws, "The staff file", error);
+        return result;
+    }
+    if (route == ChangeRoute::Request)
+        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {ws.staff.FindKey(added.key)->code});
+    result.added = true;
+    result.code = bare;
+    return result;
+}
+
+}  // namespace varsen
