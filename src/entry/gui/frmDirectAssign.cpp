@@ -205,20 +205,25 @@ bool frmDirectAssign::Show(const DialogResult& result) {
     return close;
 }
 
-void frmDirectAssign::TextStaffChange() {
-    const StaffBoxEdit edit = StaffBoxChanged(FromQt(TextStaff->text()));
+void FollowStaffBox(const Platform& platform, QLineEdit* box, QListWidget* list,
+                    const std::vector<std::string>& staffCodes) {
+    const StaffBoxEdit edit = StaffBoxChanged(FromQt(box->text()));
     if (edit.beep) {
-        ws_.platform.prompter->Beep();
-        // Setting the text runs this handler again for what is left.
-        TextStaff->setText(ToQt(edit.text));
+        platform.prompter->Beep();
+        // Setting the text runs the handler again for what is left.
+        box->setText(ToQt(edit.text));
         return;
     }
-    const int row = StaffListIndex(view_.staffCodes, edit.text);
-    const QSignalBlocker quiet(ListStaff);
+    const int row = StaffListIndex(staffCodes, edit.text);
+    const QSignalBlocker quiet(list);
     if (row >= 0)
-        ListStaff->setCurrentRow(row);
+        list->setCurrentRow(row);
     else
-        ListStaff->clearSelection();
+        list->clearSelection();
+}
+
+void frmDirectAssign::TextStaffChange() {
+    FollowStaffBox(ws_.platform, TextStaff, ListStaff, view_.staffCodes);
 }
 
 void frmDirectAssign::ListStaffClick(QListWidgetItem* item) {

@@ -19,6 +19,12 @@ namespace varsen {
 
 class WarningLabel;
 
+// The staff box's change handler the windows with a staff box and a staff
+// list share: a character a staff code cannot hold beeps and is taken out,
+// and the list selects the code typed so far (or nothing).
+void FollowStaffBox(const Platform& platform, QLineEdit* box, QListWidget* list,
+                    const std::vector<std::string>& staffCodes);
+
 class frmDirectAssign : public QDialog {
     Q_OBJECT
 public:

@@ -347,16 +347,7 @@ void Options1Page::Fill() {
 void Options1Page::Save() {
     Options1Values values = Values();
     const SiteSaveResult saved = SaveOptions1(ws_, values, ReloadSiteSettings);
-    const bool guard = state_.skipClick;
-    state_.skipClick = true;
-    if (saved.Saved()) {
-        Fill();
-    } else {
-        Show(values);
-        Warning->Warn(ToQt(saved.message), WarningLabel::Sound::Silent);
-        Tell(ws_.platform, saved.message, "Site Editor", MsgIcon::Exclamation);
-    }
-    state_.skipClick = guard;
+    ShowSaveOutcome(ws_.platform, saved, Warning, [&] { Show(values); });
 }
 
 void Options1Page::Print(PagePrinter& page) {

@@ -275,16 +275,7 @@ void Options2Page::Fill() {
 void Options2Page::Save() {
     Options2Values values = Values();
     const SiteSaveResult saved = SaveOptions2(ws_, values, ReloadSiteSettings);
-    const bool guard = state_.skipClick;
-    state_.skipClick = true;
-    if (saved.Saved()) {
-        Fill();
-    } else {
-        Show(values);
-        Warning->Warn(ToQt(saved.message), WarningLabel::Sound::Silent);
-        Tell(ws_.platform, saved.message, "Site Editor", MsgIcon::Exclamation);
-    }
-    state_.skipClick = guard;
+    ShowSaveOutcome(ws_.platform, saved, Warning, [&] { Show(values); });
 }
 
 void Options2Page::Print(PagePrinter& page) {

@@ -3,10 +3,15 @@
 // leaves the page's fields, its save and its printout to the page itself.
 #include <QWidget>
 
+#include <functional>
+
+#include "platform/gui/WarningLabel.h"
 #include "printing/page/PagePrinter.h"
+#include "site/SiteRoll.h"
 
 namespace varsen {
 
+struct Platform;
 struct Workspace;
 
 // What every page shares with the editor window that holds it.
@@ -38,6 +43,12 @@ public:
     virtual void Print(PagePrinter& /*page*/) {}
 
 protected:
+    // After a save: a saved page fills again from the reloaded files; a
+    // refused or failed one shows again what the user had and says why on
+    // the warning label and in a message. Runs under the click-skip guard.
+    void ShowSaveOutcome(const Platform& platform, const SiteSaveResult& saved, WarningLabel* warning,
+                         const std::function<void()>& showUnsaved);
+
     // For the change handlers: an edit by the user, not by a fill.
     void NoteEdit() {
         if (!state_.skipClick)

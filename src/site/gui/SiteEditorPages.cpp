@@ -8,7 +8,24 @@
 #include "site/gui/Options2Page.h"
 #include "site/gui/StaffCodesPage.h"
 
+#include "platform/Platform.h"
+#include "platform/gui/QtText.h"
+
 namespace varsen {
+
+void SiteEditorPage::ShowSaveOutcome(const Platform& platform, const SiteSaveResult& saved,
+                                     WarningLabel* warning, const std::function<void()>& showUnsaved) {
+    const bool guard = state_.skipClick;
+    state_.skipClick = true;
+    if (saved.Saved()) {
+        Fill();
+    } else {
+        showUnsaved();
+        warning->Warn(ToQt(saved.message), WarningLabel::Sound::Silent);
+        Tell(platform, saved.message, "Site Editor", MsgIcon::Exclamation);
+    }
+    state_.skipClick = guard;
+}
 
 // One case per tab whose page is built; the tab numbers are the editor's
 // (2 Infractions, 3 Minor Infractions, 4 Consequences, 5 Special

@@ -7,6 +7,7 @@
 
 #include "entry/DirectAssign.h"
 #include "entry/gui/DialogResultView.h"
+#include "entry/gui/frmDirectAssign.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/TypeOverMark.h"
@@ -123,19 +124,7 @@ bool frmParentContacts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmParentContacts::TextStaffChange() {
-    const StaffBoxEdit edit = StaffBoxChanged(FromQt(TextStaff->text()));
-    if (edit.beep) {
-        ws_.platform.prompter->Beep();
-        // Setting the text runs this handler again for what is left.
-        TextStaff->setText(ToQt(edit.text));
-        return;
-    }
-    const int row = StaffListIndex(view_.staffCodes, edit.text);
-    const QSignalBlocker quiet(ListStaff);
-    if (row >= 0)
-        ListStaff->setCurrentRow(row);
-    else
-        ListStaff->clearSelection();
+    FollowStaffBox(ws_.platform, TextStaff, ListStaff, view_.staffCodes);
 }
 
 void frmParentContacts::Command1Click() {
