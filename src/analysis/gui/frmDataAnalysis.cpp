@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
@@ -18,9 +19,14 @@ namespace varsen {
 namespace {
 
 constexpr int kFormWidth = 9720;
-constexpr int kHelpOffHeight = 5220;
-constexpr int kHelpOnHeight = 5940;
-constexpr int kFrameTop = 600;
+// The nine tabs stand whole in two rows (one row would cut them off at this
+// width), so everything under them is one tab row lower.
+constexpr int kTabRowHeight = 330;
+constexpr int kTabsPerRow = 5;
+constexpr int kSecondRow = 240;
+constexpr int kHelpOffHeight = 5220 + kSecondRow;
+constexpr int kHelpOnHeight = 5940 + kSecondRow;
+constexpr int kFrameTop = 600 + kSecondRow;
 constexpr int kDataLeft = 2880;
 constexpr int kDataWidth = 6720;
 constexpr int kDataHeight = 4140;
@@ -101,6 +107,7 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
         DataTabStrip->setTabEnabled(tab - 1, IsBuilt(tab));
+    ShowTabsInRows(DataTabStrip, 120, 120, kFormWidth - 240, kTabRowHeight, kTabsPerRow);
     connect(DataTabStrip, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { DataTabStripClick(index); }); });
 

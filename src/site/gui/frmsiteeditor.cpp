@@ -1,6 +1,5 @@
 #include "site/gui/frmsiteeditor.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QToolButton>
@@ -9,6 +8,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
+#include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
 #include "site/SiteEditor.h"
 #include "site/SiteEditorReload.h"
@@ -143,52 +143,9 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
         if (*tab.toolTip)
             tabSiteData->setTabToolTip(index, QString::fromLatin1(tab.toolTip));
     }
-    // The strip the user sees: two rows of tab buttons over the one tab bar
-    // that keeps the selected tab (and runs the tab switching), hidden.
-    tabSiteData->hide();
-    auto* tabButtons = new QButtonGroup(this);
-    tabButtons->setExclusive(true);
-    for (int index = 0; index < kSiteEditorTabCount; ++index) {
-        const TabText& tab = kTabs[static_cast<std::size_t>(index)];
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("tabButton%1").arg(index + 1));
-        button->setText(QString::fromLatin1(tab.text));
-        if (*tab.toolTip)
-            button->setToolTip(QString::fromLatin1(tab.toolTip));
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid #a0a0a0; border-bottom: none; border-top-left-radius: 3px;"
-            " border-top-right-radius: 3px; background: #e2e2e2; padding: 1px 4px; }"
-            "QToolButton:checked { background: palette(window); }"));
-        tabButtons->addButton(button, index);
-    }
-    // Each row fills the page's width; a tab takes room by its text.
-    for (int row = 0; row < kTabRows; ++row) {
-        std::array<int, kTabsPerRow> widths{};
-        int total = 0;
-        for (int column = 0; column < kTabsPerRow; ++column) {
-            QAbstractButton* button = tabButtons->button(row * kTabsPerRow + column);
-            widths[static_cast<std::size_t>(column)] =
-                ToTwips(button->fontMetrics().horizontalAdvance(button->text()) + 16);
-            total += widths[static_cast<std::size_t>(column)];
-        }
-        int left = kPageLeft;
-        for (int column = 0; column < kTabsPerRow; ++column) {
-            const int width = column == kTabsPerRow - 1
-                                  ? kPageLeft + kPageWidth - left
-                                  : widths[static_cast<std::size_t>(column)] * kPageWidth / total;
-            PlaceTwips(tabButtons->button(row * kTabsPerRow + column), left, 120 + row * kTabRowHeight, width,
-                       kTabRowHeight);
-            left += width;
-        }
-    }
-    tabButtons->button(0)->setChecked(true);
-    connect(tabButtons, &QButtonGroup::idClicked, tabSiteData, &QTabBar::setCurrentIndex);
-    connect(tabSiteData, &QTabBar::currentChanged, tabButtons, [tabButtons](int index) {
-        if (QAbstractButton* button = tabButtons->button(index))
-            button->setChecked(true);
-    });
+    // The twelve tabs stand whole in two rows over the hidden bar that
+    // keeps the selected tab and runs the tab switching.
+    ShowTabsInRows(tabSiteData, kPageLeft, 120, kPageWidth, kTabRowHeight, kTabsPerRow);
 
     for (int tab = 1; tab <= kSiteEditorTabCount; ++tab) {
         SiteEditorPage* page = tab == 1 ? static_cast<SiteEditorPage*>(new InfoPage(state_, this))
