@@ -23,12 +23,11 @@ LAYERS = [
     "store",
     "store/opening",
     "store/lookup",
-    # The page primitives stand below every subsystem that prints (the
-    # record window's pages among them); the printouts stay in printing.
-    "printing/page",
     "entry",
-    "student",
+    # Printing (the page primitives, the slips, lists and the student
+    # report) stands below the student record, whose windows print.
     "printing",
+    "student",
     "site",
     "groups",
     "analysis",

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/AnalysisScan.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 
 namespace varsen {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {

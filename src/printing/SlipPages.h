@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 
 namespace varsen {
 

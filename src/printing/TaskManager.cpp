@@ -11,13 +11,13 @@
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "printing/AttendanceLists.h"
+#include "printing/ContactHome.h"
 #include "printing/Slips.h"
+#include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
 #include "store/records/History.h"
-#include "student/ContactHome.h"
-#include "student/StudentReport.h"
 
 namespace varsen {
 

@@ -4,7 +4,7 @@
 
 #include "base/NetworkTimers.h"
 #include "base/NumberText.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"

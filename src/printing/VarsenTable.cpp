@@ -1,7 +1,7 @@
 #include "printing/VarsenTable.h"
 
 #include "base/NumberText.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/WorkFiles.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"
 #include "store/formats/SiteFile.h"
 

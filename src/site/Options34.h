@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"
 
 namespace varsen {

@@ -9,7 +9,7 @@
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "platform/Progress.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/HistoryWalk.h"

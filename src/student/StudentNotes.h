@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "entry/NotesStore.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 
 namespace varsen {
 

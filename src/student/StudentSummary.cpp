@@ -6,7 +6,7 @@
 
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"

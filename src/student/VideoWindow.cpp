@@ -7,7 +7,7 @@
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/NameOrder.h"

@@ -6,7 +6,7 @@
 
 #include "base/FileSystem.h"
 #include "platform/gui/QtPrintSurface.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "support/Fakes.h"
 
 namespace varsen {

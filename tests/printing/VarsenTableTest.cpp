@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "printing/PagePrinter.h"
 #include "printing/VarsenTable.h"
-#include "printing/page/PagePrinter.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {

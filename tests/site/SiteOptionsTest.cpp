@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "site/SiteEditorReload.h"
 #include "site/SiteOptions1.h"
 #include "site/SiteOptions2.h"

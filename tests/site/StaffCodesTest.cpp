@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "support/Fakes.h"

@@ -12,7 +12,7 @@
 #include "entry/EncoderFixture.h"
 #include "entry/EncoderSteps.h"
 #include "entry/NotesStore.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "student/EntryNotes.h"
 #include "student/StudentNotes.h"
 

@@ -4,8 +4,8 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/PagePrinter.h"
 #include "printing/VarsenLists.h"
-#include "printing/page/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
 

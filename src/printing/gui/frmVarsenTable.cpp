@@ -8,8 +8,8 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/PagePrinter.h"
 #include "printing/gui/frmVarsenLists.h"
-#include "printing/page/PagePrinter.h"
 #include "store/Workspace.h"
 
 namespace varsen {

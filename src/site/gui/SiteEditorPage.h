@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/gui/WarningLabel.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"
 
 namespace varsen {

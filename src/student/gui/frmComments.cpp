@@ -16,10 +16,10 @@
 #include "base/NetworkTimers.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
+#include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "student/EntryNotes.h"
-#include "student/StudentReport.h"
 
 namespace varsen {
 

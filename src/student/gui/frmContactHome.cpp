@@ -4,9 +4,9 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/ContactHome.h"
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
-#include "student/ContactHome.h"
 
 namespace varsen {
 

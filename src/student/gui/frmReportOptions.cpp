@@ -6,9 +6,9 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
-#include "student/StudentReport.h"
 
 namespace varsen {
 

@@ -1,5 +1,5 @@
 // The contact-home requests printout and the emptying of the call-home list.
-#include "student/ContactHome.h"
+#include "printing/ContactHome.h"
 
 #include <vector>
 
@@ -7,13 +7,13 @@
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "platform/Platform.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
+#include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
 #include "store/formats/StaffTable.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/Names.h"
-#include "student/StudentReport.h"
 
 namespace varsen {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "entry/EncoderFixture.h"
+#include "printing/ContactHome.h"
 #include "store/formats/CallHome.h"
-#include "student/ContactHome.h"
 
 namespace varsen::test {
 namespace {

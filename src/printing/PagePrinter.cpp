@@ -1,4 +1,4 @@
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 
 #include <algorithm>
 

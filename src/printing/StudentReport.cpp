@@ -1,5 +1,5 @@
 // The student report and its heading block.
-#include "student/StudentReport.h"
+#include "printing/StudentReport.h"
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "entry/ConsequenceDialogs.h"
 #include "entry/NotesStore.h"
 #include "platform/Platform.h"
-#include "printing/page/PagePrinter.h"
+#include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"

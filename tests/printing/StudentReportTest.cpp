@@ -7,7 +7,7 @@
 
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
-#include "student/StudentReport.h"
+#include "printing/StudentReport.h"
 
 namespace varsen::test {
 namespace {
