@@ -21,6 +21,16 @@ std::string PrintableText(std::string_view s) {
     return out;
 }
 
+std::string TrimRight(std::string_view s) {
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+std::string TrimLeft(std::string_view s) {
+    const std::size_t start = s.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
+}
+
 std::string UpperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) {

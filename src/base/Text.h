@@ -8,6 +8,10 @@ namespace varsen {
 
 // Without leading and trailing blanks (only the blank, as the records pad).
 std::string TrimBlanks(std::string_view s);
+// Without trailing blanks: a padded record field as the user typed it.
+std::string TrimRight(std::string_view s);
+// Without leading blanks.
+std::string TrimLeft(std::string_view s);
 // ASCII letters folded; other bytes (cp1252 letters included) unchanged.
 // Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);

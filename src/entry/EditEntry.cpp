@@ -24,11 +24,6 @@ namespace {
 constexpr std::size_t kCodePosition = 3;  // the 4th character of an entry
 constexpr std::string_view kChangedHereMark = "X";
 
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 // The codes a dialog offers, and the demerit digits parallel to them.
 std::string_view OfferedCodes(const Workspace& ws, EntryEditor editor) {
     if (editor == EntryEditor::Minor)

@@ -17,15 +17,6 @@
 
 namespace varsen {
 
-namespace {
-
-std::string RightTrimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-}  // namespace
-
 std::size_t ReMarkEditorWork(Workspace& ws) {
     Trace(ws, "Testing to see if we are an Editor");
     if (!RightsOf(ws.paths.NetUserStatus).marksForPublisher)
@@ -64,7 +55,7 @@ std::size_t ReMarkEditorWork(Workspace& ws) {
     std::map<std::string, long> firstRecord;
     for (long n = 1; n <= ws.store.RecordCount && firstRecord.size() < wanted.size(); ++n) {
         StudentRecord record(ws.store.students.Read(n));
-        std::string number = RightTrimmed(record.StudentNumber());
+        std::string number = TrimRight(record.StudentNumber());
         if (wanted.count(number))
             firstRecord.emplace(number, n);
     }

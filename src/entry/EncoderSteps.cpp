@@ -32,11 +32,6 @@ constexpr std::string_view kDuplicateTitle = "Warning...";
 constexpr char kEditorMark = 'E';
 constexpr char kDefaultNoteKind = 't';
 
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 std::string StudentLabel(const Workspace& ws) {
     return TrimRight(ws.store.CurrentStudent.StudentName());
 }

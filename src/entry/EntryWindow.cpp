@@ -63,16 +63,6 @@ StudentLookup FindTaggedStudent(Workspace& ws, const TaggedNameParts& tagged) {
     return LookUpDisplayName(ws, tagged.displayName);
 }
 
-std::string LeftTrim(std::string_view s) {
-    const std::size_t start = s.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
-}
-
-std::string RightTrim(std::string_view s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
 }  // namespace
 
 EntryWindowTexts EntryTexts(const Workspace& ws, bool minorMode) {
@@ -126,7 +116,7 @@ StudentLookup FindEntryStudent(Workspace& ws, std::string_view cell) {
 
 EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed) {
     EntryStaffCheck check;
-    std::string code = RightTrim(LeftTrim(typed).substr(0, kStaffCodeLength));
+    std::string code = TrimRight(TrimLeft(typed).substr(0, kStaffCodeLength));
     if (code.empty())
         code = kNoStaffCode;
     if (code == kNoStaffCode) {
@@ -316,7 +306,7 @@ EntryBatch EntryGrid::Batch() const {
         entry.student = row.cells[kColStudent];
         entry.staffCode = row.cells[kColStaff];
         entry.codes = row.cells[kColCode];
-        entry.noteFile = LeftTrim(row.cells[kColNote]);
+        entry.noteFile = TrimLeft(row.cells[kColNote]);
         batch.entries.push_back(std::move(entry));
     }
     return batch;

@@ -31,11 +31,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 int HexValue(char c) {
     const std::size_t at = kHexDigits.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);

@@ -23,11 +23,6 @@ constexpr const char* kWarningTitle = "Warning ...";
 constexpr const char* kMergeTitle = "Merging Ethinc Codes";
 constexpr std::size_t kEthnicWidth = 2;
 
-std::string TrimRight(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }

@@ -21,11 +21,6 @@ namespace {
 constexpr std::string_view kGradeByNumber = "K123456789ABCK";
 constexpr std::string_view kShownGrades = "K123456789ABC";
 
-std::string TrimRight(std::string_view s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
 bool Holds(std::string_view flags, char c) {
     return flags.find(c) != std::string_view::npos;
 }

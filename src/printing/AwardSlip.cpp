@@ -5,6 +5,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
+#include "base/Text.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -19,16 +20,6 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::size_t kEntryLength = 8;
-
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string TrimLeft(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
-}
 
 // A text on one file line: a line break inside it as "\n", a backslash as "\\".
 std::string EscapeText(std::string_view text) {

@@ -49,11 +49,6 @@ bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
 
-std::string LeftTrimmed(const std::string& text) {
-    const std::size_t at = text.find_first_not_of(' ');
-    return at == std::string::npos ? std::string() : text.substr(at);
-}
-
 bool LeftOut(const StudentRecord& student, const GradeChoice& grades) {
     const std::string grade = student.GradeCode();
     const std::string name = student.StudentName();
@@ -291,7 +286,7 @@ private:
         const std::string levelText = locked ? "Locked on " + term + " Four" : level.CurrentLevelText;
         const bool full = !Has(settings.SpecialRequest, 'f');
         if (full)
-            page_.PrintTextIfRoom(LeftTrimmed(levelText));
+            page_.PrintTextIfRoom(TrimLeft(levelText));
         if (!Has(settings.SpecialRequest, 'd'))
             page_.PrintRightAligned("This slip printed on " + ws_.dates.dt);
         page_.PrintText(settings.SchoolName);

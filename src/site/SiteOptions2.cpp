@@ -28,11 +28,6 @@ bool StartsWithY(std::string_view text) {
     return !text.empty() && (text[0] == 'y' || text[0] == 'Y');
 }
 
-std::string LeftTrimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
-}
-
 std::string StageTitle(const SiteState& site, int stage) {
     return site.ConsequenceTable[static_cast<std::size_t>(stage)][0];
 }
@@ -70,7 +65,7 @@ std::string TriggerRuleLine(const Options2Values& v) {
     if (!v.doubleMinor)
         return "no";
     const int count = Value(v.numberToTrigger);
-    std::string line = count == kDefaultTrigger ? "yes" : "y" + LeftTrimmed(v.numberToTrigger);
+    std::string line = count == kDefaultTrigger ? "yes" : "y" + TrimLeft(v.numberToTrigger);
     if (v.triggeredProg)
         line += kProgressive;
     return line;
@@ -89,13 +84,13 @@ std::string StageMessageLine(const Options2Values& v) {
 
 bool ResetOptions2(Options2Values& v) {
     bool any = false;
-    if (LeftTrimmed(v.minorWord).empty()) {
+    if (TrimLeft(v.minorWord).empty()) {
         v.minorWord = "xxx";
         any = true;
     }
-    if (LeftTrimmed(v.numberToTrigger).empty())
+    if (TrimLeft(v.numberToTrigger).empty())
         v.numberToTrigger = std::to_string(kDefaultTrigger);
-    if (LeftTrimmed(v.fading).empty()) {
+    if (TrimLeft(v.fading).empty()) {
         v.fading = "0";
         any = true;
     }
@@ -136,12 +131,12 @@ void PrintOptions2(PagePrinter& page, const Options2Values& v, const SiteState& 
     auto yesNo = [](bool on) { return std::string(on ? "YES" : "NO"); };
     page.PrintLine("Options Group 2");
     page.PrintLine("");
-    row(LeftTrimmed(v.minorWord), "Primary telephone prefix");
+    row(TrimLeft(v.minorWord), "Primary telephone prefix");
     page.PrintLine("");
     row(yesNo(v.doubleMinor), "More than one minor infraction triggers automatic detention?");
-    row(LeftTrimmed(v.numberToTrigger), "Number of minors to trigger automatic");
+    row(TrimLeft(v.numberToTrigger), "Number of minors to trigger automatic");
     page.PrintLine("");
-    row(LeftTrimmed(v.fading), "How many days in the fading window? (0 means no fading)");
+    row(TrimLeft(v.fading), "How many days in the fading window? (0 means no fading)");
     page.PrintLine("");
     row(yesNo(!v.none), "Do you want a special message on detention notices?");
     if (v.none)

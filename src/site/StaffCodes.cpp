@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::size_t kCellKeyOffset = 1;  // a cell's key is its characters 2 and 3
 
-std::string TrimmedRight(std::string_view text) {
-    std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
 // Writes the table to teacher.dat and reads the file back, so the workspace
 // holds what the next start will read. On a write failure the workspace
 // keeps the table it had.
@@ -81,12 +76,12 @@ void PrintStaffCodes(PagePrinter& page, const std::vector<std::string>& entries,
 }
 
 bool IsReservedStaffCode(std::string_view code) {
-    const std::string trimmed = TrimmedRight(code);
+    const std::string trimmed = TrimRight(code);
     return trimmed == "none" || trimmed == "offi" || trimmed == kRemovedStaffCode;
 }
 
 std::string StaffEntryCode(std::string_view entry) {
-    return TrimmedRight(entry.substr(0, entry.find(kStaffExemptMark)));
+    return TrimRight(entry.substr(0, entry.find(kStaffExemptMark)));
 }
 
 std::vector<StaffListEntry> StaffListEntries(const StaffTable& table) {

@@ -1,6 +1,7 @@
 #include "store/WorkspaceRules.h"
 
 #include "base/LogFormat.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
@@ -12,11 +13,6 @@
 namespace varsen {
 
 namespace {
-
-std::string TrimRight(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
 
 // The extension file must be open for the chain to be read; a closed one is
 // reopened (without the start-up checks) once, and one replaced or changed

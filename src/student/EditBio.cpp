@@ -37,16 +37,6 @@ constexpr std::size_t kEthnicLength = 2;
 constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
                                                "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
 
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string TrimLeft(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
-}
-
 // The OK handler's steps share the window's record and the one question of
 // whether this workstation may change it.
 class BioWriter {

@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrivateSharedHint = " - Click 'Shared' to view shared note";
 constexpr std::string_view kPrivateSharedBelowHint = " - Click 'Shared' below to view shared note";
 
-std::string TrimRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);

@@ -18,16 +18,6 @@ constexpr std::string_view kStaffCodeCharacters = "abcdefghijklmnopqrstuvwxyz012
 constexpr std::string_view kKeySequence = "123456789:;<=>?abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kErrorText = "error";
 
-std::string_view TrimLeft(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-std::string_view TrimRight(std::string_view text) {
-    std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
 std::string_view CutBeforeExempt(std::string_view text) {
     return text.substr(0, text.find(kStaffExemptMark));
 }

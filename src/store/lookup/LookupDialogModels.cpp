@@ -32,11 +32,6 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::string RightTrimmed(std::string_view s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -170,7 +165,7 @@ SpellingDialogModel::SpellingDialogModel(Workspace& ws, std::string_view nameNot
 
 std::optional<SpellingDialogOutcome> SpellingDialogModel::Ok(Workspace& ws, std::string_view comboText,
                                                              bool update) const {
-    const std::string oldSpelling = RightTrimmed(comboText);
+    const std::string oldSpelling = TrimRight(comboText);
     SpellingDialogOutcome outcome;
     outcome.action = SpellingAction::Ok;
     outcome.chosenName = oldSpelling.find(',') != std::string::npos ? RemoveFirstComma(oldSpelling)
@@ -230,7 +225,7 @@ DuplicateNamesModel::DuplicateNamesModel(Workspace& ws, long foundRecord) {
         // can be told apart.
         entries_.push_back({n, NameToFirstLast(record.StudentName()) + " " +
                                    GradeCodeToText(record.GradeCode(), ws.dates.USA, ws.settings.CANADA) +
-                                   "  [" + RightTrimmed(record.StudentNumber()) + "]   " + staff});
+                                   "  [" + TrimRight(record.StudentNumber()) + "]   " + staff});
     }
 
     store.CurrentRecordNumber = first_;

@@ -5,15 +5,6 @@
 
 namespace varsen {
 
-namespace {
-
-std::string RightTrimmed(std::string_view s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
-
-}  // namespace
-
 std::string NameToFirstLast(std::string_view text) {
     if (!text.empty() && text.front() == '[')
         return std::string(text);
@@ -29,7 +20,7 @@ std::string NameToFirstLast(std::string_view text) {
 }
 
 std::string NameToLastCommaFirst(std::string_view text) {
-    std::string name = RightTrimmed(text);
+    std::string name = TrimRight(text);
     if (const std::size_t blank = name.find(' '); blank != std::string::npos)
         name.insert(blank, 1, ',');
     return name;
@@ -53,7 +44,7 @@ std::string RemoveFirstComma(std::string_view text) {
 }
 
 std::string TaggedName(std::string_view number, std::string_view displayName) {
-    return "[" + RightTrimmed(number) + "] " + std::string(displayName);
+    return "[" + TrimRight(number) + "] " + std::string(displayName);
 }
 
 std::optional<TaggedNameParts> ParseTaggedName(std::string_view text) {

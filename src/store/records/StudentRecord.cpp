@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/Text.h"
+
 namespace varsen {
 
 namespace {
@@ -109,9 +111,7 @@ long ExtensionLinkTarget(std::string_view cell) {
 }
 
 std::string StudentIdent(const StudentRecord& student) {
-    std::string number = student.StudentNumber();
-    while (!number.empty() && number.back() == ' ')
-        number.pop_back();
+    const std::string number = TrimRight(student.StudentNumber());
     if (number.empty())
         return student.StudentName();
     return "[" + number + "]";
