@@ -74,7 +74,8 @@ TEST_F(AdminReportTest, CountsCellsTotalsAndStudentsInTheRange) {
          1,
          3,
          2,
-         {" 1002Bell Bo" + std::string(21, ' '), " 1002Ames Al" + std::string(21, ' ')},
+         // Equal counts stand in the order of their names.
+         {" 1002Ames Al" + std::string(21, ' '), " 1002Bell Bo" + std::string(21, ' ')},
          std::nullopt},
         // The whole year's start moves back to the oldest entry of any kind.
         {"whole year from day 35",

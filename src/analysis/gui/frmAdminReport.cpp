@@ -76,10 +76,19 @@ frmAdminReport::frmAdminReport(Workspace& ws, const AdminReportRequest& request,
     Rule(this, kFirstRuleY);
     Rule(this, kSecondRuleY);
     counter = CountLabel(this, "counter", 0, kSummaryY, 540);
-    MakePlaced<QLabel>(this, "labelStudents", " different students received", 600, kSummaryY, 1920,
-                       kLabelHeight);
+    auto* students = MakePlaced<QLabel>(this, "labelStudents", " different students received", 600, kSummaryY,
+                                        1920, kLabelHeight);
     AdminCounter = CountLabel(this, "AdminCounter", 2520, kSummaryY, 660);
-    MakePlaced<QLabel>(this, "labelAssignments", " direct assignments", 3240, kSummaryY, 1800, kLabelHeight);
+    auto* assignments = MakePlaced<QLabel>(this, "labelAssignments", " direct assignments", 3240, kSummaryY,
+                                           1800, kLabelHeight);
+    // The summary reads as one line: when the font draws the first text wider
+    // than its place, it and the rest of the line move right by the difference.
+    const int overflow = students->sizeHint().width() - students->width();
+    if (overflow > 0) {
+        students->resize(students->width() + overflow, students->height());
+        for (QWidget* control : {static_cast<QWidget*>(AdminCounter), static_cast<QWidget*>(assignments)})
+            control->move(control->x() + overflow, control->y());
+    }
 
     for (std::size_t c = 0; c < kAdminColumns; ++c) {
         const std::size_t block = c < 6 ? 0 : c < 12 ? 1 : 2;
