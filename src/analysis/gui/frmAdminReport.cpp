@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
@@ -132,6 +133,29 @@ void frmAdminReport::ShowCounts() {
     }
     counter->setText(QString::number(table_.counter));
     AdminCounter->setText(QString::number(table_.AdminCounter));
+    FitConsequenceNames();
+}
+
+// A consequence title that draws wider than its place widens its name and
+// moves the blocks on its right (and the window's right edge) by as much, so
+// every name shows whole.
+void frmAdminReport::FitConsequenceNames() {
+    int shift = 0;
+    for (std::size_t first = 0; first < kAdminColumns; first += 6) {
+        int overflow = 0;
+        for (std::size_t c = first; c < std::min(first + 6, kAdminColumns); ++c) {
+            ConsqTotal[c]->move(ConsqTotal[c]->x() + shift, ConsqTotal[c]->y());
+            ConsqName[c]->move(ConsqName[c]->x() + shift, ConsqName[c]->y());
+            overflow = std::max(overflow, ConsqName[c]->sizeHint().width() - ConsqName[c]->width());
+        }
+        if (overflow <= 0)
+            continue;
+        for (std::size_t c = first; c < std::min(first + 6, kAdminColumns); ++c)
+            ConsqName[c]->resize(ConsqName[c]->width() + overflow, ConsqName[c]->height());
+        shift += overflow;
+    }
+    if (shift > 0)
+        setFixedWidth(width() + shift);
 }
 
 void frmAdminReport::Command1Click() {

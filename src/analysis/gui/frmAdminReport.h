@@ -47,6 +47,7 @@ protected:
 
 private:
     void ShowCounts();
+    void FitConsequenceNames();
 
     Workspace& ws_;
     AdminTable table_;
