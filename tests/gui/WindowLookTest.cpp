@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/StuConsFrame.h"
+#include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
+#include "analysis/gui/frmStuConsReport.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmDiagnostics.h"
 #include "app/gui/frmMain.h"
@@ -50,6 +53,7 @@
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
+#include "store/records/DayCode.h"
 #include "student/gui/frmAddStudent.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmContactHome.h"
@@ -449,6 +453,31 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->OptRange[2]->click();
              window->cmdViewInfractionList->click();
              window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisConsequences",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kConsequenceReportTab);
+             window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmAdminReport",
+         [&] {
+             AdminReportRequest request;
+             request.range = {"K12345678", 1, DecodeDayNumber(ws.dates.dj), false};
+             request.from = "08-01-08";
+             request.to = ws.dates.dt;
+             ws.settings.GradeSpan = "K123456789";
+             return std::make_unique<frmAdminReport>(ws, request);
+         }},
+        {"frmStuConsReport",
+         [&] {
+             auto window = std::make_unique<frmStuConsReport>(ws, [] { return ConsequencePrintout{}; });
+             window->Run(
+                 {ws.settings.GradeSpan, "1234567", ConsequenceCount::Both, 1, DecodeDayNumber(ws.dates.dj)},
+                 true, {"Stage 1", "Stage 2", "Stage 3"});
              return window;
          }},
         {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},

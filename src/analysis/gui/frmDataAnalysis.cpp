@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 
 #include "analysis/AnalysisRules.h"
+#include "analysis/gui/AdminAssignFrame.h"
+#include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
@@ -68,7 +70,8 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
-    return tab == kEventReportsTab || tab == kStudentSummariesTab;
+    return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
+           tab == kConsequenceReportTab;
 }
 
 }  // namespace
@@ -103,6 +106,10 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     connect(cmdEnterStudent, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdEnterStudentClick(); }); });
     BuildHelp();
+    frameAdminAssign = new AdminAssignFrame(*this, ws_);
+    PlaceTwips(frameAdminAssign, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    frameStuConsReport = new StuConsFrame(*this, ws_);
+    PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -282,6 +289,10 @@ void frmDataAnalysis::SelectTab(int tab) {
     frameStudentSummery->setVisible(tab == kStudentSummariesTab);
     frameGradeIncludes->setVisible(tab != 1 && tab != kStudentSummariesTab);
     DataFrame2->setVisible(tab == kEventReportsTab);
+    frameAdminAssign->setVisible(tab == kAdminReportsTab);
+    frameStuConsReport->setVisible(tab == kConsequenceReportTab);
+    if (tab == kConsequenceReportTab)
+        frameStuConsReport->FillConsequenceBoxes();
     if (tab == 1)
         SetDefaultDateRange();
 }
