@@ -29,6 +29,7 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
 #include "gui/ClippedText.h"
@@ -488,6 +489,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              for (const StaffRow& row : ws.staff.rows)
                  request.staffCodes.push_back(row.code);
              auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
+             return window;
+         }},
+        {"frmCSV", [&] { return std::make_unique<frmCSV>(ws, "Advisor Group: jone"); }},
+        {"frmCSVWeb",
+         [&] {
+             ws.paths.WebPath = (dir / "web").string() + "/";
+             auto window = std::make_unique<frmCSV>(ws, "Current status: Detention");
+             window->optHTML->click();
              return window;
          }},
     };
