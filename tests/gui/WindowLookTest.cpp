@@ -28,6 +28,7 @@
 #include "entry/gui/frmWrongTeach.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
+#include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
@@ -459,6 +460,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              for (const StaffRow& row : ws.staff.rows)
                  request.staffCodes.push_back(row.code);
              auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
+             return window;
+         }},
+        {"frmPhoneDialer",
+         [&] {
+             // A built list, a line clicked: the Remove button names the student.
+             std::vector<MemberRow> rows(2);
+             rows[0].cells[1] = "Baker, Ann";
+             rows[0].cells[3] = "1001      ";
+             rows[1].cells[1] = "Oppenheimer, Alexandra";
+             rows[1].cells[3] = "1002      ";
+             auto window = std::make_unique<frmPhoneDialer>(ws, rows, "Roll Group: abc");
+             window->cmdViewPhoneList->click();
+             window->PhoneList->setCurrentRow(1);
+             window->PhoneListClick();
              return window;
          }},
     };
