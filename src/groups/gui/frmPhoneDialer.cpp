@@ -62,7 +62,8 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
     SetBackColor(Shape1, ColorFromBgr(kFilterGreenBgr));
     chkOnlyOwes = MakePlaced<QCheckBox>(this, "chkOnlyOwes", "Use only students marked as \"owes\" detention",
                                         240, 488, 4500, 255);
-    SetBackColor(chkOnlyOwes, ColorFromBgr(kFilterGreenBgr));
+    // Drawn without a face of its own, so the green shape shows round it.
+    chkOnlyOwes->setAutoFillBackground(false);
 
     Label2 =
         MakePlaced<QLabel>(this, "Label2", "Step 2 - Build the list :", kStepLeft, 1005, kStepWidth, 255);
@@ -78,8 +79,8 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
     FileHeader = PlacedEdit(this, "FileHeader", kDefaultDialerHeader, 3810);
     Label6 = MakePlaced<QLabel>(this, "Label6", "Step 5 - File Name :", kStepLeft, 4260, kStepWidth, 255);
     exportFileName = PlacedEdit(this, "exportFileName", kDefaultDialerFile, 4515);
-    Label8 = MakePlaced<QLabel>(this, "Label8", "Step 6 :", kStepLeft, 5385, kStepWidth, 255);
-    chkHardCopy = MakePlaced<QCheckBox>(this, "chkHardCopy", "also print hard copy of list", kStepLeft, 5640,
+    Label8 = MakePlaced<QLabel>(this, "Label8", "Step 6 :", kStepLeft, 5160, kStepWidth, 255);
+    chkHardCopy = MakePlaced<QCheckBox>(this, "chkHardCopy", "also print hard copy of list", kStepLeft, 5415,
                                         kStepWidth, 255);
     chkHardCopy->setChecked(true);
     cmdBuildPhoneList =
