@@ -32,6 +32,7 @@
 #include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
+#include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
@@ -497,6 +498,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              ws.paths.WebPath = (dir / "web").string() + "/";
              auto window = std::make_unique<frmCSV>(ws, "Current status: Detention");
              window->optHTML->click();
+             return window;
+         }},
+        {"frmPhoneDialer",
+         [&] {
+             // A built list, a line clicked: the Remove button names the student.
+             std::vector<MemberRow> rows(2);
+             rows[0].cells[1] = "Baker, Ann";
+             rows[0].cells[3] = "1001      ";
+             rows[1].cells[1] = "Oppenheimer, Alexandra";
+             rows[1].cells[3] = "1002      ";
+             auto window = std::make_unique<frmPhoneDialer>(ws, rows, "Roll Group: abc");
+             window->cmdViewPhoneList->click();
+             window->PhoneList->setCurrentRow(1);
+             window->PhoneListClick();
              return window;
          }},
     };
