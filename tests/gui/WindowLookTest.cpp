@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "analysis/gui/frmDataAnalysis.h"
+#include "analysis/gui/frmEthnicity.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmDiagnostics.h"
 #include "app/gui/frmMain.h"
@@ -449,6 +450,30 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->OptRange[2]->click();
              window->cmdViewInfractionList->click();
              window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisEthnic",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kEthnicReportsTab);
+             return window;
+         }},
+        {"frmEthnicity",
+         [&] {
+             ws.settings.SchoolName = "Lakeside Middle School";
+             // Codes and levels enough for marks in every colour.
+             const std::vector<std::pair<const char*, const char*>> looks{
+                 {"HI", "??????"}, {"HI", "+?????"}, {"AS", "??????"}, {"WH", "??????"}, {"WH", "??????"}};
+             for (long n = 1; n <= ws.store.RecordCount; ++n) {
+                 StudentRecord student(ws.store.students.Read(n));
+                 const auto& look = looks[static_cast<std::size_t>(n - 1) % looks.size()];
+                 student.SetEthnicCode(look.first);
+                 student.SetFlags(look.second);
+                 ws.store.students.Write(n, student.Bytes());
+             }
+             auto window = std::make_unique<frmEthnicity>(ws, EthnicMode::Ethnic);
+             window->Build();
              return window;
          }},
         {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},

@@ -68,7 +68,8 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
-    return tab == kEventReportsTab || tab == kStudentSummariesTab;
+    return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kEthnicReportsTab ||
+           tab == kGroupReportsTab;
 }
 
 }  // namespace
@@ -96,6 +97,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     BuildRange();
     BuildGrades();
     BuildEventFrame();
+    frameEthnicity = new EthnicityFrame(ws_, this);
+    PlaceTwips(frameEthnicity, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStudentSummery =
         MakePlaced<QGroupBox>(this, "frameStudentSummery", "", kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     cmdEnterStudent = MakeButton(frameStudentSummery, "cmdEnterStudent", "Enter a Student");
@@ -282,6 +285,13 @@ void frmDataAnalysis::SelectTab(int tab) {
     frameStudentSummery->setVisible(tab == kStudentSummariesTab);
     frameGradeIncludes->setVisible(tab != 1 && tab != kStudentSummariesTab);
     DataFrame2->setVisible(tab == kEventReportsTab);
+    frameEthnicity->setVisible(tab == kEthnicReportsTab || tab == kGroupReportsTab);
+    if (tab == kEthnicReportsTab || tab == kGroupReportsTab)
+        frameRange->hide();
+    if (tab == kEthnicReportsTab)
+        frameEthnicity->ShowEthnicIntro();
+    if (tab == kGroupReportsTab)
+        frameEthnicity->ShowGroupIntro();
     if (tab == 1)
         SetDefaultDateRange();
 }

@@ -15,6 +15,7 @@
 #include <array>
 
 #include "analysis/EventReports.h"
+#include "analysis/gui/EthnicityFrame.h"
 
 namespace varsen {
 
@@ -55,6 +56,7 @@ public:
     QPushButton* cmdPrintBoth;
     QPushButton* cmdPrintInfractions;
     QLabel* InfractionTotal;
+    EthnicityFrame* frameEthnicity;
     QGroupBox* frameStudentSummery;
     QPushButton* cmdEnterStudent;
     QCheckBox* chkDataHelp;
