@@ -15,7 +15,8 @@ namespace {
 constexpr int kBlockLeft = 240;
 constexpr int kBlockStep = 1920;
 constexpr int kBlockTop = 1560;
-constexpr int kBlockWidth = 1935;
+// A little narrower than the step, so that neighbouring blocks do not overlap.
+constexpr int kBlockWidth = 1905;
 constexpr int kBlockHeight = 4335;
 constexpr int kButtonTop = kBlockTop + kBlockHeight + 120;
 constexpr int kFormWidth = kBlockLeft + 4 * kBlockStep + kBlockWidth + 240;
