@@ -14,6 +14,7 @@
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
+#include "analysis/gui/frmEthnicity.h"
 #include "analysis/gui/frmStuConsReport.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmDiagnostics.h"
@@ -480,6 +481,30 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Run(
                  {ws.settings.GradeSpan, "1234567", ConsequenceCount::Both, 1, DecodeDayNumber(ws.dates.dj)},
                  true, {"Stage 1", "Stage 2", "Stage 3"});
+             return window;
+         }},
+        {"frmDataAnalysisEthnic",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kEthnicReportsTab);
+             return window;
+         }},
+        {"frmEthnicity",
+         [&] {
+             ws.settings.SchoolName = "Lakeside Middle School";
+             // Codes and levels enough for marks in every colour.
+             const std::vector<std::pair<const char*, const char*>> looks{
+                 {"HI", "??????"}, {"HI", "+?????"}, {"AS", "??????"}, {"WH", "??????"}, {"WH", "??????"}};
+             for (long n = 1; n <= ws.store.RecordCount; ++n) {
+                 StudentRecord student(ws.store.students.Read(n));
+                 const auto& look = looks[static_cast<std::size_t>(n - 1) % looks.size()];
+                 student.SetEthnicCode(look.first);
+                 student.SetFlags(look.second);
+                 ws.store.students.Write(n, student.Bytes());
+             }
+             auto window = std::make_unique<frmEthnicity>(ws, EthnicMode::Ethnic);
+             window->Build();
              return window;
          }},
         {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},

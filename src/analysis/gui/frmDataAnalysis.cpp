@@ -71,7 +71,7 @@ constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
     return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
-           tab == kConsequenceReportTab;
+           tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab;
 }
 
 }  // namespace
@@ -99,6 +99,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     BuildRange();
     BuildGrades();
     BuildEventFrame();
+    frameEthnicity = new EthnicityFrame(ws_, this);
+    PlaceTwips(frameEthnicity, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStudentSummery =
         MakePlaced<QGroupBox>(this, "frameStudentSummery", "", kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     cmdEnterStudent = MakeButton(frameStudentSummery, "cmdEnterStudent", "Enter a Student");
@@ -293,6 +295,13 @@ void frmDataAnalysis::SelectTab(int tab) {
     frameStuConsReport->setVisible(tab == kConsequenceReportTab);
     if (tab == kConsequenceReportTab)
         frameStuConsReport->FillConsequenceBoxes();
+    frameEthnicity->setVisible(tab == kEthnicReportsTab || tab == kGroupReportsTab);
+    // The ethnicity report counts the whole student body: no date range.
+    frameRange->setVisible(tab != kEthnicReportsTab && tab != kGroupReportsTab);
+    if (tab == kEthnicReportsTab)
+        frameEthnicity->ShowEthnicIntro();
+    if (tab == kGroupReportsTab)
+        frameEthnicity->ShowGroupIntro();
     if (tab == 1)
         SetDefaultDateRange();
 }

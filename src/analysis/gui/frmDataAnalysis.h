@@ -16,6 +16,7 @@
 #include <array>
 
 #include "analysis/EventReports.h"
+#include "analysis/gui/EthnicityFrame.h"
 
 namespace varsen {
 
@@ -60,6 +61,7 @@ public:
     QPushButton* cmdPrintBoth;
     QPushButton* cmdPrintInfractions;
     QLabel* InfractionTotal;
+    EthnicityFrame* frameEthnicity;
     QGroupBox* frameStudentSummery;
     QPushButton* cmdEnterStudent;
     QCheckBox* chkDataHelp;
