@@ -3,13 +3,16 @@
 #include <chrono>
 
 #include "base/NetworkTimers.h"
+#include "base/NumberText.h"
 #include "base/RecordWindow.h"
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
 #include "groups/GroupEditing.h"
+#include "groups/MemberChanges.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
+#include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
@@ -29,6 +32,11 @@ QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption
     QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
     PlaceTwips(button, left, top, width, height);
     return button;
+}
+
+// The group letter of a flag list; none for the other lists.
+char FlagLetterOf(const std::optional<MemberListRequest>& request) {
+    return request && request->kind == ListKind::Flag && !request->item.empty() ? request->item[0] : '\0';
 }
 
 }  // namespace
@@ -121,15 +129,25 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
 
     // The side actions come with their own windows; until then they stand
     // here disabled.
-    for (QPushButton* later : {Command1, cmdRemove, cmdRemoveAll, cmdAutoFlag, Command3, Command2,
-                               cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
+    for (QPushButton* later :
+         {cmdAutoFlag, Command3, Command2, cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
         later->setEnabled(false);
 
     connect(gridMembers, &GridAdapter::Click, this, [this] { RunGuarded([this] { GridClick(); }); });
     connect(gridMembers, &GridAdapter::DblClick, this, [this] { RunGuarded([this] { GridDblClick(); }); });
     connect(gridMembers, &GridAdapter::MouseUp, this, [this] { StampLastActivity(ws_); });
     connect(chkWithdrawn, &QCheckBox::clicked, this, [this] { RunGuarded([this] { ChkWithdrawnClick(); }); });
-    connect(Command4, &QPushButton::clicked, this, &QDialog::close);
+    // Adding and removing members; the staff profile only looks. Add Members
+    // and Close act on release, with a hidden action under Shift or Alt.
+    for (QPushButton* change : {Command1, cmdRemove, cmdRemoveAll})
+        change->setEnabled(MayChange());
+    ConnectReleaseActions(
+        Command1, [this] { Command1Release(false); }, [this] { Command1Release(true); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdRemoveClick(); }); });
+    connect(cmdRemoveAll, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdRemoveAllClick(); }); });
+    ConnectReleaseActions(
+        Command4, [this] { close(); }, [this] { Command4HiddenRelease(); });
 
     CentreOnScreen(this);
     if (source_ && source_())
@@ -247,10 +265,8 @@ void frmListMembers::SetGrid() {
     Label4->setText(ToQt(list.rating));
 
     const std::string first = FromQt(gridMembers->TextMatrix(1, 1));
-    const auto comma = first.find(',');
-    if (comma != std::string::npos) {
-        cmdRemove->setText(ToQt(TrimBlanks(first.substr(comma + 1))));
-    }
+    ShowRemoveName(first, false);
+    selectedRow_ = 1;
     gridMembers->SetRow(1);
     gridMembers->SetCol(0);
     gridMembers->SetRowSel(1);
@@ -268,9 +284,8 @@ void frmListMembers::GridClick() {
     workText_ = FromQt(gridMembers->TextMatrix(row, 3));
     AutoFlag->hide();
     nameWork_ = FromQt(gridMembers->TextMatrix(row, 1));
-    const auto comma = nameWork_.find(',');
-    if (comma != std::string::npos)
-        cmdRemove->setText(ToQt(TrimBlanks(nameWork_.substr(comma + 1))));
+    selectedRow_ = row;
+    ShowRemoveName(nameWork_, true);
     if (row == 0)
         return;
     gridMembers->SetRow(row);
@@ -304,6 +319,91 @@ void frmListMembers::ChkWithdrawnClick() {
     gridMembers->SetRows(2);
     gridMembers->SetRows(20);
     SetGrid();
+}
+
+void frmListMembers::ShowRemoveName(const std::string& displayName, bool enable) {
+    const auto comma = displayName.find(',');
+    if (comma == std::string::npos) {
+        cmdRemove->setEnabled(false);
+        return;
+    }
+    cmdRemove->setText(ToQt(TrimBlanks(displayName.substr(comma + 1))));
+    if (enable)
+        cmdRemove->setEnabled(MayChange());
+}
+
+void frmListMembers::Command1Release(bool hidden) {
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    if (!request || !TakesNewMembers(request->kind) || !MayChange())
+        return;
+    TimerGuard timers(ws_.Timers());
+    const QString autoFill = ToQt(std::string(kAutoFillCaption));
+    if ((hidden || Command1->text() == autoFill) && request->kind == ListKind::Advisor &&
+        ChangesWholeFile(ws_)) {
+        Command1->setText(autoFill);
+        if (AutoFillAdvisorGroup(ws_, request->item).ran)
+            SetGrid();
+        return;
+    }
+    Command1->setEnabled(false);
+    AddMembers(ws_, {request->kind, request->item, FromQt(windowTitle())}, [this](const AddedMember& added) {
+        SetGrid();
+        SelectAddedMember(added.displayName, added.keptWithdrawn);
+    });
+    Command1->setEnabled(true);
+}
+
+void frmListMembers::SelectAddedMember(const std::string& displayName, bool keptWithdrawn) {
+    int row = 1;
+    if (!keptWithdrawn) {
+        const QString name = ToQt(displayName);
+        while (row < gridMembers->Rows() && gridMembers->TextMatrix(row, 1) != name)
+            ++row;
+        if (row >= gridMembers->Rows())
+            return;
+    }
+    gridMembers->SetRow(row);
+    gridMembers->SetCol(0);
+    gridMembers->SetRowSel(row);
+    gridMembers->SetColSel(8);
+    selectedRow_ = row;
+    nameWork_ = FromQt(gridMembers->TextMatrix(row, 1));
+    ShowRemoveName(nameWork_, true);
+}
+
+void frmListMembers::cmdRemoveClick() {
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    if (!request || !MayChange())
+        return;
+    TimerGuard timers(ws_.Timers());
+    if (const char letter = FlagLetterOf(request); letter != '\0')
+        RemoveMember(ws_, RecordNumberOfRow(selectedRow_), nameWork_, letter);
+    SetGrid();
+}
+
+void frmListMembers::cmdRemoveAllClick() {
+    const char letter = FlagLetterOf(source_ ? source_() : std::nullopt);
+    if (letter == '\0' || !MayChange())
+        return;
+    if (RemoveAllMembers(ws_, letter, FromQt(windowTitle()), LeadingNumber(FromQt(Label1->text()))) >= 0)
+        SetGrid();
+}
+
+void frmListMembers::Command4HiddenRelease() {
+    if (!MayChange()) {
+        close();
+        return;
+    }
+    TimerGuard timers(ws_.Timers());
+    std::vector<ListedStudent> listed;
+    for (int row = 1; row < gridMembers->Rows(); ++row) {
+        const std::string name = FromQt(gridMembers->TextMatrix(row, 1));
+        if (name.empty())
+            break;
+        listed.push_back({RecordNumberOfRow(row), name});
+    }
+    if (DeleteListedStudents(ws_, listed, FromQt(windowTitle())).ran)
+        close();
 }
 
 void frmListMembers::done(int result) {

@@ -93,6 +93,12 @@ private:
     void GridClick();
     void GridDblClick();
     void ChkWithdrawnClick();
+    void Command1Release(bool hidden);
+    void SelectAddedMember(const std::string& displayName, bool keptWithdrawn);
+    void ShowRemoveName(const std::string& displayName, bool enable);
+    void cmdRemoveClick();
+    void cmdRemoveAllClick();
+    void Command4HiddenRelease();
 
     Workspace& ws_;
     RequestSource source_;
@@ -100,6 +106,7 @@ private:
     std::vector<long> recordNumbers_;  // of grid rows 1 onward
     std::string workText_;             // the clicked member's student number
     std::string nameWork_;             // the clicked member's display name
+    int selectedRow_ = 1;              // the grid row of that member
     bool closed_ = false;
 };
 
