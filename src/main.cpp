@@ -15,7 +15,6 @@
 #include "maintenance/PrinterOrientation.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
-#include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
         // may show it already (a duplicate entry of a batch handed back).
         recordWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
-            varsen::ShowPhotos(w, varsen::PhotoListOf(found.rows), varsen::ToQt(found.caption), &window);
+            varsen::ShowFoundPhotos(w, found, &window);
         });
         varsen::frmWait wait(&window);
         ws.platform.progress = &wait;

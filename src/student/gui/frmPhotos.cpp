@@ -324,4 +324,8 @@ frmPhotos* ShowPhotos(Workspace& ws, std::vector<PhotoListRow> rows, const QStri
     return window;
 }
 
+frmPhotos* ShowFoundPhotos(Workspace& ws, const FoundPhotos& found, QWidget* parent) {
+    return ShowPhotos(ws, PhotoListOf(found.rows), ToQt(found.caption), parent);
+}
+
 }  // namespace varsen

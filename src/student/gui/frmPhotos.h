@@ -78,4 +78,7 @@ private:
 frmPhotos* ShowPhotos(Workspace& ws, std::vector<PhotoListRow> rows, const QString& caption,
                       QWidget* parent = nullptr);
 
+// The name dialog's "Show Photos": the students it found, under its caption.
+frmPhotos* ShowFoundPhotos(Workspace& ws, const FoundPhotos& found, QWidget* parent = nullptr);
+
 }  // namespace varsen
