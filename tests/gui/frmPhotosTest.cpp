@@ -32,9 +32,20 @@ TEST_F(frmPhotosTest, ShowPhotosOfTheNameDialogOpensThePhotoWindowWithItsRows) {
     ws.settings.Photos = true;
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<frmShortName*>(w); dialog && dialog->isVisible())
+            if (auto* dialog = qobject_cast<frmShortName*>(w); dialog && dialog->isVisible()) {
+                dialog->cmdFirstName->click();  // lists the students whose names hold the word
                 dialog->cmdPhotos->click();
+            }
     });
+    // Should the dialog stay open, the test fails rather than hangs.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<frmShortName*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    stuck.start(5000);
     EXPECT_FALSE(AskAboutUnknownName(ws, "anna").found);
 
     frmPhotos* photos = nullptr;

@@ -22,10 +22,12 @@ constexpr int kFormWidth = 10995;
 constexpr int kFormHeight = 7245;
 constexpr std::uint32_t kDarkGreenBgr = 0x004000;
 constexpr int kSlotWidth = 1980;
-constexpr int kSlotHeight = 2880;
+constexpr int kSlotHeight = 2970;
 constexpr int kPhotoWidth = 1800;
 constexpr int kPhotoHeight = 2400;
-constexpr int kEnlargeWidth = 4320;
+// The enlarged view and the delete confirmation cover two columns of slots.
+constexpr int kEnlargeWidth = 4080;
+constexpr int kEnlargeHeight = 5970;
 constexpr int kBigWidth = 3600;
 constexpr int kBigHeight = 4800;
 
@@ -35,13 +37,15 @@ int SlotLeft(int slot) {
 int SlotTop(int slot) {
     return 120 + (slot / 5) * 3000;
 }
-// The enlarged view stands over the slot's side of the window.
+// The enlarged view stands over the slot's side of the window: the first
+// two columns for the left column, the last two for the right column, else
+// the second and third.
 int EnlargeLeft(int slot) {
     if (slot % 5 == 0)
-        return 960;
+        return SlotLeft(0);
     if (slot % 5 == 4)
-        return 5640;
-    return 3240;
+        return SlotLeft(3);
+    return SlotLeft(1);
 }
 
 QString ChangeFailedText(PhotoLinkChange change) {
@@ -109,11 +113,13 @@ void frmPhotos::BuildSlots() {
         photo[i] = new QLabel(Frame[i]);
         photo[i]->setObjectName(QStringLiteral("photo%1").arg(i));
         photo[i]->setScaledContents(true);
-        PlaceTwips(photo[i], 90, 120, kPhotoWidth, std::min(photoHeight, kPhotoHeight));
+        PlaceTwips(photo[i], 90, 90, kPhotoWidth, std::min(photoHeight, kPhotoHeight));
         photo[i]->installEventFilter(this);
-        student[i] = MakePlaced<QLabel>(Frame[i], QStringLiteral("student%1").arg(i), QString(), 30, 2580,
-                                        kSlotWidth - 60, 255);
-        student[i]->setAlignment(Qt::AlignCenter);
+        // Two lines: a long name wraps under the photo.
+        student[i] = MakePlaced<QLabel>(Frame[i], QStringLiteral("student%1").arg(i), QString(), 30, 2505,
+                                        kSlotWidth - 60, 420);
+        student[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        student[i]->setWordWrap(true);
         SetForeColor(student[i], ColorFromBgr(kWhiteBgr));
         student[i]->installEventFilter(this);
         Frame[i]->hide();
@@ -121,7 +127,8 @@ void frmPhotos::BuildSlots() {
 }
 
 void frmPhotos::BuildEnlarged() {
-    EnlargeFrame = MakePlaced<QGroupBox>(this, "EnlargeFrame", QString(), 3240, 120, kEnlargeWidth, 6000);
+    EnlargeFrame = MakePlaced<QGroupBox>(this, "EnlargeFrame", QString(), SlotLeft(1), 120, kEnlargeWidth,
+                                         kEnlargeHeight);
     EnlargeFrame->setAutoFillBackground(true);
     SetBackColor(EnlargeFrame, ColorFromBgr(kLightGreyBgr));
     enlargement = new QLabel(EnlargeFrame);
@@ -129,20 +136,20 @@ void frmPhotos::BuildEnlarged() {
     enlargement->setScaledContents(true);
     const int bigHeight =
         ws_.settings.PhotoRatio > 0 ? static_cast<int>(kBigWidth * ws_.settings.PhotoRatio) : kBigHeight;
-    PlaceTwips(enlargement, 360, 240, kBigWidth, std::min(bigHeight, kBigHeight));
+    PlaceTwips(enlargement, 240, 240, kBigWidth, std::min(bigHeight, kBigHeight));
     enlargement->installEventFilter(this);
     bigName = MakePlaced<QLabel>(EnlargeFrame, "bigName", QString(), 120, 5100, kEnlargeWidth - 240, 255);
     bigName->setAlignment(Qt::AlignCenter);
     bigName->installEventFilter(this);
     Command3 = MakeButton(EnlargeFrame, "Command3", QStringLiteral("Go to Record"));
-    PlaceTwips(Command3, 120, 5460, 1455, 375);
+    PlaceTwips(Command3, 90, 5460, 1350, 375);
     cmdDeletePhoto = MakeButton(EnlargeFrame, "cmdDeletePhoto", QStringLiteral("Delete Photo"));
-    PlaceTwips(cmdDeletePhoto, 120, 5460, 1455, 375);
+    PlaceTwips(cmdDeletePhoto, 90, 5460, 1350, 375);
     cmdDeletePhoto->hide();
     Command4 = MakeButton(EnlargeFrame, "Command4", QStringLiteral("X"));
-    PlaceTwips(Command4, 1680, 5460, 495, 375);
+    PlaceTwips(Command4, 1500, 5460, 375, 375);
     cmdLinkPhoto = MakeButton(EnlargeFrame, "cmdLinkPhoto", QStringLiteral("Link To Student Record"));
-    PlaceTwips(cmdLinkPhoto, 2280, 5460, 1935, 375);
+    PlaceTwips(cmdLinkPhoto, 1935, 5460, 2055, 375);
     cmdLinkPhoto->hide();
     EnlargeFrame->hide();
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { GoToRecord(bigSlot_); }); });
@@ -154,13 +161,14 @@ void frmPhotos::BuildEnlarged() {
 }
 
 void frmPhotos::BuildDeleteConfirmation() {
-    frmDeleteOK = MakePlaced<QGroupBox>(this, "frmDeleteOK", QString(), 3240, 120, kEnlargeWidth, 6000);
+    frmDeleteOK = MakePlaced<QGroupBox>(this, "frmDeleteOK", QString(), SlotLeft(1), 120, kEnlargeWidth,
+                                        kEnlargeHeight);
     frmDeleteOK->setAutoFillBackground(true);
     SetBackColor(frmDeleteOK, ColorFromBgr(kLightGreyBgr));
     deletePhoto = new QLabel(frmDeleteOK);
     deletePhoto->setObjectName("deletePhoto");
     deletePhoto->setScaledContents(true);
-    PlaceTwips(deletePhoto, 810, 240, 2700, 3600);
+    PlaceTwips(deletePhoto, 690, 240, 2700, 3600);
     DeleteLinkID =
         MakePlaced<QLabel>(frmDeleteOK, "DeleteLinkID", QString(), 120, 3960, kEnlargeWidth - 240, 255);
     DeleteLinkName =
@@ -174,10 +182,10 @@ void frmPhotos::BuildDeleteConfirmation() {
     for (QLabel* label : {DeleteLinkID, DeleteLinkName, DeleteFileName, deleteQuestion})
         label->setAlignment(Qt::AlignCenter);
     Command8 = MakeButton(frmDeleteOK, "Command8", QStringLiteral("OK"));
-    PlaceTwips(Command8, 840, 5400, 1215, 375);
+    PlaceTwips(Command8, 720, 5400, 1215, 375);
     Command8->setDefault(true);
     Command9 = MakeButton(frmDeleteOK, "Command9", QStringLiteral("Cancel"));
-    PlaceTwips(Command9, 2280, 5400, 1215, 375);
+    PlaceTwips(Command9, 2160, 5400, 1215, 375);
     frmDeleteOK->hide();
     connect(Command8, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command8Click(); }); });
     connect(Command9, &QPushButton::clicked, frmDeleteOK, &QWidget::hide);

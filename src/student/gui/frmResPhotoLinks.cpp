@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kFormWidth = 6495;
 constexpr int kFormHeight = 3330;
+// Wide enough for a whole name field in the panels.
+constexpr int kPanelWidth = 2520;
 constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr std::uint32_t kBlueBgr = 0x800000;
 constexpr std::uint32_t kDarkRedBgr = 0x000080;
@@ -27,14 +29,15 @@ constexpr const char* kChangedMeanwhileText =
     "Start to resolve the links again.";
 
 QLabel* PanelLabel(QGroupBox* frame, const char* name, const char* text, int top) {
-    auto* label = MakePlaced<QLabel>(frame, name, QString::fromLatin1(text), 120, top, 2160, 255);
+    auto* label = MakePlaced<QLabel>(frame, name, QString::fromLatin1(text), 90, top, kPanelWidth - 180, 240);
     SetForeColor(label, ColorFromBgr(kWhiteBgr));
     return label;
 }
 
 QGroupBox* Panel(QWidget* parent, const char* name, const char* heading, int left, int height,
                  std::uint32_t colour) {
-    auto* frame = MakePlaced<QGroupBox>(parent, name, QString::fromLatin1(heading), left, 120, 2400, height);
+    auto* frame =
+        MakePlaced<QGroupBox>(parent, name, QString::fromLatin1(heading), left, 120, kPanelWidth, height);
     frame->setAutoFillBackground(true);
     SetBackColor(frame, ColorFromBgr(colour));
     SetForeColor(frame, ColorFromBgr(kWhiteBgr));
@@ -54,47 +57,47 @@ frmResPhotoLinks::frmResPhotoLinks(Workspace& ws, QWidget* parent)
 
     auto* ground = new QLabel(this);
     ground->setObjectName("Shape1");
-    PlaceTwips(ground, 120, 120, 1215, 1620);
+    PlaceTwips(ground, 90, 120, 1155, 1440);
     ground->setAutoFillBackground(true);
     SetBackColor(ground, ColorFromBgr(kWhiteBgr));
     photo = new QLabel(this);
     photo->setObjectName("photo");
     photo->setScaledContents(true);
-    PlaceTwips(photo, 120, 120, 1215, 1620);
-    yellowName = MakePlaced<QLabel>(this, "yellowName", QString(), 120, 1770, 1215, 255);
+    PlaceTwips(photo, 90, 120, 1155, 1440);
+    yellowName = MakePlaced<QLabel>(this, "yellowName", QString(), 90, 1680, 3735, 255);
     yellowName->setAlignment(Qt::AlignCenter);
 
-    LinkFrame = Panel(this, "LinkFrame", "LINK DATA", 1440, 1620, kBlueBgr);
-    linkName = PanelLabel(LinkFrame, "linkName", "Link Name", 240);
-    linkID = PanelLabel(LinkFrame, "linkID", "Link ID", 510);
-    linkGrade = PanelLabel(LinkFrame, "linkGrade", "Link Grade", 780);
-    PhotoFile = PanelLabel(LinkFrame, "PhotoFile", "Photo File Name", 1050);
-    counter = PanelLabel(LinkFrame, "counter", "Counter", 1320);
-    VrsFrame = Panel(this, "VrsFrame", "VRS DATA", 3960, 1080, kDarkRedBgr);
-    StudentName = PanelLabel(VrsFrame, "StudentName", "Student Name", 240);
-    StudentID = PanelLabel(VrsFrame, "StudentID", "Student ID", 510);
-    StudentGrade = PanelLabel(VrsFrame, "StudentGrade", "Student Grade", 780);
+    LinkFrame = Panel(this, "LinkFrame", "LINK DATA", 1305, 1500, kBlueBgr);
+    linkName = PanelLabel(LinkFrame, "linkName", "Link Name", 225);
+    linkID = PanelLabel(LinkFrame, "linkID", "Link ID", 465);
+    linkGrade = PanelLabel(LinkFrame, "linkGrade", "Link Grade", 705);
+    PhotoFile = PanelLabel(LinkFrame, "PhotoFile", "Photo File Name", 945);
+    counter = PanelLabel(LinkFrame, "counter", "Counter", 1185);
+    VrsFrame = Panel(this, "VrsFrame", "VRS DATA", 3900, 1020, kDarkRedBgr);
+    StudentName = PanelLabel(VrsFrame, "StudentName", "Student Name", 225);
+    StudentID = PanelLabel(VrsFrame, "StudentID", "Student ID", 465);
+    StudentGrade = PanelLabel(VrsFrame, "StudentGrade", "Student Grade", 705);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setTextVisible(false);
-    PlaceTwips(ProgressBar1, 3960, 1380, 2400, 240);
+    PlaceTwips(ProgressBar1, 3900, 1260, kPanelWidth, 240);
     ProgressBar1->hide();
 
     Option1 =
-        MakePlaced<QRadioButton>(this, "Option1", QStringLiteral("Scan all links"), 1440, 1860, 2400, 255);
+        MakePlaced<QRadioButton>(this, "Option1", QStringLiteral("Scan all links"), 90, 2040, 2400, 255);
     Option1->setChecked(true);
-    Option2 = MakePlaced<QRadioButton>(this, "Option2", QStringLiteral("View Unresolved Photos"), 1440, 2130,
+    Option2 = MakePlaced<QRadioButton>(this, "Option2", QStringLiteral("View Unresolved Photos"), 90, 2310,
                                        2400, 255);
     Option2->setEnabled(resolver_->HasUnresolved());
-    skip = MakePlaced<QCheckBox>(this, "skip", QStringLiteral("Skip Staff Members"), 1440, 2400, 2400, 255);
+    skip = MakePlaced<QCheckBox>(this, "skip", QStringLiteral("Skip Staff Members"), 90, 2580, 2400, 255);
 
     cmdStart = MakeButton(this, "cmdStart", QStringLiteral("Start"));
-    PlaceTwips(cmdStart, 3960, 1860, 1095, 375);
+    PlaceTwips(cmdStart, 3900, 2040, 1200, 375);
     cmdStart->setDefault(true);
     cmdStart->setEnabled(resolver_->Ready());
     cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    PlaceTwips(cmdCancel, 5160, 1860, 1095, 375);
+    PlaceTwips(cmdCancel, 5220, 2040, 1200, 375);
     connect(cmdStart, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdStartClick(); }); });
     // Nothing of the scan is written: the link file and the records stay as
     // they were.
