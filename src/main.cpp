@@ -20,6 +20,7 @@
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
 #include "student/gui/frmComments.h"
+#include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
 
 namespace {
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
         // Shown over the main window, which keeps it in front; the start-up
         // may show it already (a duplicate entry of a batch handed back).
         recordWindow.SetParent(&window);
+        lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
+            varsen::ShowFoundPhotos(w, found, &window);
+        });
         varsen::frmWait wait(&window);
         ws.platform.progress = &wait;
         ws.timers = &window;
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;
+        lookupDialogs.SetPhotoWindow({});
         ws.webPages = nullptr;
         ws.platform.printer = nullptr;
         return code;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <functional>
 #include <memory>
@@ -65,7 +67,9 @@
 #include "student/gui/frmEditBio.h"
 #include "student/gui/frmEditHistory.h"
 #include "student/gui/frmParentContacts.h"
+#include "student/gui/frmPhotos.h"
 #include "student/gui/frmReportOptions.h"
+#include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
 
@@ -92,6 +96,32 @@ protected:
         const QDir folder(QCoreApplication::applicationDirPath() + "/screenshots");
         ASSERT_TRUE(folder.mkpath("."));
         EXPECT_TRUE(window.grab().save(folder.filePath(name + ".png"))) << name.toStdString();
+    }
+
+    // A photo folder of `count` unlinked pictures, generated here, and its
+    // link file; the list the photo window shows of them.
+    std::vector<PhotoListRow> UnlinkedPhotos(int count) {
+        const std::filesystem::path folder = dir.Path() / "photos";
+        std::filesystem::create_directories(folder);
+        std::string links;
+        for (int i = 1; i <= count; ++i) {
+            QImage picture(90, 120, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv((i * 40) % 360, 120, 200));
+            const std::string file = "p" + std::to_string(i) + ".jpg";
+            EXPECT_TRUE(picture.save(QString::fromStdString((folder / file).string()), "JPG"));
+            links += "\"~" + std::to_string(100 + i) + "\",\"" + file +
+                     "\",\"9\",\"Oakley-Fairweather\",\"Josephine" + std::to_string(i) + "\"\r\n";
+        }
+        dir.Write("photos/IDlink.txt", links);
+        ws.settings.Photos = true;
+        ws.settings.PhotoFolder = folder.string() + "/";
+        ws.settings.PhotoLinkFile = ws.settings.PhotoFolder + "IDlink.txt";
+        return UnresolvedPhotos(ws, false).rows;
+    }
+    static void PressOn(QWidget* w) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
     }
 
     // The windows' models live as long as the test.
@@ -206,6 +236,40 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          }},
         {"frmEditBio",
          [&] { return std::make_unique<frmEditBio>(ws, "phone", QPixmap(), "No photo available"); }},
+        {"frmEditBioPhoto",
+         [&] {
+             ws.settings.Photos = true;
+             QPixmap picture(75, 100);
+             picture.fill(Qt::darkCyan);
+             auto window = std::make_unique<frmEditBio>(ws, "", picture, "ann.jpg");
+             window->photo->setPixmap(picture);
+             PressOn(window->photo);
+             window->optIDKid->click();
+             return window;
+         }},
+        {"frmPhotos",
+         [&] {
+             auto window = std::make_unique<frmPhotos>(ws, UnlinkedPhotos(12),
+                                                       ToQt(std::string(kUnlinkedPhotosCaption)));
+             PressOn(window->photo[4]);
+             return window;
+         }},
+        {"frmPhotosDelete",
+         [&] {
+             auto window =
+                 std::make_unique<frmPhotos>(ws, UnlinkedPhotos(3), ToQt(WhichPhotoCaption("Ann Baker")));
+             PressOn(window->photo[0]);
+             window->cmdDeletePhoto->click();
+             return window;
+         }},
+        {"frmResPhotoLinks",
+         [&] {
+             UnlinkedPhotos(1);
+             auto window = std::make_unique<frmResPhotoLinks>(ws);
+             fakes.prompter.answers.push_back(MsgAnswer::Ok);  // no student of that number or name
+             window->cmdStart->click();
+             return window;
+         }},
         {"frmParentContacts",
          [&] {
              for (std::size_t i = 0; i < kDefaultContactTypes.size(); ++i)

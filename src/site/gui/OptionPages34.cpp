@@ -13,6 +13,7 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
+#include "student/gui/frmResPhotoLinks.h"
 
 namespace varsen {
 
@@ -242,10 +243,10 @@ Options4Page::Options4Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     StudentPhotosPath = MakeBox(this, "StudentPhotosPath", 2280, 2040, 6705, 285);
     connect(XRefPath, &QLineEdit::textEdited, this, [this] { NoteEdit(); });
     connect(StudentPhotosPath, &QLineEdit::textEdited, this, [this] { NoteEdit(); });
-    // The photo link resolver is not part of this program yet.
     cmdResPhotoLinks = MakeButton(this, "cmdResPhotoLinks", "Resolve Photo Links");
     PlaceTwips(cmdResPhotoLinks, 2280, 2400, 2040, 375);
-    cmdResPhotoLinks->setEnabled(false);
+    connect(cmdResPhotoLinks, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowResolvePhotoLinks(ws_, window()); }); });
     cmdImportStuID = MakeButton(this, "cmdImportStuID", "Import ID Numbers");
     PlaceTwips(cmdImportStuID, 4440, 2400, 2040, 375);
     connect(cmdImportStuID, &QPushButton::clicked, this,

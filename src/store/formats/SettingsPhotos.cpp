@@ -8,6 +8,7 @@
 #include "base/NumberText.h"
 #include "base/Paths.h"
 #include "base/PhotoExchange.h"
+#include "store/formats/PhotoPublish.h"
 #include "store/formats/SettingsLoader.h"
 #include "store/formats/SettingsState.h"
 #include "store/records/StoreState.h"
@@ -112,7 +113,7 @@ void SettingsLoader::ExchangePhotos() {
     if (!s.Photos || sources_.paths.SharingPath.empty() || !shared.Available())
         return;
 
-    const std::string counterName = "Photos" + sources_.dates.VRSDIR;
+    const std::string counterName = PhotoCounterName(sources_.dates.VRSDIR);
     std::filesystem::path localCounter = ResolveFileName(sources_.paths.WorkingDir, counterName);
     std::error_code ec;
     auto sharedNumber = shared.ReadSharedCounter();
@@ -130,13 +131,8 @@ void SettingsLoader::ExchangePhotos() {
     // file: a copy that fails leaves the counters apart, so the next start
     // tries it again.
     if (*sharedNumber < local) {
-        if (shared.SynchPhotosUp(s.PhotoFolder) != kFileOk || shared.PutLinkFile(LinkFilePath()) != kFileOk)
+        if (PublishPhotoSet(shared, s.PhotoFolder, LinkFilePath(), localCounter, local + 1) != kFileOk)
             return PhotoFailed();
-        ++local;
-        if (shared.WriteSharedCounter(local) != kFileOk ||
-            WriteTextFileAtomic(localCounter, {std::to_string(local)}) != kFileOk) {
-            return PhotoFailed();
-        }
     } else if (*sharedNumber > local) {
         if (shared.SynchPhotosDown(s.PhotoFolder) != kFileOk ||
             shared.GetLinkFile(LinkFilePath()) != kFileOk ||

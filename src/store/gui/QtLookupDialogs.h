@@ -1,6 +1,9 @@
 #pragma once
 // The lookup's dialogs as windows: each call shows its window modally over
 // the window that is active and returns what the user did there.
+#include <functional>
+#include <utility>
+
 #include "base/LookupDialogs.h"
 
 namespace varsen {
@@ -10,6 +13,18 @@ public:
     NameDialogOutcome ShowNameDialog(Workspace& ws, NameDialogModel& model) override;
     SpellingDialogOutcome ShowSpellCheck(Workspace& ws, SpellingDialogModel& model) override;
     DuplicateNamesOutcome ShowDuplicateNames(Workspace& ws, DuplicateNamesModel& model) override;
+
+    // The photo window stands above the lookup; whoever wires the program
+    // hands in what opens it.
+    using PhotoWindowOpener = std::function<void(Workspace&, const FoundPhotos&)>;
+    void SetPhotoWindow(PhotoWindowOpener open) { openPhotos_ = std::move(open); }
+    void ShowFoundPhotos(Workspace& ws, const FoundPhotos& photos) override {
+        if (openPhotos_)
+            openPhotos_(ws, photos);
+    }
+
+private:
+    PhotoWindowOpener openPhotos_;
 };
 
 }  // namespace varsen

@@ -180,6 +180,7 @@ void frmEditBio::BuildControls(const QPixmap& picture, const QString& photoName)
     connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
     connect(cmdDeleteRecord, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdDeleteRecordClick(); }); });
+    BuildPhotoCorrection();
 }
 
 QLineEdit* frmEditBio::Box(BioBox box) const {
@@ -206,6 +207,8 @@ void frmEditBio::Fill() {
 }
 
 bool frmEditBio::eventFilter(QObject* watched, QEvent* event) {
+    if (PhotoCorrectionEvent(watched, event))
+        return true;
     if (event->type() == QEvent::MouseMove) {
         if (watched == Frame1) {
             helpTexts_->Show(QString::fromLatin1(kFrameHelp));

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <map>
 
 #include "student/EditBio.h"
@@ -52,6 +53,13 @@ public:
     QLabel* Label8;
     QLabel* Label11;
     QLabel* photoFileName;
+    QGroupBox* Frame3;
+    QRadioButton* optFindPhoto;
+    QLabel* Label12;
+    QRadioButton* optIDKid;
+    QLabel* Label13;
+    QPushButton* cmdCorrectPhoto;
+    QPushButton* cmdCancelPhoto;
     QPushButton* Command1;
     QPushButton* Command2;
     WarningLabel* warning;
@@ -69,6 +77,11 @@ private:
     void Command1Click();
     void Command3Click();
     void cmdDeleteRecordClick();
+    // The photo correction (frmEditBioPhoto.cpp).
+    void BuildPhotoCorrection();
+    bool PhotoCorrectionEvent(QObject* watched, QEvent* event);
+    void PhotoClick();
+    void cmdCorrectPhotoClick();
 
     Workspace& ws_;
     BioBox startBox_;
