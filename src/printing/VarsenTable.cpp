@@ -186,4 +186,9 @@ void PrintVarsenTable(PagePrinter& page, const VarsenTable& table) {
     printer.EndDocument();
 }
 
+std::string CountStoppedMessage(long stoppedAt) {
+    return "The record " + std::to_string(stoppedAt) +
+           " could not be written. The table counts the records before it only.";
+}
+
 }  // namespace varsen

@@ -49,6 +49,10 @@ struct VarsenTable {
     long stoppedAt = 0;   // the record it stopped at
 };
 
+// What a count that revalidates records says when it stopped at a record it
+// could not write back.
+std::string CountStoppedMessage(long stoppedAt);
+
 // The label of level `level` (1 to 4) for n grades.
 std::string VarsenLevelLabel(const SettingsState& settings, int grades, int level);
 // A grade's name in the heading: " grade" follows a name that begins with a digit.

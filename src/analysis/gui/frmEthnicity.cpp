@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/VarsenTable.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -106,10 +107,7 @@ void frmEthnicity::Build() {
     for (const std::string& line : EthnicityHelpLines(ws_.settings.VarsenTerm))
         ScrollingHelp->addItem(ToQt(line));
     if (scan.writeError != 0)
-        Tell(ws_.platform,
-             "The record " + std::to_string(scan.stoppedAt) +
-                 " could not be written. The table counts the records before it only.",
-             "VRS", MsgIcon::Exclamation);
+        Tell(ws_.platform, CountStoppedMessage(scan.stoppedAt), "VRS", MsgIcon::Exclamation);
 }
 
 void frmEthnicity::Fill() {

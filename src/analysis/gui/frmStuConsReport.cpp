@@ -3,11 +3,11 @@
 #include <QEvent>
 
 #include "base/NetworkTimers.h"
-#include "base/RecordWindow.h"
 #include "platform/Progress.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/records/Names.h"
 
@@ -96,12 +96,7 @@ void frmStuConsReport::StuConsListDblClick(int row) {
     const long n = FindRecordByNameStart(ws_.store.students, ws_.store.RecordCount, RemoveFirstComma(name));
     if (n == 0)
         return;
-    ws_.store.CurrentRecordNumber = n;
-    ws_.store.CurrentStudent = StudentRecord(ws_.store.students.Read(n));
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
+    ShowRecordAt(ws_, n, timers);
 }
 
 void frmStuConsReport::cmdPrintStudConsReportClick() {

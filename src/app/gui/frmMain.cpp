@@ -26,6 +26,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/TimerTicks.h"
+#include "store/ShowRecord.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 #include "store/records/SmallRoutines.h"
@@ -316,11 +317,8 @@ void frmMain::cmdReportClick() {
         return;
     TODAY(ws_.dates, *ws_.platform.clock);
     StampLastActivity(ws_);
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
+    ShowCurrentRecord(ws_, timers);
     StampLastActivity(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
 }
 
 void frmMain::TimeOutsClick() {

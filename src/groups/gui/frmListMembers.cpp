@@ -4,7 +4,6 @@
 
 #include "base/NetworkTimers.h"
 #include "base/NumberText.h"
-#include "base/RecordWindow.h"
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
 #include "groups/GroupEditing.h"
@@ -15,6 +14,7 @@
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/records/Names.h"
 
@@ -309,10 +309,7 @@ void frmListMembers::GridDblClick() {
     }
     ws_.store.CurrentRecordNumber = n;
     ws_.store.CurrentStudent = student;
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
+    ShowCurrentRecord(ws_, timers);
 }
 
 void frmListMembers::ChkWithdrawnClick() {

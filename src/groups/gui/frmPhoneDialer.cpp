@@ -3,11 +3,11 @@
 #include <QShowEvent>
 
 #include "base/NetworkTimers.h"
-#include "base/RecordWindow.h"
 #include "groups/PhoneDialer.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
 
@@ -218,12 +218,7 @@ void frmPhoneDialer::cmdViewRecordClick() {
         return;
     }
     TimerGuard timers(ws_.Timers());
-    ws_.store.CurrentRecordNumber = n;
-    ws_.store.CurrentStudent = StudentRecord(ws_.store.students.Read(n));
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
+    ShowRecordAt(ws_, n, timers);
 }
 
 void frmPhoneDialer::cmdBuildPhoneListClick() {

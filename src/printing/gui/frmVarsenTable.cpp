@@ -9,6 +9,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/VarsenTable.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "store/Workspace.h"
 
@@ -138,10 +139,7 @@ void frmVarsenTable::Build() {
     for (QPushButton* button : {Command1, Command2, Command3})
         button->show();
     if (table_.writeError != 0)
-        Tell(ws_.platform,
-             "The record " + std::to_string(table_.stoppedAt) +
-                 " could not be written. The table counts the records before it only.",
-             "VRS", MsgIcon::Exclamation);
+        Tell(ws_.platform, CountStoppedMessage(table_.stoppedAt), "VRS", MsgIcon::Exclamation);
 }
 
 void frmVarsenTable::Fill() {

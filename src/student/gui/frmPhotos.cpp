@@ -9,6 +9,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/Names.h"
@@ -268,10 +269,7 @@ void frmPhotos::GoToRecord(int slot) {
     } else if (!FindStudentByName(ws_, NameToFirstLast(PhotoSlotName(*row))).found) {
         return;
     }
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
+    ShowCurrentRecord(ws_, timers);
 }
 
 void frmPhotos::cmdDeletePhotoClick() {

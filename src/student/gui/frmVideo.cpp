@@ -19,6 +19,7 @@
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "student/RecordViewHelp.h"
@@ -603,10 +604,7 @@ void frmVideo::Command6Click() {
     TimerGuard timers(ws_.Timers());
     if (!AskForStudent(ws_, std::string(kViewStudentTitle)).found)
         return;
-    RecordWindow& window = ws_.StudentWindow();
-    window.Video(ws_);
-    if (window.RecordWindowShown())
-        timers.HandOver();
+    ShowCurrentRecord(ws_, timers);
 }
 
 void frmVideo::chkShowAllClick() {
