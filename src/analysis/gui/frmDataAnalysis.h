@@ -1,9 +1,8 @@
 #pragma once
 // The analysis window: a tab strip of nine reports, the date range and the
-// grades on the left, the frame of the chosen report on the right. This
-// build has the event reports (tab 3), the direct assignments (tab 6), the
-// student/consequence report (tab 7) and the student summaries (tab 8); the
-// tabs of the other reports are shown and disabled.
+// grades on the left, the frame of the chosen report on the right. The
+// staff member report (tab 1), the rank order (tab 2) and the frequent
+// infractions (tab 5) are not built yet: their tabs are shown and disabled.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
