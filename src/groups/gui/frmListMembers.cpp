@@ -10,6 +10,7 @@
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
+#include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
@@ -121,9 +122,13 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
 
     // The side actions come with their own windows; until then they stand
     // here disabled.
-    for (QPushButton* later : {Command1, cmdRemove, cmdRemoveAll, cmdAutoFlag, Command3, Command2,
-                               cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
+    for (QPushButton* later : {Command1, cmdRemove, cmdRemoveAll, cmdAutoFlag, Command2, cmdSummeries,
+                               cmdExport, cmdPhoneDialer, cmdPhotos})
         later->setEnabled(false);
+
+    // List prints the members; held with Shift or Alt it exports them.
+    ConnectReleaseActions(
+        Command3, [this] { ListRelease(false); }, [this] { ListRelease(true); });
 
     connect(gridMembers, &GridAdapter::Click, this, [this] { RunGuarded([this] { GridClick(); }); });
     connect(gridMembers, &GridAdapter::DblClick, this, [this] { RunGuarded([this] { GridDblClick(); }); });

@@ -93,6 +93,9 @@ private:
     void GridClick();
     void GridDblClick();
     void ChkWithdrawnClick();
+    // The List button (frmListMembersList.cpp): prints the list, or with
+    // Shift or Alt held exports it.
+    void ListRelease(bool hidden);
 
     Workspace& ws_;
     RequestSource source_;
