@@ -20,11 +20,6 @@ public:
     virtual bool HTML(Workspace&, const std::string& /*name*/, const std::vector<std::string>& /*body*/) {
         return false;
     }
-    // Turns the exported list `listFile` (a file name in the web folder,
-    // "flag." + expiry code + title + ".txt") into the page of the same name
-    // ending ".htm" through the template "flag.txt", and removes the list
-    // file. The template itself is no list. Returns whether a page was made.
-    virtual bool ListPage(Workspace&, const std::string& /*listFile*/) { return false; }
 };
 
 }  // namespace varsen

@@ -47,8 +47,9 @@ TEST_F(frmListMembersListTest, ListPrintsOneListPerRollAndGivesTheWindowItsCapti
 
     Release(members->Command3);
     EXPECT_EQ(fakes.printer.documentsEnded, 2);
-    EXPECT_TRUE(Printed("Roll list for: abc"));
-    EXPECT_TRUE(Printed("Roll list for: def"));
+    // The roll cell holds the staff code as the staff table keeps it.
+    EXPECT_TRUE(Printed("Roll list for: abc "));
+    EXPECT_TRUE(Printed("Roll list for: def "));
     EXPECT_TRUE(Printed("Baker, Ann"));
     EXPECT_TRUE(Printed("Roll"));
     EXPECT_EQ(members->windowTitle(), "All Roll Groups");

@@ -93,8 +93,8 @@ private:
     void GridClick();
     void GridDblClick();
     void ChkWithdrawnClick();
-    // The List button (frmListMembersList.cpp): prints the list, or with
-    // Shift or Alt held exports it.
+    // The List button (frmListMembersList.cpp) prints the list; `hidden`
+    // is the press with Shift or Alt held.
     void ListRelease(bool hidden);
 
     Workspace& ws_;

@@ -1,5 +1,4 @@
-// The member list's List button: the printed list, and with Shift or Alt
-// held the export of the list.
+// The member list's List button: the printed list.
 #include "base/NumberText.h"
 #include "groups/GroupListPrint.h"
 #include "groups/gui/frmListMembers.h"
@@ -31,16 +30,16 @@ void frmListMembers::ListRelease(bool hidden) {
         Tell(ws_.platform, "There are no members in this group.", "STOP", MsgIcon::Critical);
         return;
     }
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    const bool allRolls = request && request->kind == ListKind::AllRolls;
-    const ListSplit split =
-        chkAll->isChecked() ? (allRolls ? ListSplit::ByRoll : ListSplit::ByAdvisor) : ListSplit::None;
+    // Held with Shift or Alt the button exports; the list export is not
+    // offered here yet, so that press does nothing.
     if (hidden)
         return;
 
     PrintSurface* printer = ws_.platform.printer;
     if (!printer)
         return;
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    const bool allRolls = request && request->kind == ListKind::AllRolls;
     GroupListPrintout list;
     list.caption = FromQt(windowTitle());
     list.today = ws_.dates.dt;
@@ -48,7 +47,8 @@ void frmListMembers::ListRelease(bool hidden) {
     list.ticked = {Check1->isChecked(), Check8->isChecked(),  Check2->isChecked(),
                    Check3->isChecked(), Check4->isChecked(),  Check5->isChecked(),
                    Check6->isChecked(), Check10->isChecked(), Check7->isChecked()};
-    list.split = split;
+    list.split =
+        chkAll->isChecked() ? (allRolls ? ListSplit::ByRoll : ListSplit::ByAdvisor) : ListSplit::None;
     list.rating = FromQt(Label4->text());
 
     // The window carries each separate list's title while it prints, and
