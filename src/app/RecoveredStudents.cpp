@@ -1,6 +1,5 @@
 #include "app/RecoveredStudents.h"
 
-#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -13,6 +12,7 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/CsvFields.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
@@ -23,29 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The comma-delimited items of a small settings file, as its writer puts
-// them: an item may stand between double quotes, blanks around it are not
-// part of it, and a line end ends an item as a comma does.
+// The comma-delimited items of a small settings file; a line end ends an
+// item as a comma does.
 std::vector<std::string> CommaItems(const std::vector<std::string>& lines) {
     std::vector<std::string> items;
     for (const std::string& line : lines) {
-        std::size_t at = 0;
-        do {
-            while (at < line.size() && line[at] == ' ')
-                ++at;
-            std::string item;
-            if (at < line.size() && line[at] == '"') {
-                const std::size_t close = line.find('"', at + 1);
-                item = line.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-                at = close == std::string::npos ? line.size() : close + 1;
-                at = std::min(line.find(',', at), line.size());
-            } else {
-                const std::size_t comma = std::min(line.find(',', at), line.size());
-                item = TrimBlanks(std::string_view(line).substr(at, comma - at));
-                at = comma;
-            }
+        for (std::string& item : ReadCsvLine(line))
             items.push_back(std::move(item));
-        } while (at++ < line.size());
     }
     return items;
 }

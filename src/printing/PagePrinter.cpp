@@ -108,12 +108,12 @@ void PagePrinter::BeginSlipPage() {
     settings_.BodyFontSize = kSlipBodySize;
 }
 
-void PagePrinter::PrintPageFooter(int page, bool lastPage) {
+void PagePrinter::PrintPageFooter(int page, bool lastPage, int nameX) {
     printer_.SetBold(false);
     const int ruleY = settings_.PageBottom - kFooterRuleAbove;
     printer_.SetPosition(printer_.X(), ruleY);
     printer_.Line(printer_.X(), ruleY, settings_.PageWidth, ruleY);
-    printer_.SetPosition(0, settings_.PageBottom + kFooterTextBelow);
+    printer_.SetPosition(nameX, settings_.PageBottom + kFooterTextBelow);
     PrintText(settings_.SchoolName);
     if (page > 0)
         PrintRightAligned("page " + NumberText(page));

@@ -68,8 +68,9 @@ public:
     // itself is left to the caller.
     void BeginSlipPage();
     // Rule, school name and (for a page above 0) "page  N" right-aligned on
-    // the name's line; then EndPageOrDoc(lastPage).
-    void PrintPageFooter(int page, bool lastPage);
+    // the name's line; then EndPageOrDoc(lastPage). The rule starts at the
+    // current x, the school name at `nameX`.
+    void PrintPageFooter(int page, bool lastPage, int nameX = 0);
     // The last page ends the document; any other starts a new page, begun as
     // PrintTopMargin begins one.
     void EndPageOrDoc(bool lastPage);

@@ -11,7 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/StuConsFrame.h"
+#include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
+#include "analysis/gui/frmEthnicity.h"
+#include "analysis/gui/frmStuConsReport.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmDiagnostics.h"
 #include "app/gui/frmMain.h"
@@ -26,8 +30,10 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
+#include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
@@ -50,6 +56,7 @@
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmShortName.h"
 #include "store/gui/frmSpellCheck.h"
+#include "store/records/DayCode.h"
 #include "student/gui/frmAddStudent.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmContactHome.h"
@@ -451,6 +458,55 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkDataHelp->click();
              return window;
          }},
+        {"frmDataAnalysisConsequences",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kConsequenceReportTab);
+             window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmAdminReport",
+         [&] {
+             AdminReportRequest request;
+             request.range = {"K12345678", 1, DecodeDayNumber(ws.dates.dj), false};
+             request.from = "08-01-08";
+             request.to = ws.dates.dt;
+             ws.settings.GradeSpan = "K123456789";
+             return std::make_unique<frmAdminReport>(ws, request);
+         }},
+        {"frmStuConsReport",
+         [&] {
+             auto window = std::make_unique<frmStuConsReport>(ws, [] { return ConsequencePrintout{}; });
+             window->Run(
+                 {ws.settings.GradeSpan, "1234567", ConsequenceCount::Both, 1, DecodeDayNumber(ws.dates.dj)},
+                 true, {"Stage 1", "Stage 2", "Stage 3"});
+             return window;
+         }},
+        {"frmDataAnalysisEthnic",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kEthnicReportsTab);
+             return window;
+         }},
+        {"frmEthnicity",
+         [&] {
+             ws.settings.SchoolName = "Lakeside Middle School";
+             // Codes and levels enough for marks in every colour.
+             const std::vector<std::pair<const char*, const char*>> looks{
+                 {"HI", "??????"}, {"HI", "+?????"}, {"AS", "??????"}, {"WH", "??????"}, {"WH", "??????"}};
+             for (long n = 1; n <= ws.store.RecordCount; ++n) {
+                 StudentRecord student(ws.store.students.Read(n));
+                 const auto& look = looks[static_cast<std::size_t>(n - 1) % looks.size()];
+                 student.SetEthnicCode(look.first);
+                 student.SetFlags(look.second);
+                 ws.store.students.Write(n, student.Bytes());
+             }
+             auto window = std::make_unique<frmEthnicity>(ws, EthnicMode::Ethnic);
+             window->Build();
+             return window;
+         }},
         {"frmFlags", [&] { return std::make_unique<frmFlags>(ws); }},
         {"frmListMembers",
          [&] {
@@ -459,6 +515,28 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              for (const StaffRow& row : ws.staff.rows)
                  request.staffCodes.push_back(row.code);
              auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
+             return window;
+         }},
+        {"frmCSV", [&] { return std::make_unique<frmCSV>(ws, "Advisor Group: jone"); }},
+        {"frmCSVWeb",
+         [&] {
+             ws.paths.WebPath = (dir / "web").string() + "/";
+             auto window = std::make_unique<frmCSV>(ws, "Current status: Detention");
+             window->optHTML->click();
+             return window;
+         }},
+        {"frmPhoneDialer",
+         [&] {
+             // A built list, a line clicked: the Remove button names the student.
+             std::vector<MemberRow> rows(2);
+             rows[0].cells[1] = "Baker, Ann";
+             rows[0].cells[3] = "1001      ";
+             rows[1].cells[1] = "Oppenheimer, Alexandra";
+             rows[1].cells[3] = "1002      ";
+             auto window = std::make_unique<frmPhoneDialer>(ws, rows, "Roll Group: abc");
+             window->cmdViewPhoneList->click();
+             window->PhoneList->setCurrentRow(1);
+             window->PhoneListClick();
              return window;
          }},
     };

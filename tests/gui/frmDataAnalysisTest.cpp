@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "analysis/gui/frmDataAnalysis.h"
+#include "analysis/gui/frmEthnicity.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {
@@ -100,6 +101,37 @@ TEST_F(frmDataAnalysisTest, DaysAndTypedDatesFillTheRange) {
     window.cmdViewInfractionList->click();
     EXPECT_EQ(window.sortedStaffList->count(), 0);
     EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+}
+
+TEST_F(frmDataAnalysisTest, EthnicTabsSetUpTheirFrameAndViewDataOpensOneCountedWindow) {
+    ws.settings.SchoolName = "Lake";
+    frmDataAnalysis window(ws);
+    window.show();
+    EthnicityFrame* frame = window.frameEthnicity;
+    window.DataTabStrip->setCurrentIndex(kGroupReportsTab - 1);
+    EXPECT_EQ(frame->title(), "Disproportionality");
+    EXPECT_EQ(frame->Frame7->title(), "View based on:");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(window.frameRange->isVisible());
+    EXPECT_TRUE(window.frameGradeIncludes->isVisible());
+    window.DataTabStrip->setCurrentIndex(kEthnicReportsTab - 1);
+    EXPECT_EQ(window.windowTitle(), "VRS Data Analysis - Ethnic Reports");
+    EXPECT_EQ(frame->title(), "Ethnicity and Disproportionality");
+    EXPECT_EQ(frame->Frame7->title(), "View report on Ethnicity and:");
+    EXPECT_FALSE(frame->optEthInfractions->isEnabled());
+
+    // The count writes records back: the timers stop for it and run again after.
+    timers.calls.clear();
+    frame->Command7->click();
+    frmEthnicity* opened = frame->OpenWindow();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(timers.calls.starts_with("stop ") && timers.calls.ends_with("start ")) << timers.calls;
+    EXPECT_EQ(opened->windowTitle(), "Ethnicity and Disproportionallity at Lake");
+    EXPECT_EQ(opened->CountAll[2]->text(), "1");  // the totals row under one code
+    EXPECT_EQ(opened->ScrollingHelp->count(), 19);
+    frame->Command7->click();  // nothing while it is open
+    EXPECT_EQ(frame->OpenWindow(), opened);
+    opened->close();
 }
 
 }  // namespace

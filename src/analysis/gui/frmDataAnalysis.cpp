@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 
 #include "analysis/AnalysisRules.h"
+#include "analysis/gui/AdminAssignFrame.h"
+#include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
@@ -68,7 +70,8 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
-    return tab == kEventReportsTab || tab == kStudentSummariesTab;
+    return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
+           tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab;
 }
 
 }  // namespace
@@ -96,6 +99,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     BuildRange();
     BuildGrades();
     BuildEventFrame();
+    frameEthnicity = new EthnicityFrame(ws_, this);
+    PlaceTwips(frameEthnicity, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStudentSummery =
         MakePlaced<QGroupBox>(this, "frameStudentSummery", "", kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     cmdEnterStudent = MakeButton(frameStudentSummery, "cmdEnterStudent", "Enter a Student");
@@ -103,6 +108,10 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     connect(cmdEnterStudent, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdEnterStudentClick(); }); });
     BuildHelp();
+    frameAdminAssign = new AdminAssignFrame(*this, ws_);
+    PlaceTwips(frameAdminAssign, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    frameStuConsReport = new StuConsFrame(*this, ws_);
+    PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -282,6 +291,17 @@ void frmDataAnalysis::SelectTab(int tab) {
     frameStudentSummery->setVisible(tab == kStudentSummariesTab);
     frameGradeIncludes->setVisible(tab != 1 && tab != kStudentSummariesTab);
     DataFrame2->setVisible(tab == kEventReportsTab);
+    frameAdminAssign->setVisible(tab == kAdminReportsTab);
+    frameStuConsReport->setVisible(tab == kConsequenceReportTab);
+    if (tab == kConsequenceReportTab)
+        frameStuConsReport->FillConsequenceBoxes();
+    frameEthnicity->setVisible(tab == kEthnicReportsTab || tab == kGroupReportsTab);
+    // The ethnicity report counts the whole student body: no date range.
+    frameRange->setVisible(tab != kEthnicReportsTab && tab != kGroupReportsTab);
+    if (tab == kEthnicReportsTab)
+        frameEthnicity->ShowEthnicIntro();
+    if (tab == kGroupReportsTab)
+        frameEthnicity->ShowGroupIntro();
     if (tab == 1)
         SetDefaultDateRange();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The analysis window: a tab strip of nine reports, the date range and the
 // grades on the left, the frame of the chosen report on the right. This
-// build has the event reports (tab 3) and the student summaries (tab 8); the
+// build has the event reports (tab 3), the direct assignments (tab 6), the
+// student/consequence report (tab 7) and the student summaries (tab 8); the
 // tabs of the other reports are shown and disabled.
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,15 +16,20 @@
 #include <array>
 
 #include "analysis/EventReports.h"
+#include "analysis/gui/EthnicityFrame.h"
 
 namespace varsen {
 
 struct Workspace;
 class HelpTexts;
+class AdminAssignFrame;
+class StuConsFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
 inline constexpr int kStudentSummariesTab = 8;
+inline constexpr int kAdminReportsTab = 6;
+inline constexpr int kConsequenceReportTab = 7;
 inline constexpr const char* kAnalysisCaption = "VRS Data Analysis";
 
 class frmDataAnalysis : public QWidget {
@@ -55,10 +61,13 @@ public:
     QPushButton* cmdPrintBoth;
     QPushButton* cmdPrintInfractions;
     QLabel* InfractionTotal;
+    EthnicityFrame* frameEthnicity;
     QGroupBox* frameStudentSummery;
     QPushButton* cmdEnterStudent;
     QCheckBox* chkDataHelp;
     QLabel* help;
+    AdminAssignFrame* frameAdminAssign = nullptr;
+    StuConsFrame* frameStuConsReport = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();

@@ -1,7 +1,9 @@
 #include "store/formats/Exceptions.h"
 
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/formats/CsvFields.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 
@@ -9,77 +11,35 @@ namespace varsen {
 
 namespace {
 
-constexpr char kSeparator = ',';
-constexpr char kQuote = '"';
 // The pruning keeps this many days of lines before today.
 constexpr int kKeptDays = 7;
 // Before this code the year is too young for anything to be a week old.
 constexpr std::string_view kFirstPrunedAfter = "AJ";
 
-// A field holding the separator or a quote goes between quotes, its quotes
-// doubled; the old comma-field reader takes a quoted field whole.
-std::string QuotedField(std::string_view field) {
-    if (field.find(kSeparator) == std::string_view::npos && field.find(kQuote) == std::string_view::npos)
-        return std::string(field);
-    std::string out(1, kQuote);
-    for (char c : field) {
-        if (c == kQuote)
-            out += kQuote;
-        out += c;
-    }
-    out += kQuote;
-    return out;
-}
-
-// Reads one field from `pos`; `last` lets an unquoted field run to the end of
-// the line. Leaves `pos` after the separator that ends the field.
-std::string NextField(std::string_view line, std::size_t& pos, bool last) {
-    while (pos < line.size() && line[pos] == ' ')
-        ++pos;
-    std::string value;
-    if (pos < line.size() && line[pos] == kQuote) {
-        ++pos;
-        while (pos < line.size()) {
-            if (line[pos] == kQuote) {
-                if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
-                    value += kQuote;
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
-                break;
-            }
-            value += line[pos++];
-        }
-        // Anything between the closing quote and the separator is dropped.
-        std::size_t sep = line.find(kSeparator, pos);
-        pos = sep == std::string_view::npos ? line.size() : sep + 1;
-        return TrimBlanks(value);
-    }
-    std::size_t sep = last ? std::string_view::npos : line.find(kSeparator, pos);
-    std::size_t end = sep == std::string_view::npos ? line.size() : sep;
-    value = std::string(line.substr(pos, end - pos));
-    pos = sep == std::string_view::npos ? line.size() : sep + 1;
-    return TrimBlanks(value);
+// The name, last on the line: older lines wrote a comma in a name unquoted,
+// so an unquoted last field runs to the end of the line.
+std::string LastField(std::string_view line, std::size_t pos) {
+    if (pos == std::string_view::npos)
+        return {};
+    const std::string rest = TrimBlanks(line.substr(pos));
+    if (rest.empty() || rest.front() != '"')
+        return rest;
+    std::size_t from = 0;
+    return NextCsvField(rest, from);
 }
 
 }  // namespace
 
 std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record) {
-    std::string line(dayCode);
-    line += kSeparator;
-    line += QuotedField(record.StudentNumber());
-    line += kSeparator;
-    line += QuotedField(record.StudentName());
-    return line;
+    return CsvLine({std::string(dayCode), record.StudentNumber(), record.StudentName()});
 }
 
 ExceptionLine ParseExceptionLine(std::string_view line) {
     ExceptionLine fields;
     std::size_t pos = 0;
-    fields.dayCode = NextField(line, pos, false);
-    fields.number = NextField(line, pos, false);
-    fields.name = NextField(line, pos, true);
+    fields.dayCode = TrimBlanks(NextCsvField(line, pos));
+    fields.number = TrimBlanks(NextCsvField(line, pos));
+    fields.name = TrimBlanks(LastField(line, pos));
     return fields;
 }
 

@@ -313,6 +313,18 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input, year
     return TryConvertDateCode(dates, input, today).value_or(std::string{});
 }
 
+std::optional<int> LastDayNumber(const DateState& dates, year_month_day today) {
+    auto start = StartOf(dates);
+    if (!start)
+        return std::nullopt;
+    auto first = SchoolYearFirst(dates, *start, today);
+    if (!first)
+        return std::nullopt;
+    const sys_days startDay{*first / start->month / start->day};
+    const sys_days nextStart{(*first + years{1}) / start->month / start->day};
+    return static_cast<int>((nextStart - startDay).count());
+}
+
 std::string StartDateText(const year_month_day& date) {
     const unsigned m = static_cast<unsigned>(date.month());
     std::string text(kMonthNames[(m >= 1 && m <= 12 ? m : 1) - 1].substr(0, 3));

@@ -62,6 +62,11 @@ std::optional<std::string> TryConvertDateCode(const DateState& dates, std::strin
 std::string ConvertDateCode(const DateState& dates, std::string_view input,
                             std::chrono::year_month_day today);
 
+// The day number of the last day of the school year the codes count in (the
+// day before the next start): 365, or 366 when the year holds 29 February.
+// nullopt when StartUpDate or the archive label cannot be read.
+std::optional<int> LastDayNumber(const DateState& dates, std::chrono::year_month_day today);
+
 // A date typed into a window's date box, read the one way every typed date
 // is read: its month and day (the year typed, if any, plays no part) placed
 // in the school year the day codes count in, as TryConvertDateCode places it.

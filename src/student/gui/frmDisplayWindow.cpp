@@ -1,13 +1,14 @@
 #include "student/gui/frmDisplayWindow.h"
 
 #include <QEvent>
-#include <QImage>
 
 #include "platform/PrintSurface.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "platform/gui/WindowPicture.h"
+#include "printing/WindowPrint.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -158,19 +159,8 @@ void frmDisplayWindow::cmdPrintClick() {
     cmdPrint->hide();
     cmdClose->hide();
 
-    if (printer) {
-        const QImage picture = grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        PrintImage image;
-        image.width = picture.width();
-        image.height = picture.height();
-        image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-        for (int y = 0; y < image.height; ++y) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
-            image.pixels.insert(image.pixels.end(), line, line + image.width);
-        }
-        printer->PaintImage(image, 0, 0, ToTwips(image.width), ToTwips(image.height));
-        printer->EndDocument();
-    }
+    if (printer)
+        PrintWindowPicture(*printer, WindowPicture(*this));
 
     chkhelp->show();
     help->setVisible(chkhelp->isChecked());

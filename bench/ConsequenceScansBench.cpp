@@ -1,0 +1,60 @@
+// The direct assignments scan and the student/consequence scan of the
+// analysis window over the generated school of 3,000 students, the whole
+// year and every grade. Read them as ratios to BM_PhysicalRead of the same
+// run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "analysis/AdminReport.h"
+#include "analysis/ConsequenceReport.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+struct OpenSchool {
+    test::TempDir copy;
+    test::FakePlatform fakes;
+    Workspace ws;
+    bool ok = false;
+    OpenSchool() {
+        const bench::BenchSchool& school = bench::SharedSchool();
+        bench::CopySchoolFiles(school, copy.Path());
+        bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
+        ws.platform.progress = nullptr;
+        ok = ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) == 0 &&
+             ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) == 0;
+        ws.store.RecordCount = school.built.RecordCount;
+    }
+};
+
+constexpr int kWholeYear = 365;
+
+void BM_DirectAssignmentsScan(benchmark::State& state) {
+    OpenSchool school;
+    if (!school.ok) {
+        state.SkipWithError("cannot open the school's files");
+        return;
+    }
+    const AdminScanRange range{"K123456789ABC", 1, kWholeYear, true};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanDirectAssignments(school.ws, range).AdminCounter);
+}
+BENCHMARK(BM_DirectAssignmentsScan)->Unit(benchmark::kMillisecond);
+
+void BM_StudentConsequenceScan(benchmark::State& state) {
+    OpenSchool school;
+    if (!school.ok) {
+        state.SkipWithError("cannot open the school's files");
+        return;
+    }
+    const ConsequenceScan scan{"K123456789ABC", std::string(kConsequenceBoxCodes), ConsequenceCount::Both, 1,
+                               kWholeYear};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanConsequenceCounts(school.ws, scan, nullptr).size());
+}
+BENCHMARK(BM_StudentConsequenceScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,37 @@
+// The ethnicity report's count over the generated school of 3,000 students:
+// every record revalidated, written back and counted by its level. Read it
+// as a ratio to BM_PhysicalRead of the same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "analysis/Ethnicity.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+void BM_EthnicityScan(benchmark::State& state) {
+    const bench::BenchSchool& school = bench::SharedSchool();
+    test::TempDir copy;
+    bench::CopySchoolFiles(school, copy.Path());
+    bench::SyncFiles(copy.Path());
+    test::FakePlatform fakes;
+    Workspace ws;
+    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
+    ws.platform.progress = nullptr;
+    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
+        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0) {
+        state.SkipWithError("cannot open the school's files");
+        return;
+    }
+    ws.store.RecordCount = school.built.RecordCount;
+    for (auto _ : state) {
+        const EthnicityScan scan = ScanEthnicity(ws, EthnicMode::Ethnic);
+        benchmark::DoNotOptimize(scan.table.Block(0).total);
+    }
+}
+BENCHMARK(BM_EthnicityScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

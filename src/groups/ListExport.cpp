@@ -1,0 +1,158 @@
+#include "groups/ListExport.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "store/Workspace.h"
+#include "store/records/DayCode.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMissingNameTitle = "Missing File Name";
+constexpr std::string_view kMissingNamePrompt = "Please enter a file name.";
+constexpr std::string_view kWebListPrefix = "flag.";
+constexpr std::string_view kWebListExtension = ".txt";
+constexpr std::string_view kWebPageExtension = ".htm";
+constexpr std::string_view kCsvExtension = ".csv";
+// The analysis window's title up to the report's name ("VRS Data Analysis ").
+constexpr std::size_t kAnalysisTitlePrefix = 18;
+constexpr std::string_view kStageListPrefix = "Currentstatus-";
+// More days than any school year holds; a longer number typed is held here.
+constexpr int kMostDays = 1000;
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+void RemoveAll(std::string& text, std::string_view characters) {
+    std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
+}
+
+// The number a box's text begins with, as the old number reading took it:
+// blanks skipped, a sign, digits; 0 when it begins with none.
+int LeadingNumber(std::string_view text) {
+    const std::string trimmed = TrimBlanks(text);
+    std::string_view digits(trimmed);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    long long value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    value = std::min<long long>(value, kMostDays);
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The earlier pages of the web list `safeName`: "flag.", any two-character
+// expiry code, exactly that name, ".htm". The folder is read and each name
+// compared, so that nothing typed ever becomes a wildcard.
+void RemoveEarlierPages(const fs::path& webFolder, const std::string& safeName) {
+    const std::string prefix = LowerAscii(kWebListPrefix);
+    const std::string suffix = LowerAscii(safeName + std::string(kWebPageExtension));
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(webFolder, ec)) {
+        const std::string name = LowerAscii(entry.path().filename().string());
+        if (name.size() == prefix.size() + 2 + suffix.size() && name.starts_with(prefix) &&
+            name.ends_with(suffix) && entry.is_regular_file(ec))
+            RemoveFile(entry.path());
+    }
+}
+
+}  // namespace
+
+std::string ProposeExportName(std::string_view caption) {
+    std::string text(caption);
+    if (text.find('-') == 1)
+        text.erase(0, 2);
+    ReplaceAll(text, ": ", "-");
+    RemoveAll(text, "?*");
+    while (!text.empty() && text.front() == '-') {
+        text.erase(0, 1);
+        text = TrimLeft(text);
+    }
+    RemoveAll(text, " ");
+    if (text.starts_with(kStageListPrefix))
+        text.erase(0, kStageListPrefix.size());
+    return text;
+}
+
+std::string ExportCaptionOfAnalysis(std::string_view analysisTitle) {
+    return std::string(analysisTitle.substr(std::min(analysisTitle.size(), kAnalysisTitlePrefix)));
+}
+
+std::optional<int> StoredDeleteDays(const fs::path& workingDir) {
+    const auto lines = ReadTextLines(ResolveFileName(workingDir, kWebDeleteDaysFile));
+    if (!lines || lines->empty())
+        return std::nullopt;
+    const int days = LeadingNumber(lines->front());
+    if (days <= 0)
+        return std::nullopt;
+    return days;
+}
+
+std::string WebListExpiryCode(const DateState& dates, std::chrono::year_month_day today, int days) {
+    if (days <= 0)
+        return std::string(kNeverExpires);
+    const int lastDay = LastDayNumber(dates, today).value_or(365);
+    return EncodeDayNumber(std::min(DecodeDayNumber(dates.dj) + days, lastDay));
+}
+
+ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
+    ListExportSave result;
+    result.name = form.name;
+    // The name as a file name: a colon would name a drive where the
+    // lists are read, so it becomes "-" as it always did.
+    auto fileName = [](std::string name) {
+        ReplaceAll(name, ":", "-");
+        return SafeName(name);
+    };
+    while (result.name.empty() || !fileName(result.name)) {
+        const std::optional<std::string> answer = AskText(
+            ws.platform, {std::string(kMissingNamePrompt), std::string(kMissingNameTitle), "", false});
+        if (!answer)
+            return result;
+        result.name = answer->substr(0, answer->find('.'));
+    }
+    const std::string safeName = *fileName(result.name);
+
+    std::optional<fs::path> path;
+    if (form.kind == ListExportKind::Csv) {
+        path = JoinInside(form.folder, safeName + std::string(kCsvExtension));
+        if (!path)
+            return result;
+        std::error_code ec;
+        if (fs::exists(*path, ec)) {
+            const MessageRequest question{"file " + path->string() + " exists. Replace existing file?",
+                                          "Overwrite file?", MsgButtons::YesNo, MsgIcon::None, 0};
+            if (Ask(ws.platform, question) != MsgAnswer::Yes)
+                return result;
+        }
+    } else {
+        if (TrimBlanks(ws.paths.WebPath).empty())
+            return result;
+        const fs::path webFolder(ws.paths.WebPath);
+        const int days = LeadingNumber(form.deleteDays);
+        const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+        const std::string code = WebListExpiryCode(ws.dates, today, days);
+        // Only the number of days of a list that expires is remembered; a
+        // failed rewrite only loses that suggestion for the next list.
+        if (days > 0)
+            WriteTextFileAtomic(ResolveFileName(ws.paths.WorkingDir, kWebDeleteDaysFile),
+                                {std::to_string(days)});
+        RemoveEarlierPages(webFolder, safeName);
+        path = JoinInside(webFolder,
+                          std::string(kWebListPrefix) + code + safeName + std::string(kWebListExtension));
+        if (!path)
+            return result;
+    }
+    result.path = *path;
+    return result;
+}
+
+}  // namespace varsen

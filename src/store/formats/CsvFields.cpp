@@ -1,0 +1,79 @@
+#include "store/formats/CsvFields.h"
+
+#include "base/Text.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr char kSeparator = ',';
+constexpr char kQuote = '"';
+constexpr auto kEnded = std::string_view::npos;
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    if (text.find(kSeparator) == std::string_view::npos && text.find(kQuote) == std::string_view::npos)
+        return std::string(text);
+    std::string out(1, kQuote);
+    for (char c : text) {
+        if (c == kQuote)
+            out += kQuote;
+        out += c;
+    }
+    out += kQuote;
+    return out;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += kSeparator;
+        line += CsvField(fields[i]);
+    }
+    return line;
+}
+
+std::string NextCsvField(std::string_view line, std::size_t& pos) {
+    if (pos == kEnded || pos > line.size()) {
+        pos = kEnded;
+        return {};
+    }
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    std::string value;
+    std::size_t sep = kEnded;
+    if (pos < line.size() && line[pos] == kQuote) {
+        ++pos;
+        while (pos < line.size()) {
+            if (line[pos] == kQuote) {
+                if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
+                    value += kQuote;
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                break;
+            }
+            value += line[pos++];
+        }
+        sep = line.find(kSeparator, pos);
+    } else {
+        sep = line.find(kSeparator, pos);
+        value = TrimBlanks(line.substr(pos, sep == kEnded ? kEnded : sep - pos));
+    }
+    pos = sep == kEnded ? kEnded : sep + 1;
+    return value;
+}
+
+std::vector<std::string> ReadCsvLine(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    do {
+        fields.push_back(NextCsvField(line, pos));
+    } while (pos != kEnded);
+    return fields;
+}
+
+}  // namespace varsen
