@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
+#include <filesystem>
 
 #include "entry/EncoderFixture.h"
+#include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
 
@@ -60,6 +63,39 @@ TEST_F(frmListMembersListTest, ListPrintsOneListPerRollAndGivesTheWindowItsCapti
     Release(members->Command3);
     EXPECT_EQ(fakes.printer.documentsEnded, 1);
     EXPECT_TRUE(Printed("All Roll Groups"));
+}
+
+TEST_F(frmListMembersListTest, ListWithShiftExportsOneCsvFilePerRollThroughTheExportDialog) {
+    frmFlags groups(ws);
+    groups.show();
+    groups.optAllRoll->click();
+    groups.cmdView->click();
+    frmListMembers* members = groups.MemberWindow();
+    ASSERT_TRUE(members);
+    ASSERT_FALSE(members->Check3->isChecked());
+
+    // The export dialog: Save with the name it proposes, in the working folder.
+    QTimer save;
+    QObject::connect(&save, &QTimer::timeout, [&save] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<frmCSV*>(window);
+            if (dialog && dialog->isVisible()) {
+                save.stop();
+                dialog->cmdSave->click();
+            }
+        }
+    });
+    save.start(10);
+    fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Ok};  // no headings; the success notice
+    Release(members->Command3, Qt::ShiftModifier);
+    EXPECT_EQ(fakes.printer.documentsEnded, 0);
+    EXPECT_TRUE(members->Check3->isChecked());  // the roll column goes with a roll export
+    const std::filesystem::path folder = ws.paths.WorkingDir;
+    EXPECT_FALSE(std::filesystem::exists(folder / "AllRollGroups.csv"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "AllRollGroups-abc.csv"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "AllRollGroups-def.csv"));
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].title, "Export Successful");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The member list's List button: the printed list.
+// The member list's List button: the printed list, and with Shift or Alt
+// held its export.
 #include "base/NumberText.h"
+#include "groups/GroupListExport.h"
 #include "groups/GroupListPrint.h"
+#include "groups/gui/frmCSV.h"
 #include "groups/gui/frmListMembers.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/QtText.h"
@@ -30,25 +33,39 @@ void frmListMembers::ListRelease(bool hidden) {
         Tell(ws_.platform, "There are no members in this group.", "STOP", MsgIcon::Critical);
         return;
     }
-    // Held with Shift or Alt the button exports; the list export is not
-    // offered here yet, so that press does nothing.
-    if (hidden)
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    const bool allRolls = request && request->kind == ListKind::AllRolls;
+    const bool allAdvisors = request && request->kind == ListKind::AllAdvisors;
+    // Held with Shift or Alt the button exports; an all-groups export always
+    // carries the column it is grouped by.
+    if (hidden) {
+        if (allRolls)
+            Check3->setChecked(true);
+        if (allAdvisors)
+            Check4->setChecked(true);
+    }
+    const ListColumns ticked = {Check1->isChecked(), Check8->isChecked(),  Check2->isChecked(),
+                                Check3->isChecked(), Check4->isChecked(),  Check5->isChecked(),
+                                Check6->isChecked(), Check10->isChecked(), Check7->isChecked()};
+    const ListSplit split =
+        chkAll->isChecked() ? (allRolls ? ListSplit::ByRoll : ListSplit::ByAdvisor) : ListSplit::None;
+    if (hidden) {
+        const ListExportTarget target = ChooseListExport(ws_, FromQt(windowTitle()), this);
+        if (target.path.empty())
+            return;
+        ExportGroupList(ws_, target, {MemberRows(*gridMembers, n), ticked, split});
         return;
+    }
 
     PrintSurface* printer = ws_.platform.printer;
     if (!printer)
         return;
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    const bool allRolls = request && request->kind == ListKind::AllRolls;
     GroupListPrintout list;
     list.caption = FromQt(windowTitle());
     list.today = ws_.dates.dt;
     list.rows = MemberRows(*gridMembers, n);
-    list.ticked = {Check1->isChecked(), Check8->isChecked(),  Check2->isChecked(),
-                   Check3->isChecked(), Check4->isChecked(),  Check5->isChecked(),
-                   Check6->isChecked(), Check10->isChecked(), Check7->isChecked()};
-    list.split =
-        chkAll->isChecked() ? (allRolls ? ListSplit::ByRoll : ListSplit::ByAdvisor) : ListSplit::None;
+    list.ticked = ticked;
+    list.split = split;
     list.rating = FromQt(Label4->text());
 
     // The window carries each separate list's title while it prints, and
