@@ -20,6 +20,10 @@ public:
     virtual bool HTML(Workspace&, const std::string& /*name*/, const std::vector<std::string>& /*body*/) {
         return false;
     }
+    // Turns the list file `listFile` ("flag." + expiry code + name + ".txt")
+    // of the web folder into its page of the same name ending ".htm", made
+    // from the template "flag.txt". Returns whether a page was written.
+    virtual bool ListPage(Workspace&, const std::string& /*listFile*/) { return false; }
 };
 
 }  // namespace varsen

@@ -34,6 +34,8 @@ public:
     int Y() const { return printer_.Y(); }
     // Whether the position is still above the page body's bottom limit.
     bool Room() const { return printer_.Y() < settings_.PageBottom; }
+    // The bottom limit of the page body (PageBottom).
+    int Bottom() const { return settings_.PageBottom; }
     // The point sizes BeginSlipPage (or the settings) chose, for the caller to set.
     double BodySize() const;
     double TitleSize() const;

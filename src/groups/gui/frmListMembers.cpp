@@ -129,9 +129,12 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
 
     // The side actions come with their own windows; until then they stand
     // here disabled.
-    for (QPushButton* later :
-         {cmdAutoFlag, Command3, Command2, cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
+    for (QPushButton* later : {cmdAutoFlag, Command2, cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
         later->setEnabled(false);
+
+    // List prints the members; held with Shift or Alt it exports them.
+    ConnectReleaseActions(
+        Command3, [this] { ListRelease(false); }, [this] { ListRelease(true); });
 
     connect(gridMembers, &GridAdapter::Click, this, [this] { RunGuarded([this] { GridClick(); }); });
     connect(gridMembers, &GridAdapter::DblClick, this, [this] { RunGuarded([this] { GridDblClick(); }); });

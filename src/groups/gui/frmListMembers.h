@@ -99,6 +99,9 @@ private:
     void cmdRemoveClick();
     void cmdRemoveAllClick();
     void Command4HiddenRelease();
+    // The List button (frmListMembersList.cpp) prints the list; `hidden`
+    // is the press with Shift or Alt held.
+    void ListRelease(bool hidden);
 
     Workspace& ws_;
     RequestSource source_;

@@ -1,0 +1,92 @@
+// The member list's List button: the printed list, and with Shift or Alt
+// held its export.
+#include "base/NumberText.h"
+#include "groups/GroupListExport.h"
+#include "groups/GroupListPrint.h"
+#include "groups/gui/frmCSV.h"
+#include "groups/gui/frmListMembers.h"
+#include "platform/gui/GridAdapter.h"
+#include "platform/gui/QtText.h"
+#include "printing/PagePrinter.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace {
+
+std::vector<std::array<std::string, kMemberColumns>> MemberRows(const GridAdapter& grid, long n) {
+    std::vector<std::array<std::string, kMemberColumns>> rows;
+    for (int row = 1; row <= n && row < grid.Rows(); ++row) {
+        std::array<std::string, kMemberColumns> cells;
+        for (int col = 0; col < kMemberColumns; ++col)
+            cells[static_cast<std::size_t>(col)] = FromQt(grid.TextMatrix(row, col));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void frmListMembers::ListRelease(bool hidden) {
+    const long n = LeadingNumber(FromQt(Label1->text()));
+    if (n <= 0) {
+        Tell(ws_.platform, "There are no members in this group.", "STOP", MsgIcon::Critical);
+        return;
+    }
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    const bool allRolls = request && request->kind == ListKind::AllRolls;
+    const bool allAdvisors = request && request->kind == ListKind::AllAdvisors;
+    // Held with Shift or Alt the button exports; an all-groups export always
+    // carries the column it is grouped by.
+    if (hidden) {
+        if (allRolls)
+            Check3->setChecked(true);
+        if (allAdvisors)
+            Check4->setChecked(true);
+    }
+    const ListColumns ticked = {Check1->isChecked(), Check8->isChecked(),  Check2->isChecked(),
+                                Check3->isChecked(), Check4->isChecked(),  Check5->isChecked(),
+                                Check6->isChecked(), Check10->isChecked(), Check7->isChecked()};
+    const ListSplit split =
+        chkAll->isChecked() ? (allRolls ? ListSplit::ByRoll : ListSplit::ByAdvisor) : ListSplit::None;
+    if (hidden) {
+        const ListExportTarget target = ChooseListExport(ws_, FromQt(windowTitle()), this);
+        if (target.path.empty())
+            return;
+        ExportGroupList(ws_, target, {MemberRows(*gridMembers, n), ticked, split});
+        return;
+    }
+
+    PrintSurface* printer = ws_.platform.printer;
+    if (!printer)
+        return;
+    GroupListPrintout list;
+    list.caption = FromQt(windowTitle());
+    list.today = ws_.dates.dt;
+    list.rows = MemberRows(*gridMembers, n);
+    list.ticked = ticked;
+    list.split = split;
+    list.rating = FromQt(Label4->text());
+
+    // The window carries each separate list's title while it prints, and
+    // the wait window shows it.
+    const QString caption = windowTitle();
+    Progress* progress = ws_.platform.progress;
+    PagePrinter page(*printer, ws_.settings);
+    PrintGroupList(
+        page, list,
+        [&](const std::string& title) {
+            setWindowTitle(ToQt(title));
+            if (progress)
+                progress->Show(title, static_cast<int>(n + 1));
+        },
+        [&](int row) {
+            if (progress)
+                progress->SetValue(row);
+        });
+    setWindowTitle(caption);
+    if (progress)
+        progress->Hide();
+}
+
+}  // namespace varsen
