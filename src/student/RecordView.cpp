@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
+#include "entry/EntryNotes.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -22,7 +23,6 @@
 #include "store/rules/HistoryText.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
-#include "student/EntryNotes.h"
 #include "student/RecordViewFill.h"
 
 namespace varsen {

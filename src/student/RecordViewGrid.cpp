@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
+#include "entry/EntryNotes.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
@@ -19,7 +20,6 @@
 #include "store/records/HistoryWalk.h"
 #include "store/rules/HistoryText.h"
 #include "store/rules/VarsenRules.h"
-#include "student/EntryNotes.h"
 #include "student/PhotoLink.h"
 #include "student/RecordViewFill.h"
 

@@ -11,9 +11,9 @@
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/EncoderSteps.h"
+#include "entry/EntryNotes.h"
 #include "entry/NotesStore.h"
 #include "printing/PagePrinter.h"
-#include "student/EntryNotes.h"
 #include "student/StudentNotes.h"
 
 namespace varsen::test {

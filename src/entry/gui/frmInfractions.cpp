@@ -11,6 +11,7 @@
 
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/EntryNotes.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/UndoClearSlips.h"
@@ -22,7 +23,6 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
-#include "student/EntryNotes.h"
 
 namespace varsen {
 

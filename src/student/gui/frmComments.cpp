@@ -14,12 +14,12 @@
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/NetworkTimers.h"
+#include "entry/EntryNotes.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
-#include "student/EntryNotes.h"
 
 namespace varsen {
 

@@ -1,4 +1,4 @@
-#include "student/EntryNotes.h"
+#include "entry/EntryNotes.h"
 
 #include <charconv>
 #include <system_error>
