@@ -11,6 +11,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 
@@ -44,10 +45,6 @@ std::string OffenceColumn(std::string_view text) {
     if (text.size() <= kOffenceWidth)
         return RightIn(text, kOffenceWidth);
     return std::string(text.substr(0, kOffenceWidth - 3)) + "...";
-}
-
-bool LessAsText(const std::string& a, const std::string& b) {
-    return LowerAscii(a) < LowerAscii(b);
 }
 
 }  // namespace
@@ -118,7 +115,7 @@ AdminTable ScanDirectAssignments(Workspace& ws, const AdminScanRange& range) {
     };
     AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
     listStudent();
-    std::stable_sort(table.kidList.begin(), table.kidList.end(), LessAsText);
+    std::stable_sort(table.kidList.begin(), table.kidList.end(), SortTextLess);
     if (from < range.fromDay) {
         table.earlierFrom = from;
         const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};

@@ -9,6 +9,7 @@
 #include "platform/Progress.h"
 #include "store/Workspace.h"
 #include "store/records/Names.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 
@@ -26,10 +27,6 @@ struct ColumnPair {
     int countEnd, nameAt;
 };
 constexpr std::array<ColumnPair, 3> kPairs{{{1000, 1200}, {4500, 4700}, {8000, 8200}}};
-
-bool LessAsText(const std::string& a, const std::string& b) {
-    return LowerAscii(a) < LowerAscii(b);
-}
 
 const char* CountedText(ConsequenceCount count) {
     switch (count) {
@@ -89,7 +86,7 @@ std::vector<std::string> ScanConsequenceCounts(Workspace& ws, const ConsequenceS
     };
     AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
     listStudent();
-    std::stable_sort(lines.begin(), lines.end(), LessAsText);
+    std::stable_sort(lines.begin(), lines.end(), SortTextLess);
     if (progress)
         progress->Hide();
     return lines;

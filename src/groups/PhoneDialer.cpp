@@ -13,6 +13,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 
@@ -130,9 +131,7 @@ std::string RemoveCaption(std::string_view line) {
 }
 
 std::vector<std::string> SortPhoneList(std::vector<std::string> lines) {
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-        return LowerCp1252(a) < LowerCp1252(b);
-    });
+    std::stable_sort(lines.begin(), lines.end(), SortTextLess);
     return lines;
 }
 
