@@ -187,19 +187,35 @@ struct SchoolDay {
     int number;  // 1 on the school-year start
 };
 
-std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
+// The school year the codes count in: its start's month and day, its first
+// calendar year and its first day (day number 1).
+struct CountingYear {
+    ParsedDate start;
+    year first;
+    sys_days firstDay;
+};
+
+std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_day today) {
     auto start = StartOf(dates);
     if (!start)
         return std::nullopt;
     auto first = SchoolYearFirst(dates, *start, today);
     if (!first)
         return std::nullopt;
-    year_month_day date{Before(m, d, start->month, start->day) ? *first + years{1} : *first, m, d};
+    return CountingYear{*start, *first, sys_days{*first / start->month / start->day}};
+}
+
+std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
+    auto counting = CountingYearOf(dates, today);
+    if (!counting)
+        return std::nullopt;
+    const ParsedDate& start = counting->start;
+    year_month_day date{Before(m, d, start.month, start.day) ? counting->first + years{1} : counting->first,
+                        m, d};
     // 29 February is no day of a school year without one.
     if (!date.ok())
         return std::nullopt;
-    sys_days startDay{*first / start->month / start->day};
-    return SchoolDay{date, static_cast<int>((sys_days{date} - startDay).count()) + 1};
+    return SchoolDay{date, static_cast<int>((sys_days{date} - counting->firstDay).count()) + 1};
 }
 
 std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
@@ -314,15 +330,11 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input, year
 }
 
 std::optional<int> LastDayNumber(const DateState& dates, year_month_day today) {
-    auto start = StartOf(dates);
-    if (!start)
+    auto counting = CountingYearOf(dates, today);
+    if (!counting)
         return std::nullopt;
-    auto first = SchoolYearFirst(dates, *start, today);
-    if (!first)
-        return std::nullopt;
-    const sys_days startDay{*first / start->month / start->day};
-    const sys_days nextStart{(*first + years{1}) / start->month / start->day};
-    return static_cast<int>((nextStart - startDay).count());
+    const sys_days nextStart{(counting->first + years{1}) / counting->start.month / counting->start.day};
+    return static_cast<int>((nextStart - counting->firstDay).count());
 }
 
 std::string StartDateText(const year_month_day& date) {
