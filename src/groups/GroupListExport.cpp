@@ -6,6 +6,7 @@
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
 #include "base/WebPages.h"
+#include "groups/ListExport.h"
 #include "store/Workspace.h"
 #include "store/formats/CsvFields.h"
 
@@ -17,8 +18,6 @@ namespace fs = std::filesystem;
 
 using Row = std::array<std::string, kMemberColumns>;
 
-constexpr std::string_view kWebListPrefix = "flag.";
-constexpr std::size_t kExpiryCodeLength = 2;
 constexpr std::string_view kClassListEnd = "'s class list";
 constexpr std::string_view kPageTemplate = "flag.txt";
 constexpr std::string_view kErrorTitle = "Error writing file.";
@@ -38,23 +37,7 @@ std::string SafeCode(std::string_view code) {
 // The expiry code of a web list: the two characters after "flag.".
 std::string ExpiryCodeOf(const fs::path& webList) {
     const std::string name = webList.filename().string();
-    return name.substr(std::min(name.size(), kWebListPrefix.size()), kExpiryCodeLength);
-}
-
-// Removes the pages made from a group's earlier lists, whatever their
-// expiry code: each page's name is compared whole, never as a pattern.
-void RemoveOldPages(const fs::path& folder, std::string_view listTitle) {
-    const std::string end = std::string(listTitle) + ".htm";
-    std::error_code ec;
-    std::vector<fs::path> old;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == kWebListPrefix.size() + kExpiryCodeLength + end.size() &&
-            name.starts_with(kWebListPrefix) && name.ends_with(end))
-            old.push_back(entry.path());
-    }
-    for (const fs::path& page : old)
-        RemoveFile(page);
+    return name.substr(std::min(name.size(), kWebListPrefix.size()), kWebListCodeLength);
 }
 
 std::vector<std::string> FileLines(const std::vector<std::string>& heading, const std::vector<Row>& rows,
@@ -161,8 +144,8 @@ GroupListExportResult WriteGroupListExport(Workspace& ws, const ListExportTarget
     }
     for (const auto& [path, lines] : files) {
         if (!csv)
-            RemoveOldPages(path.parent_path(),
-                           path.stem().string().substr(kWebListPrefix.size() + kExpiryCodeLength));
+            RemoveEarlierWebPages(path.parent_path(),
+                                  path.stem().string().substr(kWebListPrefix.size() + kWebListCodeLength));
         result.error = WriteTextFileAtomic(path, lines);
         if (result.error != kFileOk)
             return result;

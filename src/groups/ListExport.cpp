@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMissingNameTitle = "Missing File Name";
 constexpr std::string_view kMissingNamePrompt = "Please enter a file name.";
-constexpr std::string_view kWebListPrefix = "flag.";
 constexpr std::string_view kWebListExtension = ".txt";
 constexpr std::string_view kWebPageExtension = ".htm";
 constexpr std::string_view kCsvExtension = ".csv";
@@ -49,22 +48,22 @@ int LeadingNumber(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-// The earlier pages of the web list `safeName`: "flag.", any two-character
-// expiry code, exactly that name, ".htm". The folder is read and each name
-// compared, so that nothing typed ever becomes a wildcard.
-void RemoveEarlierPages(const fs::path& webFolder, const std::string& safeName) {
+}  // namespace
+
+void RemoveEarlierWebPages(const fs::path& webFolder, std::string_view listName) {
     const std::string prefix = LowerAscii(kWebListPrefix);
-    const std::string suffix = LowerAscii(safeName + std::string(kWebPageExtension));
+    const std::string suffix = LowerAscii(std::string(listName) + std::string(kWebPageExtension));
     std::error_code ec;
+    std::vector<fs::path> earlier;
     for (const fs::directory_entry& entry : fs::directory_iterator(webFolder, ec)) {
         const std::string name = LowerAscii(entry.path().filename().string());
-        if (name.size() == prefix.size() + 2 + suffix.size() && name.starts_with(prefix) &&
+        if (name.size() == prefix.size() + kWebListCodeLength + suffix.size() && name.starts_with(prefix) &&
             name.ends_with(suffix) && entry.is_regular_file(ec))
-            RemoveFile(entry.path());
+            earlier.push_back(entry.path());
     }
+    for (const fs::path& page : earlier)
+        RemoveFile(page);
 }
-
-}  // namespace
 
 std::string ProposeExportName(std::string_view caption) {
     std::string text(caption);
@@ -145,7 +144,7 @@ ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
         if (days > 0)
             WriteTextFileAtomic(ResolveFileName(ws.paths.WorkingDir, kWebDeleteDaysFile),
                                 {std::to_string(days)});
-        RemoveEarlierPages(webFolder, safeName);
+        RemoveEarlierWebPages(webFolder, safeName);
         path = JoinInside(webFolder,
                           std::string(kWebListPrefix) + code + safeName + std::string(kWebListExtension));
         if (!path)

@@ -62,6 +62,16 @@ struct ListExportSave {
     std::filesystem::path path;  // the file to write; empty while the dialog stays open
 };
 
+// A web list is named "flag." + a two-character expiry code + its name +
+// ".txt"; the page engine makes "flag." + code + name + ".htm" of it.
+inline constexpr std::string_view kWebListPrefix = "flag.";
+inline constexpr std::size_t kWebListCodeLength = 2;
+
+// Deletes the pages of earlier web lists named `listName`, whatever their
+// expiry code. The folder is read and each file name compared whole
+// (letter case aside), so that no typed text ever becomes a wildcard.
+void RemoveEarlierWebPages(const std::filesystem::path& webFolder, std::string_view listName);
+
 // Save: asks for a missing name ("Missing File Name"; a cancelled question
 // leaves the dialog open); makes the name safe as a file name, so that it
 // names a file inside the chosen or web folder; for a web list stores the
