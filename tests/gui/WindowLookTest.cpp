@@ -32,6 +32,7 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
@@ -153,6 +154,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
+    };
+    std::vector<std::unique_ptr<frmListMembers>> memberLists;
+    auto autoFlagOverSchool = [&] {
+        MemberListRequest request;
+        request.kind = ListKind::Flag;
+        request.item = "?-whole school";
+        memberLists.push_back(std::make_unique<frmListMembers>(ws, [request] { return request; }));
+        auto window = std::make_unique<frmAutoFlag>(ws, *memberLists.back(), true);
+        window->ListFlags->setCurrentRow(0);
+        return window;
     };
     const std::vector<Case> cases = {
         {"frmMain",
@@ -579,6 +590,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              for (const StaffRow& row : ws.staff.rows)
                  request.staffCodes.push_back(row.code);
              auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
+             return window;
+         }},
+        {"frmAutoFlag", autoFlagOverSchool},
+        {"frmAutoFlagAsking",
+         [&] {
+             auto window = autoFlagOverSchool();
+             window->optAllPrompts->click();
+             window->cmdFlags->click();
              return window;
          }},
         {"frmCSV", [&] { return std::make_unique<frmCSV>(ws, "Advisor Group: jone"); }},
