@@ -10,13 +10,13 @@
 #include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/formats/CsvFields.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
 #include "store/rules/HistoryText.h"
-#include "store/formats/CsvFields.h"
 
 namespace varsen {
 
@@ -37,13 +37,11 @@ std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock->Now().date;
 }
 
-// Whether the last two characters of a cell are a day code that names a day
-// of the school year: two capital letters, the second at most "Y".
-bool ReadableDate(std::string_view cell, int day, int lastDay) {
-    if (cell.size() < kHistoryCellLength)
-        return false;
-    const char first = cell[kHistoryCellLength - 2], second = cell[kHistoryCellLength - 1];
-    return first >= 'A' && first <= 'Z' && second >= 'A' && second <= 'Y' && day <= lastDay;
+// Whether a cell's date is a day of the school year being viewed: the day
+// before its first day up to its last. Letters outside the code range (a
+// lower-case or blank pair) decode far outside it.
+bool ReadableDate(int day, int lastDay) {
+    return day >= 0 && day <= lastDay;
 }
 
 // A number right-aligned in `width` characters, only its last `width` digits.
@@ -74,14 +72,16 @@ std::vector<std::string> FrequentCodeLines(const Workspace& ws, FrequentKind kin
         for (std::size_t i = 0; i < ws.site.DirectCodes.size() && i < ws.site.DirectAssignTable.size(); ++i)
             lines.push_back(ws.site.DirectAssignTable[i]);
     } else {
-        const std::string& codes = kind == FrequentKind::Infractions ? ws.site.InfractionCodes : ws.site.MinorCodes;
+        const std::string& codes =
+            kind == FrequentKind::Infractions ? ws.site.InfractionCodes : ws.site.MinorCodes;
         for (const char code : codes) {
             if (code != '0')
                 lines.push_back(std::string(1, code) + " " + FrequentCodeName(ws, kind, code));
         }
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return LowerAscii(a) < LowerAscii(b);
+    });
     return lines;
 }
 
@@ -148,7 +148,7 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
         }
     };
     visitor.entry = [&](const StudentRecord& student, std::string_view cell, int day) {
-        if (!ReadableDate(cell, day, lastDay)) {
+        if (!ReadableDate(day, lastDay)) {
             scan.failure = FrequentFailure{current->recordNumber, current->name, true};
             return;
         }
@@ -179,12 +179,13 @@ FrequentExportChoice AskFrequentExport(Workspace& ws) {
         return FrequentExportChoice::Cancel;
     if (answer != MsgAnswer::Yes)
         return FrequentExportChoice::Plain;
-    Tell(ws.platform,
-         "You have requested a hidden routine that will create or overwrite a file called 'Kwartel.csv' in "
-         "your current working directory without error checking. This file will contain detailed information "
-         "on entries that fit the settings you have selected on this screen with the exception of the minimum "
-         "number of infractions setting. ALL events fitting the other parameters will be written.",
-         std::string(kAdvancedTitle), MsgIcon::None);
+    Tell(
+        ws.platform,
+        "You have requested a hidden routine that will create or overwrite a file called 'Kwartel.csv' in "
+        "your current working directory without error checking. This file will contain detailed information "
+        "on entries that fit the settings you have selected on this screen with the exception of the minimum "
+        "number of infractions setting. ALL events fitting the other parameters will be written.",
+        std::string(kAdvancedTitle), MsgIcon::None);
     return FrequentExportChoice::Export;
 }
 
@@ -197,8 +198,9 @@ bool MarkStudentWithdrawn(Workspace& ws, long recordNumber) {
     const std::size_t slot = flags.find(kFlagFreeSlot);
     if (slot == std::string::npos) {
         Tell(ws.platform,
-             TrimBlanks(student.StudentName()) + " has no free group slot, so it could not be marked as "
-                                                 "WITHDRAWN. Please repair the record.",
+             TrimBlanks(student.StudentName()) +
+                 " has no free group slot, so it could not be marked as "
+                 "WITHDRAWN. Please repair the record.",
              "VRS", MsgIcon::Exclamation);
         return false;
     }
@@ -227,8 +229,8 @@ namespace {
 // withdrawn, so that the next View passes over the damaged history.
 void OfferWithdrawal(Workspace& ws, const FrequentFailure& failure) {
     Tell(ws.platform,
-         std::string(failure.badDate ? kBadDateText : kBadChainText) + "\rError found scanning data on: " +
-             failure.name,
+         std::string(failure.badDate ? kBadDateText : kBadChainText) +
+             "\rError found scanning data on: " + failure.name,
          "Can not complete this task.", MsgIcon::None);
     if (Ask(ws.platform, {std::string(kWithdrawnQuestion), failure.name, MsgButtons::YesNo, MsgIcon::None}) !=
         MsgAnswer::Yes)
@@ -248,7 +250,8 @@ FrequentView RunFrequentView(Workspace& ws, const FrequentSettings& settings, bo
     const auto writeExport = [&](const std::vector<std::string>& lines) {
         const int error = WriteTextFileAtomic(file, lines);
         if (error != kFileOk)
-            Tell(ws.platform, "The file " + file.string() + " could not be written (" + FileErrorText(error) + ").",
+            Tell(ws.platform,
+                 "The file " + file.string() + " could not be written (" + FileErrorText(error) + ").",
                  std::string(kAdvancedTitle), MsgIcon::Exclamation);
         return error == kFileOk;
     };
@@ -258,9 +261,9 @@ FrequentView RunFrequentView(Workspace& ws, const FrequentSettings& settings, bo
     if (!FrequentSettingsReady(ws, settings))
         return view;
 
-    const FrequentScan scan = ScanFrequent(ws, settings, exporting,
-                                           exporting ? "Writing data to Kwartel.csv"
-                                                     : "Scanning data and preparing list.");
+    const FrequentScan scan =
+        ScanFrequent(ws, settings, exporting,
+                     exporting ? "Writing data to Kwartel.csv" : "Scanning data and preparing list.");
     if (scan.failure) {
         OfferWithdrawal(ws, *scan.failure);
         return view;
@@ -280,7 +283,8 @@ FrequentView RunFrequentView(Workspace& ws, const FrequentSettings& settings, bo
 
 std::string FrequentGradeTitle(const Workspace& ws, std::string_view grades) {
     const std::string& span = ws.settings.GradeSpan;
-    if (std::all_of(span.begin(), span.end(), [&](char g) { return grades.find(g) != std::string_view::npos; }))
+    if (std::all_of(span.begin(), span.end(),
+                    [&](char g) { return grades.find(g) != std::string_view::npos; }))
         return " - All Grades";
     std::string title;
     for (const char g : grades)

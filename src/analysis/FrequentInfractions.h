@@ -70,8 +70,8 @@ struct FrequentStudent {
 // Why a scan stopped on a student.
 struct FrequentFailure {
     long recordNumber = 0;
-    std::string name;         // the 28-character name field
-    bool badDate = true;      // an entry's date cannot be read; else a damaged extension chain
+    std::string name;     // the 28-character name field
+    bool badDate = true;  // an entry's date cannot be read; else a damaged extension chain
 };
 
 struct FrequentScan {

@@ -197,7 +197,8 @@ TEST_F(FrequentInfractionsTest, AnUnreadableDateOffersToMarkTheStudentWithdrawnB
 TEST_F(FrequentInfractionsTest, CodeLinesLeaveOutTheAbsenceAndSortByText) {
     ws.site.InfractionCodes = "0Ba";
     ws.site.InfractionNames = {"Absent", "bus", "apple"};
-    EXPECT_EQ(FrequentCodeLines(ws, FrequentKind::Infractions), (std::vector<std::string>{"a apple", "B bus"}));
+    EXPECT_EQ(FrequentCodeLines(ws, FrequentKind::Infractions),
+              (std::vector<std::string>{"a apple", "B bus"}));
     EXPECT_EQ(FrequentCodeLines(ws, FrequentKind::DirectAssign),
               (std::vector<std::string>{"f fighting", "g graffiti"}));
 }
