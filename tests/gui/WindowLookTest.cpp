@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/FrequentFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
@@ -538,6 +539,17 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              ws.settings.GradeSpan = "K12345678";
              auto window = std::make_unique<frmDataAnalysis>(ws);
              window->SelectTab(kConsequenceReportTab);
+             window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisFrequent",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kFrequentInfractionsTab);
+             window->FrameFrequent->cmdMarkAll->click();
+             window->FrameFrequent->MinBox->setText("1");
+             window->FrameFrequent->ViewRelease(false);
              window->chkDataHelp->click();
              return window;
          }},
