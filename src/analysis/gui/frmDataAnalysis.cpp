@@ -120,7 +120,7 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
         DataTabStrip->setTabEnabled(tab - 1, IsBuilt(tab));
-    ShowTabsInRows(DataTabStrip, 120, 120, kFormWidth - 240, kTabRowHeight, kTabsPerRow);
+    DataTabButtons = ShowTabsInRows(DataTabStrip, 120, 120, kFormWidth - 240, kTabRowHeight, kTabsPerRow);
     connect(DataTabStrip, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { DataTabStripClick(index); }); });
 
@@ -291,6 +291,10 @@ void frmDataAnalysis::SelectTab(int tab) {
         const QSignalBlocker block(DataTabStrip);
         DataTabStrip->setCurrentIndex(tab - 1);
     }
+    // The bar's signal is blocked above, so its buttons follow here.
+    if (DataTabButtons != nullptr)
+        if (QAbstractButton* button = DataTabButtons->button(tab - 1))
+            button->setChecked(true);
     frameRange->show();
     frameStudentSummery->setVisible(tab == kStudentSummariesTab);
     frameGradeIncludes->setVisible(tab != 1 && tab != kStudentSummariesTab);

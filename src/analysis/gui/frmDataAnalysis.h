@@ -3,6 +3,7 @@
 // grades on the left, the frame of the chosen report on the right. The
 // staff member report (tab 1), the rank order (tab 2) and the frequent
 // infractions (tab 5) are not built yet: their tabs are shown and disabled.
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +43,8 @@ public:
     void SelectTab(int tab);
 
     QTabBar* DataTabStrip;
+    // The tab buttons shown in rows in place of the bar.
+    QButtonGroup* DataTabButtons = nullptr;
     QGroupBox* frameRange;
     std::array<QRadioButton*, 3> OptRange{};
     QLineEdit* textDaysBack;
