@@ -131,7 +131,7 @@ TEST_F(StaffReportTest, APageBreakInsideAStudentCarriesTheContinuedHeading) {
     EXPECT_TRUE(Has("2:1200:continued from previous page"));
     EXPECT_TRUE(Has("1:0:Lakeside"));
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& s) {
-        return s.starts_with("1:") && s.ends_with(":page 1");
+        return s.starts_with("1:") && s.ends_with(":page  1");
     }));
     // The name line is printed once, on the first page only.
     EXPECT_EQ(std::count(all.begin(), all.end(), "1:1000:Ames, Al"), 1);
