@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisRules.h"
 #include "analysis/gui/AdminAssignFrame.h"
+#include "analysis/gui/StaffReportFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -70,7 +71,7 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
-    return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
+    return tab == 1 || tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
            tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab;
 }
 
@@ -112,6 +113,9 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     PlaceTwips(frameAdminAssign, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStuConsReport = new StuConsFrame(*this, ws_);
     PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    DataFrame0 = new StaffReportFrame(*this, ws_, *helpTexts_);
+    PlaceTwips(DataFrame0, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    PlaceTwips(DataFrame0->frameStaffIncludes, 120, kFrameTop + 1920, 2640, 2220);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -302,8 +306,10 @@ void frmDataAnalysis::SelectTab(int tab) {
         frameEthnicity->ShowEthnicIntro();
     if (tab == kGroupReportsTab)
         frameEthnicity->ShowGroupIntro();
+    DataFrame0->setVisible(tab == 1);
+    DataFrame0->frameStaffIncludes->setVisible(tab == 1);
     if (tab == 1)
-        SetDefaultDateRange();
+        DataFrame0->StaffReport();
 }
 
 void frmDataAnalysis::SetDefaultDateRange() {

@@ -1,8 +1,8 @@
 #pragma once
 // The analysis window: a tab strip of nine reports, the date range and the
-// grades on the left, the frame of the chosen report on the right. The
-// staff member report (tab 1), the rank order (tab 2) and the frequent
-// infractions (tab 5) are not built yet: their tabs are shown and disabled.
+// grades on the left, the frame of the chosen report on the right. The rank
+// order (tab 2) and the frequent infractions (tab 5) are not built yet:
+// their tabs are shown and disabled.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +23,7 @@ struct Workspace;
 class HelpTexts;
 class AdminAssignFrame;
 class StuConsFrame;
+class StaffReportFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
@@ -67,6 +68,7 @@ public:
     QLabel* help;
     AdminAssignFrame* frameAdminAssign = nullptr;
     StuConsFrame* frameStuConsReport = nullptr;
+    StaffReportFrame* DataFrame0 = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();
