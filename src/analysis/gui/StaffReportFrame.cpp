@@ -124,6 +124,7 @@ void StaffReportFrame::BuildIncludes() {
 }
 
 void StaffReportFrame::RegisterHelp(HelpTexts& help) {
+    help.Register(this, QString::fromLatin1("Move pointer over any object to view help."));
     help.Register(StaffList, std::function<QString()>([this] {
                       return QString::fromLatin1(XrefOn() ? kStudentListHelp : kStaffListHelp);
                   }));
