@@ -1,5 +1,7 @@
 #include "analysis/AnalysisScan.h"
 
+#include <algorithm>
+
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -47,7 +49,9 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
 
-    for (long n = 1; n <= recordCount; ++n) {
+    for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
+        if (options.onlyRecord && n != *options.onlyRecord)
+            break;
         const StudentRecord student(students.Read(n));
         if (EndsScan(student, options.endRule))
             break;

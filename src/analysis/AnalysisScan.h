@@ -44,6 +44,9 @@ struct AnalysisScanOptions {
     // An extension record whose first entry is later than the last entry
     // walked before its link is passed over (its own link is followed).
     bool outOfOrderGuard = true;
+    // Only this record is read (the rules above still apply to it); nullopt
+    // reads every record.
+    std::optional<long> onlyRecord;
 };
 
 // What the caller decides about a student whose extension chain is damaged.

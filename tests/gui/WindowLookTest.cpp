@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/gui/FrequentFrame.h"
+#include "analysis/gui/StaffReportFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
@@ -522,6 +523,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              ws.settings.GradeSpan = "K12345678";
              return std::make_unique<frmDataAnalysis>(ws);
+         }},
+        {"frmDataAnalysisStaff",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->DataFrame0->StaffList->setCurrentRow(0);
+             window->DataFrame0->StaffListDblClick();
+             window->DataFrame0->chkXREF->click();
+             window->chkDataHelp->click();
+             return window;
          }},
         {"frmDataAnalysisEvents",
          [&] {

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisRules.h"
 #include "analysis/gui/AdminAssignFrame.h"
 #include "analysis/gui/FrequentFrame.h"
+#include "analysis/gui/StaffReportFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -71,7 +72,7 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
-    return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
+    return tab == 1 || tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
            tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab ||
            tab == kFrequentInfractionsTab;
 }
@@ -116,6 +117,9 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     FrameFrequent = new FrequentFrame(*this, ws_);
     PlaceTwips(FrameFrequent, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    DataFrame0 = new StaffReportFrame(*this, ws_, *helpTexts_);
+    PlaceTwips(DataFrame0, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    PlaceTwips(DataFrame0->frameStaffIncludes, 120, kFrameTop + 1920, 2640, 2220);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -310,8 +314,10 @@ void frmDataAnalysis::SelectTab(int tab) {
         frameEthnicity->ShowEthnicIntro();
     if (tab == kGroupReportsTab)
         frameEthnicity->ShowGroupIntro();
+    DataFrame0->setVisible(tab == 1);
+    DataFrame0->frameStaffIncludes->setVisible(tab == 1);
     if (tab == 1)
-        SetDefaultDateRange();
+        DataFrame0->StaffReport();
     FrameFrequent->setVisible(tab == kFrequentInfractionsTab);
     if (tab == kFrequentInfractionsTab)
         FrameFrequent->FrequentInfractionsReport();

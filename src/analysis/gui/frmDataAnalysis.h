@@ -1,8 +1,7 @@
 #pragma once
 // The analysis window: a tab strip of nine reports, the date range and the
-// grades on the left, the frame of the chosen report on the right. The
-// staff member report (tab 1), the rank order (tab 2) and the frequent
-// infractions (tab 5) are not built yet: their tabs are shown and disabled.
+// grades on the left, the frame of the chosen report on the right. The rank
+// order (tab 2) is not built yet: its tab is shown and disabled.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,6 +24,7 @@ class HelpTexts;
 class AdminAssignFrame;
 class StuConsFrame;
 class FrequentFrame;
+class StaffReportFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
@@ -72,6 +72,7 @@ public:
     AdminAssignFrame* frameAdminAssign = nullptr;
     StuConsFrame* frameStuConsReport = nullptr;
     FrequentFrame* FrameFrequent = nullptr;
+    StaffReportFrame* DataFrame0 = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();

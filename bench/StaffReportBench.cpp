@@ -1,0 +1,53 @@
+// The staff member report of every staff member of the generated school of
+// 3,000 students, the whole year with every Include box, printed to the
+// recorder. Read it as a ratio to BM_PhysicalRead of the same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "analysis/StaffReport.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+void BM_StaffReportEveryMember(benchmark::State& state) {
+    const bench::BenchSchool& school = bench::SharedSchool();
+    test::TempDir copy;
+    bench::CopySchoolFiles(school, copy.Path());
+    test::FakePlatform fakes;
+    Workspace ws;
+    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
+    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
+        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
+        LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+        state.SkipWithError("cannot open the school's files");
+        return;
+    }
+    ws.store.RecordCount = school.built.RecordCount;
+    StaffReportJob job;
+    job.staffCodes = StaffCodesOf(ws.staff);
+    job.fromDay = 1;
+    job.toDay = 365;
+    job.rangeLine = StaffRangeLine(true, ws.dates.dt, "", "");
+    test::RecordingPrintSurface printer;
+    // One run first, so that the recorder's growth is not timed.
+    {
+        PagePrinter page(printer, ws.settings);
+        PrintStaffReport(ws, page, nullptr, job);
+    }
+    const double items = static_cast<double>(printer.items.size());
+    for (auto _ : state) {
+        printer.items.clear();
+        PagePrinter page(printer, ws.settings);
+        PrintStaffReport(ws, page, nullptr, job);
+        benchmark::DoNotOptimize(printer.items.size());
+    }
+    state.counters["staff"] = static_cast<double>(job.staffCodes.size());
+    state.counters["printed"] = items;
+}
+BENCHMARK(BM_StaffReportEveryMember)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

@@ -1,0 +1,410 @@
+#include "analysis/StaffReport.h"
+
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "analysis/AnalysisScan.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "platform/Platform.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/opening/RecordLookup.h"
+#include "store/records/DayCode.h"
+#include "store/records/History.h"
+#include "store/records/Names.h"
+#include "store/rules/HistoryText.h"
+
+namespace varsen {
+
+namespace {
+
+// Print positions from the left margin.
+constexpr int kNameX = 1000;
+constexpr int kDateX = 1200;
+constexpr int kTypeX = 2000;
+constexpr int kTextX = 3500;
+constexpr int kHeaderTop = 720;
+// An entry is not begun this close to the page body's bottom.
+constexpr int kEntryRoom = 1300;
+
+constexpr std::string_view kContinuedNext = "Report continued next page";
+constexpr std::string_view kContinuedFrom = "continued from previous page";
+constexpr std::string_view kSlipsMayBeLess = "(number of items checked, number of slips may be less)";
+
+// One tally: the total, and a counter per code of its list (code k at k).
+// Sized from the list loaded, however long it is.
+class Tally {
+public:
+    explicit Tally(std::string_view codes) : codes_(codes), counts_(codes.size() + 1, 0) {}
+    // The total, and the code's counter when the code is in the list.
+    void Add(char code) {
+        ++counts_[0];
+        if (const std::size_t pos = codes_.find(code); pos != std::string::npos)
+            ++counts_[pos + 1];
+    }
+    int Total() const { return counts_[0]; }
+    int Count(std::size_t k) const { return counts_[k]; }
+
+private:
+    std::string codes_;
+    std::vector<int> counts_;
+};
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+std::string Count4(int count) {
+    const std::string digits = std::to_string(count);
+    return digits.size() >= 4 ? digits : std::string(4 - digits.size(), ' ') + digits;
+}
+
+// The report of one staff member, page by page.
+class StaffPrintout {
+public:
+    StaffPrintout(Workspace& ws, PagePrinter& page, const StaffReportJob& job, std::string code)
+        : ws_(ws),
+          page_(page),
+          printer_(page.Printer()),
+          job_(job),
+          code_(std::move(code)),
+          key_(LookUpStaff(ws.staff, code_, StaffLookup::CodeToKey)),
+          t_(ws.site.MinorCodes),
+          d_(ws.site.InfractionCodes),
+          a_(ws.site.DirectCodes) {}
+
+    void Begin() {
+        page_.PrintLine("");
+        page_.BeginSlipPage();
+        Header(false);
+    }
+
+    void NewStudent() {
+        nameLinePrinted_ = false;
+        studentDone_ = false;
+    }
+
+    // One cell of the student, newest first (the walk of HitKid).
+    void Cell(const StudentRecord& student, std::string_view cell, int day) {
+        if (studentDone_ || cell.size() < kHistoryCellLength || cell.substr(1, 2) != key_)
+            return;
+        if (printer_.Y() > page_.Bottom() - kEntryRoom) {
+            printer_.SetBold(false);
+            ContinuedNextPage();
+            printer_.SetBold(false);
+            Header(nameLinePrinted_);
+        }
+        if (day > job_.toDay)
+            return;
+        if (day < job_.fromDay) {
+            studentDone_ = true;
+            return;
+        }
+        const char kind = cell[0];
+        const bool infraction = kind == kKindDetention || kind == kKindFurtherInfraction ||
+                                kind == kKindMinor || kind == kKindFurtherMinor;
+        const StaffReportIncludes& in = job_.include;
+        const bool included = (infraction && in.infractions) || (kind == kKindAssignment && in.admins) ||
+                              (kind == kKindContact && in.contacts);
+        if (included && !nameLinePrinted_) {
+            page_.PrintLine(" ");
+            printer_.SetBold(true);
+            printer_.SetPosition(kNameX, printer_.Y());
+            page_.PrintLine(NameToLastCommaFirst(student.StudentName()));
+            printer_.SetBold(false);
+            nameLinePrinted_ = true;
+        }
+        printer_.SetPosition(kDateX, printer_.Y());
+        if (included) {
+            const bool further = kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
+            page_.PrintText(further ? std::string(5, ' ') : DateText(day).substr(0, 5));
+        }
+        const char code = cell[3];
+        switch (kind) {
+            case kKindMinor:
+                t_.Add(code);
+                if (in.infractions)
+                    Line(ws_.site.MinorTypeText, Describe(cell));
+                break;
+            case kKindFurtherMinor:
+                if (in.infractions) {
+                    t_.Add(code);
+                    Line(std::string(9, ' '), Describe(cell));
+                }
+                break;
+            case kKindDetention:
+                d_.Add(code);
+                if (in.infractions)
+                    Line(HasOption('i') ? "Infraction" : "Detention", Describe(cell));
+                break;
+            case kKindFurtherInfraction:
+                if (in.infractions) {
+                    d_.Add(code);
+                    Line(std::string(9, ' '), Describe(cell));
+                }
+                break;
+            case kKindAssignment:
+                if (in.admins) {
+                    a_.Add(code);
+                    Line("Adm. Assign.", AssignmentText(cell));
+                }
+                break;
+            case kKindContact:
+                if (in.contacts)
+                    Line("Contact", ContactText(code));
+                break;
+            default:
+                break;
+        }
+    }
+
+    void End() {
+        const StaffReportIncludes& in = job_.include;
+        if (in.ListsEntries()) {
+            ++pageNumber_;
+            if (in.tally) {
+                page_.PrintLine(" ");
+                printer_.SetPosition(kDateX, printer_.Y());
+                page_.PrintLine(kContinuedNext);
+                Footer(false);
+            } else {
+                Footer(true);
+            }
+        }
+        if (!in.tally)
+            return;
+        if (!in.ListsEntries() || in.infractions) {
+            InfractionSheet();
+            if (!ws_.site.MinorCodes.empty())
+                MinorSheet();
+        }
+        if (a_.Total() > 0 && in.admins)
+            DirectSheet();
+    }
+
+    // Whether the last page was begun and not ended.
+    bool PageOpen() const { return pageOpen_; }
+
+private:
+    bool HasOption(char letter) const {
+        return ws_.settings.SpecialRequest.find(letter) != std::string::npos;
+    }
+
+    std::string Describe(std::string_view cell) const {
+        return DescribeHistoryCode(ws_.site, ws_.paths.WorkingDir, cell);
+    }
+
+    std::string AssignmentText(std::string_view cell) const {
+        const std::size_t pos = kConsequenceCharacters.find(cell[4]);
+        const std::string consequence = pos == std::string_view::npos
+                                            ? std::string()
+                                            : GetConsequenceName(ws_.site, static_cast<int>(pos) + 1);
+        return consequence + "/" + Describe(cell) + "/VR" + cell[5];
+    }
+
+    std::string ContactText(char digit) const {
+        if (digit < '1' || digit > '9')
+            return {};
+        return ws_.settings.ContactTypes[static_cast<std::size_t>(digit - '0')];
+    }
+
+    // The date text of a day, worked out once a run.
+    const std::string& DateText(int day) {
+        auto [it, added] = dates_.try_emplace(day);
+        if (added)
+            it->second = ConvertDateCode(ws_.dates, EncodeDayNumber(day), Today(ws_));
+        return it->second;
+    }
+
+    void Line(std::string_view type, std::string_view text) {
+        printer_.SetPosition(kTypeX, printer_.Y());
+        page_.PrintText(type);
+        printer_.SetPosition(kTextX, printer_.Y());
+        page_.PrintLine(text);
+    }
+
+    void Header(bool continued) {
+        printer_.SetPosition(0, kHeaderTop);
+        printer_.SetFontSize(page_.TitleSize());
+        page_.PrintLine(code_);
+        printer_.SetFontSize(page_.BodySize());
+        page_.PrintLine("Staff report, printed " + ws_.dates.dt);
+        page_.PrintLine(job_.rangeLine);
+        if (job_.xref)
+            page_.PrintLine(" Cross Reference to: " + NameToFirstLast(RemoveFirstComma(job_.student.listed)));
+        page_.PrintHeavyRule(0);
+        printer_.SetPosition(kDateX, printer_.Y());
+        if (continued)
+            page_.PrintLine(kContinuedFrom);
+        pageOpen_ = true;
+    }
+
+    void ContinuedNextPage() {
+        page_.PrintLine(" ");
+        printer_.SetPosition(kDateX, printer_.Y());
+        page_.PrintLine(kContinuedNext);
+        ++pageNumber_;
+        Footer(false);
+    }
+
+    void Footer(bool endsDocument) {
+        page_.PrintPageFooter(pageNumber_, endsDocument);
+        pageOpen_ = !endsDocument;
+    }
+
+    void CountRow(int count, std::string_view text) {
+        printer_.SetPosition(kDateX, printer_.Y());
+        page_.PrintText(Count4(count));
+        printer_.SetPosition(kTypeX, printer_.Y());
+        page_.PrintLine(text);
+    }
+
+    void TotalLine(int total, std::string_view text) {
+        page_.PrintLine(" ");
+        printer_.SetPosition(kDateX, printer_.Y());
+        page_.PrintLine(std::to_string(total) + std::string(text));
+    }
+
+    void SheetHeading(int x, std::string_view heading) {
+        Header(false);
+        page_.PrintLine("");
+        printer_.SetPosition(x, printer_.Y());
+        page_.PrintLine(heading);
+    }
+
+    void InfractionSheet() {
+        const std::string& codes = ws_.site.InfractionCodes;
+        SheetHeading(kNameX, "Infractions reported:");
+        // The first code is the absence, which has no row.
+        for (std::size_t k = 2; k <= codes.size(); ++k)
+            CountRow(d_.Count(k), Describe(std::string{kKindDetention, ' ', ' ', codes[k - 1]}));
+        TotalLine(d_.Total(), " Total Infractions " + std::string(kSlipsMayBeLess));
+        ++pageNumber_;
+        Footer(ws_.site.MinorCodes.empty());
+    }
+
+    void MinorSheet() {
+        const std::string& codes = ws_.site.MinorCodes;
+        const bool named = HasOption('t');
+        if (named)
+            SheetHeading(kNameX, ws_.site.MinorTypeText + "s Given Out:");
+        else
+            SheetHeading(0, "Time-Outs/Minor Infractions reported:");
+        for (std::size_t k = 1; k <= codes.size(); ++k)
+            CountRow(t_.Count(k), Describe(std::string{kKindMinor, ' ', ' ', codes[k - 1]}));
+        TotalLine(t_.Total(),
+                  (named ? " Total " + ws_.site.MinorTypeText : " Total Time outs/Minor Infractions") + "  " +
+                      std::string(kSlipsMayBeLess));
+        ++pageNumber_;
+        Footer(true);
+    }
+
+    void DirectSheet() {
+        const std::string& codes = ws_.site.DirectCodes;
+        SheetHeading(0, "Administrative Assignments reported:");
+        for (std::size_t k = 1; k <= codes.size(); ++k)
+            CountRow(a_.Count(k), Describe(std::string{kKindAssignment, ' ', ' ', codes[k - 1]}));
+        TotalLine(a_.Total(), " Total Administrative Assignments:");
+        ++pageNumber_;
+        Footer(true);
+    }
+
+    Workspace& ws_;
+    PagePrinter& page_;
+    PrintSurface& printer_;
+    const StaffReportJob& job_;
+    std::string code_;
+    std::string key_;
+    Tally t_, d_, a_;
+    int pageNumber_ = 0;
+    bool nameLinePrinted_ = false;
+    bool studentDone_ = false;
+    bool pageOpen_ = false;
+    std::map<int, std::string> dates_;
+};
+
+}  // namespace
+
+std::vector<std::string> StaffCodesOf(const StaffTable& staff) {
+    std::vector<std::string> codes;
+    for (const StaffRow& row : staff.rows)
+        codes.push_back(row.code);
+    return codes;
+}
+
+std::vector<XrefStudent> XrefStudents(Workspace& ws) {
+    std::vector<XrefStudent> students;
+    AnalysisScanOptions options;
+    options.endRule = ScanEndRule::None;
+    options.skipStaffRecords = false;
+    // Only the names are wanted: the first cell ends each history walk.
+    options.fromDay = std::numeric_limits<int>::max();
+    AnalysisScanVisitor visitor;
+    visitor.student = [&](long n, const StudentRecord& student) {
+        students.push_back({n, NameToLastCommaFirst(student.StudentName())});
+    };
+    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
+    return students;
+}
+
+long FindXrefStudent(Workspace& ws, const XrefStudent& chosen) {
+    const std::string stored = RemoveFirstComma(chosen.listed);
+    const long n = chosen.recordNumber;
+    if (n >= 1 && n <= ws.store.RecordCount &&
+        TrimRight(StudentRecord(ws.store.students.Read(n)).StudentName()) == TrimBlanks(stored))
+        return n;
+    if (const long exact = FindRecordByName(ws, stored); exact != 0)
+        return exact;
+    return FindStudentNameQuietly(ws, stored);
+}
+
+std::string StaffRangeLine(bool wholeYear, std::string_view today, std::string_view from,
+                           std::string_view to) {
+    if (wholeYear)
+        return "From beginning of school to " + std::string(today);
+    return "From " + std::string(from) + " to " + std::string(to);
+}
+
+void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, const StaffReportJob& job) {
+    bool pageOpen = false;
+    for (const std::string& code : job.staffCodes) {
+        StaffPrintout printout(ws, page, job, code);
+        printout.Begin();
+        if (progress)
+            progress->Show("Printing report for " + code, static_cast<int>(ws.store.RecordCount));
+        ws.Timers().StopNetworkTimers();
+
+        AnalysisScanOptions options;
+        options.endRule = ScanEndRule::None;
+        options.outOfOrderGuard = false;
+        options.earlyStop = false;
+        if (job.xref) {
+            // The chosen student whatever the grade; a name gone from the
+            // file leaves the header and the footer alone.
+            options.skipStaffRecords = false;
+            options.onlyRecord = FindXrefStudent(ws, job.student);
+        }
+        AnalysisScanVisitor visitor;
+        visitor.student = [&](long n, const StudentRecord&) {
+            if (progress)
+                progress->SetValue(static_cast<int>(n));
+            printout.NewStudent();
+        };
+        visitor.entry = [&](const StudentRecord& student, std::string_view cell, int day) {
+            printout.Cell(student, cell, day);
+        };
+        if (!job.xref || *options.onlyRecord != 0)
+            AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
+        printout.End();
+        pageOpen = printout.PageOpen();
+    }
+    if (progress)
+        progress->Hide();
+    if (pageOpen)
+        page.Printer().EndDocument();
+}
+
+}  // namespace varsen
