@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/RankOrderFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
@@ -528,6 +529,26 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmDataAnalysis>(ws);
              window->SelectTab(kConsequenceReportTab);
              window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisRankOrder",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kRankOrderTab);
+             window->DataFrame1->cmdViewList->click();
+             window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisBonus",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kRankOrderTab);
+             window->DataFrame1->cmdViewList->click();
+             window->DataFrame1->cmdShowAwardFrame->click();
+             window->DataFrame1->BonusNum->setText("99");
+             window->DataFrame1->cmdViewBonusList->click();
              return window;
          }},
         {"frmAdminReport",

@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisRules.h"
 #include "analysis/gui/AdminAssignFrame.h"
+#include "analysis/gui/RankOrderFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -70,6 +71,8 @@ constexpr const char* kEventListHelp =
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
+    if (tab == kRankOrderTab)
+        return true;
     return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
            tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab;
 }
@@ -112,6 +115,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     PlaceTwips(frameAdminAssign, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStuConsReport = new StuConsFrame(*this, ws_);
     PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    DataFrame1 = new RankOrderFrame(*this, ws_);
+    PlaceTwips(DataFrame1, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -304,6 +309,12 @@ void frmDataAnalysis::SelectTab(int tab) {
         frameEthnicity->ShowGroupIntro();
     if (tab == 1)
         SetDefaultDateRange();
+    DataFrame1->setVisible(tab == kRankOrderTab);
+    DataFrame1->CloseAwardFrame();
+    if (tab == kRankOrderTab) {
+        DataFrame1->TabSelected();
+        SetDefaultDateRange();
+    }
 }
 
 void frmDataAnalysis::SetDefaultDateRange() {
@@ -377,6 +388,8 @@ void frmDataAnalysis::ResetAnalysisResults() {
     cmdShowAll->hide();
     cmdViewInfractionList->show();
     cmdViewInfractionList->setEnabled(!Grades().empty());
+    if (DataFrame1)
+        DataFrame1->ResetResults(!Grades().empty());
 }
 
 void frmDataAnalysis::EventTabClick() {

@@ -23,9 +23,11 @@ struct Workspace;
 class HelpTexts;
 class AdminAssignFrame;
 class StuConsFrame;
+class RankOrderFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
+inline constexpr int kRankOrderTab = 2;
 inline constexpr int kStudentSummariesTab = 8;
 inline constexpr int kAdminReportsTab = 6;
 inline constexpr int kConsequenceReportTab = 7;
@@ -67,6 +69,7 @@ public:
     QLabel* help;
     AdminAssignFrame* frameAdminAssign = nullptr;
     StuConsFrame* frameStuConsReport = nullptr;
+    RankOrderFrame* DataFrame1 = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();
