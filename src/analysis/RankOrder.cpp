@@ -23,15 +23,17 @@ namespace {
 std::string DatedKinds(BravoRule bravo) {
     if (bravo == BravoRule::Only)
         return "B";
-    std::string kinds;
+    // The kinds of entries first, since the scan looks each cell's kind up
+    // in this text.
+    std::string kinds = "DTMmABXYxyWVwZzv";
     for (int c = '/' + 1; c <= 255; ++c) {
         const char kind = static_cast<char>(c);
-        if (std::string_view("SCRFE").find(kind) != std::string_view::npos)
-            continue;
-        if (kind == 'B' && bravo == BravoRule::PassOver)
-            continue;
-        kinds += kind;
+        if (kinds.find(kind) == std::string::npos &&
+            std::string_view("SCRFE").find(kind) == std::string_view::npos)
+            kinds += kind;
     }
+    if (bravo == BravoRule::PassOver)
+        std::erase(kinds, 'B');
     return kinds;
 }
 
@@ -53,12 +55,18 @@ std::vector<RankEntry> RankAndCut(std::vector<RankEntry> scanned, const RankOpti
     if (options.order == RankOrder::Alphabetical)
         return scanned;
     // The number decides, not the text: "-2" sorts below 5 and 12.
-    std::sort(scanned.begin(), scanned.end(), [](const RankEntry& a, const RankEntry& b) {
-        const std::string la = LowerAscii(a.name), lb = LowerAscii(b.name);
-        return std::tie(a.total, la, a.recordNumber) < std::tie(b.total, lb, b.recordNumber);
-    });
+    std::vector<std::tuple<int, std::string, long, std::size_t>> keys;
+    keys.reserve(scanned.size());
+    for (std::size_t i = 0; i < scanned.size(); ++i)
+        keys.emplace_back(scanned[i].total, LowerAscii(scanned[i].name), scanned[i].recordNumber, i);
+    std::sort(keys.begin(), keys.end());
     if (options.order == RankOrder::Descending)
-        std::reverse(scanned.begin(), scanned.end());
+        std::reverse(keys.begin(), keys.end());
+    std::vector<RankEntry> ranked;
+    ranked.reserve(keys.size());
+    for (const auto& key : keys)
+        ranked.push_back(std::move(scanned[std::get<3>(key)]));
+    scanned = std::move(ranked);
     if (options.cut == RankCut::Top)
         scanned.resize(std::min(scanned.size(), static_cast<std::size_t>(std::max(0, options.top))));
     return scanned;
