@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/gui/FrequentFrame.h"
+#include "analysis/gui/RankOrderFrame.h"
 #include "analysis/gui/StaffReportFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
@@ -562,6 +563,26 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->FrameFrequent->MinBox->setText("1");
              window->FrameFrequent->ViewRelease(false);
              window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisRankOrder",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kRankOrderTab);
+             window->DataFrame1->cmdViewList->click();
+             window->chkDataHelp->click();
+             return window;
+         }},
+        {"frmDataAnalysisBonus",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kRankOrderTab);
+             window->DataFrame1->cmdViewList->click();
+             window->DataFrame1->cmdShowAwardFrame->click();
+             window->DataFrame1->BonusNum->setText("99");
+             window->DataFrame1->cmdViewBonusList->click();
              return window;
          }},
         {"frmAdminReport",

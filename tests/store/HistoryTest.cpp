@@ -102,6 +102,53 @@ TEST_F(HistoryTest, FillingTheHistorySpillsAndChainsTheExtensions) {
     EXPECT_EQ(Walk({.followLinks = false}), std::vector<std::string>(expected.begin(), expected.begin() + 8));
 }
 
+// Full is decided by the last cell alone: a "/" inside a cell (an item code
+// of old data, a "//" day code) is no free space.
+TEST_F(HistoryTest, HistoryIsFullWhenItsLastCellIsTaken) {
+    const std::string slashes = "D../ .//";  // item code "/" and day code "//"
+    const auto history = [&](int taken, const std::string& last) {
+        std::string h;
+        for (int i = 0; i < taken; ++i)
+            h += i % 5 == 0 ? slashes : Entry(i);
+        h.resize(21 * 8, '/');
+        return h + last;
+    };
+    struct Case {
+        const char* name;
+        std::string history;
+        bool full;
+    };
+    const std::vector<Case> cases{
+        {"new student", std::string(kHistoryLength, '/'), false},
+        {"21 cells taken, last free", history(21, "////////"), false},
+        {"all 22 taken, with slashes inside cells", history(21, Entry(30)), true},
+        {"link in the last cell", history(21, "EXTE0002"), true},
+        {"free cells in the middle but the last taken", history(3, slashes), true},
+        {"last cell blank", history(21, std::string(8, ' ')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Student().SetHistory(c.history);
+        EXPECT_EQ(HistoryIsFull(Student()), c.full);
+    }
+
+    // A full history whose cells hold "/" is spilled before the new cell goes
+    // in front, so its link to the older entries is kept, not pushed out.
+    std::string older;
+    for (int i = 50; i < 64; ++i)
+        older += Entry(i);
+    SetExtensionFile(ExtensionRecord::Counter(2).Bytes() +
+                     ExtensionRecord::FromSpill(older, Student().StudentName()).Bytes());
+    Student().SetHistory(history(21, "EXTE0002"));
+    std::vector<std::string> expected = {Entry(99)};
+    for (const std::string& cell : Walk())
+        expected.push_back(cell);
+    ASSERT_EQ(expected.size(), 1u + 21 + 14);
+    ASSERT_TRUE(PutHistoryCell(Target(), timers, Entry(99)).Ok());
+    EXPECT_EQ(Walk(), expected);
+    EXPECT_EQ(store.extensions.Count(), 3);
+}
+
 TEST_F(HistoryTest, WalkEndsOnADamagedChainAndFollowsARepairLink) {
     auto extension = [](int first, std::string cell14, std::string slot15 = "/Lane Ruth    ") {
         std::string raw;

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisRules.h"
 #include "analysis/gui/AdminAssignFrame.h"
 #include "analysis/gui/FrequentFrame.h"
+#include "analysis/gui/RankOrderFrame.h"
 #include "analysis/gui/StaffReportFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
@@ -71,12 +72,6 @@ constexpr const char* kEventListHelp =
     "not be the same as those calculated on the staff member report.";
 constexpr const char* kSummaryTitle = "Individual Summary for:";
 
-bool IsBuilt(int tab) {
-    return tab == 1 || tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
-           tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab ||
-           tab == kFrequentInfractionsTab;
-}
-
 }  // namespace
 
 frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
@@ -120,10 +115,9 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     DataFrame0 = new StaffReportFrame(*this, ws_, *helpTexts_);
     PlaceTwips(DataFrame0, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     PlaceTwips(DataFrame0->frameStaffIncludes, 120, kFrameTop + 1920, 2640, 2220);
+    DataFrame1 = new RankOrderFrame(*this, ws_);
+    PlaceTwips(DataFrame1, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
-    // The reports of the disabled tabs are not part of this build.
-    for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
-        DataTabStrip->setTabEnabled(tab - 1, IsBuilt(tab));
     DataTabButtons = ShowTabsInRows(DataTabStrip, 120, 120, kFormWidth - 240, kTabRowHeight, kTabsPerRow);
     connect(DataTabStrip, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { DataTabStripClick(index); }); });
@@ -321,6 +315,12 @@ void frmDataAnalysis::SelectTab(int tab) {
     FrameFrequent->setVisible(tab == kFrequentInfractionsTab);
     if (tab == kFrequentInfractionsTab)
         FrameFrequent->FrequentInfractionsReport();
+    DataFrame1->setVisible(tab == kRankOrderTab);
+    DataFrame1->CloseAwardFrame();
+    if (tab == kRankOrderTab) {
+        DataFrame1->TabSelected();
+        SetDefaultDateRange();
+    }
 }
 
 void frmDataAnalysis::SetDefaultDateRange() {
@@ -394,6 +394,8 @@ void frmDataAnalysis::ResetAnalysisResults() {
     cmdShowAll->hide();
     cmdViewInfractionList->show();
     cmdViewInfractionList->setEnabled(!Grades().empty());
+    if (DataFrame1)
+        DataFrame1->ResetResults(!Grades().empty());
 }
 
 void frmDataAnalysis::EventTabClick() {

@@ -1,7 +1,6 @@
 #pragma once
 // The analysis window: a tab strip of nine reports, the date range and the
-// grades on the left, the frame of the chosen report on the right. The rank
-// order (tab 2) is not built yet: its tab is shown and disabled.
+// grades on the left, the frame of the chosen report on the right.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,9 +24,11 @@ class AdminAssignFrame;
 class StuConsFrame;
 class FrequentFrame;
 class StaffReportFrame;
+class RankOrderFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
+inline constexpr int kRankOrderTab = 2;
 inline constexpr int kStudentSummariesTab = 8;
 inline constexpr int kAdminReportsTab = 6;
 inline constexpr int kConsequenceReportTab = 7;
@@ -73,6 +74,7 @@ public:
     StuConsFrame* frameStuConsReport = nullptr;
     FrequentFrame* FrameFrequent = nullptr;
     StaffReportFrame* DataFrame0 = nullptr;
+    RankOrderFrame* DataFrame1 = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();

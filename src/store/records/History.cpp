@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/FileSystem.h"
+#include "store/records/HistoryWalk.h"
 
 namespace varsen {
 
@@ -16,10 +17,6 @@ constexpr std::size_t kKeptAfterSpill = 8 * kHistoryCellLength;  // 64
 
 std::string_view HistoryOf(const StudentRecord& student) {
     return student.TextView(StudentRecord::kHistoryPos, kHistoryLength);
-}
-
-bool HistoryIsFull(const StudentRecord& student) {
-    return HistoryOf(student).find('/') == std::string_view::npos;
 }
 
 // Exactly two characters, so that every cell stays eight characters long and
@@ -53,6 +50,14 @@ HistoryResult WriteFailed(int error) {
 }
 
 }  // namespace
+
+bool HistoryIsFull(const StudentRecord& student) {
+    // The cell that putting an entry in front would push out is the last
+    // one: the history is full unless that cell is free. A "/" elsewhere (an
+    // item code of old data, a "//" day code) is no free space.
+    const std::string_view last = HistoryOf(student).substr(kHistoryLength - kHistoryCellLength);
+    return !HistoryWalk::IsEmptyCell(last);
+}
 
 char TwinOfKind(char kind) {
     std::size_t pos = kKindTwins.find(kind);

@@ -42,6 +42,11 @@ char TwinOfKind(char kind);
 bool IsDeletedKind(char kind);
 bool IsLiveKind(char kind);
 
+// Whether putting an entry in front would push a cell out of the history:
+// its last cell is not free. Every writer asks this one question before it
+// spills the oldest cells to an extension record.
+bool HistoryIsFull(const StudentRecord& student);
+
 enum class HistoryStatus {
     Done,
     Refused,    // a spill could not be linked; nothing was written for it

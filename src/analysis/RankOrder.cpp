@@ -1,0 +1,180 @@
+#include "analysis/RankOrder.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "analysis/AnalysisScan.h"
+#include "base/FileSystem.h"
+#include "base/NumberText.h"
+#include "base/Text.h"
+#include "platform/Platform.h"
+#include "store/Workspace.h"
+#include "store/formats/CsvFields.h"
+#include "store/records/Names.h"
+
+namespace varsen {
+
+namespace {
+
+// The kind letters whose entries are dated and counted. Bravo points alone
+// date only Bravo entries; otherwise every entry is dated but a served,
+// contact, restart or fresh-start entry, a Bravo entry the report passes
+// over, and a cell whose first byte is no letter or digit.
+std::string DatedKinds(BravoRule bravo) {
+    if (bravo == BravoRule::Only)
+        return "B";
+    // The kinds of entries first, since the scan looks each cell's kind up
+    // in this text.
+    std::string kinds = "DTMmABXYxyWVwZzv";
+    for (int c = '/' + 1; c <= 255; ++c) {
+        const char kind = static_cast<char>(c);
+        if (kinds.find(kind) == std::string::npos &&
+            std::string_view("SCRFE").find(kind) == std::string_view::npos)
+            kinds += kind;
+    }
+    if (bravo == BravoRule::PassOver)
+        std::erase(kinds, 'B');
+    return kinds;
+}
+
+std::string RightIn4(std::string text) {
+    if (text.size() > 4)
+        return text.substr(text.size() - 4);
+    return std::string(4 - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string RankLine(const RankEntry& entry) {
+    return RightIn4(NumberText(entry.total)) + " " + entry.name;
+}
+
+std::vector<RankEntry> RankAndCut(std::vector<RankEntry> scanned, const RankOptions& options) {
+    if (options.cut == RankCut::Max)
+        std::erase_if(scanned, [&](const RankEntry& e) { return e.total > options.max; });
+    if (options.order == RankOrder::Alphabetical)
+        return scanned;
+    // The number decides, not the text: "-2" sorts below 5 and 12.
+    std::vector<std::tuple<int, std::string, long, std::size_t>> keys;
+    keys.reserve(scanned.size());
+    for (std::size_t i = 0; i < scanned.size(); ++i)
+        keys.emplace_back(scanned[i].total, LowerAscii(scanned[i].name), scanned[i].recordNumber, i);
+    std::sort(keys.begin(), keys.end());
+    if (options.order == RankOrder::Descending)
+        std::reverse(keys.begin(), keys.end());
+    std::vector<RankEntry> ranked;
+    ranked.reserve(keys.size());
+    for (const auto& key : keys)
+        ranked.push_back(std::move(scanned[std::get<3>(key)]));
+    scanned = std::move(ranked);
+    if (options.cut == RankCut::Top)
+        scanned.resize(std::min(scanned.size(), static_cast<std::size_t>(std::max(0, options.top))));
+    return scanned;
+}
+
+std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) {
+    Progress* progress = ws.platform.progress;
+    if (progress)
+        progress->Show("Scanning data", static_cast<int>(ws.store.RecordCount));
+    ws.Timers().StopNetworkTimers();
+
+    AnalysisScanOptions scan;
+    scan.endRule = ScanEndRule::Zyyy;
+    scan.grades = options.grades;
+    scan.leaveOutWithdrawn = true;
+    scan.kinds = DatedKinds(options.bravo);
+    scan.fromDay = options.fromDay;
+    scan.toDay = options.toDay;
+
+    std::vector<RankEntry> scanned;
+    AnalysisScanVisitor visitor;
+    visitor.student = [&](long n, const StudentRecord& student) {
+        const std::string stored(student.StudentName());
+        if (progress) {
+            progress->SetValue(static_cast<int>(n));
+            progress->SetCaption(stored);
+        }
+        scanned.push_back({n, 0, NameToLastCommaFirst(stored.substr(0, kRankNameLength)), stored});
+    };
+    visitor.entry = [&](const StudentRecord&, std::string_view cell, int) {
+        scanned.back().total += EntryDemerits(ws.site, ws.settings, cell, options.bravo).value_or(0);
+    };
+    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, scan, visitor);
+    if (progress)
+        progress->Hide();
+    return RankAndCut(std::move(scanned), options);
+}
+
+int RankOfLine(RankOrder order, std::size_t lines, std::size_t index) {
+    if (order == RankOrder::Ascending)
+        return static_cast<int>(lines - index);
+    return static_cast<int>(index + 1);
+}
+
+std::string RankTitle(bool bravoOnly) {
+    return bravoOnly ? "=== Total Bravo Points ===" : "=== Total Demerits ===";
+}
+
+std::string RankRangeLine(bool bravoOnly, std::string_view from, std::string_view to) {
+    return std::string(bravoOnly ? "Rank Order of Students by Bravo Points From: "
+                                 : "Rank Order of Students by Demerits From: ") +
+           std::string(from) + " To: " + std::string(to);
+}
+
+void PrintRankList(PagePrinter& page, const RankPrintout& printout) {
+    const auto blankLines = [&] {
+        for (int i = 0; i < 4; ++i)
+            page.PrintLine("");
+    };
+    blankLines();
+    page.PrintLine(RankTitle(printout.bravoOnly));
+    page.PrintLine(RankRangeLine(printout.bravoOnly, printout.from, printout.to));
+    for (std::size_t k = 0; k < printout.lines.size(); ++k) {
+        page.PrintLine(RightIn4(NumberText(static_cast<long>(k + 1))) + " - " + RankLine(printout.lines[k]));
+        if (page.Y() > page.Bottom()) {
+            page.EndPageOrDoc(false);
+            blankLines();
+        }
+    }
+    page.EndPageOrDoc(true);
+}
+
+std::vector<std::string> RankExportLines(const RankPrintout& printout) {
+    std::vector<std::string> lines{
+        ",,," + CsvField(RankTitle(printout.bravoOnly)),
+        ",,," + CsvField(RankRangeLine(printout.bravoOnly, printout.from, printout.to)), ""};
+    for (std::size_t k = 0; k < printout.lines.size(); ++k) {
+        const RankEntry& e = printout.lines[k];
+        std::vector<std::string> fields{NumberText(static_cast<long>(k + 1)), std::to_string(e.total)};
+        // Split at the comma the list form put after the last name, so a
+        // last name of two words stays whole.
+        const std::size_t comma = e.name.find(',');
+        if (comma == std::string::npos) {
+            fields.push_back(e.name);
+        } else {
+            fields.push_back(e.name.substr(0, comma));
+            std::string first = e.name.substr(comma + 1);
+            if (first.starts_with(' '))
+                first.erase(0, 1);
+            fields.push_back(first);
+        }
+        lines.push_back(CsvLine(fields));
+    }
+    return lines;
+}
+
+int ExportRankList(Workspace& ws, const std::filesystem::path& path, const RankPrintout& printout) {
+    const int error = WriteTextFileAtomic(path, RankExportLines(printout));
+    if (error != kFileOk) {
+        Tell(ws.platform,
+             FileErrorText(error) + "! Please correct and try again or try another location/disk.", "Error",
+             MsgIcon::Critical);
+        return error;
+    }
+    Tell(ws.platform,
+         "Your file has been stored at:\n" + path.string() + "\n\nDouble click it there to launch Excel",
+         "Export Successful", MsgIcon::Information);
+    return kFileOk;
+}
+
+}  // namespace varsen
