@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "entry/EncoderFixture.h"
 #include "groups/gui/frmGroupReports.h"
 
@@ -7,6 +10,24 @@ namespace varsen::test {
 namespace {
 
 constexpr int kDateColumn = 150;
+
+// The mouse events a click, or a double-click, brings to a widget.
+void MouseAt(QWidget* widget, QPoint at, std::initializer_list<QEvent::Type> events) {
+    for (QEvent::Type type : events) {
+        const bool up = type == QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          up ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+void Click(QWidget* widget, QPoint at) {
+    MouseAt(widget, at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+}
+void DoubleClick(QWidget* widget, QPoint at) {
+    MouseAt(widget, at,
+            {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+             QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+}
 
 // Baker Ann: an infraction, a restart marker behind it, an older infraction.
 class frmGroupReportsTest : public EncoderFixture {
@@ -39,6 +60,22 @@ TEST_F(frmGroupReportsTest, BeyondRestartMarkersIsReadFromItsBoxAtEveryPrint) {
     EXPECT_EQ(Print(window).size(), 3u);  // the infractions and the restart between them
     window.chkBeyondRestart->click();
     EXPECT_EQ(Print(window).size(), 1u);
+}
+
+TEST_F(frmGroupReportsTest, AClickTogglesAMarkAndADoubleClickKeepsIt) {
+    frmGroupReports window(ws, items);
+    window.show();
+    QListWidget* list = window.ListPrintJob;
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    Click(list->viewport(), second);
+    EXPECT_EQ(window.counter->text(), "2");
+    EXPECT_TRUE(window.Items()[1].marked);
+    DoubleClick(list->viewport(), second);
+    EXPECT_EQ(window.counter->text(), "2");
+    EXPECT_TRUE(window.Items()[1].marked);
+    Click(list->viewport(), second);
+    EXPECT_EQ(window.counter->text(), "1");
+    EXPECT_EQ(list->item(1)->text(), " Lane, Mary Ann");
 }
 
 TEST_F(frmGroupReportsTest, AReportBetweenTwoDatesTakesOnlyDatesItCanRead) {
