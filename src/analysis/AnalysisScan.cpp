@@ -88,6 +88,10 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
             }
             if (visitor.entry)
                 visitor.entry(student, cell, day);
+            if (visitor.stopNow && visitor.stopNow()) {
+                result.stopped = true;
+                return result;
+            }
         }
 
         // A link numbered 0 closes a chain that was cut short on purpose.

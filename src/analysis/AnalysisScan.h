@@ -62,6 +62,9 @@ struct AnalysisScanVisitor {
     // student is passed over.
     std::function<DamagedChainAnswer(long recordNumber, const StudentRecord& student, HistoryWalkEnd end)>
         damagedChain;
+    // Asked after each entry handed on: true ends the scan at once, as a
+    // StopScan answer does.
+    std::function<bool()> stopNow;
 };
 
 struct AnalysisScanResult {

@@ -267,6 +267,12 @@ long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, lo
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)
         return -1;
+    return FreeFlagInEveryRecord(ws, letter, route);
+}
+
+long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
+    if (letter == kFlagFreeSlot || route == ChangeRoute::Refused)
+        return 0;
     long changed = 0;
     StoreState& store = ws.store;
     for (long n = 1; n <= store.RecordCount; ++n) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/NetRole.h"
 #include "groups/MemberList.h"
 
 namespace varsen {
@@ -75,6 +76,12 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
 // free slot. A record that no longer holds that student (the list is older
 // than the file) is left alone. True when the record was written.
 bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName, char letter);
+
+// Frees the first slot of `letter` in every student record 1 to
+// RecordCount: each changed record is sent to the publisher on the Request
+// route and written at once. A write failure is told and ends the pass. The
+// free slot itself is no group to leave. Returns how many records changed.
+long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route);
 
 // After the user's confirmation, takes every student of the file out of the
 // flag group `letter`, the unlisted withdrawn and off-track members too.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/gui/FrequentFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "analysis/gui/frmAdminReport.h"
 #include "analysis/gui/frmDataAnalysis.h"
@@ -32,6 +33,7 @@
 #include "entry/gui/frmInfractions.h"
 #include "entry/gui/frmMarkConsServed.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmGroupReports.h"
@@ -154,6 +156,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
+    };
+    std::vector<std::unique_ptr<frmListMembers>> memberLists;
+    auto autoFlagOverSchool = [&] {
+        MemberListRequest request;
+        request.kind = ListKind::Flag;
+        request.item = "?-whole school";
+        memberLists.push_back(std::make_unique<frmListMembers>(ws, [request] { return request; }));
+        auto window = std::make_unique<frmAutoFlag>(ws, *memberLists.back(), true);
+        window->ListFlags->setCurrentRow(0);
+        return window;
     };
     const std::vector<Case> cases = {
         {"frmMain",
@@ -531,6 +543,17 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkDataHelp->click();
              return window;
          }},
+        {"frmDataAnalysisFrequent",
+         [&] {
+             ws.settings.GradeSpan = "K12345678";
+             auto window = std::make_unique<frmDataAnalysis>(ws);
+             window->SelectTab(kFrequentInfractionsTab);
+             window->FrameFrequent->cmdMarkAll->click();
+             window->FrameFrequent->MinBox->setText("1");
+             window->FrameFrequent->ViewRelease(false);
+             window->chkDataHelp->click();
+             return window;
+         }},
         {"frmAdminReport",
          [&] {
              AdminReportRequest request;
@@ -580,6 +603,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              for (const StaffRow& row : ws.staff.rows)
                  request.staffCodes.push_back(row.code);
              auto window = std::make_unique<frmListMembers>(ws, [request] { return request; });
+             return window;
+         }},
+        {"frmAutoFlag", autoFlagOverSchool},
+        {"frmAutoFlagAsking",
+         [&] {
+             auto window = autoFlagOverSchool();
+             window->optAllPrompts->click();
+             window->cmdFlags->click();
              return window;
          }},
         {"frmCSV", [&] { return std::make_unique<frmCSV>(ws, "Advisor Group: jone"); }},

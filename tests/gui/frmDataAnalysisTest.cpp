@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
+#include "analysis/gui/FrequentFrame.h"
 #include "analysis/gui/frmDataAnalysis.h"
 #include "analysis/gui/frmEthnicity.h"
 #include "store/StoreFilesFixture.h"
@@ -132,6 +134,51 @@ TEST_F(frmDataAnalysisTest, EthnicTabsSetUpTheirFrameAndViewDataOpensOneCountedW
     frame->Command7->click();  // nothing while it is open
     EXPECT_EQ(frame->OpenWindow(), opened);
     opened->close();
+}
+
+TEST_F(frmDataAnalysisTest, FrequentViewListsTheMarkedCodesWithTheTimersStoppedAndNoRecordLeftCurrent) {
+    frmDataAnalysis window(ws);
+    window.show();
+    window.DataTabStrip->setCurrentIndex(kFrequentInfractionsTab - 1);
+    FrequentFrame* frame = window.FrameFrequent;
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(window.frameGradeIncludes->isVisible());
+    EXPECT_EQ(Lines(frame->InfractionsList), (std::vector<std::string>{" b Bus", " c Cheating"}));
+    frame->cmdMarkAll->click();
+    frame->InfractionsList->itemClicked(frame->InfractionsList->item(0));
+    EXPECT_EQ(Lines(frame->InfractionsList), (std::vector<std::string>{" b Bus", "\u2022c Cheating"}));
+    frame->MinBox->setText("2");
+
+    // Shift held on release asks first; Cancel runs nothing.
+    const auto release = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at(frame->Command4->width() / 2.0, frame->Command4->height() / 2.0);
+        QMouseEvent event(QEvent::MouseButtonRelease, at, frame->Command4->mapToGlobal(at), Qt::LeftButton,
+                          Qt::NoButton, modifiers);
+        QApplication::sendEvent(frame->Command4, &event);
+        QApplication::processEvents();
+    };
+    fakes.prompter.answers = {MsgAnswer::Cancel};
+    release(Qt::ShiftModifier);
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_FALSE(frame->stuList->isVisible());
+
+    timers.calls.clear();
+    release(Qt::NoModifier);
+    EXPECT_EQ(Lines(frame->stuList), (std::vector<std::string>{"  2 Ames, Al"}));
+    EXPECT_TRUE(frame->stuList->isVisible());
+    EXPECT_EQ(frame->Label4->text(), "1");
+    EXPECT_EQ(frame->Command4->text(), "Refresh");
+    EXPECT_EQ(timers.calls, "stop start ");
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+
+    // Print goes through the same guard; a code click hides the results.
+    timers.calls.clear();
+    frame->cmdPrintFrequents->click();
+    EXPECT_EQ(timers.calls, "stop start ");
+    EXPECT_EQ(fakes.printer.documentsEnded, 1);
+    frame->InfractionsList->itemClicked(frame->InfractionsList->item(0));
+    EXPECT_FALSE(frame->stuList->isVisible());
+    EXPECT_EQ(frame->Command4->text(), "View");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisRules.h"
 #include "analysis/gui/AdminAssignFrame.h"
+#include "analysis/gui/FrequentFrame.h"
 #include "analysis/gui/StuConsFrame.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -71,7 +72,8 @@ constexpr const char* kSummaryTitle = "Individual Summary for:";
 
 bool IsBuilt(int tab) {
     return tab == kEventReportsTab || tab == kStudentSummariesTab || tab == kAdminReportsTab ||
-           tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab;
+           tab == kConsequenceReportTab || tab == kEthnicReportsTab || tab == kGroupReportsTab ||
+           tab == kFrequentInfractionsTab;
 }
 
 }  // namespace
@@ -112,6 +114,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     PlaceTwips(frameAdminAssign, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
     frameStuConsReport = new StuConsFrame(*this, ws_);
     PlaceTwips(frameStuConsReport, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
+    FrameFrequent = new FrequentFrame(*this, ws_);
+    PlaceTwips(FrameFrequent, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
     // The reports of the disabled tabs are not part of this build.
     for (int tab = 1; tab <= kAnalysisTabCount; ++tab)
@@ -304,6 +308,9 @@ void frmDataAnalysis::SelectTab(int tab) {
         frameEthnicity->ShowGroupIntro();
     if (tab == 1)
         SetDefaultDateRange();
+    FrameFrequent->setVisible(tab == kFrequentInfractionsTab);
+    if (tab == kFrequentInfractionsTab)
+        FrameFrequent->FrequentInfractionsReport();
 }
 
 void frmDataAnalysis::SetDefaultDateRange() {

@@ -23,6 +23,7 @@ struct Workspace;
 class HelpTexts;
 class AdminAssignFrame;
 class StuConsFrame;
+class FrequentFrame;
 
 inline constexpr int kAnalysisTabCount = 9;
 inline constexpr int kEventReportsTab = 3;
@@ -67,6 +68,7 @@ public:
     QLabel* help;
     AdminAssignFrame* frameAdminAssign = nullptr;
     StuConsFrame* frameStuConsReport = nullptr;
+    FrequentFrame* FrameFrequent = nullptr;
 
     void OptRangeClick();
     void textDaysBackChange();

@@ -1,0 +1,50 @@
+// The frequent infractions View over the generated school of 3,000
+// students: the whole year, every grade, every infraction code marked.
+// Read it as a ratio to BM_PhysicalRead of the same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "analysis/FrequentInfractions.h"
+#include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
+#include "store/records/DayCode.h"
+#include "support/Fakes.h"
+
+namespace varsen {
+namespace {
+
+void BM_FrequentViewWholeYear(benchmark::State& state) {
+    const bench::BenchSchool& school = bench::SharedSchool();
+    test::TempDir copy;
+    bench::CopySchoolFiles(school, copy.Path());
+    test::FakePlatform fakes;
+    Workspace ws;
+    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
+    ws.platform.progress = nullptr;
+    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
+        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
+        LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+        state.SkipWithError("cannot open the school's files");
+        return;
+    }
+    ws.store.RecordCount = school.built.RecordCount;
+    FrequentSettings settings;
+    settings.kind = FrequentKind::Infractions;
+    settings.codes = ws.site.InfractionCodes;
+    settings.minimum = 1;
+    settings.grades = "K123456789ABC";
+    settings.fromDay = 0;
+    settings.toDay = LastDayNumber(ws.dates, ws.platform.clock->Now().date).value_or(365);
+    for (auto _ : state) {
+        const FrequentScan scan = ScanFrequent(ws, settings, false, "");
+        if (scan.failure) {
+            state.SkipWithError("the school holds an unreadable date");
+            return;
+        }
+        benchmark::DoNotOptimize(scan.listed.size());
+    }
+}
+BENCHMARK(BM_FrequentViewWholeYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen
