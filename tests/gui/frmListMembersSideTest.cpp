@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmGroupReports.h"
 #include "groups/gui/frmListMembers.h"
 #include "printing/gui/frmAwardSlip.h"
@@ -56,7 +57,7 @@ TEST_F(frmListMembersSideTest, SlipMakerHandsTheNumberedMembersOverAndOpensTheSl
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(frmListMembersSideTest, ViewShowsTheMembersPhotosAndReportsListsThemMarked) {
+TEST_F(frmListMembersSideTest, ViewReportsAndAutoFlagOpenTheirWindowsOverTheMembers) {
     frmListMembers window(ws, [this] { return request; });
     window.cmdPhotos->click();
     auto* photos = window.findChild<frmPhotos*>();
@@ -76,6 +77,10 @@ TEST_F(frmListMembersSideTest, ViewShowsTheMembersPhotosAndReportsListsThemMarke
     EXPECT_EQ(reports->ListPrintJob->item(1)->text(), QString(QChar(0x2022)) + "Chen, Cy");
     EXPECT_EQ(reports->counter->text(), "2");
     EXPECT_EQ(reports->Items()[1].recordNumber, 3);
+
+    ASSERT_TRUE(window.cmdAutoFlag->isEnabled());
+    window.cmdAutoFlag->click();
+    EXPECT_NE(window.findChild<frmAutoFlag*>(), nullptr);
 }
 
 }  // namespace

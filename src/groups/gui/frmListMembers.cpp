@@ -127,10 +127,8 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
     SetBackColor(help, ColorFromBgr(kYellowBgr));
     helpTexts_ = new HelpTexts(chkHelp, help);
 
-    // The side actions come with their own windows; until then they stand
-    // here disabled.
-    for (QPushButton* later : {cmdAutoFlag, cmdPhoneDialer})
-        later->setEnabled(false);
+    // Phone Dialer stands disabled, as the layout has it.
+    cmdPhoneDialer->setEnabled(false);
     ConnectSideActions();
 
     // List prints the members; held with Shift or Alt it exports them.

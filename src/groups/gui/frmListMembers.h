@@ -112,6 +112,7 @@ private:
     void cmdSummeriesClick();
     void Command2Click();
     void cmdPhoneDialerClick();
+    void cmdAutoFlagClick();
 
     Workspace& ws_;
     RequestSource source_;

@@ -1,10 +1,11 @@
 // The member list's side actions: the hand-over to the award slip maker,
-// the members' photos, their summaries and reports, the phone dialer, and
-// the help texts of the window's controls.
+// the members' photos, their summaries and reports, automatic flagging, the
+// phone dialer, and the help texts of the window's controls.
 #include "base/NetworkTimers.h"
 #include "base/NumberText.h"
 #include "groups/GroupReports.h"
 #include "groups/SlipMakerHandOver.h"
+#include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmGroupReports.h"
 #include "groups/gui/frmListMembers.h"
@@ -27,7 +28,8 @@ void frmListMembers::ConnectSideActions() {
     connect(cmdSummeries, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdSummeriesClick(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command2Click(); }); });
-    // Disabled by the layout, and nothing here enables it.
+    connect(cmdAutoFlag, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdAutoFlagClick(); }); });
+    // Phone Dialer is disabled by the layout, and nothing here enables it.
     connect(cmdPhoneDialer, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdPhoneDialerClick(); }); });
 
@@ -128,6 +130,16 @@ void frmListMembers::Command2Click() {
     for (const MemberRow& row : ListedRows())
         items.push_back({row.recordNumber, row.cells[1], true});
     ShowGroupReports(ws_, std::move(items), this);
+}
+
+void frmListMembers::cmdAutoFlagClick() {
+    if (LeadingNumber(FromQt(Label1->text())) == 0) {
+        Tell(ws_.platform, "There are no students in this group");
+        return;
+    }
+    // Unflag Group is offered when the groups window shows its flag groups.
+    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    ShowAutoFlag(ws_, *this, request && request->kind == ListKind::Flag, this);
 }
 
 void frmListMembers::cmdPhoneDialerClick() {
