@@ -83,5 +83,22 @@ TEST_F(frmListMembersSideTest, ViewReportsAndAutoFlagOpenTheirWindowsOverTheMemb
     EXPECT_NE(window.findChild<frmAutoFlag*>(), nullptr);
 }
 
+TEST_F(frmListMembersSideTest, SummariesPrintsTheMembersWithEntriesOnlyWithTheTimersStopped) {
+    StudentRecord adams(ws.store.students.Read(1));
+    adams.SetHistory("DabA1." + EncodeDayNumber(DecodeDayNumber(ws.dates.dj) - 3) +
+                     std::string(kHistoryLength - 8, '/'));
+    ASSERT_EQ(ws.store.students.Write(1, adams.Bytes()), 0);
+    frmListMembers window(ws, [this] { return request; });
+    timers.calls.clear();
+    window.cmdSummeries->click();
+    std::vector<std::string> names;
+    for (const auto& it : fakes.printer.items)
+        if (it.text == "Ann Adams" || it.text == "Cy Chen")
+            names.push_back(it.text);
+    EXPECT_EQ(names, std::vector<std::string>{"Ann Adams"});
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+    EXPECT_EQ(timers.calls, "stop start ");
+}
+
 }  // namespace
 }  // namespace varsen::test
