@@ -38,6 +38,7 @@
 #include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmCSV.h"
 #include "groups/gui/frmFlags.h"
+#include "groups/gui/frmGroupReports.h"
 #include "groups/gui/frmListMembers.h"
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
@@ -664,6 +665,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->cmdViewPhoneList->click();
              window->PhoneList->setCurrentRow(1);
              window->PhoneListClick();
+             return window;
+         }},
+        {"frmGroupReports",
+         [&] {
+             // The help shown, one name unmarked, the dates of a report between two days.
+             auto window = std::make_unique<frmGroupReports>(
+                 ws, std::vector<ReportListItem>{{1, "Baker, Ann"}, {2, "Oppenheimer, Alexandra", false}});
+             window->setWindowTitle("VRS Print Group Reports - Group: A-Art club");
+             window->help->click();
+             window->Option3->click();
+             window->textStart->setText("10-01");
+             window->textEnd->setText("10-14");
              return window;
          }},
     };

@@ -127,10 +127,9 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
     SetBackColor(help, ColorFromBgr(kYellowBgr));
     helpTexts_ = new HelpTexts(chkHelp, help);
 
-    // The side actions come with their own windows; until then they stand
-    // here disabled.
-    for (QPushButton* later : {cmdAutoFlag, Command2, cmdSummeries, cmdExport, cmdPhoneDialer, cmdPhotos})
-        later->setEnabled(false);
+    // Phone Dialer stands disabled, as the layout has it.
+    cmdPhoneDialer->setEnabled(false);
+    ConnectSideActions();
 
     // List prints the members; held with Shift or Alt it exports them.
     ConnectReleaseActions(
@@ -217,7 +216,11 @@ void frmListMembers::HideForKind(ListKind kind, char letter) {
 }
 
 void frmListMembers::SetGrid() {
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    if (exportListRequested_) {
+        exportListRequested_ = false;
+        request = MemberListRequest{.kind = ListKind::Export};
+    }
     if (!request)
         return;
     AutoFlag->show();

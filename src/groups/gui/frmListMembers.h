@@ -102,6 +102,17 @@ private:
     // The List button (frmListMembersList.cpp) prints the list; `hidden`
     // is the press with Shift or Alt held.
     void ListRelease(bool hidden);
+    // The side actions (frmListMembersSide.cpp): the hand-over to the slip
+    // maker, the photos, the summaries, the group reports, the phone dialer
+    // and the help texts.
+    void ConnectSideActions();
+    std::vector<MemberRow> ListedRows() const;
+    void cmdExportClick();
+    void cmdPhotosClick();
+    void cmdSummeriesClick();
+    void Command2Click();
+    void cmdPhoneDialerClick();
+    void cmdAutoFlagClick();
 
     Workspace& ws_;
     RequestSource source_;
@@ -111,6 +122,7 @@ private:
     std::string nameWork_;             // the clicked member's display name
     int selectedRow_ = 1;              // the grid row of that member
     bool closed_ = false;
+    bool exportListRequested_ = false;  // the next rebuild lists the slip maker's hand-over
 };
 
 }  // namespace varsen

@@ -477,17 +477,19 @@ void frmAwardSlip::PrintNowClick() {
     FrameSingle->hide();
 }
 
-void OpenSlipMaker(Workspace& ws, QWidget* parent) {
+void OpenSlipMaker(Workspace& ws, QWidget* parent, bool importList) {
     EditorNotice(ws);
     bool reopen = false;
     {
         frmAwardSlip window(ws, parent);
+        if (importList && window.chkImport->isEnabled())
+            window.chkImport->setChecked(true);
         window.exec();
         reopen = window.ReopenRequested();
     }
     StampLastActivity(ws);
     if (reopen)
-        OpenSlipMaker(ws, parent);
+        OpenSlipMaker(ws, parent, importList);
 }
 
 }  // namespace varsen

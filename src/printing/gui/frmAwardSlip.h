@@ -102,7 +102,8 @@ private:
 
 // The Slip Maker button: the editor notice, the award slip maker shown
 // modally over `parent`, then the stamp. The main window and every window
-// that presses the button call this.
-void OpenSlipMaker(Workspace& ws, QWidget* parent);
+// that presses the button call this; `importList` ticks "Import batch from
+// list" for a window that has just written the hand-over file.
+void OpenSlipMaker(Workspace& ws, QWidget* parent, bool importList = false);
 
 }  // namespace varsen
