@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "support/Fakes.h"
@@ -29,6 +30,17 @@ void SetUpBenchWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::fi
     ws.site.InfractionDemerits = "012345123";
     ws.site.MinorCodes = "pqrstu";
     ws.site.MinorDemerits = "112233";
+}
+
+bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesystem::path& folder,
+                     bool withStaff) {
+    if (ws.store.students.Open(folder / "maindata.dat", kStudentRecordLength) != 0 ||
+        ws.store.extensions.Open(folder / "extend.dat", kExtensionRecordLength) != 0)
+        return false;
+    if (withStaff && LoadStaffTable(ws.staff, folder) != StaffFileStatus::Complete)
+        return false;
+    ws.store.RecordCount = school.built.RecordCount;
+    return true;
 }
 
 const BenchSchool& SharedSchool() {

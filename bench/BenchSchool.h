@@ -48,4 +48,10 @@ void SyncFiles(const std::filesystem::path& folder);
 // start-up trace, and the item codes and demerits the entries name.
 void SetUpBenchWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::filesystem::path& folder);
 
+// Opens the record files in `folder` (the school's own folder or a copy),
+// and the staff table there when `withStaff`, and takes the school's record
+// count; false when a file cannot be opened or the staff table is not whole.
+bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesystem::path& folder,
+                     bool withStaff = false);
+
 }  // namespace varsen::bench

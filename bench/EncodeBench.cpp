@@ -70,9 +70,8 @@ void BM_FinishBatchOf200(benchmark::State& state) {
         bench::SetUpBenchWorkspace(ws, *fakes, work->Path());
         LoadStaffTable(ws.staff, ws.paths.WorkingDir);
         ws.store.RecordCount = school.built.RecordCount;
-        if (ws.store.students.Open(*work / "maindata.dat", kStudentRecordLength) != 0 ||
-            ws.store.extensions.Open(*work / "extend.dat", kExtensionRecordLength) != 0) {
-            state.SkipWithError("cannot open the record files");
+        if (!bench::OpenSchoolFiles(ws, school, work->Path())) {
+            state.SkipWithError("cannot open the school's files");
             return;
         }
         const EntryBatch batch = MakeBatch(ws, school.built);

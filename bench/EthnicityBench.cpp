@@ -20,12 +20,10 @@ void BM_EthnicityScan(benchmark::State& state) {
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
     ws.platform.progress = nullptr;
-    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0) {
+    if (!bench::OpenSchoolFiles(ws, school, copy.Path())) {
         state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     for (auto _ : state) {
         const EthnicityScan scan = ScanEthnicity(ws, EthnicMode::Ethnic);
         benchmark::DoNotOptimize(scan.table.Block(0).total);

@@ -21,13 +21,10 @@ void BM_FrequentViewWholeYear(benchmark::State& state) {
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
     ws.platform.progress = nullptr;
-    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
-        LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+    if (!bench::OpenSchoolFiles(ws, school, copy.Path(), true)) {
         state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     FrequentSettings settings;
     settings.kind = FrequentKind::Infractions;
     settings.codes = ws.site.InfractionCodes;

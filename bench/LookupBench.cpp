@@ -32,12 +32,10 @@ void BM_FindStudentByName200(benchmark::State& state) {
     Workspace ws;
     ws.paths.WorkingDir = school.dir.Path();
     ws.StartUpTrace = false;
-    if (ws.store.students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
-        state.SkipWithError("cannot open the record files");
+    if (!bench::OpenSchoolFiles(ws, school, school.dir.Path())) {
+        state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     const std::vector<std::string> names = NamesToLookUp(school.built);
     int found = 0;
     for (auto _ : state) {

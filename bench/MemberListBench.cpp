@@ -23,12 +23,10 @@ void RunMemberList(benchmark::State& state, const MemberListRequest& request) {
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
     LoadStaffTable(ws.staff, copy.Path());
-    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0) {
-        state.SkipWithError("cannot open the record files");
+    if (!bench::OpenSchoolFiles(ws, school, copy.Path())) {
+        state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     MemberListRequest asked = request;
     if (asked.kind == ListKind::AllRolls) {
         for (const StaffRow& row : ws.staff.rows)

@@ -28,13 +28,10 @@ void BM_ReassignStaffCode(benchmark::State& state) {
         ws.store.extensions.Close();
         bench::CopySchoolFiles(school, copy.Path());
         bench::SyncFiles(copy.Path());
-        if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-            ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
-            LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+        if (!bench::OpenSchoolFiles(ws, school, copy.Path(), true)) {
             state.SkipWithError("cannot open the school's files");
             return;
         }
-        ws.store.RecordCount = school.built.RecordCount;
         state.ResumeTiming();
         const StaffReassignResult result = ReassignStaffKey(ws, "ab", "cd", nullptr);
         if (!result.done) {

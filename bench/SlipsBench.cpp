@@ -21,12 +21,10 @@ void BM_PrintSlipsScan(benchmark::State& state) {
     Workspace ws;
     ws.paths.WorkingDir = copy.Path();
     ws.StartUpTrace = false;
-    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0) {
-        state.SkipWithError("cannot open the record files");
+    if (!bench::OpenSchoolFiles(ws, school, copy.Path())) {
+        state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     PrintTaskChoice choice;
     choice.grades.ticked.fill(true);
     choice.stages.fill(true);

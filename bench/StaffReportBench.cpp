@@ -19,13 +19,10 @@ void BM_StaffReportEveryMember(benchmark::State& state) {
     test::FakePlatform fakes;
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
-    if (ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) != 0 ||
-        LoadStaffTable(ws.staff, copy.Path()) != StaffFileStatus::Complete) {
+    if (!bench::OpenSchoolFiles(ws, school, copy.Path(), true)) {
         state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     StaffReportJob job;
     job.staffCodes = StaffCodesOf(ws.staff);
     job.fromDay = 1;

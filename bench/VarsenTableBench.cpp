@@ -17,12 +17,10 @@ void BM_VarsenTable(benchmark::State& state) {
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, school.dir.Path());
     ws.settings.GradeSpan = "K123456789ABC";
-    if (ws.store.students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
-        ws.store.extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
-        state.SkipWithError("cannot open the record files");
+    if (!bench::OpenSchoolFiles(ws, school, school.dir.Path())) {
+        state.SkipWithError("cannot open the school's files");
         return;
     }
-    ws.store.RecordCount = school.built.RecordCount;
     long counted = 0;
     for (auto _ : state) {
         const VarsenTable table = BuildVarsenTable(ws);
