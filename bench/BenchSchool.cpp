@@ -43,6 +43,14 @@ bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesy
     return true;
 }
 
+SchoolCopy::SchoolCopy(bool withStaff) : school(SharedSchool()) {
+    CopySchoolFiles(school, dir.Path());
+    SyncFiles(dir.Path());
+    SetUpBenchWorkspace(ws, fakes, dir.Path());
+    ws.platform.progress = nullptr;
+    ok = OpenSchoolFiles(ws, school, dir.Path(), withStaff);
+}
+
 const BenchSchool& SharedSchool() {
     static const BenchSchool school;
     return school;

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "base/FileSystem.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
@@ -53,5 +55,18 @@ void SetUpBenchWorkspace(Workspace& ws, test::FakePlatform& fakes, const std::fi
 // count; false when a file cannot be opened or the staff table is not whole.
 bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesystem::path& folder,
                      bool withStaff = false);
+
+// A workspace over a private copy of the shared school's files, put on disk
+// before any clock starts, set up as SetUpBenchWorkspace does, with no
+// progress window and the record files (and the staff table when
+// `withStaff`) open; `ok` is false when they could not be opened.
+struct SchoolCopy {
+    explicit SchoolCopy(bool withStaff = false);
+    const BenchSchool& school;
+    test::TempDir dir;
+    test::FakePlatform fakes;
+    Workspace ws;
+    bool ok = false;
+};
 
 }  // namespace varsen::bench

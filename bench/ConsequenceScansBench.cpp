@@ -13,26 +13,10 @@
 namespace varsen {
 namespace {
 
-struct OpenSchool {
-    test::TempDir copy;
-    test::FakePlatform fakes;
-    Workspace ws;
-    bool ok = false;
-    OpenSchool() {
-        const bench::BenchSchool& school = bench::SharedSchool();
-        bench::CopySchoolFiles(school, copy.Path());
-        bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
-        ws.platform.progress = nullptr;
-        ok = ws.store.students.Open(copy.Path() / "maindata.dat", kStudentRecordLength) == 0 &&
-             ws.store.extensions.Open(copy.Path() / "extend.dat", kExtensionRecordLength) == 0;
-        ws.store.RecordCount = school.built.RecordCount;
-    }
-};
-
 constexpr int kWholeYear = 365;
 
 void BM_DirectAssignmentsScan(benchmark::State& state) {
-    OpenSchool school;
+    bench::SchoolCopy school;
     if (!school.ok) {
         state.SkipWithError("cannot open the school's files");
         return;
@@ -44,7 +28,7 @@ void BM_DirectAssignmentsScan(benchmark::State& state) {
 BENCHMARK(BM_DirectAssignmentsScan)->Unit(benchmark::kMillisecond);
 
 void BM_StudentConsequenceScan(benchmark::State& state) {
-    OpenSchool school;
+    bench::SchoolCopy school;
     if (!school.ok) {
         state.SkipWithError("cannot open the school's files");
         return;

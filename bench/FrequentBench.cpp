@@ -14,14 +14,9 @@ namespace varsen {
 namespace {
 
 void BM_FrequentViewWholeYear(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
-    test::TempDir copy;
-    bench::CopySchoolFiles(school, copy.Path());
-    test::FakePlatform fakes;
-    Workspace ws;
-    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
-    ws.platform.progress = nullptr;
-    if (!bench::OpenSchoolFiles(ws, school, copy.Path(), true)) {
+    bench::SchoolCopy copy(true);
+    Workspace& ws = copy.ws;
+    if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
         return;
     }

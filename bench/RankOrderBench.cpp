@@ -12,14 +12,9 @@ namespace varsen {
 namespace {
 
 void BM_RankOrderScan(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
-    test::TempDir copy;
-    bench::CopySchoolFiles(school, copy.Path());
-    test::FakePlatform fakes;
-    Workspace ws;
-    bench::SetUpBenchWorkspace(ws, fakes, copy.Path());
-    ws.platform.progress = nullptr;
-    if (!bench::OpenSchoolFiles(ws, school, copy.Path())) {
+    bench::SchoolCopy copy;
+    Workspace& ws = copy.ws;
+    if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
         return;
     }
