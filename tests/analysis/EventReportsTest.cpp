@@ -7,10 +7,6 @@
 namespace varsen::test {
 namespace {
 
-std::string Cell(std::string_view head, int day) {
-    return std::string(head) + EncodeDayNumber(day);
-}
-
 class EventReportsTest : public StoreFilesFixture {
 protected:
     void SetUp() override {

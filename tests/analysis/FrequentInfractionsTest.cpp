@@ -8,10 +8,6 @@
 namespace varsen::test {
 namespace {
 
-std::string Cell(std::string_view head, int day) {
-    return std::string(head) + EncodeDayNumber(day);
-}
-
 StudentRecord WithHistory(StudentRecord r, const std::string& grade, const std::vector<std::string>& cells) {
     r.SetGradeCode(grade);
     for (std::size_t i = 0; i < cells.size(); ++i)

@@ -9,10 +9,6 @@
 namespace varsen::test {
 namespace {
 
-std::string Cell(std::string_view head, int day) {
-    return std::string(head) + EncodeDayNumber(day);
-}
-
 class RankOrderTest : public StoreFilesFixture {
 protected:
     void SetUp() override {

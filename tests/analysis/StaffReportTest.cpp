@@ -8,10 +8,6 @@
 namespace varsen::test {
 namespace {
 
-std::string Cell(std::string_view head, int day) {
-    return std::string(head) + EncodeDayNumber(day);
-}
-
 class StaffReportTest : public StoreFilesFixture {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -18,6 +19,11 @@
 #include "support/TempDir.h"
 
 namespace varsen::test {
+
+// A history cell: its head (kind, code, staff key, …) and the entry's day.
+inline std::string Cell(std::string_view head, int day) {
+    return std::string(head) + EncodeDayNumber(day);
+}
 
 class RecordingWindows : public StoreWindows {
 public:
