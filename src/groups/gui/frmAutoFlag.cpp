@@ -103,7 +103,8 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
     SetForeColor(SmartyPants, ColorFromBgr(kBlueBgr));
     cmdAddDay = PlacedButton(Frame2, "cmdAddDay", "+", 4380, 2220, 315);
     cmdSubDay = PlacedButton(Frame2, "cmdSubDay", "-", 4740, 2220, 315);
-    // The rule word and the number stand in the sentence's gaps.
+    // The rule word and the number stand in the sentence's gaps of twelve
+    // blanks each, after the words before them.
     const QFontMetrics metrics(Label3->font());
     const QPoint origin = Label3->geometry().topLeft();
     const int gap = metrics.horizontalAdvance(QString::fromLatin1(kRuleGap));
@@ -114,8 +115,8 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
         label->setGeometry(origin.x() + left, origin.y() + line * metrics.lineSpacing(), width,
                            metrics.height() + 2);
     };
-    setInGap(Label4, "Flags will ", 0, QStringLiteral("ONLY"));
-    setInGap(SmartyPants, "entries made in the last ", 1, QStringLiteral(" 9999"));
+    setInGap(Label4, "Flags will", 0, QStringLiteral("ONLY"));
+    setInGap(SmartyPants, "entries made in the last", 1, QStringLiteral(" 9999"));
 
     PromptFrame = GreyFrame(this, "PromptFrame", "Flagging in Progress", 480, 3960);
     ProgressBar1 = new QProgressBar(PromptFrame);
