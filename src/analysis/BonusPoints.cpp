@@ -73,6 +73,9 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     award.confirmed = true;
 
     const std::string entry = BravoEntry(kSystemStaffKey, input->points, input->dayCode);
+    // Each student is made current to be written; the record current before
+    // is given back afterwards (none left current, the publisher goes on).
+    const long held = ws.store.CurrentRecordNumber;
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show("Awarding Bonus Bravo Points", static_cast<int>(list.size()));
@@ -104,6 +107,9 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     }
     if (progress)
         progress->Hide();
+    ws.store.CurrentRecordNumber = held >= 1 && held <= ws.store.RecordCount ? held : 0;
+    if (ws.store.CurrentRecordNumber != 0)
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(ws.store.CurrentRecordNumber));
     std::string text(kBonusAwardedMessage);
     for (const std::string& problem : award.problems)
         text += "\n" + problem;

@@ -59,7 +59,7 @@ struct BonusAward {
 // record there is seen to still hold that student. Where the role sends its
 // changes, each entry also goes to the publisher. A date older than the
 // entry behind it puts the history in date order. The caller holds the
-// timers stopped.
+// timers stopped. The record current before the award is current again after it.
 BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, const BonusForm& form);
 
 // The heading lines and the names in columns 2750 twips apart, as many to a

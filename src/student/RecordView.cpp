@@ -146,7 +146,7 @@ VideoContent BuildContent(Workspace& ws, const ViewSource& source, bool showAll,
         return content;
     content.shown = true;
 
-    if (source.Writes() && !Has(student.History(), '/')) {
+    if (source.Writes() && HistoryIsFull(student)) {
         StudentTarget target{student, source.recordNumber, *source.students, source.extensions};
         const HistoryResult spill = SpillHistoryToExtension(target, ws.Timers());
         if (!spill.Ok())

@@ -246,6 +246,8 @@ TEST_F(BonusAwardTest, StudentsWithTheSameShortenedNameEachGetTheirOwnAward) {
                   "Are you sure you would like to give 5 students 3 Bravo Points on " + ws.dates.dt + "?",
                   std::string(kBonusAwardedMessage)}));
     EXPECT_TRUE(requests.sent.empty());  // a stand-alone workstation sends nothing
+    // No student is left current: a current record stops the publisher.
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
 }
 
 TEST_F(BonusAwardTest, AContributorSendsEachEntryAndASubscriberWritesNothing) {

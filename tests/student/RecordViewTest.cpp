@@ -233,6 +233,8 @@ TEST_F(RecordViewTest, FullHistorySpillsAndCorruptCellStopsTheGrid) {
     std::vector<std::string> cells;
     for (int i = 0; i < 22; ++i)
         cells.push_back(Cell('T', "cd", 'P', '.', '-', 30 + i));
+    // A "/" inside a cell (an item code of old data) is no free space.
+    cells[5][3] = '/';
     Open(cells);
     const VideoContent spilled = BuildVideoContent(ws);
     EXPECT_EQ(spilled.history.rows.size(), 22u);
