@@ -83,6 +83,28 @@ TEST_F(frmListMembersSideTest, ViewReportsAndAutoFlagOpenTheirWindowsOverTheMemb
     EXPECT_NE(window.findChild<frmAutoFlag*>(), nullptr);
 }
 
+// Unflag Group empties the group named by the list's caption, so it is
+// offered only while the list shows a flag group: after a hand-over the list
+// shows the slip maker's students ("Export to Slip Maker") and an unflag
+// there would empty an unrelated group "E" in every record.
+TEST_F(frmListMembersSideTest, UnflagGroupIsOfferedOnlyWhileTheListShowsAFlagGroup) {
+    frmListMembers window(ws, [this] { return request; });
+    window.cmdAutoFlag->click();
+    auto* flagging = window.findChild<frmAutoFlag*>();
+    ASSERT_NE(flagging, nullptr);
+    EXPECT_FALSE(flagging->cmdUnFlag->isHidden());
+    flagging->close();
+    QApplication::processEvents();
+
+    fakes.prompter.answers = {MsgAnswer::No};  // stay with the hand-over list
+    window.cmdExport->click();
+    ASSERT_EQ(window.windowTitle(), "Export to Slip Maker");
+    window.cmdAutoFlag->click();
+    flagging = window.findChild<frmAutoFlag*>();
+    ASSERT_NE(flagging, nullptr);
+    EXPECT_TRUE(flagging->cmdUnFlag->isHidden());
+}
+
 TEST_F(frmListMembersSideTest, SummariesPrintsTheMembersWithEntriesOnlyWithTheTimersStopped) {
     StudentRecord adams(ws.store.students.Read(1));
     adams.SetHistory("DabA1." + EncodeDayNumber(DecodeDayNumber(ws.dates.dj) - 3) +

@@ -137,9 +137,14 @@ void frmListMembers::cmdAutoFlagClick() {
         Tell(ws_.platform, "There are no students in this group");
         return;
     }
-    // Unflag Group is offered when the groups window shows its flag groups.
+    // Unflag Group is offered when the groups window shows its flag groups
+    // and this list shows the group selected there: it empties the group
+    // its caption names, so a hand-over list ("Export to Slip Maker") or a
+    // roll list must not offer it.
     const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    ShowAutoFlag(ws_, *this, request && request->kind == ListKind::Flag, this);
+    const bool flagGroupShown =
+        request && request->kind == ListKind::Flag && FromQt(windowTitle()) == request->item;
+    ShowAutoFlag(ws_, *this, flagGroupShown, this);
 }
 
 void frmListMembers::cmdPhoneDialerClick() {
