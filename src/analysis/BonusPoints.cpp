@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
+#include "store/records/SmallRoutines.h"
 
 namespace varsen {
 
@@ -43,9 +44,8 @@ std::vector<RankEntry> BonusCandidates(const std::vector<RankEntry>& shown, int 
         if (e.total <= bonusNum)
             list.push_back(e);
     }
-    std::stable_sort(list.begin(), list.end(), [](const RankEntry& a, const RankEntry& b) {
-        return LowerAscii(a.name) < LowerAscii(b.name);
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RankEntry& a, const RankEntry& b) { return SortTextLess(a.name, b.name); });
     return list;
 }
 

@@ -48,8 +48,8 @@ std::string ConsequenceBoxCaption(std::string_view name) {
     return std::string(name.substr(0, kCaptionKept)) + "...";
 }
 
-std::vector<std::string> ScanConsequenceCounts(Workspace& ws, const ConsequenceScan& scan,
-                                               Progress* progress) {
+std::vector<ConsequenceLine> ScanConsequenceCounts(Workspace& ws, const ConsequenceScan& scan,
+                                                   Progress* progress) {
     if (progress)
         progress->Show(" Scanning Student Data", static_cast<int>(ws.store.RecordCount));
 
@@ -63,18 +63,20 @@ std::vector<std::string> ScanConsequenceCounts(Workspace& ws, const ConsequenceS
     options.toDay = scan.toDay;
     options.earlyStop = false;  // every entry is looked at, whatever its date
 
-    std::vector<std::string> lines;
+    std::vector<ConsequenceLine> lines;
     std::string name;
+    long recordNumber = 0;
     int count = 0;
     const auto listStudent = [&] {
         if (count > 0)
-            lines.push_back(" " + std::to_string(kSortBase - count) + " " + name);
+            lines.push_back({" " + std::to_string(kSortBase - count) + " " + name, recordNumber});
         count = 0;
     };
     AnalysisScanVisitor visitor;
     visitor.student = [&](long n, const StudentRecord& student) {
         listStudent();
         name = student.StudentName();
+        recordNumber = n;
         if (progress)
             progress->SetValue(static_cast<int>(n));
     };
@@ -86,38 +88,31 @@ std::vector<std::string> ScanConsequenceCounts(Workspace& ws, const ConsequenceS
     };
     AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
     listStudent();
-    std::stable_sort(lines.begin(), lines.end(), SortTextLess);
+    std::stable_sort(lines.begin(), lines.end(), [](const ConsequenceLine& a, const ConsequenceLine& b) {
+        return SortTextLess(a.text, b.text);
+    });
     if (progress)
         progress->Hide();
     return lines;
 }
 
-std::vector<std::string> ConsequenceResultLines(const std::vector<std::string>& sortLines, bool split) {
-    std::vector<std::string> result;
+std::vector<ConsequenceLine> ConsequenceResultLines(const std::vector<ConsequenceLine>& sortLines,
+                                                    bool split) {
+    std::vector<ConsequenceLine> result;
     int previous = -1;
-    for (const std::string& line : sortLines) {
+    for (const auto& [line, recordNumber] : sortLines) {
         const int count = kSortBase - static_cast<int>(LeadingNumber(line));
         if (split && previous >= 0 && count < previous)
-            result.emplace_back(" ");
+            result.push_back({" ", 0});
         previous = count;
         const std::string shown = std::to_string(kShownBase + count);
         const std::size_t nameAt = line.find(' ', 1);
         const std::string_view name =
             nameAt == std::string::npos ? std::string_view{} : std::string_view(line).substr(nameAt + 1);
-        result.push_back(shown.substr(shown.size() - kCountWidth) + " " + NameToLastCommaFirst(name));
+        result.push_back(
+            {shown.substr(shown.size() - kCountWidth) + " " + NameToLastCommaFirst(name), recordNumber});
     }
     return result;
-}
-
-long FindRecordByNameStart(const RecordFile& students, long recordCount, std::string_view name) {
-    if (name.empty())
-        return 0;
-    for (long n = 1; n <= recordCount; ++n) {
-        const StudentRecord student(students.Read(n));
-        if (std::string_view(student.StudentName()).starts_with(name))
-            return n;
-    }
-    return 0;
 }
 
 void PrintConsequenceReport(PagePrinter& page, const ConsequencePrintout& printout) {

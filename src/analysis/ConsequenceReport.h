@@ -13,7 +13,6 @@ namespace varsen {
 
 struct Workspace;
 class Progress;
-class RecordFile;
 
 // Box i (1 to 16) stands for character i of this text.
 inline constexpr std::string_view kConsequenceBoxCodes = "1234567ABCDEFGHI";
@@ -30,21 +29,25 @@ struct ConsequenceScan {
     int fromDay = 1, toDay = 1;  // both days included
 };
 
+// A line of the report with the record it was counted from (0 for a
+// separator line), so a double click opens that student and no other.
+struct ConsequenceLine {
+    std::string text;
+    long recordNumber = 0;
+};
+
 // The students' sort lines, sorted: " 7997" (8000 less the count), a blank
 // and the stored name, so the highest counts come first and equal counts
 // stand in the order of their names. Every record is read (withdrawn
 // students too); the workspace's current record is left as it was. The
 // progress bar follows the record number.
-std::vector<std::string> ScanConsequenceCounts(Workspace& ws, const ConsequenceScan& scan,
-                                               Progress* progress);
+std::vector<ConsequenceLine> ScanConsequenceCounts(Workspace& ws, const ConsequenceScan& scan,
+                                                   Progress* progress);
 
 // The lines of the result list from the sort lines: "012 Lane, Ruth", with
 // a line of one blank before each lower count when `split`.
-std::vector<std::string> ConsequenceResultLines(const std::vector<std::string>& sortLines, bool split);
-
-// The record whose stored name begins with `name` (a result line's name
-// without its comma), 0 when none.
-long FindRecordByNameStart(const RecordFile& students, long recordCount, std::string_view name);
+std::vector<ConsequenceLine> ConsequenceResultLines(const std::vector<ConsequenceLine>& sortLines,
+                                                    bool split);
 
 struct ConsequencePrintout {
     ConsequenceCount count = ConsequenceCount::Both;

@@ -15,6 +15,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
+#include "store/records/SmallRoutines.h"
 #include "store/records/StudentFlags.h"
 #include "store/rules/HistoryText.h"
 
@@ -79,9 +80,7 @@ std::vector<std::string> FrequentCodeLines(const Workspace& ws, FrequentKind kin
                 lines.push_back(std::string(1, code) + " " + FrequentCodeName(ws, kind, code));
         }
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-        return LowerAscii(a) < LowerAscii(b);
-    });
+    std::stable_sort(lines.begin(), lines.end(), SortTextLess);
     return lines;
 }
 

@@ -46,7 +46,8 @@ struct XrefStudent {
 // Every record of the student file, in file order. The current record is
 // not touched.
 std::vector<XrefStudent> XrefStudents(Workspace& ws);
-// The record of the student chosen in the cross-reference list: the record
+// The record of the student chosen in the cross-reference list (or any
+// result list that keeps each line's record number): the record
 // listed while it still holds that name, else the first record holding the
 // name exactly, else one whose trimmed name equals it without regard to
 // letter case. 0 when no record holds it any more.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/ConsequenceReport.h"
+#include "analysis/StaffReport.h"
 #include "store/StoreFilesFixture.h"
 #include "store/records/DayCode.h"
 
@@ -33,9 +34,15 @@ protected:
         for (std::size_t i = 0; i < cells.size(); ++i)
             r.SetCell(i, cells[i]);
     }
-    std::vector<std::string> Lines(ConsequenceCount count, bool split) {
+    std::vector<ConsequenceLine> Counted(ConsequenceCount count, bool split) {
         const ConsequenceScan scan{"78", "1C", count, 5, today};
         return ConsequenceResultLines(ScanConsequenceCounts(ws, scan, &fakes.progress), split);
+    }
+    std::vector<std::string> Lines(ConsequenceCount count, bool split) {
+        std::vector<std::string> lines;
+        for (const ConsequenceLine& line : Counted(count, split))
+            lines.push_back(line.text);
+        return lines;
     }
     int today = 0;
 };
@@ -63,15 +70,27 @@ TEST_F(ConsequenceReportTest, CountsTheTickedConsequencesMostFirstAndEqualCounts
 }
 
 TEST(ConsequenceReportLines, CountShownInThreeDigitsAndBoxCaptions) {
-    EXPECT_EQ(ConsequenceResultLines({" 7988 Lane Ruth" + std::string(19, ' ')}, true),
-              std::vector<std::string>{"012 Lane, Ruth"});
+    const std::vector<ConsequenceLine> lines =
+        ConsequenceResultLines({{" 7988 Lane Ruth" + std::string(19, ' '), 7}}, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "012 Lane, Ruth");
+    EXPECT_EQ(lines[0].recordNumber, 7);
     EXPECT_EQ(ConsequenceBoxCaption(std::string(20, 'a')), std::string(20, 'a'));
     EXPECT_EQ(ConsequenceBoxCaption(std::string(30, 'a')), std::string(27, 'a') + "...");
 }
 
-TEST_F(ConsequenceReportTest, DoubleClickFindsTheRecordByTheStartOfItsName) {
-    EXPECT_EQ(FindRecordByNameStart(ws.store.students, ws.store.RecordCount, "Cole Cy"), 4);
-    EXPECT_EQ(FindRecordByNameStart(ws.store.students, ws.store.RecordCount, "Nobody"), 0);
+// Each line keeps the record it was counted from (a separator none), so a
+// double click on "Ames, Al" cannot open a longer name that begins alike.
+TEST_F(ConsequenceReportTest, LinesKeepTheirRecordsForTheDoubleClick) {
+    std::vector<long> records;
+    for (const ConsequenceLine& line : Counted(ConsequenceCount::Both, true))
+        records.push_back(line.recordNumber);
+    EXPECT_EQ(records, (std::vector<long>{1, 0, 3, 2, 0, 4}));
+
+    StudentRecord longer = Student("Ames Alma");
+    longer.SetGradeCode("7");
+    OpenStudents({longer, Student("Ames Al")}, 2);
+    EXPECT_EQ(FindXrefStudent(ws, {2, "Ames, Al"}), 2);
 }
 
 }  // namespace

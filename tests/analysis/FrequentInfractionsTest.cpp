@@ -191,10 +191,12 @@ TEST_F(FrequentInfractionsTest, AnUnreadableDateOffersToMarkTheStudentWithdrawnB
 }
 
 TEST_F(FrequentInfractionsTest, CodeLinesLeaveOutTheAbsenceAndSortByText) {
-    ws.site.InfractionCodes = "0Ba";
-    ws.site.InfractionNames = {"Absent", "bus", "apple"};
+    // The program's one list order folds to upper case: "_" comes after
+    // every letter.
+    ws.site.InfractionCodes = "0Ba_";
+    ws.site.InfractionNames = {"Absent", "bus", "apple", "other"};
     EXPECT_EQ(FrequentCodeLines(ws, FrequentKind::Infractions),
-              (std::vector<std::string>{"a apple", "B bus"}));
+              (std::vector<std::string>{"a apple", "B bus", "_ other"}));
     EXPECT_EQ(FrequentCodeLines(ws, FrequentKind::DirectAssign),
               (std::vector<std::string>{"f fighting", "g graffiti"}));
 }

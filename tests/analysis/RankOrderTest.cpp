@@ -120,6 +120,15 @@ TEST_F(RankOrderTest, RankLineKeepsTheLastFourCharactersOfALongTotal) {
     EXPECT_EQ(RankLine({1, -123, "Baker, Ann", ""}), "-123 Baker, Ann");
 }
 
+// The bonus list takes every total up to the limit, in the program's one
+// list order (case aside, "_" after the letters).
+TEST_F(RankOrderTest, BonusListTakesTotalsUpToTheLimitInListOrder) {
+    const std::vector<RankEntry> shown{
+        {1, 3, "bell, Bo", ""}, {2, 4, "Ames, Al", ""}, {3, -2, "_Test, Ty", ""}, {4, 2, "Zorn, Zo", ""}};
+    EXPECT_EQ(Names(BonusCandidates(shown, 3)),
+              (std::vector<std::string>{"bell, Bo", "Zorn, Zo", "_Test, Ty"}));
+}
+
 // Top n and Max cut one list, and display, printout, export and bonus list
 // all hold the same students: the n lowest ascending, the n highest descending.
 TEST_F(RankOrderTest, TopAndMaxGiveTheSameStudentsEverywhere) {

@@ -63,6 +63,11 @@ TEST_F(AnalysisReportWindowsTest, ViewDataOpensOneReportWhosePictureFitsThePage)
 }
 
 TEST_F(AnalysisReportWindowsTest, ViewListNeedsAConsequenceAndShowsTheCountedStudents) {
+    // A longer name that begins alike stands first in the file.
+    StudentRecord alma = Student("Ames Alma");
+    alma.SetGradeCode("7");
+    StudentRecord al = StudentRecord(ws.store.students.Read(1));
+    OpenStudents({alma, al, Marker()}, 2);
     frmDataAnalysis window(ws);
     window.show();
     window.SelectTab(kConsequenceReportTab);
@@ -81,6 +86,9 @@ TEST_F(AnalysisReportWindowsTest, ViewListNeedsAConsequenceAndShowsTheCountedStu
     ASSERT_EQ(result->StuConsList->count(), 1);
     EXPECT_EQ(result->StuConsList->item(0)->text(), "002 Ames, Al");
     EXPECT_EQ(result->surface->text(), " Detention\n");
+    // The double click opens the student the line was counted from.
+    result->StuConsListDblClick(0);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 2);
 }
 
 }  // namespace

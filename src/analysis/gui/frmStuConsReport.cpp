@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "analysis/StaffReport.h"
 #include "base/NetworkTimers.h"
 #include "platform/Progress.h"
 #include "platform/gui/Guard.h"
@@ -9,7 +10,6 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
-#include "store/records/Names.h"
 
 namespace varsen {
 
@@ -18,6 +18,7 @@ namespace {
 constexpr int kFormWidth = 7800;
 constexpr int kFormHeight = 4920;
 constexpr int kLeftWidth = 3240;
+constexpr int kRecordRole = Qt::UserRole;
 
 // The window's own bar as the scan's progress.
 class BarProgress : public Progress {
@@ -71,11 +72,14 @@ void frmStuConsReport::Run(const ConsequenceScan& scan, bool split,
                            const std::vector<std::string>& consequenceNames) {
     surface->setText(" Scanning Student Data");
     BarProgress progress(ProgressBar1);
-    const std::vector<std::string> lines =
+    const std::vector<ConsequenceLine> lines =
         ConsequenceResultLines(ScanConsequenceCounts(ws_, scan, &progress), split);
     StuConsList->clear();
-    for (const std::string& line : lines)
-        StuConsList->addItem(ToQt(line));
+    for (const ConsequenceLine& line : lines) {
+        auto* item = new QListWidgetItem(ToQt(line.text));
+        item->setData(kRecordRole, static_cast<qlonglong>(line.recordNumber));
+        StuConsList->addItem(item);
+    }
     ProgressBar1->hide();
     QString names;
     for (const std::string& name : consequenceNames)
@@ -86,14 +90,16 @@ void frmStuConsReport::Run(const ConsequenceScan& scan, bool split,
 void frmStuConsReport::StuConsListDblClick(int row) {
     if (row < 0)
         return;
-    const std::string line = FromQt(StuConsList->item(row)->text());
+    const QListWidgetItem* item = StuConsList->item(row);
+    const std::string line = FromQt(item->text());
     const std::string name = line.size() > 4 ? line.substr(4) : std::string();
     if (name.find(',') == std::string::npos) {
         ws_.platform.prompter->Beep();  // a separator line
         return;
     }
     TimerGuard timers(ws_.Timers());
-    const long n = FindRecordByNameStart(ws_.store.students, ws_.store.RecordCount, RemoveFirstComma(name));
+    // The record the line was counted from, while it still holds the name.
+    const long n = FindXrefStudent(ws_, {item->data(kRecordRole).toLongLong(), name});
     if (n == 0)
         return;
     ShowRecordAt(ws_, n, timers);
