@@ -22,11 +22,6 @@ constexpr std::string_view kClassListEnd = "'s class list";
 constexpr std::string_view kPageTemplate = "flag.txt";
 constexpr std::string_view kErrorTitle = "Error writing file.";
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           UpperAscii(std::string(text.substr(text.size() - end.size()))) == UpperAscii(std::string(end));
-}
-
 // A group code as part of a file name: every byte that could leave the
 // folder or trouble a file system is escaped.
 std::string SafeCode(std::string_view code) {
@@ -187,7 +182,8 @@ GroupListExportResult ExportGroupList(Workspace& ws, const ListExportTarget& cho
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(fs::path(ws.paths.WebPath), ec)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with(kWebListPrefix) && EndsWithNoCase(name, "txt") && name != kPageTemplate)
+            if (name.starts_with(kWebListPrefix) && LowerAscii(name).ends_with("txt") &&
+                name != kPageTemplate)
                 lists.push_back(name);
         }
     }

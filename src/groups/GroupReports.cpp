@@ -17,15 +17,8 @@ constexpr std::string_view kAreYouSure = "Are you sure?";
 
 }  // namespace
 
-std::string StoredNameOfItem(std::string_view displayName) {
-    std::string name(displayName);
-    if (const auto comma = name.find(','); comma != std::string::npos)
-        name.erase(comma, 1);
-    return name;
-}
-
 long ReportItemRecord(Workspace& ws, const ReportListItem& item) {
-    const std::string stored = StoredNameOfItem(item.displayName);
+    const std::string stored = RemoveFirstComma(item.displayName);
     if (TrimBlanks(stored).empty())
         return 0;
     if (item.recordNumber >= 1 && item.recordNumber <= ws.store.RecordCount) {
@@ -75,7 +68,7 @@ bool ConfirmGroupReports(Workspace& ws, const std::vector<ReportListItem>& items
         question = "Print a total of " + std::to_string(marked) + " reports?";
     } else {
         const auto one = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.marked; });
-        question = "Print only one report on " + NameToFirstLast(StoredNameOfItem(one->displayName)) + ".";
+        question = "Print only one report on " + NameToFirstLast(RemoveFirstComma(one->displayName)) + ".";
     }
     return Ask(ws.platform, {question, std::string(kAreYouSure), MsgButtons::OkCancel, MsgIcon::Question,
                              0}) == MsgAnswer::Ok;

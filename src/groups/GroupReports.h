@@ -24,9 +24,6 @@ struct ReportListItem {
     bool marked = true;
 };
 
-// The name as the student record stores it: the first comma taken out.
-std::string StoredNameOfItem(std::string_view displayName);
-
 // The record of the item's student: the record kept with the item while it
 // still holds that name, else the first record that does; 0 when none does
 // (the item is then passed over by every action).

@@ -1,9 +1,9 @@
 #include "groups/ListExport.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
@@ -34,18 +34,9 @@ void RemoveAll(std::string& text, std::string_view characters) {
     std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
 }
 
-// The number a box's text begins with, as the old number reading took it:
-// blanks skipped, a sign, digits; 0 when it begins with none.
-int LeadingNumber(std::string_view text) {
-    const std::string trimmed = TrimBlanks(text);
-    std::string_view digits(trimmed);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
-        digits.remove_prefix(1);
-    long long value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    value = std::min<long long>(value, kMostDays);
-    return static_cast<int>(negative ? -value : value);
+// The days typed into a box, held below any number a school year could use.
+int DaysOfBox(std::string_view text) {
+    return static_cast<int>(std::min<long>(LeadingNumber(text), kMostDays));
 }
 
 }  // namespace
@@ -89,7 +80,7 @@ std::optional<int> StoredDeleteDays(const fs::path& workingDir) {
     const auto lines = ReadTextLines(ResolveFileName(workingDir, kWebDeleteDaysFile));
     if (!lines || lines->empty())
         return std::nullopt;
-    const int days = LeadingNumber(lines->front());
+    const int days = DaysOfBox(lines->front());
     if (days <= 0)
         return std::nullopt;
     return days;
@@ -136,7 +127,7 @@ ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
         if (TrimBlanks(ws.paths.WebPath).empty())
             return result;
         const fs::path webFolder(ws.paths.WebPath);
-        const int days = LeadingNumber(form.deleteDays);
+        const int days = DaysOfBox(form.deleteDays);
         const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
         const std::string code = WebListExpiryCode(ws.dates, today, days);
         // Only the number of days of a list that expires is remembered; a

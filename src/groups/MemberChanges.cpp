@@ -82,14 +82,6 @@ long FindListed(Workspace& ws, const StudentRecord& listed, long hint) {
     return 0;
 }
 
-// The stored form of a name as the list shows it: "Lane, Ruth" is "Lane Ruth".
-std::string StoredNameOf(std::string_view displayName) {
-    std::string name(displayName);
-    if (const auto comma = name.find(", "); comma != std::string::npos)
-        name.replace(comma, 2, " ");
-    return name;
-}
-
 }  // namespace
 
 bool TakesNewMembers(ListKind kind) {
@@ -320,7 +312,7 @@ ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent
         // found by its name.
         long n = row.recordNumber;
         if (!shows(n))
-            n = FindStudentNameQuietly(ws, StoredNameOf(row.displayName));
+            n = FindStudentNameQuietly(ws, RemoveFirstComma(row.displayName));
         const bool seen =
             std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.hint == n; });
         if (!seen && shows(n))

@@ -7,7 +7,6 @@
 #include "groups/GroupsWindowModel.h"
 #include "groups/gui/frmListMembers.h"
 #include "platform/Platform.h"
-#include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
@@ -247,11 +246,8 @@ void frmAutoFlag::StartRun() {
     // The members as the list counts them, each with the record number kept
     // with its row.
     std::vector<AutoFlagMember> members;
-    const long count = LeadingNumber(FromQt(members_->Label1->text()));
-    GridAdapter* grid = members_->gridMembers;
-    for (int row = 1; row <= count && row < grid->Rows(); ++row)
-        members.push_back({members_->RecordNumberOfRow(row), FromQt(grid->TextMatrix(row, 1)),
-                           FromQt(grid->TextMatrix(row, 3))});
+    for (const MemberRow& row : members_->ListedRows())
+        members.push_back({row.recordNumber, row.cells[1], row.cells[3]});
     run_.emplace(ws_, settings, std::move(members));
     if (!run_->Begin()) {
         run_.reset();

@@ -219,7 +219,8 @@ void frmListMembers::SetGrid() {
     std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
     if (exportListRequested_) {
         exportListRequested_ = false;
-        request = MemberListRequest{.kind = ListKind::Export};
+        request = MemberListRequest{};
+        request->kind = ListKind::Export;
     }
     if (!request)
         return;
@@ -399,12 +400,8 @@ void frmListMembers::Command4HiddenRelease() {
     }
     TimerGuard timers(ws_.Timers());
     std::vector<ListedStudent> listed;
-    for (int row = 1; row < gridMembers->Rows(); ++row) {
-        const std::string name = FromQt(gridMembers->TextMatrix(row, 1));
-        if (name.empty())
-            break;
-        listed.push_back({RecordNumberOfRow(row), name});
-    }
+    for (const MemberRow& row : ListedRows())
+        listed.push_back({row.recordNumber, row.cells[1]});
     if (DeleteListedStudents(ws_, listed, FromQt(windowTitle())).ran)
         close();
 }

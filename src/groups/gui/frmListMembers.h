@@ -40,6 +40,8 @@ public:
     std::vector<PhotoRow> PhotoRows() const;
     // The record number of a grid row; 0 for a row without a member.
     long RecordNumberOfRow(int row) const;
+    // The listed members, row 1 down to the first row without a name.
+    std::vector<MemberRow> ListedRows() const;
     // Whether the changing actions may run: the "staff" profile looks only.
     bool MayChange() const;
 
@@ -106,7 +108,6 @@ private:
     // maker, the photos, the summaries, the group reports, the phone dialer
     // and the help texts.
     void ConnectSideActions();
-    std::vector<MemberRow> ListedRows() const;
     void cmdExportClick();
     void cmdPhotosClick();
     void cmdSummeriesClick();

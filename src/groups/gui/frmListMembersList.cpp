@@ -3,9 +3,9 @@
 #include "base/NumberText.h"
 #include "groups/GroupListExport.h"
 #include "groups/GroupListPrint.h"
+#include "groups/GroupReports.h"
 #include "groups/gui/frmCSV.h"
 #include "groups/gui/frmListMembers.h"
-#include "platform/gui/GridAdapter.h"
 #include "platform/gui/QtText.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
@@ -14,15 +14,11 @@ namespace varsen {
 
 namespace {
 
-std::vector<std::array<std::string, kMemberColumns>> MemberRows(const GridAdapter& grid, long n) {
-    std::vector<std::array<std::string, kMemberColumns>> rows;
-    for (int row = 1; row <= n && row < grid.Rows(); ++row) {
-        std::array<std::string, kMemberColumns> cells;
-        for (int col = 0; col < kMemberColumns; ++col)
-            cells[static_cast<std::size_t>(col)] = FromQt(grid.TextMatrix(row, col));
-        rows.push_back(std::move(cells));
-    }
-    return rows;
+std::vector<std::array<std::string, kMemberColumns>> CellsOf(const std::vector<MemberRow>& rows) {
+    std::vector<std::array<std::string, kMemberColumns>> cells;
+    for (const MemberRow& row : rows)
+        cells.push_back(row.cells);
+    return cells;
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ std::vector<std::array<std::string, kMemberColumns>> MemberRows(const GridAdapte
 void frmListMembers::ListRelease(bool hidden) {
     const long n = LeadingNumber(FromQt(Label1->text()));
     if (n <= 0) {
-        Tell(ws_.platform, "There are no members in this group.", "STOP", MsgIcon::Critical);
+        Tell(ws_.platform, std::string(kNoMembersInGroup), "STOP", MsgIcon::Critical);
         return;
     }
     const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
@@ -53,7 +49,7 @@ void frmListMembers::ListRelease(bool hidden) {
         const ListExportTarget target = ChooseListExport(ws_, FromQt(windowTitle()), this);
         if (target.path.empty())
             return;
-        ExportGroupList(ws_, target, {MemberRows(*gridMembers, n), ticked, split});
+        ExportGroupList(ws_, target, {CellsOf(ListedRows()), ticked, split});
         return;
     }
 
@@ -63,7 +59,7 @@ void frmListMembers::ListRelease(bool hidden) {
     GroupListPrintout list;
     list.caption = FromQt(windowTitle());
     list.today = ws_.dates.dt;
-    list.rows = MemberRows(*gridMembers, n);
+    list.rows = CellsOf(ListedRows());
     list.ticked = ticked;
     list.split = split;
     list.rating = FromQt(Label4->text());
