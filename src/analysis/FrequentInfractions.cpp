@@ -10,6 +10,7 @@
 #include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRequests.h"
 #include "store/formats/CsvFields.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
@@ -217,7 +218,7 @@ bool MarkStudentWithdrawn(Workspace& ws, long recordNumber) {
     if (ws.store.CurrentRecordNumber == recordNumber)
         ws.store.CurrentStudent = student;
     if (route == ChangeRoute::Request)
-        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {">" + StudentIdent(student) + student.Flags()});
+        SendFlagChange(ws, student, student.Flags());
     ws.DataChanged = true;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
@@ -356,7 +357,7 @@ LockResult ToggleLockOnFour(Workspace& ws, std::string_view lockCaption) {
     // flags match this workstation's.
     if (route == ChangeRoute::Request) {
         student.SetEditMark(std::string(1, kSentToPublisherMark));
-        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {">" + StudentIdent(student) + student.Flags()});
+        SendFlagChange(ws, student, student.Flags());
     }
     if (const int error = WriteCurrentRecord(ws); error != kFileOk)
         lock.result.problems.push_back("The record of " + TrimBlanks(student.StudentName()) +

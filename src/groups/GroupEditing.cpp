@@ -152,8 +152,7 @@ GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& l
             if (!WriteBack(ws, n))
                 break;
             if (route == ChangeRoute::Request)
-                SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
-                            {">" + StudentIdent(store.CurrentStudent) + store.CurrentStudent.Flags()});
+                SendFlagChange(ws, store.CurrentStudent, store.CurrentStudent.Flags());
             ws.DataChanged = true;
         }
         store.CurrentRecordNumber = 0;

@@ -99,8 +99,7 @@ void SendFlagsToNet(Workspace& ws) {
         case ChangeRoute::Request: {
             StudentRecord& student = ws.store.CurrentStudent;
             student.SetEditMark(std::string(1, kSentToPublisherMark));
-            SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
-                        {">" + StudentIdent(student) + student.Flags()});
+            SendFlagChange(ws, student, student.Flags());
             return;
         }
     }

@@ -279,8 +279,7 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         student.SetFlags(flags);
         if (route == ChangeRoute::Request) {
             student.SetEditMark(std::string(1, kSentToPublisherMark));
-            SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
-                        {">" + StudentIdent(student) + student.Flags()});
+            SendFlagChange(ws, student, student.Flags());
         }
         if (const int error = store.students.Write(n, student.Bytes()); error != kFileOk) {
             problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +

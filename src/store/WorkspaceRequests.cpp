@@ -19,4 +19,8 @@ void SendBioChange(Workspace& ws, StudentRecord& student, char letter, std::stri
     student.SetEditMark("X");
 }
 
+void SendFlagChange(Workspace& ws, const StudentRecord& known, std::string_view flags) {
+    SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {">" + StudentIdent(known) + std::string(flags)});
+}
+
 }  // namespace varsen

@@ -1,6 +1,6 @@
 #pragma once
-// The change of one biographical field of a student, as an editor or
-// contributor workstation tells the publisher of it.
+// The change of one biographical field or of the flags of a student, as an
+// editor or contributor workstation tells the publisher of it.
 #include <string>
 #include <string_view>
 
@@ -27,5 +27,10 @@ inline constexpr char kBioRemoved = 'X';
 // changes go to the publisher as requests (an editor or contributor with a
 // user id) sends; elsewhere nothing is sent and the mark stays.
 void SendBioChange(Workspace& ws, StudentRecord& student, char letter, std::string_view value);
+
+// Sends "FLG" with ">" + StudentIdent(known) + `flags`: the student as the
+// publisher knows it and the six flags it holds now. The caller has chosen
+// the request route.
+void SendFlagChange(Workspace& ws, const StudentRecord& known, std::string_view flags);
 
 }  // namespace varsen

@@ -382,8 +382,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         if (!writer.Write())
             return result;
         if (writer.Sends())
-            SendRequest(ws, kFlagRequestCode, ws.paths.UserId,
-                        {">" + StudentIdent(before) + student.Flags()});
+            SendFlagChange(ws, before, student.Flags());
     }
 
     // The date data are collected since.
