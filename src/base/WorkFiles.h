@@ -91,6 +91,9 @@ inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
 
+// The student numbers a member list hands to the award slip maker.
+inline constexpr std::string_view kGroupExportFile = "Export.txt";
+
 // The data files in the order the data file check lists them and every
 // loop over them follows; the first five cannot be done without.
 inline constexpr std::size_t kDataFileCount = 10;

@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"
@@ -291,7 +292,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     list.caption = MemberListCaption(request, ws.dates.USA, ws.settings.CANADA);
     std::vector<std::string> exportLines;
     if (request.kind == ListKind::Export) {
-        if (auto lines = ReadTextLines(ws.WorkFile(kExportListFile)))
+        if (auto lines = ReadTextLines(ws.WorkFile(kGroupExportFile)))
             exportLines = std::move(*lines);
     }
     const std::vector<MemberTest> passes = MemberPasses(request, ws.staff, exportLines);

@@ -33,9 +33,6 @@ enum class ListKind {
     Assigned = 10,    // the students assigned the marked stages
 };
 
-// The hand-over file the slip maker's export reads.
-inline constexpr std::string_view kExportListFile = "Export.txt";
-
 // What the groups window hands the member list: the kind, the selected item
 // and what the kind needs besides it.
 struct MemberListRequest {

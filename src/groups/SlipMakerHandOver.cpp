@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "groups/MemberList.h"
 #include "store/Workspace.h"
 
@@ -22,7 +23,7 @@ HandOverResult HandOverToSlipMaker(Workspace& ws, const std::vector<HandOverMemb
         return result;
     }
 
-    const std::filesystem::path file = ws.WorkFile(kExportListFile);
+    const std::filesystem::path file = ws.WorkFile(kGroupExportFile);
     std::vector<std::string> lines;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {

@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"

@@ -26,7 +26,6 @@ inline constexpr std::string_view kAwardSlipSettingsKeptAside = "maker.bad";
 inline constexpr std::string_view kAwardSlipSettingsMark = "last slip";
 inline constexpr std::string_view kAwardEmptyText = "][";
 inline constexpr std::string_view kTotalDemeritsMark = "][tdm";
-inline constexpr std::string_view kGroupExportFile = "Export.txt";
 inline constexpr int kSlipsPerPage = 5;
 inline constexpr int kPagesPerDocument = 5;
 inline constexpr int kSlipDrop = 120;            // twips above each slip

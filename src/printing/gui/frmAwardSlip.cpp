@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/RecordWindow.h"
+#include "base/WorkFiles.h"
 #include "platform/Platform.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
