@@ -48,10 +48,6 @@ std::string_view NamePart(std::string_view line) {
     return line.substr(0, std::min(line.size(), kDialerNameWidth));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, std::min(text.size(), prefix.size())) == prefix;
-}
-
 // The list's words: runs of characters between blanks.
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -85,9 +81,9 @@ void Refuse(Workspace& ws, std::string_view text) {
 }  // namespace
 
 DialerLayout LayoutForSchool(std::string_view schoolName) {
-    if (StartsWith(schoolName, "Quenby"))
+    if (schoolName.starts_with("Quenby"))
         return DialerLayout::FixedWidth;
-    if (StartsWith(schoolName, "Ravund") || StartsWith(schoolName, "Felsk "))
+    if (schoolName.starts_with("Ravund") || schoolName.starts_with("Felsk "))
         return DialerLayout::Comma;
     return DialerLayout::Numbers;
 }
@@ -114,7 +110,7 @@ std::vector<std::string> PhoneListFromRows(const std::vector<MemberRow>& rows, b
         const std::string& name = row.cells[kNameColumn];
         if (name.empty())
             break;
-        if (onlyOwes && !StartsWith(row.cells[kStatusColumn], kOwesStatus))
+        if (onlyOwes && !row.cells[kStatusColumn].starts_with(kOwesStatus))
             continue;
         lines.push_back(PhoneListLine(name, row.cells[kNumberColumn]));
     }
@@ -208,7 +204,7 @@ void PrintDialerHardCopy(PrintSurface& printer, SettingsState& settings, const D
     pages.PrintLine(" ");
     at(kCopyLeft);
     const std::string_view caption =
-        StartsWith(copy.caption, "Current")
+        copy.caption.starts_with("Current")
             ? std::string_view(copy.caption)
                   .substr(std::min(copy.caption.size(), kCurrentStatusPrefix.size()))
             : std::string_view(copy.caption);

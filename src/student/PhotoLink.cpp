@@ -11,19 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kUnresolvedMark = '~';
-
-// A file name the link file may give: a plain name, never a path.
-bool PlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
-fs::path LinkFilePath(const SettingsState& settings) {
-    const fs::path link(settings.PhotoLinkFile);
-    return ResolveFileName(link.parent_path(), link.filename().string());
-}
-
 }  // namespace
 
 std::vector<std::string> PhotoLinkFields(std::string_view line) {
@@ -60,30 +47,41 @@ std::string PhotoLinkNumber(std::string_view number) {
     return digits == std::string::npos ? std::string() : text.substr(digits);
 }
 
+std::optional<std::string> ResolvedLinkNumber(std::string_view line) {
+    const std::string link = TrimBlanks(PhotoLinkFields(line).front());
+    if (link.empty() || link.front() == kUnresolvedMark)
+        return std::nullopt;
+    return PhotoLinkNumber(link);
+}
+
+std::optional<fs::path> PhotoInFolder(const SettingsState& settings, std::string_view fileName) {
+    const std::string name = TrimBlanks(fileName);
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    const fs::path folder(settings.PhotoFolder);
+    if (!JoinInside(folder, name))
+        return std::nullopt;
+    return ResolveFileName(folder, name);
+}
+
 std::optional<PhotoFound> FindPhotoFile(const SettingsState& settings, std::string_view studentNumber) {
     if (!settings.Photos || TrimBlanks(studentNumber).empty())
         return std::nullopt;
     const std::string wanted = PhotoLinkNumber(studentNumber);
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(LinkFilePath(settings));
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(PhotoLinkPath(settings));
     if (!lines)
         return std::nullopt;
     for (const std::string& line : *lines) {
-        const std::vector<std::string> fields = PhotoLinkFields(line);
-        const std::string link = TrimBlanks(fields.front());
-        if (link.empty() || link.front() == kUnresolvedMark || PhotoLinkNumber(link) != wanted)
+        if (ResolvedLinkNumber(line) != wanted)
             continue;
         // The first matching link decides, whether its file is there or not.
+        const std::vector<std::string> fields = PhotoLinkFields(line);
         const std::string file = fields.size() > 1 ? fields[1] : std::string();
-        if (!PlainFileName(file))
-            return std::nullopt;
-        const fs::path folder(settings.PhotoFolder);
-        if (!JoinInside(folder, file))
-            return std::nullopt;
-        const fs::path path = ResolveFileName(folder, file);
+        const std::optional<fs::path> path = PhotoInFolder(settings, file);
         std::error_code ec;
-        if (!fs::is_regular_file(path, ec))
+        if (!path || !fs::is_regular_file(*path, ec))
             return std::nullopt;
-        return PhotoFound{path, file};
+        return PhotoFound{*path, file};
     }
     return std::nullopt;
 }

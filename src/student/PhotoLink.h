@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "store/formats/PhotoPublish.h"
 #include "store/formats/SettingsState.h"
 
 namespace varsen {
+
+// The mark before the link number of a link that belongs to no student.
+inline constexpr char kUnresolvedMark = '~';
 
 // The fields of one line: separated by commas; a field enclosed in double
 // quotes may hold commas, and the quotes are not part of its value.
@@ -20,6 +24,15 @@ std::vector<std::string> PhotoLinkFields(std::string_view line);
 // A number as the link file compares it: trailing blanks and leading zeros
 // removed.
 std::string PhotoLinkNumber(std::string_view number);
+
+// The link number of a line, as compared: without "~" there are none (an
+// unresolved or blank link gives nullopt), trailing blanks and leading
+// zeros removed.
+std::optional<std::string> ResolvedLinkNumber(std::string_view line);
+
+// The picture file `fileName` names inside the photo folder: a plain name,
+// never a path out of or into a folder of it. nullopt otherwise.
+std::optional<std::filesystem::path> PhotoInFolder(const SettingsState& settings, std::string_view fileName);
 
 struct PhotoFound {
     std::filesystem::path path;  // the picture file inside the photo folder

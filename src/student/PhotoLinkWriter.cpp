@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kUnresolvedMark = '~';
 constexpr int kMostColumns = 5;
 
 bool SameFileName(std::string_view a, std::string_view b) {
@@ -27,21 +26,6 @@ bool Unresolved(std::string_view line) {
 }
 
 }  // namespace
-
-fs::path PhotoLinkPath(const SettingsState& settings) {
-    const fs::path link(settings.PhotoLinkFile);
-    return ResolveFileName(link.parent_path(), link.filename().string());
-}
-
-std::optional<fs::path> PhotoInFolder(const SettingsState& settings, std::string_view fileName) {
-    const std::string name = TrimBlanks(fileName);
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-        return std::nullopt;
-    const fs::path folder(settings.PhotoFolder);
-    if (!JoinInside(folder, name))
-        return std::nullopt;
-    return ResolveFileName(folder, name);
-}
 
 PhotoLinkShape ShapeOfLinkLines(const std::vector<std::string>& lines) {
     PhotoLinkShape shape;
@@ -67,13 +51,6 @@ std::string PhotoLinkLine(const std::vector<std::string>& fields, const PhotoLin
         line += shape.quoted ? '"' + field + '"' : field;
     }
     return line;
-}
-
-std::optional<std::string> ResolvedLinkNumber(std::string_view line) {
-    const std::string link = TrimBlanks(PhotoLinkFields(line).front());
-    if (link.empty() || link.front() == kUnresolvedMark)
-        return std::nullopt;
-    return PhotoLinkNumber(link);
 }
 
 std::string LinkedPhotoFile(std::string_view line) {

@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "store/formats/SettingsState.h"
+#include "student/PhotoLink.h"
 
 namespace varsen {
 
 class StudentRecord;
-
-// The link file as the settings name it, matched without regard to case.
-std::filesystem::path PhotoLinkPath(const SettingsState& settings);
-
-// The picture file `fileName` names inside the photo folder: a plain name,
-// never a path out of or into a folder of it. nullopt otherwise.
-std::optional<std::filesystem::path> PhotoInFolder(const SettingsState& settings, std::string_view fileName);
 
 // The shape of a link file: the fields of its first line and whether they
 // are quoted. An empty file takes five quoted fields.
@@ -32,11 +26,6 @@ PhotoLinkShape ShapeOfLinkLines(const std::vector<std::string>& lines);
 
 // One record of `fields` (missing ones empty) cut to the shape's columns.
 std::string PhotoLinkLine(const std::vector<std::string>& fields, const PhotoLinkShape& shape);
-
-// The link number of a line, as compared: without "~" there are none (an
-// unresolved or blank link gives nullopt), trailing blanks and leading
-// zeros removed.
-std::optional<std::string> ResolvedLinkNumber(std::string_view line);
 
 // The photo file a line names (its second field), empty when none.
 std::string LinkedPhotoFile(std::string_view line);

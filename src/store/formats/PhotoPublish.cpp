@@ -5,6 +5,11 @@
 
 namespace varsen {
 
+std::filesystem::path PhotoLinkPath(const SettingsState& settings) {
+    const std::filesystem::path link(settings.PhotoLinkFile);
+    return ResolveFileName(link.parent_path(), link.filename().string());
+}
+
 std::string PhotoCounterName(const std::string& yearFolder) {
     return "Photos" + yearFolder;
 }

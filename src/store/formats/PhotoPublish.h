@@ -6,9 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "store/formats/SettingsState.h"
+
 namespace varsen {
 
 class PhotoExchange;
+
+// The link file as the settings name it, matched without regard to case.
+std::filesystem::path PhotoLinkPath(const SettingsState& settings);
 
 // The photo counter file of the year ("Photos" + the year folder).
 std::string PhotoCounterName(const std::string& yearFolder);

@@ -24,8 +24,7 @@ constexpr std::size_t kPhotoFolderLine = 14;
 }  // namespace
 
 std::filesystem::path SettingsLoader::LinkFilePath() const {
-    std::filesystem::path link(settings_.PhotoLinkFile);
-    return ResolveFileName(link.parent_path(), link.filename().string());
+    return PhotoLinkPath(settings_);
 }
 
 std::string SettingsLoader::PhotoFolderLine() const {

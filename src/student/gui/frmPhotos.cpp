@@ -263,13 +263,10 @@ void frmPhotos::GoToRecord(int slot) {
     TimerGuard timers(ws_.Timers());
     // The list's own record where the opener knows it: a name that several
     // students share would otherwise open the first of them.
-    if (row->recordNumber >= 1 && row->recordNumber <= ws_.store.RecordCount) {
-        ws_.store.CurrentRecordNumber = row->recordNumber;
-        ws_.store.CurrentStudent = StudentRecord(ws_.store.students.Read(row->recordNumber));
-    } else if (!FindStudentByName(ws_, NameToFirstLast(PhotoSlotName(*row))).found) {
-        return;
-    }
-    ShowCurrentRecord(ws_, timers);
+    if (row->recordNumber >= 1 && row->recordNumber <= ws_.store.RecordCount)
+        ShowRecordAt(ws_, row->recordNumber, timers);
+    else if (FindStudentByName(ws_, NameToFirstLast(PhotoSlotName(*row))).found)
+        ShowCurrentRecord(ws_, timers);
 }
 
 void frmPhotos::cmdDeletePhotoClick() {
