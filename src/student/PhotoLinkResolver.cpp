@@ -1,5 +1,6 @@
 #include "student/PhotoLinkResolver.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/Cp1252.h"
@@ -56,6 +57,9 @@ void PhotoLinkResolver::Scan(bool skipStaff, const std::function<void(const Reso
     if (!ready_ || (stage_ != ResolverStage::Start && stage_ != ResolverStage::Continue))
         return;
     stage_ = ResolverStage::Continue;
+    fileNumbers_.clear();
+    for (long n = 1; n <= ws_.store.RecordCount; ++n)
+        fileNumbers_[TrimRight(StudentRecord(ws_.store.students.Read(n)).StudentNumber())].push_back(n);
     while (next_ < original_.size()) {
         const std::string& line = original_[next_++];
         if (TrimBlanks(line).empty())
@@ -213,18 +217,30 @@ std::string PhotoLinkResolver::NumberOf(long record) const {
     return TrimRight(StudentRecord(ws_.store.students.Read(record)).StudentNumber());
 }
 
+std::vector<long> PhotoLinkResolver::HoldersOf(const std::string& number) const {
+    // A record holds the number by the file, by a number this scan gave it,
+    // or by the number proposed while its link is checked; NumberOf decides.
+    std::vector<long> candidates;
+    if (const auto inFile = fileNumbers_.find(number); inFile != fileNumbers_.end())
+        candidates = inFile->second;
+    for (const auto& [record, given] : numbers_)
+        candidates.push_back(record);
+    if (tentative_)
+        candidates.push_back(tentative_->first);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::erase_if(candidates, [&](long record) { return NumberOf(record) != number; });
+    return candidates;
+}
+
 long PhotoLinkResolver::FindByNumber(const std::string& number) const {
-    for (long n = 1; n <= ws_.store.RecordCount; ++n)
-        if (NumberOf(n) == number)
-            return n;
-    return 0;
+    const std::vector<long> holders = HoldersOf(number);
+    return holders.empty() ? 0 : holders.front();
 }
 
 bool PhotoLinkResolver::NumberHeldByOther(const std::string& number, long record) const {
-    for (long n = 1; n <= ws_.store.RecordCount; ++n)
-        if (n != record && NumberOf(n) == number)
-            return true;
-    return false;
+    const std::vector<long> holders = HoldersOf(number);
+    return std::any_of(holders.begin(), holders.end(), [record](long n) { return n != record; });
 }
 
 long PhotoLinkResolver::FindByName() {

@@ -80,6 +80,8 @@ private:
     long FindByName();
     bool NumberHeldByOther(const std::string& number, long record) const;
     std::string NumberOf(long record) const;
+    // The records whose number, as this scan has it, is `number`, in order.
+    std::vector<long> HoldersOf(const std::string& number) const;
     void ShowStudent(long record);
     Outcome NoMatch(bool withMessage);
     Outcome Unresolve(bool withMessage);
@@ -111,6 +113,10 @@ private:
 
     // Students a link of this scan went to.
     std::set<long> linked_;
+    // The student file's numbers (trimmed) and the records holding them,
+    // read once at each Start or Continue, so that a link's number is found
+    // without reading the whole file for each link.
+    std::map<std::string, std::vector<long>> fileNumbers_;
     // Numbers the scan gives students (record -> number), written by Save.
     std::map<long, std::string> numbers_;
     // A number proposed for a student while its link is being checked.
