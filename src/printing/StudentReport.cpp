@@ -103,23 +103,17 @@ struct EntryColumns {
     bool bracketed = false;
 };
 
+// An unknown code prints no demerits, an unknown level "???".
 std::string DemeritsText(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
     switch (cell[0]) {
         case kKindDetention:
-        case kKindMinor: {
-            const bool minor = cell[0] == kKindMinor;
-            const std::optional<int> weight =
-                minor ? CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3])
-                      : CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]);
-            return weight ? std::to_string(*weight) : std::string();
-        }
+        case kKindMinor:
+            return counted.known ? std::to_string(counted.demerits) : std::string();
         case kKindAssignment:
-            if (cell[5] < '1' || cell[5] > '4')
-                return "???";
-            return std::to_string(AssignmentPoints(site, ws.settings, cell[5]));
+            return counted.known ? std::to_string(counted.demerits) : "???";
         case kKindBravo:
-            return "-" + std::string(1, cell[5]);
+            return "-" + std::to_string(counted.bravo);
         default:
             return {};
     }

@@ -47,20 +47,12 @@ bool IsExtraCode(char kind) {
 }
 
 std::string Demerits(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    switch (cell[0]) {
-        case kKindDetention:
-            return std::to_string(
-                CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0));
-        case kKindMinor:
-            return std::to_string(CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0));
-        case kKindAssignment:
-            return std::to_string(AssignmentPoints(site, ws.settings, cell[kExtraPos]));
-        case kKindBravo:
-            return "-" + std::string(1, cell[kExtraPos]);
-        default:
-            return {};
-    }
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
+    if (counted.carries)
+        return std::to_string(counted.demerits);
+    if (cell[0] == kKindBravo)
+        return "-" + std::to_string(counted.bravo);
+    return {};
 }
 
 EditorRow RowOf(const Workspace& ws, std::string_view stored, int number) {

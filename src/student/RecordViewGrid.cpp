@@ -120,29 +120,15 @@ struct RowDemerits {
 };
 
 RowDemerits DemeritsOf(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    const char code = cell[3];
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
     RowDemerits result;
-    switch (cell[0]) {
-        case kKindDetention:
-            result.points = CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
-            result.counted = true;
-            break;
-        case kKindMinor:
-            result.points = CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
-            result.counted = true;
-            break;
-        case kKindAssignment:
-            result.points = AssignmentPoints(site, ws.settings, cell[5]);
-            result.counted = true;
-            break;
-        case kKindBravo:
-            result.text = "-" + std::string(1, cell[5]);
-            return result;
-        default:
-            return result;
+    if (counted.carries) {
+        result.points = counted.demerits;
+        result.counted = true;
+        result.text = std::to_string(counted.demerits);
+    } else if (!cell.empty() && cell[0] == kKindBravo) {
+        result.text = "-" + std::to_string(counted.bravo);
     }
-    result.text = std::to_string(result.points);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
 #include "printing/StudentReport.h"
+#include "support/DemeritCells.h"
 
 namespace varsen::test {
 namespace {
@@ -133,6 +134,26 @@ TEST_F(StudentReportTest, EntriesInsideTheirWindowPrintBoldWithTheMarkAndTheirDe
             std::find_if(fakes.printer.items.begin(), fakes.printer.items.end(),
                          [&](const auto& it) { return it.y == dates[0].y && it.text == "3"; });
         EXPECT_EQ(demerits != fakes.printer.items.end(), c.bold) << c.flags << " " << c.cell;
+    }
+}
+
+TEST_F(StudentReportTest, EachKindOfEntryPrintsTheDemeritsTheRuleCounts) {
+    ws.settings.ShowDemerits = "yes";
+    UseDemeritSite(ws.site, ws.settings);
+    for (const DemeritCellCase& c : DemeritCellCases()) {
+        if (!c.report)
+            continue;
+        fakes.printer.items.clear();
+        Current({c.Dated(Day(0))});
+        PrintStudentReport(ws, std::string(kShortReportTitle), kShortReportDays);
+        // The entry line ends with its demerits, after the headings' line.
+        const auto& items = fakes.printer.items;
+        auto it = std::find_if(items.begin(), items.end(),
+                               [](const auto& item) { return item.text == " current demerits"; });
+        ASSERT_NE(it, items.end()) << c.what;
+        it = std::find_if(it + 1, items.end(), [](const auto& item) { return item.kind == "line"; });
+        ASSERT_NE(it, items.end()) << c.what;
+        EXPECT_EQ(it->text, *c.report) << c.what;
     }
 }
 
