@@ -15,10 +15,6 @@ namespace varsen {
 
 namespace {
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // The date text of a day number of the school year being viewed.
 std::optional<std::string> DateOfDay(const Workspace& ws, int day) {
     return TryConvertDateCode(ws.dates, EncodeDayNumber(day), Today(ws));

@@ -35,10 +35,6 @@ char KindLetter(FrequentKind kind) {
     return FrequentKinds(kind)[0];
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock->Now().date;
-}
-
 // Whether a cell's date is a day of the school year being viewed: the day
 // before its first day up to its last. Letters outside the code range (a
 // lower-case or blank pair) decode far outside it.

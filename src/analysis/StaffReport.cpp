@@ -53,10 +53,6 @@ private:
     std::vector<int> counts_;
 };
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 std::string Count4(int count) {
     const std::string digits = std::to_string(count);
     return digits.size() >= 4 ? digits : std::string(4 - digits.size(), ' ') + digits;

@@ -62,4 +62,8 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
     }
 }
 
+bool StartsWithYes(std::string_view text) {
+    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
+}
+
 }  // namespace varsen

@@ -21,5 +21,7 @@ std::string LowerAscii(std::string_view s);
 std::string PrintableText(std::string_view s);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
+// Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").
+bool StartsWithYes(std::string_view text);
 
 }  // namespace varsen

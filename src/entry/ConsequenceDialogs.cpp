@@ -48,7 +48,7 @@ char ConsequenceCharacter(const SiteState& site, int index) {
 
 DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
     DateBoxReading reading;
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, today);
     if (!typed) {
         reading.problem = DateBoxProblem::NotADate;

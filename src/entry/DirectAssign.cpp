@@ -293,7 +293,7 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kForceDateMessage, result);
     if (!start)
         return result;
-    const std::optional<std::string> dayCode = start->dayCode;
+    const std::string& dayCode = start->dayCode;
     const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
@@ -306,12 +306,12 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     bool forced = false;
     if (yes) {
         const StudentRecord before = ws.store.CurrentStudent;
-        forced = PutDialogEntry(ws, ForceEntry(form.holdLevel, *dayCode), route, before, result);
+        forced = PutDialogEntry(ws, ForceEntry(form.holdLevel, dayCode), route, before, result);
     }
 
     ParkedPublisherRole parked(ws);
     if (forced)
-        SynchIfOlder(ws, *dayCode, result);
+        SynchIfOlder(ws, dayCode, result);
     ShowAgainAndClose(ws, result);
     return result;
 }
@@ -321,7 +321,7 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kFreshStartDateMessage, result);
     if (!start)
         return result;
-    const std::optional<std::string> dayCode = start->dayCode;
+    const std::string& dayCode = start->dayCode;
     const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
@@ -330,8 +330,8 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
         MsgAnswer::Yes) {
         const StudentRecord before = ws.store.CurrentStudent;
         ApplyFreshStartChanges(ws.store.CurrentStudent);
-        if (PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
-            SynchIfOlder(ws, *dayCode, result);
+        if (PutDialogEntry(ws, FreshStartEntry(dayCode), route, before, result))
+            SynchIfOlder(ws, dayCode, result);
     }
     ShowAgainAndClose(ws, result);
     return result;

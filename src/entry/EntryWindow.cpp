@@ -30,10 +30,6 @@ constexpr std::string_view kNoStaffCode = "error";
 // A continuation row's note cell: the entry's note path behind these.
 constexpr std::string_view kContinuationNoteIndent = "    ";
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 void MakeCurrent(Workspace& ws, long n) {
     ws.store.CurrentRecordNumber = n;
     ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));

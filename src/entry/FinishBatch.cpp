@@ -33,14 +33,6 @@ constexpr std::string_view kMinorWord = "minor infractions";
 // Enough names for every batch one publisher could finish in one second.
 constexpr int kMaxLogNameTries = 1000;
 
-bool IsPublisher(const Workspace& ws) {
-    return !ws.paths.SharingPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // The time of day as "hhmmss", or with `separator` between the parts.
 std::string TimeText(const Workspace& ws, std::string_view separator = {}) {
     LocalDateTime now;
@@ -78,7 +70,7 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
 // The other users' batches the publisher's grid has loaded.
 std::vector<fs::path> LoadedBatches(const Workspace& ws, bool minorMode) {
     std::vector<fs::path> loaded;
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return loaded;
     const fs::path folder = BatchFolder(ws, minorMode);
     std::error_code ec;
@@ -243,7 +235,7 @@ std::vector<std::string> BatchFileLines(const Workspace& ws, const EntryBatch& b
 }
 
 void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, FinishResult& result) {
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return;
     const fs::path folder = ws.WorkFile(kBatchLogFolder);
     std::error_code ec;
@@ -422,7 +414,7 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     }
     result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
 
-    if (IsPublisher(ws))
+    if (PublishesEntries(ws))
         DeleteLoadedBatches(ws, minorMode);
     if (journaled) {
         if (int error = journal.Remove(); error != kFileOk)

@@ -79,7 +79,7 @@ std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view
     const std::optional<std::string> folderName = SafeName(number);
     if (number.empty() || !folderName)
         return std::nullopt;
-    const fs::path base = ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
+    const fs::path base = SharedOrWorkingFolder(ws);
     const fs::path notes =
         ResolveFileName(base, std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
     const std::optional<fs::path> student = JoinInside(notes, *folderName);

@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kQuestionTitle = "Undo 'Clear Slips' for ";
 constexpr const char* kCountTitle = "Undo Clear Slips for ";
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // Days from the typed date to today, the date being the day of the school
 // year whose code the scan looks for ("12-28" on 5 January is eight days ago).
 int DaysAgo(const TypedDate& typed, std::chrono::year_month_day today) {

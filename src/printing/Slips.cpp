@@ -41,10 +41,6 @@ constexpr int kDateX = 150, kStaffX = 820, kKindX = 1500, kDemeritX = 2800, kDes
 constexpr int kRowNumberEnd = 700, kNameX = 740, kFromX = 4000, kPhoneX = 7000;
 constexpr int kBetterRuleWidth = 90;
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }

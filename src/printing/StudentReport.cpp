@@ -55,10 +55,6 @@ constexpr std::string_view kCommentLead = "[Comment] ";
 constexpr std::string_view kLegendItems = "@1234567";
 constexpr char kLegendOption = 'e';
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }

@@ -45,10 +45,6 @@ const char* YesNo(bool yes) {
     return yes ? "yes" : "no";
 }
 
-bool StartsWithYes(std::string_view text) {
-    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
-}
-
 std::optional<SettingsLines> ReadLines(const Workspace& ws) {
     SiteSaveResult failed;
     return ReadSettingsLines(ws, failed);

@@ -258,7 +258,7 @@ EditBioView OpenEditBio(Workspace& ws) {
     view.form.grade = GradeBoxText(student.GradeCode());
     view.form.ethnic = student.EthnicCode();
     view.form.flags = student.Flags();
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     view.form.date = ConvertDateCode(ws.dates, student.DataSinceCode(), today);
     view.groups = FlagListLines(ws);
     return view;

@@ -38,10 +38,6 @@ bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool IsExtraCode(char kind) {
     return kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
 }

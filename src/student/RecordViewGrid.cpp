@@ -54,10 +54,6 @@ bool IsDayCode(std::string_view code) {
     return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Y';
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // The shortened name of a note file whose name is longer than a note's:
 // its entry's first 8 characters (the escapes of unsafe characters counted
 // as the one character each stands for) and its last 4. nullopt when the

@@ -45,7 +45,7 @@ RollOverCalendar BuildRollOverCalendar(const Workspace& ws) {
     RollOverCalendar calendar;
     calendar.caption = std::string(kCalendarCaption) + NameWorkOf(ws) + " - " + ws.dates.dt;
 
-    const year_month_day todayDate = ws.platform.clock ? ws.platform.clock->Now().date : year_month_day{};
+    const year_month_day todayDate = Today(ws);
     const int today = DecodeDayNumber(ws.dates.dj);
     // Sunday is 1, Saturday 7.
     const int weekday = static_cast<int>(std::chrono::weekday(sys_days(todayDate)).c_encoding()) + 1;

@@ -33,10 +33,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return UpperAscii(a) == UpperAscii(b);
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // Opens a copy of the student file for reading; a missing copy is not created.
 std::optional<RecordFile> OpenCopy(const Workspace& ws, std::string_view name) {
     const auto path = ws.WorkFile(name);

@@ -44,7 +44,7 @@ int OptionWidth(QRadioButton* option) {
     return ToTwips(option->sizeHint().width()) + 30;
 }
 
-std::string Today(const Workspace& ws) {
+std::string TodayText(const Workspace& ws) {
     if (!ws.platform.clock)
         return {};
     return ShortDateText(ws.platform.clock->Now().date, ws.platform.clock->MonthFirst());
@@ -327,7 +327,7 @@ void frmComments::ImportExportMessage(const char* what) {
 
 void frmComments::DateStamp() {
     if (ws_)
-        MyNotePad->insertPlainText(ToQt(Today(*ws_)) + QStringLiteral(" - "));
+        MyNotePad->insertPlainText(ToQt(TodayText(*ws_)) + QStringLiteral(" - "));
 }
 
 void frmComments::DeleteKey() {

@@ -59,7 +59,7 @@ frmReportOptions::frmReportOptions(Workspace& ws, QWidget* parent) : QDialog(par
 
 void frmReportOptions::Form_Activate() {
     Label2->setText(ToQt(NameWorkOf(ws_)));
-    const auto today = ws_.platform.clock ? ws_.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws_);
     StartDate->setText(ToQt(ConvertDateCode(ws_.dates, ws_.store.CurrentStudent.DataSinceCode(), today)));
     EndDate->setText(ToQt(ws_.dates.dt));
 }
