@@ -16,6 +16,7 @@
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Secrets.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
@@ -46,12 +47,6 @@ bool WriteCurrent(Workspace& ws) {
     }
     ws.DataChanged = true;
     return true;
-}
-
-// Makes record n current.
-void MakeCurrent(Workspace& ws, long n) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
 }
 
 // Frees the first slot of `letter` in the current student's flags; false
@@ -107,6 +102,8 @@ void SendFlagsToNet(Workspace& ws) {
 
 AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     AddedMember result;
+    // The student found is current while it is changed, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     ws.lookup.NameToCheck.clear();
     const std::optional<std::string> answer =
         AskStudentAnswer(ws, "Enter student name for group " + target.caption);
@@ -213,10 +210,11 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
     // A code the staff table does not know gives no key, and no student
     // takes an advisor that is not on the staff.
     const bool known = ws.staff.FindKey(rollKey) && ws.staff.FindKey(advisorKey);
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; known && n <= store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!IsStudentRecord(store.CurrentStudent) || store.CurrentStudent.RollStaffKey() != rollKey)
             continue;
         store.CurrentStudent.SetAdvisorStaffKey(advisorKey);
@@ -224,7 +222,6 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
             break;
         ++result.changed;
     }
-    store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
     return result;
@@ -241,7 +238,8 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)
         return false;
-    MakeCurrent(ws, recordNumber);
+    ScopedCurrentStudent borrowed(ws.store);
+    borrowed.MakeCurrent(recordNumber);
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
         SendFlagsToNet(ws);
@@ -266,8 +264,9 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         return 0;
     long changed = 0;
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!FreeFlag(ws, letter))
             continue;
         if (route == ChangeRoute::Request)
@@ -276,7 +275,6 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
             break;
         ++changed;
     }
-    store.CurrentRecordNumber = 0;
     return changed;
 }
 

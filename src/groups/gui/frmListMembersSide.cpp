@@ -106,19 +106,14 @@ void frmListMembers::cmdPhotosClick() {
 
 void frmListMembers::cmdSummeriesClick() {
     TimerGuard timers(ws_.Timers());
-    for (const MemberRow& row : ListedRows()) {
-        const long n = ReportItemRecord(ws_, {row.recordNumber, row.cells[1]});
-        if (n == 0)
-            continue;
-        const StudentRecord student(ws_.store.students.Read(n));
-        if (student.History().starts_with('/'))
-            continue;
-        ws_.store.CurrentRecordNumber = n;
-        ws_.store.CurrentStudent = student;
+    std::vector<ReportListItem> items;
+    for (const MemberRow& row : ListedRows())
+        items.push_back({row.recordNumber, row.cells[1], true});
+    PrintMemberSummaries(ws_, items, [this] {
         frmStudentSummery* summary = ShowStudentSummary(ws_, this);
         summary->cmdPrintSummeryClick();
         summary->close();
-    }
+    });
 }
 
 void frmListMembers::Command2Click() {
