@@ -8,6 +8,7 @@
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 
@@ -75,7 +76,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     const std::string entry = BravoEntry(kSystemStaffKey, input->points, input->dayCode);
     // Each student is made current to be written; the record current before
     // is given back afterwards (none left current, the publisher goes on).
-    const long held = ws.store.CurrentRecordNumber;
+    ScopedCurrentStudent borrowed(ws.store);
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show("Awarding Bonus Bravo Points", static_cast<int>(list.size()));
@@ -94,8 +95,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
             award.problems.push_back(TrimBlanks(student.storedName) + " is no longer in the student file.");
             continue;
         }
-        ws.store.CurrentRecordNumber = student.recordNumber;
-        ws.store.CurrentStudent = std::move(record);
+        borrowed.MakeCurrent(student.recordNumber, std::move(record));
         const EntryPut put = PutStudentEntry(ws, entry, route);
         if (put.problem)
             award.problems.push_back(*put.problem);
@@ -107,9 +107,6 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     }
     if (progress)
         progress->Hide();
-    ws.store.CurrentRecordNumber = held >= 1 && held <= ws.store.RecordCount ? held : 0;
-    if (ws.store.CurrentRecordNumber != 0)
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(ws.store.CurrentRecordNumber));
     std::string text(kBonusAwardedMessage);
     for (const std::string& problem : award.problems)
         text += "\n" + problem;

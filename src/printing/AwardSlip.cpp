@@ -11,6 +11,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/StaffTable.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/VarsenRules.h"
@@ -244,11 +245,11 @@ void PrintTwoLines(PagePrinter& page, const std::array<std::string, 2>& lines) {
     page.PrintCentered(lines[1]);
 }
 
-bool ReadRecord(Workspace& ws, long n) {
+// Makes record n current for the slip; false for a number past the file.
+bool ReadRecord(Workspace& ws, ScopedCurrentStudent& borrowed, long n) {
     if (n < 1 || n > ws.store.RecordCount)
         return false;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-    ws.store.CurrentRecordNumber = n;
+    borrowed.MakeCurrent(n);
     return true;
 }
 
@@ -302,8 +303,9 @@ std::vector<std::string> CollectAwardBatch(Workspace& ws, const AwardBatchChoice
         choice.levels[0] &&
         std::none_of(choice.levels.begin() + 1, choice.levels.end(), [](bool b) { return b; });
     std::vector<std::string> keys;
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
-        ReadRecord(ws, n);
+        ReadRecord(ws, borrowed, n);
         const StudentRecord& student = ws.store.CurrentStudent;
         if (choice.importList &&
             std::find(exported.begin(), exported.end(), TrimRight(student.StudentNumber())) == exported.end())
@@ -322,7 +324,6 @@ std::vector<std::string> CollectAwardBatch(Workspace& ws, const AwardBatchChoice
         if (selected)
             keys.push_back(FormatAwardBatchKey(StaffCodeOf(ws, student, choice.byRoll), n));
     }
-    ws.store.CurrentRecordNumber = 0;
     SortAwardBatchKeys(keys);
     return keys;
 }
@@ -347,6 +348,7 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
     int fullPages = 0;
     std::string previousCode;
     int done = 0;
+    ScopedCurrentStudent borrowed(ws.store);
     for (const std::string& text : keys) {
         if (onSlip)
             onSlip(++done);
@@ -367,7 +369,7 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
             page.PrintTopMargin();
             onPage = 1;
         }
-        if (!ReadRecord(ws, key->recordNumber))
+        if (!ReadRecord(ws, borrowed, key->recordNumber))
             continue;
         PrintAward(ws, page, style);
         PrintCuttingLine(page, onPage);
@@ -377,8 +379,9 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
 
 void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& style) {
     BeginAwardPage(page);
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= std::min<long>(kSlipsPerPage, ws.store.RecordCount); ++n) {
-        ReadRecord(ws, n);
+        ReadRecord(ws, borrowed, n);
         NormalizeDemeritField(ws);
         PrintAward(ws, page, style);
         PrintCuttingLine(page, static_cast<int>(n));

@@ -12,6 +12,7 @@
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
 #include "store/formats/StaffTable.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/Names.h"
 
@@ -118,6 +119,8 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
     const std::string message = ContactHomeMessage(ws);
     bool accepted = true;
     int read = 0;
+    // Each student found is current for its report only.
+    ScopedCurrentStudent borrowed(ws.store);
     for (const std::string& request : list) {
         if (progress)
             progress->SetValue(++read);

@@ -10,6 +10,7 @@
 #include "printing/SlipPages.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
@@ -87,10 +88,9 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
     StoreState& store = ws.store;
     SlipScan scan;
     const bool tracking = ws.site.ImprovedVarsenOption == "yes";
+    ScopedCurrentStudent borrowed(store);
     for (long r = 1; r <= store.RecordCount; ++r) {
-        store.CurrentStudent = StudentRecord(store.students.Read(r));
-        store.CurrentRecordNumber = r;
-        const StudentRecord& student = store.CurrentStudent;
+        const StudentRecord& student = borrowed.MakeCurrent(r);
         if (LeftOut(student, choice.grades))
             continue;
         const std::optional<char> letter = SlipStageLetter(student, ws.settings.SpecialRequest);
@@ -125,7 +125,6 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
         if (marks != student.StageMarks())
             scan.changes.push_back({r, marks});
     }
-    store.CurrentRecordNumber = 0;
     return scan;
 }
 

@@ -4,6 +4,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -106,9 +107,9 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
     table.label2 = ws.settings.VarsenTerm + " Table for " + ws.dates.dt;
 
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        borrowed.MakeCurrent(n);
         if (progress)
             progress(n);
         const std::string flags = store.CurrentStudent.Flags();

@@ -17,6 +17,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/EditorNotice.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
@@ -445,6 +446,8 @@ void frmAwardSlip::AddStudentClick() {
         return;
     PrintNow->setText(QStringLiteral("Print Now"));
     PagePrinter page = Page();
+    // The student found is current for its slip only.
+    ScopedCurrentStudent borrowed(ws_.store);
     if (!AskForStudent(ws_, kSingleTitle).found) {
         if (singleCount_ > 0) {
             ws_.platform.printer->EndDocument();
