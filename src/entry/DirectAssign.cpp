@@ -11,6 +11,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/VarsenRules.h"
@@ -217,13 +218,10 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     // Publishing runs only when the assignment moved the student to another
     // level; the published data show levels, not single entries.
     if (ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level != levelBefore) {
-        const long recordNumber = ws.store.CurrentRecordNumber;
+        ScopedCurrentStudent shown(ws.store);
         ws.Sharing().PublishNow(ws, PublishMoment::Running);
         if (!ws.paths.WebPath.empty())
             ws.Sharing().PublishWeb(ws);
-        ws.store.CurrentRecordNumber = recordNumber;
-        if (recordNumber > 0)
-            ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
     }
     result.close = true;
     TestBenchLine(ws, "Exit AdminAssgn");

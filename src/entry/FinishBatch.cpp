@@ -15,6 +15,7 @@
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -347,6 +348,8 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             return result;
         }
     }
+    // Each line's student is current while its line is entered, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     // From here until the end the batch is in its journal, so that a stop
     // on the way leaves a trace of every entry, entered or not.
     const std::string heading = NotEnteredHeading(ws, minorMode);
@@ -383,7 +386,6 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
             if (int error = journal.Remove(); error != kFileOk)
                 result.problems.push_back(JournalNotRemoved(error));
-            ws.store.CurrentRecordNumber = 0;
             result.message = FinishMessage(result);
             return result;
         }
@@ -420,7 +422,6 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
         if (int error = journal.Remove(); error != kFileOk)
             result.problems.push_back(JournalNotRemoved(error));
     }
-    ws.store.CurrentRecordNumber = 0;
     result.message = FinishMessage(result);
     return result;
 }

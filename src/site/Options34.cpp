@@ -13,6 +13,7 @@
 #include "store/WorkspaceRequests.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/StudentFlags.h"
@@ -265,6 +266,8 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         return 0;  // the user has been told why
     long changed = 0;
     StoreState& store = ws.store;
+    // The record current before is read afresh afterwards.
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
         StudentRecord student(store.students.Read(n));
         std::string flags = student.Flags();
@@ -284,7 +287,6 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         }
         ++changed;
     }
-    store.CurrentRecordNumber = 0;
     return changed;
 }
 
@@ -305,6 +307,8 @@ StudentIdImport ImportStudentNumbers(Workspace& ws) {
         return result;
     }
     StoreState& store = ws.store;
+    // Each student found is current while its number is written, and only so long.
+    ScopedCurrentStudent borrowed(store);
     for (const std::string& line : *lines) {
         if (TrimBlanks(line).empty())
             continue;

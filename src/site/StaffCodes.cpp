@@ -12,6 +12,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {
@@ -149,6 +150,8 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
 
     TimerGuard timers(ws.Timers());
     StoreState& store = ws.store;
+    // The record current before is read afresh when the rewrite is done.
+    ScopedCurrentStudent borrowed(store);
     int writeError = kFileOk;
     auto write = [&](RecordFile& file, long n, std::string_view bytes) {
         if (writeError == kFileOk)
@@ -194,7 +197,6 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
             ++result.extensionsWritten;
         }
     }
-    store.CurrentRecordNumber = 0;
 
     // Then every extension record, linked or not, up to the last used one.
     const long last =
