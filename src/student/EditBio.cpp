@@ -16,6 +16,7 @@
 #include "store/formats/Exceptions.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/Secrets.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
@@ -43,8 +44,7 @@ class BioWriter {
 public:
     BioWriter(Workspace& ws, long recordNumber, EditBioResult& result)
         : ws_(ws), student_(ws.store.CurrentStudent), result_(result) {
-        ws_.store.CurrentRecordNumber = recordNumber;
-        student_ = StudentRecord(ws_.store.students.Read(recordNumber));
+        MakeCurrent(ws_.store, recordNumber);
         result_.recordNumber = recordNumber;
     }
 
@@ -127,13 +127,11 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
     const long self = ws.store.CurrentRecordNumber;
     if (const long other = FindRecordByNumber(ws, number); other != 0 && other != self) {
         const StudentRecord holder(ws.store.students.Read(other));
-        ws.store.CurrentRecordNumber = self;
         Tell(ws.platform,
              std::string(kNumberUsedText) + NameToFirstLast(TrimRight(holder.StudentName())) + "!");
         result.focus = BioBox::Number;
         return false;
     }
-    ws.store.CurrentRecordNumber = self;
 
     std::optional<std::filesystem::path> from, to;
     std::error_code ec;
@@ -409,8 +407,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         if (!writer.Write())
             return result;
         ws.StudentWindow().Video(ws);
-        ws.store.CurrentRecordNumber = result.recordNumber;
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(result.recordNumber));
+        MakeCurrent(ws.store, result.recordNumber);
     }
     ws.DataChanged = true;
     result.close = true;
@@ -421,8 +418,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 void ReadEditorRecord(Workspace& ws, long recordNumber) {
     if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
         return;
-    ws.store.CurrentRecordNumber = recordNumber;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+    MakeCurrent(ws.store, recordNumber);
 }
 
 bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title) {

@@ -16,6 +16,7 @@
 #include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -273,8 +274,7 @@ bool ReloadEditedRecord(Workspace& ws, long recordNumber) {
     StudentRecord student(store.students.Read(recordNumber));
     if (!IsStudentName(student.StudentName()))
         return false;
-    store.CurrentStudent = std::move(student);
-    store.CurrentRecordNumber = recordNumber;
+    MakeCurrent(store, recordNumber, std::move(student));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceStaff.h"
+#include "store/lookup/CurrentStudent.h"
 
 namespace varsen {
 
@@ -73,8 +74,7 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
     // The record window closes; the contact goes to the student this window
     // was opened for, read again.
     ws.StudentWindow().CloseRecordWindow(ws);
-    ws.store.CurrentRecordNumber = recordNumber;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+    MakeCurrent(ws.store, recordNumber);
     const StudentRecord before = ws.store.CurrentStudent;
     if (!PutDialogEntry(ws, ContactEntry(key, form.contact + 1, *date.code), route, before, result)) {
         if (auto problem = ShowStudentAgain(ws))

@@ -121,9 +121,13 @@ void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long record
     page.EndPageOrDoc(true);
 }
 
+void RecordWindowUnloaded(Workspace& ws) {
+    ws.store.CurrentRecordNumber = 0;
+}
+
 void RecordWindowClosed(Workspace& ws, bool lostRecordView) {
     if (lostRecordView) {
-        ws.store.CurrentRecordNumber = 0;
+        RecordWindowUnloaded(ws);
         return;
     }
     StudentRecord& student = ws.store.CurrentStudent;
@@ -132,7 +136,7 @@ void RecordWindowClosed(Workspace& ws, bool lostRecordView) {
     if (mark == kRecoveredMark || mark == kMergedMark)
         CheckOrder(ws);
     // The publisher applies requests only while no record is current.
-    ws.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws);
     ws.Sharing().CheckForRequests(ws);
     ws.Timers().StartNetworking();
 }

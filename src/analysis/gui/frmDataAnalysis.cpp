@@ -14,6 +14,7 @@
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
+#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -556,6 +557,8 @@ void frmDataAnalysis::PrintEventReportNow() {
 }
 
 void frmDataAnalysis::cmdEnterStudentClick() {
+    // The summary window reads the student found as it opens; none stays current.
+    ScopedCurrentStudent borrowed(ws_.store);
     if (!AskForStudent(ws_, kSummaryTitle).found)
         return;
     ShowStudentSummary(ws_, this);
