@@ -8,7 +8,7 @@
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 

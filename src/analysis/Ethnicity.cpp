@@ -11,7 +11,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/GroupFile.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {

@@ -13,7 +13,7 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 

@@ -11,7 +11,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/VarsenRules.h"

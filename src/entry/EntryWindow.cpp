@@ -11,8 +11,8 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 

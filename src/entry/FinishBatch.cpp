@@ -15,7 +15,7 @@
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {

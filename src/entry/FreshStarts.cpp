@@ -6,7 +6,7 @@
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 

@@ -10,7 +10,7 @@
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"

@@ -12,7 +12,7 @@
 #include "store/WorkspaceRequests.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/StaffTable.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/StudentFlags.h"
 
 namespace varsen {

@@ -5,8 +5,8 @@
 #include "base/Text.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentRecord.h"
 

@@ -16,10 +16,10 @@
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Secrets.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
 

@@ -9,7 +9,7 @@
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"

@@ -12,7 +12,7 @@
 #include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 
 namespace varsen {

@@ -12,8 +12,8 @@
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
 #include "store/formats/StaffTable.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 
 namespace varsen {

@@ -10,7 +10,7 @@
 #include "printing/SlipPages.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"

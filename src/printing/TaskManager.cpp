@@ -17,7 +17,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 
 namespace varsen {

@@ -4,7 +4,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 

@@ -9,7 +9,7 @@
 #include "store/Workspace.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteState.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 

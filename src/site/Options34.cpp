@@ -13,9 +13,9 @@
 #include "store/WorkspaceRequests.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/StudentFlags.h"
 
 namespace varsen {

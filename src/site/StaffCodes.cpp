@@ -12,7 +12,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {

@@ -14,7 +14,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/GroupFile.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
 

@@ -16,7 +16,7 @@
 #include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"

@@ -10,7 +10,7 @@
 #include "groups/GroupReports.h"
 #include "groups/MemberList.h"
 #include "printing/StudentReport.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 
 namespace varsen::test {

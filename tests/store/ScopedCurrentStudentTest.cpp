@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "store/StoreFilesFixture.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
 namespace {

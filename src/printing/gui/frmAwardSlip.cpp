@@ -17,8 +17,8 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/EditorNotice.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 

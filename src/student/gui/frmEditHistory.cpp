@@ -12,7 +12,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 

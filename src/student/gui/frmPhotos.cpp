@@ -12,8 +12,8 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
-#include "store/lookup/CurrentStudent.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "student/PhotoLinkWriter.h"
 

@@ -1,4 +1,4 @@
-#include "store/lookup/CurrentStudent.h"
+#include "store/records/CurrentStudent.h"
 
 #include <utility>
 
