@@ -181,5 +181,39 @@ TEST_F(frmDataAnalysisTest, FrequentViewListsTheMarkedCodesWithTheTimersStoppedA
     EXPECT_EQ(frame->Command4->text(), "View");
 }
 
+// With the results beside it the code list is narrow: a long code name
+// goes on to a second line rather than being cut at the list's edge.
+TEST_F(frmDataAnalysisTest, TheNarrowedCodeListShowsEveryCodeNameWhole) {
+    ws.site.InfractionNames[1] = "Inappropriate language";
+    StudentRecord ames = OnDisk(1);
+    ames.SetStudentName("Oakley-Fairweather Josephine");
+    ASSERT_EQ(ws.store.students.Write(1, ames.Bytes()), 0);
+    frmDataAnalysis window(ws);
+    window.show();
+    window.DataTabStrip->setCurrentIndex(kFrequentInfractionsTab - 1);
+    FrequentFrame* frame = window.FrameFrequent;
+    frame->cmdMarkAll->click();
+    frame->MinBox->setText("1");
+    const QPointF at(frame->Command4->width() / 2.0, frame->Command4->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, frame->Command4->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame->Command4, &release);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->stuList->isVisible());
+
+    for (const QListWidget* list : {frame->InfractionsList, frame->stuList}) {
+        const int room = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            const QRect shown = list->visualItemRect(list->item(i));
+            const QRect needed =
+                list->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 1000), Qt::TextWordWrap, text);
+            EXPECT_LE(shown.right(), room) << text.toStdString();
+            EXPECT_GE(shown.height(), needed.height()) << text.toStdString();
+            EXPECT_LE(needed.width(), shown.width()) << text.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test
