@@ -297,6 +297,7 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              student.SetHistory(
                  History({"DabB1-" + Day(1), "MabC1-" + Day(1), "TabP1-" + Day(3), "DcdC@-" + Day(20)}));
              EXPECT_EQ(ws.store.students.Write(1, student.Bytes()), 0);
+             ws.store.CurrentRecordNumber = 1;
              return std::make_unique<frmStudentSummery>(ws);
          }},
         {"frmStudentSummeryNoRecord",

@@ -123,7 +123,8 @@ ConsequencesPage::ConsequencesPage(Workspace& ws, SiteEditorState& state, QWidge
     help_ = new HelpTexts(chkConsHelp, helpCons);
     warning = new WarningLabel(this);
     warning->setObjectName("warning");
-    PlaceTwips(warning, 4200, 3480, 3120, 600);
+    // Between Delete Consequence and the help box, above the help label.
+    PlaceTwips(warning, 4800, 3420, 2580, 690);
 
     for (int i = 0; i < kStageCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
