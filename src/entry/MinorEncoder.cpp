@@ -158,7 +158,8 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     if (auto failed = SpillWhenFewerFree(ws, 1))
         return failed;
     const SiteState& site = ws.site;
-    const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredDetentionCode).value_or(0);
+    const int weight =
+        CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredDetentionCode).value_or(0);
     const bool nonProgressive =
         site.NonProgOption == "yes" && weight < kProgressiveWeight && !site.DoubleMinorRule.ends_with("prog");
     const char stageChar = StageCharacter(TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg));
