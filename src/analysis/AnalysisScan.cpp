@@ -48,6 +48,7 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
     AnalysisScanResult result;
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+    walkOptions.stop = options.stop;
 
     for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
         if (options.onlyRecord && n != *options.onlyRecord)
@@ -78,10 +79,13 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
                 continue;
             const std::string_view cell = walk.Cell();
             // The first cell of an extension record is compared, not remembered.
-            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0)
+            if (!options.guardDatesHandedOnCells &&
+                (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
                 tail = std::string(DateLetters(cell));
             if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
                 continue;
+            if (options.guardDatesHandedOnCells)
+                tail = std::string(DateLetters(cell));
             const int day = DecodeDayNumber(cell);
             if (options.toDay && day > *options.toDay)
                 continue;
