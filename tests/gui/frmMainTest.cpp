@@ -193,6 +193,11 @@ TEST_F(frmMainTest, UtilitiesReleasedWithShiftTracesTheUtilitiesLoadAndStamps) {
     EXPECT_NE(base.Read("StartUp.log").find("Log Re-Opened when User Clicked Utilities with Shift and Alt"),
               std::string::npos);
     EXPECT_FALSE(ws.StartUpTrace);
+
+    // With the window already open nothing loads: the trace stays off.
+    Release(window.cmdUtilities, Qt::AltModifier);
+    EXPECT_EQ(window.findChildren<frmUtilities*>().size(), 1);
+    EXPECT_FALSE(ws.StartUpTrace);
 }
 
 // On an editor with a publisher signed on, Varsen Lists first tells the user
