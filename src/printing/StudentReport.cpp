@@ -312,7 +312,7 @@ std::string FromToReportTitle(std::string_view start, std::string_view end) {
 }
 
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox) {
+                              const std::string& endBox, bool afterTodayTaken) {
     ReportPeriod period;
     period.startBox = startBox;
     period.endBox = endBox;
@@ -326,7 +326,8 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         return period;
     }
     const auto read = [&](std::string& box, int which, std::string_view name) {
-        const DateBoxReading reading = ReadDateBox(ws, box, {.notAfterToday = true, .insideOpenYear = true});
+        const DateBoxReading reading =
+            ReadDateBox(ws, box, {.notAfterToday = !afterTodayTaken, .insideOpenYear = true});
         std::string monthDay = box;
         const std::optional<std::string> shortDate =
             reading.code ? FormatMonthDay(monthDay, ws.dates.USA) : std::nullopt;
