@@ -156,7 +156,7 @@ void AutoFlagRun::AddTheFlag() {
     ScopedCurrentStudent borrowed(store);
     borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
-        SendFlagsToNet(ws_);
+        MarkSentToNet(ws_);
     if (const int error = WriteCurrentRecord(ws_); error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
@@ -165,6 +165,8 @@ void AutoFlagRun::AddTheFlag() {
              "VRS", MsgIcon::Exclamation);
         return;
     }
+    if (route_ == ChangeRoute::Request)
+        SendFlagsToNet(ws_);
     ws_.DataChanged = true;
 }
 
