@@ -7,7 +7,7 @@
 #include "store/ProgramEnd.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
-#include "store/opening/MoveJournal.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/RecordLookup.h"
@@ -349,7 +349,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         std::string logged;
     };
     const std::vector<Case> cases = {
-        {"range rewritten since", journal, "records 1 to 2 no longer hold what it moved"},
+        {"range rewritten since", journal, "record 2 of maindata.dat no longer holds what it changed"},
         {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged"},
         {"no header", records[0].Bytes(), "its journal is damaged"},
     };
@@ -360,7 +360,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
             {Student("Cole Cy", "3"), Student("Baker Bo", "2"), Student("Abbott Amy", "1"), Marker()});
         const std::string before = dir.Read("maindata.dat");
         dir.Write("maindata.move", c.journal);
-        EXPECT_EQ(FinishInterruptedMove(ws), MoveJournalOutcome::SetAside);
+        EXPECT_EQ(FinishInterruptedChanges(ws).setAside, 1);
         EXPECT_EQ(dir.Read("maindata.dat"), before);
         EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.move"));
         EXPECT_EQ(dir.Read("maindata.move.bad"), c.journal);
