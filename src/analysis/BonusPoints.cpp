@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "base/FileSystem.h"
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/DirectAssign.h"
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 
@@ -73,6 +75,10 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     award.confirmed = true;
 
     const std::string entry = BravoEntry(kSystemStaffKey, input->points, input->dayCode);
+    // The whole award is one change: every listed student has the points
+    // once, or none has, whenever the program is stopped.
+    JournalledChange change(ws,
+                            "Bonus points: the award of " + form.points + " Bravo points on " + form.date);
     // Each student is made current to be written; the record current before
     // is given back afterwards (none left current, the publisher goes on).
     const long held = ws.store.CurrentRecordNumber;
@@ -107,6 +113,16 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     }
     if (progress)
         progress->Hide();
+    change.TellWhenFinished("The program stopped while it was giving " + std::to_string(award.awarded) +
+                            " students " + form.points + " Bonus Bravo Point" + Plural(input->points) +
+                            " on " + form.date +
+                            ". The award was completed when the program started again: each of them has the "
+                            "points once. Please do not award them again.");
+    if (const int error = change.Commit(); error != kFileOk) {
+        award.awarded = 0;
+        award.problems = {"The award could not be written (" + FileErrorText(error) +
+                          "); no student was given the points."};
+    }
     ws.store.CurrentRecordNumber = held >= 1 && held <= ws.store.RecordCount ? held : 0;
     if (ws.store.CurrentRecordNumber != 0)
         ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(ws.store.CurrentRecordNumber));

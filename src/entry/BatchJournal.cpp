@@ -257,7 +257,7 @@ int BatchJournal::NotEntered(std::size_t index, std::string_view reason) {
     return Mark({Record(kNotEntered, {std::to_string(index), std::string(reason)})}, Durably::WithTheChange);
 }
 
-int BatchJournal::Commit(RecordChange& change) {
+int BatchJournal::Commit(JournalledChange& change) {
     if (error_ != kFileOk)
         return error_;
     return change.CommitInto(file_, lines_);

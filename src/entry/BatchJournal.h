@@ -36,7 +36,7 @@
 
 namespace varsen {
 
-class RecordChange;
+class JournalledChange;
 
 // What the journal records of the batch before any of it is entered.
 struct JournalHeader {
@@ -77,9 +77,9 @@ public:
     int Entered(std::size_t index) override;
     int NotEntered(std::size_t index, std::string_view reason) override;
     // Writes the change that takes the batch into the records, with this
-    // journal and its marks as the change's journal (RecordChange::CommitInto).
+    // journal and its marks as the change's journal (JournalledChange::CommitInto).
     // Returns 0, or the error of the journal (nothing of the change written).
-    int Commit(RecordChange& change);
+    int Commit(JournalledChange& change);
     // The batch is done: the journal goes.
     int Remove();
 

@@ -402,7 +402,7 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     // The entries go into the records as one change, written whole once every
     // line is encoded: a stop before that leaves no entry in, after it every
     // entry the run entered.
-    RecordChange change(ws, "Done: a batch of " + std::to_string(batch.entries.size()) + " " +
+    JournalledChange change(ws, "Done: a batch of " + std::to_string(batch.entries.size()) + " " +
                                 std::string(minorMode ? kMinorWord : kInfractionsWord));
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);

@@ -207,7 +207,7 @@ std::string EditName(const Workspace& ws, std::string_view correction) {
 }
 
 // Writes the correction's change; false, with the user told and nothing written, when it cannot be.
-bool CommitEdit(Workspace& ws, RecordChange& change, HistoryEditOutcome& outcome) {
+bool CommitEdit(Workspace& ws, JournalledChange& change, HistoryEditOutcome& outcome) {
     if (const int error = change.Commit(); error != kFileOk) {
         TellNotWritten(ws, error);
         outcome.written = false;
@@ -316,7 +316,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
     const std::optional<std::vector<HistoryEntryPlace>> places = FindShownEvent(ws, recordNumber, event);
     if (!places)
         return outcome;
-    RecordChange change(ws, EditName(ws, "the deletion or restoring"));
+    JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
     outcome.done = true;
     StudentRecord& student = ws.store.CurrentStudent;
     bool studentChanged = false;
@@ -395,7 +395,7 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     const bool send = route == ChangeRoute::Request;
     // The entries leave their places and come back in front in one change:
     // a stop part way never loses one.
-    RecordChange change(ws, EditName(ws, "the new date"));
+    JournalledChange change(ws, EditName(ws, "the new date"));
     StudentRecord& student = ws.store.CurrentStudent;
     if (send)
         student.SetEditMark(std::string(1, kSentMark));
@@ -467,7 +467,7 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
     const std::optional<std::vector<HistoryEntryPlace>> places = FindShownEvent(ws, recordNumber, event);
     if (!places)
         return outcome;
-    RecordChange change(ws, EditName(ws, "the new staff member"));
+    JournalledChange change(ws, EditName(ws, "the new staff member"));
     outcome.done = true;
     std::vector<std::pair<std::string, std::string>> renamed;
     for (const HistoryEntryPlace& place : *places) {
@@ -515,7 +515,7 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     if (changed == place.entry)
         return outcome;
     // The entry and the edit mark may stand in two records.
-    RecordChange change(ws, EditName(ws, "the new stage character"));
+    JournalledChange change(ws, EditName(ws, "the new stage character"));
     if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
         TellNotWritten(ws, error);
         return outcome;

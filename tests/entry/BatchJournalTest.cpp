@@ -302,7 +302,7 @@ TEST_F(BatchJournalTest, WhatTheStartFindsOfTheChangeTellsWhetherTheEntryWentIn)
                                                  RecordFingerprint(changed.Bytes()) + "\tDB\t1"}),
                       0);
         } else {
-            RecordChange change(ws, "Done: a test batch");
+            JournalledChange change(ws, "Done: a test batch");
             ASSERT_EQ(journal.Built(BuildEntryLines(ws, batch)), 0);
             ws.store.students.Write(3, changed.Bytes());
             ASSERT_EQ(journal.Entered(0), 0);

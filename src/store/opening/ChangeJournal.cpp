@@ -511,7 +511,7 @@ void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
     EndProgram(ws);
 }
 
-RecordChange::RecordChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
+JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
     StoreState& store = ws.store;
     joined_ = store.students.Holding() || store.extensions.Holding();
     if (joined_)
@@ -525,16 +525,16 @@ RecordChange::RecordChange(Workspace& ws, std::string what) : ws_(ws), what_(std
     ws.requests = requests_.get();
 }
 
-RecordChange::~RecordChange() {
+JournalledChange::~JournalledChange() {
     if (open_ && !joined_)
         Drop();
 }
 
-void RecordChange::Rewrite(std::string_view fileName, std::string bytes) {
-    rewrites_.emplace_back(std::string(fileName), std::move(bytes));
+void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
+    rewrites_.emplace_back(std::string(fileName), JoinLines(lines));
 }
 
-void RecordChange::Drop() {
+void JournalledChange::Drop() {
     open_ = false;
     StoreState& store = ws_.store;
     store.students.DropHeld();
@@ -545,15 +545,15 @@ void RecordChange::Drop() {
         store.CurrentStudent = StudentRecord(store.students.Read(store.CurrentRecordNumber));
 }
 
-int RecordChange::Commit() {
+int JournalledChange::Commit() {
     return joined_ ? kFileOk : Write(ws_.WorkFile(kChangeJournalFile), nullptr);
 }
 
-int RecordChange::CommitInto(const fs::path& journal, const std::vector<std::string>& ownerLines) {
+int JournalledChange::CommitInto(const fs::path& journal, const std::vector<std::string>& ownerLines) {
     return joined_ ? kFileOk : Write(journal, &ownerLines);
 }
 
-int RecordChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
+int JournalledChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
     if (!open_)
         return kFileOk;
     StoreState& store = ws_.store;

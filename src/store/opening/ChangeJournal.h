@@ -36,19 +36,19 @@ namespace varsen {
 struct Workspace;
 class HeldRequests;
 
-class RecordChange {
+class JournalledChange {
 public:
     // Holds the writes to the student and extension files from here on.
     // `what` names the change in the event log ("Name order: the reorder of
     // the student file"). A change begun inside another joins it: its writes
     // are the other's, and its Commit writes nothing.
-    RecordChange(Workspace& ws, std::string what);
+    JournalledChange(Workspace& ws, std::string what);
     // A change not committed is dropped: the record files read as they did
     // before it, its requests are not sent, the record count is as it was
     // and the current student is read again from the file.
-    ~RecordChange();
-    RecordChange(const RecordChange&) = delete;
-    RecordChange& operator=(const RecordChange&) = delete;
+    ~JournalledChange();
+    JournalledChange(const JournalledChange&) = delete;
+    JournalledChange& operator=(const JournalledChange&) = delete;
 
     bool Joined() const { return joined_; }
 
@@ -56,8 +56,9 @@ public:
     // after the program was stopped in it. Without it only the event log
     // says so.
     void TellWhenFinished(std::string message) { tell_ = std::move(message); }
-    // A text file of the working folder rewritten whole as part of the change.
-    void Rewrite(std::string_view fileName, std::string bytes);
+    // A text file of the working folder rewritten whole as part of the
+    // change: these lines, each ended by CRLF.
+    void Rewrite(std::string_view fileName, const std::vector<std::string>& lines);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the

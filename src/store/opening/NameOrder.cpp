@@ -82,7 +82,7 @@ void MoveStudentRecord(Workspace& ws, long from, long to, const StudentRecord& r
 
 // Writes the change of the order check or of one TestAlpha (nothing when it
 // is part of a larger one); ends the program when it cannot be written.
-void CommitOrEnd(Workspace& ws, RecordChange& change) {
+void CommitOrEnd(Workspace& ws, JournalledChange& change) {
     if (const int error = change.Commit(); error != kFileOk)
         StudentFileNotWritten(ws, "NameOrder/Journal", error);
 }
@@ -172,7 +172,7 @@ void TestAlpha(Workspace& ws, long& n) {
     RecordFile& file = store.students;
     Progress* progress = ws.platform.progress;
     // Whole or not at all: a program killed part-way leaves the file whole.
-    RecordChange change(ws, "Name order: the move of record" + NumberText(n) + " into its place");
+    JournalledChange change(ws, "Name order: the move of record" + NumberText(n) + " into its place");
 
     // The record is carried in hand past its neighbours to the place it
     // belongs, and then moved there in one step (MoveStudentRecord). Until
@@ -235,7 +235,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     if (progress)
         progress->Show(std::string(kBuildingListLine), static_cast<int>(file.Count()));
     // The whole check is one change: one journal, however many records move.
-    RecordChange change(ws, "Name order: the order check of the student file");
+    JournalledChange change(ws, "Name order: the order check of the student file");
 
     const long lastAtStart = store.RecordCount;
     // The record the next one is compared with, and where it stands now; 0
