@@ -17,6 +17,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/Names.h"
@@ -266,6 +267,9 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         return 0;
     long changed = 0;
     StoreState& store = ws.store;
+    // Every record leaves the group in one change, never part of the school.
+    JournalledChange change(
+        ws, "Groups: freeing the group letter " + std::string(1, letter) + " in every record");
     for (long n = 1; n <= store.RecordCount; ++n) {
         MakeCurrent(ws, n);
         if (!FreeFlag(ws, letter))
@@ -277,6 +281,12 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         ++changed;
     }
     store.CurrentRecordNumber = 0;
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",
+             MsgIcon::Exclamation);
+        return 0;
+    }
     return changed;
 }
 

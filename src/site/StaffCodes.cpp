@@ -12,6 +12,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {
@@ -149,6 +150,9 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
 
     TimerGuard timers(ws.Timers());
     StoreState& store = ws.store;
+    // Every record the reassignment changes goes to the disk in one change.
+    JournalledChange change(ws, "Staff codes: the reassignment of the entries of key " + std::string(oldKey) +
+                                    " to key " + std::string(newKey));
     int writeError = kFileOk;
     auto write = [&](RecordFile& file, long n, std::string_view bytes) {
         if (writeError == kFileOk)
@@ -219,9 +223,11 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     }
     if (progress)
         progress->Hide();
+    if (writeError == kFileOk)
+        writeError = change.Commit();
     if (writeError != kFileOk) {
-        result.message = "Not every record could be written (" + FileErrorText(writeError) +
-                         "). Run the reassignment again once the problem is mended.";
+        result.message = "The reassignment could not be written (" + FileErrorText(writeError) +
+                         "); nothing was changed. Run the reassignment again once the problem is mended.";
         return result;
     }
     ws.DataChanged = true;
