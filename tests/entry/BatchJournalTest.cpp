@@ -348,6 +348,25 @@ TEST_F(BatchJournalTest, WhatTheStartFindsOfTheChangeTellsWhetherTheEntryWentIn)
     }
 }
 
+// However many entries a batch holds, "Done" waits for the disk the same few
+// times: the journal and its folder, the student file (and the extension
+// file when a history spills into it).
+TEST_F(BatchJournalTest, DoneWaitsForTheDiskAFixedNumberOfTimesWhateverItsSize) {
+    for (std::size_t size : {1u, 16u}) {
+        SCOPED_TRACE(size);
+        Reset();
+        EntryBatch batch;
+        for (std::size_t i = 0; i < size; ++i)
+            batch.entries.push_back({GridDate(static_cast<int>(i)), i % 2 ? "Theo Moss" : "Mary Ann Lane",
+                                     "abc ", std::string(1, "ABCD"[i % 4]), ""});
+        CountFlushesForTesting flushes;
+        const FinishResult result = FinishBatch(ws, batch, false);
+        EXPECT_EQ(result.entered, static_cast<int>(size));
+        EXPECT_EQ(flushes.Flushes(), 3u);
+        EXPECT_FALSE(fs::exists(dir / "Batch Journal.txt"));
+    }
+}
+
 // "Done" writes nothing while the journal of a stopped batch waits, or when
 // its own journal cannot be written; the window keeps the entries.
 TEST_F(BatchJournalTest, DoneWithoutAJournalEntersNothing) {
