@@ -403,7 +403,7 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     // line is encoded: a stop before that leaves no entry in, after it every
     // entry the run entered.
     JournalledChange change(ws, "Done: a batch of " + std::to_string(batch.entries.size()) + " " +
-                                std::string(minorMode ? kMinorWord : kInfractionsWord));
+                                    std::string(minorMode ? kMinorWord : kInfractionsWord));
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);
     // The publisher's copy is the one that counts for a batch left with it:
