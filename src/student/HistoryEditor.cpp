@@ -316,7 +316,6 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
     const std::optional<std::vector<HistoryEntryPlace>> places = FindShownEvent(ws, recordNumber, event);
     if (!places)
         return outcome;
-    JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
     outcome.done = true;
     StudentRecord& student = ws.store.CurrentStudent;
     bool studentChanged = false;
@@ -328,6 +327,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             studentChanged = true;
         }
     }
+    // Begun once the question is answered: nothing written while it waits joins the change.
+    JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
     const bool send = route == ChangeRoute::Request;
     if (send) {
         student.SetEditMark(std::string(1, kSentMark));
