@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/FileSystem.h"
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/DirectAssign.h"
@@ -9,6 +10,7 @@
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 
@@ -74,6 +76,10 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     award.confirmed = true;
 
     const std::string entry = BravoEntry(kSystemStaffKey, input->points, input->dayCode);
+    // The whole award is one change: every listed student has the points
+    // once, or none has, whenever the program is stopped.
+    JournalledChange change(ws,
+                            "Bonus points: the award of " + form.points + " Bravo points on " + form.date);
     // Each student is made current to be written; the record current before
     // is given back afterwards (none left current, the publisher goes on).
     ScopedCurrentStudent borrowed(ws.store);
@@ -107,6 +113,16 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     }
     if (progress)
         progress->Hide();
+    change.TellWhenFinished("The program stopped while it was giving " + std::to_string(award.awarded) +
+                            " students " + form.points + " Bonus Bravo Point" + Plural(input->points) +
+                            " on " + form.date +
+                            ". The award was completed when the program started again: each of them has the "
+                            "points once. Please do not award them again.");
+    if (const int error = change.Commit(); error != kFileOk) {
+        award.awarded = 0;
+        award.problems = {"The award could not be written (" + FileErrorText(error) +
+                          "); no student was given the points."};
+    }
     std::string text(kBonusAwardedMessage);
     for (const std::string& problem : award.problems)
         text += "\n" + problem;

@@ -19,6 +19,8 @@ std::optional<std::size_t> g_failAfter;
 // The simulated kill: writes allowed, and writes seen, while a guard lives.
 std::optional<std::size_t> g_crashAfter;
 std::size_t g_writesSeen = 0;
+// Flushes to disk counted while a CountFlushesForTesting lives.
+std::optional<std::size_t> g_flushes;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -256,7 +258,14 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     return lines;
 }
 
-int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+int FlushToDisk(int fd, bool dataOnly) {
+    if (g_flushes)
+        ++*g_flushes;
+    const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
+}
+
+int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
     if (WriteStoppedForTesting())
         return kDiskFull;
     fs::path dir = path.parent_path();
@@ -272,8 +281,8 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (fd < 0)
         return FileErrorFromErrno(errno);
     int rc = WriteAllFd(fd, bytes);
-    if (rc == kFileOk && ::fsync(fd) != 0)
-        rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && flush == Flush::ToDisk)
+        rc = FlushToDisk(fd);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
     if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
@@ -283,7 +292,8 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         return rc;
     }
     // Make the rename itself durable.
-    SyncFolder(dir);
+    if (flush == Flush::ToDisk)
+        SyncFolder(dir);
     return kFileOk;
 }
 
@@ -291,7 +301,7 @@ int SyncFolder(const fs::path& dir) {
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return FileErrorFromErrno(errno);
-    const int rc = ::fsync(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    const int rc = FlushToDisk(dfd);
     ::close(dfd);
     return rc;
 }
@@ -329,8 +339,8 @@ int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan) {
     return removed;
 }
 
-int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines) {
-    return WriteFileAtomic(path, JoinCrlf(lines));
+int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines, Flush flush) {
+    return WriteFileAtomic(path, JoinCrlf(lines), flush);
 }
 
 namespace {
@@ -355,8 +365,8 @@ int AppendLines(const fs::path& path, const std::vector<std::string>& lines, boo
         }
         done += static_cast<std::size_t>(n);
     }
-    if (rc == kFileOk && durably && ::fdatasync(fd) != 0)
-        rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && durably)
+        rc = FlushToDisk(fd, true);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
     return stopped ? kDiskFull : rc;
@@ -476,6 +486,18 @@ CrashAfterWritesForTesting::~CrashAfterWritesForTesting() {
 
 std::size_t CrashAfterWritesForTesting::WritesSeen() const {
     return g_writesSeen;
+}
+
+CountFlushesForTesting::CountFlushesForTesting() : previous_(g_flushes) {
+    g_flushes = 0;
+}
+
+CountFlushesForTesting::~CountFlushesForTesting() {
+    g_flushes = previous_;
+}
+
+std::size_t CountFlushesForTesting::Flushes() const {
+    return g_flushes.value_or(0);
 }
 
 bool WriteStoppedForTesting() {

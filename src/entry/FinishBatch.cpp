@@ -16,6 +16,7 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -392,6 +393,11 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
         journal.Left(left.file);
     }
 
+    // The entries go into the records as one change, written whole once every
+    // line is encoded: a stop before that leaves no entry in, after it every
+    // entry the run entered.
+    JournalledChange change(ws, "Done: a batch of " + std::to_string(batch.entries.size()) + " " +
+                                    std::string(minorMode ? kMinorWord : kInfractionsWord));
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);
     // The publisher's copy is the one that counts for a batch left with it:
@@ -408,11 +414,24 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     result.entered = encoded.entered;
     result.problems = encoded.problems;
     result.notEntered = std::move(built.refused);
-    for (const NotEnteredLine& line : encoded.notEntered) {
-        // Codes past the eighth are kept already, on their own.
-        BatchEntry entry = batch.entries[built.entryOf[line.index]];
+    // Codes past the eighth are kept already, on their own.
+    auto lineEntry = [&](std::size_t index) {
+        BatchEntry entry = batch.entries[built.entryOf[index]];
         entry.codes.resize(std::min(entry.codes.size(), kEntryCodeCount));
-        result.notEntered.push_back({std::move(entry), line.reason});
+        return entry;
+    };
+    const int commitError = journaled ? journal.Commit(change) : change.Commit();
+    if (commitError != kFileOk && !leaves) {
+        // Nothing of the batch went into the records: every line waits to be entered again.
+        result.entered = 0;
+        const std::string reason = std::string(kJournalNotWritten) + FileErrorText(commitError) + ")";
+        for (std::size_t index = 0; index < built.EntryLines.size(); ++index) {
+            if (!built.EntryLines[index].empty())
+                result.notEntered.push_back({lineEntry(index), reason});
+        }
+    } else {
+        for (const NotEnteredLine& line : encoded.notEntered)
+            result.notEntered.push_back({lineEntry(line.index), line.reason});
     }
     result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
 

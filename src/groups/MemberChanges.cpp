@@ -17,6 +17,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/CurrentStudent.h"
@@ -289,6 +290,9 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
     long changed = 0;
     StoreState& store = ws.store;
     ScopedCurrentStudent borrowed(store);
+    // Every record leaves the group in one change, never part of the school.
+    JournalledChange change(
+        ws, "Groups: freeing the group letter " + std::string(1, letter) + " in every record");
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         if (!FreeFlag(ws, letter))
@@ -300,6 +304,12 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         if (route == ChangeRoute::Request)
             SendFlagsToNet(ws);
         ++changed;
+    }
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",
+             MsgIcon::Exclamation);
+        return 0;
     }
     return changed;
 }

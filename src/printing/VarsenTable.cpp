@@ -1,10 +1,12 @@
 #include "printing/VarsenTable.h"
 
+#include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -108,6 +110,8 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
 
     StoreState& store = ws.store;
     ScopedCurrentStudent borrowed(store);
+    // The records revalidated go back to the disk as one change.
+    JournalledChange change(ws, "Varsen table: the revalidation of the records counted");
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         if (progress)
@@ -147,6 +151,11 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
             }
             table.counts[m][0] += 1;
         }
+    }
+    if (const int error = change.Commit(); error != kFileOk) {
+        // The counts stand; only the records' write-back failed.
+        table.writeError = error;
+        table.stoppedAt = 0;
     }
 
     for (std::size_t i = 0; i < columns; ++i) {
@@ -188,6 +197,9 @@ void PrintVarsenTable(PagePrinter& page, const VarsenTable& table) {
 }
 
 std::string CountStoppedMessage(long stoppedAt) {
+    if (stoppedAt == 0)
+        return "The records counted could not be written back after their revalidation. The table counts "
+               "them all.";
     return "The record " + std::to_string(stoppedAt) +
            " could not be written. The table counts the records before it only.";
 }

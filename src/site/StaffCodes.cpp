@@ -13,6 +13,7 @@
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {
@@ -152,6 +153,9 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     StoreState& store = ws.store;
     // The record current before is read afresh when the rewrite is done.
     ScopedCurrentStudent borrowed(store);
+    // Every record the reassignment changes goes to the disk in one change.
+    JournalledChange change(ws, "Staff codes: the reassignment of the entries of key " + std::string(oldKey) +
+                                    " to key " + std::string(newKey));
     int writeError = kFileOk;
     auto write = [&](RecordFile& file, long n, std::string_view bytes) {
         if (writeError == kFileOk)
@@ -221,9 +225,11 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     }
     if (progress)
         progress->Hide();
+    if (writeError == kFileOk)
+        writeError = change.Commit();
     if (writeError != kFileOk) {
-        result.message = "Not every record could be written (" + FileErrorText(writeError) +
-                         "). Run the reassignment again once the problem is mended.";
+        result.message = "The reassignment could not be written (" + FileErrorText(writeError) +
+                         "); nothing was changed. Run the reassignment again once the problem is mended.";
         return result;
     }
     ws.DataChanged = true;

@@ -17,6 +17,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -191,6 +192,23 @@ void TellNotWritten(Workspace& ws, int error) {
          MsgIcon::Exclamation);
 }
 
+// A correction is one change of its student's records (ChangeJournal.h):
+// written whole, or, when its journal cannot be written, not at all.
+std::string EditName(const Workspace& ws, std::string_view correction) {
+    return "History editor: " + std::string(correction) + " of an event of " +
+           TrimBlanks(ws.store.CurrentStudent.StudentName());
+}
+
+// Writes the correction's change; false, with the user told and nothing written, when it cannot be.
+bool CommitEdit(Workspace& ws, JournalledChange& change, HistoryEditOutcome& outcome) {
+    if (const int error = change.Commit(); error != kFileOk) {
+        TellNotWritten(ws, error);
+        outcome.written = false;
+        return false;
+    }
+    return true;
+}
+
 void TellNote(Workspace& ws, NoteMove move) {
     if (move == NoteMove::NotMoved)
         Tell(ws.platform, std::string(kNoteNotMovedMessage), "VRS", MsgIcon::Exclamation);
@@ -327,6 +345,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             studentChanged = true;
         }
     }
+    // Begun once the question is answered: nothing written while it waits joins the change.
+    JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
     if (ClearMarkOfLastNonProgressive(ws, places->front().entry))
         studentChanged = true;
     const bool send = route == ChangeRoute::Request;
@@ -360,6 +380,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             TellNotWritten(ws, error);
         outcome.written = true;
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
     outcome.selectRow = event.first;
     return outcome;
 }
@@ -392,6 +414,9 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     for (const HistoryEntryPlace& place : *places)
         moved.push_back(place.entry.substr(0, kKeptPart) + *date.code);
     const bool send = route == ChangeRoute::Request;
+    // The entries leave their places and come back in front in one change:
+    // a stop part way never loses one.
+    JournalledChange change(ws, EditName(ws, "the new date"));
     StudentRecord& student = ws.store.CurrentStudent;
     if (send)
         student.SetEditMark(std::string(1, kSentMark));
@@ -410,6 +435,8 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     for (std::size_t i = moved.size(); i-- > 0;) {
         const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), moved[i]);
         if (!put.Ok()) {
+            // Nothing of the correction is written: the change is dropped.
+            outcome.written = false;
             Tell(ws.platform,
                  put.message.empty()
                      ? std::string(kStudentRecordNotWritten) + FileErrorText(put.fileError) + ")."
@@ -418,15 +445,18 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
             return outcome;
         }
     }
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        if (send)
+    if (send) {
+        for (std::size_t i = 0; i < moved.size(); ++i)
             SendEdit(ws, (*places)[i].entry, moved[i]);
-        TellNote(ws, UpdateComments(ws, (*places)[i].entry, moved[i]));
     }
 
     const SynchResult synch = SynchDates(ws);
     if (!synch.Ok() && !synch.message.empty())
         Tell(ws.platform, synch.message, "VRS", MsgIcon::Exclamation);
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        TellNote(ws, UpdateComments(ws, (*places)[i].entry, moved[i]));
     outcome.selectRow = RowOfEntry(ws, moved.front());
     return outcome;
 }
@@ -458,7 +488,9 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
     const std::optional<std::vector<HistoryEntryPlace>> places = FindShownEvent(ws, recordNumber, event);
     if (!places)
         return outcome;
+    JournalledChange change(ws, EditName(ws, "the new staff member"));
     outcome.done = true;
+    std::vector<std::pair<std::string, std::string>> renamed;
     for (const HistoryEntryPlace& place : *places) {
         std::string changed = place.entry;
         changed.replace(kStaffKeyPos, kStaffKeyLength, key);
@@ -471,8 +503,12 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
         outcome.written = true;
         if (route == ChangeRoute::Request)
             SendEdit(ws, place.entry, changed);
-        TellNote(ws, UpdateComments(ws, place.entry, changed));
+        renamed.emplace_back(place.entry, changed);
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    for (const auto& [before, after] : renamed)
+        TellNote(ws, UpdateComments(ws, before, after));
     outcome.selectRow = event.first;
     return outcome;
 }
@@ -499,18 +535,22 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     outcome.selectRow = event.first;
     if (changed == place.entry)
         return outcome;
+    // The entry and the edit mark may stand in two records.
+    JournalledChange change(ws, EditName(ws, "the new stage character"));
     if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
         TellNotWritten(ws, error);
         return outcome;
     }
     outcome.written = true;
-    TellNote(ws, UpdateComments(ws, place.entry, changed));
     if (route == ChangeRoute::Request) {
         ws.store.CurrentStudent.SetEditMark(std::string(1, kSentMark));
         if (const int error = WriteCurrentRecord(ws); error != kFileOk)
             TellNotWritten(ws, error);
         SendEdit(ws, place.entry, changed);
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    TellNote(ws, UpdateComments(ws, place.entry, changed));
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/RankOrder.h"
 #include "base/Requests.h"
 #include "store/StoreFilesFixture.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 
 namespace varsen::test {
@@ -332,6 +333,50 @@ TEST_F(BonusAwardTest, AContributorSendsEachEntryAndASubscriberWritesNothing) {
     EXPECT_EQ(requests.sent.size(), 5u);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);  // the privilege warning, no question
     EXPECT_EQ(fakes.prompter.messages[0].title, kPrivilegeExceededTitle);
+}
+
+// Stopped at any write, the award is given to every listed student once or to
+// none; a contributor's requests reach the publisher exactly when it is
+// given; the start that completes it tells the user, once.
+TEST_F(BonusAwardTest, AnAwardStoppedAtAnyWriteIsGivenToEveryStudentOrToNone) {
+    ws.paths.NetUserStatus = "Contribute";
+    ws.paths.UserId = "co1";
+    const std::vector<RankEntry> list = List();
+    auto reset = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        OpenStudents(records, 7);
+        requests.sent.clear();
+    };
+    auto files = [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); };
+    auto award = [&] { AwardBonusPoints(ws, list, {"1", "10-14-08"}); };
+    const std::string before = files();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf(award);
+    const std::string after = files();
+    ASSERT_EQ(requests.sent.size(), 5u);
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {MsgAnswer::Yes}, award);
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
+        fakes.prompter.answers.clear();
+        EXPECT_EQ(files(), finished ? after : before);
+        EXPECT_EQ(requests.sent.size(), finished ? 5u : 0u);
+        EXPECT_EQ(MessageTexts(), finished
+                                      ? std::vector<std::string>{"The program stopped while it was giving 5 "
+                                                                 "students 1 Bonus Bravo Point on 10-14-08. "
+                                                                 "The award was completed when the program "
+                                                                 "started again: each of them has the points "
+                                                                 "once. Please do not award them again."}
+                                      : std::vector<std::string>{});
+        fakes.prompter.messages.clear();
+    }
 }
 
 TEST_F(BonusAwardTest, ChecksThePointsAndTheDateBeforeAnything) {

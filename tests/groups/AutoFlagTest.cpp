@@ -7,6 +7,7 @@
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/Names.h"
 
 namespace varsen::test {
@@ -224,6 +225,39 @@ TEST_F(AutoFlagTest, UnflagGroupFollowsTheWorkstationsRole) {
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     EXPECT_EQ(UnflagGroup(ws, "Q-Quiz team"), 0);
     EXPECT_EQ(fakes.prompter.messages[1].text, "0 Students have been removed from Q-Quiz team");
+}
+
+// Stopped at any write, Unflag Group has taken every member out or none, and
+// an editor's requests went to the publisher exactly when it did.
+TEST_F(AutoFlagTest, UnflagGroupStoppedAtAnyWriteFreesEveryMemberOrNone) {
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "ed1";
+    auto reset = [&] {
+        StudentRecord a = Student("Adams Ann", "1001");
+        a.SetFlags("A?????");
+        StudentRecord c3 = Student("Chen Cy", "1003");
+        c3.SetFlags("BAA???");
+        OpenAll({a, Student("Baker Bob", "1002"), c3});
+        requests.sent.clear();
+    };
+    auto unflag = [&] { UnflagGroup(ws, "A-Art club"); };
+    reset();
+    const std::vector<std::string> kept = FlagsOnDisk();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf(unflag);
+    const std::vector<std::string> freed = FlagsOnDisk();
+    ASSERT_NE(freed, kept);
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {MsgAnswer::Yes}, unflag);
+        Workspace next;
+        WireWorkspace(next);
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
+        EXPECT_EQ(FlagsOnDisk(), finished ? freed : kept);
+        EXPECT_EQ(requests.sent.size(), finished ? 2u : 0u);
+    }
 }
 
 // A run on a subscriber is refused before anything changes.

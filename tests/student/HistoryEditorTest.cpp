@@ -9,6 +9,7 @@
 #include "entry/EditEntry.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "student/HistoryEditor.h"
 
@@ -218,6 +219,47 @@ TEST_F(HistoryEditorTest, AnEventRedatedFromAnExtensionRecordOfAFullHistoryLeads
     EXPECT_EQ(sortedAfter, expected);
     EXPECT_EQ(requests.sent.size(), 2u);
     EXPECT_EQ(requests.sent[0].fields, (std::vector<std::string>{"[1001]", d, movedD}));
+}
+
+// A redate takes entries out of two records and puts them back in front:
+// stopped at any of its writes, the next start leaves the history as it was
+// or as the redate leaves it, never without an entry; the editor's requests
+// went to the publisher exactly when the redate stands.
+TEST_F(HistoryEditorTest, ARedateStoppedAtAnyWriteLeavesTheHistoryAsBeforeOrAsAfter) {
+    std::vector<std::string> front;
+    for (int age = 0; age < 21; ++age)
+        front.push_back("TabP.-" + Day(age / 2));
+    const std::vector<std::string> older = {"TabQ.-" + Day(25), "DcdB1-" + Day(30), "McdC1-" + Day(30),
+                                            "DabA1-" + Day(40)};
+    auto build = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        std::filesystem::remove(dir / "maindata.journal");
+        Build(front, older);
+        BeEditor();
+        requests.sent.clear();
+    };
+    auto redate = [&] { RedateEvent(ws, 1, EventAt(23), TypedDate(3)); };
+    build();
+    const std::string before = Files();
+    const std::size_t writes = WritesOf(redate);
+    const std::string after = Files();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(requests.sent.size(), 2u);
+    ASSERT_GE(writes, 4u);  // the journal, the two records, the journal's removal
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        build();
+        StoppedAfter(stop, {}, redate);
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        EXPECT_TRUE(Files() == before || Files() == after);
+        EXPECT_EQ(requests.sent.size(), Files() == after ? 2u : 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+    }
 }
 
 TEST_F(HistoryEditorTest, ARedateIsRefusedForARestartMarkerAndForADayThatIsNoDayOfTheYear) {

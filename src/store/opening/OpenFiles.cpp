@@ -12,8 +12,8 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/ExtensionCheck.h"
-#include "store/opening/MoveJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpeningRepairs.h"
 #include "store/opening/RecordLookup.h"
@@ -271,9 +271,9 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
             AppendEvent(ws,
                         "OpenFiles: removed" + NumberText(removed) + " temporary files of unfinished writes");
     }
-    // A move into name order that a killed program left half done is finished
-    // before anything reads the student file.
-    FinishInterruptedMove(ws);
+    // A change of many records that a killed program left half done is
+    // finished before anything reads the record files.
+    FinishInterruptedChanges(ws);
     PutRebuiltFileInPlace(ws);
     if (!ws.WorkFileExists(kStudentFile)) {
         Trace(ws, "no maindata.dat OpenFiles is calling frmNewYear");
