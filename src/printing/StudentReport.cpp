@@ -323,7 +323,7 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         return period;
     }
     const auto read = [&](std::string& box, int which, std::string_view name) {
-        const DateBoxReading reading = ReadDateBox(ws, box, {.notAfterToday = true, .insideOpenYear = true});
+        const DateBoxReading reading = ReadDateBox(ws, box, kOpenYearUpToTodayRules);
         std::string monthDay = box;
         const std::optional<std::string> shortDate =
             reading.code ? FormatMonthDay(monthDay, ws.dates.USA) : std::nullopt;

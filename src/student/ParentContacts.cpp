@@ -5,6 +5,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceStaff.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -41,10 +42,11 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.warning = kNoContactWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox, {.notAfterToday = true});
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox, kOpenYearUpToTodayRules);
     if (!date.code) {
-        result.warning =
-            date.problem == DateBoxProblem::AfterToday ? kContactAfterTodayWarning : kAssignDateWarning;
+        result.warning = date.problem == DateBoxProblem::AfterToday        ? kContactAfterTodayWarning
+                         : date.problem == DateBoxProblem::OutsideOpenYear ? kOutsideOpenYearWarning
+                                                                           : kAssignDateWarning;
         return result;
     }
     if (form.staffBox == kStaffBoxPrompt) {
