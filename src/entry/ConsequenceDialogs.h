@@ -46,8 +46,8 @@ struct DateBoxRules {
 };
 // The rule of every box whose date is a day of the open school year up to
 // today (the date of an entry of a history, the day a student's data are
-// collected since, a report's range): not later than today, and a year
-// typed with the date must be the open school year's.
+// collected since): not later than today, and a year typed with the date
+// must be the open school year's.
 inline constexpr DateBoxRules kOpenYearUpToTodayRules{.notAfterToday = true, .insideOpenYear = true};
 inline constexpr std::string_view kOutsideOpenYearWarning =
     "Please enter a date inside the current school year.";

@@ -414,8 +414,10 @@ void RankOrderFrame::ListDoubleClick(QListWidget* list, int row) {
 }
 
 RankPrintout RankOrderFrame::Printout() const {
-    return {chkBravoOnly->isChecked(), FromQt(window_.textFrom->text()), FromQt(window_.textTo->text()),
-            shown_};
+    // Titled for the list shown, as View List scanned it: the Bravo box
+    // ticked since changes the caption only.
+    return {scanOptions_.bravo == BravoRule::Only, FromQt(window_.textFrom->text()),
+            FromQt(window_.textTo->text()), shown_};
 }
 
 void RankOrderFrame::PrintList() {
