@@ -21,8 +21,6 @@ namespace {
 // Minor codes lighter than this count in the short non-progressive window.
 constexpr int kProgressiveWeight = 3;
 constexpr char kNonProgressiveMinor = '@';
-// The infraction code of a triggered detention.
-constexpr char kTriggeredCode = ':';
 constexpr int kDefaultTrigger = 2;
 // Every third minor within the call-home window alerts the counselor.
 constexpr int kCounselorAlertEvery = 3;
@@ -160,7 +158,8 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     if (auto failed = SpillWhenFewerFree(ws, 1))
         return failed;
     const SiteState& site = ws.site;
-    const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredCode).value_or(0);
+    const int weight =
+        CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredDetentionCode).value_or(0);
     const bool nonProgressive =
         site.NonProgOption == "yes" && weight < kProgressiveWeight && !site.DoubleMinorRule.ends_with("prog");
     const char stageChar = StageCharacter(TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg));
@@ -170,7 +169,7 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     const char slip = SameDaySlip(history, ws.dates.dj, stageChar);
     std::string entry(1, kKindDetention);
     entry += kSystemStaffKey;
-    entry += kTriggeredCode;
+    entry += kTriggeredDetentionCode;
     entry += stageChar;
     entry += slip;
     entry += ws.dates.dj;

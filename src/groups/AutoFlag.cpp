@@ -152,7 +152,7 @@ void AutoFlagRun::AddTheFlag() {
     store.CurrentRecordNumber = current_;
     store.CurrentStudent = student;
     if (route_ == ChangeRoute::Request)
-        SendFlagsToNet(ws_);
+        MarkSentToNet(ws_);
     if (const int error = WriteCurrentRecord(ws_); error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
@@ -161,6 +161,8 @@ void AutoFlagRun::AddTheFlag() {
              "VRS", MsgIcon::Exclamation);
         return;
     }
+    if (route_ == ChangeRoute::Request)
+        SendFlagsToNet(ws_);
     ws_.DataChanged = true;
 }
 

@@ -89,7 +89,12 @@ bool TakesNewMembers(ListKind kind) {
            kind == ListKind::Ethnic;
 }
 
-void SendFlagsToNet(Workspace& ws) {
+void MarkSentToNet(Workspace& ws) {
+    if (RouteOfChange(ws) == ChangeRoute::Request)
+        ws.store.CurrentStudent.SetEditMark(std::string(1, kSentToPublisherMark));
+}
+
+void SendFlagsToNet(Workspace& ws, const std::optional<std::string>& flags) {
     switch (RouteOfChange(ws)) {
         case ChangeRoute::Local:
             return;
@@ -97,9 +102,8 @@ void SendFlagsToNet(Workspace& ws) {
             WarnPrivilegeExceeded(ws);
             return;
         case ChangeRoute::Request: {
-            StudentRecord& student = ws.store.CurrentStudent;
-            student.SetEditMark(std::string(1, kSentToPublisherMark));
-            SendFlagChange(ws, student, student.Flags());
+            const StudentRecord& student = ws.store.CurrentStudent;
+            SendFlagChange(ws, student, flags.value_or(student.Flags()));
             return;
         }
     }
@@ -122,6 +126,11 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     StudentRecord& student = ws.store.CurrentStudent;
     result.displayName = NameToLastCommaFirst(student.StudentName());
 
+    // What goes to the publisher once the record is written: each flag
+    // register in turn, or the one field changed.
+    std::vector<std::string> sentFlags;
+    std::optional<std::pair<char, std::string>> sentField;
+    const StudentRecord known = student;
     bool lifted = false;
     if (student.Flags().find(kFlagWithdrawn) != std::string::npos) {
         const MsgAnswer lift =
@@ -131,7 +140,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             return result;
         if (lift == MsgAnswer::Yes) {
             lifted = FreeFlag(ws, kFlagWithdrawn);
-            SendFlagsToNet(ws);
+            sentFlags.push_back(student.Flags());
         } else {
             result.keptWithdrawn = true;
         }
@@ -151,7 +160,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             if (const auto free = flags.find(kFlagFreeSlot); free != std::string::npos) {
                 flags[free] = letter;
                 student.SetFlags(flags);
-                SendFlagsToNet(ws);
+                sentFlags.push_back(flags);
             }
             break;
         }
@@ -159,7 +168,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
         case ListKind::Advisor: {
             const std::string key = LookUpStaff(ws, target.item, StaffLookup::CodeToKey);
             const bool roll = target.kind == ListKind::Roll;
-            SendBioChange(ws, student, roll ? kBioRoll : kBioAdvisor, key);
+            sentField = {roll ? kBioRoll : kBioAdvisor, key};
             if (roll)
                 student.SetRollStaffKey(key);
             else
@@ -167,13 +176,24 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             break;
         }
         case ListKind::Ethnic:
-            SendBioChange(ws, student, kBioEthnic, target.item);
+            sentField = {kBioEthnic, target.item};
             student.SetEthnicCode(TrimLeft(target.item));
             break;
         default:
             return result;
     }
-    result.written = ws.store.CurrentRecordNumber != 0 && WriteCurrent(ws);
+    if (ws.store.CurrentRecordNumber == 0)
+        return result;
+    MarkSentToNet(ws);
+    result.written = WriteCurrent(ws);
+    if (!result.written)
+        return result;
+    for (const std::string& flags : sentFlags)
+        SendFlagsToNet(ws, flags);
+    if (sentField) {
+        StudentRecord sent = known;
+        SendBioChange(ws, sent, sentField->first, sentField->second);
+    }
     return result;
 }
 
@@ -244,8 +264,12 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     MakeCurrent(ws, recordNumber);
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
+        MarkSentToNet(ws);
+    if (!WriteCurrent(ws))
+        return false;
+    if (route == ChangeRoute::Request)
         SendFlagsToNet(ws);
-    return WriteCurrent(ws);
+    return true;
 }
 
 long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, long memberCount) {
@@ -271,9 +295,11 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         if (!FreeFlag(ws, letter))
             continue;
         if (route == ChangeRoute::Request)
-            SendFlagsToNet(ws);
+            MarkSentToNet(ws);
         if (!WriteCurrent(ws))
             break;
+        if (route == ChangeRoute::Request)
+            SendFlagsToNet(ws);
         ++changed;
     }
     store.CurrentRecordNumber = 0;

@@ -64,10 +64,9 @@ int StageOfLetter(char letter) {
 // The improvement the level name shows, as the level mark and better.tmp record it.
 void TrackImprovement(int level, long r, std::string& marks, SlipScan& scan, const std::string& staffCode) {
     char& m = marks[kLevelMarkAt];
-    const std::string number = std::to_string(r + kSlipRecordOffset);
     auto better = [&](char level, char reached) {
         if (m < reached)
-            scan.betterLines.push_back(std::string(1, level) + m + number);
+            scan.betterLines.push_back(FormatImprovedLevelLine({level, m, r}));
     };
     if (level == 1) {
         if (m < '4')
@@ -151,7 +150,7 @@ public:
         if (line->stage == kWelcomeBackStage)
             WelcomeBack();
         else
-            Detention(text, student);
+            Detention(line->stage, student);
         return true;
     }
 
@@ -166,7 +165,7 @@ private:
         printer_.SetFontSize(kSlipNormal);
     }
 
-    void Detention(const std::string& text, const StudentRecord& student) {
+    void Detention(char stage, const StudentRecord& student) {
         const SettingsState& settings = ws_.settings;
         page_.PrintCentered("You have been assigned to");
         printer_.SetFontSize(kSlipLarge);
@@ -179,7 +178,7 @@ private:
         page_.PrintLine(Has(settings.SpecialRequest, 'n') ? "You were assigned this consequence for:"
                                                           : "You were assigned to this for failure to:");
         EventLines(student);
-        Note(text, student);
+        Note(stage, student);
         Level(student);
     }
 
@@ -250,10 +249,9 @@ private:
             page_.PrintLine(" ");
     }
 
-    void Note(const std::string& text, const StudentRecord& student) {
+    void Note(char stage, const StudentRecord& student) {
         std::string note = " ";
         const std::string& message = ws_.site.StageNoteMessage;
-        const char stage = text[text.size() - 5];
         // A message without ":" names no stage: it prints no note.
         if (const std::size_t colon = message.find(':'); message != "no" && colon != std::string::npos) {
             if (message.substr(0, colon).find(stage) != std::string::npos)
@@ -451,11 +449,12 @@ bool PrintBetteredList(Workspace& ws) {
     page.PrintLine(std::string(kBetterRuleWidth, '_'));
     char group = '0';
     int row = 0, pageNumber = 0;
-    for (const std::string& line : lines) {
-        if (line.size() < 6)
+    for (const std::string& text : lines) {
+        const std::optional<ImprovedLevelLine> line = ParseImprovedLevelLine(text);
+        if (!line || line->recordNumber > ws.store.RecordCount)
             continue;
-        if (line[0] > group) {
-            group = line[0];
+        if (line->level > group) {
+            group = line->level;
             row = 0;
             page.PrintLine(" ");
             const std::string heading = "Up to " + term + " " + std::string(1, group) + ":";
@@ -463,8 +462,7 @@ bool PrintBetteredList(Workspace& ws) {
             web.push_back("</tt></ol>");
             web.push_back("<h3>" + heading + "</h3> <tt><ol>");
         }
-        const long r = std::stol(line.substr(line.size() - 4)) - kSlipRecordOffset;
-        const StudentRecord student(ws.store.students.Read(r));
+        const StudentRecord student(ws.store.students.Read(line->recordNumber));
         const std::string number = NumberText(++row) + ".";
         printer.SetPosition(kRowNumberEnd - printer.TextWidth(number), printer.Y());
         page.PrintText(number);
@@ -473,7 +471,8 @@ bool PrintBetteredList(Workspace& ws) {
         printer.SetPosition(kNameX, printer.Y());
         page.PrintText(name);
         web.push_back(name);
-        const int previous = line[1] >= '0' && line[1] <= '9' ? 5 - (line[1] - '0') : 5;
+        const char mark = line->markBefore;
+        const int previous = mark >= '0' && mark <= '9' ? 5 - (mark - '0') : 5;
         if (previous < 5) {
             const std::string from = "from " + term + " " + NumberText(previous);
             printer.SetPosition(kFromX, printer.Y());

@@ -1,6 +1,7 @@
 #include "student/EditBio.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -61,13 +62,21 @@ public:
     }
     bool Sends() const { return route_ == ChangeRoute::Request; }
 
-    // Tells the publisher of a field changed from `before`, and keeps the
-    // sent mark in the record.
-    void SendBio(const StudentRecord& before, char letter, std::string_view value) {
+    // Writes the record with a field changed from `before` and only then
+    // tells the publisher of it (after `sendFirst`, when given): the record
+    // carries the sent mark, and a change that could not be written is not
+    // sent. False (the user told) when it could not be written.
+    bool WriteAndSend(const StudentRecord& before, char letter, std::string_view value,
+                      const std::function<void()>& sendFirst = {}) {
+        if (Sends())
+            student_.SetEditMark(std::string(1, kSentToPublisherMark));
+        if (!Write())
+            return false;
+        if (sendFirst)
+            sendFirst();
         StudentRecord sent = before;
         SendBioChange(ws_, sent, letter, value);
-        if (sent.EditMark() != before.EditMark())
-            student_.SetEditMark(sent.EditMark());
+        return true;
     }
 
     // Writes the record; false (the user told) when it could not be written.
@@ -175,13 +184,15 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
                  std::string(kFileErrorTitle), MsgIcon::Exclamation);
             return false;
         }
-        if (writer.Sends())
-            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
     }
     const StudentRecord before = student;
-    writer.SendBio(before, kBioNumber, number);
     student.SetStudentNumber(number);
-    return writer.Write();
+    // The publisher moves the notes folder ("CID") before it takes the number.
+    const bool moved = from.has_value();
+    return writer.WriteAndSend(before, kBioNumber, number, [&] {
+        if (moved && writer.Sends())
+            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
+    });
 }
 
 }  // namespace
@@ -298,8 +309,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         if (!RenameCurrentStudent(ws, stored))
             return result;
         result.recordNumber = ws.store.CurrentRecordNumber;
-        writer.SendBio(before, kBioName, stored);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioName, stored))
             return result;
         result.nameShown = NameToFirstLast(TrimRight(student.StudentName()));
     }
@@ -312,8 +322,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             return result;
         const StudentRecord before = student;
         student.SetPhone(TrimLeft(form.phone));
-        writer.SendBio(before, kBioPhone, TrimRight(student.Phone()));
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioPhone, TrimRight(student.Phone())))
             return result;
     }
 
@@ -341,8 +350,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             return result;
         const StudentRecord before = student;
         step.roll ? student.SetRollStaffKey(*key) : student.SetAdvisorStaffKey(*key);
-        writer.SendBio(before, step.letter, *key);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, step.letter, *key))
             return result;
     }
 
@@ -356,8 +364,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
                 return result;
             const StudentRecord before = student;
             student.SetGradeCode(std::string(1, *grade));
-            writer.SendBio(before, kBioGrade, student.GradeCode());
-            if (!writer.Write())
+            if (!writer.WriteAndSend(before, kBioGrade, student.GradeCode()))
                 return result;
         }
     }
@@ -373,8 +380,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             return result;
         const StudentRecord before = student;
         student.SetEthnicCode(ethnic);
-        writer.SendBio(before, kBioEthnic, ethnic);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioEthnic, ethnic))
             return result;
     }
 
@@ -407,8 +413,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             return result;
         const StudentRecord before = student;
         student.SetDataSinceCode(*since.code);
-        writer.SendBio(before, kBioDataSince, *since.code);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioDataSince, *since.code))
             return result;
     }
 

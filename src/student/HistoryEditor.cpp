@@ -35,6 +35,10 @@ constexpr std::size_t kKeptPart = 6;  // what a new date leaves of an entry
 constexpr char kSentMark = 'X';
 // The stage character of entries that reach no stage (contacts, Bravo, served).
 constexpr char kNoStageMark = '.';
+// The first stage mark of a non-progressive consequence owed ("\"), or
+// pending after the slips were cleared ("!", "/"); "." when none is.
+constexpr std::string_view kNonProgressiveMarks = "\\!/";
+constexpr char kNoNonProgressiveMark = '.';
 
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -230,6 +234,32 @@ std::optional<std::vector<HistoryEntryPlace>> FindShownEvent(Workspace& ws, long
     return places;
 }
 
+// A live detention entered as non-progressive: the entry that marks a
+// non-progressive consequence owed in the first of the stage marks.
+bool MarksNonProgressive(std::string_view entry) {
+    return entry.size() > kStagePos && entry[0] == kKindDetention && entry[kStagePos] == kNonProgressiveMark;
+}
+
+// Deleting the last entry that marked a non-progressive consequence takes
+// the mark (owed, or pending after the slips were cleared) away with it:
+// nothing else would, and the next slips would ask for a consequence
+// without a reason. True when the marks changed.
+bool ClearMarkOfLastNonProgressive(Workspace& ws, std::string_view deleted) {
+    if (!MarksNonProgressive(deleted))
+        return false;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    int marking = 0;
+    while (walk.Next())
+        marking += MarksNonProgressive(walk.Cell());
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string marks = student.StageMarks();
+    if (marking != 1 || marks.empty() || kNonProgressiveMarks.find(marks[0]) == std::string_view::npos)
+        return false;
+    marks[0] = kNoNonProgressiveMark;
+    student.SetStageMarks(marks);
+    return true;
+}
+
 // The row of the first entry equal to `entry` along the chain; 0 when none.
 int RowOfEntry(const Workspace& ws, std::string_view entry) {
     HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
@@ -311,6 +341,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             studentChanged = true;
         }
     }
+    if (ClearMarkOfLastNonProgressive(ws, places->front().entry))
+        studentChanged = true;
     const bool send = route == ChangeRoute::Request;
     if (send) {
         student.SetEditMark(std::string(1, kSentMark));

@@ -355,7 +355,7 @@ VideoHistory FillHistory(Workspace& ws, const ViewSource& source, bool showAll) 
 
     // The walk reads a copy: moving DataSinceCode back writes the record.
     const StudentRecord walked = student;
-    HistoryWalk walk(walked, source.extensions, {.stopAtEmpty = false});
+    HistoryWalk walk(walked, source.extensions, {.stop = HistoryStop::Never});
     bool stoppedEarly = false;
     while (history.rows.size() < maxRows && walk.Next()) {
         const std::string_view cell = walk.Cell();

@@ -115,6 +115,50 @@ TEST_F(RankOrderTest, RanksByTotalThenNameInEachOrder) {
     EXPECT_EQ(timers.calls, "stop ");  // stopped for the scan, left stopped
 }
 
+// Only "/" ends a student's walk: a cell that begins with a blank is passed
+// over and the entries behind it count. The out-of-order guard takes its
+// date from the cells that are dated only, so an old parent contact before a
+// link does not make the older extension record look out of order.
+TEST_F(RankOrderTest, BlankCellsAndUndatedKindsLeaveTheRestOfTheHistoryCounted) {
+    const auto cell = [&](const std::string& head, int age) { return Cell(head, today - age); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> history, extension;
+        int total;
+    };
+    const std::vector<Case> cases{
+        {"a cell beginning with a blank", {cell("Dabc@.", 1), cell(" abc@.", 2), cell("Dabc@.", 3)}, {}, 10},
+        {"a parent contact older than the extension record",
+         {cell("Dabc@.", 1), cell("Cab3..", 40), ExtensionLinkCell(2)},
+         {cell("Dabc@.", 20), cell("Dabb@.", 21)},
+         12},
+        {"an extension record out of order is still passed over",
+         {cell("Dabc@.", 30), ExtensionLinkCell(2)},
+         {cell("Dabc@.", 20)},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StudentRecord student = Student("Hale Hal");
+        student.SetGradeCode("7");
+        for (std::size_t i = 0; i < c.history.size(); ++i)
+            student.SetCell(i, c.history[i]);
+        std::string cells;
+        for (const std::string& e : c.extension)
+            cells += e;
+        cells.resize(kExtensionCells * kHistoryCellLength, '/');
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(2).Bytes() +
+                                    ExtensionRecord::FromSpill(cells, student.StudentName()).Bytes());
+        OpenStudents({student, Marker()}, 1);
+        const std::vector<RankEntry> list =
+            ScanRankOrder(ws, Options(BravoRule::PassOver, RankOrder::Descending));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].total, c.total);
+    }
+}
+
 TEST_F(RankOrderTest, RankLineKeepsTheLastFourCharactersOfALongTotal) {
     EXPECT_EQ(RankLine({1, 12345, "Baker, Ann", ""}), "2345 Baker, Ann");
     EXPECT_EQ(RankLine({1, -123, "Baker, Ann", ""}), "-123 Baker, Ann");

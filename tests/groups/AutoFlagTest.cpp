@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/FileSystem.h"
 #include "base/Requests.h"
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
@@ -116,6 +119,33 @@ TEST_F(AutoFlagTest, AFullRegisterIsToldAndTheRunGoesOn) {
                                   "The flag register for Baker Lena is full. This flag could not be added."});
     EXPECT_EQ(FlagsOnDisk(), (std::vector<std::string>{"ABCDEF", "X?????", "X?????"}));
     EXPECT_EQ(requests.sent, (std::vector<Sent>{{"FLG", "ed1", {">[1003]X?????"}}}));
+}
+
+// On an editor each flagged student goes to the publisher only once its
+// record is written: stopped at each write in turn, there is one request
+// for each record the disk shows flagged.
+TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "ed1";
+    auto run = [&](std::size_t writes) {
+        OpenAll({Student("Baker Lena", "1001"), Student("Cole Max", "1002"), Student("Dunn Di", "1003")});
+        requests.sent.clear();
+        fakes.prompter.answers.assign(2, MsgAnswer::Ok);
+        CrashAfterWritesForTesting crash(writes);
+        AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
+        if (flagging.Begin())
+            flagging.KeepRolling();
+        return crash.WritesSeen();
+    };
+    const std::size_t writes = run(1000);
+    ASSERT_EQ(requests.sent.size(), 3u);
+    for (std::size_t k = 0; k < writes; ++k) {
+        run(k);
+        const std::vector<std::string> flags = FlagsOnDisk();
+        EXPECT_EQ(requests.sent.size(),
+                  static_cast<std::size_t>(std::count(flags.begin(), flags.end(), "X?????")))
+            << "stopped after " << k << " writes";
+    }
 }
 
 // Full prompting stops at every member, last one included; the question

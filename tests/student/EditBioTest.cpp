@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "base/Requests.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
@@ -236,6 +238,51 @@ TEST_F(EditBioTest, TextTheFieldsHoldAsTypedIsTaken) {
         const EditBioResult result = Ok(form);
         EXPECT_TRUE(result.close) << result.warning;
         EXPECT_EQ((OnDisk(1).*c.stored)(), c.expected);
+    }
+}
+
+// A change goes to the publisher only once its record is written: stopped
+// at each of its writes in turn, the editor has sent nothing unless the
+// record on disk holds the change.
+TEST_F(EditBioTest, AChangeIsSentOnlyOnceItsRecordIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(BioForm&)> change;
+        std::function<bool(const StudentRecord&)> written;
+    };
+    const std::vector<Case> cases = {
+        {"phone", [](BioForm& f) { f.phone = "555-0101"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.Phone()) == "555-0101"; }},
+        {"roll", [](BioForm& f) { f.roll = "def"; },
+         [](const StudentRecord& s) { return s.RollStaffKey() == "cd"; }},
+        {"grade", [](BioForm& f) { f.grade = "8"; },
+         [](const StudentRecord& s) { return s.GradeCode() == "8"; }},
+        {"ethnic", [](BioForm& f) { f.ethnic = "H"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.EthnicCode()) == "H"; }},
+        {"number", [](BioForm& f) { f.number = "5678"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.StudentNumber()) == "5678"; }},
+    };
+    auto run = [&](const Case& c, std::size_t writes) {
+        Reset();
+        MakeNotes("1001");
+        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+        BioForm form = view.form;
+        c.change(form);
+        CrashAfterWritesForTesting crash(writes);
+        Ok(form);
+        return crash.WritesSeen();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t writes = run(c, 1000);
+        ASSERT_TRUE(c.written(OnDisk(1)));
+        ASSERT_FALSE(requests.sent.empty());
+        for (std::size_t k = 0; k < writes; ++k) {
+            run(c, k);
+            if (!c.written(OnDisk(1))) {
+                EXPECT_TRUE(requests.sent.empty()) << "stopped after " << k << " writes";
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "entry/EditEntry.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
+#include "store/records/History.h"
 #include "student/HistoryEditor.h"
 
 namespace varsen::test {
@@ -133,6 +134,37 @@ TEST_F(HistoryEditorTest, DeletingAnEventTurnsItsExtraCodesTooAndAnEditorSendsEa
     EXPECT_EQ(Chain()[2], deleted(m1, 'x'));
     EXPECT_EQ(Chain()[3], deleted(m2, 'x'));
     EXPECT_EQ(requests.sent.size(), 1u);
+}
+
+// Deleting the last entry that marked a non-progressive consequence owed
+// takes the mark away (a pending "/" too); while another such entry stays,
+// or when the entry deleted is progressive, the mark stays. Nothing else
+// about the stage changes.
+TEST_F(HistoryEditorTest, DeletingTheLastNonProgressiveInfractionTakesItsMarkAway) {
+    const std::string nonProg = "DabA@-" + Day(1), older = "DcdB@-" + Day(20), prog = "DabB2-" + Day(2);
+    struct Case {
+        const char* name;
+        std::vector<std::string> front, older;
+        const char* marks;
+        int row;  // the event deleted
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"the only one", {nonProg, prog}, {}, "\\+4", 1, ".+4"},
+        {"the only one, in an extension record", {prog}, {nonProg}, "/+3", 2, ".+3"},
+        {"another stays", {nonProg, prog}, {older}, "\\.4", 1, "\\.4"},
+        {"a progressive one", {nonProg, prog}, {}, "\\.4", 2, "\\.4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        students[0].SetStageMarks(c.marks);
+        students[0].SetConsequenceByte(4);
+        Build(c.front, c.older);
+        ASSERT_TRUE(ToggleEvent(ws, 1, EventAt(c.row)).written);
+        ASSERT_TRUE(IsDeletedKind(Chain()[static_cast<std::size_t>(c.row - 1)][0]));
+        EXPECT_EQ(OnDisk(1).StageMarks(), c.after);
+        EXPECT_EQ(OnDisk(1).ConsequenceByte(), 4);
+    }
 }
 
 TEST_F(HistoryEditorTest, ARoleThatMayNotEditIsRefusedAndNothingIsWritten) {
