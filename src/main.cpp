@@ -11,6 +11,7 @@
 #include "app/gui/frmWait.h"
 #include "base/ProgramEnd.h"
 #include "base/WebPages.h"
+#include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "maintenance/PrinterOrientation.h"
 #include "platform/gui/QtPlatform.h"

@@ -33,12 +33,15 @@ std::optional<BonusInput> CheckBonusForm(Workspace& ws, const BonusForm& form) {
         Tell(ws.platform, std::string(kBonusPointsMessage));
         return std::nullopt;
     }
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.date);
-    if (!dayCode) {
-        Tell(ws.platform, std::string(kBonusDateMessage));
+    const DateBoxReading date = ReadDateBox(ws, form.date, kOpenYearUpToTodayRules);
+    if (!date.code) {
+        Tell(ws.platform,
+             std::string(date.problem == DateBoxProblem::AfterToday        ? kBonusAfterTodayMessage
+                         : date.problem == DateBoxProblem::OutsideOpenYear ? kBonusOutsideYearMessage
+                                                                           : kBonusDateMessage));
         return std::nullopt;
     }
-    return BonusInput{form.points[0] - '0', *dayCode};
+    return BonusInput{form.points[0] - '0', *date.code};
 }
 
 std::vector<RankEntry> BonusCandidates(const std::vector<RankEntry>& shown, int bonusNum) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/DataMerge.h"
+#include "app/LeftWrites.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
@@ -280,6 +281,8 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     ws.Updates().LaunchDateCheck(ws, run.main);
     ws.Updates().NetworkVersionCheck(ws, run.main);
     StartWebEngine(ws, run.main);
+    // Once every folder the program writes is known.
+    ClearLeftWrites(ws);
 
     CountRecords(ws);
     StampStageSets(ws);

@@ -245,6 +245,11 @@ NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& lis
              "Please try again.");
         return result;
     }
+    // Cut to four characters, a longer code would stand for another one.
+    if (lower.size() > kStaffCodeLength) {
+        Tell(ws.platform, StaffCodeTooLongMessage(*answer), "Please try again.");
+        return result;
+    }
     const std::string stored = (lower + "   ").substr(0, kStaffCodeLength);
     const std::string bare = TrimRight(stored);
     for (const std::string& listed : listedCodes) {

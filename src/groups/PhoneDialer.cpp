@@ -66,19 +66,18 @@ std::string TodayShort(const Workspace& ws) {
     return ShortDateText(std::chrono::year_month_day(day), monthFirst);
 }
 
-// "PhoneDialer" in the working folder's parent.
+void Refuse(Workspace& ws, std::string_view text) {
+    Tell(ws.platform, std::string(text), "VRS", MsgIcon::Exclamation);
+}
+
+}  // namespace
+
 std::filesystem::path DialerFolder(const std::filesystem::path& workingDir) {
     std::filesystem::path dir = workingDir.lexically_normal();
     if (!dir.has_filename())
         dir = dir.parent_path();
     return dir.parent_path() / std::string(kPhoneDialerFolder);
 }
-
-void Refuse(Workspace& ws, std::string_view text) {
-    Tell(ws.platform, std::string(text), "VRS", MsgIcon::Exclamation);
-}
-
-}  // namespace
 
 DialerLayout LayoutForSchool(std::string_view schoolName) {
     if (schoolName.starts_with("Quenby"))

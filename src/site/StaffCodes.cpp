@@ -77,11 +77,6 @@ void PrintStaffCodes(PagePrinter& page, const std::vector<std::string>& entries,
     }
 }
 
-bool IsReservedStaffCode(std::string_view code) {
-    const std::string trimmed = TrimRight(code);
-    return trimmed == "none" || trimmed == "offi" || trimmed == kRemovedStaffCode;
-}
-
 std::string StaffEntryCode(std::string_view entry) {
     return TrimRight(entry.substr(0, entry.find(kStaffExemptMark)));
 }

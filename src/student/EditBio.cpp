@@ -35,6 +35,8 @@ constexpr std::string_view kFreeFlag = "?";
 constexpr std::size_t kFlagSlots = 6;
 constexpr std::size_t kStaffBoxLength = 4;
 constexpr std::size_t kEthnicLength = 2;
+// The characters of the school's ethnic codes; "??" is the code of none.
+constexpr std::string_view kEthnicCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?";
 // The groups a working folder starts with.
 constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
                                                "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
@@ -312,6 +314,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Phone.
     if (form.phone != TrimRight(student.Phone())) {
+        if (HasControlCharacter(form.phone))
+            return refuse(std::string(kPhoneControlWarning), BioBox::Phone);
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
@@ -368,6 +372,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
     if (ethnic.size() > kEthnicLength)
         return refuse(std::string(kEthnicTooLongWarning), BioBox::Ethnic);
     if (ethnic != TrimRight(student.EthnicCode())) {
+        if (ethnic.find_first_not_of(kEthnicCharacters) != std::string::npos)
+            return refuse(std::string(kEthnicCharactersWarning), BioBox::Ethnic);
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
@@ -389,23 +395,37 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             SendFlagChange(ws, before, student.Flags());
     }
 
-    // The date data are collected since.
-    const std::optional<std::string> since = DateBoxDayCode(ws, form.date);
-    if (!since)
-        return refuse(std::string(kDataSinceDateWarning), BioBox::Date);
-    if (*since != student.DataSinceCode()) {
+    // The date data are collected since: a date typed anew must be a day
+    // of the open school year up to today, as the date of an entry is.
+    const DateBoxReading since =
+        ReadDateBox(ws, form.date, form.date == shown.date ? DateBoxRules{} : kOpenYearUpToTodayRules);
+    if (!since.code) {
+        const std::string_view warning =
+            since.problem == DateBoxProblem::AfterToday        ? kDataSinceAfterTodayWarning
+            : since.problem == DateBoxProblem::OutsideOpenYear ? kDataSinceOutsideYearWarning
+                                                               : kDataSinceDateWarning;
+        return refuse(std::string(warning), BioBox::Date);
+    }
+    if (*since.code != student.DataSinceCode()) {
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
-        student.SetDataSinceCode(*since);
-        if (!writer.WriteAndSend(before, kBioDataSince, *since))
+        student.SetDataSinceCode(*since.code);
+        if (!writer.WriteAndSend(before, kBioDataSince, *since.code))
             return result;
     }
 
     // Student number.
     const std::string number = TrimBlanks(form.number);
-    if (number != TrimBlanks(student.StudentNumber()) && !ChangeNumber(ws, writer, number, result))
-        return result;
+    if (number != TrimBlanks(student.StudentNumber())) {
+        if (HasControlCharacter(number))
+            return refuse(std::string(kNumberControlWarning), BioBox::Number);
+        // Cut to the field, the number would no longer name its notes folder.
+        if (number.size() > StudentRecord::kStudentNumberWidth)
+            return refuse(std::string(kNumberTooLongWarning), BioBox::Number);
+        if (!ChangeNumber(ws, writer, number, result))
+            return result;
+    }
 
     if (writer.Changed()) {
         student.SetEditMark("C");

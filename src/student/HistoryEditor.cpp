@@ -35,6 +35,8 @@ constexpr std::size_t kExtraPos = 5;
 constexpr std::size_t kDayPos = 6;
 constexpr std::size_t kKeptPart = 6;  // what a new date leaves of an entry
 constexpr char kSentMark = 'X';
+// The stage character of entries that reach no stage (contacts, Bravo, served).
+constexpr char kNoStageMark = '.';
 // The first stage mark of a non-progressive consequence owed ("\"), or
 // pending after the slips were cleared ("!", "/"); "." when none is.
 constexpr std::string_view kNonProgressiveMarks = "\\!/";
@@ -389,8 +391,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
 HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEvent& event,
                                std::string dateText) {
     HistoryEditOutcome outcome;
-    const DateBoxReading date =
-        ReadDateBox(ws, std::move(dateText), {.notAfterToday = true, .insideOpenYear = true});
+    const DateBoxReading date = ReadDateBox(ws, std::move(dateText), kOpenYearUpToTodayRules);
     if (!date.code) {
         outcome.warning = date.problem == DateBoxProblem::AfterToday        ? kDateAfterTodayWarning
                           : date.problem == DateBoxProblem::OutsideOpenYear ? kDateOutsideYearWarning
@@ -518,6 +519,14 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     HistoryEditOutcome outcome;
     if (stageText.size() != 1) {
         outcome.warning = kOneCharacterWarning;
+        return outcome;
+    }
+    // Any other character would be read as no stage, or as part of another
+    // kind's fields ("T" and "m" anywhere in a cell mark a minor entry).
+    const char stage = stageText[0];
+    if (stage != kNoStageMark && stage != kNonProgressiveMark &&
+        kConsequenceCharacters.find(stage) == std::string_view::npos) {
+        outcome.warning = kStageCharacterWarning;
         return outcome;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::HistoryEdit);

@@ -6,6 +6,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceStaff.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -42,10 +43,11 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.warning = kNoContactWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox, {.notAfterToday = true});
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox, kOpenYearUpToTodayRules);
     if (!date.code) {
-        result.warning =
-            date.problem == DateBoxProblem::AfterToday ? kContactAfterTodayWarning : kAssignDateWarning;
+        result.warning = date.problem == DateBoxProblem::AfterToday        ? kContactAfterTodayWarning
+                         : date.problem == DateBoxProblem::OutsideOpenYear ? kOutsideOpenYearWarning
+                                                                           : kAssignDateWarning;
         return result;
     }
     if (form.staffBox == kStaffBoxPrompt) {

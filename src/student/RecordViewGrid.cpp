@@ -279,8 +279,10 @@ std::vector<std::string> TidyNotesFolder(const fs::path& folder,
             kept.push_back(name);
             continue;
         }
-        // A draft or a rewrite in progress keeps the name its writer expects.
-        if (EndsWithNoCase(name, kNoteDraftSuffix) || IsAtomicWriteTempName(name)) {
+        // A draft or a rewrite in progress keeps the name its writer expects,
+        // and a note set aside keeps the name that says so.
+        if (EndsWithNoCase(name, kNoteDraftSuffix) || IsAtomicWriteTempName(name) ||
+            IsSetAsideNoteName(name)) {
             kept.push_back(name);
             continue;
         }

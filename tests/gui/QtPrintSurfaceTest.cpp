@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "printing/PagePrinter.h"
 #include "support/Fakes.h"

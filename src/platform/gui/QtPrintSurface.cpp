@@ -1,6 +1,5 @@
 #include "platform/gui/QtPrintSurface.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QImage>
@@ -165,8 +164,9 @@ bool QtPrintSurface::Begin() {
         std::filesystem::path folder = pdf_->folder ? pdf_->folder() : std::filesystem::path(".");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        pdfPart_ = folder / (".printing-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                             std::to_string(++documents_) + ".pdf");
+        // Named as every half-written file is, so the next start removes one
+        // a killed printout leaves.
+        pdfPart_ = AtomicWriteTempPath(folder / ("printing-" + std::to_string(++documents_) + ".pdf"));
         printer_->setOutputFileName(QString::fromStdString(pdfPart_.string()));
     }
     printer_->setResolution(ResolutionFor(quality_));

@@ -17,8 +17,6 @@
 
 namespace varsen {
 
-inline constexpr std::string_view kPrintoutsFolderName = "Printouts";
-
 class QtPrintSurface : public PrintSurface {
 public:
     // Where PDF documents go: the folder (asked at each document, as the
