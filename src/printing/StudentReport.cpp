@@ -458,6 +458,10 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     }
 }
 
+std::string StudentReportName(std::string_view studentName) {
+    return "Student report - " + NameToFirstLast(studentName);
+}
+
 StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, int reportDays,
                                        bool showAllHistory) {
     StudentReportResult result;
@@ -472,6 +476,7 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
     // the record change under it.
     const StudentRecord student = ws.store.CurrentStudent;
     const bool current = ws.dates.Archive == "current";
+    printer.SetDocumentName(StudentReportName(student.StudentName()));
 
     std::optional<fs::path> notesFolder = StudentNotesFolder(ws, student.StudentNumber());
     std::error_code ec;

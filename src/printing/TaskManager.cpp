@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "printing/AttendanceLists.h"
 #include "printing/ContactHome.h"
+#include "printing/Printout.h"
 #include "printing/Slips.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
@@ -146,6 +147,7 @@ long AutoReports(Workspace& ws, const StudentReportPrinter& printReport) {
         printReport(ws, title, kAutoReportDays);
     }
     store.CurrentRecordNumber = 0;
+    EndPrintout(ws.platform);
     ws.Windows().ShowTimedNotice(ws, AutoReportsNotice(printed));
     return printed;
 }

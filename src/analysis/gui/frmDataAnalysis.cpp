@@ -13,6 +13,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
@@ -544,6 +545,7 @@ void frmDataAnalysis::PrintEventReportNow() {
     printout.totalCaption = FromQt(InfractionTotal->text());
     printout.pageBottom = ws_.settings.PageBottom;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Event report");
     PrintEventReport(page, printout);
     printing_ = false;
     FillEventLists();
@@ -553,6 +555,7 @@ void frmDataAnalysis::PrintEventReportNow() {
         b->setEnabled(true);
     if (ws_.platform.progress)
         ws_.platform.progress->Hide();
+    EndPrintout(ws_.platform);
 }
 
 void frmDataAnalysis::cmdEnterStudentClick() {

@@ -14,6 +14,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
+#include "printing/Printout.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "store/Workspace.h"
 #include "student/gui/frmPhotos.h"
@@ -116,9 +117,11 @@ void frmListMembers::cmdSummeriesClick() {
         ws_.store.CurrentRecordNumber = n;
         ws_.store.CurrentStudent = student;
         frmStudentSummery* summary = ShowStudentSummary(ws_, this);
-        summary->cmdPrintSummeryClick();
+        summary->PrintSummary();
         summary->close();
     }
+    // One printout: a refused document is reported once, not once a member.
+    EndPrintout(ws_.platform);
 }
 
 void frmListMembers::Command2Click() {

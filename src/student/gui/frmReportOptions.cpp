@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
@@ -89,6 +90,7 @@ void frmReportOptions::cmdPrintClick() {
     {
         TimerGuard timers(ws_.Timers());
         PrintStudentReport(ws_, period.title, period.reportDays);
+        EndPrintout(ws_.platform);
     }
     hide();
 }
@@ -108,6 +110,7 @@ frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner) {
 void PrintQuickReport(Workspace& ws, bool showAllHistory) {
     TimerGuard timers(ws.Timers());
     PrintStudentReport(ws, std::string(kFullReportTitle), kFullReportDays, showAllHistory);
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen
