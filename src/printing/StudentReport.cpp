@@ -1,6 +1,7 @@
 // The student report and its heading block.
 #include "printing/StudentReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -441,7 +442,9 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
         pages.PrintRightAligned(" current demerits");
     else
         pages.PrintLine("");
-    const int secondRuleY = ruleY + kRuleGap;
+    // The second rule stands 240 twips below the first, or lower where the
+    // column headings' line is taller, so that it never strikes them.
+    const int secondRuleY = std::max(ruleY + kRuleGap, printer.Y());
     printer.Line(0, secondRuleY, ws.settings.PageWidth, secondRuleY);
     printer.SetPosition(0, secondRuleY + kRuleLift);
 

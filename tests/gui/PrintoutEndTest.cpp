@@ -80,8 +80,9 @@ TEST_F(PrintoutEndTest, ARefusedDocumentIsReportedOnceAndEveryDocumentIsNamed) {
          }},
         {"group reports", "Student report - Ann Baker",
          [&] {
-             PrintGroupReports(ws, {{1, "Baker, Ann"}, {3, "Moss, Theo"}}, {std::string(kFullReportTitle)},
-                               false);
+             ReportPeriod period;
+             period.title = kFullReportTitle;
+             PrintGroupReports(ws, {{1, "Baker, Ann"}, {3, "Moss, Theo"}}, period, false);
          }},
         {"summary", "Student summary - Ann Baker", [&] { frmStudentSummery(ws).cmdPrintSummeryClick(); }},
         {"note", "Note - Ann Baker",
@@ -194,7 +195,7 @@ TEST_F(PrintoutEndTest, ARefusedDocumentIsReportedOnceAndEveryDocumentIsNamed) {
              window.Build();
              window.cmdPrintTable->click();
          }},
-        {"site data", "Site data - Infractions",
+        {"site data", "Site data - Info",
          [&] {
              frmsiteeditor editor(ws);
              editor.cmdPrintForm->click();
@@ -207,6 +208,8 @@ TEST_F(PrintoutEndTest, ARefusedDocumentIsReportedOnceAndEveryDocumentIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printout);
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
         fakes.printer.accepted = false;
         fakes.printer.documentNames.clear();
         fakes.prompter.messages.clear();
@@ -224,6 +227,8 @@ TEST_F(PrintoutEndTest, ARefusedDocumentIsReportedOnceAndEveryDocumentIsNamed) {
         EXPECT_FALSE(fakes.printer.TakeRefusal());
 
         // Accepted, the same printout tells nothing of the printer.
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
         fakes.printer.accepted = true;
         fakes.prompter.messages.clear();
         c.print();

@@ -139,10 +139,12 @@ TEST_F(QtPrintSurfaceTest, TwipsFontsOrientationAndQuality) {
     // Letter less a quarter inch at the sides and a twelfth at top and bottom.
     EXPECT_EQ(printer->PageWidth(), 11520);
     EXPECT_EQ(printer->PageHeight(), 15600);
-    printer->SetLandscape(true);
+    printer->SetLandscape(true);  // the margins turn with the paper
     EXPECT_TRUE(printer->Landscape());
     EXPECT_EQ(printer->PageWidth(), 15600);
+    EXPECT_EQ(printer->PageHeight(), 11520);
     printer->SetLandscape(false);
+    EXPECT_EQ(printer->PageHeight(), 15600);
 
     printer->SetFont("times new roman");
     printer->SetFontSize(12);

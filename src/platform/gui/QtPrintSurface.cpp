@@ -48,6 +48,16 @@ int DesiredResolution(int quality) {
     }
 }
 
+// A printer's unprintable edges turn with the paper: in landscape the narrow
+// ones are at the sides.
+QMarginsF PdfMargins(QPageLayout::Orientation orientation) {
+    const double side =
+        orientation == QPageLayout::Portrait ? kPdfSideMarginPoints : kPdfTopBottomMarginPoints;
+    const double topBottom =
+        orientation == QPageLayout::Portrait ? kPdfTopBottomMarginPoints : kPdfSideMarginPoints;
+    return QMarginsF(side, topBottom, side, topBottom);
+}
+
 bool ValidQuality(int code) {
     return code > 0 || (code <= kQualityDraft && code >= kQualityHigh);
 }
@@ -80,9 +90,7 @@ std::unique_ptr<QtPrintSurface> QtPrintSurface::ForPdf(PdfOutput pdf) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                       QMarginsF(kPdfSideMarginPoints, kPdfTopBottomMarginPoints,
-                                                 kPdfSideMarginPoints, kPdfTopBottomMarginPoints),
-                                       QPageLayout::Point));
+                                       PdfMargins(QPageLayout::Portrait), QPageLayout::Point));
     return std::unique_ptr<QtPrintSurface>(
         new QtPrintSurface(std::move(printer), std::make_unique<PdfOutput>(std::move(pdf))));
 }
@@ -285,18 +293,22 @@ void QtPrintSurface::CancelDocument() {
     Finish(false);
 }
 
+// In points, which the page layout keeps exactly (in inches it rounds).
 int QtPrintSurface::PageWidth() const {
     return static_cast<int>(
-        std::lround(printer_->pageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch));
+        std::lround(printer_->pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint));
 }
 
 int QtPrintSurface::PageHeight() const {
     return static_cast<int>(
-        std::lround(printer_->pageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch));
+        std::lround(printer_->pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint));
 }
 
 void QtPrintSurface::SetLandscape(bool landscape) {
-    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QPageLayout::Orientation orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer_->setPageOrientation(orientation);
+    if (pdf_)
+        printer_->setPageMargins(PdfMargins(orientation), QPageLayout::Point);
 }
 
 bool QtPrintSurface::Landscape() const {
