@@ -101,7 +101,12 @@ TEST_F(QtPrintSurfaceTest, CancelledOrEmptyDocumentsLeaveNoFile) {
     printer->PrintLine("Ann");
     printer->EndDocument();
     EXPECT_EQ(printer->LastPdf().filename().string(), "Printout 2026-10-15 09.30.00.pdf");
-    EXPECT_EQ(FilesIn(folder).size(), 2u);
+    printer->SetDocumentName("Group list - " + std::string(300, 'x'));  // a file name has its limit
+    printer->PrintLine("Ann");
+    printer->EndDocument();
+    EXPECT_EQ(printer->LastPdf().filename().string(),
+              "Group list - " + std::string(47, 'x') + " 2026-10-15 09.30.00.pdf");
+    EXPECT_EQ(FilesIn(folder).size(), 3u);
     EXPECT_FALSE(printer->TakeRefusal());
 }
 

@@ -30,6 +30,9 @@ constexpr double kLineWidthTwips = kTwipsPerInch / 200;  // a fine rule, as prin
 constexpr double kPdfSideMarginPoints = 18;
 constexpr double kPdfTopBottomMarginPoints = 6;
 constexpr std::string_view kUnnamedDocument = "Printout";
+// Of a document's name, what its file name takes: escaped it stays well
+// inside the file system's limit.
+constexpr std::size_t kNameInFileName = 60;
 constexpr int kNameTries = 1000;
 
 // The resolution each quality code asks for; a positive code is one itself.
@@ -252,7 +255,8 @@ void QtPrintSurface::Finish(bool keep) {
 bool QtPrintSurface::KeepPdf(const std::filesystem::path& part) {
     // Never over an earlier printout: the same document in the same second
     // gets a number.
-    const std::string name = SafeName(documentName_).value_or(std::string(kUnnamedDocument));
+    const std::string name =
+        SafeName(documentName_.substr(0, kNameInFileName)).value_or(std::string(kUnnamedDocument));
     const std::string base = name + " " + TimeForFileName(pdf_->clock);
     for (int n = 1; n <= kNameTries; ++n) {
         const std::string file = n == 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
