@@ -36,8 +36,9 @@ int MarkedCount(const std::vector<ReportListItem>& items) {
 }
 
 std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box) {
-    // Read as the report reads its dates, so a date taken here is taken there.
-    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, box, box);
+    // Read as the report reads its dates, so a date taken here is taken
+    // there; any date is taken, one after today too.
+    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, box, box, true);
     if (period.refusedBox != 0)
         return std::nullopt;
     return period.startBox;

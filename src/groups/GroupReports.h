@@ -32,7 +32,8 @@ long ReportItemRecord(Workspace& ws, const ReportListItem& item);
 int MarkedCount(const std::vector<ReportListItem>& items);
 
 // A date box's text rewritten as a report between two dates takes it
-// ("09-01"); nullopt when the box holds no date such a report takes.
+// ("09-01"), a date after today too; nullopt when the box holds no date
+// such a report takes.
 std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box);
 
 // Takes the mark off every item whose student has an empty history; returns

@@ -286,8 +286,13 @@ MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNu
     return row;
 }
 
+std::string SearchingGroupLine(std::string_view staffCode) {
+    return "Now searching for members of " + std::string(staffCode) + "'s group.";
+}
+
 MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
-                           const std::function<void(long)>& onRecord) {
+                           const std::function<void(long)>& onRecord,
+                           const std::function<void(const std::string&)>& onGroup) {
     MemberList list;
     list.caption = MemberListCaption(request, ws.dates.USA, ws.settings.CANADA);
     std::vector<std::string> exportLines;
@@ -310,6 +315,9 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     };
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         const MemberTest& test = passes[pass];
+        const bool allGroups = request.kind == ListKind::AllRolls || request.kind == ListKind::AllAdvisors;
+        if (onGroup && allGroups && pass < request.staffCodes.size())
+            onGroup(request.staffCodes[pass]);
         if (pass > 0) {
             for (const auto& [n, student] : scanned) {
                 if (onRecord)

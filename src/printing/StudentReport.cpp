@@ -19,6 +19,7 @@
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
+#include "store/records/ExtensionOrderGuard.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/Names.h"
@@ -101,6 +102,7 @@ void PrintAt(PrintSurface& printer, int x, const std::string& text) {
 // The columns of one entry line.
 struct EntryColumns {
     std::string date, staff, type, cons, description, demerits;
+    char consChar = ' ';  // the character the cons column shows, as the legend explains it
     bool bracketed = false;
 };
 
@@ -188,6 +190,7 @@ EntryColumns ColumnsOf(const Workspace& ws, std::string_view cell) {
             break;
     }
     c.bracketed = extra == 'x';
+    c.consChar = consChar;
     c.cons = c.bracketed ? "(" + std::string(1, consChar) + ") " : std::string(1, consChar);
     c.demerits = DemeritsText(ws, cell);
     return c;
@@ -310,7 +313,7 @@ std::string FromToReportTitle(std::string_view start, std::string_view end) {
 }
 
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox) {
+                              const std::string& endBox, bool afterTodayTaken) {
     ReportPeriod period;
     period.startBox = startBox;
     period.endBox = endBox;
@@ -324,7 +327,8 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         return period;
     }
     const auto read = [&](std::string& box, int which, std::string_view name) {
-        const DateBoxReading reading = ReadDateBox(ws, box, {.notAfterToday = true, .insideOpenYear = true});
+        const DateBoxReading reading =
+            ReadDateBox(ws, box, {.notAfterToday = !afterTodayTaken, .insideOpenYear = true});
         std::string monthDay = box;
         const std::optional<std::string> shortDate =
             reading.code ? FormatMonthDay(monthDay, ws.dates.USA) : std::nullopt;
@@ -507,11 +511,17 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
     const int today = DecodeDayNumber(ws.dates.dj);
     std::set<char> seen;
     std::vector<fs::path> toMarkPrinted;
-    HistoryWalk walk(student, ws.store.extensions);
+    HistoryWalkOptions walkOptions;
+    walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+    HistoryWalk walk(student, ws.store.extensions, walkOptions);
+    ExtensionOrderGuard guard;
     while (walk.Next()) {
+        if (guard.PassOver(walk))
+            continue;
         const std::string cell(walk.Cell());
         if (cell[0] == kKindRestart && !showAllHistory)
             break;
+        guard.Note(cell);
         const std::string day = cell.substr(6, 2);
         if (between && (day < fromCode || day > toCode))
             continue;
@@ -534,7 +544,7 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
         else
             pages.PrintLine("");
         ++result.entries;
-        seen.insert(cell[4]);
+        seen.insert(c.consChar);
         if (printer.Y() > kReportPageBreakY) {
             pages.PrintLine("continued next page ...");
             ++page;

@@ -130,7 +130,8 @@ void RecordWindowClosed(Workspace& ws, bool lostRecordView) {
         return;
     }
     StudentRecord& student = ws.store.CurrentStudent;
-    TestBenchLine(ws, "VideoClose Clicked - " + student.StudentName());
+    // TestBenchLine adds the current student's name.
+    TestBenchLine(ws, "VideoClose Clicked");
     const std::string mark = student.EditMark();
     if (mark == kRecoveredMark || mark == kMergedMark)
         CheckOrder(ws);

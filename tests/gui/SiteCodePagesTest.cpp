@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "site/gui/CodeListPage.h"
+#include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
+#include "site/gui/Options1Page.h"
+#include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
@@ -248,6 +252,88 @@ TEST_F(SiteCodePagesTest, DirectOffenceEditLeftUnsavedKeepsTheFile) {
     EXPECT_EQ(fakes.prompter.messages[1].text, "Save changes?" + std::string(24, ' '));
     EXPECT_EQ(page->Items().back(), "z << see student folder >>");
     EXPECT_EQ(dir.Read("site.dat"), before);
+}
+
+// No to "Add …" drops the declined text, so Add Item opens the add row
+// again; a text left by Remove Item's cancel comes back with it. The label
+// in Remove Item's place explains the button.
+TEST_F(SiteCodePagesTest, AddItemWorksAgainAfterNoToAdd) {
+    Enter(kDirectsTab);
+    DirectsPage* page = Directs();
+    for (const char* declinedBy : {"a list click", "OK"}) {
+        SCOPED_TRACE(declinedBy);
+        page->cmdAddDirect->click();
+        ASSERT_FALSE(page->textAddDirect->isHidden());
+        page->textAddDirect->setText("cheating");
+        fakes.prompter.answers = {MsgAnswer::No};
+        if (std::string(declinedBy) == "OK")
+            page->cmdDoneDirect->click();
+        else
+            Type(page->listDirects, 'c');
+        EXPECT_EQ(fakes.prompter.messages.back().text, "Add cheating");
+        EXPECT_TRUE(page->textAddDirect->isHidden());
+
+        page->cmdAddDirect->click();
+        EXPECT_FALSE(page->textAddDirect->isHidden());
+        EXPECT_EQ(page->textAddDirectCode->text(), "i");
+        EXPECT_TRUE(page->textAddDirect->text().isEmpty());
+        page->cmdDoneDirect->click();
+    }
+
+    page->cmdAddDirect->click();
+    page->textAddDirect->setText("cheating");
+    page->cmdRemoveDirect->click();  // it only cancels the add: nothing is removed
+    EXPECT_TRUE(page->textAddDirect->isHidden());
+    page->cmdAddDirect->click();
+    EXPECT_FALSE(page->textAddDirect->isHidden());
+    EXPECT_EQ(page->textAddDirect->text(), "cheating");
+    EXPECT_EQ(page->listDirects->count(), 9);
+
+    page->chkHelpDirects->click();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page->Label19, &enter);
+    EXPECT_TRUE(page->helpDirects->text().startsWith("Click on an item in the window to the left"));
+    EXPECT_EQ(page->Label19->geometry(), page->cmdRemoveDirect->geometry());
+}
+
+// The pointer over a bare page puts the pages' resting help texts back,
+// whether help is ticked or not.
+TEST_F(SiteCodePagesTest, APointerOverABarePagePutsTheRestingHelpTextsBack) {
+    Enter(kDirectsTab);
+    DirectsPage* page = Directs();
+    auto* consequences = static_cast<ConsequencesPage*>(editor->Page(4));
+    auto* specials = static_cast<SpecialConsequencesPage*>(editor->Page(5));
+    auto* options1 = static_cast<Options1Page*>(editor->Page(7));
+    auto* staff = static_cast<StaffCodesPage*>(editor->Page(11));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page->cmdAddDirect, &enter);
+    ASSERT_TRUE(page->helpDirects->text().startsWith("Click here to add to list."));
+    options1->helpOption1->setText("a text");
+
+    const QPointF bare(page->width() - 3, page->height() - 3);
+    ASSERT_EQ(page->childAt(bare.toPoint()), nullptr);
+    QMouseEvent move(QEvent::MouseMove, bare, page->mapToGlobal(bare), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    EXPECT_EQ(page->helpDirects->text(), "Move mouse pointer over items in this frame to view help.");
+    EXPECT_EQ(consequences->helpCons->text(),
+              "Move mouse pointer over objects only in this frame to view help.");
+    EXPECT_EQ(specials->helpAdditionals->text(),
+              "Move the mouse pointer over either of these two frames to view help.");
+    EXPECT_TRUE(options1->helpOption1->text().isEmpty());
+    EXPECT_EQ(staff->help->toPlainText().toStdString(),
+              "Please note: Do not use this window to reassign roll room or advisor  groups. The items in "
+              "this window will help you edit existing staff codes. You may find that you have more than one "
+              "code for the same staff member and need to delete the extra codes and reassign entries to the "
+              "correct one. If a teacher gets married and changes her name use these controls.");
+
+    // Over a control the control's help stays.
+    QApplication::sendEvent(page->cmdAddDirect, &enter);
+    const QPointF overButton = page->cmdAddDirect->geometry().center();
+    QMouseEvent moveOver(QEvent::MouseMove, overButton, page->mapToGlobal(overButton), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &moveOver);
+    EXPECT_TRUE(page->helpDirects->text().startsWith("Click here to add to list."));
 }
 
 TEST_F(SiteCodePagesTest, PrintsTheShownList) {

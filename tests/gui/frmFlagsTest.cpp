@@ -122,5 +122,33 @@ TEST_F(frmFlagsTest, FlagRegisterMarksRemovableGroupsAndAllRollsNeedNoSelection)
     EXPECT_EQ(groups.MemberWindow()->Label1->text(), " 3");
 }
 
+// The line an addition selects stands as if clicked: View Group works at
+// once, and a new group flag may be removed.
+TEST_F(frmFlagsTest, AnAddedFlagOrStaffCodeStandsSelectedAsIfClicked) {
+    frmFlags groups(ws);
+    groups.show();
+    groups.optFlags->click();
+    fakes.prompter.inputs = {"J", "Jazz band"};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    groups.cmdAddFlag->click();
+    ASSERT_TRUE(groups.ListFlags->currentItem());
+    EXPECT_EQ(groups.ListFlags->currentItem()->text(), "J-Jazz band");
+    EXPECT_TRUE(groups.cmdView->isEnabled());
+    EXPECT_TRUE(groups.cmdRemove->isVisible());
+    groups.cmdView->click();
+    ASSERT_TRUE(groups.MemberWindow());
+    EXPECT_EQ(groups.MemberWindow()->windowTitle(), "J-Jazz band");
+    groups.MemberWindow()->close();
+
+    groups.optRoll->click();
+    EXPECT_FALSE(groups.cmdView->isEnabled());
+    fakes.prompter.inputs = {"ghi"};
+    groups.cmdAddFlag->click();
+    ASSERT_TRUE(groups.ListFlags->currentItem());
+    EXPECT_EQ(groups.ListFlags->currentItem()->text().trimmed(), "ghi");
+    EXPECT_TRUE(groups.cmdView->isEnabled());
+    EXPECT_FALSE(groups.cmdRemove->isVisible());
+}
+
 }  // namespace
 }  // namespace varsen::test

@@ -254,6 +254,46 @@ TEST_F(StudentReportTest, ThePageBreaksAfterTheEntryLineThatPassesTheFixedLimit)
     EXPECT_TRUE(Printed("page " + std::to_string(result.pages).insert(0, " ")));
 }
 
+// The legend explains the stage characters the cons column shows: an
+// administrative assignment shows "." there, so its stage is not explained.
+TEST_F(StudentReportTest, TheLegendExplainsOnlyTheStagesTheConsColumnShows) {
+    ws.settings.SignatureRequests = 1;
+    ws.settings.SpecialRequest = "e";
+    ws.site.ConsequenceTable[1][1] = "Report to room 12";
+    ws.site.ConsequenceTable[3][1] = "Saturday School";
+    Current({Infraction(1), "Aaba32" + Day(2)});
+    PrintStudentReport(ws, "Full Report", kFullReportDays);
+    EXPECT_TRUE(Printed(" 1 = Report to room 12"));
+    EXPECT_TRUE(Printed("."));
+    for (const std::string& text : Texts())
+        EXPECT_EQ(text.find("Saturday School"), std::string::npos) << text;
+}
+
+// An extension record whose first entry is later than the last entry before
+// its link does not belong there: the report passes over its entries and
+// follows its own link on.
+TEST_F(StudentReportTest, AnExtensionRecordLaterThanTheEntryBeforeItsLinkIsPassedOver) {
+    const auto cells = [](const std::vector<std::string>& given) {
+        std::string text;
+        for (const std::string& c : given)
+            text += c;
+        return text + std::string(kExtensionCells * kHistoryCellLength - text.size(), '/');
+    };
+    std::string bytes = ExtensionRecord::Counter(3).Bytes();
+    bytes += ExtensionRecord::FromSpill(cells({Infraction(5), ExtensionLinkCell(3)}), "Baker Ann").Bytes();
+    bytes += ExtensionRecord::FromSpill(cells({Infraction(20)}), "Baker Ann").Bytes();
+    ws.store.extensions.Close();
+    dir.Write("extend.dat", bytes);
+    ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+
+    Current({Infraction(10), ExtensionLinkCell(2)});
+    PrintStudentReport(ws, "Full Report", kFullReportDays);
+    std::vector<std::string> dates;
+    for (const auto& it : EntryDates())
+        dates.push_back(it.text);
+    EXPECT_EQ(dates, (std::vector<std::string>{GridDate(10), GridDate(20)}));
+}
+
 TEST_F(StudentReportTest, TheOptionsReadTheTypedDatesOrSayWhyNot) {
     struct Case {
         std::string start, end;

@@ -58,6 +58,7 @@ bool FakeLauncher::StartProgram(const std::string& path, const std::vector<std::
 void FakeProgress::Show(const std::string& c, int m) {
     shown = true;
     caption = c;
+    lines = {c};
     maximum = m;
     value = 0;
 }

@@ -65,8 +65,11 @@ public:
     void SetValue(int v) override { value = v; }
     void SetCaption(const std::string& c) override { caption = c; }
     void Hide() override { shown = false; }
+    void PrintLine(const std::string& line) override { lines.push_back(line); }
     bool shown = false;
     std::string caption;
+    // The task lines on the window since it was last shown, the first one too.
+    std::vector<std::string> lines;
     int maximum = 0, value = 0;
 };
 

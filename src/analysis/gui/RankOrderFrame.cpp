@@ -415,17 +415,20 @@ void RankOrderFrame::ListDoubleClick(QListWidget* list, int row) {
 }
 
 RankPrintout RankOrderFrame::Printout() const {
-    return {chkBravoOnly->isChecked(), FromQt(window_.textFrom->text()), FromQt(window_.textTo->text()),
-            shown_};
+    // Titled for the list shown, as View List scanned it: the Bravo box
+    // ticked since changes the caption only.
+    return {scanOptions_.bravo == BravoRule::Only, FromQt(window_.textFrom->text()),
+            FromQt(window_.textTo->text()), shown_};
 }
 
 void RankOrderFrame::PrintList() {
     if (!CheckWindowDates(window_, ws_) || !ws_.platform.printer)
         return;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
-    ws_.platform.printer->SetDocumentName(chkBravoOnly->isChecked() ? "Rank order by Bravos"
-                                                                    : "Rank order by demerits");
-    PrintRankList(page, Printout());
+    const RankPrintout printout = Printout();
+    ws_.platform.printer->SetDocumentName(printout.bravoOnly ? "Rank order by Bravo points"
+                                                             : "Rank order by demerits");
+    PrintRankList(page, printout);
     EndPrintout(ws_.platform);
 }
 

@@ -30,9 +30,9 @@ void frmListMembers::ListRelease(bool hidden) {
         Tell(ws_.platform, std::string(kNoMembersInGroup), "STOP", MsgIcon::Critical);
         return;
     }
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    const bool allRolls = request && request->kind == ListKind::AllRolls;
-    const bool allAdvisors = request && request->kind == ListKind::AllAdvisors;
+    // Split as the list shown was built, whatever the groups window shows now.
+    const bool allRolls = shown_ && shown_->kind == ListKind::AllRolls;
+    const bool allAdvisors = shown_ && shown_->kind == ListKind::AllAdvisors;
     // Held with Shift or Alt the button exports; an all-groups export always
     // carries the column it is grouped by.
     if (hidden) {

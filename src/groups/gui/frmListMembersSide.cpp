@@ -30,7 +30,6 @@ void frmListMembers::ConnectSideActions() {
             [this] { RunGuarded([this] { cmdSummeriesClick(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command2Click(); }); });
     connect(cmdAutoFlag, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdAutoFlagClick(); }); });
-    // Phone Dialer is disabled by the layout, and nothing here enables it.
     connect(cmdPhoneDialer, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdPhoneDialerClick(); }); });
 

@@ -312,6 +312,12 @@ void frmAwardSlip::Activate() {
     ShowSlipDate();
     Label[7]->setText(ToQt(ws_.settings.SchoolName));
     chkVLevel[0]->setText(ToQt("VR-" + ws_.settings.VarsenAliases[0]));
+    // The saved settings are read when the window first shows; later
+    // activations (after any message box over it) keep what the user has
+    // typed since, which the close saves.
+    if (settingsRead_)
+        return;
+    settingsRead_ = true;
     AwardSettingsResult read = LoadAwardSlipSettings(ws_.paths.WorkingDir);
     if (read.load == AwardSettingsLoad::Read) {
         ApplySettings(read.settings);

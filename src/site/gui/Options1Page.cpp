@@ -350,6 +350,10 @@ void Options1Page::Save() {
     ShowSaveOutcome(ws_.platform, saved, Warning, [&] { Show(values); });
 }
 
+void Options1Page::RestHelp() {
+    helpOption1->clear();
+}
+
 void Options1Page::Print(PagePrinter& page) {
     PrintOptions1(page, Values(), ws_.settings.VarsenTerm);
 }

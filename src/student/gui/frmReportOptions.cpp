@@ -89,17 +89,18 @@ void frmReportOptions::cmdPrintClick() {
     EndDate->setText(ToQt(period.endBox));
     {
         TimerGuard timers(ws_.Timers());
-        PrintStudentReport(ws_, period.title, period.reportDays);
+        PrintStudentReport(ws_, period.title, period.reportDays, showAllHistory && showAllHistory());
         EndPrintout(ws_.platform);
     }
     hide();
 }
 
-frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner) {
+frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner, std::function<bool()> showAllHistory) {
     auto* window =
         owner ? owner->findChild<frmReportOptions*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window)
         window = new frmReportOptions(ws, owner);
+    window->showAllHistory = std::move(showAllHistory);
     window->Form_Activate();
     window->show();
     window->raise();

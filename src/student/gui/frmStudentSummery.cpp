@@ -44,7 +44,8 @@ void Fill(QListWidget* list, const std::vector<std::string>& lines) {
 
 frmStudentSummery::frmStudentSummery(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setObjectName("frmStudentSummery");
-    setWindowTitle(QStringLiteral("frmStudentSummery"));
+    // Replaced by "Summary for " and the name once a student is loaded.
+    setWindowTitle(QStringLiteral("Student Summary"));
     ApplyFormStyle(this, {.controlBox = true});
     SetFormSizeTwips(this, kFormWidth, kFormHeight);
     setFont(FormFont("MS Sans Serif", 8.25));

@@ -195,8 +195,9 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
     connect(cmdQuickReport, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { PrintQuickReport(ws_, chkShowAll->isChecked()); }); });
-    connect(cmdReports, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ShowReportOptions(ws_, this); }); });
+    connect(cmdReports, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { ShowReportOptions(ws_, this, [this] { return chkShowAll->isChecked(); }); });
+    });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
     connect(Command4, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowParentContacts(ws_, parentWidget()); }); });
