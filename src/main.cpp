@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
                  ws.paths.WorkingDir.empty() ? std::filesystem::current_path(ec) : ws.paths.WorkingDir;
              return work / std::string(varsen::kPrintoutsFolderName);
          },
-         &clock, &launcher});
+         &clock, &launcher, &prompter});
     ws.platform.printer = printer.get();
     varsen::QtStaffCodePrompt staffCodePrompt;
     ws.staffCodePrompt = &staffCodePrompt;

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRequests.h"
 #include "store/formats/CsvFields.h"
@@ -338,12 +339,14 @@ void RunFrequentPrint(Workspace& ws, PagePrinter& page, const FrequentSettings& 
              scan.failure->name, MsgIcon::None);
         page.PrintLine(kPrintAborted);
         page.EndPageOrDoc(true);
+        EndPrintout(ws.platform);
         return;
     }
     at(2000);
     if (printed == 0)
         page.PrintLine(kNothingPrinted);
     page.EndPageOrDoc(true);
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
@@ -91,6 +92,7 @@ GroupReportsResult PrintGroupReports(Workspace& ws, const std::vector<ReportList
         ++result.printed;
         result.lastPrinted = static_cast<int>(i);
     }
+    EndPrintout(ws.platform);
     return result;
 }
 

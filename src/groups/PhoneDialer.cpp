@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/SmallRoutines.h"
@@ -344,7 +345,9 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
         DialerHardCopy copy{request.caption, result.exportPath.string(),
                             request.noHeader ? std::nullopt : std::optional<std::string>(header), today,
                             exported};
+        ws.platform.printer->SetDocumentName("Phone list - " + request.caption);
         PrintDialerHardCopy(*ws.platform.printer, ws.settings, copy);
+        EndPrintout(ws.platform);
     }
     if (!result.skipped.empty()) {
         std::string text(kNumbersLeftOut);

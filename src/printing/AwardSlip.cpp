@@ -7,6 +7,7 @@
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "printing/Printout.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -343,6 +344,7 @@ std::string AwardBatchQuestion(std::size_t keys, std::string_view varsenTerm,
 void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::string>& keys, bool saveTime,
                      const AwardSlipStyle& style, const std::function<void(int)>& onSlip) {
     PrintSurface& printer = page.Printer();
+    printer.SetDocumentName(std::string(kAwardSlipsName));
     BeginAwardPage(page);
     int onPage = 0;
     int fullPages = 0;
@@ -375,9 +377,11 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
         PrintCuttingLine(page, onPage);
     }
     printer.EndDocument();
+    EndPrintout(ws.platform);
 }
 
 void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& style) {
+    page.Printer().SetDocumentName("Award slips test page");
     BeginAwardPage(page);
     ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= std::min<long>(kSlipsPerPage, ws.store.RecordCount); ++n) {
@@ -387,6 +391,7 @@ void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& 
         PrintCuttingLine(page, static_cast<int>(n));
     }
     page.Printer().EndDocument();
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

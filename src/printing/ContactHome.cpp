@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
@@ -53,6 +54,7 @@ void PrintAt(PrintSurface& printer, int x, const std::string& text) {
 bool PrintChecklist(Workspace& ws, const std::vector<std::string>& list) {
     PrintSurface& printer = *ws.platform.printer;
     PagePrinter pages(printer, ws.settings);
+    printer.SetDocumentName("Call home list");
     pages.PrintCallHomeListHeader(ws.dates.dt);
     int page = 0;
     if (list.empty())
@@ -130,6 +132,7 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
         // still names the request.
         if (!FindStudentByName(ws, name).found)
             continue;
+        printer.SetDocumentName(StudentReportName(ws.store.CurrentStudent.StudentName()));
         if (key == kCounselorAlertKey) {
             printer.SetFontSize(kAlertPoints);
             printer.PrintLine(std::string(kCounselorAlertTitle));
@@ -143,13 +146,11 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
     accepted = PrintChecklist(ws, list) && accepted;
     if (progress)
         progress->Hide();
-    if (!accepted) {
-        Tell(ws.platform,
-             "The contact-home requests did not all reach the printer, so the list was kept. "
-             "Print them again when the printer is ready.",
-             "VRS", MsgIcon::Exclamation);
+    if (!EndPrintout(ws.platform,
+                     "The contact-home requests did not all reach the printer, so the list was kept. "
+                     "Print them again when the printer is ready.") ||
+        !accepted)
         return ContactHomeOutcome::NotAccepted;
-    }
     if (list.empty())
         return ContactHomeOutcome::Printed;
     const ContactHomeOutcome cleared = Clear(ws);

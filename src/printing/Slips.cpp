@@ -395,6 +395,7 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     }
     PrintSurface& printer = *ws.platform.printer;
     PagePrinter page(printer, ws.settings);
+    printer.SetDocumentName("Detention slips");
     printer.SetFont(std::string(kSlipFontName));
     if (progress)
         progress->Show(std::string(kPrintingSlipsCaption), static_cast<int>(sorted.lines.size()));
@@ -409,9 +410,9 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     run.slipsPrinted = placed.slipsPrinted;
     run.emptySlots = placed.emptySlots;
     run.documents = placed.documents;
-    if (!placed.accepted) {
-        hide();
-        Tell(ws.platform, std::string(kPrinterTrouble), "VRS", MsgIcon::Exclamation);
+    if (!placed.accepted)
+        hide();  // the printer notice is not to sit under the progress window
+    if (!EndPrintout(ws.platform) || !placed.accepted) {
         run.end = SlipRunEnd::PrinterFailed;
         return run;
     }
@@ -429,6 +430,7 @@ bool PrintBetteredList(Workspace& ws) {
     PagePrinter page(printer, ws.settings);
     const SettingsState& settings = ws.settings;
     const std::string& term = settings.VarsenTerm;
+    printer.SetDocumentName("Improved " + term + " list");
     page.BeginSlipPage();
     if (ws.platform.progress)
         ws.platform.progress->Show("Printing those who have bettered their " + term, 0);
@@ -485,7 +487,7 @@ bool PrintBetteredList(Workspace& ws) {
     web.push_back("</ol>");
     if (!ws.paths.WebPath.empty())
         ws.Web().HTML(ws, "better", web);
-    return printer.DocumentAccepted();
+    return EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -1,6 +1,7 @@
 // The student report and its heading block.
 #include "printing/StudentReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -435,7 +436,9 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
         pages.PrintRightAligned(" current demerits");
     else
         pages.PrintLine("");
-    const int secondRuleY = ruleY + kRuleGap;
+    // The second rule stands 240 twips below the first, or lower where the
+    // column headings' line is taller, so that it never strikes them.
+    const int secondRuleY = std::max(ruleY + kRuleGap, printer.Y());
     printer.Line(0, secondRuleY, ws.settings.PageWidth, secondRuleY);
     printer.SetPosition(0, secondRuleY + kRuleLift);
 
@@ -452,6 +455,10 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     }
 }
 
+std::string StudentReportName(std::string_view studentName) {
+    return "Student report - " + NameToFirstLast(studentName);
+}
+
 StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, int reportDays,
                                        bool showAllHistory) {
     StudentReportResult result;
@@ -466,6 +473,7 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
     // the record change under it.
     const StudentRecord student = ws.store.CurrentStudent;
     const bool current = ws.dates.Archive == "current";
+    printer.SetDocumentName(StudentReportName(student.StudentName()));
 
     std::optional<fs::path> notesFolder = StudentNotesFolder(ws, student.StudentNumber());
     std::error_code ec;

@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "printing/AttendanceLists.h"
 #include "printing/ContactHome.h"
+#include "printing/Printout.h"
 #include "printing/Slips.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
@@ -145,6 +146,7 @@ long AutoReports(Workspace& ws, const StudentReportPrinter& printReport) {
         borrowed.MakeCurrent(n, std::move(student));
         printReport(ws, title, kAutoReportDays);
     }
+    EndPrintout(ws.platform);
     ws.Windows().ShowTimedNotice(ws, AutoReportsNotice(printed));
     return printed;
 }

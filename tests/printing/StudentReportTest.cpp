@@ -71,6 +71,24 @@ protected:
     }
 };
 
+TEST_F(StudentReportTest, TheRulesOfTheHeadingStrikeNoText) {
+    Current({Infraction(1)});
+    PrintStudentReport(ws, "Full Report", kFullReportDays);
+    std::vector<int> rules;
+    for (const auto& it : fakes.printer.items) {
+        if (it.kind == "rule")
+            rules.push_back(it.y);
+    }
+    ASSERT_GE(rules.size(), 2u);
+    for (const auto& it : fakes.printer.items) {
+        if (it.kind == "rule" || it.text.find_first_not_of(' ') == std::string::npos)
+            continue;
+        const int bottom = it.y + static_cast<int>(it.size * 20 * 1.2);  // the fake's line height
+        for (const int y : {rules[0], rules[1]})
+            EXPECT_FALSE(it.y < y && y < bottom) << '"' << it.text << "\" is struck by the rule at " << y;
+    }
+}
+
 TEST_F(StudentReportTest, ThePeriodEndsAtTheFirstEntryAsOldAsTheReportDays) {
     struct Case {
         int days;

@@ -13,6 +13,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
@@ -545,6 +546,7 @@ void frmDataAnalysis::PrintEventReportNow() {
     printout.totalCaption = FromQt(InfractionTotal->text());
     printout.pageBottom = ws_.settings.PageBottom;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Event report");
     PrintEventReport(page, printout);
     printing_ = false;
     FillEventLists();
@@ -554,6 +556,7 @@ void frmDataAnalysis::PrintEventReportNow() {
         b->setEnabled(true);
     if (ws_.platform.progress)
         ws_.platform.progress->Hide();
+    EndPrintout(ws_.platform);
 }
 
 void frmDataAnalysis::cmdEnterStudentClick() {

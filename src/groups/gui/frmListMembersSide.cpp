@@ -14,6 +14,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
+#include "printing/Printout.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "store/Workspace.h"
 #include "student/gui/frmPhotos.h"
@@ -110,9 +111,11 @@ void frmListMembers::cmdSummeriesClick() {
         items.push_back({row.recordNumber, row.cells[1], true});
     PrintMemberSummaries(ws_, items, [this] {
         frmStudentSummery* summary = ShowStudentSummary(ws_, this);
-        summary->cmdPrintSummeryClick();
+        summary->PrintSummary();
         summary->close();
     });
+    // One printout: a refused document is reported once, not once a member.
+    EndPrintout(ws_.platform);
 }
 
 void frmListMembers::Command2Click() {

@@ -17,6 +17,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/EditorNotice.h"
+#include "printing/Printout.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
@@ -457,18 +458,22 @@ void frmAwardSlip::AddStudentClick() {
     if (!AskForStudent(ws_, kSingleTitle).found) {
         if (singleCount_ > 0) {
             ws_.platform.printer->EndDocument();
+            EndPrintout(ws_.platform);
             singleCount_ = 0;
         }
         SlipCounter->setText(QString::number(singleCount_));
         return;
     }
-    if (++singleCount_ == 1)
+    if (++singleCount_ == 1) {
+        ws_.platform.printer->SetDocumentName(std::string(kAwardSlipsName));
         BeginAwardPage(page);
+    }
     PrintAward(page);
     PrintCuttingLine(page, singleCount_);
     PrintedList->addItem(ToQt(NameToLastCommaFirst(ws_.store.CurrentStudent.StudentName())));
     if (singleCount_ == kSlipsPerPage) {
         ws_.platform.printer->EndDocument();
+        EndPrintout(ws_.platform);
         singleCount_ = 0;
         PrintNow->setText(QStringLiteral("Done"));
     }
@@ -477,8 +482,10 @@ void frmAwardSlip::AddStudentClick() {
 
 void frmAwardSlip::PrintNowClick() {
     if (PrintNow->text() != QStringLiteral("Cancel")) {
-        if (singleCount_ > 0 && ws_.platform.printer)
+        if (singleCount_ > 0 && ws_.platform.printer) {
             ws_.platform.printer->EndDocument();
+            EndPrintout(ws_.platform);
+        }
         PrintedList->clear();
     }
     singleCount_ = 0;

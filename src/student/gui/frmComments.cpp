@@ -18,8 +18,10 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 
@@ -346,6 +348,8 @@ void frmComments::PrintNote() {
         return;
     TimerGuard timers(ws_->Timers());
     PagePrinter page(*ws_->platform.printer, ws_->settings);
+    ws_->platform.printer->SetDocumentName("Note - " +
+                                           NameToFirstLast(ws_->store.CurrentStudent.StudentName()));
     const std::string title = FromQt(EventScript->text());
     // An entry's note is headed by its event line under the report's column
     // headings; a student's own note by its title.
@@ -355,6 +359,7 @@ void frmComments::PrintNote() {
         std::string heading = title;
         PrintStudentReportHeader(*ws_, page, heading, kind);
     });
+    EndPrintout(ws_->platform);
 }
 
 void frmComments::reject() {

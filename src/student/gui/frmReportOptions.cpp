@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
@@ -89,6 +90,7 @@ void frmReportOptions::cmdPrintClick() {
     {
         TimerGuard timers(ws_.Timers());
         PrintStudentReport(ws_, period.title, period.reportDays, showAllHistory && showAllHistory());
+        EndPrintout(ws_.platform);
     }
     hide();
 }
@@ -109,6 +111,7 @@ frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner, std::function
 void PrintQuickReport(Workspace& ws, bool showAllHistory) {
     TimerGuard timers(ws.Timers());
     PrintStudentReport(ws, std::string(kFullReportTitle), kFullReportDays, showAllHistory);
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen
