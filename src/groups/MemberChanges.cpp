@@ -293,7 +293,6 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
     // Every record leaves the group in one change, never part of the school.
     JournalledChange change(
         ws, "Groups: freeing the group letter " + std::string(1, letter) + " in every record");
-    std::vector<long> written;
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         if (!FreeFlag(ws, letter))
@@ -302,7 +301,8 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
             MarkSentToNet(ws);
         if (!WriteCurrent(ws))
             break;
-        written.push_back(n);
+        if (route == ChangeRoute::Request)
+            SendFlagsToNet(ws);
         ++changed;
     }
     if (const int error = change.Commit(); error != kFileOk) {
@@ -310,13 +310,6 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
              "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",
              MsgIcon::Exclamation);
         return 0;
-    }
-    // The publisher hears of a record only once the whole change is on the disk.
-    if (route == ChangeRoute::Request) {
-        for (long n : written) {
-            borrowed.MakeCurrent(n);
-            SendFlagsToNet(ws);
-        }
     }
     return changed;
 }
