@@ -261,8 +261,9 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
                 changed += OnDisk(n).Bytes() != before[static_cast<std::size_t>(n - 1)];
             // A change of many records that ended the program is finished
             // with its requests by the next start (the group tests show it).
-            if (!ended)
+            if (!ended) {
                 EXPECT_EQ(requests.sent.size(), changed) << "stopped after " << k << " writes";
+            }
         }
     }
 }

@@ -178,25 +178,13 @@ std::string Unescape(std::string_view text) {
 }
 
 std::optional<long> ParseCount(std::string_view text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += kLineEnd;
-    }
-    return bytes;
+    const std::optional<long> value = WholeNumber<long>(text);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
-        journal.owned ? JoinLines(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
+        journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
     auto line = [&bytes](std::initializer_list<std::string_view> fields) {
         bool first = true;
         for (std::string_view field : fields) {
@@ -531,7 +519,7 @@ JournalledChange::~JournalledChange() {
 }
 
 void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
-    rewrites_.emplace_back(std::string(fileName), JoinLines(lines));
+    rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
 }
 
 void JournalledChange::Drop() {
