@@ -7,6 +7,7 @@
 #include "store/StoreFilesFixture.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {
@@ -228,14 +229,23 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
         {"remove a member", [&] { RemoveMember(ws, 3, "Chen, Cy", 'B'); }},
         {"remove every member", [&] { RemoveAllMembers(ws, 'A', "A-Art club", 2); }},
     };
+    // A change of many records stopped once its journal is written has sent
+    // its requests; the next start writes its records.
     auto run = [&](const Case& c, std::size_t writes) {
         OpenSchool();
         Editor();
         requests.sent.clear();
         fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-        CrashAfterWritesForTesting crash(writes);
-        c.change();
-        return crash.WritesSeen();
+        std::size_t seen = 0;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            Ends(c.change);
+            seen = crash.WritesSeen();
+        }
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        return seen;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
