@@ -9,6 +9,7 @@
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
@@ -32,12 +33,15 @@ std::optional<BonusInput> CheckBonusForm(Workspace& ws, const BonusForm& form) {
         Tell(ws.platform, std::string(kBonusPointsMessage));
         return std::nullopt;
     }
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.date);
-    if (!dayCode) {
-        Tell(ws.platform, std::string(kBonusDateMessage));
+    const DateBoxReading date = ReadDateBox(ws, form.date, kOpenYearUpToTodayRules);
+    if (!date.code) {
+        Tell(ws.platform,
+             std::string(date.problem == DateBoxProblem::AfterToday        ? kBonusAfterTodayMessage
+                         : date.problem == DateBoxProblem::OutsideOpenYear ? kBonusOutsideYearMessage
+                                                                           : kBonusDateMessage));
         return std::nullopt;
     }
-    return BonusInput{form.points[0] - '0', *dayCode};
+    return BonusInput{form.points[0] - '0', *date.code};
 }
 
 std::vector<RankEntry> BonusCandidates(const std::vector<RankEntry>& shown, int bonusNum) {
@@ -81,7 +85,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
                             "Bonus points: the award of " + form.points + " Bravo points on " + form.date);
     // Each student is made current to be written; the record current before
     // is given back afterwards (none left current, the publisher goes on).
-    const long held = ws.store.CurrentRecordNumber;
+    ScopedCurrentStudent borrowed(ws.store);
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show("Awarding Bonus Bravo Points", static_cast<int>(list.size()));
@@ -100,8 +104,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
             award.problems.push_back(TrimBlanks(student.storedName) + " is no longer in the student file.");
             continue;
         }
-        ws.store.CurrentRecordNumber = student.recordNumber;
-        ws.store.CurrentStudent = std::move(record);
+        borrowed.MakeCurrent(student.recordNumber, std::move(record));
         const EntryPut put = PutStudentEntry(ws, entry, route);
         if (put.problem)
             award.problems.push_back(*put.problem);
@@ -123,9 +126,6 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
         award.problems = {"The award could not be written (" + FileErrorText(error) +
                           "); no student was given the points."};
     }
-    ws.store.CurrentRecordNumber = held >= 1 && held <= ws.store.RecordCount ? held : 0;
-    if (ws.store.CurrentRecordNumber != 0)
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(ws.store.CurrentRecordNumber));
     std::string text(kBonusAwardedMessage);
     for (const std::string& problem : award.problems)
         text += "\n" + problem;

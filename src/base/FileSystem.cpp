@@ -265,7 +265,14 @@ int FlushToDisk(int fd, bool dataOnly) {
     return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
-int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
+namespace {
+
+// A file system that keeps times in coarse steps (two seconds on some)
+// could give a file written just after another the same time.
+constexpr auto kLaterStep = std::chrono::seconds(2);
+
+int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flush,
+                        std::optional<fs::file_time_type> writtenAfter) {
     if (WriteStoppedForTesting())
         return kDiskFull;
     fs::path dir = path.parent_path();
@@ -274,9 +281,7 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return kPathNotFound;
-    std::string tmpName(".");
-    tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
-    fs::path tmp = dir / tmpName;
+    const fs::path tmp = dir / AtomicWriteTempPath(path).filename();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileErrorFromErrno(errno);
@@ -285,6 +290,14 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
         rc = FlushToDisk(fd);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && writtenAfter) {
+        std::error_code timeEc;
+        const fs::file_time_type written = fs::last_write_time(tmp, timeEc);
+        if (!timeEc && written <= *writtenAfter)
+            fs::last_write_time(tmp, *writtenAfter + kLaterStep, timeEc);
+        if (timeEc)
+            rc = FileErrorFromErrno(timeEc.value());
+    }
     if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
         rc = FileErrorFromErrno(errno);
     if (rc != kFileOk) {
@@ -295,6 +308,16 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
     if (flush == Flush::ToDisk)
         SyncFolder(dir);
     return kFileOk;
+}
+
+}  // namespace
+
+int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
+    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt);
+}
+
+int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after) {
+    return WriteFileAtomicImpl(path, bytes, Flush::ToDisk, after);
 }
 
 int SyncFolder(const fs::path& dir) {
@@ -308,6 +331,12 @@ int SyncFolder(const fs::path& dir) {
 
 fs::file_time_type ProgramStartTime() {
     return g_programStart;
+}
+
+fs::path AtomicWriteTempPath(const fs::path& path) {
+    std::string tmpName(".");
+    tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
+    return path.parent_path() / tmpName;
 }
 
 bool IsAtomicWriteTempName(std::string_view name) {

@@ -61,6 +61,10 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
                         Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// Same, and the file's last-write time is later than `after` even where the
+// clock, or a file system that keeps times in steps, would not make it so:
+// of two files, a reader that takes the one written last takes this one.
+int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after);
 
 // Waits until the bytes written to `fd` are on the disk (fsync, or fdatasync
 // with `dataOnly`). Every flush of this program goes through here, so that a
@@ -70,7 +74,11 @@ int FlushToDisk(int fd, bool dataOnly = false);
 // The moment this program was loaded: a file last written before it cannot
 // belong to one of its writers.
 fs::file_time_type ProgramStartTime();
-// True for the name of an atomic rewrite's temporary file (".<name>.tmp<pid>").
+// The temporary file a write of `path` fills before it takes the name: an
+// atomic rewrite's, or any other writer's whose half-written file the next
+// start may remove (".<name>.tmp<pid>" beside it).
+fs::path AtomicWriteTempPath(const fs::path& path);
+// True for such a temporary file's name.
 bool IsAtomicWriteTempName(std::string_view name);
 // Removes from `dir` the temporary files of atomic rewrites last written
 // before `olderThan`, left by writers that were killed. Returns how many.

@@ -94,6 +94,10 @@ inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
 
+// The folder of the working folder that takes printouts as PDF files where
+// no printer is installed.
+inline constexpr std::string_view kPrintoutsFolderName = "Printouts";
+
 // The student numbers a member list hands to the award slip maker.
 inline constexpr std::string_view kGroupExportFile = "Export.txt";
 

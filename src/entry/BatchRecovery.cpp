@@ -13,6 +13,7 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 
 namespace varsen {
@@ -160,11 +161,10 @@ void FinishLastLine(Workspace& ws, const JournalContent& journal) {
     const long n = found.fate == Fate::Entered ? found.recordNumber : last->recordNumber;
     if (n < 1 || n > ws.store.students.Count())
         return;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-    ws.store.CurrentRecordNumber = n;
+    ScopedCurrentStudent borrowed(ws.store);
+    borrowed.MakeCurrent(n);
     for (const std::string& problem : RepeatStepsAfterWrite(ws, last->dayCode, last->ownCells))
         AppendEvent(ws, problem);
-    ws.store.CurrentRecordNumber = 0;
 }
 
 bool SameEntry(const BatchEntry& a, const BatchEntry& b) {

@@ -15,6 +15,7 @@
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 
@@ -33,14 +34,6 @@ constexpr std::string_view kInfractionsWord = "infractions";
 constexpr std::string_view kMinorWord = "minor infractions";
 // Enough names for every batch one publisher could finish in one second.
 constexpr int kMaxLogNameTries = 1000;
-
-bool IsPublisher(const Workspace& ws) {
-    return !ws.paths.SharingPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
 
 // The time of day as "hhmmss", or with `separator` between the parts.
 std::string TimeText(const Workspace& ws, std::string_view separator = {}) {
@@ -79,7 +72,7 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
 // The other users' batches the publisher's grid has loaded.
 std::vector<fs::path> LoadedBatches(const Workspace& ws, bool minorMode) {
     std::vector<fs::path> loaded;
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return loaded;
     const fs::path folder = BatchFolder(ws, minorMode);
     std::error_code ec;
@@ -244,7 +237,7 @@ std::vector<std::string> BatchFileLines(const Workspace& ws, const EntryBatch& b
 }
 
 void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, FinishResult& result) {
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return;
     const fs::path folder = ws.WorkFile(kBatchLogFolder);
     std::error_code ec;
@@ -356,6 +349,8 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             return result;
         }
     }
+    // Each line's student is current while its line is entered, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     // From here until the end the batch is in its journal, so that a stop
     // on the way leaves a trace of every entry, entered or not.
     const std::string heading = NotEnteredHeading(ws, minorMode);
@@ -392,7 +387,6 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
             if (int error = journal.Remove(); error != kFileOk)
                 result.problems.push_back(JournalNotRemoved(error));
-            ws.store.CurrentRecordNumber = 0;
             result.message = FinishMessage(result);
             return result;
         }
@@ -441,13 +435,12 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     }
     result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
 
-    if (IsPublisher(ws))
+    if (PublishesEntries(ws))
         DeleteLoadedBatches(ws, minorMode);
     if (journaled) {
         if (int error = journal.Remove(); error != kFileOk)
             result.problems.push_back(JournalNotRemoved(error));
     }
-    ws.store.CurrentRecordNumber = 0;
     result.message = FinishMessage(result);
     return result;
 }

@@ -30,15 +30,11 @@ void Note(std::vector<std::string>& problems, std::optional<std::string> problem
         problems.push_back(std::move(*problem));
 }
 
-bool BeginsWithYes(std::string_view text) {
-    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
-}
-
 // Adds the triggered detention when the minors of the window reach the
 // site's count. True when it was added.
 bool TriggerDetention(Workspace& ws, std::vector<std::string>& problems) {
     const std::string& rule = ws.site.DoubleMinorRule;
-    if (!BeginsWithYes(rule) || CountRecentMinors(ws, ws.site.NonProgDays) < DoubleMinorTrigger(rule))
+    if (!StartsWithYes(rule) || CountRecentMinors(ws, ws.site.NonProgDays) < DoubleMinorTrigger(rule))
         return false;
     if (auto failed = DoubleTimeouts(ws)) {
         problems.push_back("The detention triggered by the minor infractions of " +
@@ -68,10 +64,8 @@ std::optional<std::string> AlertCounselor(Workspace& ws) {
 LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
                               const std::vector<std::string>& noteStack, LineWork& work) {
     std::vector<std::string>& problems = work.problems;
-    if (!FindLineStudent(ws, line.student))
-        return Refused(std::string(kStudentNotFound));
-    if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
-        return Refused(*failed);
+    if (auto refused = StartEntryLine(ws, line.student))
+        return Refused(*refused);
 
     const SiteState& site = ws.site;
     StudentRecord& student = ws.store.CurrentStudent;

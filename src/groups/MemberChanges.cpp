@@ -20,6 +20,7 @@
 #include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
 
@@ -47,12 +48,6 @@ bool WriteCurrent(Workspace& ws) {
     }
     ws.DataChanged = true;
     return true;
-}
-
-// Makes record n current.
-void MakeCurrent(Workspace& ws, long n) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
 }
 
 // Frees the first slot of `letter` in the current student's flags; false
@@ -112,6 +107,8 @@ void SendFlagsToNet(Workspace& ws, const std::optional<std::string>& flags) {
 
 AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     AddedMember result;
+    // The student found is current while it is changed, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     ws.lookup.NameToCheck.clear();
     const std::optional<std::string> answer =
         AskStudentAnswer(ws, "Enter student name for group " + target.caption);
@@ -234,10 +231,11 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
     // A code the staff table does not know gives no key, and no student
     // takes an advisor that is not on the staff.
     const bool known = ws.staff.FindKey(rollKey) && ws.staff.FindKey(advisorKey);
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; known && n <= store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!IsStudentRecord(store.CurrentStudent) || store.CurrentStudent.RollStaffKey() != rollKey)
             continue;
         store.CurrentStudent.SetAdvisorStaffKey(advisorKey);
@@ -245,7 +243,6 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
             break;
         ++result.changed;
     }
-    store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
     return result;
@@ -262,7 +259,8 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)
         return false;
-    MakeCurrent(ws, recordNumber);
+    ScopedCurrentStudent borrowed(ws.store);
+    borrowed.MakeCurrent(recordNumber);
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
         MarkSentToNet(ws);
@@ -291,11 +289,12 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         return 0;
     long changed = 0;
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
     // Every record leaves the group in one change, never part of the school.
     JournalledChange change(
         ws, "Groups: freeing the group letter " + std::string(1, letter) + " in every record");
     for (long n = 1; n <= store.RecordCount; ++n) {
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!FreeFlag(ws, letter))
             continue;
         if (route == ChangeRoute::Request)
@@ -306,7 +305,6 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
             SendFlagsToNet(ws);
         ++changed;
     }
-    store.CurrentRecordNumber = 0;
     if (const int error = change.Commit(); error != kFileOk) {
         Tell(ws.platform,
              "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",

@@ -9,6 +9,7 @@
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
@@ -307,6 +308,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // once; the passes after it (one per staff code or stage) test the
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
+    ScopedCurrentStudent borrowed(store);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;
@@ -329,8 +331,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
         for (long n = 1; n <= store.RecordCount; ++n) {
             if (onRecord)
                 onRecord(n);
-            store.CurrentRecordNumber = n;
-            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            borrowed.MakeCurrent(n);
             const std::string name = store.CurrentStudent.StudentName();
             if (name.starts_with("Zyyy"))
                 break;
@@ -343,7 +344,6 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
             if (validated.status == ValidationStatus::WriteFailed) {
                 list.problem = "The record of " + TrimBlanks(name) + " could not be written (" +
                                FileErrorText(validated.fileError) + "), so the list stops there.";
-                store.CurrentRecordNumber = 0;
                 return list;
             }
             if (passes.size() > 1)

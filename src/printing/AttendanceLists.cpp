@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "entry/ConsequenceEngine.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
@@ -244,6 +245,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
         return;
     }
     PagePrinter pages(*printer, ws.settings);
+    printer->SetDocumentName("Attendance list");
     const int copies = std::min(ws.site.NumberOfLists, kMostAttendanceCopies);
     const bool quellan = LowerAscii(ws.settings.SchoolName).find("quellan") != std::string::npos;
     const bool includeId = FileExistsCi(ws.paths.WorkingDir, kIncludeIdMarker);
@@ -271,6 +273,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
                     web.push_back("</tt>No is one assigned to detention today.");
                     ws.Web().HTML(ws, std::string(kWebPage), web);
                 }
+                EndPrintout(ws.platform);
                 return;
             }
             const std::optional<SlipListLine> student = ParseAttendanceSortLine(line, work.withGrade);
@@ -286,6 +289,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
         if (c == 1 && webCopy)
             ws.Web().HTML(ws, std::string(kWebPage), web);
     }
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -13,6 +13,7 @@
 #include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 
@@ -165,11 +166,11 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
     ws.Timers().StopNetworkTimers();
     const bool freshStartsOn = AutoFreshStartsOn(ws);
     const std::string freshEntry = FreshStartEntry(ws.dates.dj);
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-        ws.store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n);
         if (PassedOver(ws.store.CurrentStudent))
             continue;
         const RecordChange change = ClearOne(ws, freshStartsOn, result);
@@ -197,7 +198,6 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
             break;
         }
     }
-    ws.store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
     // A clearing that stopped at a record keeps what it did up to there, and

@@ -10,6 +10,7 @@
 #include "printing/SlipPages.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
@@ -40,10 +41,6 @@ constexpr int kDateX = 150, kStaffX = 820, kKindX = 1500, kDemeritX = 2800, kDes
 // The improved-level list's columns.
 constexpr int kRowNumberEnd = 700, kNameX = 740, kFromX = 4000, kPhoneX = 7000;
 constexpr int kBetterRuleWidth = 90;
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
 
 bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
@@ -90,10 +87,9 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
     StoreState& store = ws.store;
     SlipScan scan;
     const bool tracking = ws.site.ImprovedVarsenOption == "yes";
+    ScopedCurrentStudent borrowed(store);
     for (long r = 1; r <= store.RecordCount; ++r) {
-        store.CurrentStudent = StudentRecord(store.students.Read(r));
-        store.CurrentRecordNumber = r;
-        const StudentRecord& student = store.CurrentStudent;
+        const StudentRecord& student = borrowed.MakeCurrent(r);
         if (LeftOut(student, choice.grades))
             continue;
         const std::optional<char> letter = SlipStageLetter(student, ws.settings.SpecialRequest);
@@ -128,7 +124,6 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
         if (marks != student.StageMarks())
             scan.changes.push_back({r, marks});
     }
-    store.CurrentRecordNumber = 0;
     return scan;
 }
 
@@ -400,6 +395,7 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     }
     PrintSurface& printer = *ws.platform.printer;
     PagePrinter page(printer, ws.settings);
+    printer.SetDocumentName("Detention slips");
     printer.SetFont(std::string(kSlipFontName));
     if (progress)
         progress->Show(std::string(kPrintingSlipsCaption), static_cast<int>(sorted.lines.size()));
@@ -414,9 +410,9 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     run.slipsPrinted = placed.slipsPrinted;
     run.emptySlots = placed.emptySlots;
     run.documents = placed.documents;
-    if (!placed.accepted) {
-        hide();
-        Tell(ws.platform, std::string(kPrinterTrouble), "VRS", MsgIcon::Exclamation);
+    if (!placed.accepted)
+        hide();  // the printer notice is not to sit under the progress window
+    if (!EndPrintout(ws.platform) || !placed.accepted) {
         run.end = SlipRunEnd::PrinterFailed;
         return run;
     }
@@ -434,6 +430,7 @@ bool PrintBetteredList(Workspace& ws) {
     PagePrinter page(printer, ws.settings);
     const SettingsState& settings = ws.settings;
     const std::string& term = settings.VarsenTerm;
+    printer.SetDocumentName("Improved " + term + " list");
     page.BeginSlipPage();
     if (ws.platform.progress)
         ws.platform.progress->Show("Printing those who have bettered their " + term, 0);
@@ -490,7 +487,7 @@ bool PrintBetteredList(Workspace& ws) {
     web.push_back("</ol>");
     if (!ws.paths.WebPath.empty())
         ws.Web().HTML(ws, "better", web);
-    return printer.DocumentAccepted();
+    return EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

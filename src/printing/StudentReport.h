@@ -66,7 +66,11 @@ struct StudentReportResult {
     int notesRenamed = 0;   // ".nxt" and ".cxt" notes that became ".txt"
 };
 
-// Prints the report of CurrentStudent as one document and ends it. The
+// What a student's report is called on the printer's queue and as a file.
+std::string StudentReportName(std::string_view studentName);
+
+// Prints the report of CurrentStudent as one document named by
+// StudentReportName and ends it; the caller ends the printout. The
 // entries are those less than `reportDays` days old; 500 takes the entries
 // between the two dates of a FromToReportTitle instead. Notes that print
 // once (".nxt"), and notes of an entry no longer current (".cxt"), become

@@ -5,6 +5,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
@@ -108,11 +109,11 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
     table.label2 = ws.settings.VarsenTerm + " Table for " + ws.dates.dt;
 
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
     // The records revalidated go back to the disk as one change.
     JournalledChange change(ws, "Varsen table: the revalidation of the records counted");
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        borrowed.MakeCurrent(n);
         if (progress)
             progress(n);
         const std::string flags = store.CurrentStudent.Flags();

@@ -12,6 +12,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
@@ -74,11 +75,6 @@ void PrintStaffCodes(PagePrinter& page, const std::vector<std::string>& entries,
             page.PrintLine("");
         }
     }
-}
-
-bool IsReservedStaffCode(std::string_view code) {
-    const std::string trimmed = TrimRight(code);
-    return trimmed == "none" || trimmed == "offi" || trimmed == kRemovedStaffCode;
 }
 
 std::string StaffEntryCode(std::string_view entry) {
@@ -150,6 +146,8 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
 
     TimerGuard timers(ws.Timers());
     StoreState& store = ws.store;
+    // The record current before is read afresh when the rewrite is done.
+    ScopedCurrentStudent borrowed(store);
     // Every record the reassignment changes goes to the disk in one change.
     JournalledChange change(ws, "Staff codes: the reassignment of the entries of key " + std::string(oldKey) +
                                     " to key " + std::string(newKey));
@@ -198,7 +196,6 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
             ++result.extensionsWritten;
         }
     }
-    store.CurrentRecordNumber = 0;
 
     // Then every extension record, linked or not, up to the last used one.
     const long last =

@@ -16,6 +16,7 @@
 #include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -34,6 +35,8 @@ constexpr std::size_t kExtraPos = 5;
 constexpr std::size_t kDayPos = 6;
 constexpr std::size_t kKeptPart = 6;  // what a new date leaves of an entry
 constexpr char kSentMark = 'X';
+// The stage character of entries that reach no stage (contacts, Bravo, served).
+constexpr char kNoStageMark = '.';
 // The first stage mark of a non-progressive consequence owed ("\"), or
 // pending after the slips were cleared ("!", "/"); "." when none is.
 constexpr std::string_view kNonProgressiveMarks = "\\!/";
@@ -43,29 +46,17 @@ bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool IsExtraCode(char kind) {
     return kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
 }
 
 std::string Demerits(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    switch (cell[0]) {
-        case kKindDetention:
-            return std::to_string(
-                CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0));
-        case kKindMinor:
-            return std::to_string(CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0));
-        case kKindAssignment:
-            return std::to_string(AssignmentPoints(site, ws.settings, cell[kExtraPos]));
-        case kKindBravo:
-            return "-" + std::string(1, cell[kExtraPos]);
-        default:
-            return {};
-    }
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
+    if (counted.carries)
+        return std::to_string(counted.demerits);
+    if (cell[0] == kKindBravo)
+        return "-" + std::to_string(counted.bravo);
+    return {};
 }
 
 EditorRow RowOf(const Workspace& ws, std::string_view stored, int number) {
@@ -333,8 +324,7 @@ bool ReloadEditedRecord(Workspace& ws, long recordNumber) {
     StudentRecord student(store.students.Read(recordNumber));
     if (!IsStudentName(student.StudentName()))
         return false;
-    store.CurrentStudent = std::move(student);
-    store.CurrentRecordNumber = recordNumber;
+    MakeCurrent(store, recordNumber, std::move(student));
     return true;
 }
 
@@ -401,8 +391,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
 HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEvent& event,
                                std::string dateText) {
     HistoryEditOutcome outcome;
-    const DateBoxReading date =
-        ReadDateBox(ws, std::move(dateText), {.notAfterToday = true, .insideOpenYear = true});
+    const DateBoxReading date = ReadDateBox(ws, std::move(dateText), kOpenYearUpToTodayRules);
     if (!date.code) {
         outcome.warning = date.problem == DateBoxProblem::AfterToday        ? kDateAfterTodayWarning
                           : date.problem == DateBoxProblem::OutsideOpenYear ? kDateOutsideYearWarning
@@ -530,6 +519,14 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     HistoryEditOutcome outcome;
     if (stageText.size() != 1) {
         outcome.warning = kOneCharacterWarning;
+        return outcome;
+    }
+    // Any other character would be read as no stage, or as part of another
+    // kind's fields ("T" and "m" anywhere in a cell mark a minor entry).
+    const char stage = stageText[0];
+    if (stage != kNoStageMark && stage != kNonProgressiveMark &&
+        kConsequenceCharacters.find(stage) == std::string_view::npos) {
+        outcome.warning = kStageCharacterWarning;
         return outcome;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::HistoryEdit);

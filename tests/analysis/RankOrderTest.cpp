@@ -394,6 +394,28 @@ TEST_F(BonusAwardTest, ChecksThePointsAndTheDateBeforeAnything) {
     EXPECT_FALSE(AwardBonusPoints(ws, list, {"2", "13-45"}).confirmed);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kBonusDateMessage)});
     EXPECT_EQ(dir.Read("maindata.dat"), before);
+
+    // The date follows the rule of every box that dates an entry.
+    const std::string notADate(kBonusDateMessage);
+    const std::vector<std::pair<std::string, std::string>> dates = {
+        {"", notADate},
+        {std::string(5000, '1'), notADate},
+        {"-1", notADate},
+        {"%s%n", notADate},
+        {"\t", notADate},
+        {"10-14\r\n", notADate},
+        {"\xe9t\xe9", notADate},
+        {"10-16-08", std::string(kBonusAfterTodayMessage)},
+        {"1-1-1", std::string(kBonusOutsideYearMessage)},
+    };
+    for (const auto& [date, message] : dates) {
+        SCOPED_TRACE(date.substr(0, 8));
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_FALSE(AwardBonusPoints(ws, list, {"2", date}).confirmed);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+    }
     EXPECT_EQ(BonusQuestion(1, {"1", "10-15-08"}, 1),
               "Are you sure you would like to give 1 students 1 Bravo Point on 10-15-08?");
 }

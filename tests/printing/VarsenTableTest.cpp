@@ -84,7 +84,7 @@ TEST_F(VarsenTableTest, CountsSharesAndRevalidatesTheCountedRecords) {
     std::vector<long> seen;
     const VarsenTable table = BuildVarsenTable(ws, [&](long n) { seen.push_back(n); });
     EXPECT_EQ(seen.size(), 12U);
-    EXPECT_EQ(ws.store.CurrentRecordNumber, 12);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(table.writeError, 0);
     EXPECT_EQ(table.counts[kTotalsStrip], (std::vector<long>{8, 8, 0}));
     EXPECT_EQ(table.counts[1], (std::vector<long>{7, 7, 0}));

@@ -324,8 +324,42 @@ TEST_F(HistoryEditorTest, StaffAndStageChangesCheckWhatIsTypedAndTheEventTheGrid
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_FALSE(ChangeEventStage(ws, 1, event, "@").written);
     EXPECT_EQ(fakes.prompter.messages.back().text, kHistoryChangedMessage);
-    ChangeEventStage(ws, 1, EventAt(1), " ");
-    EXPECT_EQ(Chain()[0], "DcdB -" + Day(2));
+    ChangeEventStage(ws, 1, EventAt(1), "2");
+    EXPECT_EQ(Chain()[0], "DcdB2-" + Day(2));
+}
+
+// The stage character takes one character a stage holds; anything else is
+// refused with its message and nothing is written.
+TEST_F(HistoryEditorTest, TheStageTakesOnlyACharacterAStageCanHold) {
+    Build({"DabB1-" + Day(2), "MabC1-" + Day(2), "DcdA1-" + Day(5)}, {});
+    const std::string before = Files();
+    const std::string one(kOneCharacterWarning), stage(kStageCharacterWarning);
+    const std::vector<std::pair<std::string, std::string>> refused = {{"", one},
+                                                                      {std::string(5000, '3'), one},
+                                                                      {"-1", one},
+                                                                      {"\t", stage},
+                                                                      {"\r\n", one},
+                                                                      {"\n", stage},
+                                                                      {std::string("\x01"), stage},
+                                                                      {"\xe9", stage},
+                                                                      {"%s%n", one},
+                                                                      {"%", stage},
+                                                                      {" ", stage},
+                                                                      {"a", stage},
+                                                                      {"J", stage},
+                                                                      {"8", stage},
+                                                                      {"T", stage}};
+    for (const auto& [typed, warning] : refused) {
+        SCOPED_TRACE(PrintableText(typed.substr(0, 8)));
+        const HistoryEditOutcome outcome = ChangeEventStage(ws, 1, EventAt(1), typed);
+        EXPECT_EQ(outcome.warning, warning);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(Files(), before);
+    }
+    for (const char* typed : {".", "@", "7", "I"}) {
+        ASSERT_TRUE(ChangeEventStage(ws, 1, EventAt(1), typed).written) << typed;
+        EXPECT_EQ(Chain()[0], "DabB" + std::string(typed) + "-" + Day(2));
+    }
 }
 
 }  // namespace

@@ -102,7 +102,15 @@ void RecordingPrintSurface::EndDocument() {
     y = 0;
     ended = true;
     ++documentsEnded;
+    documentNames.push_back(documentName);
+    refused = refused || (!accepted && !cancelledNow);
+    cancelledNow = false;
     documentStart = items.size();
+}
+bool RecordingPrintSurface::TakeRefusal() {
+    const bool was = refused;
+    refused = false;
+    return was;
 }
 void RecordingPrintSurface::SetLandscape(bool l) {
     if (l != landscape)
@@ -116,6 +124,7 @@ void RecordingPrintSurface::SetQuality(int code) {
 // Like the printer, a cancelled document leaves nothing behind.
 void RecordingPrintSurface::CancelDocument() {
     ++cancelled;
+    cancelledNow = true;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(documentStart, items.size())),
                 items.end());
 }

@@ -100,6 +100,8 @@ public:
     void NewPage() override;
     void EndDocument() override;
     bool DocumentAccepted() const override { return accepted; }
+    bool TakeRefusal() override;
+    void SetDocumentName(const std::string& name) override { documentName = name; }
     int PageWidth() const override { return pageWidth; }
     int PageHeight() const override { return pageHeight; }
     int Page() const override { return page; }
@@ -121,10 +123,14 @@ public:
     int x = 0, y = 0, page = 1;
     int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
     bool ended = false;
-    int documentsEnded = 0;    // every EndDocument
-    bool accepted = true;      // what DocumentAccepted answers: false plays a printer failure
-    int cancelled = 0;         // every CancelDocument
-    size_t documentStart = 0;  // the first item of the current document
+    int documentsEnded = 0;  // every EndDocument
+    bool accepted = true;    // what DocumentAccepted answers: false plays a printer failure
+    bool refused = false;    // a document ended, not cancelled, while accepted was false
+    std::string documentName;
+    std::vector<std::string> documentNames;  // the name of every document ended
+    int cancelled = 0;                       // every CancelDocument
+    size_t documentStart = 0;                // the first item of the current document
+    bool cancelledNow = false;               // the current document was cancelled
     bool printerInstalled = true;
     bool landscape = false;
     int quality = kQualityHigh;

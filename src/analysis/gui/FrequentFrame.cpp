@@ -269,6 +269,7 @@ void FrequentFrame::cmdPrintFrequentsClick() {
         return;
     const BusyMark busy(busy_);
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Frequent infractions");
     RunFrequentPrint(
         ws_, page, Settings(TickedGrades(window_, ws_), *range),
         {FromQt(MinBox->text()), FromQt(window_.textFrom->text()), FromQt(window_.textTo->text())});

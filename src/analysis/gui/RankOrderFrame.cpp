@@ -14,6 +14,7 @@
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
 
@@ -424,7 +425,11 @@ void RankOrderFrame::PrintList() {
     if (!CheckWindowDates(window_, ws_) || !ws_.platform.printer)
         return;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
-    PrintRankList(page, Printout());
+    const RankPrintout printout = Printout();
+    ws_.platform.printer->SetDocumentName(printout.bravoOnly ? "Rank order by Bravo points"
+                                                             : "Rank order by demerits");
+    PrintRankList(page, printout);
+    EndPrintout(ws_.platform);
 }
 
 void RankOrderFrame::ExportList() {
@@ -487,7 +492,10 @@ void RankOrderFrame::cmdPrintBonusKidsClick() {
         return;
     const BonusForm form{FromQt(BonusPoints->text()), FromQt(BonusDate->text())};
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Bonus points list");
     PrintBonusList(page, bonus_, form, static_cast<int>(LeadingNumber(form.points)));
+    if (!EndPrintout(ws_.platform))
+        return;
     Tell(ws_.platform, std::string(kBonusPrintedMessage));
 }
 

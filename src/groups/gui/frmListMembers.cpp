@@ -350,9 +350,7 @@ void frmListMembers::GridDblClick() {
         SetGrid();
         return;
     }
-    ws_.store.CurrentRecordNumber = n;
-    ws_.store.CurrentStudent = student;
-    ShowCurrentRecord(ws_, timers);
+    ShowRecordAt(ws_, n, timers);
 }
 
 void frmListMembers::ChkWithdrawnClick() {

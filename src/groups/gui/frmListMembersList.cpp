@@ -8,6 +8,7 @@
 #include "groups/gui/frmListMembers.h"
 #include "platform/gui/QtText.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -69,6 +70,7 @@ void frmListMembers::ListRelease(bool hidden) {
     const QString caption = windowTitle();
     Progress* progress = ws_.platform.progress;
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Group list - " + list.caption);
     PrintGroupList(
         page, list,
         [&](const std::string& title) {
@@ -83,6 +85,7 @@ void frmListMembers::ListRelease(bool hidden) {
     setWindowTitle(caption);
     if (progress)
         progress->Hide();
+    EndPrintout(ws_.platform);
 }
 
 }  // namespace varsen

@@ -9,6 +9,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/VarsenTable.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "store/Workspace.h"
@@ -179,10 +180,12 @@ void frmVarsenTable::Command1Click() {
     for (QPushButton* button : {Command1, Command2, Command3})
         button->hide();
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName(ws_.settings.VarsenTerm + " table");
     PrintVarsenTable(page, table_);
     for (QPushButton* button : {Command1, Command2, Command3})
         button->show();
     printer->SetLandscape(false);
+    EndPrintout(ws_.platform);
 }
 
 frmVarsenTable* ShowVarsenTable(Workspace& ws, QWidget* parent) {
