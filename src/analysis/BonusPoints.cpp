@@ -9,8 +9,8 @@
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
-#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 

@@ -13,8 +13,8 @@
 #include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
-#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 
 namespace varsen {

@@ -5,8 +5,8 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
-#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
