@@ -9,7 +9,7 @@
 #include "app/StartUp.h"
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "base/WebPages.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "maintenance/PrinterOrientation.h"

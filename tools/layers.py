@@ -23,6 +23,7 @@ LAYERS = [
     "store",
     "store/opening",
     "store/lookup",
+    "store/changes",
     "entry",
     # Printing (the page primitives, the slips, lists and the student
     # report) stands below the student record, whose windows print.

@@ -9,7 +9,7 @@
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -2,7 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"

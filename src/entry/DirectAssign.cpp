@@ -4,15 +4,15 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/WorkspaceRequests.h"
+#include "store/changes/StudentRequests.h"
 #include "store/WorkspaceStaff.h"
 #include "store/records/History.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {

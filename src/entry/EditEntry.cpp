@@ -6,14 +6,14 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/records/StudentRecord.h"
 #include "store/rules/HistoryText.h"
 

@@ -1,6 +1,6 @@
 #include "entry/WrongTeach.h"
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "entry/ConsequenceDialogs.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"

@@ -13,7 +13,7 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -19,7 +19,7 @@
 #include "base/Paths.h"
 #include "base/PhotoExchange.h"
 #include "base/RecordWindow.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/SharingStartUp.h"
 #include "base/StaffCodePrompt.h"
 #include "base/StartUpRepairs.h"

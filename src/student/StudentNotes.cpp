@@ -4,7 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"

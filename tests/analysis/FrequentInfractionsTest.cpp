@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/FrequentInfractions.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/CsvFields.h"
 

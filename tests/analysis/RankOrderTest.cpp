@@ -2,7 +2,7 @@
 
 #include "analysis/BonusPoints.h"
 #include "analysis/RankOrder.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "store/StoreFilesFixture.h"
 #include "store/records/History.h"
 

@@ -6,7 +6,7 @@
 #include "app/DataMerge.h"
 #include "app/StartUpFixture.h"
 #include "base/StartUpRepairs.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"

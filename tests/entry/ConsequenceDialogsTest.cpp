@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "entry/ConsequencesServed.h"
 #include "entry/DirectAssign.h"

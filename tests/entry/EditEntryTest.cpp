@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "entry/EditEntry.h"
 #include "entry/NotesStore.h"

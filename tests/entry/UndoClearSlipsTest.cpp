@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "entry/UndoClearSlips.h"
 #include "store/records/SchoolYear.h"
 

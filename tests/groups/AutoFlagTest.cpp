@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"

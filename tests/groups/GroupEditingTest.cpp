@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "groups/GroupEditing.h"
 #include "groups/GroupsWindowModel.h"
 #include "store/StoreFilesFixture.h"

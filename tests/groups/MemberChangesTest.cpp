@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
 #include "store/StoreFilesFixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "entry/gui/EditEntryDialog.h"
 #include "entry/gui/frmAutoReports.h"
 #include "platform/gui/WarningLabel.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "store/LookupFixture.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/gui/frmShortName.h"
 #include "store/lookup/StudentLookup.h"

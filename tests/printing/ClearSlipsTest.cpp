@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderFixture.h"
 #include "entry/UndoClearSlips.h"

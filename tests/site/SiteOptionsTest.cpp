@@ -7,8 +7,8 @@
 
 #include "printing/PagePrinter.h"
 #include "site/SiteEditorReload.h"
-#include "site/SiteOptions1.h"
-#include "site/SiteOptions2.h"
+#include "site/SiteHeaderOptions.h"
+#include "site/SiteTailOptions.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SiteFile.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"

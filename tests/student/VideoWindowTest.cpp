@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
 #include "student/RecordViewHelp.h"

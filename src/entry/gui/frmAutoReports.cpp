@@ -1,7 +1,7 @@
 #include "entry/gui/frmAutoReports.h"
 
 #include "base/FileSystem.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"

@@ -12,7 +12,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "site/SiteEditor.h"
 #include "site/SiteEditorReload.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -9,7 +9,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {

@@ -7,7 +7,7 @@
 #include "store/formats/Exceptions.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

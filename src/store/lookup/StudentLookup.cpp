@@ -14,7 +14,7 @@
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/records/StudentAppend.h"
 
 namespace varsen {

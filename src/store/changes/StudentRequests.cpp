@@ -1,7 +1,7 @@
-#include "store/WorkspaceRequests.h"
+#include "store/changes/StudentRequests.h"
 
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 

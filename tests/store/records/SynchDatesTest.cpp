@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/DayCode.h"

@@ -1,4 +1,4 @@
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 
 #include "store/Workspace.h"
 

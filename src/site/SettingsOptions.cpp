@@ -1,16 +1,16 @@
-#include "site/Options34.h"
+#include "site/SettingsOptions.h"
 
 #include <array>
 #include <vector>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "store/Workspace.h"
-#include "store/WorkspaceRequests.h"
+#include "store/changes/StudentRequests.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/lookup/StudentLookup.h"

@@ -1,4 +1,4 @@
-#include "site/gui/OptionPages34.h"
+#include "site/gui/SettingsOptionPages.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -10,7 +10,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "site/SiteEditorReload.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
 #include "student/gui/frmResPhotoLinks.h"

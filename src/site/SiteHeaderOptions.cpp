@@ -1,4 +1,4 @@
-#include "site/SiteOptions1.h"
+#include "site/SiteHeaderOptions.h"
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "site/Options34.h"
-#include "store/LookupFixture.h"
+#include "site/SettingsOptions.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SettingsLines.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Ending the program from inside a routine that drives it.
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 
 namespace varsen {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SettingsFile.h"

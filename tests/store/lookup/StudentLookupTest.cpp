@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1252.h"
-#include "store/LookupFixture.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/Names.h"
 #include "support/SchoolBuilder.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SiteFile.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 
-#include "site/Options34.h"
+#include "site/SettingsOptions.h"
 #include "site/gui/SiteEditorPage.h"
 
 namespace varsen {

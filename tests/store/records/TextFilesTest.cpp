@@ -2,7 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Paths.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/records/StoreState.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

@@ -8,7 +8,7 @@
 
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/DayCode.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/SharingStartUp.h"
-#include "site/gui/OptionPages34.h"
+#include "site/gui/SettingsOptionPages.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"

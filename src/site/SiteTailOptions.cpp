@@ -1,11 +1,11 @@
-#include "site/SiteOptions2.h"
+#include "site/SiteTailOptions.h"
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "printing/PagePrinter.h"
 #include "printing/ServeDates.h"
-#include "site/SiteOptions1.h"
+#include "site/SiteHeaderOptions.h"
 #include "store/Workspace.h"
 #include "store/formats/SiteFile.h"
 

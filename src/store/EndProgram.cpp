@@ -1,4 +1,4 @@
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 
 #include "store/Workspace.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "base/Cp1252.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
 #include "store/opening/MoveJournal.h"

@@ -1,4 +1,4 @@
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 #include <algorithm>
 #include <utility>

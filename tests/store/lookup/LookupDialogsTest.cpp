@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/LookupFixture.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/Names.h"
 
