@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/DirectAssign.h"
 #include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/History.h"
 #include "store/records/TextFiles.h"
 

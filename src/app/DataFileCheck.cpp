@@ -11,8 +11,8 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
-#include "store/records/TextFiles.h"
 #include "store/records/StudentRecord.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

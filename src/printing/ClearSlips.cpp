@@ -12,6 +12,8 @@
 #include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/History.h"
 
 namespace varsen {

@@ -3,10 +3,10 @@
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceMask.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteState.h"
 

@@ -9,6 +9,7 @@
 
 #include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"
+#include "store/changes/ChangeRoute.h"
 
 namespace varsen {
 

@@ -7,10 +7,10 @@
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Progress.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/HistoryWalk.h"
 

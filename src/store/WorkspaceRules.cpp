@@ -6,6 +6,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/DayCode.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/StudentTarget.h"
 #include "store/rules/VarsenRules.h"
@@ -114,6 +115,15 @@ DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     if (!r.message.empty())
         Tell(ws.platform, r.message, "VRS", MsgIcon::Critical);
     return r;
+}
+
+DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    return ReadDateBox(ws.dates, today, std::move(dateBox), rules);
+}
+
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    return ReadDateBox(ws, std::move(dateBox), rules).code;
 }
 
 }  // namespace varsen

@@ -4,7 +4,12 @@
 #include "entry/DirectAssign.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

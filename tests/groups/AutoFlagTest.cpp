@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/PublisherRequests.h"
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/Names.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
 

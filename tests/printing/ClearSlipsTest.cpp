@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "base/PublisherRequests.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderFixture.h"
 #include "entry/UndoClearSlips.h"
 #include "printing/ClearSlips.h"
 #include "printing/SlipList.h"
+#include "store/changes/Requests.h"
 
 namespace varsen::test {
 namespace {

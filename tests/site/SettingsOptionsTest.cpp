@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "site/SettingsOptions.h"
-#include "store/lookup/LookupFixture.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SettingsLines.h"
+#include "store/lookup/LookupFixture.h"
 
 namespace varsen {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/PublisherRequests.h"
 #include "entry/EncoderFixture.h"
+#include "store/changes/StudentWrites.h"
 #include "student/ParentContacts.h"
 
 namespace varsen::test {

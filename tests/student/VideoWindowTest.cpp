@@ -1,8 +1,8 @@
+#include "store/changes/Requests.h"
 #include "student/VideoWindow.h"
 
 #include <gtest/gtest.h>
 
-#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
 #include "student/RecordViewHelp.h"

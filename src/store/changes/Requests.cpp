@@ -1,4 +1,4 @@
-#include "base/PublisherRequests.h"
+#include "store/changes/Requests.h"
 
 #include "store/Workspace.h"
 
@@ -13,18 +13,14 @@ std::string PrivilegeExceededText(std::string_view netUserStatus) {
     return text;
 }
 
-void PublisherRequests::WarnPrivilegeExceeded(Workspace& ws) {
-    Tell(ws.platform, PrivilegeExceededText(ws.paths.NetUserStatus), std::string(kPrivilegeExceededTitle),
-         MsgIcon::Exclamation);
-}
-
 void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                  std::vector<std::string> fields) {
     ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), fields);
 }
 
 void WarnPrivilegeExceeded(Workspace& ws) {
-    ws.Requests().WarnPrivilegeExceeded(ws);
+    Tell(ws.platform, PrivilegeExceededText(ws.paths.NetUserStatus), std::string(kPrivilegeExceededTitle),
+         MsgIcon::Exclamation);
 }
 
 }  // namespace varsen

@@ -1,13 +1,13 @@
 #include "student/gui/frmReportOptions.h"
 
 #include "base/NetworkTimers.h"
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/lookup/LookupFixture.h"
 #include "store/formats/Exceptions.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/records/Names.h"
 
 namespace varsen {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Cp1252.h"
-#include "store/lookup/LookupFixture.h"
 #include "store/formats/Exceptions.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/records/Names.h"
 #include "support/SchoolBuilder.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/FileSystem.h"
 #include "base/Paths.h"
-#include "store/records/TextFiles.h"
 #include "store/records/StoreState.h"
+#include "store/records/TextFiles.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
