@@ -4,7 +4,6 @@
 
 #include "base/Text.h"
 #include "entry/DirectAssign.h"
-#include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"

@@ -3,7 +3,6 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
-#include "entry/EncoderSteps.h"
 #include "groups/MemberChanges.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"

@@ -7,7 +7,6 @@
 #include "base/NetRole.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
-#include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"

@@ -9,7 +9,6 @@
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceEngine.h"
-#include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"

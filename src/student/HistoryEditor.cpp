@@ -8,7 +8,6 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EditEntry.h"
-#include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"

@@ -4,7 +4,6 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "entry/EncoderSteps.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
