@@ -1,4 +1,4 @@
-#include "base/SharingStartUp.h"
+#include "store/StandAloneSharing.h"
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
@@ -9,13 +9,13 @@
 
 namespace varsen {
 
-StartUpRestart SharingStartUp::SimpleNetworking(Workspace& ws, MainWindowState&) {
+StartUpRestart StandAloneSharing::SimpleNetworking(Workspace& ws, MainWindowState&) {
     Trace(ws, "   NOT fullnetworking");
     Trace(ws, "Testing for sharing.txt");
     return StartUpRestart::None;
 }
 
-StartUpRestart SharingStartUp::FullNetworking(Workspace& ws, MainWindowState&) {
+StartUpRestart StandAloneSharing::FullNetworking(Workspace& ws, MainWindowState&) {
     Trace(ws, "   YES we are full networking");
     if (FileExistsCi(ws.paths.WorkingDir, kSharingFile))
         return StartUpRestart::None;
@@ -26,11 +26,11 @@ StartUpRestart SharingStartUp::FullNetworking(Workspace& ws, MainWindowState&) {
     return StartUpRestart::None;
 }
 
-bool SharingStartUp::KnownSender(Workspace& ws, std::string_view userId) {
+bool StandAloneSharing::KnownSender(Workspace& ws, std::string_view userId) {
     return !userId.empty() && !ws.paths.UserId.empty() && LowerAscii(userId) == LowerAscii(ws.paths.UserId);
 }
 
-void SharingStartUp::SignOffSharing(Workspace& ws) {
+void StandAloneSharing::SignOffSharing(Workspace& ws) {
     EndProgram(ws);
 }
 

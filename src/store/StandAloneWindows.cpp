@@ -1,10 +1,10 @@
-#include "base/StoreWindows.h"
+#include "store/StandAloneWindows.h"
 
 #include "store/Workspace.h"
 
 namespace varsen {
 
-void StoreWindows::ShowTimedNotice(Workspace& ws, const std::string& text) {
+void StandAloneStoreWindows::ShowTimedNotice(Workspace& ws, const std::string& text) {
     Tell(ws.platform, text);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/SharingStartUp.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/frmsiteeditor.h"
+#include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
 #include "support/WorkingFolder.h"
@@ -10,7 +10,7 @@
 namespace varsen {
 namespace {
 
-class MomentRecorder : public SharingStartUp {
+class MomentRecorder : public StandAloneSharing {
 public:
     void PublishNow(Workspace&, PublishMoment moment) override { moments.push_back(moment); }
     std::vector<PublishMoment> moments;
