@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/records/DayCode.h"
+#include "store/records/ExtensionOrderGuard.h"
 
 namespace varsen {
 
@@ -18,11 +19,6 @@ bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
             return std::string(student.StudentName()).starts_with("zzz");
     }
     return false;
-}
-
-// The two letters of a cell's date.
-std::string_view DateLetters(std::string_view cell) {
-    return cell.size() >= kHistoryCellLength ? cell.substr(kHistoryCellLength - 2, 2) : std::string_view{};
 }
 
 }  // namespace
@@ -48,6 +44,7 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
     AnalysisScanResult result;
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+    walkOptions.stop = options.stop;
 
     for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
         if (options.onlyRecord && n != *options.onlyRecord)
@@ -62,26 +59,20 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
             visitor.student(n, student);
 
         // The guard starts afresh with each student: no date walked yet.
-        std::string tail;
-        long recordWalked = HistoryWalk::kStudentRecord;
-        long passedOver = -1;
+        ExtensionOrderGuard guard;
         HistoryWalk walk(student, extensions, walkOptions);
         while (walk.Next()) {
-            if (walk.Record() != recordWalked) {
-                recordWalked = walk.Record();
-                passedOver = -1;
-                const std::string_view first = DateLetters(walk.Cell());
-                if (options.outOfOrderGuard && !walk.IsLink() && !tail.empty() && first > tail)
-                    passedOver = recordWalked;
-            }
-            if (walk.IsLink() || passedOver == recordWalked)
+            if (options.outOfOrderGuard ? guard.PassOver(walk) : walk.IsLink())
                 continue;
             const std::string_view cell = walk.Cell();
             // The first cell of an extension record is compared, not remembered.
-            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0)
-                tail = std::string(DateLetters(cell));
+            if (!options.guardDatesHandedOnCells &&
+                (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
+                guard.Note(cell);
             if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
                 continue;
+            if (options.guardDatesHandedOnCells)
+                guard.Note(cell);
             const int day = DecodeDayNumber(cell);
             if (options.toDay && day > *options.toDay)
                 continue;

@@ -6,6 +6,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/StudentTarget.h"
@@ -75,8 +76,7 @@ SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std:
     StoreState& store = ws.store;
     SynchAllResult all;
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        MakeCurrent(store, n);
         if (onRecord)
             onRecord(n, store.CurrentStudent.StudentName());
         SynchResult one = SynchDates(ws);
@@ -91,6 +91,7 @@ SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std:
             all.unchanged.push_back(n);
         }
     }
+    // Whatever was current before, the tool ends with no record current.
     store.CurrentRecordNumber = 0;
     ws.platform.prompter->Beep();
     return all;
@@ -118,8 +119,7 @@ DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
 }
 
 DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-    return ReadDateBox(ws.dates, today, std::move(dateBox), rules);
+    return ReadDateBox(ws.dates, Today(ws), std::move(dateBox), rules);
 }
 
 std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules) {

@@ -15,6 +15,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
 
@@ -170,8 +171,7 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
                           std::to_string(error) + ").",
                       NewStudentBox::None);
     }
-    ws.store.CurrentStudent = student;
-    ws.store.CurrentRecordNumber = ws.store.RecordCount;
+    MakeCurrent(ws.store, ws.store.RecordCount, student);
     // Sent once the student is in the file here, so that the publisher never
     // holds a student this workstation failed to write.
     if (route == ChangeRoute::Request) {
@@ -187,8 +187,7 @@ void ShowAddedStudent(Workspace& ws) {
     const StudentRecord student = ws.store.CurrentStudent;
     const long recordNumber = ws.store.CurrentRecordNumber;
     ws.StudentWindow().CloseRecordWindow(ws);
-    ws.store.CurrentStudent = student;
-    ws.store.CurrentRecordNumber = recordNumber;
+    MakeCurrent(ws.store, recordNumber, student);
     ws.StudentWindow().Video(ws);
 }
 

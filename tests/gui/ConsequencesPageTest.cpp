@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "platform/gui/WarningLabel.h"
@@ -95,17 +96,58 @@ TEST_F(ConsequencesPageTest, RowsRecolourAndMoveUpAndCancelAtTheMaskQuestionKeep
     EXPECT_TRUE(printed);
 }
 
-TEST_F(ConsequencesPageTest, ATitleWithAColonIsRefusedWithTheWarningAndNothingIsWritten) {
-    editor->tabSiteData->setCurrentIndex(3);
-    auto* page = static_cast<ConsequencesPage*>(editor->Page(4));
-    const std::string site = dir.Read("site.dat");
-    page->textConsTitle[1]->setText("Saturday: room 4");
-    fakes.prompter.answers = {MsgAnswer::Yes};
-    editor->checkOut();
-    EXPECT_FALSE(page->warning->isHidden());
-    EXPECT_FALSE(page->warning->text().isEmpty());
-    EXPECT_TRUE(editor->State().SiteDataChanged);
-    EXPECT_EQ(dir.Read("site.dat"), site);
+// A save the page's check refuses says why in a message box and on the
+// label, writes nothing, and keeps the user on the page with the edits,
+// whether a tab change or Close asked for it.
+TEST_F(ConsequencesPageTest, ARefusedSaveKeepsTheUserOnThePageWithTheEdits) {
+    struct Case {
+        int tab;
+        const char* text;
+    };
+    for (const Case& c : {Case{4, "Saturday: room 4"}, Case{5, "# in-school suspension"}, Case{5, "done"}}) {
+        SCOPED_TRACE(c.text);
+        editor->tabSiteData->setCurrentIndex(c.tab - 1);
+        QLineEdit* box;
+        if (c.tab == 4) {
+            box = static_cast<ConsequencesPage*>(editor->Page(4))->textConsTitle[1];
+        } else {
+            fakes.prompter.answers = {MsgAnswer::Ok};  // the warning of the first change
+            box = static_cast<SpecialConsequencesPage*>(editor->Page(5))->textadditional[1];
+        }
+        box->setText(c.text);
+        fakes.prompter.messages.clear();
+        const std::string site = dir.Read("site.dat");
+
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        editor->tabSiteData->setCurrentIndex(1);
+        ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+        EXPECT_EQ(fakes.prompter.messages[1].title, "Site Editor");
+        EXPECT_FALSE(fakes.prompter.messages[1].text.empty());
+        EXPECT_EQ(editor->SelectedTab(), c.tab);
+        EXPECT_EQ(editor->tabSiteData->currentIndex(), c.tab - 1);
+        EXPECT_TRUE(editor->Page(c.tab)->isVisible());
+        EXPECT_FALSE(editor->Page(2)->isVisible());
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_TRUE(editor->State().SiteDataChanged);
+        EXPECT_EQ(dir.Read("site.dat"), site);
+
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        editor->Command1->click();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(box->text(), c.text);
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        editor->close();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(fakes.prompter.messages.size(), 6u);
+        EXPECT_EQ(dir.Read("site.dat"), site);
+
+        // No lets the page go.
+        fakes.prompter.answers = {MsgAnswer::No};
+        editor->tabSiteData->setCurrentIndex(1);
+        EXPECT_EQ(editor->SelectedTab(), 2);
+        EXPECT_FALSE(editor->State().SiteDataChanged);
+    }
+    EXPECT_TRUE(fakes.prompter.answers.empty());
 }
 
 TEST_F(ConsequencesPageTest, SpecialConsequencesWarnOnTheFirstChangeAndSaveTheirSection) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
+#include "student/gui/frmResPhotoLinks.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen {
@@ -89,6 +92,54 @@ TEST_F(OptionPages34Test, ActivatingNetworkingRenamesTheOldSharingFileAndEndsThe
         EXPECT_EQ(Lines("vrs.dat").front(), "Okafor High");
         EXPECT_EQ(sharing.moments, c.published);
     }
+}
+
+// Resolve Photo Links works only with photos on as the tab opens, and a
+// link file that is not there is named in a message instead of opening the
+// resolver.
+TEST_F(OptionPages34Test, ResolvePhotoLinksNeedsPhotosOnAndItsLinkFile) {
+    const auto resolvers = [] {
+        int open = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            open += window->isVisible() && qobject_cast<frmResPhotoLinks*>(window) ? 1 : 0;
+        return open;
+    };
+    {
+        frmsiteeditor editor(ws);
+        editor.tabSiteData->setCurrentIndex(9);
+        auto* four = static_cast<Options4Page*>(editor.Page(10));
+        EXPECT_FALSE(four->cmdResPhotoLinks->isEnabled());
+        four->chkPhotos->click();
+        EXPECT_FALSE(four->cmdResPhotoLinks->isEnabled());
+    }
+    ws.SiteDataChanged = false;  // that editor's tick is not saved
+
+    const std::filesystem::path link = dir / "photos" / "IDlink.txt";
+    ws.settings.Photos = true;
+    ws.settings.PhotoFolder = (dir / "photos").string() + "/";
+    ws.settings.PhotoLinkFile = link.string();
+    frmsiteeditor editor(ws);
+    editor.tabSiteData->setCurrentIndex(9);
+    auto* four = static_cast<Options4Page*>(editor.Page(10));
+    ASSERT_TRUE(four->cmdResPhotoLinks->isEnabled());
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    four->cmdResPhotoLinks->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, "Unable to locate the file " + link.string());
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Resolving Photo Links");
+    EXPECT_EQ(fakes.prompter.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(resolvers(), 0);
+
+    dir.Write("photos/IDlink.txt", "\"~1\",\"a.jpg\"\r\n");
+    four->cmdResPhotoLinks->click();
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(resolvers(), 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<frmResPhotoLinks*>(window))
+            window->close();
+
+    four->chkPhotos->click();
+    EXPECT_FALSE(four->cmdResPhotoLinks->isEnabled());
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "site/gui/CodeListPage.h"
+#include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
+#include "site/gui/Options1Page.h"
+#include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
@@ -133,17 +137,50 @@ TEST_F(SiteCodePagesTest, TheAddRowTakesOnlyCodesTheFilesCanCarry) {
     CodeListPage* page = Codes(kInfractionsTab);
     page->cmdAdd->click();
     ASSERT_EQ(page->textAddCode->text(), "B");
-    for (char refused : std::string(".,@/\\:0!")) {
+    for (char refused : std::string(".,@/\\0!")) {
         Type(page->textAddCode, refused);
         EXPECT_EQ(page->textAddCode->text(), "B") << refused;
     }
-    EXPECT_EQ(fakes.prompter.beeps, 8);
+    EXPECT_EQ(fakes.prompter.beeps, 7);
     // A code in use is offered for editing instead; Cancel proposes a free one again.
     fakes.prompter.answers = {MsgAnswer::Cancel};
     Type(page->textAddCode, 'c');
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Code exists. Change it?");
     EXPECT_EQ(page->textAddCode->text(), "B");
+}
+
+// ":" is the triggered detention's code: a school may give it an item,
+// which is listed, saved and kept by the next save.
+TEST_F(SiteCodePagesTest, TheTriggeredDetentionCodeCanBeAddedAndIsKept) {
+    Enter(kInfractionsTab);
+    CodeListPage* page = Codes(kInfractionsTab);
+    page->cmdAdd->click();
+    Type(page->textAddCode, ':');
+    EXPECT_EQ(page->textAddCode->text(), ":");
+    EXPECT_EQ(fakes.prompter.beeps, 0);
+    Type(page->textAddDemerits, '3');
+    TypeLine(page->textAddInfraction, "Triggered detention");
+    const TextLines items = page->Items();
+    EXPECT_NE(std::find(items.begin(), items.end(), ": 3 Triggered detention"), items.end());
+    SaveByLeaving();
+    EXPECT_NE(ws.site.InfractionCodes.find(':'), std::string::npos);
+    TextLines saved = Section(SiteSection::Infractions);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), ":3 Triggered detention"), saved.end());
+
+    // Loaded again without a word, and kept by the next save of the list.
+    fakes.prompter.messages.clear();
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    Enter(kInfractionsTab);
+    page->cmdAdd->click();
+    Type(page->textAddCode, 'b');
+    Type(page->textAddDemerits, '1');
+    TypeLine(page->textAddInfraction, "Tardy");
+    SaveByLeaving();
+    saved = Section(SiteSection::Infractions);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), ":3 Triggered detention"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "B1 Tardy"), saved.end());
 }
 
 TEST_F(SiteCodePagesTest, TheFiftiethInfractionIsRefused) {
@@ -248,6 +285,88 @@ TEST_F(SiteCodePagesTest, DirectOffenceEditLeftUnsavedKeepsTheFile) {
     EXPECT_EQ(fakes.prompter.messages[1].text, "Save changes?" + std::string(24, ' '));
     EXPECT_EQ(page->Items().back(), "z << see student folder >>");
     EXPECT_EQ(dir.Read("site.dat"), before);
+}
+
+// No to "Add …" drops the declined text, so Add Item opens the add row
+// again; a text left by Remove Item's cancel comes back with it. The label
+// in Remove Item's place explains the button.
+TEST_F(SiteCodePagesTest, AddItemWorksAgainAfterNoToAdd) {
+    Enter(kDirectsTab);
+    DirectsPage* page = Directs();
+    for (const char* declinedBy : {"a list click", "OK"}) {
+        SCOPED_TRACE(declinedBy);
+        page->cmdAddDirect->click();
+        ASSERT_FALSE(page->textAddDirect->isHidden());
+        page->textAddDirect->setText("cheating");
+        fakes.prompter.answers = {MsgAnswer::No};
+        if (std::string(declinedBy) == "OK")
+            page->cmdDoneDirect->click();
+        else
+            Type(page->listDirects, 'c');
+        EXPECT_EQ(fakes.prompter.messages.back().text, "Add cheating");
+        EXPECT_TRUE(page->textAddDirect->isHidden());
+
+        page->cmdAddDirect->click();
+        EXPECT_FALSE(page->textAddDirect->isHidden());
+        EXPECT_EQ(page->textAddDirectCode->text(), "i");
+        EXPECT_TRUE(page->textAddDirect->text().isEmpty());
+        page->cmdDoneDirect->click();
+    }
+
+    page->cmdAddDirect->click();
+    page->textAddDirect->setText("cheating");
+    page->cmdRemoveDirect->click();  // it only cancels the add: nothing is removed
+    EXPECT_TRUE(page->textAddDirect->isHidden());
+    page->cmdAddDirect->click();
+    EXPECT_FALSE(page->textAddDirect->isHidden());
+    EXPECT_EQ(page->textAddDirect->text(), "cheating");
+    EXPECT_EQ(page->listDirects->count(), 9);
+
+    page->chkHelpDirects->click();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page->Label19, &enter);
+    EXPECT_TRUE(page->helpDirects->text().startsWith("Click on an item in the window to the left"));
+    EXPECT_EQ(page->Label19->geometry(), page->cmdRemoveDirect->geometry());
+}
+
+// The pointer over a bare page puts the pages' resting help texts back,
+// whether help is ticked or not.
+TEST_F(SiteCodePagesTest, APointerOverABarePagePutsTheRestingHelpTextsBack) {
+    Enter(kDirectsTab);
+    DirectsPage* page = Directs();
+    auto* consequences = static_cast<ConsequencesPage*>(editor->Page(4));
+    auto* specials = static_cast<SpecialConsequencesPage*>(editor->Page(5));
+    auto* options1 = static_cast<Options1Page*>(editor->Page(7));
+    auto* staff = static_cast<StaffCodesPage*>(editor->Page(11));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page->cmdAddDirect, &enter);
+    ASSERT_TRUE(page->helpDirects->text().startsWith("Click here to add to list."));
+    options1->helpOption1->setText("a text");
+
+    const QPointF bare(page->width() - 3, page->height() - 3);
+    ASSERT_EQ(page->childAt(bare.toPoint()), nullptr);
+    QMouseEvent move(QEvent::MouseMove, bare, page->mapToGlobal(bare), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    EXPECT_EQ(page->helpDirects->text(), "Move mouse pointer over items in this frame to view help.");
+    EXPECT_EQ(consequences->helpCons->text(),
+              "Move mouse pointer over objects only in this frame to view help.");
+    EXPECT_EQ(specials->helpAdditionals->text(),
+              "Move the mouse pointer over either of these two frames to view help.");
+    EXPECT_TRUE(options1->helpOption1->text().isEmpty());
+    EXPECT_EQ(staff->help->toPlainText().toStdString(),
+              "Please note: Do not use this window to reassign roll room or advisor  groups. The items in "
+              "this window will help you edit existing staff codes. You may find that you have more than one "
+              "code for the same staff member and need to delete the extra codes and reassign entries to the "
+              "correct one. If a teacher gets married and changes her name use these controls.");
+
+    // Over a control the control's help stays.
+    QApplication::sendEvent(page->cmdAddDirect, &enter);
+    const QPointF overButton = page->cmdAddDirect->geometry().center();
+    QMouseEvent moveOver(QEvent::MouseMove, overButton, page->mapToGlobal(overButton), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &moveOver);
+    EXPECT_TRUE(page->helpDirects->text().startsWith("Click here to add to list."));
 }
 
 TEST_F(SiteCodePagesTest, PrintsTheShownList) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "support/Fakes.h"
@@ -79,7 +82,16 @@ TEST_F(StaffCodesPageTest, ReassignWantsASecondCodeAndAddSelectsTheNewCode) {
     EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).RollStaffKey(), "a1");
     page.cmdCancelClick();
 
+    // A code longer than four is refused, not cut.
     fakes.prompter.inputs = {std::string("Smith")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    page.Command5Click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "Staff codes can be no more than 4 letters long. Please type a shorter code than Smith.");
+    EXPECT_EQ(page.staffCount->text(), "4");
+    fakes.prompter.messages.clear();
+    fakes.prompter.inputs = {std::string("Smit")};
     page.Command5Click();
     EXPECT_EQ(page.Prompt->text(), "smit");
     EXPECT_EQ(page.staffCount->text(), "5");
@@ -90,6 +102,19 @@ TEST_F(StaffCodesPageTest, ReassignWantsASecondCodeAndAddSelectsTheNewCode) {
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].title, "PLEASE NOTE:");
     EXPECT_EQ(page.staffCount->text(), "5");
+}
+
+// The pointer changes the help box only while Help is ticked: ticking it
+// first shows the note the box starts with.
+TEST_F(StaffCodesPageTest, ThePointerChangesTheHelpOnlyWhileHelpIsTicked) {
+    const QString note = page.help->toPlainText();
+    ASSERT_TRUE(note.startsWith("Please note: Do not use this window"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page.staffList, &enter);
+    EXPECT_EQ(page.help->toPlainText(), note);
+    page.chkHelp->click();
+    QApplication::sendEvent(page.staffList, &enter);
+    EXPECT_TRUE(page.help->toPlainText().startsWith("Select codes in this list by clicking on them."));
 }
 
 }  // namespace

@@ -297,7 +297,15 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              student.SetHistory(
                  History({"DabB1-" + Day(1), "MabC1-" + Day(1), "TabP1-" + Day(3), "DcdC@-" + Day(20)}));
              EXPECT_EQ(ws.store.students.Write(1, student.Bytes()), 0);
+             ws.store.CurrentRecordNumber = 1;
              return std::make_unique<frmStudentSummery>(ws);
+         }},
+        {"frmStudentSummeryNoRecord",
+         [&] {
+             ws.store.CurrentRecordNumber = 0;
+             auto window = std::make_unique<frmStudentSummery>(ws);
+             ws.store.CurrentRecordNumber = 1;
+             return window;
          }},
         {"frmReportOptions",
          [&] {
@@ -688,6 +696,8 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
         QApplication::processEvents();
         EXPECT_FALSE(window->windowTitle().isEmpty());
         EXPECT_NE(window->windowTitle(), QCoreApplication::applicationName());
+        // A form's own name is no caption for a person to read.
+        EXPECT_NE(window->windowTitle(), window->objectName());
         ExpectNoClippedText(window.get());
         SaveScreenshot(*window, c.name);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "ActivateWindow.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -41,6 +42,32 @@ TEST(frmAwardSlipTest, TheDisabledButtonsSayWhyAndALevelBoxEnablesPrintBatch) {
     const auto saved = LoadAwardSlipSettings(working.Path());
     EXPECT_EQ(saved.load, AwardSettingsLoad::Read);
     EXPECT_TRUE(saved.settings.levels[2]);
+}
+
+// The saved settings are read as the window first shows; coming back to it
+// (after a message box or another window) keeps what was typed since, and
+// the close saves it.
+TEST(frmAwardSlipTest, ComingBackToTheWindowKeepsTheTextsTypedSince) {
+    test::FakePlatform fakes;
+    test::TempDir working;
+    Workspace ws;
+    ws.platform = fakes.Wire();
+    ws.paths.WorkingDir = working.Path();
+    ws.settings.GradeSpan = "678";
+    AwardSlipSettings saved;
+    saved.smallText = "Saved small text\r\n";
+    ASSERT_EQ(SaveAwardSlipSettings(working.Path(), saved), 0);
+
+    frmAwardSlip window(ws);
+    ASSERT_TRUE(test::Activate(window));
+    EXPECT_EQ(window.Text1->toPlainText().trimmed(), "Saved small text");
+    window.Text1->setPlainText("Typed and not saved");
+    QWidget other;
+    ASSERT_TRUE(test::Activate(other));
+    ASSERT_TRUE(test::Activate(window));
+    EXPECT_EQ(window.Text1->toPlainText(), "Typed and not saved");
+    window.reject();
+    EXPECT_EQ(LoadAwardSlipSettings(working.Path()).settings.smallText.substr(0, 19), "Typed and not saved");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/gui/frmMain.h"
 #include "maintenance/gui/frmUtilities.h"
+#include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
@@ -172,6 +173,59 @@ TEST_F(frmUtilitiesTest, SynchAllWalksEveryStudentUnderTheWaitWindow) {
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(fakes.prompter.beeps, 1);
     EXPECT_EQ(timers.calls, "stop start ");
+}
+
+// A second utilities window opened after the first was closed brings the
+// editor that is still open forward instead of opening another.
+TEST_F(frmUtilitiesTest, OneSiteEditorAtATimeWhicheverUtilitiesWindowOpensIt) {
+    QWidget main;
+    auto* first = new frmUtilities(ws, QStringLiteral("VRS"), &main);
+    first->Command12->click();
+    QPointer<frmsiteeditor> editor = first->SiteEditor();
+    ASSERT_FALSE(editor.isNull());
+    delete first;
+
+    frmUtilities second(ws, QStringLiteral("VRS"), &main);
+    second.Command12->click();
+    EXPECT_EQ(second.SiteEditor(), editor.data());
+    EXPECT_EQ(main.findChildren<frmsiteeditor*>().size(), 1);
+    editor->cmdCancel->click();
+    DeleteClosed();
+    EXPECT_TRUE(editor.isNull());
+
+    // Once it is closed, the next press opens a new one.
+    second.Command12->click();
+    EXPECT_NE(second.SiteEditor(), nullptr);
+    second.SiteEditor()->cmdCancel->click();
+    DeleteClosed();
+}
+
+// The extension viewer's student question stops the main window's timers;
+// they stay stopped while the viewer is open and run again once it closes.
+TEST_F(frmUtilitiesTest, TheExtensionViewerStartsTheTimersWhenItCloses) {
+    fakes.prompter.inputs = {std::string("Ann Adams")};
+    QPointer<frmExtensions> viewer = frmExtensions::Open(ws, nullptr);
+    ASSERT_FALSE(viewer.isNull());
+    EXPECT_EQ(viewer->Label1->text().trimmed(), "Adams Ann");
+    EXPECT_EQ(timers.calls.find("start"), std::string::npos);
+    viewer->close();
+    DeleteClosed();
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_TRUE(timers.calls.ends_with("start ")) << timers.calls;
+}
+
+// Guide and Close stand over the foot of the button column: no button of the
+// column is covered by them.
+TEST_F(frmUtilitiesTest, GuideAndCloseCoverNoButtonOfTheColumn) {
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    for (QPushButton* button : utilities.Frame1->findChildren<QPushButton*>()) {
+        const QRect placed(button->mapTo(&utilities, QPoint(0, 0)), button->size());
+        EXPECT_FALSE(placed.intersects(utilities.cmdDocs->geometry())) << button->objectName().toStdString();
+        EXPECT_FALSE(placed.intersects(utilities.Command1->geometry())) << button->objectName().toStdString();
+        EXPECT_TRUE(utilities.Frame1->rect().contains(button->geometry()))
+            << button->objectName().toStdString();
+    }
 }
 
 }  // namespace

@@ -190,6 +190,46 @@ TEST_F(frmVideoTest, QuickReportAndReportOptionsPrintTheStudentsReportWithTheTim
     EXPECT_FALSE(options->isVisible());
 }
 
+// The report options print what the record window shows: with "Show All"
+// ticked the entries behind a restart marker too, as Quick Report does.
+TEST_F(frmVideoTest, ReportOptionsFollowTheRecordWindowsShowAll) {
+    students[0].SetHistory(History({"DabB1-" + Day(1), "Rab1.." + Day(5), "DcdA1-" + Day(30)}));
+    Open();
+    ShowFirstStudent();
+    QPointer<frmVideo> window = records.Window();
+    ASSERT_FALSE(window->chkShowAll->isHidden());
+    const auto printedTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& it : fakes.printer.items) {
+            if (it.kind != "rule")
+                texts.push_back(it.text);
+        }
+        return texts;
+    };
+    const auto printed = [&](const std::string& text) {
+        const auto texts = printedTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const bool showAll : {false, true}) {
+        SCOPED_TRACE(showAll);
+        if (window->chkShowAll->isChecked() != showAll)
+            window->chkShowAll->click();
+        fakes.printer.items.clear();
+        window->cmdQuickReport->click();
+        const std::vector<std::string> quick = printedTexts();
+        EXPECT_EQ(printed("restart"), showAll);
+        EXPECT_EQ(printed(GridDate(30)), showAll);
+
+        fakes.printer.items.clear();
+        window->cmdReports->click();
+        auto* options = window->findChild<frmReportOptions*>();
+        ASSERT_NE(options, nullptr);
+        options->optFull->click();
+        options->cmdPrint->click();
+        EXPECT_EQ(printedTexts(), quick);
+    }
+}
+
 TEST_F(frmVideoTest, CancelledLookUpLeavesTheTimersRunning) {
     frmMain main(ws);
     ws.timers = &main;

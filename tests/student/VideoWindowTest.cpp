@@ -129,6 +129,23 @@ TEST_F(VideoWindowTest, ClosingLetsThePublisherWorkWithNoRecordCurrentAndRestart
     EXPECT_EQ(timers.calls, "start ");
 }
 
+// The test bench's line names the student once.
+TEST_F(VideoWindowTest, ClosingWritesTheTestBenchLineWithTheNameOnce) {
+    dir.Write("testBench", "");
+    RecordWindowClosed(ws, false);
+    const std::string name = TrimBlanks(ws.store.CurrentStudent.StudentName());
+    const std::string written = "TestBench:VideoClose Clicked - " + name;
+    int lines = 0;
+    for (const std::string& line : Lines("Log.dat")) {
+        const std::size_t at = line.find(written);
+        if (at == std::string::npos)
+            continue;
+        ++lines;
+        EXPECT_EQ(line.find(name, at + written.size()), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(VideoWindowTest, InternalCodesPageListsTheStoredCells) {
     ws.settings.SchoolName = "Lakeside";
     StudentRecord student = ws.store.CurrentStudent;

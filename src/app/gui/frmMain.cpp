@@ -294,15 +294,17 @@ void frmMain::FirstSteps() {
 }
 
 void frmMain::cmdUtilitiesRelease(bool hidden) {
-    if (hidden)
-        ws_.StartUpTrace = true;
     FirstSteps();
     // One utilities window at a time; a second press brings it forward.
+    // Nothing loads then, so the trace stays off: only a load switches it
+    // off again.
     if (utilities_) {
         utilities_->raise();
         utilities_->activateWindow();
         return;
     }
+    if (hidden)
+        ws_.StartUpTrace = true;
     utilities_ = new frmUtilities(ws_, windowTitle(), this);
     utilities_->setAttribute(Qt::WA_DeleteOnClose);
     utilities_->show();

@@ -193,7 +193,9 @@ void frmUtilities::BuildHelpFrame() {
 
 void frmUtilities::BuildButtonColumn() {
     Frame1 = MakePlaced<QGroupBox>(this, "Frame1", QString(), 7080, 120, 1815, 4695);
-    int top = 240;
+    // Nine buttons stand in the column (SetUp Wizard beside End of
+    // Semester): from this top the last of them ends clear of Guide.
+    int top = 120;
     auto next = [&top](QWidget* parent, const char* name, const char* caption) {
         QPushButton* button = PlacedButton(parent, name, caption, 120, top, kColumnWidth);
         top += 380;
@@ -420,12 +422,9 @@ void frmUtilities::closeEvent(QCloseEvent* event) {
 void frmUtilities::Command12Click() {
     StampLastActivity(ws_);
     frameSemester->hide();
-    if (siteEditor_) {
-        siteEditor_->raise();
-        siteEditor_->activateWindow();
-        return;
-    }
-    // The editor stays open when this window closes: it belongs to the main window.
+    // The editor stays open when this window closes: it belongs to the main
+    // window. An editor already open, from this window or an earlier one,
+    // comes forward.
     siteEditor_ = frmsiteeditor::Open(ws_, parentWidget());
 }
 

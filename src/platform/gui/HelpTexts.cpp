@@ -39,7 +39,7 @@ void HelpTexts::Show(const QString& text) {
 }
 
 bool HelpTexts::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter) {
+    if (event->type() == QEvent::Enter && (!onlyWhileTicked_ || box_->isChecked())) {
         if (auto it = texts_.find(watched); it != texts_.end())
             Show(it->second());
     }

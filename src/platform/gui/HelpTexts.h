@@ -25,6 +25,9 @@ public:
     void Register(QWidget* control, const QString& text);
     // For a text built from the state at the moment the pointer arrives.
     void Register(QWidget* control, std::function<QString()> text);
+    // The pointer changes the text only while the box is ticked (not also
+    // while help is off), so the label's first text is what ticking shows.
+    void OnlyWhileTicked() { onlyWhileTicked_ = true; }
     // Puts a text into the label directly (a grid's column under the pointer).
     void Show(const QString& text);
     bool On() const { return box_->isChecked(); }
@@ -38,6 +41,7 @@ private:
     QCheckBox* box_;
     std::function<void(const QString&)> setText_;
     std::map<QObject*, std::function<QString()>> texts_;
+    bool onlyWhileTicked_ = false;
 };
 
 }  // namespace varsen

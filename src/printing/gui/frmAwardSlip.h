@@ -95,6 +95,7 @@ private:
     HelpTexts* helpTexts_ = nullptr;
     std::chrono::year_month_day slipDate_{};
     bool settingsChanged_ = false;
+    bool settingsRead_ = false;  // maker.dat was read at the first showing
     bool loading_ = false;
     bool reopen_ = false;
     int singleCount_ = 0;

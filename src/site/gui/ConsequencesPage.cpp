@@ -123,7 +123,8 @@ ConsequencesPage::ConsequencesPage(Workspace& ws, SiteEditorState& state, QWidge
     help_ = new HelpTexts(chkConsHelp, helpCons);
     warning = new WarningLabel(this);
     warning->setObjectName("warning");
-    PlaceTwips(warning, 4200, 3480, 3120, 600);
+    // Between Delete Consequence and the help box, above the help label.
+    PlaceTwips(warning, 4800, 3420, 2580, 690);
 
     for (int i = 0; i < kStageCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -257,7 +258,10 @@ void ConsequencesPage::Save() {
         case ConsequenceSaveOutcome::Cancelled:
             return;
         case ConsequenceSaveOutcome::Refused:
-            warning->Warn(ToQt(result.message));
+            // The label stays by the rows; the message box makes sure the
+            // user sees why the page could not be left.
+            warning->Warn(ToQt(result.message), WarningLabel::Sound::Silent);
+            Tell(ws_.platform, result.message, "Site Editor", MsgIcon::Exclamation);
             return;
         case ConsequenceSaveOutcome::Failed:
             Tell(ws_.platform, result.message, "Site Editor", MsgIcon::Exclamation);
@@ -267,6 +271,10 @@ void ConsequencesPage::Save() {
 
 void ConsequencesPage::Print(PagePrinter& page) {
     PrintConsequenceList(page, Rows(), ws_.settings.SchoolName);
+}
+
+void ConsequencesPage::RestHelp() {
+    helpCons->setText(QStringLiteral("Move mouse pointer over objects only in this frame to view help."));
 }
 
 void ConsequencesPage::DeleteConsequence(int row) {
@@ -436,19 +444,18 @@ void SpecialConsequencesPage::TextChanged() {
 
 void SpecialConsequencesPage::Save() {
     warning->hide();
-    if (std::optional<std::string> problem = SpecialConsequencesProblem(ws_.site, Texts())) {
-        warning->Warn(ToQt(*problem));
-        return;
-    }
-    const SiteSaveResult result = SaveAdditionals(ws_, Texts(), ReloadSiteSettings);
-    if (result.error == kSiteNotWritable)
-        warning->Warn(ToQt(result.message));
-    else if (!result.Saved())
-        Tell(ws_.platform, result.message, "Site Editor", MsgIcon::Exclamation);
+    // A refused text stays in its box; the page says why, on its label and
+    // in a message.
+    ShowSaveOutcome(ws_.platform, SaveAdditionals(ws_, Texts(), ReloadSiteSettings), warning, [] {});
 }
 
 void SpecialConsequencesPage::Print(PagePrinter& page) {
     PrintSpecialConsequences(page, ws_.site);
+}
+
+void SpecialConsequencesPage::RestHelp() {
+    helpAdditionals->setText(
+        QStringLiteral("Move the mouse pointer over either of these two frames to view help."));
 }
 
 bool SpecialConsequencesPage::eventFilter(QObject* watched, QEvent* event) {

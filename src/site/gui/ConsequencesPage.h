@@ -28,6 +28,7 @@ public:
     // saveConsequences: the consequence section and the three stage lists.
     void Save() override;
     void Print(PagePrinter& page) override;
+    void RestHelp() override;
 
     // The stages as the page shows them.
     StageRows Rows() const;
@@ -82,6 +83,7 @@ public:
     // saveAdditionals.
     void Save() override;
     void Print(PagePrinter& page) override;
+    void RestHelp() override;
 
     QGroupBox* Frame1;
     std::array<QLabel*, kStageCount> fixedCons{};

@@ -68,6 +68,7 @@ DirectsPage::DirectsPage(Workspace& ws, SiteEditorState& state, QWidget* parent)
 
     cmdAddDirect = MakeButton(this, "cmdAddDirect", "Add Item");
     PlaceTwips(cmdAddDirect, 6600, 240, 1455, 375);
+    Label19 = MakePlaced<QLabel>(this, "Label19", QString(), 6600, 720, 1455, 375);
     cmdRemoveDirect = MakeButton(this, "cmdRemoveDirect", "Remove Item");
     PlaceTwips(cmdRemoveDirect, 6600, 720, 1455, 375);
     cmdRemoveDirect->setEnabled(false);
@@ -86,12 +87,13 @@ DirectsPage::DirectsPage(Workspace& ws, SiteEditorState& state, QWidget* parent)
     help_->Register(
         cmdAddDirect,
         QStringLiteral("Click here to add to list.  If list is full remove or edit unused item."));
-    help_->Register(
-        cmdRemoveDirect,
-        QStringLiteral("Click on an item in the window to the left and then click here to remove "
-                       "it. Please note, to remain compatible with VRS running on other computers, "
-                       "you will never be allowed to remove item Z.  You can, however, edit its "
-                       "text."));
+    const QString removeHelp = QStringLiteral(
+        "Click on an item in the window to the left and then click here to remove "
+        "it. Please note, to remain compatible with VRS running on other computers, "
+        "you will never be allowed to remove item Z.  You can, however, edit its "
+        "text.");
+    help_->Register(cmdRemoveDirect, removeHelp);
+    help_->Register(Label19, removeHelp);
     help_->Register(listDirects, QStringLiteral("These items are major infractions that used with making "
                                                 "Administrative Assignment entries."));
 
@@ -149,6 +151,10 @@ void DirectsPage::Print(PagePrinter& page) {
     page.PrintLine("");
     for (const std::string& item : Items())
         page.PrintLine(item);
+}
+
+void DirectsPage::RestHelp() {
+    helpDirects->setText(QStringLiteral("Move mouse pointer over items in this frame to view help."));
 }
 
 void DirectsPage::WeGotDirects() {
@@ -254,6 +260,9 @@ void DirectsPage::ListClick() {
                     SelectRow(listDirects->row(found.front()));
             }
         }
+        // No declines the text: it is dropped, so that Add Item starts afresh.
+        if (answer == MsgAnswer::No)
+            textAddDirect->clear();
         AbortAddDirect();
     }
     const int picked = listDirects->currentRow();
@@ -325,9 +334,14 @@ void DirectsPage::AddTextEdited() {
 }
 
 void DirectsPage::cmdAddClick() {
-    if (!textAddDirect->text().isEmpty())
-        return;
     cmdDoneDirect->show();
+    if (!textAddDirect->text().isEmpty()) {
+        // A text left by Remove Item's cancel: the add row opens again with it.
+        textAddDirectCode->show();
+        textAddDirect->show();
+        textAddDirect->setFocus();
+        return;
+    }
     AddDirectCode();
 }
 
@@ -339,6 +353,8 @@ void DirectsPage::cmdDoneClick() {
             return;
         if (answer == MsgAnswer::Yes)
             AddDirect(kEnterKey);
+        else
+            textAddDirect->clear();
     }
     cmdDoneDirect->hide();
     AbortAddDirect();

@@ -26,6 +26,7 @@ public:
     void Fill() override;
     void Save() override;
     void Print(PagePrinter& page) override;
+    void RestHelp() override;
 
     // Opens the add row with the first free letter ("List is full!" when none).
     void AddDirectCode();
@@ -47,6 +48,7 @@ public:
     QPushButton* cmdAddDirect;
     QPushButton* cmdRemoveDirect;
     QPushButton* cmdDoneDirect;
+    QLabel* Label19;  // in Remove Item's place, for the help while the button is disabled
     QCheckBox* chkHelpDirects;
     QLabel* helpDirects;
     WarningLabel* warning;

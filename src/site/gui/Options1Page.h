@@ -28,6 +28,7 @@ public:
     void Fill() override;
     void Save() override;
     void Print(PagePrinter& page) override;
+    void RestHelp() override;
 
     // The call-home and non-progressive boxes' work, also run by the fill.
     void chkCallHomeYes();

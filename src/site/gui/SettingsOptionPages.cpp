@@ -12,6 +12,7 @@
 #include "site/SiteEditorReload.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/formats/PhotoPublish.h"
 #include "store/records/History.h"
 #include "student/gui/frmResPhotoLinks.h"
 
@@ -56,6 +57,18 @@ QLineEdit* MakeBox(QWidget* parent, const char* name, int left, int top, int wid
 
 void Tick(QAbstractButton* button, bool on) {
     button->setChecked(on);
+}
+
+// The resolver works on the link file the loaded settings name; without it
+// there is nothing to resolve.
+void ResolvePhotoLinksClick(Workspace& ws, QWidget* window) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PhotoLinkPath(ws.settings), ec)) {
+        Tell(ws.platform, "Unable to locate the file " + ws.settings.PhotoLinkFile, "Resolving Photo Links",
+             MsgIcon::Critical);
+        return;
+    }
+    ShowResolvePhotoLinks(ws, window);
 }
 
 }  // namespace
@@ -246,7 +259,7 @@ Options4Page::Options4Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     cmdResPhotoLinks = MakeButton(this, "cmdResPhotoLinks", "Resolve Photo Links");
     PlaceTwips(cmdResPhotoLinks, 2280, 2400, 2040, 375);
     connect(cmdResPhotoLinks, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ShowResolvePhotoLinks(ws_, window()); }); });
+            [this] { RunGuarded([this] { ResolvePhotoLinksClick(ws_, window()); }); });
     cmdImportStuID = MakeButton(this, "cmdImportStuID", "Import ID Numbers");
     PlaceTwips(cmdImportStuID, 4440, 2400, 2040, 375);
     connect(cmdImportStuID, &QPushButton::clicked, this,
@@ -331,6 +344,8 @@ void Options4Page::Fill() {
 
     chkPhotos->setChecked(v.photos);
     PhotoPathsLook(v.photos);
+    // Ticking the box later does not enable it: the paths must be saved first.
+    cmdResPhotoLinks->setEnabled(v.photos);
     XRefPath->setText(ToQt(v.photoLinkFile));
     StudentPhotosPath->setText(ToQt(v.photoFolder));
     textCompressed->setText(ToQt(v.compressedCode));
@@ -400,6 +415,8 @@ void Options4Page::chkPhotosClick() {
         return;
     NoteEdit();
     PhotoPathsLook(chkPhotos->isChecked());
+    if (!chkPhotos->isChecked())
+        cmdResPhotoLinks->setEnabled(false);
 }
 
 void Options4Page::PrinterTypeClick(QRadioButton* button) {

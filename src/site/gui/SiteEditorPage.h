@@ -41,6 +41,9 @@ public:
     // The body of the Print button's page, between the top margin the window
     // prints and its footer. A page with nothing to print prints nothing.
     virtual void Print(PagePrinter& /*page*/) {}
+    // Puts the resting text back into the page's help label; the window
+    // calls it on every page when the pointer moves over a bare page.
+    virtual void RestHelp() {}
 
 protected:
     // After a save: a saved page fills again from the reloaded files; a

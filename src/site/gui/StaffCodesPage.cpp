@@ -22,6 +22,15 @@ constexpr const char* kIntroHelp =
     "member and need to delete the extra codes and reassign entries to the \r\n"
     "correct one. If a teacher gets married and changes her name use these \r\n"
     "controls.\r\n";
+// The same note in one run, as the help box shows it again once the pointer
+// has rested on the bare page.
+constexpr const char* kRestingHelp =
+    "Please note: Do not use this window to reassign roll room or advisor "
+    " groups. The items in this window will help you edit existing staff codes."
+    " You may find that you have more than one code for the same staff"
+    " member and need to delete the extra codes and reassign entries to the"
+    " correct one. If a teacher gets married and changes her name use these"
+    " controls.";
 constexpr const char* kAreYouSure = "ARE YOU SURE?";
 
 QPlainTextEdit* LockedBox(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -92,6 +101,8 @@ StaffCodesPage::StaffCodesPage(Workspace& ws, SiteEditorState& state, QWidget* p
     Label37->setWordWrap(true);
 
     helpTexts_ = new HelpTexts(chkHelp, help);
+    // The box keeps its text while help is off: ticking it shows the note first.
+    helpTexts_->OnlyWhileTicked();
     helpTexts_->Register(
         staffList, QStringLiteral("Select codes in this list by clicking on them.  The exempt check box at "
                                   "the left will not be active unless a code is highlighted here."));
@@ -357,6 +368,10 @@ void StaffCodesPage::cmdCancelClick() {
     cmdRemoveStaff->setEnabled(false);
     cmdReassign->setEnabled(false);
     chkExempt->setEnabled(false);
+}
+
+void StaffCodesPage::RestHelp() {
+    help->setPlainText(QString::fromLatin1(kRestingHelp));
 }
 
 void StaffCodesPage::Print(PagePrinter& page) {

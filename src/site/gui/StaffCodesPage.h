@@ -23,6 +23,7 @@ public:
 
     void Fill() override;
     void Print(PagePrinter& page) override;
+    void RestHelp() override;
 
     QListWidget* staffList;
     QLabel* staffCount;

@@ -1,5 +1,6 @@
 #include "site/gui/frmExtensions.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 
 #include "platform/gui/Guard.h"
@@ -85,6 +86,9 @@ frmExtensions* frmExtensions::Open(Workspace& ws, QWidget* parent) {
     auto* window = new frmExtensions(ws, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     CentreOnScreen(window);
+    // The question stops the timers and leaves them stopped; the window
+    // starts them again when it closes.
+    window->timers_.emplace(ws.Timers());
     const StudentLookup lookup = AskForStudent(ws, "Who's extensions shall we view?");
     window->ShowCurrentStudent(lookup.found);
     window->show();
@@ -120,6 +124,11 @@ void frmExtensions::Refresh() {
     notice->setText(ToQt(viewer_.Notice()));
     ScanPointer->setText(QString::number(viewer_.ScanPointer()));
     cmdMark->setText(ToQt(viewer_.BookmarkCaption()));
+}
+
+void frmExtensions::closeEvent(QCloseEvent* event) {
+    timers_.reset();
+    QWidget::closeEvent(event);
 }
 
 bool frmExtensions::eventFilter(QObject* watched, QEvent* event) {

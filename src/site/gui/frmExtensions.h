@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
+#include "base/NetworkTimers.h"
 #include "site/ExtensionViewer.h"
 
 namespace varsen {
@@ -16,7 +18,9 @@ class frmExtensions : public QWidget {
 public:
     frmExtensions(Workspace& ws, QWidget* parent);
 
-    // Asks which student to view, shows the student and the window.
+    // Asks which student to view, shows the student and the window. The
+    // main window's timers, stopped for the question, run again once the
+    // window closes.
     static frmExtensions* Open(Workspace& ws, QWidget* parent);
     // Shows the student now current (nothing when the question found none).
     void ShowCurrentStudent(bool found);
@@ -44,12 +48,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Act(void (ExtensionViewer::*action)());
 
     Workspace& ws_;
     ExtensionViewer viewer_;
+    // Stopped from the student question to the close.
+    std::optional<TimerGuard> timers_;
 };
 
 }  // namespace varsen

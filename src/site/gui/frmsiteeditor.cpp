@@ -1,7 +1,9 @@
 #include "site/gui/frmsiteeditor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <array>
 
@@ -10,6 +12,7 @@
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "site/SiteEditor.h"
 #include "site/SiteEditorReload.h"
 #include "store/records/TextFiles.h"
@@ -155,6 +158,10 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
                                                      : QStringLiteral("frame%1").arg(tab - 2));
         PlaceTwips(page, kPageLeft, kPageTop, kPageWidth, kPageHeight);
         page->setVisible(tab == 1);
+        if (tab != 1 && tab != kWebEngineTab) {
+            page->setMouseTracking(true);
+            page->installEventFilter(this);
+        }
         pages_[static_cast<std::size_t>(tab - 1)] = page;
     }
     Frame15 = pages_[0];
@@ -195,6 +202,16 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
 frmsiteeditor::~frmsiteeditor() = default;
 
 frmsiteeditor* frmsiteeditor::Open(Workspace& ws, QWidget* parent) {
+    // One editor at a time, whichever window asks for it: two editors
+    // would each rewrite the site file from their own pages.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<frmsiteeditor*>(window);
+        if (open && open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+    }
     auto* window = new frmsiteeditor(ws, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
@@ -218,7 +235,7 @@ void frmsiteeditor::Form_Load() {
     OfferNewTemplates(ws_);
 }
 
-void frmsiteeditor::checkOut() {
+bool frmsiteeditor::checkOut() {
     const MsgAnswer answer =
         Ask(ws_.platform, {kSaveQuestion, kSaveTitle, MsgButtons::YesNo, MsgIcon::Question, 0});
     SiteEditorPage* page = Page(selectedTab_);
@@ -226,7 +243,7 @@ void frmsiteeditor::checkOut() {
         // A save clears the flag; one the user called off at a question of
         // its own, or that refused a value, leaves the page changed.
         page->Save();
-        return;
+        return !state_.SiteDataChanged;
     }
     // The page's edits may already stand in the loaded codes and
     // settings; what the files hold is what every window must see.
@@ -235,6 +252,7 @@ void frmsiteeditor::checkOut() {
     page->Fill();
     state_.skipClick = false;
     state_.SiteDataChanged = false;
+    return true;
 }
 
 char frmsiteeditor::AddCodeProposal() const {
@@ -246,13 +264,22 @@ char frmsiteeditor::AddCodeProposal() const {
 }
 
 void frmsiteeditor::tabSiteDataClick(int index) {
+    if (returningToTab_)
+        return;
     StampLastActivity(ws_);
-    Frame15->hide();
-    cmdPrintForm->show();
     if (state_.SiteDataChanged) {
         ws_.platform.prompter->Beep();
-        checkOut();
+        if (!checkOut()) {
+            // The save was refused or called off: the user stays on the
+            // page with the edits, and the tabs show it chosen again.
+            returningToTab_ = true;
+            tabSiteData->setCurrentIndex(selectedTab_ - 1);
+            returningToTab_ = false;
+            return;
+        }
     }
+    Frame15->hide();
+    cmdPrintForm->show();
     for (SiteEditorPage* page : pages_)
         page->hide();
     selectedTab_ = index + 1;
@@ -289,23 +316,39 @@ void frmsiteeditor::FillTab(int tab) {
 }
 
 void frmsiteeditor::Command1Click() {
-    if (state_.SiteDataChanged)
-        checkOut();
+    if (state_.SiteDataChanged && !checkOut())
+        return;
     publishOnClose_ = true;
     close();
 }
 
 void frmsiteeditor::closeEvent(QCloseEvent* event) {
-    RunGuarded([this] {
-        if (state_.SiteDataChanged)
-            checkOut();
-    });
+    bool stay = false;
+    RunGuarded([this, &stay] { stay = state_.SiteDataChanged && !checkOut(); });
+    if (stay) {
+        // A refused save keeps the window open on the page with the edits.
+        publishOnClose_ = false;
+        event->ignore();
+        return;
+    }
     timers_.reset();
     if (publishOnClose_) {
         publishOnClose_ = false;
         RunGuarded([this] { ws_.Sharing().PublishNow(ws_, PublishMoment::Running); });
     }
     event->accept();
+}
+
+bool frmsiteeditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        auto* page = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!page->childAt(at)) {
+            for (SiteEditorPage* each : pages_)
+                each->RestHelp();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmsiteeditor::cmdGuideClick() {
@@ -325,10 +368,12 @@ void frmsiteeditor::cmdPrintFormClick() {
     if (!printer)
         return;
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Site data - " + FromQt(tabSiteData->tabText(selectedTab_ - 1)));
     page.BeginSlipPage();
     page.PrintTopMargin();
     Page(selectedTab_)->Print(page);
     page.PrintPageFooter(0, true);
+    EndPrintout(ws_.platform);
 }
 
 void frmsiteeditor::chkDataHistoryClick() {

@@ -26,7 +26,8 @@ public:
     explicit frmsiteeditor(Workspace& ws, QWidget* parent = nullptr);
     ~frmsiteeditor() override;
 
-    // Opens the editor (loads it and runs Form_Load); it closes and deletes itself.
+    // Opens the editor (loads it and runs Form_Load); it closes and deletes
+    // itself. An editor already open is brought forward instead.
     static frmsiteeditor* Open(Workspace& ws, QWidget* parent);
 
     // The opening: stops the timers (until the window closes), shows and
@@ -35,8 +36,9 @@ public:
     void Form_Load();
     // Asks "Save changes?"; Yes saves the page of SelectedTab, No loads the
     // files again. SiteDataChanged is clear afterwards, unless the save was
-    // called off or refused (the page then keeps its edits).
-    void checkOut();
+    // called off or refused: the page then keeps its edits, and the answer
+    // is false, so that the tab change or the close that asked stays put.
+    bool checkOut();
     // The code the Add Item button of the Infractions and Minor Infractions
     // tabs proposes for a new code; 0 when every code is taken and on any other tab.
     char AddCodeProposal() const;
@@ -56,6 +58,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The pointer over a bare page (no control under it) puts the pages'
+    // resting help texts back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tabSiteDataClick(int index);
@@ -75,6 +80,8 @@ private:
     // Stopped from the opening to the close, however the window closes.
     std::optional<TimerGuard> timers_;
     bool publishOnClose_ = false;
+    // Set while the tab bar is put back on the tab a refused save keeps.
+    bool returningToTab_ = false;
 };
 
 }  // namespace varsen

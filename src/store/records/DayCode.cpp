@@ -321,18 +321,19 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
         reading.problem = DateBoxProblem::NotADate;
         return reading;
     }
-    if (rules.notAfterToday && sys_days(typed->date) > sys_days(today)) {
-        reading.problem = DateBoxProblem::AfterToday;
-        return reading;
-    }
     // The month and day place the date; a year typed with them must agree,
-    // or "3/5/2019" would silently stand for this year's 5 March.
+    // or "3/5/2019" would silently stand for this year's 5 March. Told
+    // first: the day it was placed on is none the user typed.
     if (rules.insideOpenYear) {
         const std::optional<ParsedDate> parsed = ParseDateText(dateBox, dates.USA);
         if (parsed && parsed->year && *parsed->year != typed->date.year()) {
             reading.problem = DateBoxProblem::OutsideOpenYear;
             return reading;
         }
+    }
+    if (rules.notAfterToday && sys_days(typed->date) > sys_days(today)) {
+        reading.problem = DateBoxProblem::AfterToday;
+        return reading;
     }
     reading.code = std::move(typed->code);
     return reading;

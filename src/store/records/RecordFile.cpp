@@ -23,7 +23,10 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       image_(std::move(other.image_)),
       fileSize_(std::exchange(other.fileSize_, 0)),
       zeros_(std::move(other.zeros_)),
-      seen_(other.seen_) {}
+      seen_(other.seen_),
+      holding_(std::exchange(other.holding_, false)),
+      heldBefore_(std::move(other.heldBefore_)),
+      heldFileSize_(other.heldFileSize_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
@@ -35,6 +38,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         fileSize_ = std::exchange(other.fileSize_, 0);
         zeros_ = std::move(other.zeros_);
         seen_ = other.seen_;
+        holding_ = std::exchange(other.holding_, false);
+        heldBefore_ = std::move(other.heldBefore_);
+        heldFileSize_ = other.heldFileSize_;
     }
     return *this;
 }
@@ -60,6 +66,7 @@ void RecordFile::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+    EndHolding();
     // A closed file reads as code 0, as it did before the image was kept.
     image_.clear();
     image_.shrink_to_fit();
@@ -70,6 +77,7 @@ void RecordFile::Close() {
 // Reads the whole file into the image with as few read() calls as the
 // kernel allows (one, for a file on a local disk).
 int RecordFile::Load() {
+    EndHolding();
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return FileErrorFromErrno(errno);
@@ -123,10 +131,13 @@ int RecordFile::Write(long n, std::string_view bytes) {
         return kFileNotFound;
     if (n < 1)
         return kFileIoError;
-    if (WriteStoppedForTesting())
+    if (!holding_ && WriteStoppedForTesting())
         return kDiskFull;
     const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
     const std::size_t end = offset + length_;
+    if (holding_ && !heldBefore_.contains(n)) {
+        heldBefore_.emplace(n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
+    }
     // The record is laid out in the image first; the file gets exactly those
     // bytes, and a failed write reloads the image from what the file holds.
     std::string_view source = bytes.substr(0, length_);
@@ -139,7 +150,14 @@ int RecordFile::Write(long n, std::string_view bytes) {
     }
     std::memmove(image_.data() + offset, source.data(), source.size());
     std::memset(image_.data() + offset + source.size(), 0, length_ - source.size());
+    if (holding_) {
+        fileSize_ = std::max(fileSize_, end);
+        return kFileOk;
+    }
+    return WriteThrough(offset);
+}
 
+int RecordFile::WriteThrough(std::size_t offset) {
     std::size_t done = 0;
     while (done < length_) {
         const ssize_t put =
@@ -153,9 +171,53 @@ int RecordFile::Write(long n, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(put);
     }
-    fileSize_ = std::max(fileSize_, end);
+    fileSize_ = std::max(fileSize_, offset + length_);
     Remember();
     return kFileOk;
+}
+
+void RecordFile::Hold() {
+    if (fd_ < 0 || holding_)
+        return;
+    holding_ = true;
+    heldBefore_.clear();
+    heldFileSize_ = fileSize_;
+}
+
+int RecordFile::WriteHeld() {
+    if (!holding_)
+        return kFileOk;
+    std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
+    EndHolding();
+    for (const auto& [n, before] : held) {
+        if (before && *before == View(n))
+            continue;
+        if (WriteStoppedForTesting()) {
+            Load();
+            return kDiskFull;
+        }
+        if (int error = WriteThrough(static_cast<std::size_t>(n - 1) * length_); error != kFileOk)
+            return error;
+    }
+    return kFileOk;
+}
+
+void RecordFile::DropHeld() {
+    if (!holding_)
+        return;
+    for (const auto& [n, before] : heldBefore_) {
+        if (before)
+            image_.replace(static_cast<std::size_t>(n - 1) * length_, length_, *before);
+    }
+    fileSize_ = heldFileSize_;
+    if (length_ != 0)
+        image_.resize((fileSize_ + length_ - 1) / length_ * length_, '\0');
+    EndHolding();
+}
+
+void RecordFile::EndHolding() {
+    holding_ = false;
+    heldBefore_.clear();
 }
 
 long RecordFile::Count() const {
@@ -167,7 +229,7 @@ long RecordFile::Count() const {
 int RecordFile::Flush() {
     if (fd_ < 0)
         return kFileOk;
-    return ::fsync(fd_) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    return FlushToDisk(fd_);
 }
 
 RecordFile::Snapshot RecordFile::SnapshotOf(const struct stat& st) {

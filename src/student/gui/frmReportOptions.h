@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace varsen {
 
@@ -36,6 +37,10 @@ public:
     QPushButton* cmdPrint;
     QPushButton* cmdCancel;
 
+    // Whether the report shows the entries behind a restart marker: the
+    // record window's "Show All" as it stands when Print is pressed.
+    std::function<bool()> showAllHistory;
+
 private:
     void OptionClick();
 
@@ -43,8 +48,8 @@ private:
 };
 
 // Shows the report options of the window `owner` without waiting: the one it
-// already has, or a new one.
-frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner);
+// already has, or a new one. `showAllHistory` reads the owner's "Show All".
+frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner, std::function<bool()> showAllHistory);
 
 // The record window's quick report: the full report of the current student,
 // printed with the network timers stopped.

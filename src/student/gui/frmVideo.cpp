@@ -195,8 +195,9 @@ void frmVideo::BuildButtons() {
             [this] { RunGuarded([this] { ShowMarkConsServed(ws_, parentWidget()); }); });
     connect(cmdQuickReport, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { PrintQuickReport(ws_, chkShowAll->isChecked()); }); });
-    connect(cmdReports, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ShowReportOptions(ws_, this); }); });
+    connect(cmdReports, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { ShowReportOptions(ws_, this, [this] { return chkShowAll->isChecked(); }); });
+    });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command5Click(); }); });
     connect(Command4, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { ShowParentContacts(ws_, parentWidget()); }); });
@@ -573,7 +574,7 @@ void frmVideo::reject() {
 
 void frmVideo::CloseFromCode() {
     closed_ = true;
-    ws_.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws_);
     close();
 }
 
@@ -598,7 +599,7 @@ void frmVideo::Command5Click() {
 
 void frmVideo::Command6Click() {
     cmdDoneClick();
-    ws_.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws_);
     // The look-up stops the timers; they run again unless a record window,
     // which restarts them when it closes, is open at the end.
     TimerGuard timers(ws_.Timers());
