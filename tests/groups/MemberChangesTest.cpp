@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "base/FileSystem.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
 #include "store/opening/ChangeJournal.h"

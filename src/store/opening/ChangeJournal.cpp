@@ -7,10 +7,10 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -25,13 +25,6 @@ public:
     void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
                      const std::vector<std::string>& fields) override {
         held_.push_back({code, senderId, fields});
-    }
-    // A warning is the user's at once.
-    void WarnPrivilegeExceeded(Workspace& ws) override {
-        PublisherRequests* self = ws.requests;
-        ws.requests = next_;
-        ws.Requests().WarnPrivilegeExceeded(ws);
-        ws.requests = self;
     }
     // Hands every held request on, in the order made; ws.requests is the next one again.
     void Send(Workspace& ws) {
