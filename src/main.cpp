@@ -18,6 +18,8 @@
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/SharedFolderRequests.h"
+#include "sharing/SharedFolderSharing.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    varsen::SharedFolderRequests requests;
+    ws.requests = &requests;
+    varsen::SharedFolderSharing sharing;
+    ws.sharingStartUp = &sharing;
+    varsen::SharedFolderTimerWork tickWork;
+    ws.timerWork = &tickWork;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
