@@ -10,10 +10,10 @@ struct PathState {
     std::filesystem::path BasePath;    // program folder
     std::filesystem::path WorkingDir;  // the working (data) folder
     std::string DataPath;
-    std::string SharedPath;        // shared folder without trailing separator
-    std::string SharingPath;       // empty when not sharing
-    std::string NetUserStatus;     // role word; see the role helper
-    std::string UserId;            // the logged-on sharing user; empty when none
+    std::string SharedPath;     // shared folder without trailing separator
+    std::string SharingPath;    // empty when not sharing
+    std::string NetUserStatus;  // role word; see the role helper
+    std::string UserId;         // the logged-on sharing user; empty when none
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.
     std::string ProfileUserName;

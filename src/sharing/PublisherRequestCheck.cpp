@@ -98,8 +98,8 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
         if (!known) {
             if (const int error = AppendStudentRecord(ws.store, posted); error != kFileOk) {
                 // Kept for the next call: the student is not lost with the file.
-                AppendEvent(ws, "Recovery record " + name + " not added (file error " + std::to_string(error) +
-                                    ")");
+                AppendEvent(
+                    ws, "Recovery record " + name + " not added (file error " + std::to_string(error) + ")");
                 continue;
             }
             // Out of name order at the end: the next search by name sorts the file first.
@@ -132,14 +132,15 @@ struct TakenFile {
 // A request not applied: the sender is answered and the event log keeps it.
 void Refuse(Workspace& ws, const TakenFile& file, std::size_t lineNumber, const RequestLine* request,
             const std::string& why) {
-    std::string what = request ? "Your " + request->code + " request of " + request->date + " " + request->time
-                               : "Request line " + std::to_string(lineNumber);
+    std::string what = request
+                           ? "Your " + request->code + " request of " + request->date + " " + request->time
+                           : "Request line " + std::to_string(lineNumber);
     std::string text = what + " was not applied by the publisher: " + why;
     // The acknowledgement is read up to its first comma.
     std::replace(text.begin(), text.end(), ',', ';');
     SendAck(ws, file.sender, kRefusedAck, text);
-    AppendEvent(ws, "Request not applied: line " + std::to_string(lineNumber) + " of " + file.name + " from " +
-                        file.sender + ": " + why);
+    AppendEvent(ws, "Request not applied: line " + std::to_string(lineNumber) + " of " + file.name +
+                        " from " + file.sender + ": " + why);
 }
 
 void ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumber, std::string_view line,
@@ -176,13 +177,14 @@ void ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumb
 void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines) {
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>() : ReadCsvLine(lines[0]);
     const std::string name = first.size() > 4 ? first[4] : std::string();
-    Ask(ws.platform, {name + " is running an older version of the Varsen Software." +
-                          " Your new version can not handle the requests sent from his/her computer. " + name +
-                          " will need to update the Varsen Software and re-enter any" +
-                          " changes to student records.",
-                      "VRS Networking compatibility", MsgButtons::OkCancel, MsgIcon::None, 0});
-    SendAck(ws, file.sender, kRefusedAck,
-            "Your requests were not applied by the publisher: they come from an older version of the program");
+    Ask(ws.platform,
+        {name + " is running an older version of the Varsen Software." +
+             " Your new version can not handle the requests sent from his/her computer. " + name +
+             " will need to update the Varsen Software and re-enter any" + " changes to student records.",
+         "VRS Networking compatibility", MsgButtons::OkCancel, MsgIcon::None, 0});
+    SendAck(
+        ws, file.sender, kRefusedAck,
+        "Your requests were not applied by the publisher: they come from an older version of the program");
     AppendEvent(ws, "Requests not applied: " + file.name + " from " + file.sender +
                         " comes from an older version of the program");
 }

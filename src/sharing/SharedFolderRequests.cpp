@@ -56,8 +56,9 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
     request.payload = code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : fields;
     Stamp(ws, request);
     if (request.payload.size() != static_cast<std::size_t>(count)) {
-        NotSent(ws, code, "it carries " + std::to_string(request.payload.size()) + " fields where " +
-                              std::to_string(count) + " belong");
+        NotSent(ws, code,
+                "it carries " + std::to_string(request.payload.size()) + " fields where " +
+                    std::to_string(count) + " belong");
         return;
     }
     // One request a line: a line end inside a field would split it.
@@ -78,9 +79,8 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
         NotSent(ws, code, "the user id names no file");
         return;
     }
-    const SharedAppend appended = AppendUnderTemporaryName(*waitingFile, *appendFile,
-                                                           {std::string(kRequestFileHeader)},
-                                                           {RequestFileLine(request)});
+    const SharedAppend appended = AppendUnderTemporaryName(
+        *waitingFile, *appendFile, {std::string(kRequestFileHeader)}, {RequestFileLine(request)});
     if (appended.droppedBytes > 0) {
         AppendEvent(ws, "A request line left half-written in " + appendFile->filename().string() +
                             " was dropped (" + std::to_string(appended.droppedBytes) + " bytes)");

@@ -65,7 +65,8 @@ TEST_F(CheckForRequestsTest, EachLineIsCheckedForItsSenderAndShapeWithoutTouchin
     };
     const std::vector<Case> cases{
         {EditorLine("EVE", "ed", {"Dabc0001[1001]"}), nullptr},
-        {EditorLine("EVE", "E1", {"Dabc0001[1001]"}), "is not the file's"},  // the alternative id is another file's
+        {EditorLine("EVE", "E1", {"Dabc0001[1001]"}),
+         "is not the file's"},  // the alternative id is another file's
         {EditorLine("EDI", "ed", {"[1001]", "Dabc0001"}), "fields where"},
         {EditorLine("EDI", "ed", {"[1001]", "Dabc0001", "Xabc0001", "extra"}), "fields where"},
         {EditorLine("XYZ", "ed", {"a"}), "code is unknown"},
@@ -155,10 +156,11 @@ TEST_F(CheckForRequestsTest, AFileOfAnOlderVersionIsRefusedWholeWithItsMessage) 
     const MessageRequest& shown = fakes.prompter.messages[0];
     EXPECT_EQ(shown.title, "VRS Networking compatibility");
     EXPECT_EQ(shown.buttons, MsgButtons::OkCancel);
-    EXPECT_EQ(shown.text,
-              "Ed Smith is running an older version of the Varsen Software. Your new version can not handle the "
-              "requests sent from his/her computer. Ed Smith will need to update the Varsen Software and "
-              "re-enter any changes to student records.");
+    EXPECT_EQ(
+        shown.text,
+        "Ed Smith is running an older version of the Varsen Software. Your new version can not handle the "
+        "requests sent from his/her computer. Ed Smith will need to update the Varsen Software and "
+        "re-enter any changes to student records.");
     EXPECT_FALSE(InShared("ed.req"));
     const std::vector<std::string> refusals = Refusals("ed");
     ASSERT_EQ(refusals.size(), 1u);
@@ -174,8 +176,8 @@ TEST_F(CheckForRequestsTest, NothingIsTakenOffThePublisherOrWhileARecordIsOpen) 
         long open;
         const char* timerCalls;
     };
-    for (const Case& c : {Case{"Publish", "pat", 5, "stop "}, Case{"Edit", "pat", 0, "stop "},
-                          Case{"Publish", "", 0, ""}}) {
+    for (const Case& c :
+         {Case{"Publish", "pat", 5, "stop "}, Case{"Edit", "pat", 0, "stop "}, Case{"Publish", "", 0, ""}}) {
         SCOPED_TRACE(c.role);
         timers.calls.clear();
         ws.paths.NetUserStatus = c.role;
@@ -217,7 +219,8 @@ TEST_F(CheckForRequestsTest, RecoveryRecordsAddOnlyStudentsThePublisherLacks) {
 
     sharing.CheckForRequests(ws);
     EXPECT_EQ(ws.store.RecordCount, 4);
-    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Baker Ann", "Lane Mary", "Moss Theo", "Ng Lee", "zzz zzz"}));
+    EXPECT_EQ(NamesOnDisk(),
+              (std::vector<std::string>{"Baker Ann", "Lane Mary", "Moss Theo", "Ng Lee", "zzz zzz"}));
     EXPECT_NE(OnDisk(1).Phone(), kept.Phone());
     EXPECT_TRUE(ws.store.RecordAddedFlag);
     EXPECT_EQ(Logged("Ng Lee                      recovered in DDRS").size(), 1u);
@@ -245,8 +248,9 @@ TEST_F(CheckForRequestsTest, ABumpOffNoticeEndsTheProgramUnlessThePublisherMarke
     fs::remove(shared() / "pat.pub");
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
-                                                       "shutting down."});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
+                                       "shutting down."});
     EXPECT_FALSE(InShared("pat.off"));
 }
 

@@ -36,8 +36,8 @@ TEST_F(RequestFileTest, RequestsFollowTheHeaderInTheOrderSentWithTheirFieldsApar
     EXPECT_EQ(lines[1], "CID,10/15/2008,9:30:00 AM,ed,His/Her,no,1001,2001");
     const std::vector<RequestLine> read = ReadBack(lines);
     ASSERT_EQ(read.size(), 3u);
-    EXPECT_EQ(read[1].payload, (std::vector<std::string>{"Zorn Al", "9", "555-1234", "3001", "abc", "def",
-                                                         "      "}));
+    EXPECT_EQ(read[1].payload,
+              (std::vector<std::string>{"Zorn Al", "9", "555-1234", "3001", "abc", "def", "      "}));
     EXPECT_EQ(read[2].replyFlag, "yes");
     EXPECT_EQ(read[2].payload, std::vector<std::string>{"Tickle Publisher"});
     EXPECT_FALSE(InShared("ed.rex"));

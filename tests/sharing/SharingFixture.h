@@ -30,14 +30,15 @@ protected:
     void SetUp() override {
         StoreFilesFixture::SetUp();
         fs::create_directories(shared());
-        OpenStudents({Student("Baker Ann", "1001"), Student("Lane Mary"), Student("Moss Theo", "1003"), Marker()},
-                     3);
+        OpenStudents(
+            {Student("Baker Ann", "1001"), Student("Lane Mary"), Student("Moss Theo", "1003"), Marker()}, 3);
         ws.paths.SharingPath = shared().string() + "/";
         ws.paths.NetUserStatus = "Publish";
         ws.paths.UserId = "pat";
         ws.sharingStartUp = &sharing;
         ws.requests = &requests;
-        WriteUserTable("pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\ncon,c1,c1,Contribute\r\nsub,s1,s1,Subscribe\r\n");
+        WriteUserTable(
+            "pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\ncon,c1,c1,Contribute\r\nsub,s1,s1,Subscribe\r\n");
 
         const fs::path folder = dir / "ed";
         fs::create_directories(folder);
