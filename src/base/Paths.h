@@ -10,15 +10,15 @@ struct PathState {
     std::filesystem::path BasePath;    // program folder
     std::filesystem::path WorkingDir;  // the working (data) folder
     std::string DataPath;
-    std::string SharedPath;     // shared folder without trailing separator
-    std::string SharingPath;    // empty when not sharing
-    std::string NetUserStatus;  // role word; see the role helper
-    std::string UserId;         // the logged-on sharing user; empty when none
+    std::string SharedPath;        // shared folder without trailing separator
+    std::string SharingPath;       // empty when not sharing
+    std::string NetUserStatus;     // role word; see the role helper
+    std::string UserId;            // the logged-on sharing user; empty when none
+    bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
+    std::string WebPath;
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.
     std::string ProfileUserName;
-    bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
-    std::string WebPath;
     // The role word of the workstation profile; "staff" may look at groups
     // but change none.
     std::string ProfileRole;
