@@ -86,6 +86,9 @@ inline constexpr std::string_view kBatchJournalFile = "Batch Journal.txt";
 // The publisher's logs of entered batches, one file to a batch.
 inline constexpr std::string_view kBatchLogFolder = "Entered Infractions";
 inline constexpr std::string_view kBatchLogExtension = ".txt";
+// The publisher's own copy of the shared notes: one folder per student
+// number, kept in step with the notes the other workstations send.
+inline constexpr std::string_view kNetNotesFolder = "NetNotes";
 // This workstation's sharing settings; present only where it shares.
 inline constexpr std::string_view kSharingFile = "sharing.txt";
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
