@@ -15,86 +15,69 @@ namespace {
 
 using CheckForRequestsTest = SharingFixture;
 
-// The sender checks' reasons; any other refusal comes from the handler the
-// request was dispatched to.
-bool Dispatched(const std::string& refusal) {
-    for (const char* check : {"is not the file's", "not in the user table", "does not allow", "fields where",
-                              "code is unknown"}) {
-        if (refusal.find(check) != std::string::npos)
-            return false;
+// The refusals written for `user` hold these reasons, in order.
+void ExpectRefusals(const std::vector<std::string>& refusals, const std::vector<std::string>& reasons) {
+    ASSERT_EQ(refusals.size(), reasons.size()) << ::testing::PrintToString(refusals);
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        EXPECT_TRUE(refusals[i].starts_with("REJ,")) << refusals[i];
+        EXPECT_NE(refusals[i].find(reasons[i]), std::string::npos) << refusals[i];
+        EXPECT_EQ(refusals[i].find(',', 4), std::string::npos) << refusals[i];
     }
-    return true;
 }
 
-TEST_F(CheckForRequestsTest, AnEditorsRequestsAreEachTakenOnceAndPublishedOnce) {
+TEST_F(CheckForRequestsTest, AnEditorsRequestsAreEachAppliedOnceAndPublishedOnce) {
     MakeCurrent(editor.store, 1);
-    ASSERT_TRUE(PutStudentEntry(editor, "Dabc0001", ChangeRoute::Request).added);
+    ASSERT_TRUE(PutStudentEntry(editor, Entry(), ChangeRoute::Request).added);
     SendBioChange(editor, editor.store.CurrentStudent, kBioPhone, "555-0000");
-    SendRequest(editor, kAddRequestCode, "ed", {"Zorn Al", "9", "", "3001", "abc", "def", ""});
-    SendRequest(editor, kEditRequestCode, "ed", {"[1001]", "Dabc0001", "Xabc0001"});
+    SendRequest(editor, kAddRequestCode, "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""});
+    SendRequest(editor, kEditRequestCode, "ed", {"[1001]", Entry(), Entry("Dcd2 .")});
     editor.store.CurrentRecordNumber = 0;
 
     sharing.CheckForRequests(ws);
     EXPECT_FALSE(InShared("ed.req"));
     EXPECT_FALSE(InShared("ed.rxx"));
+    EXPECT_FALSE(InShared("ed.ack"));
     EXPECT_EQ(sharing.publishes, 1);
     EXPECT_EQ(timers.calls, "stop ");
-    // Until the publisher applies student requests, each is refused once.
-    const std::vector<std::string> refusals = Refusals("ed");
-    ASSERT_EQ(refusals.size(), 4u);
-    const char* codes[] = {"EVE", "BIO", "ADD", "EDI"};
-    for (std::size_t i = 0; i < refusals.size(); ++i) {
-        EXPECT_TRUE(refusals[i].starts_with(std::string("REJ,Your ") + codes[i] + " request of 10/15/2008"))
-            << refusals[i];
-        EXPECT_TRUE(Dispatched(refusals[i])) << refusals[i];
-        EXPECT_EQ(refusals[i].find(',', 4), std::string::npos) << refusals[i];
-    }
-    EXPECT_EQ(Logged("Request not applied").size(), 4u);
+    const StudentRecord ann = OnDisk(1);
+    EXPECT_EQ(ann.Cell(0), Entry("Dcd2 ."));
+    EXPECT_EQ(ann.Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(TrimBlanks(ann.Phone()), "555-0000");
+    EXPECT_EQ(ann.EditMark(), "W");
+    EXPECT_EQ(ws.store.RecordCount, 4);
+    EXPECT_EQ(TrimBlanks(OnDisk(4).StudentName()), "Zorn Al");
 
+    const std::string files = dir.Read("maindata.dat");
     sharing.CheckForRequests(ws);
     EXPECT_EQ(sharing.publishes, 1);
-    EXPECT_EQ(Refusals("ed").size(), 4u);
+    EXPECT_EQ(dir.Read("maindata.dat"), files);
 }
 
-// Lines of one file "ed.req"; each row says whether its request reaches a
-// handler or which check refuses it.
+// Lines of one file "ed.req": a refused line is answered and the next line
+// is still read as its own request.
 TEST_F(CheckForRequestsTest, EachLineIsCheckedForItsSenderAndShapeWithoutTouchingTheNext) {
-    struct Case {
-        std::string line;
-        const char* refusal;  // nullptr: dispatched
-    };
-    const std::vector<Case> cases{
-        {EditorLine("EVE", "ed", {"Dabc0001[1001]"}), nullptr},
-        {EditorLine("EVE", "E1", {"Dabc0001[1001]"}),
-         "is not the file's"},  // the alternative id is another file's
-        {EditorLine("EDI", "ed", {"[1001]", "Dabc0001"}), "fields where"},
-        {EditorLine("EDI", "ed", {"[1001]", "Dabc0001", "Xabc0001", "extra"}), "fields where"},
-        {EditorLine("XYZ", "ed", {"a"}), "code is unknown"},
-        {EditorLine("CID", "pat", {"1", "2"}), "is not the file's"},
-        {EditorLine("CID", "ED", {"1", "2"}), nullptr},  // letter case ignored
-        {"", nullptr},                                   // no request: passed over
-        {EditorLine("LOG", "ed", {"edi"}), nullptr},
-    };
-    std::vector<std::string> lines{"Request"};
-    for (const Case& c : cases)
-        lines.push_back(c.line);
-    Leave("ed.req", lines);
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"}),
+                     EditorLine("EVE", "E1", {Entry() + "[1001]"}),  // the alternative id is not the file's
+                     EditorLine("EDI", "ed", {"[1001]", Entry()}),
+                     EditorLine("EDI", "ed", {"[1001]", Entry(), Entry("Dcd2 ."), "extra"}),
+                     EditorLine("XYZ", "ed", {"a"}), EditorLine("EVE", "pat", {Entry() + "[1003]"}),
+                     "",                                                     // no request: passed over
+                     EditorLine("EVE", "ED", {Entry("Dcd2 .") + "[1003]"}),  // letter case ignored
+                     EditorLine("EVE", "ed", {Entry() + "[9999]"})});
 
     sharing.CheckForRequests(ws);
-    const std::vector<std::string> refusals = Refusals("ed");
-    std::size_t next = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        if (c.line.empty())
-            continue;
-        ASSERT_LT(next, refusals.size());
-        const std::string& refusal = refusals[next++];
-        if (c.refusal)
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        else
-            EXPECT_TRUE(Dispatched(refusal)) << refusal;
-    }
-    EXPECT_EQ(next, refusals.size());
+    ExpectRefusals(Refusals("ed"),
+                   {"the sender id E1 is not the file's",
+                    "line 4 was not applied by the "
+                    "publisher: the line holds 8 fields where 9 belong",
+                    "line 5 was not applied by the publisher: the line holds 10 fields where 9",
+                    "line 6 was not applied by the publisher: the request code is unknown",
+                    "the sender id pat is not the file's", "no student has the number 9999"});
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(OnDisk(3).Cell(0), Entry("Dcd2 ."));
+    EXPECT_EQ(OnDisk(3).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(Logged("Request not applied").size(), 6u);
     EXPECT_FALSE(InShared("ed.req"));
 }
 
@@ -104,35 +87,33 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         const char* user;
         const char* code;
         std::vector<std::string> payload;
-        const char* refusal;  // nullptr: dispatched
+        const char* refusal;  // nullptr: applied
     };
     const std::vector<Case> cases{
-        {"stranger", "EVE", {"Dabc0001[1001]"}, "not in the user table"},
-        {"Unknown User", "EVE", {"Dabc0001[1001]"}, "not in the user table"},
-        {"sub", "EVE", {"Dabc0001[1001]"}, "does not allow"},
-        {"sub", "LOG", {"sub"}, nullptr},
-        {"con", "EVE", {"Dabc0001[1001]"}, nullptr},
-        {"con", "EDI", {"[1001]", "Dabc0001", "Xabc0001"}, "does not allow"},
-        {"pat", "EDI", {"[1001]", "Dabc0001", "Xabc0001"}, nullptr},
-        {"ed", "EDI", {"[1001]", "Dabc0001", "Xabc0001"}, nullptr},
+        {"stranger", "EVE", {Entry() + "[1001]"}, "not in the user table"},
+        {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
+        {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
+        {"sub", "LOG", {"sub"}, "does not apply LOG requests yet"},  // past the check
+        {"con", "EVE", {Entry() + "[1001]"}, nullptr},
+        {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
+        {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
+        {"pat", "EDI", {"[1001]", Entry("Dcd2 ."), Entry()}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.code);
         Leave(std::string(c.user) + ".req", {"Request", EditorLine(c.code, c.user, c.payload)});
         sharing.CheckForRequests(ws);
-        const std::vector<std::string> refusals = Refusals(c.user);
-        ASSERT_EQ(refusals.size(), 1u);
-        if (c.refusal)
-            EXPECT_NE(refusals[0].find(c.refusal), std::string::npos) << refusals[0];
-        else
-            EXPECT_TRUE(Dispatched(refusals[0])) << refusals[0];
+        ExpectRefusals(Refusals(c.user),
+                       c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
         EXPECT_FALSE(InShared(std::string(c.user) + ".req"));
         RemoveFile(shared() / (std::string(c.user) + ".ack"));
     }
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
 }
 
 TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
-    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {"Dabc0001[1001]"})});
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
     fs::remove(shared() / "cntrl.csv");
     sharing.CheckForRequests(ws);
     EXPECT_TRUE(InShared("ed.req"));
@@ -144,7 +125,7 @@ TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
     dir.Write("shared/cntrl.hld", "ed,e1,e1,Edit\r\n");
     sharing.CheckForRequests(ws);
     EXPECT_FALSE(InShared("ed.req"));
-    EXPECT_EQ(Refusals("ed").size(), 1u);
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
     EXPECT_EQ(sharing.publishes, 1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Two workstations sharing one folder: the publisher "pat" in the fixture's
 // working folder and the editor "ed" with a working folder of its own, a
-// copy of the same three students. The user table of the shared folder holds
+// copy of the same three students, the staff "abc" (key ab) and "def" (key
+// cd), grades 6 to 8. The user table of the shared folder holds
 // a user of each level. The publisher republishes through a counting stand-in.
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "store/StoreFilesFixture.h"
+#include "store/formats/StaffTable.h"
 
 namespace varsen::test {
 
@@ -32,6 +34,8 @@ protected:
         fs::create_directories(shared());
         OpenStudents(
             {Student("Baker Ann", "1001"), Student("Lane Mary"), Student("Moss Theo", "1003"), Marker()}, 3);
+        ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
+        ws.settings.GradeSpan = "678";
         ws.paths.SharingPath = shared().string() + "/";
         ws.paths.NetUserStatus = "Publish";
         ws.paths.UserId = "pat";
@@ -83,6 +87,9 @@ protected:
             line += "," + field;
         return line;
     }
+
+    // History entries of today.
+    std::string Entry(const std::string& head = "Dab1 .") const { return head + ws.dates.dj; }
 
     CountingSharing sharing;
     SharedFolderRequests requests;
