@@ -1,12 +1,12 @@
 // The Close button's steps: publish, stop the timers, give back the pointer
 // file of an open archive, verify the data files, trim and hand on the
 // exceptions file, and sign off, which ends the run.
-#include "app/PointerFile.h"
 #include "app/StartUp.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
+#include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"

@@ -12,7 +12,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/formats/CsvFields.h"
+#include "store/formats/SharingFile.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
@@ -23,31 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The comma-delimited items of a small settings file; a line end ends an
-// item as a comma does.
-std::vector<std::string> CommaItems(const std::vector<std::string>& lines) {
-    std::vector<std::string> items;
-    for (const std::string& line : lines) {
-        for (std::string& item : ReadCsvLine(line))
-            items.push_back(std::move(item));
-    }
-    return items;
-}
-
 // Stops the recovery of students on every workstation for today, so that a
 // subscriber that still holds the removed students does not post them again
 // before it has fetched the rebuilt data.
 bool WriteRecoveryOff(Workspace& ws) {
-    if (!FileExistsCi(ws.paths.WorkingDir, kSharingFile))
+    const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
+    if (sharing.error != kFileOk || sharing.sharedPath.empty())
         return false;
-    const auto lines = ReadTextLines(ws.WorkFile(kSharingFile));
-    const std::vector<std::string> items = lines ? CommaItems(*lines) : std::vector<std::string>{};
-    if (items.size() < 2 || items[1].empty())
-        return false;
-    const fs::path shared(items[1]);
+    const fs::path shared(sharing.sharedPath);
     std::error_code ec;
     if (!fs::is_directory(shared, ec)) {
-        Trace(ws, "ddrs.off not written: shared folder not found " + items[1]);
+        Trace(ws, "ddrs.off not written: shared folder not found " + sharing.sharedPath);
         return false;
     }
     const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "app/PointerFile.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
+#include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"

@@ -1,7 +1,6 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
 #include "app/DataMerge.h"
-#include "app/PointerFile.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
@@ -10,6 +9,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
+#include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"

@@ -91,6 +91,20 @@ inline constexpr std::string_view kBatchLogExtension = ".txt";
 inline constexpr std::string_view kNetNotesFolder = "NetNotes";
 // This workstation's sharing settings; present only where it shares.
 inline constexpr std::string_view kSharingFile = "sharing.txt";
+// This workstation's name as publisher (store/formats/SharingFile.h).
+inline constexpr std::string_view kPublisherIdFile = "myID.txt";
+// A switched-off sharing file, kept to be switched on again.
+inline constexpr std::string_view kOldSharingFile = "OldSharing.txt";
+// Left when a running publisher made this workstation a subscriber for the
+// launch; the publisher tools read it.
+inline constexpr std::string_view kBumperFile = "bumper.txt";
+// The markers in the shared folder, each a workstation's or user's name and
+// one of these: running as publisher, the last publisher, signed on,
+// tickled (a new publication waits).
+inline constexpr std::string_view kPublisherMarkerExtension = ".pub";
+inline constexpr std::string_view kLastPublisherExtension = ".was";
+inline constexpr std::string_view kSignedOnExtension = ".act";
+inline constexpr std::string_view kTickleExtension = ".tkl";
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
 inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // Asks the next start to rebuild a missing settings or site file; removed
@@ -112,7 +126,7 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
     kSlipListFile, kFlagFile, kMakerFile,   kDateFile,      kCallHomeFile};
 
 // Files of the program folder.
-// The pointer file: names the working folder (app/PointerFile.h).
+// The pointer file: names the working folder (store/PointerFile.h).
 inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";

@@ -15,8 +15,6 @@ inline constexpr std::string_view kDorvanSchoolWord = "Dorvan";
 inline constexpr std::string_view kDorvanFixedFile = "qw.dat";
 inline constexpr std::string_view kDataRefusedFile = "DataRefused";
 inline constexpr std::string_view kMaintenanceMarkerFile = "myComputer.vrs";
-inline constexpr std::string_view kBumperFile = "bumper.txt";
-inline constexpr std::string_view kPublisherMarkerExtension = ".pub";
 // Below this width the window asks for a larger screen.
 inline constexpr int kNarrowScreenTwips = 12000;
 

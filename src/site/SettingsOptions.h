@@ -133,7 +133,6 @@ std::string StudentIdImportReport(const StudentIdImport& result);
 
 // ---- Activate Networking ----
 
-inline constexpr std::string_view kOldSharingFile = "OldSharing.txt";
 bool SharingSwitchedOn(const Workspace& ws);
 // On: "OldSharing.txt" takes the name "sharing.txt" when only it exists.
 // Off: "sharing.txt" takes the name "OldSharing.txt" (an older one deleted).

@@ -1,4 +1,4 @@
-#include "app/PointerFile.h"
+#include "store/PointerFile.h"
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
