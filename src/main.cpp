@@ -19,6 +19,8 @@
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/CopyEngine.h"
+#include "sharing/SharedFolderRequests.h"
+#include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    varsen::SharedFolderRequests requests;
+    ws.requests = &requests;
+    varsen::SharedFolderSharing sharing;
+    ws.sharingStartUp = &sharing;
+    varsen::SharedFolderTimerWork tickWork;
+    ws.timerWork = &tickWork;
     // Every copy of a data set between folders; its window comes with the main window.
     varsen::CopyEngine copyEngine;
     ws.downloads = &copyEngine;
