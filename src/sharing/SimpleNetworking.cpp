@@ -1,7 +1,5 @@
 #include "sharing/SimpleNetworking.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -10,6 +8,7 @@
 #include "base/WorkFiles.h"
 #include "sharing/FolderRights.h"
 #include "sharing/NotesSync.h"
+#include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -24,70 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNetAdminLeftover = "VRSNetAdmin.tmp";
-constexpr std::string_view kSequenceFile = "pubseq.dat";
-constexpr std::string_view kPublishedStudentBase = "maindata.";
-
-// A publish sequence: the day code of the publication and that day's count.
-struct Sequence {
-    std::string dayCode;  // empty: never published
-    long number = 0;
-};
-
-bool IsDayCode(std::string_view text) {
-    return text.size() == 2 && std::isupper(static_cast<unsigned char>(text[0])) &&
-           std::isupper(static_cast<unsigned char>(text[1]));
-}
-
-std::optional<long> Digits(std::string_view text) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stol(std::string(text));
-}
-
-// Line 1 of "pubseq.dat": "0" never published, a day code and a number that
-// sequence; anything else (an older file's plain number) is taken as "AA0".
-Sequence SequenceOfLine(std::string_view line) {
-    const std::string text = TrimBlanks(line);
-    if (text == "0")
-        return {};
-    if (text.size() > 2 && IsDayCode(std::string_view(text).substr(0, 2))) {
-        if (const auto number = Digits(std::string_view(text).substr(2)))
-            return {text.substr(0, 2), *number};
-    }
-    return {"AA", 0};
-}
-
-bool Before(const Sequence& a, const Sequence& b) {
-    if (a.dayCode != b.dayCode)
-        return a.dayCode < b.dayCode;
-    return a.number < b.number;
-}
-
-// The latest sequence a published student file of `vrsdir` in `shared` bears.
-std::optional<Sequence> SharedSequence(const fs::path& shared, std::string_view vrsdir) {
-    const std::string ending = "." + LowerAscii(vrsdir);
-    std::optional<Sequence> latest;
-    std::error_code ec;
-    for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string lower = LowerAscii(name);
-        if (!lower.starts_with(kPublishedStudentBase) || !lower.ends_with(ending) ||
-            lower.size() <= kPublishedStudentBase.size() + ending.size())
-            continue;
-        const std::string_view middle = std::string_view(name).substr(
-            kPublishedStudentBase.size(), name.size() - kPublishedStudentBase.size() - ending.size());
-        if (middle.size() < 3 || !IsDayCode(middle.substr(0, 2)))
-            continue;
-        const auto number = Digits(middle.substr(2));
-        if (!number)
-            continue;
-        const Sequence found{std::string(middle.substr(0, 2)), *number};
-        if (!latest || Before(*latest, found))
-            latest = found;
-    }
-    return latest;
-}
 
 // The base name of a marker file: the text before its first ".".
 std::string MarkerName(const fs::path& marker) {
@@ -165,11 +100,12 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
     }
 
     std::optional<std::string> localLine;
-    if (FileExistsCi(ws.paths.WorkingDir, kSequenceFile)) {
-        const auto lines = ReadTextLines(ws.WorkFile(kSequenceFile));
-        localLine = lines && !lines->empty() ? (*lines)[0] : std::string();
+    if (FileExistsCi(ws.paths.WorkingDir, kPublishSequenceFile)) {
+        const auto read = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+        localLine = read ? read->sequence : std::string();
     } else {
-        WriteTextFileAtomic(ws.WorkFile(kSequenceFile), {"0", "07-01-01"});
+        WritePublishSequenceFile(ws.WorkFile(kPublishSequenceFile),
+                                 {std::string(kNeverPublished), std::string(kNewLocalVersionDate)});
     }
 
     if (const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension)) {
@@ -226,11 +162,11 @@ std::optional<std::string> OtherPublisher(const fs::path& shared, std::string_vi
 
 bool SharedPublicationIsNewer(const std::optional<std::string>& localSequenceLine, const fs::path& shared,
                               std::string_view vrsdir) {
-    const std::optional<Sequence> published = SharedSequence(shared, vrsdir);
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, vrsdir);
     if (!published)
         return false;
-    const Sequence local = localSequenceLine ? SequenceOfLine(*localSequenceLine) : Sequence{};
-    return Before(local, *published);
+    const PublishSequence local = localSequenceLine ? TrustedSequence(*localSequenceLine) : PublishSequence{};
+    return PublishedBefore(local, published->sequence);
 }
 
 std::optional<std::string> AskWorkstationName(Workspace& ws, const std::string& defaultName) {
