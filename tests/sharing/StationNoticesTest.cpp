@@ -7,15 +7,6 @@
 namespace varsen::test {
 namespace {
 
-// Fetches nothing: counts the downloads a workstation asked for.
-class CountingDownloads : public Downloads {
-public:
-    void CopyDataFiles(Workspace&, const fs::path& from, const fs::path& to) override {
-        copies.push_back({from, to});
-    }
-    std::vector<std::pair<fs::path, fs::path>> copies;
-};
-
 class StationNoticesTest : public SharingFixture {
 protected:
     void SetUp() override {
@@ -34,7 +25,7 @@ protected:
     }
 
     SharedFolderTimerWork tick;
-    CountingDownloads downloads;
+    RecordingDownloads downloads;
 };
 
 TEST_F(StationNoticesTest, TheRefusalsAreShownInOrderAtTheTickAndTheFileIsGone) {
