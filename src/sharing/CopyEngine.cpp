@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // The progress shown once each supporting file is copied, in the order of
 // kSupportingDataFiles.
 constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8,  9,  9,  10, 11,
-                                                                            11, 12, 13, 14, 15, 16};
+                                                                           11, 12, 13, 14, 15, 16};
 constexpr int kMainDataProgress = 3;
 constexpr int kExtendedDataProgress = 6;
 // A hold is given up on after this many looks even where the clock stands still.
@@ -110,7 +110,8 @@ void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optiona
                 break;
             const std::chrono::local_seconds now = LocalNow(ws);
             const auto written = WrittenAtLocal(hold);
-            if ((written && now - *written > kStaleHold) || now - since > kStaleHold || polls >= kMaxHoldPolls) {
+            if ((written && now - *written > kStaleHold) || now - since > kStaleHold ||
+                polls >= kMaxHoldPolls) {
                 RemoveFile(hold);
                 break;
             }
@@ -272,9 +273,8 @@ std::optional<StudentRecord> NewerLocalRecord(const fs::path& localStudents, lon
         return std::nullopt;
     const long count = std::min(records, static_cast<long>(local->size() / kStudentRecordLength));
     for (long n = 1; n <= count; ++n) {
-        const std::string_view record =
-            std::string_view(*local).substr(static_cast<std::size_t>(n - 1) * kStudentRecordLength,
-                                            kStudentRecordLength);
+        const std::string_view record = std::string_view(*local).substr(
+            static_cast<std::size_t>(n - 1) * kStudentRecordLength, kStudentRecordLength);
         if (NewestEntryDay(record) > newestCopied)
             return StudentRecord(record);
     }
@@ -471,7 +471,8 @@ bool DataSetCopy::StageSupportingFiles(int& error) {
         std::error_code ec;
         if (fs::is_regular_file(source, ec)) {
             const fs::path target = ResolveFileName(plan_.to, WithEnding(name, plan_.destinationEnding));
-            const LoadResult copied = LoadTextFile(ws_.store, std::string(name), source, staging_.Add(target));
+            const LoadResult copied =
+                LoadTextFile(ws_.store, std::string(name), source, staging_.Add(target));
             if (copied.outcome != LoadOutcome::Copied) {
                 error = copied.error;
                 return false;
@@ -518,7 +519,8 @@ CopyResult DataSetCopy::Fail(int error) {
     Trace(ws_, "--- ERROR TRAP - frmCopyDataFiles/Timer1/Timer/" + FileErrorText(error));
     Tell(ws_.platform,
          "An attempt to copy " + FolderWithSeparator(plan_.from) + current_ + " to " +
-             FolderWithSeparator(plan_.to) + " has failed.  The data you view may be stale [not updated.]\n\n" +
+             FolderWithSeparator(plan_.to) +
+             " has failed.  The data you view may be stale [not updated.]\n\n" +
              "If this problem persists, try relaunching your computer.",
          "Sharing Error: " + FileErrorText(error), MsgIcon::Exclamation);
     WriteTextFileAtomic(ws_.WorkFile(kNoPublishFile), {TodayText(ws_)});
@@ -541,7 +543,8 @@ void CopyView::Pause(std::chrono::milliseconds span) {
     std::this_thread::sleep_for(span);
 }
 
-CopyResult CopyDataSet(Workspace& ws, fs::path from, fs::path to, CopyView& view, const CopyOptions& options) {
+CopyResult CopyDataSet(Workspace& ws, fs::path from, fs::path to, CopyView& view,
+                       const CopyOptions& options) {
     DataSetCopy copy(ws, view, options);
     return copy.Run(std::move(from), std::move(to));
 }

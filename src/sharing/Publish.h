@@ -8,14 +8,12 @@
 #include <string_view>
 
 #include "base/SharingStartUp.h"
+#include "sharing/PublishSequence.h"
 
 namespace varsen {
 
 struct Workspace;
 
-// The publisher's list of its student numbers, one a line (in the working
-// folder; the copy publishes it under the year's name).
-inline constexpr std::string_view kFullHouseFile = "FullHouse.dat";
 // In the working folder of a publisher that has not logged on: its
 // workstation name as first item.
 inline constexpr std::string_view kPublisherIdFile = "myID.txt";

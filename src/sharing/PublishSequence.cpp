@@ -90,8 +90,7 @@ std::optional<PublishSequence> SequenceOfPublishedName(std::string_view fileName
     if (name.size() < head.size() + tail.size() + 3 || name.compare(0, head.size(), head) != 0 ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return std::nullopt;
-    const std::string_view middle =
-        fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
+    const std::string_view middle = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
     const std::string dayCode = UpperAscii(middle.substr(0, 2));
     const auto number = DigitsValue(middle.substr(2));
     if (!IsDayCode(dayCode) || !number)

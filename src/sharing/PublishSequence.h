@@ -89,8 +89,7 @@ std::optional<PublishedStudentFile> FindPublishedStudentFile(const std::filesyst
 // they are copied; each is copied only when the source folder holds it, but
 // pubseq.dat, which keeps its name on both sides, always.
 inline constexpr std::array<std::string_view, 12> kSupportingDataFiles{
-    kSettingsFile,   kSiteFile,  kStaffFile,      kPublishSequenceFile,
-    kFullHouseFile,  kFlagFile,  kRatingTitlesFile, kCallHomeFile,
-    kMakerFile,      kIdLinkFile, kServeDatesFile, kSlipListFile};
+    kSettingsFile,     kSiteFile,     kStaffFile, kPublishSequenceFile, kFullHouseFile,  kFlagFile,
+    kRatingTitlesFile, kCallHomeFile, kMakerFile, kIdLinkFile,          kServeDatesFile, kSlipListFile};
 
 }  // namespace varsen

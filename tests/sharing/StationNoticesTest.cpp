@@ -93,6 +93,92 @@ TEST_F(StationNoticesTest, NothingIsReadWhileARecordIsOpenOrWithoutASharedFolder
     }
 }
 
+// Two students were posted for recovery, 1001 and 1003, each with the
+// sequence of the posting workstation's data; each question names its
+// student on its second line.
+class SequenceRequestTest : public StationNoticesTest {
+protected:
+    void Post(const std::string& number, const std::string& sequence) {
+        StudentRecord posted = Student("Posted Copy", number);
+        StudentRecord label = posted;
+        label.SetStudentName(sequence);
+        dir.Write("shared/" + number + ".s0s", label.Bytes() + posted.Bytes());
+    }
+    // Record n of a recovery file.
+    StudentRecord Recovery(const std::string& number, long n) const {
+        return StudentRecord(dir.Read("shared/" + number + ".s0s")
+                                 .substr((n - 1) * kStudentRecordLength, kStudentRecordLength));
+    }
+    void Mine(const std::string& sequence) const {
+        dir.Write("ed/pubseq.dat", sequence + "\r\n08-15-08\r\n");
+    }
+};
+
+// Posted sequence against this workstation's: a newer copy of its own
+// answers; an older or equal one, or a workstation that never received a
+// data set, does not.
+TEST_F(SequenceRequestTest, AQuestionIsAnsweredWhenThisWorkstationsDataAreNewer) {
+    struct Case {
+        std::string posted, mine;
+        bool answers;
+    };
+    const std::vector<Case> cases = {
+        {"AJ5", "AJ7", true},  {"AK1", "AJ9", false}, {"AJ9", "AJ12", true},
+        {"AJ7", "AJ7", false}, {"AJ5", "0", false},   {"0", "AJ1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.posted + " against " + c.mine);
+        Post("1003", c.posted);
+        Mine(c.mine);
+        Leave("ed.pgg", {c.posted, "1003"});
+        Leave("sub.pgg", {c.posted, "1003"});
+        CheckForAck(editor);
+        EXPECT_FALSE(InShared("ed.pgg"));
+        if (c.answers) {
+            EXPECT_EQ(Recovery("1003", 2).Bytes(), editor.store.students.Read(3));
+            EXPECT_EQ(TrimBlanks(Recovery("1003", 1).StudentName()), c.mine);
+            EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{c.mine, "1003"}));
+        } else {
+            EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Posted Copy");
+            EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{c.posted, "1003"}));
+        }
+    }
+}
+
+TEST_F(SequenceRequestTest, EachQuestionIsAnsweredForItsOwnStudentOnly) {
+    Post("1001", "AJ5");
+    Post("1003", "AJ5");
+    Mine("AJ7");
+    Leave("ed.pgg", {"AJ5", "1003"});
+    Leave("con.pgg", {"AJ5", "1001"});
+    Leave("sub.pgg", {"AJ5", "1003"});
+
+    CheckForAck(editor);
+    EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Moss Theo");
+    EXPECT_EQ(TrimBlanks(Recovery("1001", 2).StudentName()), "Posted Copy");
+    EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{"AJ7", "1003"}));
+    EXPECT_EQ(SharedLines("con.pgg"), (std::vector<std::string>{"AJ5", "1001"}));
+    EXPECT_FALSE(InShared("ed.pgg"));
+}
+
+TEST_F(SequenceRequestTest, AQuestionWaitsForItsRecoveryRecordAndOneWithoutAStudentIsDropped) {
+    Mine("AJ7");
+    Leave("ed.pgg", {"AJ5", "1003"});
+    CheckForAck(editor);
+    EXPECT_TRUE(InShared("ed.pgg"));
+
+    Post("1003", "AJ5");
+    Leave("ed.pgg", {"AJ5"});  // from a workstation that does not name the student
+    CheckForAck(editor);
+    EXPECT_FALSE(InShared("ed.pgg"));
+    EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Posted Copy");
+    const std::vector<std::string> log = Lines("ed/Log.dat");
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& line) { return line.find("names no student") != line.npos; }),
+        1);
+}
+
 // A publication turned the sign-on marker into a tickle: an editor takes it
 // back and downloads, the publisher's own files are the master copy.
 TEST_F(StationNoticesTest, ATickledWorkstationDownloadsUnlessItIsThePublisher) {
