@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SharingFixture.h"
+#include "sharing/CopyEngine.h"
 #include "sharing/Publish.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -233,6 +234,32 @@ TEST_F(PublishTest, WithoutASharedFolderInTheSharingFileNothingChanges) {
         EXPECT_TRUE(downloads.copies.empty());
         EXPECT_EQ(OnDisk(2).StudentNumber(), Student("").StudentNumber());
     }
+}
+
+// The publication through the copy engine tickles the editor, whose next
+// tick downloads the published data set into its own working folder.
+TEST_F(PublishTest, APublicationReachesATickledEditorWhole) {
+    CopyEngine engine;
+    ws.downloads = &engine;
+    editor.downloads = &engine;
+    ws.dates.VRSDIR = editor.dates.VRSDIR = "vrs08";
+    dir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
+    dir.Write("ed/pubseq.dat", "0\r\n07-01-01\r\n");
+    Leave("ed.act", {});
+
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    const std::string sequence = ws.dates.dj + "1";
+    EXPECT_TRUE(InShared("maindata." + sequence + ".vrs08"));
+    EXPECT_TRUE(InShared("ed.tkl"));
+    EXPECT_TRUE(ws.store.students.IsOpen());
+
+    SharedFolderTimerWork().PollSharedFolder(editor);
+    EXPECT_TRUE(InShared("ed.act"));
+    for (const char* file : {"maindata.dat", "extend.dat", "teacher.dat", "FullHouse.dat", "pubseq.dat"})
+        EXPECT_EQ(dir.Read(std::string("ed/") + file), dir.Read(file)) << file;
+    EXPECT_EQ(Lines("ed/pubseq.dat").front(), sequence);
+    EXPECT_EQ(editor.store.RecordCount, 7);
+    EXPECT_EQ(editor.store.students.Read(2), OnDisk(2).Bytes()) << "the new number reached the editor";
 }
 
 }  // namespace
