@@ -182,6 +182,11 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         RemoveFile(ws.WorkFile(kPublisherIdFile));
         // Closed when the program is about to end, or lost by an earlier failure.
         if (!ws.store.students.IsOpen()) {
+            // Opening would make an empty student file where none is.
+            if (!ws.WorkFileExists(kStudentFile)) {
+                TellPublishFailed(ws, "The student file " + std::string(kStudentFile) + " is missing.");
+                return PublishResult::Failed;
+            }
             if (const int error = ws.store.students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength);
                 error != kFileOk) {
                 TellPublishFailed(ws, "The student file could not be opened (" + FileErrorText(error) + ").");
@@ -205,6 +210,7 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     ws.Fetch().CopyDataFiles(ws, ws.paths.WorkingDir, *shared);
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;
+    // Opening starts the timers again that the request check and the copy stopped.
     OpenFiles(ws, OpenMode::SkipCheck);
     ws.Sharing().PublishWeb(ws);
     return PublishResult::Published;

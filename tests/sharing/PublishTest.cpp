@@ -218,6 +218,19 @@ TEST_F(PublishTest, ThePublicationBeforeTheProgramEndsWorksOnClosedFilesAndLeave
     EXPECT_TRUE(InShared("A.tkl"));
     EXPECT_FALSE(ws.store.students.IsOpen());
     EXPECT_EQ(publisher.webPublishes, 0);
+    EXPECT_EQ(timers.calls, "");
+}
+
+// Opening the student file to list it would make an empty one, which the
+// copy would then publish to every workstation.
+TEST_F(PublishTest, AClosedStudentFileThatIsGoneIsNotMadeEmptyAndPublished) {
+    CloseAllFiles(ws);
+    fs::remove(dir / "maindata.dat");
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+    ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "maindata.dat"));
+    EXPECT_TRUE(downloads.copies.empty());
 }
 
 TEST_F(PublishTest, WithoutASharedFolderInTheSharingFileNothingChanges) {
