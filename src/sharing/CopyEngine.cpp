@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
+#include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -70,35 +71,16 @@ std::optional<std::chrono::local_seconds> WrittenAtLocal(const fs::path& path) {
            std::chrono::seconds{local.tm_sec};
 }
 
-bool IsHoldName(std::string_view name) {
-    return name.size() > kHoldExtension.size() &&
-           LowerAscii(name.substr(name.size() - kHoldExtension.size())) == LowerAscii(kHoldExtension);
-}
-
-// This user's hold file; nullopt without a user id (or one no file can be named after).
-std::optional<fs::path> OwnHoldPath(const Workspace& ws, const fs::path& shared) {
-    if (ws.paths.UserId.empty())
-        return std::nullopt;
-    const auto safe = SafeName(ws.paths.UserId);
-    if (!safe)
-        return std::nullopt;
-    return JoinInside(shared, *safe + std::string(kHoldExtension));
-}
-
 // Waits for every hold of another user: until its owner removes it, or it is
 // stale (written, or waited for, longer ago than kStaleHold), when it is broken.
 void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optional<fs::path>& ownHold,
                        CopyView& view) {
     std::vector<fs::path> holds;
-    std::error_code ec;
-    for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IsHoldName(name))
-            continue;
-        if (ownHold && LowerAscii(name) == LowerAscii(ownHold->filename().string()))
-            continue;
-        holds.push_back(it->path());
+    for (const fs::path& hold : FilesWithExtension(shared, kHoldExtension)) {
+        if (!ownHold || LowerAscii(hold.filename().string()) != LowerAscii(ownHold->filename().string()))
+            holds.push_back(hold);
     }
+    std::error_code ec;
     if (holds.empty())
         return;
     view.ShowStatus(kWaitingStatus, true);
@@ -350,7 +332,8 @@ CopyResult DataSetCopy::Run(fs::path from, fs::path to) {
     view_.Open(FolderWithSeparator(plan_.from), FolderWithSeparator(plan_.to));
     const std::string& sharing = ws_.paths.SharingPath;
     if (!sharing.empty()) {
-        ownHold_ = OwnHoldPath(ws_, sharing);
+        if (!ws_.paths.UserId.empty())
+            ownHold_ = UserFile(sharing, ws_.paths.UserId, kHoldExtension);
         WaitForOtherHolds(ws_, sharing, ownHold_, view_);
         if (ownHold_) {
             current_ = ownHold_->filename().string();
