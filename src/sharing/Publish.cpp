@@ -17,6 +17,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/CsvFields.h"
+#include "store/formats/SharingFile.h"
 #include "store/opening/OpenFiles.h"
 
 namespace varsen {
@@ -42,32 +43,19 @@ std::string FirstItem(const fs::path& file) {
     return NextCsvField(lines->front(), pos);
 }
 
-// The shared folder the sharing file names: the rest of its first line
-// after the role word, or its second line.
+// The shared folder the sharing file names (store/formats/SharingFile.h).
 std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
-    if (!ws.WorkFileExists(kSharingFile))
+    const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
+    if (sharing.error != kFileOk || sharing.sharedPath.empty())
         return std::nullopt;
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kSharingFile));
-    if (!lines || lines->empty())
-        return std::nullopt;
-    std::size_t pos = 0;
-    NextCsvField(lines->front(), pos);
-    std::string folder = pos < lines->front().size() ? NextCsvField(lines->front(), pos) : std::string();
-    if (TrimBlanks(folder).empty() && lines->size() > 1) {
-        pos = 0;
-        folder = NextCsvField((*lines)[1], pos);
-    }
-    folder = TrimBlanks(folder);
-    if (folder.empty())
-        return std::nullopt;
-    return fs::path(folder);
+    return fs::path(sharing.sharedPath);
 }
 
 // A publisher without log-on whose marker another workstation removed, and
 // which finds that workstation's bump-off notice, ends without publishing.
 void EndWhenBumpedOff(Workspace& ws, const fs::path& shared) {
-    std::string name = ws.WorkFileExists(kPublisherIdFile) ? FirstItem(ws.WorkFile(kPublisherIdFile)) : "";
-    if (TrimBlanks(name).empty())
+    std::string name = ReadPublisherId(ws.paths.WorkingDir);
+    if (name.empty())
         name = kUnnamedPublisher;
     const auto marker = UserFile(shared, name, kPublisherMarkerExtension);
     const auto notice = UserFile(shared, name, kBumpOffExtension);

@@ -249,6 +249,19 @@ TEST_F(PublishTest, WithoutASharedFolderInTheSharingFileNothingChanges) {
     }
 }
 
+// A shared folder whose path holds a comma stands whole on the sharing
+// file's second line, and the publication goes there.
+TEST_F(PublishTest, ASharedFolderWithACommaIsPublishedIntoWhole) {
+    const fs::path commaFolder = dir / "office, main";
+    fs::create_directories(commaFolder);
+    dir.Write("sharing.txt", "Publish\r\n" + commaFolder.string() + "\r\n");
+    ws.paths.SharingPath.clear();
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    ASSERT_TRUE(Published());
+    EXPECT_EQ(fs::path(downloads.copies[0].second), commaFolder);
+    EXPECT_EQ(ws.paths.SharedPath, commaFolder.string());
+}
+
 // The publication through the copy engine tickles the editor, whose next
 // tick downloads the published data set into its own working folder.
 TEST_F(PublishTest, APublicationReachesATickledEditorWhole) {
