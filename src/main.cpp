@@ -20,6 +20,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -99,6 +100,17 @@ int main(int argc, char** argv) {
         recordWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
+        });
+        // The utilities window's Sharing Setup. A workstation set up as
+        // publisher, which published at once, says so in the main caption.
+        window.SetSharingSetUpWindow([&window](varsen::Workspace& w, bool sharingSetUp, QWidget* parent) {
+            if (!varsen::ShowWorkingDirectoryWindow(w, sharingSetUp, parent))
+                return;
+            window.Label3->hide();
+            QString caption = window.windowTitle();
+            if (const qsizetype at = caption.indexOf(QStringLiteral("Subscriber")); at >= 0)
+                caption.remove(std::max<qsizetype>(0, at - 3), at - std::max<qsizetype>(0, at - 3) + 10);
+            window.setWindowTitle(caption + QStringLiteral(" - Publisher"));
         });
         varsen::frmWait wait(&window);
         ws.platform.progress = &wait;
