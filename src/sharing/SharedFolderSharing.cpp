@@ -3,13 +3,15 @@
 #include "base/NetRole.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SignOff.h"
+#include "sharing/SimpleNetworking.h"
 #include "sharing/UserTable.h"
 #include "store/Workspace.h"
 
 namespace varsen {
 
 StartUpRestart SharedFolderSharing::SimpleNetworking(Workspace& ws, MainWindowState& main) {
-    return standAlone_.SimpleNetworking(ws, main);
+    return RunSimpleNetworking(ws, main, openSharingSetUp);
 }
 
 StartUpRestart SharedFolderSharing::FullNetworking(Workspace& ws, MainWindowState& main) {
@@ -26,7 +28,7 @@ bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
 }
 
 void SharedFolderSharing::SignOffSharing(Workspace& ws) {
-    standAlone_.SignOffSharing(ws);
+    SignOffFromSharedFolder(ws);
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {

@@ -4,6 +4,7 @@
 // yet is answered as a stand-alone workstation answers it.
 #include "base/SharingStartUp.h"
 #include "base/TimerWork.h"
+#include "sharing/SharingSetUpView.h"
 #include "store/StandAloneSharing.h"
 
 namespace varsen {
@@ -19,6 +20,10 @@ public:
     // alternative id; nobody while the table cannot be read.
     bool KnownSender(Workspace& ws, std::string_view userId) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
+
+    // Opens the sharing set-up window; main() wires it. Unset, the start-up
+    // goes on without showing it.
+    SharingSetUpOpener openSharingSetUp;
 
 private:
     StandAloneSharing standAlone_;

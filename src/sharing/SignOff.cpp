@@ -1,0 +1,107 @@
+#include "sharing/SignOff.h"
+
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/formats/SharingFile.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The day from which last year's published copies are cleared: after "DA",
+// the 75th day of the school year.
+constexpr std::string_view kLastYearCopiesKeptUntil = "DA";
+
+void RemoveQuietly(const std::optional<fs::path>& file) {
+    if (file)
+        RemoveFile(*file);
+}
+
+void SignOffPublisher(Workspace& ws, const fs::path& shared) {
+    if (ws.paths.NetUserStatus.empty())
+        ws.paths.NetUserStatus = "pub";
+    ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
+    if (ws.paths.UserId.empty()) {
+        const std::string id = ReadPublisherId(ws.paths.WorkingDir);
+        if (!id.empty()) {
+            ws.paths.UserId = id;
+            ws.paths.ProfileUserName = id;
+        }
+        const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
+        if (!was.empty())
+            RemoveFile(was.front());
+    }
+    const std::optional<fs::path> pub = UserFile(shared, ws.paths.UserId, kPublisherMarkerExtension);
+    const std::optional<fs::path> last = UserFile(shared, ws.paths.ProfileUserName, kLastPublisherExtension);
+    if (pub && last)
+        RenameNoReplace(*pub, *last);
+}
+
+void SignOffOtherUser(Workspace& ws, const fs::path& shared) {
+    RemoveQuietly(UserFile(shared, ws.paths.UserId, kSignedOnExtension));
+    RemoveQuietly(UserFile(shared, ws.paths.UserId, kTickleExtension));
+    if (FilesWithExtension(shared, kRequestExtension).empty())
+        return;
+    std::string publisher = "The last publisher";
+    const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
+    if (!was.empty()) {
+        const std::string file = was.front().filename().string();
+        std::string name = NameFromSafeName(file.substr(0, file.find('.')));
+        if (!name.empty()) {
+            name[0] = UpperAscii(name.substr(0, 1))[0];
+            publisher = name;
+        }
+    }
+    Tell(ws.platform,
+         publisher +
+             " is no longer signed on as publisher. Additions and changes that you have made to some student "
+             "records will not appear until a publisher logs on to VRS.\r\r"
+             "Make sure you do not repeat these changes if you later think they are missing. To do so will "
+             "result in duplicate entries when the publisher logs on again.",
+         "VRS", MsgIcon::None);
+}
+
+}  // namespace
+
+void SignOffFromSharedFolder(Workspace& ws) {
+    if (ws.paths.NetUserStatus == "Network Down")
+        EndProgram(ws);
+    if (!FileExistsCi(ws.paths.WorkingDir, kSharingFile)) {
+        CloseAllFiles(ws);
+        ws.platform.prompter->Beep();
+        EndProgram(ws);
+    }
+    const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
+    if (sharing.error != kFileOk) {
+        if (ws.platform.progress)
+            ws.platform.progress->Hide();
+        Tell(ws.platform, "An attempt to publish your data to a shared directory has failed.",
+             FileErrorText(sharing.error), MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
+    const fs::path shared = SharedFolder(ws);
+    if (NetRoleOf(sharing.roleWord) == NetRole::Publisher)
+        SignOffPublisher(ws, shared);
+    else
+        SignOffOtherUser(ws, shared);
+
+    if (!shared.empty() && !ws.dates.LastYearFolder.empty() && ws.dates.dj > kLastYearCopiesKeptUntil) {
+        for (const fs::path& copy : FilesWithExtension(shared, "." + ws.dates.LastYearFolder))
+            RemoveFile(copy);
+    }
+    // The updater is not started here: no program found in a data or shared
+    // folder is ever run.
+    EndProgram(ws);
+}
+
+}  // namespace varsen
