@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     ws.requests = &requests;
     varsen::SharedFolderSharing sharing;
     ws.sharingStartUp = &sharing;
+    // The start-up's sharing set-up, before the main window shows.
+    sharing.openSharingSetUp = [](varsen::Workspace& w, bool publishWhenDone) {
+        varsen::ShowWorkingDirectoryWindow(w, true, nullptr, publishWhenDone);
+    };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
     varsen::DroppedFileRepairs repairs;

@@ -2,18 +2,18 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QShowEvent>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/SharingSetUp.h"
+#include "sharing/SharingSetUpView.h"
 #include "sharing/WorkingDirectory.h"
-#include "store/formats/SharingFile.h"
 
 namespace varsen {
 
@@ -25,7 +25,6 @@ constexpr int kInnerWidth = 6000;
 constexpr int kButtonHeight = 375;
 constexpr int kHelpBoxTop = 3960;
 constexpr int kHelpHeight = 1095;
-constexpr const char* kNotYetSet = "<not yet set>";
 
 constexpr const char* kBackgroundHelp = "Move your pointer over objects in this window to view help.";
 constexpr const char* kFolderHelp =
@@ -97,22 +96,32 @@ frmWorkingDirectoryFixed::frmWorkingDirectoryFixed(Workspace& ws, QWidget* paren
     RegisterHelp();
     help->setText(QString::fromLatin1(kBackgroundHelp));
 
-    connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        RunGuarded([&] { OpenFolder(FromQt(model_->filePath(index))); });
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command2Click(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command3Click(); }); });
-    connect(cmdSetDefault, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { cmdSetDefaultClick(); }); });
-    connect(cmdVelk, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdVelkClick(); }); });
-    connect(cmdSharingOff, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { cmdSharingOffClick(); }); });
+    connect(Dir1, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { Run([&] { OpenFolder(FromQt(model_->filePath(index))); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Run([this] { Command1Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Run([this] { Command2Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Run([this] { Command3Click(); }); });
+    connect(cmdSetDefault, &QPushButton::clicked, this, [this] { Run([this] { cmdSetDefaultClick(); }); });
+    connect(cmdVelk, &QPushButton::clicked, this, [this] { Run([this] { cmdVelkClick(); }); });
+    connect(cmdSharingOff, &QPushButton::clicked, this, [this] { Run([this] { cmdSharingOffClick(); }); });
     connect(chkHelp, &QCheckBox::toggled, this, [this] { LayOut(); });
 
     LayOut();
     onNetwork_ = IsNetworkFolder(ws_.paths.WorkingDir);
     OpenFolder(ws_.paths.WorkingDir);
+}
+
+void frmWorkingDirectoryFixed::Run(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ProgramEndRequested& end) {
+        // Handed on to whoever showed the window, once it is gone: the
+        // start-up shows it before the event loop runs.
+        end_ = end;
+        done(QDialog::Rejected);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("VRS"), QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void frmWorkingDirectoryFixed::RegisterHelp() {
@@ -180,23 +189,22 @@ void frmWorkingDirectoryFixed::LayOut() {
 void frmWorkingDirectoryFixed::SetSharingPath(bool publishWhenDone) {
     sharingMode_ = true;
     publishWhenDone_ = publishWhenDone;
-    setWindowTitle(QStringLiteral("File Sharing Set Up"));
+    const SharingSetUpView view = varsen::SetSharingPath(SharingSetUpFolder(ws_));
+    setWindowTitle(ToQt(view.caption));
     for (QWidget* shown :
          std::initializer_list<QWidget*>{cmdVelk, Frame1, Label2, Label1, Command3, cmdSharingOff})
         shown->show();
     for (QWidget* hidden : std::initializer_list<QWidget*>{Command1, Command2, cmdSetDefault})
         hidden->hide();
     LayOut();
-    const SharingFileContents sharing = ReadSharingFile(SharingSetUpFolder(ws_));
-    if (sharing.error != kFileOk) {
-        Label1->setText(QString::fromLatin1(kNotYetSet));
-        return;
-    }
-    (LowerAscii(sharing.roleWord.substr(0, 3)) == "pub" ? optPub : optSub)->setChecked(true);
-    ShowPath(Label1, ToQt(sharing.sharedPath));
-    std::error_code ec;
-    if (!sharing.sharedPath.empty() && std::filesystem::is_directory(sharing.sharedPath, ec))
-        OpenFolder(sharing.sharedPath);
+    // Without a sharing file the options stay as they are.
+    if (view.publisherChosen)
+        optPub->setChecked(true);
+    else if (view.otherUserChosen)
+        optSub->setChecked(true);
+    ShowPath(Label1, ToQt(view.pathLabel));
+    if (!view.startFolder.empty())
+        OpenFolder(view.startFolder);
 }
 
 void frmWorkingDirectoryFixed::OpenFolder(const std::filesystem::path& folder) {
@@ -259,14 +267,16 @@ void frmWorkingDirectoryFixed::cmdSharingOffClick() {
     if (!TurnSharingOff(ws_))
         return;
     cmdSharingOff->hide();
-    Label1->setText(QString::fromLatin1(kNotYetSet));
+    Label1->setText(QString::fromLatin1(kPathNotYetSet));
 }
 
-bool ShowWorkingDirectoryWindow(Workspace& ws, bool sharingSetUp, QWidget* parent) {
+bool ShowWorkingDirectoryWindow(Workspace& ws, bool sharingSetUp, QWidget* parent, bool publishWhenDone) {
     frmWorkingDirectoryFixed window(ws, parent);
     if (sharingSetUp)
-        window.SetSharingPath();
+        window.SetSharingPath(publishWhenDone);
     window.exec();
+    if (window.EndRequested())
+        throw *window.EndRequested();
     return window.PublishedAsPublisher();
 }
 

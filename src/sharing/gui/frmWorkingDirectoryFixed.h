@@ -15,6 +15,10 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "base/ProgramEndRequested.h"
 
 #include "store/Workspace.h"
 
@@ -40,6 +44,8 @@ public:
 
     // Set up as publisher and published: the main window names the publisher.
     bool PublishedAsPublisher() const { return publishedAsPublisher_; }
+    // An action ended the program (the window closed then).
+    const std::optional<ProgramEndRequested>& EndRequested() const { return end_; }
 
     QPushButton* cmdSetDefault;
     QPushButton* Command3;  // New Folder
@@ -68,6 +74,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Runs an action; one that ends the program closes the window and is
+    // handed on by ShowWorkingDirectoryWindow.
+    void Run(const std::function<void()>& step);
     void RegisterHelp();
     void LayOut();
 
@@ -79,11 +88,16 @@ private:
     bool publishWhenDone_ = true;
     bool publishedAsPublisher_ = false;
     bool onNetwork_ = false;
+    std::optional<ProgramEndRequested> end_;
 };
 
 // Shows the window modally over `parent`: prepared as the sharing set-up
-// window with `sharingSetUp`, else as the working-directory window. True
-// when the workstation was set up as publisher and published.
-bool ShowWorkingDirectoryWindow(Workspace& ws, bool sharingSetUp, QWidget* parent);
+// window with `sharingSetUp`, else as the working-directory window. An action
+// that ended the program ends it for the caller too (ProgramEndRequested is
+// thrown once the window is gone). True
+// when the workstation was set up as publisher and published (never without
+// `publishWhenDone`).
+bool ShowWorkingDirectoryWindow(Workspace& ws, bool sharingSetUp, QWidget* parent,
+                                bool publishWhenDone = true);
 
 }  // namespace varsen
