@@ -10,6 +10,8 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/SharedFolderFiles.h"
+#include "sharing/SimpleNetworking.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
@@ -19,48 +21,16 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kPublisherMarkerExt = ".pub";
 constexpr std::string_view kMultiDirList = "multidir.txt";
 constexpr std::size_t kLogRuleWidth = 40;
 
-// The first "*.pub" sign-on marker of `shared`, by name order (letter case
-// ignored, as the file system of the shared folder may ignore it).
+// The file name of the first "*.pub" sign-on marker of `shared`, by name
+// order (letter case ignored).
 std::optional<std::string> FirstPublisherMarker(const std::filesystem::path& shared) {
-    std::vector<std::string> markers;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > kPublisherMarkerExt.size() &&
-            LowerAscii(name.substr(name.size() - kPublisherMarkerExt.size())) == kPublisherMarkerExt &&
-            it->is_regular_file(ec))
-            markers.push_back(name);
-    }
+    const std::vector<std::filesystem::path> markers = FilesWithExtension(shared, kPublisherMarkerExtension);
     if (markers.empty())
         return std::nullopt;
-    return *std::min_element(markers.begin(), markers.end());
-}
-
-// The workstation's name as publisher, asked until one is accepted; nullopt
-// when the user cancels the box (the set-up stops).
-std::optional<std::string> AskWorkstationName(Workspace& ws, const std::string& suggested) {
-    for (;;) {
-        const std::optional<std::string> answer =
-            AskText(ws.platform,
-                    {"Please enter a name for this workstation so we can identify it to the others as VRS "
-                     "Publisher.",
-                     "VRS Networking Setup.", suggested, false});
-        if (!answer)
-            return std::nullopt;
-        switch (CheckWorkstationName(*answer)) {
-            case WorkstationNameCheck::Ok:
-                return TrimBlanks(*answer);
-            case WorkstationNameCheck::Empty:
-                break;
-            case WorkstationNameCheck::Punctuation:
-                Tell(ws.platform, "Please do not use that punctuation mark in your workstation name.");
-                break;
-        }
-    }
+    return markers.front().filename().string();
 }
 
 // What the questions settled, before anything is written.
@@ -76,13 +46,17 @@ std::optional<SetUpAnswers> AskPublisherQuestions(Workspace& ws, const std::file
     SetUpAnswers answers;
     const std::optional<std::string> marker = FirstPublisherMarker(shared);
     if (!FileExistsCi(folder, kPublisherIdFile)) {
-        const std::string suggested = marker ? marker->substr(0, marker->find('.')) : std::string();
+        // The marker bears the name made safe for a file name.
+        const std::string suggested =
+            marker ? NameFromSafeName(marker->substr(0, marker->find('.'))) : std::string();
         answers.newName = AskWorkstationName(ws, suggested);
         if (!answers.newName)
             return std::nullopt;
     }
-    if (marker && answers.newName && !LowerAscii(*marker).starts_with(LowerAscii(*answers.newName))) {
-        const std::string other = marker->substr(0, marker->size() - kPublisherMarkerExt.size());
+    const std::optional<std::string> ownMarker = answers.newName ? SafeName(*answers.newName) : std::nullopt;
+    if (marker && ownMarker && !LowerAscii(*marker).starts_with(LowerAscii(*ownMarker))) {
+        const std::string other =
+            NameFromSafeName(marker->substr(0, marker->size() - kPublisherMarkerExtension.size()));
         const MsgAnswer bump =
             Ask(ws.platform, {other + " is currently logged on as publisher. Would you like to "
                                       "bump this publisher off?",
@@ -122,13 +96,11 @@ void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::fil
     const std::string name = ReadPublisherId(folder);
     if (name.empty())
         return;
-    const std::optional<std::string> safe = SafeName(name);
-    if (!safe)
+    const std::optional<std::filesystem::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
+    std::error_code ec;
+    if (!marker || !std::filesystem::is_regular_file(*marker, ec))
         return;
-    const std::string markerName = *safe + std::string(kPublisherMarkerExt);
-    if (!FileExistsCi(shared, markerName))
-        return;
-    RemoveFile(ResolveFileName(shared, markerName));
+    RemoveFile(*marker);
     PublishOnce(ws);
 }
 
