@@ -18,8 +18,10 @@
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/CopyEngine.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
     };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
+    // Every copy of a data set between folders; its window comes with the main window.
+    varsen::CopyEngine copyEngine;
+    ws.downloads = &copyEngine;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
@@ -117,6 +122,8 @@ int main(int argc, char** argv) {
             window.setWindowTitle(caption + QStringLiteral(" - Publisher"));
         });
         varsen::frmWait wait(&window);
+        varsen::frmCopyDataFiles copyWindow(&window);
+        copyEngine.SetView(&copyWindow);
         ws.platform.progress = &wait;
         ws.timers = &window;
         ws.storeWindows = &window;
@@ -132,6 +139,7 @@ int main(int argc, char** argv) {
         const int code = app.exec();
         // Nothing may reach the windows once they are gone.
         ws.platform.progress = nullptr;
+        copyEngine.SetView(nullptr);
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;

@@ -111,6 +111,11 @@ inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
 
+// The version date of this program (MM-DD-YY), as the main window's caption
+// ends with it: written into the publish sequence files so that the other
+// workstations can tell which version published.
+inline constexpr std::string_view kVersionDate = "08-15-08";
+
 // The folder of the working folder that takes printouts as PDF files where
 // no printer is installed.
 inline constexpr std::string_view kPrintoutsFolderName = "Printouts";

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StudentRequestHandlers.h"
 
 namespace varsen {
@@ -13,15 +14,15 @@ using RequestHandler = RequestOutcome (*)(Workspace&, const RequestLine&);
 
 struct HandledCode {
     std::string_view code;
-    RequestHandler handler;  // null: not applied by this publisher yet
+    RequestHandler handler;
 };
 
 constexpr std::array<HandledCode, 10> kHandlers{{
-    {"LOG", nullptr},
+    {"LOG", ReqLog},
     {"ADD", ReqAdd},
-    {"STF", nullptr},
-    {"FLG", nullptr},
-    {"TKL", nullptr},
+    {"STF", ReqStf},
+    {"FLG", ReqFlg},
+    {"TKL", ReqTKL},
     {"EVE", ReqAddEvent},
     {"EDI", ReqEditHistory},
     {"BIO", ReqEditBio},
@@ -35,8 +36,6 @@ RequestOutcome DispatchRequest(Workspace& ws, const RequestLine& request) {
     for (const HandledCode& handled : kHandlers) {
         if (handled.code != request.code)
             continue;
-        if (!handled.handler)
-            return RequestOutcome::Refused("this publisher does not apply " + request.code + " requests yet");
         return handled.handler(ws, request);
     }
     return RequestOutcome::Refused("the request code is unknown");

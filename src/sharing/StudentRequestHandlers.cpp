@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/NotesStore.h"
+#include "sharing/RequestStudent.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/StudentRequests.h"
@@ -36,8 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The edit mark of a record the publisher changed on behalf of a request.
-constexpr std::string_view kPublisherMark = "W";
 // An entry holding this is a fresh start.
 constexpr std::string_view kFreshStartText = "FRESH";
 // A note request whose path begins so removes the note instead of copying it.
@@ -50,55 +49,8 @@ constexpr std::size_t kDayCodeLength = 2;
 // The most characters a day code's second letter counts: 'A' to 'Y'.
 constexpr char kLastSecondDayLetter = 'Y';
 
-// A refusal as the sender is told it: the acknowledgement reads its text up
-// to the first comma, so a comma from the data (a name, a file error) must
-// not cut it short.
-RequestOutcome Refuse(std::string why) {
-    std::replace(why.begin(), why.end(), ',', ' ');
-    return RequestOutcome::Refused(std::move(why));
-}
-
 RequestOutcome WriteRefused(std::string_view what, int error) {
-    return Refuse(std::string(what) + " could not be written (" + FileErrorText(error) + ")");
-}
-
-// The student a request names: "[" number "]", or the 28-character name
-// field (blank-padded again: the reader may have dropped its trailing
-// blanks), and the text that follows the identifier.
-struct NamedStudent {
-    bool byNumber = false;
-    std::string key;
-    std::string rest;
-};
-
-std::optional<NamedStudent> ReadStudentIdent(std::string_view text) {
-    if (text.starts_with('[')) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos)
-            return std::nullopt;
-        std::string number = TrimBlanks(text.substr(1, close - 1));
-        if (number.empty())
-            return std::nullopt;
-        return NamedStudent{true, std::move(number), std::string(text.substr(close + 1))};
-    }
-    std::string padded(text);
-    if (padded.size() < kStudentNameWidth)
-        padded.resize(kStudentNameWidth, ' ');
-    std::string name = padded.substr(0, kStudentNameWidth);
-    if (TrimBlanks(name).empty())
-        return std::nullopt;
-    return NamedStudent{false, std::move(name), padded.substr(kStudentNameWidth)};
-}
-
-// The record of the student, 0 when no student of the file is it.
-long FindNamedStudent(Workspace& ws, const NamedStudent& named) {
-    return named.byNumber ? FindRecordByNumber(ws, named.key) : FindRecordByName(ws, named.key);
-}
-
-RequestOutcome NotFound(const NamedStudent& named) {
-    if (named.byNumber)
-        return Refuse("no student has the number " + named.key);
-    return Refuse("no student is named " + TrimRight(named.key));
+    return RefuseRequest(std::string(what) + " could not be written (" + FileErrorText(error) + ")");
 }
 
 // Why a name may not be a student's, or nullopt when it may: a record named
@@ -166,7 +118,7 @@ int WriteCurrent(StoreState& store) {
 std::optional<RequestOutcome> PutEntryInFront(Workspace& ws, std::string_view entry) {
     const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
     if (put.added == 0 || put.status == HistoryStatus::FileError)
-        return Refuse(HistoryFailureText(put));
+        return RefuseRequest(HistoryFailureText(put));
     // The entry is in and written; only the spill after it was refused, which
     // the next entry's own spill meets again.
     if (!put.Ok())
@@ -268,20 +220,20 @@ void RemoveOlderNote(const fs::path& folder, std::string_view fileName) {
 RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::vector<std::string>& field = request.payload;
     if (field.size() != 7)
-        return Refuse("the request does not hold the seven fields of a new student");
+        return RefuseRequest("the request does not hold the seven fields of a new student");
     const std::string name = TrimBlanks(field[0]);
     if (const std::optional<std::string> problem = NameProblem(name))
-        return Refuse(*problem);
+        return RefuseRequest(*problem);
     const std::string grade = TrimBlanks(field[1]);
     if (!IsGradeCode(ws, grade))
-        return Refuse("the grade " + grade + " is not one of this school's");
+        return RefuseRequest("the grade " + grade + " is not one of this school's");
     const std::string phone = TrimBlanks(field[2]);
     if (HasControlCharacter(phone))
-        return Refuse("the phone number holds a control character");
+        return RefuseRequest("the phone number holds a control character");
     const std::string number = TrimBlanks(field[3]);
     if (!number.empty()) {
         if (const std::optional<std::string> problem = NumberProblem(number))
-            return Refuse(*problem);
+            return RefuseRequest(*problem);
     }
     std::string staffKeys[2];
     for (int i = 0; i < 2; ++i) {
@@ -290,12 +242,12 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
             code = std::string(kNoStaffCode);
         const std::optional<std::string> key = StaffKeyOf(ws, code);
         if (!key)
-            return Refuse("the staff code " + TrimBlanks(field[4 + i]) + " is not in the staff list");
+            return RefuseRequest("the staff code " + TrimBlanks(field[4 + i]) + " is not in the staff list");
         staffKeys[i] = *key;
     }
     const std::string flags = TrimBlanks(field[6]);
     if (HasControlCharacter(flags))
-        return Refuse("the group flags hold a control character");
+        return RefuseRequest("the group flags hold a control character");
 
     StudentRecord student = StudentRecord::NewStudent(name, ws.dates.dj, ws.settings.DefaultStageMask, false);
     student.SetGradeCode(grade);
@@ -315,20 +267,20 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
 
 RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
     if (request.payload.size() != 1)
-        return Refuse("the request does not hold one entry");
+        return RefuseRequest("the request does not hold one entry");
     const std::string& payload = request.payload[0];
     if (payload.size() <= kHistoryCellLength)
-        return Refuse("the request does not name a student");
+        return RefuseRequest("the request does not name a student");
     const std::string entry = payload.substr(0, kHistoryCellLength);
     if (!IsHistoryEntry(entry))
-        return Refuse("the entry is not a history entry");
+        return RefuseRequest("the entry is not a history entry");
     const std::optional<NamedStudent> named =
         ReadStudentIdent(std::string_view(payload).substr(kHistoryCellLength));
     if (!named)
-        return Refuse("the request does not name a student");
+        return RefuseRequest("the request does not name a student");
     const long recordNumber = FindNamedStudent(ws, *named);
     if (recordNumber == 0)
-        return NotFound(*named);
+        return StudentNotFound(*named);
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
@@ -354,17 +306,17 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
 RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
     const std::vector<std::string>& field = request.payload;
     if (field.size() != 3)
-        return Refuse("the request does not hold a student and two entries");
+        return RefuseRequest("the request does not hold a student and two entries");
     const std::optional<NamedStudent> named = ReadStudentIdent(field[0]);
     if (!named)
-        return Refuse("the request does not name a student");
+        return RefuseRequest("the request does not name a student");
     const std::optional<std::string> oldEntry = EntryField(field[1]);
     const std::optional<std::string> newEntry = EntryField(field[2]);
     if (!oldEntry || !newEntry)
-        return Refuse("an entry of the request is not a history entry");
+        return RefuseRequest("an entry of the request is not a history entry");
     const long recordNumber = FindNamedStudent(ws, *named);
     if (recordNumber == 0)
-        return NotFound(*named);
+        return StudentNotFound(*named);
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
@@ -384,7 +336,7 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
 
     const std::optional<HistoryEntryPlace> place = FindEntryCell(student, ws.store.extensions, *oldEntry);
     if (!place)
-        return Refuse("the entry " + *oldEntry + " is not in the history of the student");
+        return RefuseRequest("the entry " + *oldEntry + " is not in the history of the student");
     student.SetEditMark(kPublisherMark);
     const int error = removes ? RemoveEntryAt(ws.store, *place) : WriteEntryAt(ws.store, *place, *newEntry);
     if (error != kFileOk)
@@ -400,56 +352,56 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
 
 RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
     if (request.payload.size() != 1 || request.payload[0].size() < 2)
-        return Refuse("the request does not hold a field letter and a student");
+        return RefuseRequest("the request does not hold a field letter and a student");
     const std::string& payload = request.payload[0];
     const char letter = payload[0];
     const std::optional<NamedStudent> named = ReadStudentIdent(std::string_view(payload).substr(1));
     if (!named)
-        return Refuse("the request does not name a student");
+        return RefuseRequest("the request does not name a student");
     const std::string value = named->rest;
     const long recordNumber = FindNamedStudent(ws, *named);
     if (recordNumber == 0)
-        return NotFound(*named);
+        return StudentNotFound(*named);
 
     // The value is checked before anything is written.
     const std::string trimmed = TrimBlanks(value);
     switch (letter) {
         case kBioPhone:
             if (HasControlCharacter(value))
-                return Refuse("the phone number holds a control character");
+                return RefuseRequest("the phone number holds a control character");
             break;
         case kBioNumber:
             if (const std::optional<std::string> problem = NumberProblem(trimmed))
-                return Refuse(*problem);
+                return RefuseRequest(*problem);
             if (const long holder = FindRecordByNumber(ws, trimmed); holder != 0 && holder != recordNumber)
-                return Refuse("the student number " + trimmed + " is another student's");
+                return RefuseRequest("the student number " + trimmed + " is another student's");
             break;
         case kBioRoll:
         case kBioAdvisor:
             if (trimmed.size() != StudentRecord::kRollStaffKeyWidth || ws.staff.FindKey(trimmed) == nullptr)
-                return Refuse("the staff key " + trimmed + " is not in the staff list");
+                return RefuseRequest("the staff key " + trimmed + " is not in the staff list");
             break;
         case kBioEthnic:
             if (trimmed.size() > kEthnicLength ||
                 trimmed.find_first_not_of(kEthnicCharacters) != std::string::npos)
-                return Refuse("the ethnic code " + trimmed + " is not one this school keeps");
+                return RefuseRequest("the ethnic code " + trimmed + " is not one this school keeps");
             break;
         case kBioGrade:
             if (!IsGradeCode(ws, trimmed))
-                return Refuse("the grade " + trimmed + " is not one of this school's");
+                return RefuseRequest("the grade " + trimmed + " is not one of this school's");
             break;
         case kBioDataSince:
             if (!IsDayCode(trimmed))
-                return Refuse("the date code " + trimmed + " is not a day code");
+                return RefuseRequest("the date code " + trimmed + " is not a day code");
             break;
         case kBioName:
             if (const std::optional<std::string> problem = NameProblem(trimmed))
-                return Refuse(*problem);
+                return RefuseRequest(*problem);
             break;
         case kBioRemoved:
             break;
         default:
-            return Refuse(std::string("the field letter ") + letter + " names no field");
+            return RefuseRequest(std::string("the field letter ") + letter + " names no field");
     }
 
     ScopedCurrentStudent scope(ws.store);
@@ -493,11 +445,11 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
 
     if (letter == kBioName) {
         if (!RenameCurrentStudent(ws, trimmed))
-            return Refuse("the student was not renamed");
+            return RefuseRequest("the student was not renamed");
     } else if (letter == kBioRemoved) {
         const RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
         if (!removed.removed)
-            return Refuse(removed.problem.value_or("the student was not removed"));
+            return RefuseRequest(removed.problem.value_or("the student was not removed"));
     }
     if (letter == kBioNumber || letter == kBioName || letter == kBioRemoved)
         HandOnExceptions(ws);
@@ -506,10 +458,10 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
 
 RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     if (request.payload.size() != 2)
-        return Refuse("the request does not hold a student folder and a note");
+        return RefuseRequest("the request does not hold a student folder and a note");
     const std::string folder = TrimBlanks(request.payload[0]);
     if (!IsNotesFolderName(folder))
-        return Refuse("the student folder " + folder + " is not one folder name");
+        return RefuseRequest("the student folder " + folder + " is not one folder name");
     // The note is named as RequestNoteName names it, relative to the notes
     // folder: the student's folder, one "\" and the file name. Whatever
     // path a sender's view of the shared folder gives is not used.
@@ -520,22 +472,22 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     if (removes)
         note.remove_prefix(kRemoveNotePrefix.size());
     if (!note.starts_with(inFolder))
-        return Refuse("the note is not in the folder of student " + folder);
+        return RefuseRequest("the note is not in the folder of student " + folder);
     const std::string fileName(note.substr(inFolder.size()));
     if (!IsNotesFolderName(fileName))
-        return Refuse("the note name " + fileName + " is not one file name");
+        return RefuseRequest("the note name " + fileName + " is not one file name");
 
     const fs::path mirror = ws.WorkFile(kNetNotesFolder);
     std::error_code ec;
     if (!fs::is_directory(mirror, ec)) {
         if (std::optional<std::string> problem = MirrorSharedNotes(ws, mirror))
-            return Refuse(*problem);
+            return RefuseRequest(*problem);
     }
     const std::optional<fs::path> target = NumberFolder(mirror, folder);
     if (!target)
-        return Refuse("the student folder " + folder + " is not one folder name");
+        return RefuseRequest("the student folder " + folder + " is not one folder name");
     if (!fs::create_directories(*target, ec) && ec)
-        return Refuse("the student's notes folder could not be made (" + ec.message() + ")");
+        return RefuseRequest("the student's notes folder could not be made (" + ec.message() + ")");
     RemoveOlderNote(*target, fileName);
     if (removes)
         return RequestOutcome::Applied();
@@ -543,25 +495,25 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     // The note is taken from this workstation's own view of the shared notes.
     const std::optional<fs::path> sharedFolder = StudentNotesFolder(ws, folder);
     if (!sharedFolder || !JoinInside(*sharedFolder, fileName) || !JoinInside(*target, fileName))
-        return Refuse("the note name " + fileName + " is not one file name");
+        return RefuseRequest("the note name " + fileName + " is not one file name");
     const fs::path source = ResolveFileName(*sharedFolder, fileName);
     if (const int error = CopyFileWhole(source, *target / fileName); error != kFileOk)
-        return Refuse("the note " + fileName + " could not be copied (" + FileErrorText(error) + ")");
+        return RefuseRequest("the note " + fileName + " could not be copied (" + FileErrorText(error) + ")");
     return RequestOutcome::Applied();
 }
 
 RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
     if (request.payload.size() != 2)
-        return Refuse("the request does not hold two student numbers");
+        return RefuseRequest("the request does not hold two student numbers");
     const std::string oldNumber = TrimBlanks(request.payload[0]);
     const std::string newNumber = TrimBlanks(request.payload[1]);
     if (!IsNotesFolderName(oldNumber) || !IsNotesFolderName(newNumber))
-        return Refuse("a student number of the request is not one folder name");
+        return RefuseRequest("a student number of the request is not one folder name");
     const fs::path mirror = ws.WorkFile(kNetNotesFolder);
     const std::optional<fs::path> oldFolder = NumberFolder(mirror, oldNumber);
     const std::optional<fs::path> newFolder = NumberFolder(mirror, newNumber);
     if (!oldFolder || !newFolder)
-        return Refuse("a student number of the request is not one folder name");
+        return RefuseRequest("a student number of the request is not one folder name");
     // Numbers that name one folder (the same, or differing in letter case
     // only) leave it where it is: moving it aside would lose it.
     if (*oldFolder == *newFolder)
@@ -574,8 +526,8 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
             freeName += "x";
         while (fs::exists(ResolveFileName(mirror, freeName.filename().string()), ec));
         if (const int error = RenameNoReplace(*newFolder, freeName); error != kFileOk)
-            return Refuse("the notes folder " + newNumber + " could not be moved aside (" +
-                          FileErrorText(error) + ")");
+            return RefuseRequest("the notes folder " + newNumber + " could not be moved aside (" +
+                                 FileErrorText(error) + ")");
         const std::string oldText = (fs::path(kNetNotesFolder) / oldFolder->filename()).string();
         const std::string newText = (fs::path(kNetNotesFolder) / newFolder->filename()).string();
         AppendEventLines(ws, {RuleLine(kConflictRuleWidth)});
@@ -586,8 +538,8 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
     }
     if (fs::exists(*oldFolder, ec)) {
         if (const int error = RenameNoReplace(*oldFolder, *newFolder); error != kFileOk)
-            return Refuse("the notes folder " + oldNumber + " could not be renamed (" + FileErrorText(error) +
-                          ")");
+            return RefuseRequest("the notes folder " + oldNumber + " could not be renamed (" +
+                                 FileErrorText(error) + ")");
     }
     return RequestOutcome::Applied();
 }

@@ -93,7 +93,7 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         {"stranger", "EVE", {Entry() + "[1001]"}, "not in the user table"},
         {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
         {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
-        {"sub", "LOG", {"sub"}, "does not apply LOG requests yet"},  // past the check
+        {"sub", "LOG", {"sub"}, nullptr},  // past the check: logged
         {"con", "EVE", {Entry() + "[1001]"}, nullptr},
         {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
         {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
