@@ -42,7 +42,11 @@ void SignOffPublisher(Workspace& ws, const fs::path& shared) {
             RemoveFile(was.front());
     }
     const std::optional<fs::path> pub = UserFile(shared, ws.paths.UserId, kPublisherMarkerExtension);
-    const std::optional<fs::path> last = UserFile(shared, ws.paths.ProfileUserName, kLastPublisherExtension);
+    // The marker names the user as the profile knows it; a workstation
+    // without a profile name leaves it under its user id.
+    const std::string& lastName =
+        ws.paths.ProfileUserName.empty() ? ws.paths.UserId : ws.paths.ProfileUserName;
+    const std::optional<fs::path> last = UserFile(shared, lastName, kLastPublisherExtension);
     if (pub && last)
         RenameNoReplace(*pub, *last);
 }

@@ -331,6 +331,11 @@ StartUpRestart RunSimpleNetworking(Workspace& ws, MainWindowState& main,
         return AnswerUnreachableSharedFolder(ws, error, openSetUp);
     }
 
+    // A shared folder that is the working folder itself is refused by the
+    // start-up's next step; nothing is claimed or copied onto itself first.
+    if (SameFolder(ws.paths.WorkingDir, fs::path(ws.paths.SharedPath)))
+        return StartUpRestart::None;
+
     Trace(ws, "Checking to see if we are a publisher");
     if (NetRoleOf(roleWord) == NetRole::Publisher) {
         if (RunAsPublisher(ws, main))

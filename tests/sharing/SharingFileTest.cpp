@@ -8,6 +8,7 @@
 
 #include "base/FileSystem.h"
 #include "sharing/FolderRights.h"
+#include "store/Workspace.h"
 #include "store/formats/SharingFile.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,34 @@ TEST(FolderRightsTest, ALeftoverTestFileIsDeletedOrStopsTheTest) {
     EXPECT_EQ(trace.back(),
               "File still here, we were not allowed to delete it. - We cannot continue with tests");
     EXPECT_EQ(NamesIn(shared.Path()), std::set<std::string>{"Test"});
+}
+
+// The start-up's test: results in the start-up trace only, and nothing at
+// all while the trace is off.
+TEST(FolderRightsTest, TheStartUpTestWritesOnlyToTheTraceAndOnlyWhileItIsOn) {
+    TempDir dir;
+    fs::create_directories(dir / "shared");
+    dir.Write("shared/Test", "Orlo\r\n");
+    Workspace ws;
+    ws.paths.BasePath = dir.Path();
+    ws.paths.SharedPath = (dir / "shared").string();
+    ws.dates.dj = "AB";
+
+    ws.StartUpTrace = false;
+    TestFolderPrivileges(ws);
+    EXPECT_EQ(NamesIn(dir / "shared"), std::set<std::string>{"Test"});
+    EXPECT_FALSE(fs::exists(dir / "StartUp.log"));
+
+    ws.StartUpTrace = true;
+    TestFolderPrivileges(ws);
+    EXPECT_TRUE(NamesIn(dir / "shared").empty());
+    const std::string trace = dir.Read("StartUp.log");
+    EXPECT_NE(
+        trace.find(std::string(32, '=') + "\r\nTesting Privileges at: " + ws.paths.SharedPath + "/\r\n"),
+        std::string::npos);
+    for (const char* right : {"WRITE", "RENAME", "OVERWRITE", "DELETE"})
+        EXPECT_NE(trace.find("Testing right to " + std::string(right) + " - PASSED"), std::string::npos)
+            << right;
 }
 
 }  // namespace

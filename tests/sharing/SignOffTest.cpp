@@ -147,6 +147,16 @@ TEST_F(SignOffTest, APublisherWithoutLogOnSignsOffUnderItsWorkstationName) {
     EXPECT_EQ(ws.paths.UserId, "Library");
 }
 
+TEST_F(SignOffTest, APublisherWithoutAProfileNameLeavesItsMarkerUnderItsUserId) {
+    ASSERT_EQ(WriteSharingFile(dir.Path(), "Publish", shared.string()), 0);
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    ws.paths.ProfileUserName.clear();
+    Put({"pat.pub"});
+    SignOff();
+    EXPECT_EQ(SharedFiles(), std::set<std::string>{"pat.was"});
+}
+
 TEST_F(SignOffTest, LastYearsCopiesGoFromDay76On) {
     ASSERT_EQ(WriteSharingFile(dir.Path(), "Subscribe", shared.string()), 0);
     const std::vector<std::string> files{"maindata.CK3.vrs07", "extend.vrs07", "FullHouse.vrs07",

@@ -186,6 +186,20 @@ TEST_F(SimpleNetworkingTest, OtherRolesFetchThePublishedDataSet) {
     }
 }
 
+// The start-up refuses a shared folder that is the working folder; until
+// then nothing is claimed there, nor copied onto itself.
+TEST_F(SimpleNetworkingTest, TheWorkingFolderAsSharedFolderIsLeftToTheStartUpsRefusal) {
+    for (const std::string role : {"Publish", "Subscribe"}) {
+        ASSERT_EQ(WriteSharingFile(dir.Path(), role, dir.Path().string()), 0);
+        dir.Write("myID.txt", "Library\r\n");
+        EXPECT_EQ(Run(), StartUpRestart::None);
+        EXPECT_EQ(ws.paths.SharedPath, dir.Path().string());
+        EXPECT_EQ(Caption(), "VRS");
+        EXPECT_TRUE(downloads.calls.empty());
+        EXPECT_FALSE(FileExistsCi(dir.Path(), "Library.pub"));
+    }
+}
+
 TEST_F(SimpleNetworkingTest, AnUnreachableDriveOffersAbortRetryIgnore) {
     ws.paths.SharedPath = "S:/vrs";
     struct Case {
