@@ -1,10 +1,12 @@
 #include "sharing/SharedFolderSharing.h"
 
 #include "base/NetRole.h"
+#include "sharing/Publish.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "store/Workspace.h"
 
@@ -27,13 +29,32 @@ bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
     return users && FindUser(*users, userId) != nullptr;
 }
 
+void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {
+    if (applyingRequests_)
+        return;
+    PublishDataSet(ws, moment, [this, &ws] {
+        struct Applying {
+            bool& flag;
+            explicit Applying(bool& f) : flag(f) { flag = true; }
+            ~Applying() { flag = false; }
+        } applying(applyingRequests_);
+        ws.Sharing().CheckForRequests(ws);
+    });
+}
+
 void SharedFolderSharing::SignOffSharing(Workspace& ws) {
     SignOffFromSharedFolder(ws);
+}
+
+void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
     if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher)
         ws.Sharing().CheckForRequests(ws);
+    else
+        CheckForAck(ws);
 }
 
 }  // namespace varsen

@@ -19,6 +19,9 @@ public:
     // A user the user table of the shared folder holds, by user name or
     // alternative id; nobody while the table cannot be read.
     bool KnownSender(Workspace& ws, std::string_view userId) override;
+    // The publisher applies the waiting requests and copies its data set
+    // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
+    void PublishNow(Workspace& ws, PublishMoment moment) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
 
     // Opens the sharing set-up window; main() wires it. Unset, the start-up
@@ -27,12 +30,18 @@ public:
 
 private:
     StandAloneSharing standAlone_;
+    // CheckForRequests republishes after it applied requests; while a
+    // publication lets it apply them, that publication's own copy follows.
+    bool applyingRequests_ = false;
 };
 
 // What the timers' ticks do on a sharing workstation.
 class SharedFolderTimerWork final : public TimerWork {
 public:
-    // A publisher applies the waiting requests.
+    // The data that changed since the last publish are published.
+    void PublishOnWebTimer(Workspace& ws) override;
+    // A publisher applies the waiting requests; every other role reads its
+    // refusals, sequence requests and tickles (sharing/StationNotices.h).
     void PollSharedFolder(Workspace& ws) override;
 };
 

@@ -31,6 +31,9 @@ bool NetworkTimerTick(Workspace& ws) {
         return false;
     ws.TickWork().PollSharedFolder(ws);
     StampLastActivity(ws);
+    // The poll stopped both timers before it touched the shared folder; the
+    // tick starts them again, or the next poll would never come.
+    ws.Timers().StartNetworking();
     return true;
 }
 

@@ -34,8 +34,9 @@ TimerArming StartNetworkingArming(Workspace& ws);
 void WebTimerTick(Workspace& ws);
 
 // The network timer's tick: nothing until more than kQuietBeforePoll has
-// passed since the last action; then the shared folder is polled and the
-// stamp renewed, so the next poll waits as long again. A stamp that lies in
+// passed since the last action; then the shared folder is polled, the
+// stamp renewed, so the next poll waits as long again, and the timers the
+// poll stopped are started again (StartNetworking). A stamp that lies in
 // the future (the clock was set back) is taken as an action now. True when it
 // polled.
 bool NetworkTimerTick(Workspace& ws);

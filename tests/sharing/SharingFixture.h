@@ -27,6 +27,15 @@ public:
     int webPublishes = 0;
 };
 
+// Copies nothing: records each data set copy asked for, from and to.
+class RecordingDownloads : public Downloads {
+public:
+    void CopyDataFiles(Workspace&, const fs::path& from, const fs::path& to) override {
+        copies.push_back({from, to});
+    }
+    std::vector<std::pair<fs::path, fs::path>> copies;
+};
+
 class SharingFixture : public StoreFilesFixture {
 protected:
     void SetUp() override {

@@ -17,10 +17,18 @@ public:
     int polls = 0;
 };
 
+class CountingTimers : public NetworkTimers {
+public:
+    void StopNetworkTimers() override {}
+    void StartNetworking() override { ++starts; }
+    int starts = 0;
+};
+
 struct TimerTicksTest : ::testing::Test {
     TimerTicksTest() {
         ws.platform = fakes.Wire();
         ws.timerWork = &work;
+        ws.timers = &timers;
         At(23h + 59min + 40s);
     }
     // Sets the clock to the given time of 14 Dec 2026; past 24 hours runs into the next day.
@@ -34,6 +42,7 @@ struct TimerTicksTest : ::testing::Test {
 
     test::FakePlatform fakes;
     CountingTimerWork work;
+    CountingTimers timers;
     Workspace ws;
 };
 
@@ -43,11 +52,13 @@ TEST_F(TimerTicksTest, NetworkTickPollsOnlyAfterMoreThan29QuietSecondsAndRenewsT
     At(start + 29s);
     EXPECT_FALSE(NetworkTimerTick(ws));
     EXPECT_EQ(work.polls, 0);
+    EXPECT_EQ(timers.starts, 0);
 
     At(start + 30s);
     EXPECT_TRUE(NetworkTimerTick(ws));
     EXPECT_EQ(work.polls, 1);
     EXPECT_EQ(ws.LastActivityTime, LocalNow(ws));
+    EXPECT_EQ(timers.starts, 1) << "the poll stopped the timers; the tick starts them again";
 
     // The next poll waits a whole quiet spell again, and an action restarts it.
     At(start + 59s);

@@ -1,0 +1,47 @@
+// Publishing the 3,000-student school: the student list, the tickles and the
+// copy of the whole data set into a shared folder under a new sequence, and
+// the record files opened again. Read it as a ratio to BM_PhysicalRead of the
+// same run.
+#include <benchmark/benchmark.h>
+
+#include "BenchSchool.h"
+#include "base/WorkFiles.h"
+#include "sharing/CopyEngine.h"
+#include "sharing/SharedFolderSharing.h"
+#include "store/opening/OpenFiles.h"
+
+namespace varsen {
+namespace {
+
+void BM_PublishNow(benchmark::State& state) {
+    bench::SchoolCopy copy;
+    if (!copy.ok) {
+        state.SkipWithError("the school copy did not open");
+        return;
+    }
+    test::TempDir shared;
+    Workspace& ws = copy.ws;
+    CopyEngine engine;
+    SharedFolderSharing sharing;
+    ws.downloads = &engine;
+    ws.sharingStartUp = &sharing;
+    WireOpenFiles(ws);
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "office";
+    ws.paths.SharingPath = shared.Path().string() + "/";
+    ws.dates.VRSDIR = "vrs26";
+    copy.dir.Write(std::string(kSharingFile), "Publish," + shared.Path().string() + "\r\n");
+    copy.dir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
+    for (auto _ : state) {
+        sharing.PublishNow(ws, PublishMoment::Running);
+        if (!ws.store.students.IsOpen()) {
+            state.SkipWithError("the record files were not opened again");
+            return;
+        }
+    }
+    state.counters["students"] = static_cast<double>(ws.store.RecordCount);
+}
+BENCHMARK(BM_PublishNow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varsen

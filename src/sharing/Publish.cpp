@@ -1,0 +1,219 @@
+#include "sharing/Publish.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "maintenance/UtilitiesLoad.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/CsvFields.h"
+#include "store/opening/OpenFiles.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The role word a publisher without log-on goes by: the sharing set-up, the
+// site editor's sharing option and the sign-off give it.
+constexpr std::string_view kPublisherWithoutLogOn = "pub";
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string FirstItem(const fs::path& file) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+    if (!lines || lines->empty())
+        return {};
+    std::size_t pos = 0;
+    return NextCsvField(lines->front(), pos);
+}
+
+// The shared folder the sharing file names: the rest of its first line
+// after the role word, or its second line.
+std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
+    if (!ws.WorkFileExists(kSharingFile))
+        return std::nullopt;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kSharingFile));
+    if (!lines || lines->empty())
+        return std::nullopt;
+    std::size_t pos = 0;
+    NextCsvField(lines->front(), pos);
+    std::string folder = pos < lines->front().size() ? NextCsvField(lines->front(), pos) : std::string();
+    if (TrimBlanks(folder).empty() && lines->size() > 1) {
+        pos = 0;
+        folder = NextCsvField((*lines)[1], pos);
+    }
+    folder = TrimBlanks(folder);
+    if (folder.empty())
+        return std::nullopt;
+    return fs::path(folder);
+}
+
+// A publisher without log-on whose marker another workstation removed, and
+// which finds that workstation's bump-off notice, ends without publishing.
+void EndWhenBumpedOff(Workspace& ws, const fs::path& shared) {
+    std::string name = ws.WorkFileExists(kPublisherIdFile) ? FirstItem(ws.WorkFile(kPublisherIdFile)) : "";
+    if (TrimBlanks(name).empty())
+        name = kUnnamedPublisher;
+    const auto marker = UserFile(shared, name, kPublisherMarkerExtension);
+    const auto notice = UserFile(shared, name, kBumpOffExtension);
+    if (!marker || !notice || Exists(*marker) || !Exists(*notice))
+        return;
+    const std::string bumper = FirstItem(*notice);
+    Tell(ws.platform,
+         "A user at " + bumper +
+             " has bumped you off as Publisher. VRS is shutting down without publishing your work!",
+         "VRS", MsgIcon::Exclamation);
+    RemoveFile(*notice);
+    EndProgram(ws);
+}
+
+void TellPublishFailed(Workspace& ws, const std::string& why) {
+    AppendEvent(ws, "Publishing stopped: " + why);
+    Tell(ws.platform, "An attempt to publish your data to a shared directory has failed. " + why,
+         "Sharing Error", MsgIcon::Exclamation);
+}
+
+std::set<fs::path> WaitingRequests(const fs::path& shared) {
+    const std::vector<fs::path> files = FilesWithExtension(shared, kRequestExtension);
+    return {files.begin(), files.end()};
+}
+
+// The requests that wait, applied a bounded number of times. A pass that
+// takes no file (one that cannot be renamed, a user table that cannot be
+// read) ends the passes: that file waits for the next publication.
+void ApplyWaitingRequests(Workspace& ws, const fs::path& shared, const std::function<void()>& applyRequests) {
+    std::set<fs::path> waiting = WaitingRequests(shared);
+    for (int pass = 0; pass < kRequestPassesBeforePublish && !waiting.empty(); ++pass) {
+        if (ws.store.students.Count() <= kFewestRecordsForRequests)
+            return;
+        applyRequests();
+        std::set<fs::path> left = WaitingRequests(shared);
+        bool removedOne = false;
+        for (const fs::path& file : waiting)
+            removedOne = removedOne || !left.contains(file);
+        if (!removedOne) {
+            AppendEvent(
+                ws, "Published with request files still waiting: " + waiting.begin()->filename().string());
+            return;
+        }
+        waiting = std::move(left);
+    }
+}
+
+}  // namespace
+
+int NumberAndListStudents(Workspace& ws) {
+    RecordFile& students = ws.store.students;
+    std::vector<std::string> numbers;
+    const long count = students.Count();
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord record(students.Read(n));
+        if (IsEndMarkerName(record.StudentName()))
+            break;
+        if (record.IsEmptySlot())
+            continue;
+        if (record.StudentNumber().front() == ' ') {
+            record.SetStudentNumber("VR" + std::to_string(n) + ws.dates.dj);
+            if (const int error = students.Write(n, record.Bytes()); error != kFileOk)
+                return error;
+        }
+        numbers.push_back(record.StudentNumber());
+    }
+    return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers);
+}
+
+int TickleSignedOnWorkstations(const fs::path& shared) {
+    int tickled = 0;
+    // A marker whose rename fails stays signed on; the listing is taken
+    // again only while a pass renamed something, so the loop ends.
+    for (bool renamed = true; renamed;) {
+        renamed = false;
+        for (const fs::path& marker : FilesWithExtension(shared, kSignedOnExtension)) {
+            const std::string name = marker.filename().string();
+            const std::string stem = name.substr(0, name.size() - kSignedOnExtension.size());
+            const fs::path tickle = ResolveFileName(shared, stem + std::string(kTickleExtension));
+            RemoveFile(tickle);
+            if (RenameNoReplace(marker, shared / (stem + std::string(kTickleExtension))) == kFileOk) {
+                renamed = true;
+                ++tickled;
+            }
+        }
+    }
+    return tickled;
+}
+
+PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
+                             const std::function<void()>& applyRequests) {
+    if (ws.dates.Archive != "current" || NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher ||
+        ws.store.CurrentRecordNumber > 0 || ws.StudentWindow().RecordWindowShown())
+        return PublishResult::NotPublished;
+    ws.DataChanged = false;
+
+    const std::optional<fs::path> shared = SharingFileFolder(ws);
+    if (!shared) {
+        TellPublishFailed(ws, "The sharing file " + std::string(kSharingFile) + " names no shared folder.");
+        return PublishResult::Failed;
+    }
+    // Activating networking publishes before the shared folder was ever
+    // opened: the copy tells the shared side by it.
+    if (ws.paths.SharingPath.empty()) {
+        ws.paths.SharedPath = FolderText(*shared);
+        ws.paths.SharingPath = ws.paths.SharedPath + "/";
+    }
+
+    if (ws.paths.NetUserStatus == kPublisherWithoutLogOn) {
+        EndWhenBumpedOff(ws, *shared);
+    } else {
+        RemoveFile(ws.WorkFile(kPublisherIdFile));
+        // Closed when the program is about to end, or lost by an earlier failure.
+        if (!ws.store.students.IsOpen()) {
+            // Opening would make an empty student file where none is.
+            if (!ws.WorkFileExists(kStudentFile)) {
+                TellPublishFailed(ws, "The student file " + std::string(kStudentFile) + " is missing.");
+                return PublishResult::Failed;
+            }
+            if (const int error = ws.store.students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength);
+                error != kFileOk) {
+                TellPublishFailed(ws, "The student file could not be opened (" + FileErrorText(error) + ").");
+                return PublishResult::Failed;
+            }
+        }
+        ApplyWaitingRequests(ws, *shared, applyRequests);
+        const int error = NumberAndListStudents(ws);
+        ws.store.CurrentRecordNumber = 0;
+        if (error != kFileOk) {
+            TellPublishFailed(ws, "The student list " + std::string(kFullHouseFile) +
+                                      " could not be written (" + FileErrorText(error) + ").");
+            if (moment != PublishMoment::ShutDown)
+                OpenFiles(ws, OpenMode::SkipCheck);
+            return PublishResult::Failed;
+        }
+        TickleSignedOnWorkstations(*shared);
+    }
+
+    CloseAllFiles(ws);
+    ws.Fetch().CopyDataFiles(ws, ws.paths.WorkingDir, *shared);
+    if (moment == PublishMoment::ShutDown)
+        return PublishResult::Published;
+    // Opening starts the timers again that the request check and the copy stopped.
+    OpenFiles(ws, OpenMode::SkipCheck);
+    ws.Sharing().PublishWeb(ws);
+    return PublishResult::Published;
+}
+
+}  // namespace varsen

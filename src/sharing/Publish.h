@@ -1,0 +1,58 @@
+#pragma once
+// Publishing the data set: the publisher applies the requests that wait in
+// the shared folder, gives every student without a number one, lists its
+// students for the other workstations, tickles every signed-on workstation
+// and has the copy engine copy its files into the shared folder.
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "base/SharingStartUp.h"
+#include "sharing/PublishSequence.h"
+
+namespace varsen {
+
+struct Workspace;
+
+// In the working folder of a publisher that has not logged on: its
+// workstation name as first item.
+inline constexpr std::string_view kPublisherIdFile = "myID.txt";
+// The name a publisher without log-on and without myID.txt goes by.
+inline constexpr std::string_view kUnnamedPublisher = "XXX";
+// In the shared folder: a workstation other than the publisher is signed on;
+// after a publication the marker is a tickle until that workstation took
+// the new data.
+inline constexpr std::string_view kSignedOnExtension = ".act";
+inline constexpr std::string_view kTickleExtension = ".tkl";
+// Waiting requests are applied before a publication only on a student file
+// of more records than this; a smaller one is published as it stands.
+inline constexpr long kFewestRecordsForRequests = 5;
+// How often a publication lets the waiting requests be applied before it
+// copies. Each pass removes the files it took; requests that keep arriving,
+// or a file that cannot be taken, wait for the next publication.
+inline constexpr int kRequestPassesBeforePublish = 3;
+
+enum class PublishResult {
+    NotPublished,  // not the publisher, an archive, a scan or the record window: nothing done
+    Published,     // handed to the copy engine
+    Failed,        // stopped before the copy; the user was told and both folders are as they were
+};
+
+// PublishNow on the publisher. `applyRequests` applies the waiting requests
+// once (CheckForRequests); it is called only while request files wait, at
+// most kRequestPassesBeforePublish times, and no more once a pass removed
+// none. A publisher without log-on (role word exactly "pub") that was bumped
+// off by another workstation is told so and the program ends.
+PublishResult PublishDataSet(Workspace& ws, PublishMoment moment, const std::function<void()>& applyRequests);
+
+// Gives each student whose number begins with a blank the number "VR" +
+// record number + today's day code (written back record by record) and
+// writes kFullHouseFile: the number of every student before the end marker,
+// as stored. The student file must be open. Returns 0 or a file error.
+int NumberAndListStudents(Workspace& ws);
+
+// Turns the sign-on marker of every workstation in `shared` into a tickle,
+// replacing a tickle it had not taken yet. Returns how many were tickled.
+int TickleSignedOnWorkstations(const std::filesystem::path& shared);
+
+}  // namespace varsen

@@ -1,0 +1,165 @@
+#include "sharing/StationNotices.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/Text.h"
+#include "sharing/AckFile.h"
+#include "sharing/Publish.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/SharedFolderFiles.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/CsvFields.h"
+#include "store/opening/OpenFiles.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// Shows the refusals of a taken acknowledgement file, in order, each text up
+// to its first comma; lines of any other kind are passed over. The file is
+// removed afterwards.
+void ShowRefusals(Workspace& ws, const fs::path& taken) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
+    if (!lines) {
+        AppendEvent(ws, "The acknowledgements " + taken.filename().string() + " could not be read");
+        return;
+    }
+    for (const std::string& line : *lines) {
+        const std::vector<std::string> fields = ReadCsvLine(line);
+        if (fields.size() > 1 && fields[0] == kRefusedAck)
+            Tell(ws.platform, fields[1], std::string(kRefusalTitle), MsgIcon::Exclamation);
+    }
+    RemoveFile(taken);
+}
+
+void TakeRefusals(Workspace& ws, const fs::path& shared) {
+    const auto ack = UserFile(shared, ws.paths.UserId, kAckExtension);
+    const auto taken = UserFile(shared, ws.paths.UserId, kAckReadingExtension);
+    if (!ack || !taken)
+        return;
+    // Left by a reading that was cut short: its refusals may not have been
+    // seen, and the publisher's new file cannot take its name meanwhile.
+    if (Exists(*taken))
+        ShowRefusals(ws, *taken);
+    if (!Exists(*ack))
+        return;
+    if (const int error = RenameNoReplace(*ack, *taken); error != kFileOk) {
+        AppendEvent(ws, "The acknowledgements " + ack->filename().string() +
+                            " wait: the file could not be taken (" + FileErrorText(error) + ")");
+        return;
+    }
+    ShowRefusals(ws, *taken);
+}
+
+std::string FirstField(const std::vector<std::string>& lines, std::size_t line) {
+    std::size_t pos = 0;
+    return line < lines.size() ? NextCsvField(lines[line], pos) : std::string();
+}
+
+// This workstation's copy of the student as a recovery record: record 1
+// names the sequence of the data set it comes from, record 2 is the student.
+// Records the file holds beyond them are kept.
+int OfferOwnCopy(const fs::path& recovery, const StudentRecord& own, const PublishSequence& mine) {
+    std::string bytes = ReadFileBytes(recovery).value_or(std::string());
+    StudentRecord label = own;
+    label.SetStudentName(mine.Text());
+    const std::string offered = label.Bytes() + own.Bytes();
+    if (bytes.size() < offered.size())
+        bytes.resize(offered.size(), '\0');
+    bytes.replace(0, offered.size(), offered);
+    return WriteFileAtomic(recovery, bytes);
+}
+
+// A workstation posted a student for recovery and asks whether this one
+// holds a copy from a newer data set than the one the question names. The
+// question's second line names the student: only that student's recovery
+// record is answered, and only the questions about that student are asked
+// again with this workstation's newer sequence.
+void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
+    const auto request = UserFile(shared, ws.paths.UserId, kSequenceRequestExtension);
+    if (!request || !Exists(*request))
+        return;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(*request);
+    if (!lines)
+        return;
+    const PublishSequence posted = TrustedSequence(FirstField(*lines, 0));
+    const std::string number = TrimRight(FirstField(*lines, 1));
+    std::optional<PublishSequenceLines> local;
+    if (ws.WorkFileExists(kPublishSequenceFile))
+        local = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+    const PublishSequence mine = local ? TrustedSequence(local->sequence) : PublishSequence{};
+
+    if (PublishedBefore(posted, mine)) {
+        const auto recovery = UserFile(shared, number, kRecoveryRecordExtension);
+        if (number.empty() || !recovery) {
+            AppendEvent(ws, "The sequence request " + request->filename().string() +
+                                " names no student; it is not answered");
+        } else {
+            // The posting workstation writes its recovery record after the
+            // question: until it stands there, the question waits.
+            if (!Exists(*recovery))
+                return;
+            for (long n = 1; n <= ws.store.RecordCount; ++n) {
+                const StudentRecord own(ws.store.students.Read(n));
+                if (TrimRight(own.StudentNumber()) != number)
+                    continue;
+                if (const int error = OfferOwnCopy(*recovery, own, mine); error != kFileOk) {
+                    AppendEvent(ws, "The recovery record " + recovery->filename().string() +
+                                        " could not be answered (" + FileErrorText(error) + ")");
+                    return;
+                }
+                for (const fs::path& other : FilesWithExtension(shared, kSequenceRequestExtension)) {
+                    const std::optional<std::vector<std::string>> asked = ReadTextLines(other);
+                    if (asked && TrimRight(FirstField(*asked, 1)) == number)
+                        WriteTextFileAtomic(other, {mine.Text(), number});
+                }
+                break;
+            }
+        }
+    }
+    RemoveFile(*request);
+}
+
+// The publisher published new data since this workstation last looked: the
+// tickle becomes the sign-on marker again, and the data are fetched.
+void TakeTickle(Workspace& ws, const fs::path& shared) {
+    const auto tickle = UserFile(shared, ws.paths.UserId, kTickleExtension);
+    const auto marker = UserFile(shared, ws.paths.UserId, kSignedOnExtension);
+    if (!tickle || !marker || !Exists(*tickle))
+        return;
+    // A sign-on marker made again meanwhile already says the same.
+    if (RenameNoReplace(*tickle, *marker) != kFileOk && Exists(*marker))
+        RemoveFile(*tickle);
+    // The publisher's own files are the master copy; it never fetches.
+    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
+        ReloadAfterCopy(ws);
+}
+
+}  // namespace
+
+void CheckForAck(Workspace& ws) {
+    ws.Timers().StopNetworkTimers();
+    const fs::path shared = SharedFolder(ws);
+    if (shared.empty() || ws.paths.UserId.empty() || ws.store.CurrentRecordNumber > 0)
+        return;
+    TakeRefusals(ws, shared);
+    AnswerSequenceRequest(ws, shared);
+    TakeTickle(ws, shared);
+    TestBenchLine(ws, "Exit CheckForAck");
+}
+
+}  // namespace varsen
