@@ -8,22 +8,16 @@
 #include <string_view>
 
 #include "base/SharingStartUp.h"
+#include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
 
 namespace varsen {
 
 struct Workspace;
 
-// In the working folder of a publisher that has not logged on: its
-// workstation name as first item.
-inline constexpr std::string_view kPublisherIdFile = "myID.txt";
 // The name a publisher without log-on and without myID.txt goes by.
 inline constexpr std::string_view kUnnamedPublisher = "XXX";
-// In the shared folder: a workstation other than the publisher is signed on;
-// after a publication the marker is a tickle until that workstation took
-// the new data.
-inline constexpr std::string_view kSignedOnExtension = ".act";
-inline constexpr std::string_view kTickleExtension = ".tkl";
+// kPublisherIdFile, kSignedOnExtension and kTickleExtension: base/WorkFiles.h.
 // Waiting requests are applied before a publication only on a student file
 // of more records than this; a smaller one is published as it stands.
 inline constexpr long kFewestRecordsForRequests = 5;
