@@ -22,6 +22,7 @@
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
     ws.requests = &requests;
     varsen::SharedFolderSharing sharing;
     ws.sharingStartUp = &sharing;
+    // The start-up's sharing set-up, before the main window shows.
+    sharing.openSharingSetUp = [](varsen::Workspace& w, bool publishWhenDone) {
+        varsen::ShowWorkingDirectoryWindow(w, true, nullptr, publishWhenDone);
+    };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
     // Every copy of a data set between folders; its window comes with the main window.
@@ -104,6 +109,17 @@ int main(int argc, char** argv) {
         recordWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
+        });
+        // The utilities window's Sharing Setup. A workstation set up as
+        // publisher, which published at once, says so in the main caption.
+        window.SetSharingSetUpWindow([&window](varsen::Workspace& w, bool sharingSetUp, QWidget* parent) {
+            if (!varsen::ShowWorkingDirectoryWindow(w, sharingSetUp, parent))
+                return;
+            window.Label3->hide();
+            QString caption = window.windowTitle();
+            if (const qsizetype at = caption.indexOf(QStringLiteral("Subscriber")); at >= 0)
+                caption.remove(std::max<qsizetype>(0, at - 3), at - std::max<qsizetype>(0, at - 3) + 10);
+            window.setWindowTitle(caption + QStringLiteral(" - Publisher"));
         });
         varsen::frmWait wait(&window);
         varsen::frmCopyDataFiles copyWindow(&window);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/SharingStartUp.h"
+#include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
 
 namespace varsen {

@@ -56,6 +56,7 @@
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
@@ -687,6 +688,25 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->cmdViewPhoneList->click();
              window->PhoneList->setCurrentRow(1);
              window->PhoneListClick();
+             return window;
+         }},
+        {"frmWorkingDirectoryFixed",
+         [&] {
+             // Help ticked, showing the longest of its texts.
+             auto window = std::make_unique<frmWorkingDirectoryFixed>(ws);
+             window->chkHelp->click();
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(window->Command1, &enter);
+             return window;
+         }},
+        {"frmWorkingDirectoryFixedSharing",
+         [&] {
+             dir.Write("sharing.txt", "Publish," + dir.Path().string() + "\r\n");
+             auto window = std::make_unique<frmWorkingDirectoryFixed>(ws);
+             window->SetSharingPath();
+             window->chkHelp->click();
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(window->optPub, &enter);
              return window;
          }},
         {"frmGroupReports",

@@ -228,5 +228,42 @@ TEST_F(frmUtilitiesTest, GuideAndCloseCoverNoButtonOfTheColumn) {
     }
 }
 
+// Sharing Setup opens the folder window handed in, on the release of a mouse
+// button: as the sharing set-up unless Shift and Alt are both held. The
+// timers stop while it is open and run again afterwards.
+TEST_F(frmUtilitiesTest, SharingSetupOpensTheFolderWindowInTheModeTheKeysChoose) {
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    EXPECT_FALSE(utilities.Command8->isEnabled());
+    std::vector<bool> opened;
+    bool hiddenWhileOpen = false;
+    utilities.SetSharingSetUpWindow([&](Workspace&, bool sharingSetUp, QWidget*) {
+        opened.push_back(sharingSetUp);
+        hiddenWhileOpen = utilities.isHidden();
+        EXPECT_EQ(timers.calls, "stop ");
+    });
+    utilities.show();
+    ASSERT_TRUE(utilities.Command8->isEnabled());
+
+    struct Keys {
+        bool shift, alt, ctrl;
+        bool sharingSetUp;
+    };
+    for (const Keys& k :
+         {Keys{false, false, false, true}, Keys{true, false, false, true}, Keys{false, true, false, true},
+          Keys{true, true, false, false}, Keys{true, true, true, false}}) {
+        SCOPED_TRACE(std::to_string(k.shift) + std::to_string(k.alt) + std::to_string(k.ctrl));
+        fakes.keys.shift = k.shift;
+        fakes.keys.alt = k.alt;
+        fakes.keys.ctrl = k.ctrl;
+        opened.clear();
+        timers.calls.clear();
+        Release(utilities.Command8);
+        EXPECT_EQ(opened, std::vector<bool>{k.sharingSetUp});
+        EXPECT_TRUE(hiddenWhileOpen);
+        EXPECT_TRUE(utilities.isVisible());
+        EXPECT_EQ(timers.calls, "stop start ");
+    }
+}
+
 }  // namespace
 }  // namespace varsen

@@ -307,6 +307,8 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
         ws_.StartUpTrace = true;
     utilities_ = new frmUtilities(ws_, windowTitle(), this);
     utilities_->setAttribute(Qt::WA_DeleteOnClose);
+    if (sharingSetUpWindow_)
+        utilities_->SetSharingSetUpWindow(sharingSetUpWindow_);
     utilities_->show();
 }
 

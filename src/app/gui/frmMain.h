@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "app/StartUp.h"
@@ -34,6 +35,12 @@ public:
     // What the start-up decided: the caption, the workstation notice and the
     // buttons this workstation may not use.
     void ApplyState(const MainWindowState& state);
+
+    // The folder window the utilities window's Sharing Setup opens
+    // (frmUtilities::SetSharingSetUpWindow), handed to each one it opens.
+    void SetSharingSetUpWindow(std::function<void(Workspace&, bool sharingSetUp, QWidget* parent)> open) {
+        sharingSetUpWindow_ = std::move(open);
+    }
 
     // The timers, as the routines that change records stop and restart them.
     void StopNetworkTimers() override;
@@ -134,6 +141,7 @@ private:
     QPointer<frmInfractions> entryWindow_;
     QPointer<frmTaskManager> taskManager_;
     QPointer<frmUtilities> utilities_;
+    std::function<void(Workspace&, bool, QWidget*)> sharingSetUpWindow_;
     QPointer<frmDataAnalysis> analysis_;
     QPointer<frmFlags> groups_;
 };

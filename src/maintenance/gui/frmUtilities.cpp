@@ -42,14 +42,13 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 33> kNotYetBuilt{
+constexpr std::array<const char*, 32> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
     "cmdDR",
     "cmdEndSemester",
     "cmdWizard",
     "cmdForceDownload",
-    "Command8",
     "cmdArchives",
     "cmdUpdate",
     "cmdBumpPub",
@@ -130,6 +129,12 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    // Offered once the window it opens is handed in (SetSharingSetUpWindow).
+    Command8->setEnabled(false);
+    // Acts on the release of any mouse button over it; Shift and Alt held
+    // together open the working-directory window instead.
+    ConnectReleaseActions(
+        Command8, [this] { Command8Release(); }, [this] { Command8Release(); });
     connect(Command12, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command12Click(); }); });
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
     connect(cmdExtensions, &QPushButton::clicked, this,
@@ -426,6 +431,28 @@ void frmUtilities::Command12Click() {
     // window. An editor already open, from this window or an earlier one,
     // comes forward.
     siteEditor_ = frmsiteeditor::Open(ws_, parentWidget());
+}
+
+void frmUtilities::SetSharingSetUpWindow(SharingSetUpWindow open) {
+    sharingSetUp_ = std::move(open);
+    Command8->setEnabled(static_cast<bool>(sharingSetUp_));
+}
+
+void frmUtilities::Command8Release() {
+    if (!sharingSetUp_)
+        return;
+    StampLastActivity(ws_);
+    frameSemester->hide();
+    frameBackup->hide();
+    hide();
+    {
+        // The timers run again once the set-up is over, however it ends.
+        TimerGuard timers(ws_.Timers());
+        const KeyState* keys = ws_.platform.keys;
+        const bool workingDirectory = keys && keys->ShiftHeld() && keys->AltHeld();
+        sharingSetUp_(ws_, !workingDirectory, parentWidget());
+    }
+    show();
 }
 
 void frmUtilities::cmdExtensionsClick() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "site/gui/frmsiteeditor.h"
@@ -22,6 +23,13 @@ class frmUtilities : public QWidget {
 public:
     // `mainCaption` is the main window's caption, which names an editing workstation.
     frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* parent = nullptr);
+
+    // Opens the folder window modally over `parent`: as the sharing set-up
+    // window with `sharingSetUp`, else as the working-directory window. The
+    // window lives in a higher folder, so main() hands it in.
+    using SharingSetUpWindow = std::function<void(Workspace&, bool sharingSetUp, QWidget* parent)>;
+    // Sharing Setup is offered once the window is handed in.
+    void SetSharingSetUpWindow(SharingSetUpWindow open);
 
     // The site editor this window opened, while it is open.
     frmsiteeditor* SiteEditor() const { return siteEditor_; }
@@ -85,6 +93,7 @@ private:
     void RegisterHelp();
     void Form_Load();
     void Command12Click();
+    void Command8Release();
     void cmdSynchAllClick();
     void cmdExtensionsClick();
     void cmdDocsClick();
@@ -94,6 +103,7 @@ private:
     QString mainCaption_;
     std::map<QObject*, QString> helpTexts_;
     QPointer<frmsiteeditor> siteEditor_;
+    SharingSetUpWindow sharingSetUp_;
 };
 
 }  // namespace varsen

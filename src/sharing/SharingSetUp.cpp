@@ -1,0 +1,251 @@
+#include "sharing/SharingSetUp.h"
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "sharing/SharedFolderFiles.h"
+#include "sharing/SimpleNetworking.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/formats/Secrets.h"
+#include "store/formats/SharingFile.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kMultiDirList = "multidir.txt";
+constexpr std::size_t kLogRuleWidth = 40;
+
+// The file name of the first "*.pub" sign-on marker of `shared`, by name
+// order (letter case ignored).
+std::optional<std::string> FirstPublisherMarker(const std::filesystem::path& shared) {
+    const std::vector<std::filesystem::path> markers = FilesWithExtension(shared, kPublisherMarkerExtension);
+    if (markers.empty())
+        return std::nullopt;
+    return markers.front().filename().string();
+}
+
+// What the questions settled, before anything is written.
+struct SetUpAnswers {
+    std::optional<std::string> newName;       // the name typed for "myID.txt"
+    std::optional<std::string> bumpedMarker;  // the other publisher's marker to delete
+    bool allDataFolders = false;              // the same for every data folder
+};
+
+// Asks the publisher's questions; nullopt when one was cancelled.
+std::optional<SetUpAnswers> AskPublisherQuestions(Workspace& ws, const std::filesystem::path& folder,
+                                                  const std::filesystem::path& shared) {
+    SetUpAnswers answers;
+    const std::optional<std::string> marker = FirstPublisherMarker(shared);
+    if (!FileExistsCi(folder, kPublisherIdFile)) {
+        // The marker bears the name made safe for a file name.
+        const std::string suggested =
+            marker ? NameFromSafeName(marker->substr(0, marker->find('.'))) : std::string();
+        answers.newName = AskWorkstationName(ws, suggested);
+        if (!answers.newName)
+            return std::nullopt;
+    }
+    const std::optional<std::string> ownMarker = answers.newName ? SafeName(*answers.newName) : std::nullopt;
+    if (marker && ownMarker && !LowerAscii(*marker).starts_with(LowerAscii(*ownMarker))) {
+        const std::string other =
+            NameFromSafeName(marker->substr(0, marker->size() - kPublisherMarkerExtension.size()));
+        const MsgAnswer bump =
+            Ask(ws.platform, {other + " is currently logged on as publisher. Would you like to "
+                                      "bump this publisher off?",
+                              "Sharing Set-Up", MsgButtons::YesNoCancel, MsgIcon::Question, 1});
+        if (bump == MsgAnswer::Cancel)
+            return std::nullopt;
+        if (bump == MsgAnswer::Yes) {
+            const CodeAnswer code =
+                AskVerificationCode(ws.platform, ws.site, "Enter your verification code.", "VRS");
+            if (code == CodeAnswer::Cancelled)
+                return std::nullopt;
+            if (code == CodeAnswer::Accepted)
+                answers.bumpedMarker = *marker;
+        }
+    }
+    if (!ws.paths.DataPath.empty()) {
+        const MsgAnswer all =
+            Ask(ws.platform, {"Would you like to do the same for all of your multiple directories?",
+                              "Sharing Set Up Wizard", MsgButtons::YesNoCancel, MsgIcon::Question, 1});
+        if (all == MsgAnswer::Cancel)
+            return std::nullopt;
+        answers.allDataFolders = all == MsgAnswer::Yes;
+    }
+    return answers;
+}
+
+// Publishes once as the publisher, whatever role this run has.
+void PublishOnce(Workspace& ws) {
+    ws.paths.NetUserStatus = "pub";
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    ws.paths.NetUserStatus.clear();
+}
+
+// A former publisher set up as another user hands over: its marker goes and
+// the data set is published once more.
+void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::filesystem::path& shared) {
+    const std::string name = ReadPublisherId(folder);
+    if (name.empty())
+        return;
+    const std::optional<std::filesystem::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
+    std::error_code ec;
+    if (!marker || !std::filesystem::is_regular_file(*marker, ec))
+        return;
+    RemoveFile(*marker);
+    PublishOnce(ws);
+}
+
+void LogSetUp(Workspace& ws, const std::filesystem::path& folder, const std::string& sharingLine) {
+    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
+    const bool mf = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
+    AppendEventLines(
+        {folder, ws.platform.clock},
+        {RuleLine(kLogRuleWidth),
+         PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), "Sharing Set Up"}),
+         sharingLine, RuleLine(kLogRuleWidth)});
+}
+
+// Sets every data folder of the installation up as publisher to a folder of
+// its own beside `shared`, copying its data set there, and ends the program.
+[[noreturn]] void SetUpAllDataFolders(Workspace& ws, const std::filesystem::path& shared) {
+    const std::filesystem::path sharedParent = shared.lexically_normal().parent_path();
+    const std::filesystem::path dataPath = std::filesystem::path(ws.paths.DataPath).lexically_normal();
+    const std::filesystem::path yearFolder =
+        ResolveFileName(dataPath.parent_path().parent_path(), ws.dates.VRSDIR);
+    const std::vector<std::string> lines =
+        ReadTextLines(ResolveFileName(yearFolder, kMultiDirList)).value_or(std::vector<std::string>{});
+    CloseAllFiles(ws);
+    for (const std::string& line : lines) {
+        const std::size_t hash = line.find('#');
+        const std::string dataFolder = hash == std::string::npos ? line : line.substr(hash + 1);
+        // The school folder is the one that holds the data folder's year folder.
+        const std::size_t year = dataFolder.find(ws.dates.VRSDIR);
+        if (year == std::string::npos || year == 0)
+            continue;
+        const std::filesystem::path school =
+            std::filesystem::path(dataFolder.substr(0, year - 1)).lexically_normal().filename();
+        const std::optional<std::filesystem::path> target = JoinInside(sharedParent, school.string());
+        if (school.empty() || !target)
+            continue;
+        std::error_code ec;
+        std::filesystem::create_directories(*target, ec);
+        ws.Fetch().CopyDataFiles(ws, dataFolder, *target);
+        WriteSharingFile(dataFolder, "Publish", FolderText(*target));
+    }
+    Tell(ws.platform, "Now please relaunch your VRS program");
+    EndProgram(ws);
+}
+
+}  // namespace
+
+std::filesystem::path SharingSetUpFolder(const Workspace& ws) {
+    return ws.paths.DataPath.empty() ? ws.paths.WorkingDir : std::filesystem::path(ws.paths.DataPath);
+}
+
+std::string MissingRightText(const Workspace& ws, FolderRight right) {
+    const char* what = "delete";
+    switch (right) {
+        case FolderRight::Delete:
+            what = "delete";
+            break;
+        case FolderRight::Write:
+            what = "write";
+            break;
+        case FolderRight::Rename:
+            what = "rename";
+            break;
+        case FolderRight::Overwrite:
+            what = "overwrite";
+            break;
+    }
+    return std::string("You have not been given rights to ") + what + " files in this folder. Please call " +
+           ws.support.Phone + " for more information.";
+}
+
+SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shared, ShareAs role,
+                                bool publishWhenDone) {
+    SharingSetUpResult result;
+    const std::filesystem::path folder = SharingSetUpFolder(ws);
+    const std::string sharedText = FolderText(shared);
+    if (SameFolder(folder, shared)) {
+        Tell(ws.platform, "Please do not set the sharing path to the same folder as your working directory.",
+             "Incorrect Setting, please try again.", MsgIcon::None);
+        return result;
+    }
+    // The running workstation keeps its shared folder until the new one is
+    // written: a refused or cancelled set-up changes nothing.
+    static std::minstd_rand numbers{std::random_device{}()};
+    if (const std::optional<FolderRight> missing =
+            TestFolderRights(shared, ws.dates.dj, static_cast<int>(numbers() % 20))) {
+        Tell(ws.platform, MissingRightText(ws, *missing), "VRS", MsgIcon::None);
+        return result;
+    }
+    if (Ask(ws.platform,
+            {"This button may alter your VRS sharing capabilities. Are you sure you want to do this?",
+             "Proceed with Caution", MsgButtons::YesNo, MsgIcon::None, 1}) != MsgAnswer::Yes)
+        return result;
+
+    SetUpAnswers answers;
+    if (role == ShareAs::Publisher) {
+        const std::optional<SetUpAnswers> asked = AskPublisherQuestions(ws, folder, shared);
+        if (!asked)
+            return result;
+        answers = *asked;
+    }
+
+    // Every question is answered: the files are written now.
+    if (answers.newName) {
+        if (const int error = WritePublisherId(folder, *answers.newName); error != kFileOk) {
+            Tell(ws.platform, "The workstation name could not be written (" + FileErrorText(error) + ").",
+                 "VRS", MsgIcon::Exclamation);
+            return result;
+        }
+    }
+    if (answers.bumpedMarker)
+        RemoveFile(ResolveFileName(shared, *answers.bumpedMarker));
+    const std::string roleWord = role == ShareAs::Publisher ? "Publish" : "Subscribe";
+    if (const int error = WriteSharingFile(folder, roleWord, sharedText); error != kFileOk) {
+        Tell(ws.platform, std::string(kSharingFile) + " could not be written (" + FileErrorText(error) + ").",
+             "VRS", MsgIcon::Exclamation);
+        return result;
+    }
+    result.written = true;
+    ws.paths.SharingPath = SharingPathOf(sharedText);
+    if (role == ShareAs::OtherUser)
+        HandOver(ws, folder, shared);
+    LogSetUp(ws, folder, roleWord + "," + sharedText);
+    Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
+    if (answers.allDataFolders)
+        SetUpAllDataFolders(ws, shared);
+    if (publishWhenDone && role == ShareAs::Publisher) {
+        PublishOnce(ws);
+        result.publishedAsPublisher = true;
+    }
+    return result;
+}
+
+bool TurnSharingOff(Workspace& ws) {
+    const std::filesystem::path folder = SharingSetUpFolder(ws);
+    if (!FileExistsCi(folder, kSharingFile))
+        return false;
+    if (Ask(ws.platform, {"This will turn sharing off at this computer only.", "VRS Sharing Setup",
+                          MsgButtons::OkCancel, MsgIcon::Information, 0}) != MsgAnswer::Ok)
+        return false;
+    if (const int error = RemoveFile(ResolveFileName(folder, kSharingFile)); error != kFileOk) {
+        Tell(ws.platform, std::string(kSharingFile) + " could not be removed (" + FileErrorText(error) + ").",
+             "VRS", MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varsen

@@ -1,0 +1,216 @@
+#include "sharing/SharingSetUp.h"
+
+#include <gtest/gtest.h>
+
+#include "base/WorkFiles.h"
+#include "store/StandAloneSharing.h"
+#include "store/StoreFilesFixture.h"
+#include "store/formats/SharingFile.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the publishes and the role each one ran in.
+class PublishRecorder : public StandAloneSharing {
+public:
+    void PublishNow(Workspace& ws, PublishMoment) override { roles.push_back(ws.paths.NetUserStatus); }
+    std::vector<std::string> roles;
+};
+
+constexpr const char* kOldSharing = "Subscribe,/old/shared\r\n";
+
+class SharingSetUpTest : public test::StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        fs::create_directories(shared());
+        ws.sharingStartUp = &sharing;
+        ws.site.VerificationCode = "4711";
+        ws.paths.NetUserStatus = "Subscribe";
+    }
+    fs::path shared() const { return dir / "shared"; }
+    std::string SharingText() const { return fs::exists(dir / "sharing.txt") ? dir.Read("sharing.txt") : ""; }
+    // The user's answers to the message boxes and the input boxes, in order.
+    void Answer(std::vector<MsgAnswer> answers, std::vector<std::optional<std::string>> inputs = {}) {
+        fakes.prompter.answers.assign(answers.begin(), answers.end());
+        fakes.prompter.inputs.assign(inputs.begin(), inputs.end());
+    }
+    bool LeftNoTestFile() const {
+        for (const auto& entry : fs::directory_iterator(shared())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Test" || name.starts_with(ws.dates.dj + " "))
+                return false;
+        }
+        return true;
+    }
+
+    PublishRecorder sharing;
+};
+
+TEST_F(SharingSetUpTest, ASetUpCancelledAtAnyQuestionLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* name;
+        ShareAs role;
+        bool hasName;          // "myID.txt" is there already
+        bool multipleFolders;  // the installation keeps several data folders
+        std::vector<MsgAnswer> answers;
+        std::vector<std::optional<std::string>> inputs;
+    };
+    const std::vector<Case> cases{
+        {"No to the caution", ShareAs::OtherUser, false, false, {MsgAnswer::No}, {}},
+        {"name box cancelled", ShareAs::Publisher, false, false, {MsgAnswer::Yes}, {std::nullopt}},
+        {"name box cancelled after a refused name",
+         ShareAs::Publisher,
+         false,
+         false,
+         {MsgAnswer::Yes, MsgAnswer::Ok},
+         {"  ", "Desk/1", std::nullopt}},
+        {"bump offer cancelled",
+         ShareAs::Publisher,
+         false,
+         false,
+         {MsgAnswer::Yes, MsgAnswer::Cancel},
+         {"Library"}},
+        {"code box cancelled",
+         ShareAs::Publisher,
+         false,
+         false,
+         {MsgAnswer::Yes, MsgAnswer::Yes},
+         {"Library", std::nullopt}},
+        {"multiple folders cancelled",
+         ShareAs::Publisher,
+         true,
+         true,
+         {MsgAnswer::Yes, MsgAnswer::Cancel},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("sharing.txt", kOldSharing);
+        dir.Write("shared/Office.pub", "");
+        fs::remove(dir / "myID.txt");
+        if (c.hasName)
+            dir.Write("myID.txt", "Library\r\n");
+        ws.paths.DataPath = c.multipleFolders ? dir.Path().string() : "";
+        ws.paths.SharingPath = "/old/shared/";
+        Answer(c.answers, c.inputs);
+
+        const SharingSetUpResult result = SetUpSharing(ws, shared(), c.role, true);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_TRUE(fakes.prompter.inputs.empty());
+        EXPECT_EQ(SharingText(), kOldSharing);
+        EXPECT_EQ(fs::exists(dir / "myID.txt"), c.hasName);
+        EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+        EXPECT_EQ(ws.paths.SharingPath, "/old/shared/");
+        EXPECT_TRUE(sharing.roles.empty());
+        EXPECT_TRUE(LeftNoTestFile());
+    }
+}
+
+TEST_F(SharingSetUpTest, APathWithACommaIsWrittenInTheTwoLineLayout) {
+    const fs::path commaShared = dir / "Main, Office";
+    fs::create_directories(commaShared);
+    Answer({MsgAnswer::Yes, MsgAnswer::Ok});
+
+    EXPECT_TRUE(SetUpSharing(ws, commaShared, ShareAs::OtherUser, true).written);
+    EXPECT_EQ(Lines("sharing.txt"), (std::vector<std::string>{"Subscribe", commaShared.string()}));
+    const SharingFileContents read = ReadSharingFile(dir.Path());
+    EXPECT_EQ(read.sharedPath, commaShared.string());
+    EXPECT_EQ(ws.paths.SharingPath, commaShared.string() + "/");
+    EXPECT_EQ(fakes.prompter.messages.back().text, "Subscribe path written to sharing.txt");
+    // The event log keeps the line between two rules.
+    const std::vector<std::string> log = Lines("Log.dat");
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], std::string(40, '='));
+    EXPECT_NE(log[1].find("Sharing Set Up"), std::string::npos);
+    EXPECT_EQ(log[2], "Subscribe," + commaShared.string());
+}
+
+TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRightCode) {
+    struct Case {
+        const char* code;
+        bool bumped;
+    };
+    for (const Case& c : {Case{"1234", false}, Case{"", false}, Case{"4711", true}}) {
+        SCOPED_TRACE(c.code);
+        fs::remove(dir / "myID.txt");
+        dir.Write("shared/Office.pub", "");
+        sharing.roles.clear();
+        Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
+
+        const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
+        EXPECT_TRUE(result.written);
+        EXPECT_TRUE(result.publishedAsPublisher);
+        EXPECT_EQ(fs::exists(shared() / "Office.pub"), !c.bumped);
+        EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
+        EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});
+        EXPECT_EQ(sharing.roles, std::vector<std::string>{"pub"});
+        EXPECT_EQ(ws.paths.NetUserStatus, "");
+        // The name box offered the other publisher's name; the code box hides what is typed.
+        ASSERT_EQ(fakes.prompter.prompts.size(), 2u);
+        EXPECT_EQ(fakes.prompter.prompts[0].defaultText, "Office");
+        EXPECT_TRUE(fakes.prompter.prompts[1].masked);
+        fakes.prompter.prompts.clear();
+        EXPECT_TRUE(LeftNoTestFile());
+    }
+}
+
+TEST_F(SharingSetUpTest, AFormerPublisherSetUpAsOtherUserHandsOverOnlyWhenItsMarkerIsThere) {
+    dir.Write("myID.txt", "Library\r\n");
+    for (bool marker : {false, true}) {
+        SCOPED_TRACE(marker);
+        if (marker)
+            dir.Write("shared/library.pub", "");
+        sharing.roles.clear();
+        Answer({MsgAnswer::Yes, MsgAnswer::Ok});
+
+        const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::OtherUser, true);
+        EXPECT_TRUE(result.written);
+        EXPECT_FALSE(result.publishedAsPublisher);
+        EXPECT_FALSE(fs::exists(shared() / "library.pub"));
+        EXPECT_EQ(sharing.roles, marker ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(SharingSetUpTest, AHeldBackPublisherIsWrittenWithoutPublishing) {
+    dir.Write("myID.txt", "Library\r\n");
+    dir.Write("shared/Office.pub", "");
+    // A workstation with a name asks for none and makes no bump offer.
+    Answer({MsgAnswer::Yes, MsgAnswer::Ok});
+
+    const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, false);
+    EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.publishedAsPublisher);
+    EXPECT_TRUE(sharing.roles.empty());
+    EXPECT_TRUE(fakes.prompter.prompts.empty());
+    EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+}
+
+TEST_F(SharingSetUpTest, TheWorkingFolderIsRefusedAsSharedFolder) {
+    dir.Write("sharing.txt", kOldSharing);
+    Answer({MsgAnswer::Ok});
+    EXPECT_FALSE(SetUpSharing(ws, dir.Path(), ShareAs::Publisher, true).written);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Incorrect Setting, please try again.");
+    EXPECT_EQ(SharingText(), kOldSharing);
+}
+
+TEST_F(SharingSetUpTest, SharingOffRemovesTheFileOnlyAfterOk) {
+    Answer({});
+    EXPECT_FALSE(TurnSharingOff(ws));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+
+    dir.Write("sharing.txt", kOldSharing);
+    Answer({MsgAnswer::Cancel});
+    EXPECT_FALSE(TurnSharingOff(ws));
+    EXPECT_EQ(SharingText(), kOldSharing);
+
+    Answer({MsgAnswer::Ok});
+    EXPECT_TRUE(TurnSharingOff(ws));
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+}
+
+}  // namespace
+}  // namespace varsen
