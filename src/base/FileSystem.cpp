@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include <linux/fs.h>
@@ -534,6 +536,25 @@ bool WriteStoppedForTesting() {
         return false;
     ++g_writesSeen;
     return g_writesSeen > *g_crashAfter;
+}
+
+// The local time a file was last written; nullopt when it cannot be read.
+std::optional<std::chrono::local_seconds> LocalWriteTime(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(written)));
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return std::nullopt;
+    const std::chrono::local_days day{std::chrono::year{local.tm_year + 1900} /
+                                      std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+                                      std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+    return day + std::chrono::hours{local.tm_hour} + std::chrono::minutes{local.tm_min} +
+           std::chrono::seconds{local.tm_sec};
 }
 
 }  // namespace varsen

@@ -2,6 +2,7 @@
 // The file helpers every routine goes through: names matched without regard
 // to letter case, text read with CRLF or LF endings, whole-file rewrites
 // through a temporary file, and a rename that never replaces a file.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ enum FileError : int {
 std::string FolderText(const fs::path& folder);
 // True when both paths name the same folder (resolving links where they exist).
 bool SameFolder(const fs::path& a, const fs::path& b);
+
+// The local time a file was last written; nullopt when it cannot be read.
+std::optional<std::chrono::local_seconds> LocalWriteTime(const fs::path& path);
 
 // The description the messages give for an error number above ("Path not found").
 std::string FileErrorText(int error);

@@ -52,25 +52,6 @@ bool InsideFolder(const fs::path& path, const std::string& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-// The local time a file was last written; nullopt when it cannot be read.
-std::optional<std::chrono::local_seconds> WrittenAtLocal(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(path, ec);
-    if (ec)
-        return std::nullopt;
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(written)));
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return std::nullopt;
-    const std::chrono::local_days day{std::chrono::year{local.tm_year + 1900} /
-                                      std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-                                      std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-    return day + std::chrono::hours{local.tm_hour} + std::chrono::minutes{local.tm_min} +
-           std::chrono::seconds{local.tm_sec};
-}
-
 // Waits for every hold of another user: until its owner removes it, or it is
 // stale (written, or waited for, longer ago than kStaleHold), when it is broken.
 void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optional<fs::path>& ownHold,
@@ -91,7 +72,7 @@ void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optiona
             if (!fs::exists(hold, ec))
                 break;
             const std::chrono::local_seconds now = LocalNow(ws);
-            const auto written = WrittenAtLocal(hold);
+            const auto written = LocalWriteTime(hold);
             if ((written && now - *written > kStaleHold) || now - since > kStaleHold ||
                 polls >= kMaxHoldPolls) {
                 RemoveFile(hold);

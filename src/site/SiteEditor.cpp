@@ -28,18 +28,10 @@ std::optional<std::chrono::sys_days> WrittenOn(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
-    const fs::file_time_type written = fs::last_write_time(path, ec);
-    if (ec)
+    const auto written = LocalWriteTime(path);
+    if (!written)
         return std::nullopt;
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(written)));
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return std::nullopt;
-    return std::chrono::sys_days{std::chrono::year{local.tm_year + 1900} /
-                                 std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-                                 std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+    return std::chrono::sys_days{std::chrono::floor<std::chrono::days>(*written).time_since_epoch()};
 }
 
 // The declined-offer marker of the working folder, if there is one.
