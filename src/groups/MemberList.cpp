@@ -302,6 +302,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // once; the passes after it (one per staff code or stage) test the
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
+    const ScanExtensionProbe probe(ws);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;

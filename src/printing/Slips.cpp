@@ -91,6 +91,7 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
     StoreState& store = ws.store;
     SlipScan scan;
     const bool tracking = ws.site.ImprovedVarsenOption == "yes";
+    const ScanExtensionProbe probe(ws);
     for (long r = 1; r <= store.RecordCount; ++r) {
         store.CurrentStudent = StudentRecord(store.students.Read(r));
         store.CurrentRecordNumber = r;

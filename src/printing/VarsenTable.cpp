@@ -106,6 +106,7 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
     table.label2 = ws.settings.VarsenTerm + " Table for " + ws.dates.dt;
 
     StoreState& store = ws.store;
+    const ScanExtensionProbe probe(ws);
     for (long n = 1; n <= store.RecordCount; ++n) {
         store.CurrentRecordNumber = n;
         store.CurrentStudent = StudentRecord(store.students.Read(n));

@@ -118,6 +118,23 @@ std::string_view RecordFile::View(long n) const {
     return std::string_view(image_).substr(offset, length_);
 }
 
+bool RecordFile::Holds(long n, std::string_view bytes) const {
+    if (fd_ < 0 || n < 1 || length_ == 0)
+        return false;
+    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    if (offset + length_ > fileSize_)
+        return false;
+    const std::string_view held = std::string_view(image_).substr(offset, length_);
+    const std::string_view source = bytes.substr(0, length_);
+    if (held.substr(0, source.size()) != source)
+        return false;
+    return held.find_first_not_of('\0', source.size()) == std::string_view::npos;
+}
+
+int RecordFile::WriteChanged(long n, std::string_view bytes) {
+    return Holds(n, bytes) ? kFileOk : Write(n, bytes);
+}
+
 int RecordFile::Write(long n, std::string_view bytes) {
     if (fd_ < 0)
         return kFileNotFound;
@@ -139,11 +156,35 @@ int RecordFile::Write(long n, std::string_view bytes) {
     }
     std::memmove(image_.data() + offset, source.data(), source.size());
     std::memset(image_.data() + offset + source.size(), 0, length_ - source.size());
+    return PutImage(offset, end);
+}
 
-    std::size_t done = 0;
-    while (done < length_) {
-        const ssize_t put =
-            ::pwrite(fd_, image_.data() + offset + done, length_ - done, static_cast<off_t>(offset + done));
+int RecordFile::WriteRecords(long first, std::string_view bytes) {
+    if (fd_ < 0)
+        return kFileNotFound;
+    if (first < 1 || length_ == 0 || bytes.size() % length_ != 0)
+        return kFileIoError;
+    if (bytes.empty())
+        return kFileOk;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    const std::size_t offset = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t end = offset + bytes.size();
+    std::string held;
+    if (image_.size() < end) {
+        held.assign(bytes);
+        bytes = held;
+        image_.resize(end, '\0');
+    }
+    std::memmove(image_.data() + offset, bytes.data(), bytes.size());
+    return PutImage(offset, end);
+}
+
+// Writes image bytes [offset, end) to the file at the same place.
+int RecordFile::PutImage(std::size_t offset, std::size_t end) {
+    std::size_t done = offset;
+    while (done < end) {
+        const ssize_t put = ::pwrite(fd_, image_.data() + done, end - done, static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;

@@ -51,6 +51,17 @@ public:
     // n is past the end. The bytes are cut or padded with code 0 to the record
     // length. Returns 0 or an error.
     int Write(long n, std::string_view bytes);
+    // True when record n is in the file and holds `bytes` as Write would
+    // store them (cut or padded with code 0 to the record length).
+    bool Holds(long n, std::string_view bytes) const;
+    // Write, skipped when the record already Holds the bytes: a scan that
+    // brings every record up to date touches only the records it changes.
+    int WriteChanged(long n, std::string_view bytes);
+    // Writes whole records from record `first` on in one call: `bytes` is a
+    // whole number of records. For a writer that lays out many records at
+    // once (the first opening's stamps and clean copy). Returns 0 or an
+    // error; on an error the image is read again from the file.
+    int WriteRecords(long first, std::string_view bytes);
     // File length divided by the record length, rounded down.
     long Count() const;
     // The file's length in bytes: a file cut part-way through its last
@@ -77,6 +88,7 @@ private:
     };
 
     int Load();
+    int PutImage(std::size_t offset, std::size_t end);
     int Remember();
     static Snapshot SnapshotOf(const struct stat& st);
     static bool SameFile(const Snapshot& a, const Snapshot& b);
