@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "store/records/DayCode.h"
 
@@ -8,14 +9,19 @@ namespace varsen {
 
 namespace {
 
+// The fields read for every record, in place: a scan builds no strings for them.
+std::string_view NameView(const StudentRecord& student) {
+    return student.TextView(StudentRecord::kStudentNamePos, StudentRecord::kStudentNameWidth);
+}
+
 bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
     switch (rule) {
         case ScanEndRule::None:
             return false;
         case ScanEndRule::Zyyy:
-            return std::string(student.StudentName()).find("Zyyy") != std::string::npos;
+            return NameView(student).find("Zyyy") != std::string_view::npos;
         case ScanEndRule::Zzz:
-            return std::string(student.StudentName()).starts_with("zzz");
+            return NameView(student).starts_with("zzz");
     }
     return false;
 }
@@ -28,15 +34,16 @@ std::string_view DateLetters(std::string_view cell) {
 }  // namespace
 
 bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
-    const std::string grade(student.GradeCode());
+    const std::string_view grade =
+        student.TextView(StudentRecord::kGradeCodePos, StudentRecord::kGradeCodeWidth);
     const char g = grade.empty() ? ' ' : grade[0];
     if (options.skipStaffRecords && (g == '#' || g == '^'))
         return false;
     if (options.grades && options.grades->find(g) == std::string::npos)
         return false;
     if (options.leaveOutWithdrawn) {
-        const std::string flags(student.Flags());
-        if (flags.find('W') != std::string::npos || flags.find('O') != std::string::npos)
+        const std::string_view flags = student.TextView(StudentRecord::kFlagsPos, StudentRecord::kFlagsWidth);
+        if (flags.find('W') != std::string_view::npos || flags.find('O') != std::string_view::npos)
             return false;
     }
     return true;
@@ -61,8 +68,10 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
         if (visitor.student)
             visitor.student(n, student);
 
-        // The guard starts afresh with each student: no date walked yet.
-        std::string tail;
+        // The guard starts afresh with each student: no date walked yet. The
+        // date letters are kept in place, not in a string built per cell.
+        std::array<char, 2> tailLetters{};
+        std::string_view tail;
         long recordWalked = HistoryWalk::kStudentRecord;
         long passedOver = -1;
         HistoryWalk walk(student, extensions, walkOptions);
@@ -78,8 +87,11 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
                 continue;
             const std::string_view cell = walk.Cell();
             // The first cell of an extension record is compared, not remembered.
-            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0)
-                tail = std::string(DateLetters(cell));
+            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0) {
+                const std::string_view letters = DateLetters(cell);
+                std::copy(letters.begin(), letters.end(), tailLetters.begin());
+                tail = std::string_view(tailLetters.data(), letters.size());
+            }
             if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
                 continue;
             const int day = DecodeDayNumber(cell);
