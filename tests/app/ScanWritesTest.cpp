@@ -7,13 +7,16 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/Ethnicity.h"
+#include "base/FileSystem.h"
 #include "groups/MemberList.h"
 #include "printing/Slips.h"
 #include "printing/VarsenTable.h"
 #include "store/Workspace.h"
+#include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "store/records/StudentRecord.h"
 #include "support/Fakes.h"
@@ -85,7 +88,8 @@ TEST_F(ScanWritesTest, AnUpToDateSchoolIsLeftUntouchedAndAStaleRecordIsStillWrit
     for (const auto& [name, scan] : scans) {
         SCOPED_TRACE(name);
         scan();  // brings the school up to date
-        const std::string settled = ReadFileBytes(Students());
+        const std::optional<std::string> settled = ReadFileBytes(Students());
+        ASSERT_TRUE(settled);
         const auto aged = AgeStudentFile();
         scan();
         EXPECT_EQ(fs::last_write_time(Students()), aged);
