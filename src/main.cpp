@@ -11,6 +11,7 @@
 #include "app/gui/frmWait.h"
 #include "base/ProgramEnd.h"
 #include "base/WebPages.h"
+#include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "maintenance/PrinterOrientation.h"
 #include "platform/gui/QtPlatform.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
                  ws.paths.WorkingDir.empty() ? std::filesystem::current_path(ec) : ws.paths.WorkingDir;
              return work / std::string(varsen::kPrintoutsFolderName);
          },
-         &clock, &launcher});
+         &clock, &launcher, &prompter});
     ws.platform.printer = printer.get();
     varsen::QtStaffCodePrompt staffCodePrompt;
     ws.staffCodePrompt = &staffCodePrompt;

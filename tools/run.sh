@@ -3,17 +3,31 @@
 # where the program has no working folder yet, the sample school of sample/
 # is copied into the default working folder first, so there is a school to
 # look at; the program itself never writes into the repository.
+#
+# VARSEN_SETUP_ONLY=1 only sets up the working folder and stops: no packages,
+# no build, no start (the tests check the set-up that way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARSEN_TESTS=OFF -DVARSEN_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+
+# The release's school year, as CMakeLists.txt gives it to the code; read
+# before the build so that a moved line stops the script at once.
+year=$(sed -n 's/^set(VARSEN_RELEASE_FIRST_YEAR \([0-9]\{4\}\))$/\1/p' CMakeLists.txt)
+if [ -z "$year" ]; then
+    echo "run.sh: CMakeLists.txt holds no line set(VARSEN_RELEASE_FIRST_YEAR <year>)" >&2
+    exit 1
+fi
+
+setup_only="${VARSEN_SETUP_ONLY:-}"
+if [ -z "$setup_only" ]; then
+    bash tools/deps.sh
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARSEN_TESTS=OFF -DVARSEN_BENCH=OFF >/dev/null
+    cmake --build build -j "$(nproc)"
+fi
 
 home="${VARSEN_HOME:-$HOME/.local/share/varsen}"
 if [ ! -e "$home/vrspath" ]; then
     # The default working folder is ~/vrs/ and the current school year's
     # folder name, "vrs" and the last two digits of the year it begins.
-    year=$(sed -n 's/.*kReleaseFirstYear = \([0-9]\{4\}\);.*/\1/p' src/store/SchoolYear.h)
     work="$HOME/vrs/vrs${year:2:2}"
     if ! ls "$work" 2>/dev/null | grep -qi '^maindata\.dat$'; then
         mkdir -p "$work"
@@ -22,5 +36,8 @@ if [ ! -e "$home/vrspath" ]; then
     fi
     mkdir -p "$home"
     printf '%s\r\n' "$work" > "$home/vrspath"
+fi
+if [ -n "$setup_only" ]; then
+    exit 0
 fi
 exec ./build/varsen "$@"

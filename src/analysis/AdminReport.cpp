@@ -118,7 +118,7 @@ AdminTable ScanDirectAssignments(Workspace& ws, const AdminScanRange& range) {
     std::stable_sort(table.kidList.begin(), table.kidList.end(), SortTextLess);
     if (from < range.fromDay) {
         table.earlierFrom = from;
-        const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+        const auto today = Today(ws);
         table.earlierFromText = TryConvertDateCode(ws.dates, EncodeDayNumber(from), today).value_or("");
     }
     if (progress)

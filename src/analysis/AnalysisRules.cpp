@@ -15,14 +15,6 @@ namespace varsen {
 
 namespace {
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
-int Digit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : 0;
-}
-
 // The date text of a day number of the school year being viewed.
 std::optional<std::string> DateOfDay(const Workspace& ws, int day) {
     return TryConvertDateCode(ws.dates, EncodeDayNumber(day), Today(ws));
@@ -32,25 +24,12 @@ std::optional<std::string> DateOfDay(const Workspace& ws, int day) {
 
 std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
                                  BravoRule bravo) {
-    if (cell.size() < kHistoryCellLength)
-        return 0;
-    switch (cell[0]) {
-        case 'D':
-            return CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0);
-        case 'T':
-            return CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0);
-        case 'M':
-        case 'm':
-            return site.WindowCutoff;
-        case 'A':
-            return AssignmentPoints(site, settings, cell[5]);
-        case 'B':
-            if (bravo == BravoRule::PassOver)
-                return std::nullopt;
-            return bravo == BravoRule::Subtract ? -Digit(cell[5]) : Digit(cell[5]);
-        default:
-            return 0;
-    }
+    const CellDemerits counted = DemeritsOfCell(site, settings, cell);
+    if (cell.size() < kHistoryCellLength || cell[0] != kKindBravo)
+        return counted.demerits;
+    if (bravo == BravoRule::PassOver)
+        return std::nullopt;
+    return bravo == BravoRule::Subtract ? -counted.bravo : counted.bravo;
 }
 
 std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& ticked) {

@@ -24,10 +24,10 @@ enum class BravoRule {
     Only,      // their points count, as points of their own
 };
 
-// The demerit value of a history entry by its kind letter: "D" and "T" the
-// weight of their code, "M" and "m" the site's cap for a further item, "A"
-// the points of the level assigned, "B" by `bravo`, any other kind 0.
-// nullopt for a B entry the report passes over.
+// The demerit value of a history entry (DemeritsOfCell): "D" and "T" the
+// weight of their code, "M" and "m" that weight held to the site's cap for a
+// further item, "A" the points of the level assigned, "B" its points by
+// `bravo`, any other kind 0. nullopt for a B entry the report passes over.
 std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
                                  BravoRule bravo);
 

@@ -1,9 +1,9 @@
 #include "analysis/AnalysisScan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "store/records/DayCode.h"
+#include "store/records/ExtensionOrderGuard.h"
 
 namespace varsen {
 
@@ -24,11 +24,6 @@ bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
             return NameView(student).starts_with("zzz");
     }
     return false;
-}
-
-// The two letters of a cell's date.
-std::string_view DateLetters(std::string_view cell) {
-    return cell.size() >= kHistoryCellLength ? cell.substr(kHistoryCellLength - 2, 2) : std::string_view{};
 }
 
 }  // namespace
@@ -55,6 +50,7 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
     AnalysisScanResult result;
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+    walkOptions.stop = options.stop;
 
     for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
         if (options.onlyRecord && n != *options.onlyRecord)
@@ -68,32 +64,21 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
         if (visitor.student)
             visitor.student(n, student);
 
-        // The guard starts afresh with each student: no date walked yet. The
-        // date letters are kept in place, not in a string built per cell.
-        std::array<char, 2> tailLetters{};
-        std::string_view tail;
-        long recordWalked = HistoryWalk::kStudentRecord;
-        long passedOver = -1;
+        // The guard starts afresh with each student: no date walked yet.
+        ExtensionOrderGuard guard;
         HistoryWalk walk(student, extensions, walkOptions);
         while (walk.Next()) {
-            if (walk.Record() != recordWalked) {
-                recordWalked = walk.Record();
-                passedOver = -1;
-                const std::string_view first = DateLetters(walk.Cell());
-                if (options.outOfOrderGuard && !walk.IsLink() && !tail.empty() && first > tail)
-                    passedOver = recordWalked;
-            }
-            if (walk.IsLink() || passedOver == recordWalked)
+            if (options.outOfOrderGuard ? guard.PassOver(walk) : walk.IsLink())
                 continue;
             const std::string_view cell = walk.Cell();
             // The first cell of an extension record is compared, not remembered.
-            if (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0) {
-                const std::string_view letters = DateLetters(cell);
-                std::copy(letters.begin(), letters.end(), tailLetters.begin());
-                tail = std::string_view(tailLetters.data(), letters.size());
-            }
+            if (!options.guardDatesHandedOnCells &&
+                (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
+                guard.Note(cell);
             if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
                 continue;
+            if (options.guardDatesHandedOnCells)
+                guard.Note(cell);
             const int day = DecodeDayNumber(cell);
             if (options.toDay && day > *options.toDay)
                 continue;

@@ -41,9 +41,17 @@ struct AnalysisScanOptions {
     // The history is newest first: the first cell before fromDay ends the
     // student.
     bool earlyStop = true;
+    // Which cells end a student's walk: "/" or a cell beginning with a blank
+    // or a lower byte, or "/" alone (the other cells are passed over).
+    HistoryStop stop = HistoryStop::AtEmpty;
     // An extension record whose first entry is later than the last entry
     // walked before its link is passed over (its own link is followed).
     bool outOfOrderGuard = true;
+    // The guard's date is that of the last cell walked, of any kind (the
+    // first cell of an extension record, which the guard looks at, does not
+    // set it); with this set, that of the last cell handed on to the date
+    // test (whose kind is among `kinds`), wherever it lies.
+    bool guardDatesHandedOnCells = false;
     // Only this record is read (the rules above still apply to it); nullopt
     // reads every record.
     std::optional<long> onlyRecord;

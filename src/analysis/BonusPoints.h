@@ -18,6 +18,10 @@ struct Workspace;
 
 inline constexpr std::string_view kBonusPointsMessage = "Please choose between 1 and 5 Bravo Points";
 inline constexpr std::string_view kBonusDateMessage = "Please choose a correct date.";
+inline constexpr std::string_view kBonusAfterTodayMessage =
+    "Please choose a date that is not later than today.";
+inline constexpr std::string_view kBonusOutsideYearMessage =
+    "Please choose a date inside the current school year.";
 inline constexpr std::string_view kBonusAwardTitle = "Award Bonus Points";
 inline constexpr std::string_view kBonusAwardedMessage = "Your Bonus Bravo Points have been awarded.";
 inline constexpr std::string_view kBonusPrintedMessage = "Your list has been sent to the printer.";
@@ -33,8 +37,9 @@ struct BonusInput {
     int points = 0;
     std::string dayCode;
 };
-// The points check (exactly one digit 1 to 5) and then the date check; the
-// user is told what is wrong and nullopt comes back.
+// The points check (exactly one digit 1 to 5) and then the date check (a
+// date of the open school year up to today, the rule of every box that
+// dates an entry); the user is told what is wrong and nullopt comes back.
 std::optional<BonusInput> CheckBonusForm(Workspace& ws, const BonusForm& form);
 
 // The students of `shown` whose total is at most `bonusNum`, in name order.

@@ -11,6 +11,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/GroupFile.h"
+#include "store/records/CurrentStudent.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {
@@ -185,13 +186,13 @@ std::vector<std::string> EthnicRowCodes(const Workspace& ws, EthnicMode mode) {
 
 EthnicityScan ScanEthnicity(Workspace& ws, EthnicMode mode) {
     EthnicityScan scan;
+    ScopedCurrentStudent borrowed(ws.store);
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show(mode == EthnicMode::Ethnic ? "Scanning Ethnic Data" : "Scanning Group Data",
                        static_cast<int>(ws.store.RecordCount));
 
     std::vector<std::string> codes = EthnicRowCodes(ws, mode);
-    ws.store.CurrentRecordNumber = 0;
     if (codes.size() > kMaxEthnicCodes) {
         if (progress)
             progress->Hide();
@@ -213,8 +214,7 @@ EthnicityScan ScanEthnicity(Workspace& ws, EthnicMode mode) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
         StoreState& store = ws.store;
-        store.CurrentStudent = student;
-        store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n, student);
         const ValidationResult revalidated = NormalizeDemeritField(ws);
         if (revalidated.status == ValidationStatus::WriteFailed) {
             scan.writeError = revalidated.fileError ? revalidated.fileError : -1;
@@ -246,7 +246,6 @@ EthnicityScan ScanEthnicity(Workspace& ws, EthnicMode mode) {
                 visitor.student(n, student);
         }
     }
-    ws.store.CurrentRecordNumber = 0;
 
     scan.table.Finish();
     if (progress)

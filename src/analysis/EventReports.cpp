@@ -225,6 +225,8 @@ EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades
     options.endRule = ScanEndRule::Zyyy;
     options.grades = std::string(grades);
     options.kinds = std::string(1, TextsOf(kind).letter);
+    // Only "/" ends a student; a cell beginning with a blank is no event.
+    options.stop = HistoryStop::AtFill;
     options.fromDay = fromDay;
     options.toDay = toDay;
 

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRequests.h"
 #include "store/formats/CsvFields.h"
@@ -33,10 +34,6 @@ constexpr std::string_view kNothingPrinted = "No entries found of this type with
 
 char KindLetter(FrequentKind kind) {
     return FrequentKinds(kind)[0];
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock->Now().date;
 }
 
 // Whether a cell's date is a day of the school year being viewed: the day
@@ -342,12 +339,14 @@ void RunFrequentPrint(Workspace& ws, PagePrinter& page, const FrequentSettings& 
              scan.failure->name, MsgIcon::None);
         page.PrintLine(kPrintAborted);
         page.EndPageOrDoc(true);
+        EndPrintout(ws.platform);
         return;
     }
     at(2000);
     if (printed == 0)
         page.PrintLine(kNothingPrinted);
     page.EndPageOrDoc(true);
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -83,6 +83,10 @@ std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) 
     scan.grades = options.grades;
     scan.leaveOutWithdrawn = true;
     scan.kinds = DatedKinds(options.bravo);
+    // A cell beginning with a blank is passed over like any cell of no kind,
+    // and only the cells that are dated give the guard its date.
+    scan.stop = HistoryStop::AtFill;
+    scan.guardDatesHandedOnCells = true;
     scan.fromDay = options.fromDay;
     scan.toDay = options.toDay;
 

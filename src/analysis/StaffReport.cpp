@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/lookup/StudentLookup.h"
@@ -52,10 +53,6 @@ private:
     std::string codes_;
     std::vector<int> counts_;
 };
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
 
 std::string Count4(int count) {
     const std::string digits = std::to_string(count);
@@ -369,6 +366,7 @@ std::string StaffRangeLine(bool wholeYear, std::string_view today, std::string_v
 }
 
 void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, const StaffReportJob& job) {
+    page.Printer().SetDocumentName(job.include.ListsEntries() ? "Staff report" : "Tally sheets");
     bool pageOpen = false;
     for (const std::string& code : job.staffCodes) {
         StaffPrintout printout(ws, page, job, code);
@@ -405,6 +403,7 @@ void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, cons
         progress->Hide();
     if (pageOpen)
         page.Printer().EndDocument();
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 constexpr char kFreeGroupSlot = '?';
 constexpr char kNoHistoryMark = '/';
 
-bool Exists(const Workspace& ws, std::string_view name) {
-    return FileExistsCi(ws.paths.WorkingDir, name);
-}
-
 int RenameOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
@@ -184,20 +180,20 @@ void LogUntranslated(Workspace& ws, const DataMergeResult& result) {
 
 SwapResult SwapInNewDataFile(Workspace& ws) {
     SwapResult result;
-    if (!Exists(ws, kNewDataFile))
+    if (!ws.WorkFileExists(kNewDataFile))
         return result;
     ws.store.students.Flush();
     ws.store.students.Close();
     const fs::path newData = ws.WorkFile(kNewDataFile);
 
-    if (Exists(ws, kMergeSourceFile)) {
+    if (ws.WorkFileExists(kMergeSourceFile)) {
         // The student file is the converted file of a merge that never ran;
         // nothing was entered into it. The waiting source keeps the history.
         result.fileError = RenameOver(newData, ws.WorkFile(kStudentFile));
         result.outcome = result.fileError == kFileOk ? SwapOutcome::ReplacedUnmerged : SwapOutcome::Failed;
         return result;
     }
-    if (!Exists(ws, kStudentFile)) {
+    if (!ws.WorkFileExists(kStudentFile)) {
         result.fileError = RenameNoReplace(newData, ws.WorkFile(kStudentFile));
         result.outcome = result.fileError == kFileOk ? SwapOutcome::NoOldFile : SwapOutcome::Failed;
         return result;
@@ -373,15 +369,15 @@ int FinishDataMerge(Workspace& ws) {
     const fs::path merged = ws.WorkFile(kMergedStudentFile);
     const fs::path extensionDraft = ws.WorkFile(kMergedExtensionFile);
     std::error_code ec;
-    if (!Exists(ws, kMergedStudentFile)) {
+    if (!ws.WorkFileExists(kMergedStudentFile)) {
         // A merge that stopped before its merged file was complete; it is done again.
-        if (Exists(ws, kMergedExtensionFile))
+        if (ws.WorkFileExists(kMergedExtensionFile))
             fs::remove(extensionDraft, ec);
         return kFileOk;
     }
     CloseAllFiles(ws);
     // The merged student file goes last: while it is there, the rest is still to do.
-    if (Exists(ws, kMergedExtensionFile)) {
+    if (ws.WorkFileExists(kMergedExtensionFile)) {
         if (int error = RenameOver(extensionDraft, ws.WorkFile(kExtensionFile)); error != kFileOk)
             return error;
     }
@@ -394,8 +390,8 @@ int FinishDataMerge(Workspace& ws) {
 }
 
 void FinishWaitingDataMerge(Workspace& ws) {
-    const bool mergeDone = Exists(ws, kMergedStudentFile);
-    if (!mergeDone && !Exists(ws, kMergedExtensionFile))
+    const bool mergeDone = ws.WorkFileExists(kMergedStudentFile);
+    if (!mergeDone && !ws.WorkFileExists(kMergedExtensionFile))
         return;
     const int error = FinishDataMerge(ws);
     if (error == kFileOk) {

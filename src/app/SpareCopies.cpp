@@ -22,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Exists(const Workspace& ws, std::string_view name) {
-    return FileExistsCi(ws.paths.WorkingDir, name);
-}
-
 int ErrorOf(const std::error_code& ec) {
     return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
@@ -33,7 +29,7 @@ int ErrorOf(const std::error_code& ec) {
 // A spare becomes the missing file it stands for. The rename never replaces
 // a file, so a data file that appeared meanwhile is kept.
 int PutSpareInPlace(Workspace& ws, std::string_view dataFile, std::string_view spare) {
-    if (Exists(ws, dataFile) || !Exists(ws, spare))
+    if (ws.WorkFileExists(dataFile) || !ws.WorkFileExists(spare))
         return kFileOk;
     int rc = RenameNoReplace(ws.WorkFile(spare), ws.paths.WorkingDir / std::string(dataFile));
     return rc == kFileAlreadyExists ? kFileOk : rc;
@@ -80,7 +76,7 @@ void LoadSettingsFromRemovableMedia(Workspace& ws) {
 
 int InstallShippedSettings(Workspace& ws) {
     Trace(ws, "Checking to see if a new version of vrs.dat was shipped.");
-    if (!Exists(ws, kShippedSettingsFile))
+    if (!ws.WorkFileExists(kShippedSettingsFile))
         return kFileOk;
     // One rename puts the new file over the old one, so there is no moment
     // without a settings file; an old file spelled otherwise goes afterwards.
@@ -112,7 +108,7 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
     DateState& dates = ws.dates;
     Trace(ws, "Checking to see if user is running a non-standard school calendar");
     dates.StartUpDate = names.StartUpDate;
-    if (Exists(ws, kYearStartFile)) {
+    if (ws.WorkFileExists(kYearStartFile)) {
         auto lines = ReadTextLines(ws.WorkFile(kYearStartFile));
         const std::string line = lines && !lines->empty() ? lines->front() : std::string();
         Trace(ws, "NZ.dat exists and contains:" + line);
@@ -131,14 +127,14 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
 
 int RecoverDataFileSpares(Workspace& ws) {
     Trace(ws, "Checking to see if extend.dat is missing");
-    bool spare = !Exists(ws, kExtensionFile) && Exists(ws, kCleanExtensionFile);
+    bool spare = !ws.WorkFileExists(kExtensionFile) && ws.WorkFileExists(kCleanExtensionFile);
     if (int rc = PutSpareInPlace(ws, kExtensionFile, kCleanExtensionFile); rc != kFileOk)
         return rc;
     if (spare)
         Trace(ws, "RX.dat had to be recovered as extend.dat was missing");
 
     Trace(ws, "Checking to see if maindata.dat is missing");
-    spare = !Exists(ws, kStudentFile) && Exists(ws, kSafeNetFile);
+    spare = !ws.WorkFileExists(kStudentFile) && ws.WorkFileExists(kSafeNetFile);
     if (int rc = PutSpareInPlace(ws, kStudentFile, kSafeNetFile); rc != kFileOk)
         return rc;
     if (spare)
@@ -160,7 +156,7 @@ int RecoverSettingsSpares(Workspace& ws) {
 }
 
 void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
-    if (Exists(ws, kSettingsFile))
+    if (ws.WorkFileExists(kSettingsFile))
         return;
     if (SameFolder(ws.paths.WorkingDir, ws.DefaultWorkingDir())) {
         LoadSettingsFromRemovableMedia(ws);

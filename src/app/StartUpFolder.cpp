@@ -14,7 +14,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/StaffTable.h"
-#include "store/opening/MoveJournal.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -139,7 +139,7 @@ StepError InWorkingFolder(StartUpRun& run) {
     CloseAllFiles(ws);
     TraceReopened(ws, {RuleLine(23), "Log reopened after full CLOSE"});
     // Work a killed program left half done is finished before anything reads the record files.
-    FinishInterruptedMove(ws);
+    FinishInterruptedChanges(ws);
     FinishWaitingDataMerge(ws);
 
     if (int rc = InstallShippedSettings(ws); rc != kFileOk)

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/DataMerge.h"
+#include "app/LeftWrites.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
@@ -35,10 +36,6 @@ constexpr const char* kPassCodeSchoolWord = "Tamsin";
 constexpr const char* kPassCodePostalCode = "61942";
 constexpr char kStampAllMask = 'x';
 
-bool Exists(const Workspace& ws, std::string_view name) {
-    return FileExistsCi(ws.paths.WorkingDir, name);
-}
-
 void Remove(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -51,10 +48,6 @@ bool FullNetworking(Workspace& ws) {
 
 // The folder the shared files are looked for in: the shared folder, or the
 // working folder on a workstation that does not share.
-fs::path SharedOrWorkingFolder(const Workspace& ws) {
-    return ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
-}
-
 [[noreturn]] void SharedPathIsWorkingFolder(Workspace& ws) {
     Trace(ws, "Shared path is same as current directory ... killing sharing.txt and ending program.");
     Tell(ws.platform,
@@ -150,7 +143,7 @@ void HandBackUnfinishedBatches(Workspace& ws) {
 
 // A simple-networking publisher applies what the other workstations sent.
 void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
-    if (!Exists(ws, kSharingFile) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
+    if (!ws.WorkFileExists(kSharingFile) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
         main.caption.find("Publisher") == std::string::npos)
         return;
     const std::string kept = ws.paths.NetUserStatus;
@@ -180,7 +173,7 @@ void StartWebEngine(Workspace& ws, const MainWindowState& main) {
             ws.Sharing().RefreshWeb(ws);
             Remove(ws.BaseFile(kRefreshWebFile));
         }
-        if (Exists(ws, kPublishWebMarker))
+        if (ws.WorkFileExists(kPublishWebMarker))
             ws.Sharing().PublishWeb(ws);
     }
     Remove(ws.WorkFile(kPublishWebMarker));
@@ -281,7 +274,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     ws.Backups().BackUpTime(ws);
     Trace(ws, "Returning from sub BackUpTime");
 
-    if (Exists(ws, kNewDataFile)) {
+    if (ws.WorkFileExists(kNewDataFile)) {
         Trace(ws, "NewData.dat was found and is being merged at this time");
         ws.Repairs().SwapInNewData(ws);
     }
@@ -289,7 +282,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     LoadSettings(ws);
     CheckPassCode(ws);
     CompleteBatchStoppedPartWay(ws);
-    if (Exists(ws, kMergeSourceFile))
+    if (ws.WorkFileExists(kMergeSourceFile))
         ws.Repairs().MergeOldStudentFile(ws);
     PublishOnce(ws);
     ApplyPublisherRequests(ws, run.main);
@@ -302,6 +295,8 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     ws.Updates().LaunchDateCheck(ws, run.main);
     ws.Updates().NetworkVersionCheck(ws, run.main);
     StartWebEngine(ws, run.main);
+    // Once every folder the program writes is known.
+    ClearLeftWrites(ws);
 
     CountRecords(ws);
     StampStageSets(ws);

@@ -19,6 +19,8 @@ std::optional<std::size_t> g_failAfter;
 // The simulated kill: writes allowed, and writes seen, while a guard lives.
 std::optional<std::size_t> g_crashAfter;
 std::size_t g_writesSeen = 0;
+// Flushes to disk counted while a CountFlushesForTesting lives.
+std::optional<std::size_t> g_flushes;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -256,7 +258,21 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     return lines;
 }
 
-int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+int FlushToDisk(int fd, bool dataOnly) {
+    if (g_flushes)
+        ++*g_flushes;
+    const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
+}
+
+namespace {
+
+// A file system that keeps times in coarse steps (two seconds on some)
+// could give a file written just after another the same time.
+constexpr auto kLaterStep = std::chrono::seconds(2);
+
+int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flush,
+                        std::optional<fs::file_time_type> writtenAfter) {
     if (WriteStoppedForTesting())
         return kDiskFull;
     fs::path dir = path.parent_path();
@@ -265,17 +281,23 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return kPathNotFound;
-    std::string tmpName(".");
-    tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
-    fs::path tmp = dir / tmpName;
+    const fs::path tmp = dir / AtomicWriteTempPath(path).filename();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileErrorFromErrno(errno);
     int rc = WriteAllFd(fd, bytes);
-    if (rc == kFileOk && ::fsync(fd) != 0)
-        rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && flush == Flush::ToDisk)
+        rc = FlushToDisk(fd);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && writtenAfter) {
+        std::error_code timeEc;
+        const fs::file_time_type written = fs::last_write_time(tmp, timeEc);
+        if (!timeEc && written <= *writtenAfter)
+            fs::last_write_time(tmp, *writtenAfter + kLaterStep, timeEc);
+        if (timeEc)
+            rc = FileErrorFromErrno(timeEc.value());
+    }
     if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
         rc = FileErrorFromErrno(errno);
     if (rc != kFileOk) {
@@ -283,21 +305,38 @@ int WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         return rc;
     }
     // Make the rename itself durable.
-    SyncFolder(dir);
+    if (flush == Flush::ToDisk)
+        SyncFolder(dir);
     return kFileOk;
+}
+
+}  // namespace
+
+int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
+    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt);
+}
+
+int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after) {
+    return WriteFileAtomicImpl(path, bytes, Flush::ToDisk, after);
 }
 
 int SyncFolder(const fs::path& dir) {
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return FileErrorFromErrno(errno);
-    const int rc = ::fsync(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    const int rc = FlushToDisk(dfd);
     ::close(dfd);
     return rc;
 }
 
 fs::file_time_type ProgramStartTime() {
     return g_programStart;
+}
+
+fs::path AtomicWriteTempPath(const fs::path& path) {
+    std::string tmpName(".");
+    tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
+    return path.parent_path() / tmpName;
 }
 
 bool IsAtomicWriteTempName(std::string_view name) {
@@ -329,8 +368,8 @@ int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan) {
     return removed;
 }
 
-int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines) {
-    return WriteFileAtomic(path, JoinCrlf(lines));
+int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines, Flush flush) {
+    return WriteFileAtomic(path, JoinCrlf(lines), flush);
 }
 
 namespace {
@@ -355,8 +394,8 @@ int AppendLines(const fs::path& path, const std::vector<std::string>& lines, boo
         }
         done += static_cast<std::size_t>(n);
     }
-    if (rc == kFileOk && durably && ::fdatasync(fd) != 0)
-        rc = FileErrorFromErrno(errno);
+    if (rc == kFileOk && durably)
+        rc = FlushToDisk(fd, true);
     if (::close(fd) != 0 && rc == kFileOk)
         rc = FileErrorFromErrno(errno);
     return stopped ? kDiskFull : rc;
@@ -476,6 +515,18 @@ CrashAfterWritesForTesting::~CrashAfterWritesForTesting() {
 
 std::size_t CrashAfterWritesForTesting::WritesSeen() const {
     return g_writesSeen;
+}
+
+CountFlushesForTesting::CountFlushesForTesting() : previous_(g_flushes) {
+    g_flushes = 0;
+}
+
+CountFlushesForTesting::~CountFlushesForTesting() {
+    g_flushes = previous_;
+}
+
+std::size_t CountFlushesForTesting::Flushes() const {
+    return g_flushes.value_or(0);
 }
 
 bool WriteStoppedForTesting() {

@@ -49,17 +49,36 @@ bool FileExistsCi(const fs::path& dir, std::string_view name);
 // nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
 
+// Whether a write waits until its bytes are on the disk. A file written
+// without the wait survives the program being killed, not the power going.
+enum class Flush { ToDisk, Later };
+
 // Writes the lines, each ended by CRLF, to a temporary file beside `path`,
-// flushes it to disk and renames it over `path`. On failure the old file is
+// flushes it to disk and renames it over `path` (and, with Flush::ToDisk,
+// flushes the file and the rename to disk). On failure the old file is
 // untouched and the temporary file removed. Returns an error number (0 = done).
-int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines);
+int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& lines,
+                        Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
-int WriteFileAtomic(const fs::path& path, std::string_view bytes);
+int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// Same, and the file's last-write time is later than `after` even where the
+// clock, or a file system that keeps times in steps, would not make it so:
+// of two files, a reader that takes the one written last takes this one.
+int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after);
+
+// Waits until the bytes written to `fd` are on the disk (fsync, or fdatasync
+// with `dataOnly`). Every flush of this program goes through here, so that a
+// test can count them. Returns 0 or an error number.
+int FlushToDisk(int fd, bool dataOnly = false);
 
 // The moment this program was loaded: a file last written before it cannot
 // belong to one of its writers.
 fs::file_time_type ProgramStartTime();
-// True for the name of an atomic rewrite's temporary file (".<name>.tmp<pid>").
+// The temporary file a write of `path` fills before it takes the name: an
+// atomic rewrite's, or any other writer's whose half-written file the next
+// start may remove (".<name>.tmp<pid>" beside it).
+fs::path AtomicWriteTempPath(const fs::path& path);
+// True for such a temporary file's name.
 bool IsAtomicWriteTempName(std::string_view name);
 // Removes from `dir` the temporary files of atomic rewrites last written
 // before `olderThan`, left by writers that were killed. Returns how many.
@@ -133,6 +152,19 @@ public:
 
 private:
     std::size_t limit_;
+};
+
+// Test hook: counts the flushes to disk (FlushToDisk) made while it lives.
+class CountFlushesForTesting {
+public:
+    CountFlushesForTesting();
+    ~CountFlushesForTesting();
+    CountFlushesForTesting(const CountFlushesForTesting&) = delete;
+    CountFlushesForTesting& operator=(const CountFlushesForTesting&) = delete;
+    std::size_t Flushes() const;
+
+private:
+    std::optional<std::size_t> previous_;
 };
 
 // For the writers themselves: counts one write under a living

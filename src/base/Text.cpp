@@ -11,11 +11,25 @@ std::string TrimBlanks(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+bool IsControlCharacter(char c) {
+    constexpr unsigned char kFirstPrintable = 32;
+    constexpr unsigned char kDelete = 127;
+    const auto code = static_cast<unsigned char>(c);
+    return code < kFirstPrintable || code == kDelete;
+}
+
+bool HasControlCharacter(std::string_view s) {
+    for (char c : s) {
+        if (IsControlCharacter(c))
+            return true;
+    }
+    return false;
+}
+
 std::string PrintableText(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127)
+        if (IsControlCharacter(c))
             c = '?';
     }
     return out;
@@ -60,6 +74,10 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
             return fields;
         start = at + 1;
     }
+}
+
+bool StartsWithYes(std::string_view text) {
+    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
 }
 
 }  // namespace varsen

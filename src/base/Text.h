@@ -16,10 +16,17 @@ std::string TrimLeft(std::string_view s);
 // Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
-// The text with every control character (codes below 32 and 127) shown as
-// "?": a damaged field written into a one-line log record stays on its line.
+// A control character: codes below 32 (tab, line breaks among them) and 127.
+bool IsControlCharacter(char c);
+// Whether the text holds one; typed into a box, it would split the line of
+// the file or request it is written to, or hide in it.
+bool HasControlCharacter(std::string_view s);
+// The text with every control character shown as "?": a damaged field
+// written into a one-line log record stays on its line.
 std::string PrintableText(std::string_view s);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
+// Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").
+bool StartsWithYes(std::string_view text);
 
 }  // namespace varsen

@@ -24,11 +24,14 @@ inline constexpr std::string_view kCleanExtensionFile = "RX.dat";
 inline constexpr std::string_view kNewDataFile = "NewData.dat";
 // The old student file, waiting between the two steps of the merge.
 inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
-// A move of student records into name order, written before the records
-// move and removed when they stand: the next opening finishes a move cut
-// short. One that no longer fits the student file is kept under the second name.
+// The journal of a change of many records (store/opening/ChangeJournal.h),
+// written before its records and removed once they are on the disk: the next
+// start finishes a change cut short. One that no longer fits the record files
+// is kept under its name and ".bad".
+inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
+// A move into name order as an earlier version journalled it; finished as
+// the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";
-inline constexpr std::string_view kMoveJournalSetAsideFile = "maindata.move.bad";
 // The merged student file and the extension file the merge wrote into, both
 // complete before the merge source is deleted; they then take the names of
 // the student and extension files.
@@ -90,6 +93,10 @@ inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // Asks the next start to rebuild a missing settings or site file; removed
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
+
+// The folder of the working folder that takes printouts as PDF files where
+// no printer is installed.
+inline constexpr std::string_view kPrintoutsFolderName = "Printouts";
 
 // The student numbers a member list hands to the award slip maker.
 inline constexpr std::string_view kGroupExportFile = "Export.txt";

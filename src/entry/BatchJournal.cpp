@@ -6,6 +6,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen {
 
@@ -159,6 +160,8 @@ void ReadMark(const std::vector<std::string>& f, JournalContent& content, Journa
             line->state = JournalLine::State::NotEntered;
             line->reason = f[2];
         }
+    } else if (tag == kRecordsMark && f.size() == 2) {
+        content.records = f[1] == kRecordsFinished ? JournalRecords::Finished : JournalRecords::SetAside;
     }
 }
 
@@ -192,25 +195,27 @@ int BatchJournal::Begin(const JournalHeader& header, const EntryBatch& batch) {
     // there or not there; the rename never replaces a journal of another batch.
     fs::path draft = file_;
     draft += kDraftExtension;
-    error_ = WriteTextFileAtomic(draft, lines);
+    error_ = WriteTextFileAtomic(draft, lines, Flush::Later);
     if (error_ == kFileOk)
         error_ = RenameNoReplace(draft, file_);
     if (error_ != kFileOk) {
         RemoveFile(draft);
         return error_;
     }
-    // As a whole-file rewrite does, and as it, never failing for a folder
-    // whose file system keeps no such order.
-    SyncFolder(file_.parent_path());
+    lines_ = std::move(lines);
     return kFileOk;
 }
 
 int BatchJournal::Mark(const std::vector<std::string>& lines, Durably durably) {
     // After a failed mark the file may end in a part of a line: nothing more
     // is added behind it.
-    if (error_ == kFileOk)
-        error_ =
-            durably == Durably::Yes ? AppendTextLinesDurably(file_, lines) : AppendTextLines(file_, lines);
+    if (error_ != kFileOk)
+        return error_;
+    if (durably == Durably::Yes)
+        error_ = AppendTextLinesDurably(file_, lines);
+    else if (durably == Durably::No)
+        error_ = AppendTextLines(file_, lines);
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
     return error_;
 }
 
@@ -236,22 +241,26 @@ int BatchJournal::Built(const BuiltBatch& built) {
         lines.push_back(Record(kRefused, fields));
     }
     lines.push_back(Record(kBuilt, {std::to_string(built.entryOf.size())}));
-    return Mark(lines);
+    return Mark(lines, Durably::WithTheChange);
 }
 
-int BatchJournal::Writing(std::size_t index, const LineWrite& write) {
-    return Mark({Record(kWriting, {std::to_string(index), std::to_string(write.recordNumber),
-                                   RecordFingerprint(write.before), RecordFingerprint(write.after),
-                                   std::string(write.dayCode), std::to_string(write.ownCells)})},
-                Durably::Yes);
+int BatchJournal::Writing(std::size_t, const LineWrite&) {
+    // The line's write is held by the change: nothing is on the disk before Commit.
+    return error_;
 }
 
 int BatchJournal::Entered(std::size_t index) {
-    return Mark({Record(kEntered, {std::to_string(index)})});
+    return Mark({Record(kEntered, {std::to_string(index)})}, Durably::WithTheChange);
 }
 
 int BatchJournal::NotEntered(std::size_t index, std::string_view reason) {
-    return Mark({Record(kNotEntered, {std::to_string(index), std::string(reason)})});
+    return Mark({Record(kNotEntered, {std::to_string(index), std::string(reason)})}, Durably::WithTheChange);
+}
+
+int BatchJournal::Commit(JournalledChange& change) {
+    if (error_ != kFileOk)
+        return error_;
+    return change.CommitInto(file_, lines_);
 }
 
 int BatchJournal::Remove() {

@@ -6,18 +6,23 @@
 // window to offer again.
 //
 // The journal is created whole, holding the batch (a temporary file that then
-// takes its name, never over another journal). Each later step appends a
-// mark:
+// takes its name, never over another journal). The batch then goes into the
+// students' records as one change of many records (store/opening/ChangeJournal.h),
+// whose journal this file becomes when the change is written (Commit): the
+// marks of what became of each entry, and the records the change writes, go
+// into it in one rewrite, before any record is written. The next start
+// finishes those records (or sets them aside when they no longer fit) and
+// leaves the mark "Records" for CompleteStoppedBatch. The marks:
 //
 //   Leaving, Left or NotLeft          the batch left for the publisher
 //   Line ... Built                    the entry lines as built and sorted
-//   Writing, Entered or NotEntered    each line's one write into its student's record
+//   Entered or NotEntered             each line's fate in the change
 //
-// "Leaving" and "Writing" are on the disk before the write they announce is
-// made, and take the marks before them along. "Writing" names the record and
-// the fingerprints of what it held before and is to hold after the write, so
-// that a stop between the write and its "Entered" can be told from a stop
-// before the write. A last line the stop cut short is not read.
+// "Leaving" is on the disk before the batch is left, and takes the marks
+// before it along. Until the change is written nothing of the batch is in the
+// records, and no mark says otherwise. A journal of an earlier version also
+// has "Writing" marks, one before each line's own write; they are still read.
+// A last line the stop cut short is not read.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -30,6 +35,8 @@
 #include "entry/EntryBatch.h"
 
 namespace varsen {
+
+class JournalledChange;
 
 // What the journal records of the batch before any of it is entered.
 struct JournalHeader {
@@ -53,36 +60,45 @@ public:
 
     // Creates the journal holding the header and the batch. Returns 0,
     // kFileAlreadyExists when a journal is there (it is not touched), or
-    // another file error.
+    // another file error. It is not waited for on the disk: it is there for a
+    // program killed before the change is written, and the change waits for
+    // it when it is.
     int Begin(const JournalHeader& header, const EntryBatch& batch);
     // The batch is about to be left for the publisher; it was (as `file`),
     // or it was not (for `error`).
     int Leaving();
     int Left(const std::filesystem::path& file);
     int NotLeft(int error);
-    // The entry lines as built and sorted, and the entries no line was built for.
+    // The entry lines as built and sorted, and the entries no line was built
+    // for; and each line's fate. These marks are kept for the change: only
+    // Commit writes them, with the records.
     int Built(const BuiltBatch& built);
     int Writing(std::size_t index, const LineWrite& write) override;
     int Entered(std::size_t index) override;
     int NotEntered(std::size_t index, std::string_view reason) override;
+    // Writes the change that takes the batch into the records, with this
+    // journal and its marks as the change's journal (JournalledChange::CommitInto).
+    // Returns 0, or the error of the journal (nothing of the change written).
+    int Commit(JournalledChange& change);
     // The batch is done: the journal goes.
     int Remove();
 
 private:
-    // Only a mark that must be on the disk before a write elsewhere waits for
-    // it ("Leaving", "Writing"); the marks before such a mark reach the disk
-    // with it.
-    enum class Durably { No, Yes };
+    // A mark that must be on the disk before a write elsewhere ("Leaving")
+    // waits for it; the marks before it reach the disk with it. A mark kept
+    // for the change is only added to the lines.
+    enum class Durably { No, Yes, WithTheChange };
     int Mark(const std::vector<std::string>& lines, Durably durably = Durably::No);
 
     std::filesystem::path file_;
-    int error_ = 0;  // the first mark that failed; after it no mark is written
+    std::vector<std::string> lines_;  // the journal as it stands, and the marks kept for the change
+    int error_ = 0;                   // the first mark that failed; after it no mark is written
 };
 
 // One entry line of the batch as the journal tells its fate.
 struct JournalLine {
-    enum class State { Waiting, Writing, Entered, NotEntered };
-    std::size_t entry = 0;  // the batch entry it was built from
+    enum class State { Waiting, Writing, Entered, NotEntered };  // Writing: an earlier version's journal
+    std::size_t entry = 0;                                       // the batch entry it was built from
     State state = State::Waiting;
     long recordNumber = 0;  // Writing: the record, and its fingerprints before and after
     std::string before;
@@ -94,6 +110,13 @@ struct JournalLine {
 
 enum class JournalLeave { NotTried, Leaving, Left, NotLeft };
 
+// What the start did with the records of the batch's change.
+enum class JournalRecords {
+    NotWritten,  // the change was never written: nothing of the batch is in the records
+    Finished,    // the records stand as the change left them
+    SetAside,    // the records no longer fit the change: what went in cannot be told
+};
+
 // A journal as read back.
 struct JournalContent {
     JournalHeader header;
@@ -101,6 +124,7 @@ struct JournalContent {
     JournalLeave leave = JournalLeave::NotTried;
     int leaveError = 0;
     bool built = false;
+    JournalRecords records = JournalRecords::NotWritten;
     std::vector<JournalLine> lines;
     std::vector<NotEnteredEntry> refused;  // no line was built for these
 };

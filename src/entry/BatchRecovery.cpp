@@ -13,6 +13,8 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen {
 
@@ -111,6 +113,9 @@ void SortEntries(const Workspace& ws, const JournalContent& journal, StoppedBatc
     for (const JournalLine& line : journal.lines) {
         switch (line.state) {
             case JournalLine::State::Entered:
+                // Records that no longer fit the change may or may not hold it.
+                if (journal.records == JournalRecords::SetAside)
+                    result.uncertain.push_back(LineEntry(journal, line));
                 break;
             case JournalLine::State::NotEntered:
                 due.push_back({LineEntry(journal, line), line.reason});
@@ -134,11 +139,15 @@ void SortEntries(const Workspace& ws, const JournalContent& journal, StoppedBatc
     }
 }
 
-// The line written last may have been stopped between its write and the
-// steps that follow it. Those that change nothing when they had been run are
-// run again on its record; the call-home list and the question about two
-// equal entries are left as the stop left them.
+// In a journal of an earlier version, which wrote each line on its own, the
+// line written last may have been stopped between its write and the steps
+// that follow it. Those that change nothing when they had been run are run
+// again on its record; the call-home list and the question about two equal
+// entries are left as the stop left them. (A batch written as one change has
+// every step in the change.)
 void FinishLastLine(Workspace& ws, const JournalContent& journal) {
+    if (journal.records != JournalRecords::NotWritten)
+        return;
     const JournalLine* last = nullptr;
     for (const JournalLine& line : journal.lines) {
         if (line.state != JournalLine::State::Waiting)
@@ -152,11 +161,10 @@ void FinishLastLine(Workspace& ws, const JournalContent& journal) {
     const long n = found.fate == Fate::Entered ? found.recordNumber : last->recordNumber;
     if (n < 1 || n > ws.store.students.Count())
         return;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-    ws.store.CurrentRecordNumber = n;
+    ScopedCurrentStudent borrowed(ws.store);
+    borrowed.MakeCurrent(n);
     for (const std::string& problem : RepeatStepsAfterWrite(ws, last->dayCode, last->ownCells))
         AppendEvent(ws, problem);
-    ws.store.CurrentRecordNumber = 0;
 }
 
 bool SameEntry(const BatchEntry& a, const BatchEntry& b) {
@@ -314,6 +322,9 @@ StoppedBatch CompleteStoppedBatch(Workspace& ws) {
     result.found = true;
     if (!ws.store.students.IsOpen())
         return result;
+    // The records of its change are finished first, as the opening does
+    // (which has done so already when the program starts).
+    FinishInterruptedChanges(ws);
     const std::optional<JournalContent> journal = ReadBatchJournal(file);
     if (!journal)
         return PutAside(ws, file);

@@ -43,8 +43,10 @@ struct StoppedBatch {
 };
 
 // Completes the batch of the journal left in the working folder, if there
-// is one. The settings and site must be loaded; while the student file is
-// not open nothing is done. Logs what it did in the event log. The journal
+// is one, once the records of its change are finished or set aside
+// (FinishInterruptedChanges, which the opening has run already). The
+// settings and site must be loaded; while the student file is not open
+// nothing is done. Logs what it did in the event log. The journal
 // stays when a step could not be done, and the next start tries again.
 StoppedBatch CompleteStoppedBatch(Workspace& ws);
 

@@ -48,24 +48,25 @@ char ConsequenceCharacter(const SiteState& site, int index) {
 
 DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
     DateBoxReading reading;
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, today);
     if (!typed) {
         reading.problem = DateBoxProblem::NotADate;
         return reading;
     }
-    if (rules.notAfterToday && std::chrono::sys_days(typed->date) > std::chrono::sys_days(today)) {
-        reading.problem = DateBoxProblem::AfterToday;
-        return reading;
-    }
     // The month and day place the date; a year typed with them must agree,
-    // or "3/5/2019" would silently stand for this year's 5 March.
+    // or "3/5/2019" would silently stand for this year's 5 March. Told
+    // first: the day it was placed on is none the user typed.
     if (rules.insideOpenYear) {
         const std::optional<ParsedDate> parsed = ParseDateText(dateBox, ws.dates.USA);
         if (parsed && parsed->year && *parsed->year != typed->date.year()) {
             reading.problem = DateBoxProblem::OutsideOpenYear;
             return reading;
         }
+    }
+    if (rules.notAfterToday && std::chrono::sys_days(typed->date) > std::chrono::sys_days(today)) {
+        reading.problem = DateBoxProblem::AfterToday;
+        return reading;
     }
     reading.code = std::move(typed->code);
     return reading;

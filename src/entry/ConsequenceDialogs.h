@@ -44,6 +44,13 @@ struct DateBoxRules {
     bool notAfterToday = false;   // a date later than today is refused
     bool insideOpenYear = false;  // a year typed with the date must put it in the open school year
 };
+// The rule of every box whose date is a day of the open school year up to
+// today (the date of an entry of a history, the day a student's data are
+// collected since): not later than today, and a year typed with the date
+// must be the open school year's.
+inline constexpr DateBoxRules kOpenYearUpToTodayRules{.notAfterToday = true, .insideOpenYear = true};
+inline constexpr std::string_view kOutsideOpenYearWarning =
+    "Please enter a date inside the current school year.";
 enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear };
 struct DateBoxReading {
     std::optional<std::string> code;  // the day code; nullopt when refused

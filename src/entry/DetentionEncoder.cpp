@@ -47,10 +47,8 @@ void Note(std::vector<std::string>& problems, std::optional<std::string> problem
 LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
                                 const std::vector<std::string>& noteStack, LineWork& work) {
     std::vector<std::string>& problems = work.problems;
-    if (!FindLineStudent(ws, line.student))
-        return Refused(std::string(kStudentNotFound));
-    if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
-        return Refused(*failed);
+    if (auto refused = StartEntryLine(ws, line.student))
+        return Refused(*refused);
 
     const SiteState& site = ws.site;
     StudentRecord& student = ws.store.CurrentStudent;

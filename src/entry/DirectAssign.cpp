@@ -11,6 +11,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRequests.h"
 #include "store/WorkspaceStaff.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/VarsenRules.h"
@@ -217,13 +218,10 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     // Publishing runs only when the assignment moved the student to another
     // level; the published data show levels, not single entries.
     if (ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level != levelBefore) {
-        const long recordNumber = ws.store.CurrentRecordNumber;
+        ScopedCurrentStudent shown(ws.store);
         ws.Sharing().PublishNow(ws, PublishMoment::Running);
         if (!ws.paths.WebPath.empty())
             ws.Sharing().PublishWeb(ws);
-        ws.store.CurrentRecordNumber = recordNumber;
-        if (recordNumber > 0)
-            ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
     }
     result.close = true;
     TestBenchLine(ws, "Exit AdminAssgn");
@@ -293,7 +291,7 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kForceDateMessage, result);
     if (!start)
         return result;
-    const std::optional<std::string> dayCode = start->dayCode;
+    const std::string& dayCode = start->dayCode;
     const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
@@ -306,12 +304,12 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     bool forced = false;
     if (yes) {
         const StudentRecord before = ws.store.CurrentStudent;
-        forced = PutDialogEntry(ws, ForceEntry(form.holdLevel, *dayCode), route, before, result);
+        forced = PutDialogEntry(ws, ForceEntry(form.holdLevel, dayCode), route, before, result);
     }
 
     ParkedPublisherRole parked(ws);
     if (forced)
-        SynchIfOlder(ws, *dayCode, result);
+        SynchIfOlder(ws, dayCode, result);
     ShowAgainAndClose(ws, result);
     return result;
 }
@@ -321,7 +319,7 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     const std::optional<LevelChangeStart> start = StartLevelChange(ws, form, kFreshStartDateMessage, result);
     if (!start)
         return result;
-    const std::optional<std::string> dayCode = start->dayCode;
+    const std::string& dayCode = start->dayCode;
     const ChangeRoute route = start->route;
 
     const std::string name = NameWorkOf(ws);
@@ -330,8 +328,8 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
         MsgAnswer::Yes) {
         const StudentRecord before = ws.store.CurrentStudent;
         ApplyFreshStartChanges(ws.store.CurrentStudent);
-        if (PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
-            SynchIfOlder(ws, *dayCode, result);
+        if (PutDialogEntry(ws, FreshStartEntry(dayCode), route, before, result))
+            SynchIfOlder(ws, dayCode, result);
     }
     ShowAgainAndClose(ws, result);
     return result;

@@ -92,6 +92,12 @@ bool FindLineStudent(Workspace& ws, std::string_view student) {
     return LookUpDisplayName(ws, student).found;
 }
 
+std::optional<std::string> StartEntryLine(Workspace& ws, std::string_view student) {
+    if (!FindLineStudent(ws, student))
+        return std::string(kStudentNotFound);
+    return ValidationFailureText(NormalizeDemeritField(ws));
+}
+
 std::string LeadingCodeFirst(std::string codes, std::string_view list, bool stopAtZero) {
     if (codes.empty())
         return codes;

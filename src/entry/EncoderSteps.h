@@ -141,6 +141,10 @@ StudentLookup LookUpDisplayName(Workspace& ws, std::string_view name);
 // Makes the line's student current, as LookUpDisplayName finds it. False
 // when no student was found.
 bool FindLineStudent(Workspace& ws, std::string_view student);
+// The start of every encoder's line: the line's student made current and
+// its derived fields brought up to date (NormalizeDemeritField). Why the
+// line is refused, when it is.
+std::optional<std::string> StartEntryLine(Workspace& ws, std::string_view student);
 
 // Puts the code that stands latest in `list` into the first place by
 // swapping, walking the places up to the first "." (and, with stopAtZero,

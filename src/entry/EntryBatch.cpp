@@ -93,7 +93,7 @@ std::string CodeDescription(const Workspace& ws, char code, bool minorMode) {
 
 BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
     BuiltBatch built;
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     int noteCounter = kNoteCounterStart;
     for (std::size_t i = 0; i < batch.entries.size(); ++i) {
         const BatchEntry& entry = batch.entries[i];

@@ -12,6 +12,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 
@@ -30,15 +31,6 @@ constexpr std::string_view kNoStaffCode = "error";
 // A continuation row's note cell: the entry's note path behind these.
 constexpr std::string_view kContinuationNoteIndent = "    ";
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
-void MakeCurrent(Workspace& ws, long n) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-}
-
 // The current student's stored name, given names first.
 std::string CurrentDisplayName(const Workspace& ws) {
     return NameToFirstLast(TrimBlanks(ws.store.CurrentStudent.StudentName()));
@@ -52,7 +44,7 @@ std::string CurrentTaggedName(const Workspace& ws) {
 // changed since is looked up by the name that follows it.
 StudentLookup FindTaggedStudent(Workspace& ws, const TaggedNameParts& tagged) {
     if (const long n = FindRecordByNumber(ws, tagged.number); n != 0) {
-        MakeCurrent(ws, n);
+        MakeCurrent(ws.store, n);
         StudentLookup found;
         found.found = true;
         found.recordNumber = n;
@@ -79,6 +71,8 @@ EntryWindowTexts EntryTexts(const Workspace& ws, bool minorMode) {
 
 EntryStudentCheck CheckEntryStudent(Workspace& ws, std::string_view typed) {
     EntryStudentCheck check;
+    // The check finds the student; it leaves none current behind it.
+    ScopedCurrentStudent borrowed(ws.store);
     const std::string text = TrimBlanks(typed);
     if (text.find(' ') != std::string::npos) {
         const StudentLookup found = FindEntryStudent(ws, text);
@@ -101,7 +95,7 @@ EntryStudentCheck CheckEntryStudent(Workspace& ws, std::string_view typed) {
         check.message = kNameNeedsSpace;
         return check;
     }
-    MakeCurrent(ws, n);
+    borrowed.MakeCurrent(n);
     check.result = EntryCheck::Ok;
     check.shown = CurrentTaggedName(ws);
     return check;

@@ -15,6 +15,8 @@
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -32,14 +34,6 @@ constexpr std::string_view kInfractionsWord = "infractions";
 constexpr std::string_view kMinorWord = "minor infractions";
 // Enough names for every batch one publisher could finish in one second.
 constexpr int kMaxLogNameTries = 1000;
-
-bool IsPublisher(const Workspace& ws) {
-    return !ws.paths.SharingPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
 
 // The time of day as "hhmmss", or with `separator` between the parts.
 std::string TimeText(const Workspace& ws, std::string_view separator = {}) {
@@ -78,7 +72,7 @@ void DeleteOldLogs(const Workspace& ws, const fs::path& folder) {
 // The other users' batches the publisher's grid has loaded.
 std::vector<fs::path> LoadedBatches(const Workspace& ws, bool minorMode) {
     std::vector<fs::path> loaded;
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return loaded;
     const fs::path folder = BatchFolder(ws, minorMode);
     std::error_code ec;
@@ -243,7 +237,7 @@ std::vector<std::string> BatchFileLines(const Workspace& ws, const EntryBatch& b
 }
 
 void KeepBatchLog(Workspace& ws, const EntryBatch& batch, bool minorMode, FinishResult& result) {
-    if (!IsPublisher(ws))
+    if (!PublishesEntries(ws))
         return;
     const fs::path folder = ws.WorkFile(kBatchLogFolder);
     std::error_code ec;
@@ -355,6 +349,8 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             return result;
         }
     }
+    // Each line's student is current while its line is entered, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     // From here until the end the batch is in its journal, so that a stop
     // on the way leaves a trace of every entry, entered or not.
     const std::string heading = NotEnteredHeading(ws, minorMode);
@@ -391,13 +387,17 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
             result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
             if (int error = journal.Remove(); error != kFileOk)
                 result.problems.push_back(JournalNotRemoved(error));
-            ws.store.CurrentRecordNumber = 0;
             result.message = FinishMessage(result);
             return result;
         }
         journal.Left(left.file);
     }
 
+    // The entries go into the records as one change, written whole once every
+    // line is encoded: a stop before that leaves no entry in, after it every
+    // entry the run entered.
+    JournalledChange change(ws, "Done: a batch of " + std::to_string(batch.entries.size()) + " " +
+                                    std::string(minorMode ? kMinorWord : kInfractionsWord));
     BuiltBatch built = BuildEntryLines(ws, batch);
     SortEntryLines(built);
     // The publisher's copy is the one that counts for a batch left with it:
@@ -414,21 +414,33 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     result.entered = encoded.entered;
     result.problems = encoded.problems;
     result.notEntered = std::move(built.refused);
-    for (const NotEnteredLine& line : encoded.notEntered) {
-        // Codes past the eighth are kept already, on their own.
-        BatchEntry entry = batch.entries[built.entryOf[line.index]];
+    // Codes past the eighth are kept already, on their own.
+    auto lineEntry = [&](std::size_t index) {
+        BatchEntry entry = batch.entries[built.entryOf[index]];
         entry.codes.resize(std::min(entry.codes.size(), kEntryCodeCount));
-        result.notEntered.push_back({std::move(entry), line.reason});
+        return entry;
+    };
+    const int commitError = journaled ? journal.Commit(change) : change.Commit();
+    if (commitError != kFileOk && !leaves) {
+        // Nothing of the batch went into the records: every line waits to be entered again.
+        result.entered = 0;
+        const std::string reason = std::string(kJournalNotWritten) + FileErrorText(commitError) + ")";
+        for (std::size_t index = 0; index < built.EntryLines.size(); ++index) {
+            if (!built.EntryLines[index].empty())
+                result.notEntered.push_back({lineEntry(index), reason});
+        }
+    } else {
+        for (const NotEnteredLine& line : encoded.notEntered)
+            result.notEntered.push_back({lineEntry(line.index), line.reason});
     }
     result.notEnteredError = KeepNotEnteredUnder(ws, heading, result.notEntered);
 
-    if (IsPublisher(ws))
+    if (PublishesEntries(ws))
         DeleteLoadedBatches(ws, minorMode);
     if (journaled) {
         if (int error = journal.Remove(); error != kFileOk)
             result.problems.push_back(JournalNotRemoved(error));
     }
-    ws.store.CurrentRecordNumber = 0;
     result.message = FinishMessage(result);
     return result;
 }

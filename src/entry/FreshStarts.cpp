@@ -6,6 +6,7 @@
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 
@@ -39,10 +40,10 @@ long WalkStudents(Workspace& ws, std::string_view grades, const std::string& ent
     const long count = store.RecordCount;
     progress.Show(caption, static_cast<int>(count));
     long changed = 0;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= count; ++n) {
         progress.SetValue(static_cast<int>(n));
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        borrowed.MakeCurrent(n);
         if (!TakesPart(store.CurrentStudent, grades))
             continue;
         if (fresh)
@@ -61,7 +62,6 @@ long WalkStudents(Workspace& ws, std::string_view grades, const std::string& ent
         if (auto problem = SynchWhenOlder(ws, dayCode, 1))
             result.problems.push_back(*problem);
     }
-    store.CurrentRecordNumber = 0;
     return changed;
 }
 

@@ -21,8 +21,6 @@ namespace {
 // Minor codes lighter than this count in the short non-progressive window.
 constexpr int kProgressiveWeight = 3;
 constexpr char kNonProgressiveMinor = '@';
-// The infraction code of a triggered detention.
-constexpr char kTriggeredCode = ':';
 constexpr int kDefaultTrigger = 2;
 // Every third minor within the call-home window alerts the counselor.
 constexpr int kCounselorAlertEvery = 3;
@@ -32,15 +30,11 @@ void Note(std::vector<std::string>& problems, std::optional<std::string> problem
         problems.push_back(std::move(*problem));
 }
 
-bool BeginsWithYes(std::string_view text) {
-    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
-}
-
 // Adds the triggered detention when the minors of the window reach the
 // site's count. True when it was added.
 bool TriggerDetention(Workspace& ws, std::vector<std::string>& problems) {
     const std::string& rule = ws.site.DoubleMinorRule;
-    if (!BeginsWithYes(rule) || CountRecentMinors(ws, ws.site.NonProgDays) < DoubleMinorTrigger(rule))
+    if (!StartsWithYes(rule) || CountRecentMinors(ws, ws.site.NonProgDays) < DoubleMinorTrigger(rule))
         return false;
     if (auto failed = DoubleTimeouts(ws)) {
         problems.push_back("The detention triggered by the minor infractions of " +
@@ -70,10 +64,8 @@ std::optional<std::string> AlertCounselor(Workspace& ws) {
 LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
                               const std::vector<std::string>& noteStack, LineWork& work) {
     std::vector<std::string>& problems = work.problems;
-    if (!FindLineStudent(ws, line.student))
-        return Refused(std::string(kStudentNotFound));
-    if (auto failed = ValidationFailureText(NormalizeDemeritField(ws)))
-        return Refused(*failed);
+    if (auto refused = StartEntryLine(ws, line.student))
+        return Refused(*refused);
 
     const SiteState& site = ws.site;
     StudentRecord& student = ws.store.CurrentStudent;
@@ -160,7 +152,8 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     if (auto failed = SpillWhenFewerFree(ws, 1))
         return failed;
     const SiteState& site = ws.site;
-    const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredCode).value_or(0);
+    const int weight =
+        CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredDetentionCode).value_or(0);
     const bool nonProgressive =
         site.NonProgOption == "yes" && weight < kProgressiveWeight && !site.DoubleMinorRule.ends_with("prog");
     const char stageChar = StageCharacter(TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg));
@@ -170,7 +163,7 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     const char slip = SameDaySlip(history, ws.dates.dj, stageChar);
     std::string entry(1, kKindDetention);
     entry += kSystemStaffKey;
-    entry += kTriggeredCode;
+    entry += kTriggeredDetentionCode;
     entry += stageChar;
     entry += slip;
     entry += ws.dates.dj;

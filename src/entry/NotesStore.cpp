@@ -1,6 +1,7 @@
 #include "entry/NotesStore.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -74,14 +75,16 @@ std::optional<NotePrint> NotePrintOfExtension(std::string_view extension) {
     return std::nullopt;
 }
 
+fs::path YearNotesFolder(const Workspace& ws) {
+    return ResolveFileName(SharedOrWorkingFolder(ws), std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
+}
+
 std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber) {
     const std::string number = TrimRight(studentNumber);
     const std::optional<std::string> folderName = SafeName(number);
     if (number.empty() || !folderName)
         return std::nullopt;
-    const fs::path base = ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
-    const fs::path notes =
-        ResolveFileName(base, std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
+    const fs::path notes = YearNotesFolder(ws);
     const std::optional<fs::path> student = JoinInside(notes, *folderName);
     if (!student)
         return std::nullopt;
@@ -166,11 +169,65 @@ std::vector<fs::path> FindNotes(const fs::path& folder, std::string_view key) {
     return found;
 }
 
+fs::path NewestNote(const std::vector<fs::path>& notes) {
+    std::vector<std::pair<fs::file_time_type, fs::path>> dated;
+    for (const fs::path& note : notes) {
+        std::error_code ec;
+        const fs::file_time_type written = fs::last_write_time(note, ec);
+        dated.emplace_back(ec ? fs::file_time_type::min() : written, note);
+    }
+    return std::max_element(dated.begin(), dated.end(),
+                            [](const auto& a, const auto& b) {
+                                return a.first != b.first ? a.first < b.first : a.second > b.second;
+                            })
+        ->second;
+}
+
 std::optional<fs::path> FindNote(const fs::path& folder, std::string_view key) {
     const std::vector<fs::path> found = FindNotes(folder, key);
     if (found.empty())
         return std::nullopt;
-    return *std::min_element(found.begin(), found.end());
+    return NewestNote(found);
+}
+
+bool IsSetAsideNoteName(std::string_view fileName) {
+    return fileName.size() > kNoteSetAsideSuffix.size() && fileName.ends_with(kNoteSetAsideSuffix);
+}
+
+NotesFolderSettled SettleNotesFolder(const fs::path& folder, fs::file_time_type olderThan) {
+    NotesFolderSettled settled;
+    settled.tempFilesRemoved = RemoveLeftTempFiles(folder, olderThan);
+    // The note files by key: the name without its four-character extension.
+    std::map<std::string, std::vector<fs::path>> byKey;
+    std::error_code ec;
+    const std::size_t extension = 2 + kNoteExtensionEnd.size();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        const std::string name = it->path().filename().string();
+        if (name.size() > extension && it->is_regular_file(fileEc) &&
+            NotePrintOfExtension(std::string_view(name).substr(name.size() - extension)))
+            byKey[name.substr(0, name.size() - extension)].push_back(it->path());
+    }
+    for (const auto& [key, notes] : byKey) {
+        if (notes.size() < 2)
+            continue;
+        const fs::path kept = NewestNote(notes);
+        for (const fs::path& note : notes) {
+            if (note == kept)
+                continue;
+            for (int n = 1; n < 100; ++n) {
+                const std::string number = n == 1 ? std::string() : "." + std::to_string(n);
+                const fs::path aside =
+                    folder / (note.filename().string() + number + std::string(kNoteSetAsideSuffix));
+                if (const int error = RenameNoReplace(note, aside); error != kFileAlreadyExists) {
+                    if (error == kFileOk)
+                        settled.setAside.push_back(aside);
+                    break;
+                }
+            }
+        }
+    }
+    return settled;
 }
 
 std::optional<fs::path> FindEntryNote(const fs::path& folder, std::string_view entry) {

@@ -39,11 +39,13 @@ std::string NotePrintExtension(NotePrint print);
 // any letter case); nullopt for any other extension.
 std::optional<NotePrint> NotePrintOfExtension(std::string_view extension);
 
-// The student's notes folder: "Notes" + the year folder in capitals, in the
-// shared folder (the working folder when not sharing), and in it a folder
-// named after the student number without trailing blanks, made safe.
-// nullopt for a blank number or one that names no folder inside the notes
-// folder.
+// The year's notes folder: "Notes" + the year folder in capitals, in the
+// shared folder (the working folder when not sharing).
+std::filesystem::path YearNotesFolder(const Workspace& ws);
+
+// The student's notes folder: in the year's notes folder, a folder named
+// after the student number without trailing blanks, made safe. nullopt for
+// a blank number or one that names no folder inside the notes folder.
 std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber);
 
 // The private note of a student without its extension: "Private" of the
@@ -68,11 +70,31 @@ std::string LegacyNoteFileStem(std::string_view entry);
 
 // The note of `key` in `folder`: the file named exactly the key, "." and a
 // print letter and "xt" (the extension in any letter case). Where more than
-// one such file exists the one with the lowest print letter is taken, so
-// the choice never hangs on the order of a listing.
+// one such file exists (a save stopped before it removed the note it
+// replaced) the newest is taken (NewestNote).
 std::optional<std::filesystem::path> FindNote(const std::filesystem::path& folder, std::string_view key);
 // Every note file of `key` in `folder`, by the same whole-name rule.
 std::vector<std::filesystem::path> FindNotes(const std::filesystem::path& folder, std::string_view key);
+// Of several note files of one key, the one written last; of files written
+// at the same moment, the one of the lowest print letter, so the choice
+// never hangs on the order of a listing. `notes` must not be empty.
+std::filesystem::path NewestNote(const std::vector<std::filesystem::path>& notes);
+
+// A note that lost to a newer one of its key is kept beside it under its own
+// name and this, as no note and never read.
+inline constexpr std::string_view kNoteSetAsideSuffix = ".old";
+bool IsSetAsideNoteName(std::string_view fileName);
+
+// What the opening found in one notes folder.
+struct NotesFolderSettled {
+    int tempFilesRemoved = 0;                     // left by writes that were killed
+    std::vector<std::filesystem::path> setAside;  // older notes of a key that had two, as now named
+};
+// Removes the temporary files of writes killed before `olderThan` and, of
+// every key with more than one note file, keeps the newest and sets the
+// others aside (renamed with kNoteSetAsideSuffix, numbered when taken).
+NotesFolderSettled SettleNotesFolder(const std::filesystem::path& folder,
+                                     std::filesystem::file_time_type olderThan);
 
 // The note of an entry: under its key, or failing that under the key it had
 // before keys became distinct.

@@ -147,7 +147,7 @@ std::vector<std::string> WithoutEmptyLines(std::vector<std::string> lines) {
 // 0 when every line is sound. A line that got past here cannot stop the
 // publisher's "Done" or put a stray byte into a history.
 std::size_t FirstBadLine(const Workspace& ws, const std::vector<std::string>& lines, bool minorMode) {
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> fields = SplitFields(lines[i], '\t');
         if (fields.size() < kBatchFields - 1)
@@ -504,7 +504,7 @@ std::string PreviousEntryItem(const Workspace& ws, std::string_view logName) {
     // The items write the date month first on every site.
     DateState monthFirst = ws.dates;
     monthFirst.USA = true;
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     const std::optional<std::string> date = TryConvertDateCode(monthFirst, logName.substr(0, 2), today);
     if (!date || date->size() < 5)
         return {};

@@ -10,6 +10,7 @@
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr const char* kQuestionTitle = "Undo 'Clear Slips' for ";
 constexpr const char* kCountTitle = "Undo Clear Slips for ";
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
 
 // Days from the typed date to today, the date being the day of the school
 // year whose code the scan looks for ("12-28" on 5 January is eight days ago).
@@ -70,11 +67,11 @@ void ReactivateSlips(Workspace& ws, std::string_view dayCode, UndoClearResult& r
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show(std::string(kScanningRecordsCaption), static_cast<int>(ws.store.RecordCount));
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-        ws.store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n);
         if (!HasDetentionOfDay(ws, dayCode))
             continue;
         AbsentYesterday(ws);
@@ -87,7 +84,6 @@ void ReactivateSlips(Workspace& ws, std::string_view dayCode, UndoClearResult& r
         }
         ++result.reactivated;
     }
-    ws.store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
 }

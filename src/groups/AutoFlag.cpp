@@ -10,6 +10,7 @@
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/Names.h"
@@ -92,6 +93,9 @@ long AutoFlagRun::FindMember(const AutoFlagMember& member) {
         return 0;
     LookupOptions options;
     options.dataCheck = true;  // a member not found is passed over, without the spelling dialog
+    // The run keeps the member's record number itself; the lookup leaves no
+    // record current behind it.
+    ScopedCurrentStudent borrowed(ws_.store);
     const StudentLookup found = FindStudentByName(ws_, key, options);
     return found.found ? found.recordNumber : 0;
 }
@@ -149,10 +153,10 @@ void AutoFlagRun::AddTheFlag() {
         return;
     }
     student.SetFlags(change.flags);
-    store.CurrentRecordNumber = current_;
-    store.CurrentStudent = student;
+    ScopedCurrentStudent borrowed(store);
+    borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
-        SendFlagsToNet(ws_);
+        MarkSentToNet(ws_);
     if (const int error = WriteCurrentRecord(ws_); error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
@@ -161,6 +165,8 @@ void AutoFlagRun::AddTheFlag() {
              "VRS", MsgIcon::Exclamation);
         return;
     }
+    if (route_ == ChangeRoute::Request)
+        SendFlagsToNet(ws_);
     ws_.DataChanged = true;
 }
 

@@ -12,6 +12,7 @@
 #include "store/WorkspaceRequests.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/StudentFlags.h"
 
 namespace varsen {
@@ -138,9 +139,9 @@ GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& l
     result.groups = std::move(groups);
     if (members == MsgAnswer::Yes) {
         StoreState& store = ws.store;
+        ScopedCurrentStudent borrowed(store);
         for (long n = 1; n <= store.RecordCount; ++n) {
-            store.CurrentRecordNumber = n;
-            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            borrowed.MakeCurrent(n);
             std::string flags = store.CurrentStudent.Flags();
             const auto at = flags.find(letter);
             if (at == std::string::npos)
@@ -155,7 +156,6 @@ GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& l
                 SendFlagChange(ws, store.CurrentStudent, store.CurrentStudent.Flags());
             ws.DataChanged = true;
         }
-        store.CurrentRecordNumber = 0;
     }
     return result;
 }
@@ -164,9 +164,9 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
     EthnicCodesResult result;
     StoreState& store = ws.store;
     std::optional<ChangeRoute> route;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        borrowed.MakeCurrent(n);
         const std::string stored = store.CurrentStudent.EthnicCode();
         const std::string upper = UpperCp1252(stored);
         result.codes.push_back(upper);
@@ -187,7 +187,6 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
         ++result.recoded;
         ws.DataChanged = true;
     }
-    store.CurrentRecordNumber = 0;
     result.codes = DistinctSorted(std::move(result.codes));
     return result;
 }
@@ -207,9 +206,9 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route != ChangeRoute::Refused) {
         StoreState& store = ws.store;
+        ScopedCurrentStudent borrowed(store);
         for (long n = 1; n <= store.RecordCount; ++n) {
-            store.CurrentRecordNumber = n;
-            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            borrowed.MakeCurrent(n);
             if (store.CurrentStudent.EthnicCode() != from || from == target)
                 continue;
             if (route == ChangeRoute::Request)
@@ -222,7 +221,6 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
             ++result.recoded;
             ws.DataChanged = true;
         }
-        store.CurrentRecordNumber = 0;
     }
     for (long n = 1; n <= ws.store.RecordCount; ++n)
         result.codes.push_back(StudentRecord(ws.store.students.Read(n)).EthnicCode());
@@ -245,6 +243,11 @@ NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& lis
         Tell(ws.platform,
              *answer + " contains an illegal character, please use only letters of the alphabet.",
              "Please try again.");
+        return result;
+    }
+    // Cut to four characters, a longer code would stand for another one.
+    if (lower.size() > kStaffCodeLength) {
+        Tell(ws.platform, StaffCodeTooLongMessage(*answer), "Please try again.");
         return result;
     }
     const std::string stored = (lower + "   ").substr(0, kStaffCodeLength);

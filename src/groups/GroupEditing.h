@@ -58,8 +58,9 @@ struct NewStaffResult {
     bool added = false;
     std::string code;  // the stored code without trailing blanks, to select
 };
-// Asks for a new staff code, refuses an illegal character or a code already
-// listed, adds it to the staff table and rewrites the staff file.
+// Asks for a new staff code, refuses an illegal character, a code longer
+// than four characters, a code already listed or a reserved one, adds it to
+// the staff table and rewrites the staff file.
 NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& listedCodes);
 
 }  // namespace varsen

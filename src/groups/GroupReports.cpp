@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentRecord.h"
 
@@ -35,8 +37,9 @@ int MarkedCount(const std::vector<ReportListItem>& items) {
 }
 
 std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box) {
-    // Read as the report reads its dates, so a date taken here is taken there.
-    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, box, box);
+    // Read as the report reads its dates, so a date taken here is taken
+    // there; any date is taken, one after today too.
+    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, box, box, true);
     if (period.refusedBox != 0)
         return std::nullopt;
     return period.startBox;
@@ -77,19 +80,38 @@ bool ConfirmGroupReports(Workspace& ws, const std::vector<ReportListItem>& items
 GroupReportsResult PrintGroupReports(Workspace& ws, const std::vector<ReportListItem>& items,
                                      const ReportPeriod& period, bool beyondRestart) {
     GroupReportsResult result;
+    ScopedCurrentStudent borrowed(ws.store);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].marked)
             continue;
         const long n = ReportItemRecord(ws, items[i]);
         if (n == 0)
             continue;
-        ws.store.CurrentRecordNumber = n;
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+        borrowed.MakeCurrent(n);
         PrintStudentReport(ws, period.title, period.reportDays, beyondRestart);
         ++result.printed;
         result.lastPrinted = static_cast<int>(i);
     }
+    EndPrintout(ws.platform);
     return result;
+}
+
+int PrintMemberSummaries(Workspace& ws, const std::vector<ReportListItem>& items,
+                         const std::function<void()>& printSummary) {
+    int printed = 0;
+    ScopedCurrentStudent borrowed(ws.store);
+    for (const ReportListItem& item : items) {
+        const long n = ReportItemRecord(ws, item);
+        if (n == 0)
+            continue;
+        const StudentRecord student(ws.store.students.Read(n));
+        if (student.History().starts_with('/'))
+            continue;
+        borrowed.MakeCurrent(n, student);
+        printSummary();
+        ++printed;
+    }
+    return printed;
 }
 
 }  // namespace varsen

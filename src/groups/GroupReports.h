@@ -4,6 +4,7 @@
 // number its member-list row was built from, so a member is found by that
 // record whatever order the list is in (a list of all rolls runs through the
 // student file once per roll).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,8 @@ long ReportItemRecord(Workspace& ws, const ReportListItem& item);
 int MarkedCount(const std::vector<ReportListItem>& items);
 
 // A date box's text rewritten as a report between two dates takes it
-// ("09-01"); nullopt when the box holds no date such a report takes.
+// ("09-01"), a date after today too; nullopt when the box holds no date
+// such a report takes.
 std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box);
 
 // Takes the mark off every item whose student has an empty history; returns
@@ -50,9 +52,15 @@ struct GroupReportsResult {
 
 // Prints the report of every marked item's student, in list order, for the
 // period; `beyondRestart` lets each report run past restart markers. Each
-// student is made current for its report. The caller holds the network
+// student is current for its report only. The caller holds the network
 // timers stopped.
 GroupReportsResult PrintGroupReports(Workspace& ws, const std::vector<ReportListItem>& items,
                                      const ReportPeriod& period, bool beyondRestart);
+
+// Summaries: for every item whose student has entries, in list order, the
+// student is made current and `printSummary` prints the current student's
+// summary; members without entries are passed over. Returns how many printed.
+int PrintMemberSummaries(Workspace& ws, const std::vector<ReportListItem>& items,
+                         const std::function<void()>& printSummary);
 
 }  // namespace varsen

@@ -128,7 +128,7 @@ ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
             return result;
         const fs::path webFolder(ws.paths.WebPath);
         const int days = DaysOfBox(form.deleteDays);
-        const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+        const auto today = Today(ws);
         const std::string code = WebListExpiryCode(ws.dates, today, days);
         // Only the number of days of a list that expires is remembered; a
         // failed rewrite only loses that suggestion for the next list.

@@ -17,8 +17,10 @@
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RemoveStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
 
@@ -46,12 +48,6 @@ bool WriteCurrent(Workspace& ws) {
     }
     ws.DataChanged = true;
     return true;
-}
-
-// Makes record n current.
-void MakeCurrent(Workspace& ws, long n) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
 }
 
 // Frees the first slot of `letter` in the current student's flags; false
@@ -89,7 +85,12 @@ bool TakesNewMembers(ListKind kind) {
            kind == ListKind::Ethnic;
 }
 
-void SendFlagsToNet(Workspace& ws) {
+void MarkSentToNet(Workspace& ws) {
+    if (RouteOfChange(ws) == ChangeRoute::Request)
+        ws.store.CurrentStudent.SetEditMark(std::string(1, kSentToPublisherMark));
+}
+
+void SendFlagsToNet(Workspace& ws, const std::optional<std::string>& flags) {
     switch (RouteOfChange(ws)) {
         case ChangeRoute::Local:
             return;
@@ -97,9 +98,8 @@ void SendFlagsToNet(Workspace& ws) {
             WarnPrivilegeExceeded(ws);
             return;
         case ChangeRoute::Request: {
-            StudentRecord& student = ws.store.CurrentStudent;
-            student.SetEditMark(std::string(1, kSentToPublisherMark));
-            SendFlagChange(ws, student, student.Flags());
+            const StudentRecord& student = ws.store.CurrentStudent;
+            SendFlagChange(ws, student, flags.value_or(student.Flags()));
             return;
         }
     }
@@ -107,6 +107,8 @@ void SendFlagsToNet(Workspace& ws) {
 
 AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     AddedMember result;
+    // The student found is current while it is changed, and only so long.
+    ScopedCurrentStudent borrowed(ws.store);
     ws.lookup.NameToCheck.clear();
     const std::optional<std::string> answer =
         AskStudentAnswer(ws, "Enter student name for group " + target.caption);
@@ -122,6 +124,11 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     StudentRecord& student = ws.store.CurrentStudent;
     result.displayName = NameToLastCommaFirst(student.StudentName());
 
+    // What goes to the publisher once the record is written: each flag
+    // register in turn, or the one field changed.
+    std::vector<std::string> sentFlags;
+    std::optional<std::pair<char, std::string>> sentField;
+    const StudentRecord known = student;
     bool lifted = false;
     if (student.Flags().find(kFlagWithdrawn) != std::string::npos) {
         const MsgAnswer lift =
@@ -131,7 +138,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             return result;
         if (lift == MsgAnswer::Yes) {
             lifted = FreeFlag(ws, kFlagWithdrawn);
-            SendFlagsToNet(ws);
+            sentFlags.push_back(student.Flags());
         } else {
             result.keptWithdrawn = true;
         }
@@ -151,7 +158,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             if (const auto free = flags.find(kFlagFreeSlot); free != std::string::npos) {
                 flags[free] = letter;
                 student.SetFlags(flags);
-                SendFlagsToNet(ws);
+                sentFlags.push_back(flags);
             }
             break;
         }
@@ -159,7 +166,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
         case ListKind::Advisor: {
             const std::string key = LookUpStaff(ws, target.item, StaffLookup::CodeToKey);
             const bool roll = target.kind == ListKind::Roll;
-            SendBioChange(ws, student, roll ? kBioRoll : kBioAdvisor, key);
+            sentField = {roll ? kBioRoll : kBioAdvisor, key};
             if (roll)
                 student.SetRollStaffKey(key);
             else
@@ -167,13 +174,24 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
             break;
         }
         case ListKind::Ethnic:
-            SendBioChange(ws, student, kBioEthnic, target.item);
+            sentField = {kBioEthnic, target.item};
             student.SetEthnicCode(TrimLeft(target.item));
             break;
         default:
             return result;
     }
-    result.written = ws.store.CurrentRecordNumber != 0 && WriteCurrent(ws);
+    if (ws.store.CurrentRecordNumber == 0)
+        return result;
+    MarkSentToNet(ws);
+    result.written = WriteCurrent(ws);
+    if (!result.written)
+        return result;
+    for (const std::string& flags : sentFlags)
+        SendFlagsToNet(ws, flags);
+    if (sentField) {
+        StudentRecord sent = known;
+        SendBioChange(ws, sent, sentField->first, sentField->second);
+    }
     return result;
 }
 
@@ -213,10 +231,11 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
     // A code the staff table does not know gives no key, and no student
     // takes an advisor that is not on the staff.
     const bool known = ws.staff.FindKey(rollKey) && ws.staff.FindKey(advisorKey);
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; known && n <= store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!IsStudentRecord(store.CurrentStudent) || store.CurrentStudent.RollStaffKey() != rollKey)
             continue;
         store.CurrentStudent.SetAdvisorStaffKey(advisorKey);
@@ -224,7 +243,6 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
             break;
         ++result.changed;
     }
-    store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
     return result;
@@ -241,11 +259,16 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)
         return false;
-    MakeCurrent(ws, recordNumber);
+    ScopedCurrentStudent borrowed(ws.store);
+    borrowed.MakeCurrent(recordNumber);
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
+        MarkSentToNet(ws);
+    if (!WriteCurrent(ws))
+        return false;
+    if (route == ChangeRoute::Request)
         SendFlagsToNet(ws);
-    return WriteCurrent(ws);
+    return true;
 }
 
 long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, long memberCount) {
@@ -266,17 +289,28 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
         return 0;
     long changed = 0;
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
+    // Every record leaves the group in one change, never part of the school.
+    JournalledChange change(
+        ws, "Groups: freeing the group letter " + std::string(1, letter) + " in every record");
     for (long n = 1; n <= store.RecordCount; ++n) {
-        MakeCurrent(ws, n);
+        borrowed.MakeCurrent(n);
         if (!FreeFlag(ws, letter))
             continue;
         if (route == ChangeRoute::Request)
-            SendFlagsToNet(ws);
+            MarkSentToNet(ws);
         if (!WriteCurrent(ws))
             break;
+        if (route == ChangeRoute::Request)
+            SendFlagsToNet(ws);
         ++changed;
     }
-    store.CurrentRecordNumber = 0;
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",
+             MsgIcon::Exclamation);
+        return 0;
+    }
     return changed;
 }
 

@@ -7,6 +7,7 @@
 // also sent to the publisher as requests, a refused change is not made. The
 // member window holds the network timers stopped around each.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,15 @@ struct AddedMember {
     bool keptWithdrawn = false;  // the student stays withdrawn: the list's first row is selected
 };
 
-// Sends the current student's flag register to the publisher ("FLG") when
-// this workstation's changes go there as requests, and marks the record as
-// sent (the caller writes it). A role whose changes are refused is told
-// that the change is not sent; elsewhere nothing is sent.
-void SendFlagsToNet(Workspace& ws);
+// A change of the current student goes to the publisher only once its
+// record is written. Before the write: the record takes the sent mark when
+// this workstation's changes go to the publisher as requests.
+void MarkSentToNet(Workspace& ws);
+// After the write: sends the flag register (`flags`, else the current
+// student's) to the publisher ("FLG") on the request route. A role whose
+// changes are refused is told that the change is not sent; elsewhere
+// nothing is sent.
+void SendFlagsToNet(Workspace& ws, const std::optional<std::string>& flags = std::nullopt);
 
 // Asks for one student and makes it a member of the target group: the
 // group letter in the first free flag slot, or the roll, advisor or ethnic
@@ -78,8 +83,9 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
 bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName, char letter);
 
 // Frees the first slot of `letter` in every student record 1 to
-// RecordCount: each changed record is sent to the publisher on the Request
-// route and written at once. A write failure is told and ends the pass. The
+// RecordCount, as one change of many records (store/opening/ChangeJournal.h):
+// each changed record is sent to the publisher on the Request route once the
+// change is written. A failure to write it is told and changes nothing. The
 // free slot itself is no group to leave. Returns how many records changed.
 long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route);
 

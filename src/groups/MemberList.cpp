@@ -9,6 +9,7 @@
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/StudentFlags.h"
@@ -286,8 +287,13 @@ MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNu
     return row;
 }
 
+std::string SearchingGroupLine(std::string_view staffCode) {
+    return "Now searching for members of " + std::string(staffCode) + "'s group.";
+}
+
 MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
-                           const std::function<void(long)>& onRecord) {
+                           const std::function<void(long)>& onRecord,
+                           const std::function<void(const std::string&)>& onGroup) {
     MemberList list;
     list.caption = MemberListCaption(request, ws.dates.USA, ws.settings.CANADA);
     std::vector<std::string> exportLines;
@@ -302,6 +308,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // once; the passes after it (one per staff code or stage) test the
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
+    ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
@@ -311,6 +318,9 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     };
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         const MemberTest& test = passes[pass];
+        const bool allGroups = request.kind == ListKind::AllRolls || request.kind == ListKind::AllAdvisors;
+        if (onGroup && allGroups && pass < request.staffCodes.size())
+            onGroup(request.staffCodes[pass]);
         if (pass > 0) {
             for (const auto& [n, student] : scanned) {
                 if (onRecord)
@@ -322,8 +332,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
         for (long n = 1; n <= store.RecordCount; ++n) {
             if (onRecord)
                 onRecord(n);
-            store.CurrentRecordNumber = n;
-            store.CurrentStudent = StudentRecord(store.students.Read(n));
+            borrowed.MakeCurrent(n);
             const std::string name = store.CurrentStudent.StudentName();
             if (name.starts_with("Zyyy"))
                 break;
@@ -336,7 +345,6 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
             if (validated.status == ValidationStatus::WriteFailed) {
                 list.problem = "The record of " + TrimBlanks(name) + " could not be written (" +
                                FileErrorText(validated.fileError) + "), so the list stops there.";
-                store.CurrentRecordNumber = 0;
                 return list;
             }
             if (passes.size() > 1)

@@ -111,9 +111,14 @@ struct MemberList {
 // Builds the list: every record 1 to RecordCount of each pass is read, put
 // to the withdrawn rule, brought up to date and written back, and put to
 // the pass's member test. The caller holds the network timers stopped.
-// `onRecord` is told each record number as the scan reaches it.
+// `onRecord` is told each record number as the scan reaches it; `onGroup`
+// each staff code of an all-rolls or all-advisors list as its pass begins.
 MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
-                           const std::function<void(long)>& onRecord = {});
+                           const std::function<void(long)>& onRecord = {},
+                           const std::function<void(const std::string&)>& onGroup = {});
+
+// The wait window's line while the pass of one staff code's group runs.
+std::string SearchingGroupLine(std::string_view staffCode);
 
 // The eleven cells of one member's row (the running number `n`).
 MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n);

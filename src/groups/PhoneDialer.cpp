@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/SmallRoutines.h"
@@ -66,19 +67,18 @@ std::string TodayShort(const Workspace& ws) {
     return ShortDateText(std::chrono::year_month_day(day), monthFirst);
 }
 
-// "PhoneDialer" in the working folder's parent.
+void Refuse(Workspace& ws, std::string_view text) {
+    Tell(ws.platform, std::string(text), "VRS", MsgIcon::Exclamation);
+}
+
+}  // namespace
+
 std::filesystem::path DialerFolder(const std::filesystem::path& workingDir) {
     std::filesystem::path dir = workingDir.lexically_normal();
     if (!dir.has_filename())
         dir = dir.parent_path();
     return dir.parent_path() / std::string(kPhoneDialerFolder);
 }
-
-void Refuse(Workspace& ws, std::string_view text) {
-    Tell(ws.platform, std::string(text), "VRS", MsgIcon::Exclamation);
-}
-
-}  // namespace
 
 DialerLayout LayoutForSchool(std::string_view schoolName) {
     if (schoolName.starts_with("Quenby"))
@@ -345,7 +345,9 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
         DialerHardCopy copy{request.caption, result.exportPath.string(),
                             request.noHeader ? std::nullopt : std::optional<std::string>(header), today,
                             exported};
+        ws.platform.printer->SetDocumentName("Phone list - " + request.caption);
         PrintDialerHardCopy(*ws.platform.printer, ws.settings, copy);
+        EndPrintout(ws.platform);
     }
     if (!result.skipped.empty()) {
         std::string text(kNumbersLeftOut);

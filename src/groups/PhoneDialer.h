@@ -21,6 +21,8 @@ class PrintSurface;
 inline constexpr std::string_view kPhoneDialerCaption = "Export to Phone Dialer";
 inline constexpr std::string_view kLastListFile = "LastList.txt";
 inline constexpr std::string_view kPhoneDialerFolder = "PhoneDialer";
+// The folder the export is written to: "PhoneDialer" in the working folder's parent.
+std::filesystem::path DialerFolder(const std::filesystem::path& workingDir);
 inline constexpr std::string_view kLastListEnd = "---";
 inline constexpr std::string_view kDefaultDialerHeader = "Referencecode";
 inline constexpr std::string_view kDefaultDialerFile = "studentexport.txt";

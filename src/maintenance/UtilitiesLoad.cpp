@@ -18,10 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // The shared folder, or the working folder on a workstation that does not share.
-fs::path SharedOrWorking(const Workspace& ws) {
-    return ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : fs::path(ws.paths.SharingPath);
-}
-
 // A check whose folder cannot be reached is passed over; the trace says why.
 void NetworkingTrouble(Workspace& ws, const std::error_code& ec) {
     Trace(ws, "ERROR TRAP - NetWorkingTrouble called with: " + ec.message());
@@ -70,7 +66,7 @@ UtilitiesView LoadUtilities(Workspace& ws, const UtilitiesSurroundings& around) 
           std::string(" "), std::string("Testing for ddrs.off")})
         Trace(ws, line);
 
-    const fs::path shared = SharedOrWorking(ws);
+    const fs::path shared = SharedOrWorkingFolder(ws);
     const fs::path& work = ws.paths.WorkingDir;
     view.ddrsOn = Present(ws, shared, kRecoveryOffFile);
     TraceVisible(ws, "cmdDDRSon", view.ddrsOn);

@@ -47,6 +47,14 @@ public:
     // written) whole. A printout whose record changes depend on the paper
     // asks this before it writes them.
     virtual bool DocumentAccepted() const = 0;
+    // Whether a document ended since the last call was not accepted (a
+    // cancelled one does not count); each call starts afresh. Every printout
+    // asks it once, at its end (EndPrintout), and tells the user.
+    virtual bool TakeRefusal() = 0;
+    // What the documents begun from now on are: the printer's queue shows the
+    // name, and a surface that writes files names each file after it. An
+    // empty name is a document of no particular name.
+    virtual void SetDocumentName(const std::string& name) = 0;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
     virtual int Page() const = 0;

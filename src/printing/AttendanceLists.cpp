@@ -1,13 +1,13 @@
 #include "printing/AttendanceLists.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "entry/ConsequenceEngine.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
@@ -46,18 +46,6 @@ constexpr std::size_t kWebNameWidth = 33;  // names are padded to this many plac
 
 bool HasOption(const Workspace& ws, char letter) {
     return ws.settings.SpecialRequest.find(letter) != std::string::npos;
-}
-
-// The record number of a sorted line (its last four characters less 1000).
-std::optional<long> RecordOf(std::string_view line) {
-    if (line.size() < 5)
-        return std::nullopt;
-    const std::string_view digits = line.substr(line.size() - 4);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value - kSlipRecordOffset;
 }
 
 int StageOf(char letter) {
@@ -213,29 +201,30 @@ private:
 
 }  // namespace
 
-std::string AttendanceSortLine(std::string_view slipListLine) {
-    std::string rest(slipListLine.size() > 4 ? slipListLine.substr(4) : std::string_view());
-    if (rest.size() > 5)
-        std::swap(rest[0], rest[1]);
-    return rest;
-}
-
-std::vector<std::string> BuildAttendanceWorkFile(const std::filesystem::path& workingDir, int& error) {
+AttendanceWorkFile BuildAttendanceWorkFile(const std::filesystem::path& workingDir, int& error) {
     error = kFileOk;
     const SlipListFile list = ReadSlipList(workingDir);
+    AttendanceWorkFile work;
     std::vector<std::string> lines;
     lines.reserve(list.lines.size());
-    for (const std::string& line : list.lines)
-        lines.push_back(AttendanceSortLine(line));
-    const std::filesystem::path work = ResolveFileName(workingDir, kAttendanceWorkFile);
-    if ((error = WriteTextFileAtomic(work, lines)) != kFileOk || (error = SortTextFile(work)) != kFileOk)
+    for (const std::string& line : list.lines) {
+        if (const std::optional<SlipListLine> student = ParseSlipListLine(line)) {
+            lines.push_back(FormatAttendanceSortLine(*student));
+            work.withGrade = work.withGrade || student->grade != '\0';
+        } else if (IsSlipsClearedLine(line)) {
+            lines.emplace_back();
+        }
+    }
+    const std::filesystem::path file = ResolveFileName(workingDir, kAttendanceWorkFile);
+    if ((error = WriteTextFileAtomic(file, lines)) != kFileOk || (error = SortTextFile(file)) != kFileOk)
         return {};
-    std::optional<std::vector<std::string>> sorted = ReadTextLines(work);
+    std::optional<std::vector<std::string>> sorted = ReadTextLines(file);
     if (!sorted) {
         error = kFileNotFound;
         return {};
     }
-    return std::move(*sorted);
+    work.lines = std::move(*sorted);
+    return work;
 }
 
 void PrintDetentionAttendanceLists(Workspace& ws) {
@@ -245,7 +234,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
     if (ws.platform.progress)
         ws.platform.progress->Show(std::string(kPrintingListsCaption), 0);
     int error = kFileOk;
-    const std::vector<std::string> lines = BuildAttendanceWorkFile(ws.paths.WorkingDir, error);
+    const AttendanceWorkFile work = BuildAttendanceWorkFile(ws.paths.WorkingDir, error);
     if (ws.platform.progress)
         ws.platform.progress->Hide();
     if (error != kFileOk) {
@@ -256,6 +245,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
         return;
     }
     PagePrinter pages(*printer, ws.settings);
+    printer->SetDocumentName("Attendance list");
     const int copies = std::min(ws.site.NumberOfLists, kMostAttendanceCopies);
     const bool quellan = LowerAscii(ws.settings.SchoolName).find("quellan") != std::string::npos;
     const bool includeId = FileExistsCi(ws.paths.WorkingDir, kIncludeIdMarker);
@@ -272,7 +262,7 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
         }
         copy.Heading();
         printer->SetFontSize(pages.BodySize());
-        for (const std::string& line : lines) {
+        for (const std::string& line : work.lines) {
             if (line.empty()) {
                 // A list already cleared: nothing to print. The document the
                 // heading began is discarded rather than left open.
@@ -283,19 +273,23 @@ void PrintDetentionAttendanceLists(Workspace& ws) {
                     web.push_back("</tt>No is one assigned to detention today.");
                     ws.Web().HTML(ws, std::string(kWebPage), web);
                 }
+                EndPrintout(ws.platform);
                 return;
             }
-            if (line[0] == kWelcomeBackStage)
-                break;
-            const std::optional<long> record = RecordOf(line);
-            if (!record || *record < 1 || *record > ws.store.RecordCount)
+            const std::optional<SlipListLine> student = ParseAttendanceSortLine(line, work.withGrade);
+            if (!student)
                 continue;
-            copy.Row(line[0], StudentRecord(ws.store.students.Read(*record)));
+            if (student->stage == kWelcomeBackStage)
+                break;
+            if (student->recordNumber > ws.store.RecordCount)
+                continue;
+            copy.Row(student->stage, StudentRecord(ws.store.students.Read(student->recordNumber)));
         }
         copy.Finish();
         if (c == 1 && webCopy)
             ws.Web().HTML(ws, std::string(kWebPage), web);
     }
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -17,14 +17,19 @@ inline constexpr std::string_view kNoNamesToPrint = "No Names to print.";
 inline constexpr std::string_view kRepeatLegend = "* indicates no slip printed, name repeated today";
 inline constexpr int kMostAttendanceCopies = 12;
 
-// A slip list line as the attendance list sorts it: without its staff code,
-// the grade character (when there is one) behind the stage letter, so that
-// the sorted lines group by stage, then grade, then record number.
-std::string AttendanceSortLine(std::string_view slipListLine);
+// temp1.tmp as written from list.dat (the lines of the slip list's
+// attendance sort form) and sorted.
+struct AttendanceWorkFile {
+    // The sorted lines; an empty line stands for a list already cleared.
+    std::vector<std::string> lines;
+    // The list was sorted by grade: each line holds a grade character.
+    bool withGrade = false;
+};
 
-// Writes temp1.tmp from list.dat in that form and sorts it. The sorted lines,
-// or nothing with `error` set when a file could not be read or written.
-std::vector<std::string> BuildAttendanceWorkFile(const std::filesystem::path& workingDir, int& error);
+// Writes temp1.tmp from list.dat and sorts it. The sorted file, or nothing
+// with `error` set when a file could not be read or written. Lines of
+// list.dat that name no student are left out.
+AttendanceWorkFile BuildAttendanceWorkFile(const std::filesystem::path& workingDir, int& error);
 
 // Prints NumberOfLists copies (at most 12) on the workspace's printer.
 void PrintDetentionAttendanceLists(Workspace& ws);

@@ -7,10 +7,12 @@
 #include "base/NumberText.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "printing/Printout.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
 #include "store/rules/VarsenRules.h"
@@ -244,11 +246,11 @@ void PrintTwoLines(PagePrinter& page, const std::array<std::string, 2>& lines) {
     page.PrintCentered(lines[1]);
 }
 
-bool ReadRecord(Workspace& ws, long n) {
+// Makes record n current for the slip; false for a number past the file.
+bool ReadRecord(Workspace& ws, ScopedCurrentStudent& borrowed, long n) {
     if (n < 1 || n > ws.store.RecordCount)
         return false;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-    ws.store.CurrentRecordNumber = n;
+    borrowed.MakeCurrent(n);
     return true;
 }
 
@@ -302,8 +304,9 @@ std::vector<std::string> CollectAwardBatch(Workspace& ws, const AwardBatchChoice
         choice.levels[0] &&
         std::none_of(choice.levels.begin() + 1, choice.levels.end(), [](bool b) { return b; });
     std::vector<std::string> keys;
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
-        ReadRecord(ws, n);
+        ReadRecord(ws, borrowed, n);
         const StudentRecord& student = ws.store.CurrentStudent;
         if (choice.importList &&
             std::find(exported.begin(), exported.end(), TrimRight(student.StudentNumber())) == exported.end())
@@ -322,7 +325,6 @@ std::vector<std::string> CollectAwardBatch(Workspace& ws, const AwardBatchChoice
         if (selected)
             keys.push_back(FormatAwardBatchKey(StaffCodeOf(ws, student, choice.byRoll), n));
     }
-    ws.store.CurrentRecordNumber = 0;
     SortAwardBatchKeys(keys);
     return keys;
 }
@@ -342,11 +344,13 @@ std::string AwardBatchQuestion(std::size_t keys, std::string_view varsenTerm,
 void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::string>& keys, bool saveTime,
                      const AwardSlipStyle& style, const std::function<void(int)>& onSlip) {
     PrintSurface& printer = page.Printer();
+    printer.SetDocumentName(std::string(kAwardSlipsName));
     BeginAwardPage(page);
     int onPage = 0;
     int fullPages = 0;
     std::string previousCode;
     int done = 0;
+    ScopedCurrentStudent borrowed(ws.store);
     for (const std::string& text : keys) {
         if (onSlip)
             onSlip(++done);
@@ -367,23 +371,27 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
             page.PrintTopMargin();
             onPage = 1;
         }
-        if (!ReadRecord(ws, key->recordNumber))
+        if (!ReadRecord(ws, borrowed, key->recordNumber))
             continue;
         PrintAward(ws, page, style);
         PrintCuttingLine(page, onPage);
     }
     printer.EndDocument();
+    EndPrintout(ws.platform);
 }
 
 void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& style) {
+    page.Printer().SetDocumentName("Award slips test page");
     BeginAwardPage(page);
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= std::min<long>(kSlipsPerPage, ws.store.RecordCount); ++n) {
-        ReadRecord(ws, n);
+        ReadRecord(ws, borrowed, n);
         NormalizeDemeritField(ws);
         PrintAward(ws, page, style);
         PrintCuttingLine(page, static_cast<int>(n));
     }
     page.Printer().EndDocument();
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -26,6 +26,7 @@ inline constexpr std::string_view kAwardSlipSettingsKeptAside = "maker.bad";
 inline constexpr std::string_view kAwardSlipSettingsMark = "last slip";
 inline constexpr std::string_view kAwardEmptyText = "][";
 inline constexpr std::string_view kTotalDemeritsMark = "][tdm";
+inline constexpr std::string_view kAwardSlipsName = "Award slips";  // the documents' name
 inline constexpr int kSlipsPerPage = 5;
 inline constexpr int kPagesPerDocument = 5;
 inline constexpr int kSlipDrop = 120;            // twips above each slip
@@ -114,11 +115,11 @@ std::string AwardBatchQuestion(std::size_t keys, std::string_view varsenTerm,
                                const std::array<bool, 5>& levels);
 
 // Prints the slips of the keys in order: a new document at each staff code
-// when `saveTime`, five slips a page, five pages a document. `onSlip` is
-// told the count of keys taken so far.
+// when `saveTime`, five slips a page, five pages a document; then ends the
+// printout. `onSlip` is told the count of keys taken so far.
 void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::string>& keys, bool saveTime,
                      const AwardSlipStyle& style, const std::function<void(int)>& onSlip = {});
-// The first five students on one page.
+// The first five students on one page, as a printout of its own.
 void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& style);
 
 }  // namespace varsen

@@ -7,11 +7,14 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
 #include "printing/SlipList.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 
 namespace varsen {
@@ -112,6 +115,17 @@ RecordChange ClearOne(Workspace& ws, bool freshStartsOn, ClearSlipsResult& resul
     return RecordChange::Write;
 }
 
+// What the start that finishes a clearing the program was stopped in tells.
+std::string FinishedClearingText(const ClearSlipsResult& result) {
+    return "The program stopped while it was clearing the detention slips. The clearing was completed "
+           "when the program started again: " +
+           std::to_string(result.credited) + " students were credited with the consequence they owed (" +
+           std::to_string(result.freshStarts) + " of them given a fresh start), " +
+           std::to_string(result.repeatMarked) +
+           " were marked to be listed again, and the slip list was marked done. There is no need to clear "
+           "the slips again.";
+}
+
 void TellWriteFailure(Workspace& ws, long recordNumber, const std::string& why) {
     Tell(ws.platform,
          "Record" + NumberText(recordNumber) + " could not be written (" + why +
@@ -141,14 +155,10 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
         return result;
     }
 
-    // Marked before any record changes, so an interrupted run is not offered again.
-    if (const int error = MarkSlipListCleared(ws.paths.WorkingDir); error != kFileOk) {
-        Tell(ws.platform,
-             "The slip list could not be written (" + FileErrorText(error) + "); nothing was cleared.",
-             ws.settings.SchoolName, MsgIcon::Exclamation);
-        result.status = ClearSlipsStatus::FileError;
-        return result;
-    }
+    // The credits and the list marked "done" are one change: the list of the
+    // students to credit stands until the whole clearing is written.
+    JournalledChange change(ws, "Clear slips: the clearing of the detention slips");
+    change.Rewrite(kSlipListFile, {std::string(kSlipsClearedMark)});
 
     Progress* progress = ws.platform.progress;
     if (progress)
@@ -156,11 +166,11 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
     ws.Timers().StopNetworkTimers();
     const bool freshStartsOn = AutoFreshStartsOn(ws);
     const std::string freshEntry = FreshStartEntry(ws.dates.dj);
+    ScopedCurrentStudent borrowed(ws.store);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
-        ws.store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n);
         if (PassedOver(ws.store.CurrentStudent))
             continue;
         const RecordChange change = ClearOne(ws, freshStartsOn, result);
@@ -188,15 +198,16 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
             break;
         }
     }
-    ws.store.CurrentRecordNumber = 0;
     if (progress)
         progress->Hide();
-    if (result.status == ClearSlipsStatus::Done) {
-        if (const int error = MarkSlipListCleared(ws.paths.WorkingDir); error != kFileOk) {
-            Tell(ws.platform, "The slip list could not be written (" + FileErrorText(error) + ").",
-                 ws.settings.SchoolName, MsgIcon::Exclamation);
-            result.status = ClearSlipsStatus::FileError;
-        }
+    // A clearing that stopped at a record keeps what it did up to there, and
+    // the list says "done" as it always has: a second clearing credits the rest.
+    change.TellWhenFinished(FinishedClearingText(result));
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The clearing could not be written (" + FileErrorText(error) + "); nothing was cleared.",
+             ws.settings.SchoolName, MsgIcon::Exclamation);
+        return {ClearSlipsStatus::FileError};
     }
     return result;
 }

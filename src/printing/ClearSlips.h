@@ -20,7 +20,7 @@ enum class ClearSlipsStatus {
     Done,       // every record was scanned
     Cancelled,  // the user answered No or Cancel; nothing changed
     Refused,    // this workstation does not keep its own changes; the user was told
-    FileError,  // a record or the list could not be written; the scan stopped there and the user was told
+    FileError,  // a record could not be written (the scan stopped there) or nothing could; the user was told
 };
 
 struct ClearSlipsResult {
@@ -30,9 +30,11 @@ struct ClearSlipsResult {
     long repeatMarked = 0;  // students of credit-mask stages given the repeat mark
 };
 
-// Asks, marks list.dat "done", then changes every student record. Stops the
-// network timers and leaves them stopped: the caller holds a TimerGuard.
-// Leaves no current student.
+// Asks, then changes every student record and marks list.dat "done", all as
+// one change of many records (store/opening/ChangeJournal.h): a clearing the
+// program is stopped in is completed by the next start, which tells the user.
+// Stops the network timers and leaves them stopped: the caller holds a
+// TimerGuard. Leaves no current student.
 ClearSlipsResult ClearDetentionSlips(Workspace& ws);
 
 }  // namespace varsen

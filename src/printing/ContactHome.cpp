@@ -8,11 +8,13 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/formats/CallHome.h"
 #include "store/formats/StaffTable.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 
 namespace varsen {
@@ -52,6 +54,7 @@ void PrintAt(PrintSurface& printer, int x, const std::string& text) {
 bool PrintChecklist(Workspace& ws, const std::vector<std::string>& list) {
     PrintSurface& printer = *ws.platform.printer;
     PagePrinter pages(printer, ws.settings);
+    printer.SetDocumentName("Call home list");
     pages.PrintCallHomeListHeader(ws.dates.dt);
     int page = 0;
     if (list.empty())
@@ -118,6 +121,8 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
     const std::string message = ContactHomeMessage(ws);
     bool accepted = true;
     int read = 0;
+    // Each student found is current for its report only.
+    ScopedCurrentStudent borrowed(ws.store);
     for (const std::string& request : list) {
         if (progress)
             progress->SetValue(++read);
@@ -127,6 +132,7 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
         // still names the request.
         if (!FindStudentByName(ws, name).found)
             continue;
+        printer.SetDocumentName(StudentReportName(ws.store.CurrentStudent.StudentName()));
         if (key == kCounselorAlertKey) {
             printer.SetFontSize(kAlertPoints);
             printer.PrintLine(std::string(kCounselorAlertTitle));
@@ -140,13 +146,11 @@ ContactHomeOutcome PrintContactHomeRequests(Workspace& ws) {
     accepted = PrintChecklist(ws, list) && accepted;
     if (progress)
         progress->Hide();
-    if (!accepted) {
-        Tell(ws.platform,
-             "The contact-home requests did not all reach the printer, so the list was kept. "
-             "Print them again when the printer is ready.",
-             "VRS", MsgIcon::Exclamation);
+    if (!EndPrintout(ws.platform,
+                     "The contact-home requests did not all reach the printer, so the list was kept. "
+                     "Print them again when the printer is ready.") ||
+        !accepted)
         return ContactHomeOutcome::NotAccepted;
-    }
     if (list.empty())
         return ContactHomeOutcome::Printed;
     const ContactHomeOutcome cleared = Clear(ws);

@@ -118,7 +118,7 @@ void ServeDateRow::MoveDate(int days) {
 }
 
 ServeDatesLoad FillConsequences(Workspace& ws) {
-    const year_month_day today = ws.platform.clock ? ws.platform.clock->Now().date : year_month_day{};
+    const year_month_day today = Today(ws);
     std::vector<int> titled;
     for (int stage = 1; stage <= kStageCount; ++stage) {
         if (!ws.site.ConsequenceTable[static_cast<std::size_t>(stage)][0].empty())

@@ -1,5 +1,7 @@
 #include "printing/SlipList.h"
 
+#include <algorithm>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -30,6 +32,28 @@ std::string FirstField(std::string_view line) {
     return field;
 }
 
+// The record number written after `at`: the whole number, so that records
+// from 9000 on (five digits) read back as they went in.
+std::optional<long> RecordNumberAfter(std::string_view line, std::size_t at) {
+    const std::string_view number = line.substr(at);
+    if (number.empty() || number.size() > 9 || !std::ranges::all_of(number, IsDigit))
+        return std::nullopt;
+    const long value = std::stol(std::string(number));
+    if (value <= kSlipRecordOffset)
+        return std::nullopt;
+    return value - kSlipRecordOffset;
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+std::string ListedNumber(long recordNumber) {
+    return std::to_string(recordNumber + kSlipRecordOffset);
+}
+
 }  // namespace
 
 std::string FormatSlipListLine(const SlipListLine& line) {
@@ -37,26 +61,22 @@ std::string FormatSlipListLine(const SlipListLine& line) {
     if (line.grade != '\0')
         text += line.grade;
     text += line.stage;
-    text += std::to_string(line.recordNumber + kSlipRecordOffset);
-    return text;
+    return text + ListedNumber(line.recordNumber);
 }
 
 std::optional<SlipListLine> ParseSlipListLine(std::string_view line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
-        line.remove_suffix(1);
+    line = WithoutLineEnd(line);
     // Read from the end: the number, then the stage letter before it, then
     // the staff code and, when one stands between them, the grade.
     std::size_t digits = line.size();
     while (digits > 0 && IsDigit(line[digits - 1]))
         --digits;
-    const std::string_view number = line.substr(digits);
-    if (number.empty() || number.size() > 9 || digits == 0)
+    if (digits == 0)
         return std::nullopt;
+    const std::optional<long> record = RecordNumberAfter(line, digits);
     const std::size_t stageAt = digits - 1;
-    if (!IsStageLetter(line[stageAt]) || (stageAt != kStaffCodeWidth && stageAt != kStaffCodeWidth + 1))
-        return std::nullopt;
-    const long value = std::stol(std::string(number));
-    if (value <= kSlipRecordOffset)
+    if (!record || !IsStageLetter(line[stageAt]) ||
+        (stageAt != kStaffCodeWidth && stageAt != kStaffCodeWidth + 1))
         return std::nullopt;
 
     SlipListLine parsed;
@@ -64,8 +84,49 @@ std::optional<SlipListLine> ParseSlipListLine(std::string_view line) {
     if (stageAt == kStaffCodeWidth + 1)
         parsed.grade = line[kStaffCodeWidth];
     parsed.stage = line[stageAt];
-    parsed.recordNumber = value - kSlipRecordOffset;
+    parsed.recordNumber = *record;
     return parsed;
+}
+
+bool IsSlipsClearedLine(std::string_view line) {
+    return FirstField(line) == kSlipsClearedMark;
+}
+
+std::string FormatAttendanceSortLine(const SlipListLine& line) {
+    std::string text(1, line.stage);
+    if (line.grade != '\0')
+        text += line.grade;
+    return text + ListedNumber(line.recordNumber);
+}
+
+std::optional<SlipListLine> ParseAttendanceSortLine(std::string_view line, bool withGrade) {
+    line = WithoutLineEnd(line);
+    const std::size_t numberAt = withGrade ? 2 : 1;
+    if (line.size() <= numberAt || !IsStageLetter(line[0]))
+        return std::nullopt;
+    const std::optional<long> record = RecordNumberAfter(line, numberAt);
+    if (!record)
+        return std::nullopt;
+    SlipListLine parsed;
+    parsed.stage = line[0];
+    if (withGrade)
+        parsed.grade = line[1];
+    parsed.recordNumber = *record;
+    return parsed;
+}
+
+std::string FormatImprovedLevelLine(const ImprovedLevelLine& line) {
+    return std::string{line.level, line.markBefore} + ListedNumber(line.recordNumber);
+}
+
+std::optional<ImprovedLevelLine> ParseImprovedLevelLine(std::string_view line) {
+    line = WithoutLineEnd(line);
+    if (line.size() < 3)
+        return std::nullopt;
+    const std::optional<long> record = RecordNumberAfter(line, 2);
+    if (!record)
+        return std::nullopt;
+    return ImprovedLevelLine{line[0], line[1], *record};
 }
 
 char SlipGradeCharacter(const StudentRecord& student) {
@@ -105,7 +166,7 @@ std::optional<SlipListLine> SlipListLineFor(const StudentRecord& student, long r
 }
 
 bool SlipListFile::Cleared() const {
-    return !lines.empty() && FirstField(lines.front()) == kSlipsClearedMark;
+    return !lines.empty() && IsSlipsClearedLine(lines.front());
 }
 
 std::vector<SlipListLine> SlipListFile::Students() const {

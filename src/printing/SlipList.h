@@ -47,6 +47,31 @@ std::string FormatSlipListLine(const SlipListLine& line);
 // went in. nullopt for "done" and any line not of the form above.
 std::optional<SlipListLine> ParseSlipListLine(std::string_view line);
 
+// The line "done" (in quotes or not) that stands in a cleared list.
+bool IsSlipsClearedLine(std::string_view line);
+
+// The attendance lists sort the same lines in their work file (temp1.tmp)
+// without the staff code and with the grade behind the stage letter, so that
+// they group by stage, then grade: "c71017" is stage 3, grade 7, record 17.
+std::string FormatAttendanceSortLine(const SlipListLine& line);
+// A work-file line read back. A grade may be a digit, so only the list's
+// style tells whether the character after the stage letter is one.
+std::optional<SlipListLine> ParseAttendanceSortLine(std::string_view line, bool withGrade);
+
+// A line of better.tmp, the list of students whose level went up in a slip
+// run: the level reached ('1' to '3'), the level mark before the run and the
+// record number plus 1000, as "231017".
+struct ImprovedLevelLine {
+    char level = '1';
+    char markBefore = '.';
+    long recordNumber = 0;
+
+    bool operator==(const ImprovedLevelLine&) const = default;
+};
+std::string FormatImprovedLevelLine(const ImprovedLevelLine& line);
+// nullopt for a line not of that form.
+std::optional<ImprovedLevelLine> ParseImprovedLevelLine(std::string_view line);
+
 // The grade character of the sorted list: the grade code, "K" as "0".
 char SlipGradeCharacter(const StudentRecord& student);
 // The stage letter of a student who owes a consequence: the highest stage

@@ -10,6 +10,7 @@
 #include "printing/SlipPages.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
@@ -41,10 +42,6 @@ constexpr int kDateX = 150, kStaffX = 820, kKindX = 1500, kDemeritX = 2800, kDes
 constexpr int kRowNumberEnd = 700, kNameX = 740, kFromX = 4000, kPhoneX = 7000;
 constexpr int kBetterRuleWidth = 90;
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
@@ -64,10 +61,9 @@ int StageOfLetter(char letter) {
 // The improvement the level name shows, as the level mark and better.tmp record it.
 void TrackImprovement(int level, long r, std::string& marks, SlipScan& scan, const std::string& staffCode) {
     char& m = marks[kLevelMarkAt];
-    const std::string number = std::to_string(r + kSlipRecordOffset);
     auto better = [&](char level, char reached) {
         if (m < reached)
-            scan.betterLines.push_back(std::string(1, level) + m + number);
+            scan.betterLines.push_back(FormatImprovedLevelLine({level, m, r}));
     };
     if (level == 1) {
         if (m < '4')
@@ -91,11 +87,10 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
     StoreState& store = ws.store;
     SlipScan scan;
     const bool tracking = ws.site.ImprovedVarsenOption == "yes";
+    ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
     for (long r = 1; r <= store.RecordCount; ++r) {
-        store.CurrentStudent = StudentRecord(store.students.Read(r));
-        store.CurrentRecordNumber = r;
-        const StudentRecord& student = store.CurrentStudent;
+        const StudentRecord& student = borrowed.MakeCurrent(r);
         if (LeftOut(student, choice.grades))
             continue;
         const std::optional<char> letter = SlipStageLetter(student, ws.settings.SpecialRequest);
@@ -130,7 +125,6 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
         if (marks != student.StageMarks())
             scan.changes.push_back({r, marks});
     }
-    store.CurrentRecordNumber = 0;
     return scan;
 }
 
@@ -152,7 +146,7 @@ public:
         if (line->stage == kWelcomeBackStage)
             WelcomeBack();
         else
-            Detention(text, student);
+            Detention(line->stage, student);
         return true;
     }
 
@@ -167,7 +161,7 @@ private:
         printer_.SetFontSize(kSlipNormal);
     }
 
-    void Detention(const std::string& text, const StudentRecord& student) {
+    void Detention(char stage, const StudentRecord& student) {
         const SettingsState& settings = ws_.settings;
         page_.PrintCentered("You have been assigned to");
         printer_.SetFontSize(kSlipLarge);
@@ -180,7 +174,7 @@ private:
         page_.PrintLine(Has(settings.SpecialRequest, 'n') ? "You were assigned this consequence for:"
                                                           : "You were assigned to this for failure to:");
         EventLines(student);
-        Note(text, student);
+        Note(stage, student);
         Level(student);
     }
 
@@ -251,10 +245,9 @@ private:
             page_.PrintLine(" ");
     }
 
-    void Note(const std::string& text, const StudentRecord& student) {
+    void Note(char stage, const StudentRecord& student) {
         std::string note = " ";
         const std::string& message = ws_.site.StageNoteMessage;
-        const char stage = text[text.size() - 5];
         // A message without ":" names no stage: it prints no note.
         if (const std::size_t colon = message.find(':'); message != "no" && colon != std::string::npos) {
             if (message.substr(0, colon).find(stage) != std::string::npos)
@@ -403,6 +396,7 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     }
     PrintSurface& printer = *ws.platform.printer;
     PagePrinter page(printer, ws.settings);
+    printer.SetDocumentName("Detention slips");
     printer.SetFont(std::string(kSlipFontName));
     if (progress)
         progress->Show(std::string(kPrintingSlipsCaption), static_cast<int>(sorted.lines.size()));
@@ -417,9 +411,9 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
     run.slipsPrinted = placed.slipsPrinted;
     run.emptySlots = placed.emptySlots;
     run.documents = placed.documents;
-    if (!placed.accepted) {
-        hide();
-        Tell(ws.platform, std::string(kPrinterTrouble), "VRS", MsgIcon::Exclamation);
+    if (!placed.accepted)
+        hide();  // the printer notice is not to sit under the progress window
+    if (!EndPrintout(ws.platform) || !placed.accepted) {
         run.end = SlipRunEnd::PrinterFailed;
         return run;
     }
@@ -437,6 +431,7 @@ bool PrintBetteredList(Workspace& ws) {
     PagePrinter page(printer, ws.settings);
     const SettingsState& settings = ws.settings;
     const std::string& term = settings.VarsenTerm;
+    printer.SetDocumentName("Improved " + term + " list");
     page.BeginSlipPage();
     if (ws.platform.progress)
         ws.platform.progress->Show("Printing those who have bettered their " + term, 0);
@@ -452,11 +447,12 @@ bool PrintBetteredList(Workspace& ws) {
     page.PrintLine(std::string(kBetterRuleWidth, '_'));
     char group = '0';
     int row = 0, pageNumber = 0;
-    for (const std::string& line : lines) {
-        if (line.size() < 6)
+    for (const std::string& text : lines) {
+        const std::optional<ImprovedLevelLine> line = ParseImprovedLevelLine(text);
+        if (!line || line->recordNumber > ws.store.RecordCount)
             continue;
-        if (line[0] > group) {
-            group = line[0];
+        if (line->level > group) {
+            group = line->level;
             row = 0;
             page.PrintLine(" ");
             const std::string heading = "Up to " + term + " " + std::string(1, group) + ":";
@@ -464,8 +460,7 @@ bool PrintBetteredList(Workspace& ws) {
             web.push_back("</tt></ol>");
             web.push_back("<h3>" + heading + "</h3> <tt><ol>");
         }
-        const long r = std::stol(line.substr(line.size() - 4)) - kSlipRecordOffset;
-        const StudentRecord student(ws.store.students.Read(r));
+        const StudentRecord student(ws.store.students.Read(line->recordNumber));
         const std::string number = NumberText(++row) + ".";
         printer.SetPosition(kRowNumberEnd - printer.TextWidth(number), printer.Y());
         page.PrintText(number);
@@ -474,7 +469,8 @@ bool PrintBetteredList(Workspace& ws) {
         printer.SetPosition(kNameX, printer.Y());
         page.PrintText(name);
         web.push_back(name);
-        const int previous = line[1] >= '0' && line[1] <= '9' ? 5 - (line[1] - '0') : 5;
+        const char mark = line->markBefore;
+        const int previous = mark >= '0' && mark <= '9' ? 5 - (mark - '0') : 5;
         if (previous < 5) {
             const std::string from = "from " + term + " " + NumberText(previous);
             printer.SetPosition(kFromX, printer.Y());
@@ -492,7 +488,7 @@ bool PrintBetteredList(Workspace& ws) {
     web.push_back("</ol>");
     if (!ws.paths.WebPath.empty())
         ws.Web().HTML(ws, "better", web);
-    return printer.DocumentAccepted();
+    return EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

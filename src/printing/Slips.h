@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/Printout.h"
 #include "printing/TaskManager.h"
 
 namespace varsen {
@@ -22,9 +23,6 @@ inline constexpr std::string_view kBetterFile = "better.tmp";
 inline constexpr std::string_view kExtraWelcomeFile = "ExtraWelcome.txt";
 inline constexpr std::string_view kNoSlipsMessage =
     "No students owe detentions.  There are no slips to print";
-inline constexpr std::string_view kPrinterTrouble =
-    "The program is having trouble with your printer. Please make sure it is turned on and functioning "
-    "properly.";
 inline constexpr std::string_view kPrintingSlipsCaption = "Printing Slips";
 inline constexpr std::string_view kSlipFontName = "times new roman";
 

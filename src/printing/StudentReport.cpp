@@ -1,6 +1,7 @@
 // The student report and its heading block.
 #include "printing/StudentReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -56,10 +57,6 @@ constexpr std::string_view kCommentLead = "[Comment] ";
 constexpr std::string_view kLegendItems = "@1234567";
 constexpr char kLegendOption = 'e';
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
@@ -105,23 +102,17 @@ struct EntryColumns {
     bool bracketed = false;
 };
 
+// An unknown code prints no demerits, an unknown level "???".
 std::string DemeritsText(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
     switch (cell[0]) {
         case kKindDetention:
-        case kKindMinor: {
-            const bool minor = cell[0] == kKindMinor;
-            const std::optional<int> weight =
-                minor ? CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3])
-                      : CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]);
-            return weight ? std::to_string(*weight) : std::string();
-        }
+        case kKindMinor:
+            return counted.known ? std::to_string(counted.demerits) : std::string();
         case kKindAssignment:
-            if (cell[5] < '1' || cell[5] > '4')
-                return "???";
-            return std::to_string(AssignmentPoints(site, ws.settings, cell[5]));
+            return counted.known ? std::to_string(counted.demerits) : "???";
         case kKindBravo:
-            return "-" + std::string(1, cell[5]);
+            return "-" + std::to_string(counted.bravo);
         default:
             return {};
     }
@@ -312,7 +303,7 @@ std::string FromToReportTitle(std::string_view start, std::string_view end) {
 }
 
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox) {
+                              const std::string& endBox, bool afterTodayTaken) {
     ReportPeriod period;
     period.startBox = startBox;
     period.endBox = endBox;
@@ -326,7 +317,8 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         return period;
     }
     const auto read = [&](std::string& box, int which, std::string_view name) {
-        const DateBoxReading reading = ReadDateBox(ws, box, {.notAfterToday = true, .insideOpenYear = true});
+        const DateBoxReading reading =
+            ReadDateBox(ws, box, {.notAfterToday = !afterTodayTaken, .insideOpenYear = true});
         std::string monthDay = box;
         const std::optional<std::string> shortDate =
             reading.code ? FormatMonthDay(monthDay, ws.dates.USA) : std::nullopt;
@@ -444,7 +436,9 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
         pages.PrintRightAligned(" current demerits");
     else
         pages.PrintLine("");
-    const int secondRuleY = ruleY + kRuleGap;
+    // The second rule stands 240 twips below the first, or lower where the
+    // column headings' line is taller, so that it never strikes them.
+    const int secondRuleY = std::max(ruleY + kRuleGap, printer.Y());
     printer.Line(0, secondRuleY, ws.settings.PageWidth, secondRuleY);
     printer.SetPosition(0, secondRuleY + kRuleLift);
 
@@ -461,6 +455,10 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     }
 }
 
+std::string StudentReportName(std::string_view studentName) {
+    return "Student report - " + NameToFirstLast(studentName);
+}
+
 StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, int reportDays,
                                        bool showAllHistory) {
     StudentReportResult result;
@@ -475,6 +473,7 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
     // the record change under it.
     const StudentRecord student = ws.store.CurrentStudent;
     const bool current = ws.dates.Archive == "current";
+    printer.SetDocumentName(StudentReportName(student.StudentName()));
 
     std::optional<fs::path> notesFolder = StudentNotesFolder(ws, student.StudentNumber());
     std::error_code ec;

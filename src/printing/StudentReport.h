@@ -44,7 +44,8 @@ std::string FromToReportTitle(std::string_view start, std::string_view end);
 
 // The report options dialog's choice, read into the title and period of
 // the report to print. The From-To dates go through the one typed-date
-// reading (not after today, inside the open school year); the first date
+// reading (inside the open school year; not after today unless
+// `afterTodayTaken`, as the group reports take any date); the first date
 // refused names its box and why, and nothing is to print.
 enum class ReportChoice { Full, Short, FromTo };
 struct ReportPeriod {
@@ -55,7 +56,7 @@ struct ReportPeriod {
     std::string problem;           // what the user is told about it
 };
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox);
+                              const std::string& endBox, bool afterTodayTaken = false);
 
 struct StudentReportResult {
     bool printed = false;   // there was a printer to print on
@@ -65,7 +66,11 @@ struct StudentReportResult {
     int notesRenamed = 0;   // ".nxt" and ".cxt" notes that became ".txt"
 };
 
-// Prints the report of CurrentStudent as one document and ends it. The
+// What a student's report is called on the printer's queue and as a file.
+std::string StudentReportName(std::string_view studentName);
+
+// Prints the report of CurrentStudent as one document named by
+// StudentReportName and ends it; the caller ends the printout. The
 // entries are those less than `reportDays` days old; 500 takes the entries
 // between the two dates of a FromToReportTitle instead. Notes that print
 // once (".nxt"), and notes of an entry no longer current (".cxt"), become

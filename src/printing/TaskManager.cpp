@@ -12,11 +12,13 @@
 #include "base/Text.h"
 #include "printing/AttendanceLists.h"
 #include "printing/ContactHome.h"
+#include "printing/Printout.h"
 #include "printing/Slips.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/CallHome.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 
 namespace varsen {
@@ -107,11 +109,11 @@ SlipListBuild BuildSlipList(Workspace& ws, const SlipLineStyle& style, const Gra
     if (progress)
         progress->Show(std::string(kPreparingDataCaption), static_cast<int>(store.RecordCount));
     std::vector<SlipListLine> lines;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
-        store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n);
         if (!TakenForSlipList(store.CurrentStudent, grades))
             continue;
         // What the student owes is read after the record is brought up to
@@ -121,7 +123,6 @@ SlipListBuild BuildSlipList(Workspace& ws, const SlipLineStyle& style, const Gra
                 SlipListLineFor(store.CurrentStudent, n, ws.staff, style, ws.settings.SpecialRequest))
             lines.push_back(std::move(*line));
     }
-    store.CurrentRecordNumber = 0;
     SlipListBuild build;
     build.fileError = WriteSlipList(ws.paths.WorkingDir, lines);
     if (build.fileError == kFileOk)
@@ -133,6 +134,7 @@ long AutoReports(Workspace& ws, const StudentReportPrinter& printReport) {
     StoreState& store = ws.store;
     const std::string title = std::string(kAutoReportTitle) + ws.site.PersonInCharge;
     long printed = 0;
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
         StudentRecord student(store.students.Read(n));
         if (IsPlaceholderName(student.StudentName()))
@@ -141,11 +143,10 @@ long AutoReports(Workspace& ws, const StudentReportPrinter& printReport) {
         if (!(byte & kOwedBit) || !(byte & ws.settings.StageMaskWork))
             continue;
         ++printed;
-        store.CurrentStudent = std::move(student);
-        store.CurrentRecordNumber = n;
+        borrowed.MakeCurrent(n, std::move(student));
         printReport(ws, title, kAutoReportDays);
     }
-    store.CurrentRecordNumber = 0;
+    EndPrintout(ws.platform);
     ws.Windows().ShowTimedNotice(ws, AutoReportsNotice(printed));
     return printed;
 }

@@ -91,6 +91,7 @@ void PrintVarsens(Workspace& ws, PagePrinter& page, const VarsenTable& table, in
                           NumberText(levelTotal) + group.title + PercentText(levelTotal, groupTotal) +
                               " of " + NumberText(groupTotal)};
     PrintSurface& printer = page.Printer();
+    printer.SetDocumentName(heading.levelWords + " list");
     PrintVarsensHeader(ws, page, heading);
 
     const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};

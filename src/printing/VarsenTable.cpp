@@ -1,9 +1,12 @@
 #include "printing/VarsenTable.h"
 
+#include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -106,10 +109,12 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
     table.label2 = ws.settings.VarsenTerm + " Table for " + ws.dates.dt;
 
     StoreState& store = ws.store;
+    ScopedCurrentStudent borrowed(store);
+    // The records revalidated go back to the disk as one change.
+    JournalledChange change(ws, "Varsen table: the revalidation of the records counted");
     const ScanExtensionProbe probe(ws);
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        borrowed.MakeCurrent(n);
         if (progress)
             progress(n);
         const std::string flags = store.CurrentStudent.Flags();
@@ -147,6 +152,11 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
             }
             table.counts[m][0] += 1;
         }
+    }
+    if (const int error = change.Commit(); error != kFileOk) {
+        // The counts stand; only the records' write-back failed.
+        table.writeError = error;
+        table.stoppedAt = 0;
     }
 
     for (std::size_t i = 0; i < columns; ++i) {
@@ -188,6 +198,9 @@ void PrintVarsenTable(PagePrinter& page, const VarsenTable& table) {
 }
 
 std::string CountStoppedMessage(long stoppedAt) {
+    if (stoppedAt == 0)
+        return "The records counted could not be written back after their revalidation. The table counts "
+               "them all.";
     return "The record " + std::to_string(stoppedAt) +
            " could not be written. The table counts the records before it only.";
 }

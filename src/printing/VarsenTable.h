@@ -46,7 +46,7 @@ struct VarsenTable {
     std::string label1;   // the school name
     std::string label2;   // term Table for today
     int writeError = 0;   // the first error writing a revalidated record; the scan stops there
-    long stoppedAt = 0;   // the record it stopped at
+    long stoppedAt = 0;   // the record it stopped at; 0 when every record was counted, none written
 };
 
 // What a count that revalidates records says when it stopped at a record it
@@ -63,7 +63,8 @@ std::string VarsenGradeHeading(std::string_view gradeText);
 bool IsVarsenTableAllStar(std::string history, const SiteState& site, std::string_view specialRequest);
 
 // Counts every record of the student file, revalidating and writing back
-// each one counted (ValidateStudentRecord). Leaves CurrentRecordNumber at the
+// each one counted (ValidateStudentRecord), all in one change of many records
+// (store/opening/ChangeJournal.h). Leaves CurrentRecordNumber at the
 // last record read. `progress` is told each record number. The caller holds
 // the network timers stopped for the pass.
 VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& progress = {});

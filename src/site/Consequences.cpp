@@ -9,6 +9,7 @@
 #include "store/Workspace.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteState.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 
@@ -28,9 +29,10 @@ void PutRows(SiteState& site, const StageRows& rows) {
     }
 }
 
-// Every student record, 1 to RecordCount, given `mask`. The buffer is left
-// without a current record, as after any whole-file rewrite.
+// Every student record, 1 to RecordCount, given `mask`. The record current
+// before is read afresh afterwards, as after any whole-file rewrite.
 std::optional<std::string> GiveEveryStudentMask(Workspace& ws, std::uint8_t mask) {
+    ScopedCurrentStudent borrowed(ws.store);
     // The site editor, open while this runs, keeps the timers stopped and
     // starts them at its own close.
     TimerGuard timers(ws.Timers());
@@ -46,7 +48,6 @@ std::optional<std::string> GiveEveryStudentMask(Workspace& ws, std::uint8_t mask
             break;
         }
     }
-    ws.store.CurrentRecordNumber = 0;
     return problem;
 }
 

@@ -15,6 +15,7 @@
 #include "store/formats/SiteFile.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/StudentFlags.h"
 
 namespace varsen {
@@ -43,10 +44,6 @@ constexpr const char* kNoPrinterCode = "no photos4";
 
 const char* YesNo(bool yes) {
     return yes ? "yes" : "no";
-}
-
-bool StartsWithYes(std::string_view text) {
-    return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
 }
 
 std::optional<SettingsLines> ReadLines(const Workspace& ws) {
@@ -269,6 +266,8 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         return 0;  // the user has been told why
     long changed = 0;
     StoreState& store = ws.store;
+    // The record current before is read afresh afterwards.
+    ScopedCurrentStudent borrowed(store);
     for (long n = 1; n <= store.RecordCount; ++n) {
         StudentRecord student(store.students.Read(n));
         std::string flags = student.Flags();
@@ -288,7 +287,6 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         }
         ++changed;
     }
-    store.CurrentRecordNumber = 0;
     return changed;
 }
 
@@ -309,6 +307,8 @@ StudentIdImport ImportStudentNumbers(Workspace& ws) {
         return result;
     }
     StoreState& store = ws.store;
+    // Each student found is current while its number is written, and only so long.
+    ScopedCurrentStudent borrowed(store);
     for (const std::string& line : *lines) {
         if (TrimBlanks(line).empty())
             continue;

@@ -64,6 +64,11 @@ char ProposeNewCode(std::string_view usedCodes) {
     return 0;
 }
 
+bool AcceptsNewCode(char code) {
+    return (kNewCodeAlphabet.find(code) != std::string_view::npos || code == kTriggeredDetentionCode) &&
+           !IsReservedItemCode(code);
+}
+
 bool EntryHistoryMarked(const PathState& paths) {
     return FileExistsCi(paths.WorkingDir, kEntryHistoryFile);
 }

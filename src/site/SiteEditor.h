@@ -17,6 +17,9 @@ inline constexpr std::string_view kNewCodeAlphabet =
 // that may be a code at all (IsReservedSiteCode: a separator or a character
 // that would make its line a comment is never proposed). 0 when none is left.
 char ProposeNewCode(std::string_view usedCodes);
+// A character typed as a new infraction or minor code is taken: one of
+// kNewCodeAlphabet that may be a code, or the triggered detention's code.
+bool AcceptsNewCode(char code);
 
 // The marker file whose presence ticks "Access Data Entry History".
 inline constexpr std::string_view kEntryHistoryFile = "EntryHistory";

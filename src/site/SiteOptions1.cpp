@@ -79,6 +79,17 @@ Options1Values Options1From(const SiteState& site, const SettingsState& settings
     return v;
 }
 
+std::optional<std::string> MaximumProblem(std::string_view text, int level) {
+    const std::string number = TrimBlanks(text);
+    if (Value(number) < 1)
+        return std::nullopt;
+    const std::size_t digits = number.find_first_not_of("0123456789", number.starts_with('+') ? 1 : 0);
+    if (digits == std::string::npos && Value(number) <= kHighestLevelMaximum)
+        return std::nullopt;
+    return "The VR " + Text(level) + " maximum must be a whole number of demerits from 1 to " +
+           Text(kHighestLevelMaximum) + ".";
+}
+
 std::string LeaveMaximum(std::string_view text, int fallback) {
     return Value(text) < 1 ? Text(fallback) : std::string(text);
 }
@@ -186,6 +197,10 @@ SiteState SiteWithOptions1(const SiteState& site, const Options1Values& v) {
 
 SiteSaveResult SaveOptions1(Workspace& ws, Options1Values& values, const SiteReload& reload) {
     ws.SiteDataChanged = false;
+    for (const auto& [box, level] : {std::pair{&values.max2, 2}, std::pair{&values.max3, 3}}) {
+        if (std::optional<std::string> problem = MaximumProblem(*box, level))
+            return {kSiteNotWritable, *problem + " Nothing was saved."};
+    }
     const Options1Resets resets = ResetOptions1(values, ws.site);
     if (resets.any)
         ws.SiteDataChanged = true;

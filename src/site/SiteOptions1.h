@@ -8,6 +8,7 @@
 // corrections when a box is left, the resets at save and the save itself are
 // here.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,17 @@ struct Options1Values {
 // from the file the improved-level option names).
 Options1Values Options1From(const SiteState& site, const SettingsState& settings,
                             const std::filesystem::path& workingDir);
+
+// The highest demerits a level's maximum may take: the site file keeps the
+// level Two maximum in the three digits below level One's.
+inline constexpr int kHighestLevelMaximum = 999;
+// Why the maximum box of `level` (2 or 3) holds what no maximum can be: a
+// number from 1 on followed by other characters ("1e9") or above
+// kHighestLevelMaximum (20 digits). Such a text is refused when the box is
+// left and at the save, never stored as the number it begins with. nullopt
+// for a whole number in range, and for a text below 1, which leaving the
+// box turns into the default.
+std::optional<std::string> MaximumProblem(std::string_view text, int level);
 
 // The corrections made when a box is left. Each returns the box's new text.
 std::string LeaveMaximum(std::string_view text, int fallback);  // below 1: fallback

@@ -24,10 +24,6 @@ int Value(std::string_view text) {
     return static_cast<int>(LeadingNumber(text));
 }
 
-bool StartsWithY(std::string_view text) {
-    return !text.empty() && (text[0] == 'y' || text[0] == 'Y');
-}
-
 std::string StageTitle(const SiteState& site, int stage) {
     return site.ConsequenceTable[static_cast<std::size_t>(stage)][0];
 }
@@ -38,13 +34,13 @@ Options2Values Options2From(const SiteState& site) {
     Options2Values v;
     v.minorWord = LowerAscii(site.MinorTypeText) == "xxx" ? "Minor" : site.MinorTypeText;
     const std::string& rule = site.DoubleMinorRule;
-    v.doubleMinor = StartsWithY(rule);
+    v.doubleMinor = StartsWithYes(rule);
     v.triggeredProg = v.doubleMinor && rule.ends_with(kProgressive);
     std::string number = rule.empty() ? std::string() : rule.substr(1);
     if (std::size_t prog = number.find(kProgressive); prog != std::string::npos)
         number.resize(prog);
     v.numberToTrigger = Value(number) > 0 ? number : std::to_string(kDefaultTrigger);
-    v.counselorAlert = StartsWithY(site.CounselorAlert);
+    v.counselorAlert = StartsWithYes(site.CounselorAlert);
     v.none = site.StageNoteMessage == "no";
     if (v.none) {
         v.message = std::string(kNoMessageText);

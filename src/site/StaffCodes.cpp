@@ -12,6 +12,8 @@
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {
@@ -73,11 +75,6 @@ void PrintStaffCodes(PagePrinter& page, const std::vector<std::string>& entries,
             page.PrintLine("");
         }
     }
-}
-
-bool IsReservedStaffCode(std::string_view code) {
-    const std::string trimmed = TrimRight(code);
-    return trimmed == "none" || trimmed == "offi" || trimmed == kRemovedStaffCode;
 }
 
 std::string StaffEntryCode(std::string_view entry) {
@@ -149,6 +146,11 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
 
     TimerGuard timers(ws.Timers());
     StoreState& store = ws.store;
+    // The record current before is read afresh when the rewrite is done.
+    ScopedCurrentStudent borrowed(store);
+    // Every record the reassignment changes goes to the disk in one change.
+    JournalledChange change(ws, "Staff codes: the reassignment of the entries of key " + std::string(oldKey) +
+                                    " to key " + std::string(newKey));
     int writeError = kFileOk;
     auto write = [&](RecordFile& file, long n, std::string_view bytes) {
         if (writeError == kFileOk)
@@ -194,7 +196,6 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
             ++result.extensionsWritten;
         }
     }
-    store.CurrentRecordNumber = 0;
 
     // Then every extension record, linked or not, up to the last used one.
     const long last =
@@ -219,9 +220,11 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     }
     if (progress)
         progress->Hide();
+    if (writeError == kFileOk)
+        writeError = change.Commit();
     if (writeError != kFileOk) {
-        result.message = "Not every record could be written (" + FileErrorText(writeError) +
-                         "). Run the reassignment again once the problem is mended.";
+        result.message = "The reassignment could not be written (" + FileErrorText(writeError) +
+                         "); nothing was changed. Run the reassignment again once the problem is mended.";
         return result;
     }
     ws.DataChanged = true;

@@ -15,10 +15,6 @@ struct StaffTable;
 class Progress;
 class PagePrinter;
 
-// The codes that can never be removed: "none", "offi" and "rmvd".
-bool IsReservedStaffCode(std::string_view code);
-inline constexpr std::string_view kRemovedStaffCode = "rmvd";
-
 struct StaffListEntry {
     std::string text;  // the code with its "*", as the list shows it
     std::string key;

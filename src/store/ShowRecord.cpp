@@ -3,6 +3,7 @@
 #include "base/NetworkTimers.h"
 #include "base/RecordWindow.h"
 #include "store/Workspace.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 
@@ -14,8 +15,7 @@ void ShowCurrentRecord(Workspace& ws, TimerGuard& timers) {
 }
 
 void ShowRecordAt(Workspace& ws, long n, TimerGuard& timers) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
+    MakeCurrent(ws.store, n);
     ShowCurrentRecord(ws, timers);
 }
 

@@ -22,6 +22,10 @@ std::filesystem::path Workspace::WorkFile(std::string_view name) const {
     return ResolveFileName(paths.WorkingDir, name);
 }
 
+bool Workspace::WorkFileExists(std::string_view name) const {
+    return FileExistsCi(paths.WorkingDir, name);
+}
+
 std::filesystem::path Workspace::BaseFile(std::string_view name) const {
     return ResolveFileName(paths.BasePath, name);
 }
@@ -31,6 +35,14 @@ std::chrono::local_seconds LocalNow(const Workspace& ws) {
         return {};
     const LocalDateTime now = ws.platform.clock->Now();
     return std::chrono::local_days{now.date} + now.time.to_duration();
+}
+
+std::chrono::year_month_day Today(const Workspace& ws) {
+    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+std::filesystem::path SharedOrWorkingFolder(const Workspace& ws) {
+    return ws.paths.SharingPath.empty() ? ws.paths.WorkingDir : std::filesystem::path(ws.paths.SharingPath);
 }
 
 void StampLastActivity(Workspace& ws) {

@@ -147,6 +147,7 @@ struct Workspace {
     // regard to letter case.
     std::filesystem::path WorkFile(std::string_view name) const;
     std::filesystem::path BaseFile(std::string_view name) const;
+    bool WorkFileExists(std::string_view name) const;
     // Where this run's event log goes.
     EventLog Events() const { return {paths.WorkingDir, platform.clock}; }
     // The default working folder of the current school year.
@@ -175,6 +176,11 @@ private:
 
 // The clock's present moment as a local time; the epoch when no clock is wired.
 std::chrono::local_seconds LocalNow(const Workspace& ws);
+// The clock's date; an empty date when no clock is wired.
+std::chrono::year_month_day Today(const Workspace& ws);
+
+// The shared folder when this workstation shares, else the working folder.
+std::filesystem::path SharedOrWorkingFolder(const Workspace& ws);
 
 // LastActivityTime := now: the network timer waits for a quiet spell after it.
 void StampLastActivity(Workspace& ws);

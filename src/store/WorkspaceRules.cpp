@@ -6,6 +6,7 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/StudentTarget.h"
 #include "store/rules/VarsenRules.h"
@@ -85,8 +86,7 @@ SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std:
     StoreState& store = ws.store;
     SynchAllResult all;
     for (long n = 1; n <= store.RecordCount; ++n) {
-        store.CurrentRecordNumber = n;
-        store.CurrentStudent = StudentRecord(store.students.Read(n));
+        MakeCurrent(store, n);
         if (onRecord)
             onRecord(n, store.CurrentStudent.StudentName());
         SynchResult one = SynchDates(ws);
@@ -101,6 +101,7 @@ SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std:
             all.unchanged.push_back(n);
         }
     }
+    // Whatever was current before, the tool ends with no record current.
     store.CurrentRecordNumber = 0;
     ws.platform.prompter->Beep();
     return all;

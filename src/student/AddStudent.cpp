@@ -14,6 +14,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/GroupFile.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
 
@@ -169,8 +170,7 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
                           std::to_string(error) + ").",
                       NewStudentBox::None);
     }
-    ws.store.CurrentStudent = student;
-    ws.store.CurrentRecordNumber = ws.store.RecordCount;
+    MakeCurrent(ws.store, ws.store.RecordCount, student);
     // Sent once the student is in the file here, so that the publisher never
     // holds a student this workstation failed to write.
     if (route == ChangeRoute::Request) {
@@ -186,8 +186,7 @@ void ShowAddedStudent(Workspace& ws) {
     const StudentRecord student = ws.store.CurrentStudent;
     const long recordNumber = ws.store.CurrentRecordNumber;
     ws.StudentWindow().CloseRecordWindow(ws);
-    ws.store.CurrentStudent = student;
-    ws.store.CurrentRecordNumber = recordNumber;
+    MakeCurrent(ws.store, recordNumber, student);
     ws.StudentWindow().Video(ws);
 }
 

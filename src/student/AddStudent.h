@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/formats/StaffTable.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -19,7 +21,7 @@ inline constexpr std::string_view kEthnicWarning = "Ethnic code may only be two 
 inline constexpr std::string_view kDataSinceWarning =
     "Please enter a valid date in the Data Collected Since box";
 // What an empty roll or advisor box stands for; the staff file always holds it.
-inline constexpr std::string_view kNoStaffCode = "none";
+inline constexpr std::string_view kNoStaffCode = kNoneStaffCode;
 inline constexpr std::string_view kEmptyFlags = "??????";
 inline constexpr std::string_view kNoEthnicCode = "??";
 

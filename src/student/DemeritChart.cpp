@@ -15,7 +15,7 @@ DemeritChart BuildDemeritChart(const Workspace& ws) {
     using namespace std::chrono;
     DemeritChart chart;
     chart.name = NameWorkOf(ws);
-    const year_month_day today = ws.platform.clock ? ws.platform.clock->Now().date : year_month_day{};
+    const year_month_day today = Today(ws);
     const int todayNumber = DecodeDayNumber(ws.dates.dj);
     for (int i = 0; i < kChartDays; ++i) {
         chart.dayOfMonth[static_cast<std::size_t>(i)] = static_cast<int>(

@@ -1,6 +1,7 @@
 #include "student/EditBio.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -19,6 +20,7 @@
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "student/AddStudent.h"
@@ -33,6 +35,8 @@ constexpr std::string_view kFreeFlag = "?";
 constexpr std::size_t kFlagSlots = 6;
 constexpr std::size_t kStaffBoxLength = 4;
 constexpr std::size_t kEthnicLength = 2;
+// The characters of the school's ethnic codes; "??" is the code of none.
+constexpr std::string_view kEthnicCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?";
 // The groups a working folder starts with.
 constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
                                                "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
@@ -43,8 +47,7 @@ class BioWriter {
 public:
     BioWriter(Workspace& ws, long recordNumber, EditBioResult& result)
         : ws_(ws), student_(ws.store.CurrentStudent), result_(result) {
-        ws_.store.CurrentRecordNumber = recordNumber;
-        student_ = StudentRecord(ws_.store.students.Read(recordNumber));
+        MakeCurrent(ws_.store, recordNumber);
         result_.recordNumber = recordNumber;
     }
 
@@ -59,13 +62,21 @@ public:
     }
     bool Sends() const { return route_ == ChangeRoute::Request; }
 
-    // Tells the publisher of a field changed from `before`, and keeps the
-    // sent mark in the record.
-    void SendBio(const StudentRecord& before, char letter, std::string_view value) {
+    // Writes the record with a field changed from `before` and only then
+    // tells the publisher of it (after `sendFirst`, when given): the record
+    // carries the sent mark, and a change that could not be written is not
+    // sent. False (the user told) when it could not be written.
+    bool WriteAndSend(const StudentRecord& before, char letter, std::string_view value,
+                      const std::function<void()>& sendFirst = {}) {
+        if (Sends())
+            student_.SetEditMark(std::string(1, kSentToPublisherMark));
+        if (!Write())
+            return false;
+        if (sendFirst)
+            sendFirst();
         StudentRecord sent = before;
         SendBioChange(ws_, sent, letter, value);
-        if (sent.EditMark() != before.EditMark())
-            student_.SetEditMark(sent.EditMark());
+        return true;
     }
 
     // Writes the record; false (the user told) when it could not be written.
@@ -127,13 +138,11 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
     const long self = ws.store.CurrentRecordNumber;
     if (const long other = FindRecordByNumber(ws, number); other != 0 && other != self) {
         const StudentRecord holder(ws.store.students.Read(other));
-        ws.store.CurrentRecordNumber = self;
         Tell(ws.platform,
              std::string(kNumberUsedText) + NameToFirstLast(TrimRight(holder.StudentName())) + "!");
         result.focus = BioBox::Number;
         return false;
     }
-    ws.store.CurrentRecordNumber = self;
 
     std::optional<std::filesystem::path> from, to;
     std::error_code ec;
@@ -173,13 +182,15 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
                  std::string(kFileErrorTitle), MsgIcon::Exclamation);
             return false;
         }
-        if (writer.Sends())
-            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
     }
     const StudentRecord before = student;
-    writer.SendBio(before, kBioNumber, number);
     student.SetStudentNumber(number);
-    return writer.Write();
+    // The publisher moves the notes folder ("CID") before it takes the number.
+    const bool moved = from.has_value();
+    return writer.WriteAndSend(before, kBioNumber, number, [&] {
+        if (moved && writer.Sends())
+            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
+    });
 }
 
 }  // namespace
@@ -258,7 +269,7 @@ EditBioView OpenEditBio(Workspace& ws) {
     view.form.grade = GradeBoxText(student.GradeCode());
     view.form.ethnic = student.EthnicCode();
     view.form.flags = student.Flags();
-    const auto today = ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws);
     view.form.date = ConvertDateCode(ws.dates, student.DataSinceCode(), today);
     view.groups = FlagListLines(ws);
     return view;
@@ -296,20 +307,20 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         if (!RenameCurrentStudent(ws, stored))
             return result;
         result.recordNumber = ws.store.CurrentRecordNumber;
-        writer.SendBio(before, kBioName, stored);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioName, stored))
             return result;
         result.nameShown = NameToFirstLast(TrimRight(student.StudentName()));
     }
 
     // Phone.
     if (form.phone != TrimRight(student.Phone())) {
+        if (HasControlCharacter(form.phone))
+            return refuse(std::string(kPhoneControlWarning), BioBox::Phone);
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
         student.SetPhone(TrimLeft(form.phone));
-        writer.SendBio(before, kBioPhone, TrimRight(student.Phone()));
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioPhone, TrimRight(student.Phone())))
             return result;
     }
 
@@ -337,8 +348,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             return result;
         const StudentRecord before = student;
         step.roll ? student.SetRollStaffKey(*key) : student.SetAdvisorStaffKey(*key);
-        writer.SendBio(before, step.letter, *key);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, step.letter, *key))
             return result;
     }
 
@@ -352,8 +362,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
                 return result;
             const StudentRecord before = student;
             student.SetGradeCode(std::string(1, *grade));
-            writer.SendBio(before, kBioGrade, student.GradeCode());
-            if (!writer.Write())
+            if (!writer.WriteAndSend(before, kBioGrade, student.GradeCode()))
                 return result;
         }
     }
@@ -363,12 +372,13 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
     if (ethnic.size() > kEthnicLength)
         return refuse(std::string(kEthnicTooLongWarning), BioBox::Ethnic);
     if (ethnic != TrimRight(student.EthnicCode())) {
+        if (ethnic.find_first_not_of(kEthnicCharacters) != std::string::npos)
+            return refuse(std::string(kEthnicCharactersWarning), BioBox::Ethnic);
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
         student.SetEthnicCode(ethnic);
-        writer.SendBio(before, kBioEthnic, ethnic);
-        if (!writer.Write())
+        if (!writer.WriteAndSend(before, kBioEthnic, ethnic))
             return result;
     }
 
@@ -385,32 +395,44 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
             SendFlagChange(ws, before, student.Flags());
     }
 
-    // The date data are collected since.
-    const std::optional<std::string> since = DateBoxDayCode(ws, form.date);
-    if (!since)
-        return refuse(std::string(kDataSinceDateWarning), BioBox::Date);
-    if (*since != student.DataSinceCode()) {
+    // The date data are collected since: a date typed anew must be a day
+    // of the open school year up to today, as the date of an entry is.
+    const DateBoxReading since =
+        ReadDateBox(ws, form.date, form.date == shown.date ? DateBoxRules{} : kOpenYearUpToTodayRules);
+    if (!since.code) {
+        const std::string_view warning =
+            since.problem == DateBoxProblem::AfterToday        ? kDataSinceAfterTodayWarning
+            : since.problem == DateBoxProblem::OutsideOpenYear ? kDataSinceOutsideYearWarning
+                                                               : kDataSinceDateWarning;
+        return refuse(std::string(warning), BioBox::Date);
+    }
+    if (*since.code != student.DataSinceCode()) {
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
-        student.SetDataSinceCode(*since);
-        writer.SendBio(before, kBioDataSince, *since);
-        if (!writer.Write())
+        student.SetDataSinceCode(*since.code);
+        if (!writer.WriteAndSend(before, kBioDataSince, *since.code))
             return result;
     }
 
     // Student number.
     const std::string number = TrimBlanks(form.number);
-    if (number != TrimBlanks(student.StudentNumber()) && !ChangeNumber(ws, writer, number, result))
-        return result;
+    if (number != TrimBlanks(student.StudentNumber())) {
+        if (HasControlCharacter(number))
+            return refuse(std::string(kNumberControlWarning), BioBox::Number);
+        // Cut to the field, the number would no longer name its notes folder.
+        if (number.size() > StudentRecord::kStudentNumberWidth)
+            return refuse(std::string(kNumberTooLongWarning), BioBox::Number);
+        if (!ChangeNumber(ws, writer, number, result))
+            return result;
+    }
 
     if (writer.Changed()) {
         student.SetEditMark("C");
         if (!writer.Write())
             return result;
         ws.StudentWindow().Video(ws);
-        ws.store.CurrentRecordNumber = result.recordNumber;
-        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(result.recordNumber));
+        MakeCurrent(ws.store, result.recordNumber);
     }
     ws.DataChanged = true;
     result.close = true;
@@ -421,8 +443,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 void ReadEditorRecord(Workspace& ws, long recordNumber) {
     if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
         return;
-    ws.store.CurrentRecordNumber = recordNumber;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+    MakeCurrent(ws.store, recordNumber);
 }
 
 bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title) {

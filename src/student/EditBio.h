@@ -19,8 +19,20 @@ inline constexpr std::string_view kNameNoBlankWarning = "Student name must have 
 inline constexpr std::string_view kNameTwoBlanksWarning =
     "Student name may not have more than one space in it.";
 inline constexpr std::string_view kEthnicTooLongWarning = "Ethnic code may only be two characters";
+inline constexpr std::string_view kEthnicCharactersWarning =
+    "Ethnic code may only hold letters and digits (?? for no code)";
 inline constexpr std::string_view kDataSinceDateWarning =
     "Please enter a valid date in the Data Collected Since box";
+inline constexpr std::string_view kDataSinceAfterTodayWarning =
+    "The date in the Data Collected Since box cannot be later than today.";
+inline constexpr std::string_view kDataSinceOutsideYearWarning =
+    "Please enter a date inside the current school year in the Data Collected Since box";
+inline constexpr std::string_view kPhoneControlWarning =
+    "A phone number cannot hold a tab, a line break or another control character.";
+inline constexpr std::string_view kNumberControlWarning =
+    "A student number cannot hold a tab, a line break or another control character.";
+inline constexpr std::string_view kNumberTooLongWarning =
+    "A student number may be at most 10 characters long.";
 inline constexpr std::string_view kNumberUsedText =
     "Please choose another student ID number, this one is used by ";
 inline constexpr std::string_view kRemovePrompt = "Enter verification code to remove student record";
@@ -82,7 +94,11 @@ struct EditBioResult {
 // order (name, phone, roll, advisor, grade, ethnic code, flags, date,
 // number), each at once; a refusal ends there and keeps the fields written
 // before it. `shown` is what the window opened with: a staff or grade box
-// left as it was is not read again.
+// left as it was is not read again. Typed text the record or a request
+// could not hold as typed is refused: a control character in the phone or
+// the number, a number longer than its 10 characters, an ethnic code of
+// other characters than letters, digits and "?", and a changed date that
+// is later than today or whose typed year is not the open school year's.
 EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form);
 
 // Makes the window's record current again, read from the student file, for

@@ -16,6 +16,8 @@
 #include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/CurrentStudent.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -33,13 +35,15 @@ constexpr std::size_t kExtraPos = 5;
 constexpr std::size_t kDayPos = 6;
 constexpr std::size_t kKeptPart = 6;  // what a new date leaves of an entry
 constexpr char kSentMark = 'X';
+// The stage character of entries that reach no stage (contacts, Bravo, served).
+constexpr char kNoStageMark = '.';
+// The first stage mark of a non-progressive consequence owed ("\"), or
+// pending after the slips were cleared ("!", "/"); "." when none is.
+constexpr std::string_view kNonProgressiveMarks = "\\!/";
+constexpr char kNoNonProgressiveMark = '.';
 
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
 }
 
 bool IsExtraCode(char kind) {
@@ -47,20 +51,12 @@ bool IsExtraCode(char kind) {
 }
 
 std::string Demerits(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    switch (cell[0]) {
-        case kKindDetention:
-            return std::to_string(
-                CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0));
-        case kKindMinor:
-            return std::to_string(CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0));
-        case kKindAssignment:
-            return std::to_string(AssignmentPoints(site, ws.settings, cell[kExtraPos]));
-        case kKindBravo:
-            return "-" + std::string(1, cell[kExtraPos]);
-        default:
-            return {};
-    }
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
+    if (counted.carries)
+        return std::to_string(counted.demerits);
+    if (cell[0] == kKindBravo)
+        return "-" + std::to_string(counted.bravo);
+    return {};
 }
 
 EditorRow RowOf(const Workspace& ws, std::string_view stored, int number) {
@@ -198,6 +194,23 @@ void TellNotWritten(Workspace& ws, int error) {
          MsgIcon::Exclamation);
 }
 
+// A correction is one change of its student's records (ChangeJournal.h):
+// written whole, or, when its journal cannot be written, not at all.
+std::string EditName(const Workspace& ws, std::string_view correction) {
+    return "History editor: " + std::string(correction) + " of an event of " +
+           TrimBlanks(ws.store.CurrentStudent.StudentName());
+}
+
+// Writes the correction's change; false, with the user told and nothing written, when it cannot be.
+bool CommitEdit(Workspace& ws, JournalledChange& change, HistoryEditOutcome& outcome) {
+    if (const int error = change.Commit(); error != kFileOk) {
+        TellNotWritten(ws, error);
+        outcome.written = false;
+        return false;
+    }
+    return true;
+}
+
 void TellNote(Workspace& ws, NoteMove move) {
     if (move == NoteMove::NotMoved)
         Tell(ws.platform, std::string(kNoteNotMovedMessage), "VRS", MsgIcon::Exclamation);
@@ -226,6 +239,32 @@ std::optional<std::vector<HistoryEntryPlace>> FindShownEvent(Workspace& ws, long
         return std::nullopt;
     }
     return places;
+}
+
+// A live detention entered as non-progressive: the entry that marks a
+// non-progressive consequence owed in the first of the stage marks.
+bool MarksNonProgressive(std::string_view entry) {
+    return entry.size() > kStagePos && entry[0] == kKindDetention && entry[kStagePos] == kNonProgressiveMark;
+}
+
+// Deleting the last entry that marked a non-progressive consequence takes
+// the mark (owed, or pending after the slips were cleared) away with it:
+// nothing else would, and the next slips would ask for a consequence
+// without a reason. True when the marks changed.
+bool ClearMarkOfLastNonProgressive(Workspace& ws, std::string_view deleted) {
+    if (!MarksNonProgressive(deleted))
+        return false;
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    int marking = 0;
+    while (walk.Next())
+        marking += MarksNonProgressive(walk.Cell());
+    StudentRecord& student = ws.store.CurrentStudent;
+    std::string marks = student.StageMarks();
+    if (marking != 1 || marks.empty() || kNonProgressiveMarks.find(marks[0]) == std::string_view::npos)
+        return false;
+    marks[0] = kNoNonProgressiveMark;
+    student.SetStageMarks(marks);
+    return true;
 }
 
 // The row of the first entry equal to `entry` along the chain; 0 when none.
@@ -285,8 +324,7 @@ bool ReloadEditedRecord(Workspace& ws, long recordNumber) {
     StudentRecord student(store.students.Read(recordNumber));
     if (!IsStudentName(student.StudentName()))
         return false;
-    store.CurrentStudent = std::move(student);
-    store.CurrentRecordNumber = recordNumber;
+    MakeCurrent(store, recordNumber, std::move(student));
     return true;
 }
 
@@ -309,6 +347,10 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             studentChanged = true;
         }
     }
+    // Begun once the question is answered: nothing written while it waits joins the change.
+    JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
+    if (ClearMarkOfLastNonProgressive(ws, places->front().entry))
+        studentChanged = true;
     const bool send = route == ChangeRoute::Request;
     if (send) {
         student.SetEditMark(std::string(1, kSentMark));
@@ -340,6 +382,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             TellNotWritten(ws, error);
         outcome.written = true;
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
     outcome.selectRow = event.first;
     return outcome;
 }
@@ -347,8 +391,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
 HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEvent& event,
                                std::string dateText) {
     HistoryEditOutcome outcome;
-    const DateBoxReading date =
-        ReadDateBox(ws, std::move(dateText), {.notAfterToday = true, .insideOpenYear = true});
+    const DateBoxReading date = ReadDateBox(ws, std::move(dateText), kOpenYearUpToTodayRules);
     if (!date.code) {
         outcome.warning = date.problem == DateBoxProblem::AfterToday        ? kDateAfterTodayWarning
                           : date.problem == DateBoxProblem::OutsideOpenYear ? kDateOutsideYearWarning
@@ -372,6 +415,9 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     for (const HistoryEntryPlace& place : *places)
         moved.push_back(place.entry.substr(0, kKeptPart) + *date.code);
     const bool send = route == ChangeRoute::Request;
+    // The entries leave their places and come back in front in one change:
+    // a stop part way never loses one.
+    JournalledChange change(ws, EditName(ws, "the new date"));
     StudentRecord& student = ws.store.CurrentStudent;
     if (send)
         student.SetEditMark(std::string(1, kSentMark));
@@ -390,6 +436,8 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     for (std::size_t i = moved.size(); i-- > 0;) {
         const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), moved[i]);
         if (!put.Ok()) {
+            // Nothing of the correction is written: the change is dropped.
+            outcome.written = false;
             Tell(ws.platform,
                  put.message.empty()
                      ? std::string(kStudentRecordNotWritten) + FileErrorText(put.fileError) + ")."
@@ -398,15 +446,18 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
             return outcome;
         }
     }
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        if (send)
+    if (send) {
+        for (std::size_t i = 0; i < moved.size(); ++i)
             SendEdit(ws, (*places)[i].entry, moved[i]);
-        TellNote(ws, UpdateComments(ws, (*places)[i].entry, moved[i]));
     }
 
     const SynchResult synch = SynchDates(ws);
     if (!synch.Ok() && !synch.message.empty())
         Tell(ws.platform, synch.message, "VRS", MsgIcon::Exclamation);
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        TellNote(ws, UpdateComments(ws, (*places)[i].entry, moved[i]));
     outcome.selectRow = RowOfEntry(ws, moved.front());
     return outcome;
 }
@@ -438,7 +489,9 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
     const std::optional<std::vector<HistoryEntryPlace>> places = FindShownEvent(ws, recordNumber, event);
     if (!places)
         return outcome;
+    JournalledChange change(ws, EditName(ws, "the new staff member"));
     outcome.done = true;
+    std::vector<std::pair<std::string, std::string>> renamed;
     for (const HistoryEntryPlace& place : *places) {
         std::string changed = place.entry;
         changed.replace(kStaffKeyPos, kStaffKeyLength, key);
@@ -451,8 +504,12 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
         outcome.written = true;
         if (route == ChangeRoute::Request)
             SendEdit(ws, place.entry, changed);
-        TellNote(ws, UpdateComments(ws, place.entry, changed));
+        renamed.emplace_back(place.entry, changed);
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    for (const auto& [before, after] : renamed)
+        TellNote(ws, UpdateComments(ws, before, after));
     outcome.selectRow = event.first;
     return outcome;
 }
@@ -462,6 +519,14 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     HistoryEditOutcome outcome;
     if (stageText.size() != 1) {
         outcome.warning = kOneCharacterWarning;
+        return outcome;
+    }
+    // Any other character would be read as no stage, or as part of another
+    // kind's fields ("T" and "m" anywhere in a cell mark a minor entry).
+    const char stage = stageText[0];
+    if (stage != kNoStageMark && stage != kNonProgressiveMark &&
+        kConsequenceCharacters.find(stage) == std::string_view::npos) {
+        outcome.warning = kStageCharacterWarning;
         return outcome;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::HistoryEdit);
@@ -479,18 +544,22 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
     outcome.selectRow = event.first;
     if (changed == place.entry)
         return outcome;
+    // The entry and the edit mark may stand in two records.
+    JournalledChange change(ws, EditName(ws, "the new stage character"));
     if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
         TellNotWritten(ws, error);
         return outcome;
     }
     outcome.written = true;
-    TellNote(ws, UpdateComments(ws, place.entry, changed));
     if (route == ChangeRoute::Request) {
         ws.store.CurrentStudent.SetEditMark(std::string(1, kSentMark));
         if (const int error = WriteCurrentRecord(ws); error != kFileOk)
             TellNotWritten(ws, error);
         SendEdit(ws, place.entry, changed);
     }
+    if (!CommitEdit(ws, change, outcome))
+        return outcome;
+    TellNote(ws, UpdateComments(ws, place.entry, changed));
     return outcome;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/ConsequenceDialogs.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -55,14 +57,15 @@ inline constexpr std::string_view kDemeritsColumnWarning =
 inline constexpr std::string_view kValidDateWarning = "Please enter a valid date.";
 inline constexpr std::string_view kDateAfterTodayWarning =
     "Please enter a date that is not later than today.";
-inline constexpr std::string_view kDateOutsideYearWarning =
-    "Please enter a date inside the current school year.";
+inline constexpr std::string_view kDateOutsideYearWarning = kOutsideOpenYearWarning;
 inline constexpr std::string_view kEnterStaffHere = "Enter Staff Here";
 inline constexpr std::string_view kStaffWarning =
     "Please highlight an item in the staff list box or enter a staff code.";
 inline constexpr std::string_view kUnknownStaffWarning =
     "That staff code is not in the staff list.  Please highlight an item in the staff list box.";
 inline constexpr std::string_view kOneCharacterWarning = "This entry MUST be only one character";
+inline constexpr std::string_view kStageCharacterWarning =
+    "This entry may only be one of . @ 1 2 3 4 5 6 7 or a special consequence A to I.";
 inline constexpr std::string_view kRestartRedateMessage =
     "Please delete this item and use Administrative Assignment to reset the Restart Marker.";
 inline constexpr std::string_view kSlipFlagQuestion =
@@ -135,7 +138,8 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
                                     std::string_view staffText);
 
 // The consequence frame's OK: the event's entry takes the one character typed
-// as its stage character.
+// as its stage character, one that a stage character holds: "." (none), "@"
+// (non-progressive), a stage 1 to 7 or a special consequence A to I.
 HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const ShownEvent& event,
                                     std::string_view stageText);
 

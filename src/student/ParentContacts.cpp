@@ -5,6 +5,8 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceStaff.h"
+#include "store/records/CurrentStudent.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -41,10 +43,11 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.warning = kNoContactWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox, {.notAfterToday = true});
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox, kOpenYearUpToTodayRules);
     if (!date.code) {
-        result.warning =
-            date.problem == DateBoxProblem::AfterToday ? kContactAfterTodayWarning : kAssignDateWarning;
+        result.warning = date.problem == DateBoxProblem::AfterToday        ? kContactAfterTodayWarning
+                         : date.problem == DateBoxProblem::OutsideOpenYear ? kOutsideOpenYearWarning
+                                                                           : kAssignDateWarning;
         return result;
     }
     if (form.staffBox == kStaffBoxPrompt) {
@@ -73,8 +76,7 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
     // The record window closes; the contact goes to the student this window
     // was opened for, read again.
     ws.StudentWindow().CloseRecordWindow(ws);
-    ws.store.CurrentRecordNumber = recordNumber;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+    MakeCurrent(ws.store, recordNumber);
     const StudentRecord before = ws.store.CurrentStudent;
     if (!PutDialogEntry(ws, ContactEntry(key, form.contact + 1, *date.code), route, before, result)) {
         if (auto problem = ShowStudentAgain(ws))

@@ -15,7 +15,6 @@ struct Workspace;
 inline constexpr std::string_view kParentContactCaption = " - Record Parent Contact";
 inline constexpr std::string_view kNoContactWarning = "Please highlight an item in the parent contact list.";
 inline constexpr std::string_view kContactAfterTodayWarning = "A parent contact cannot be dated after today.";
-inline constexpr char kKindContact = 'C';
 
 // What the window shows when it opens for the current student.
 struct ParentContactsView {

@@ -12,6 +12,7 @@
 #include "store/Workspace.h"
 #include "store/formats/PhotoPublish.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "student/PhotoLink.h"
 #include "student/PhotoLinkWriter.h"
@@ -188,6 +189,7 @@ PhotoLinkResolver::Outcome PhotoLinkResolver::Check(long record) {
                 const std::optional<std::string> answer = AskStudentAnswer(ws_, std::string(kWhoIsItTitle));
                 if (!answer)
                     continue;  // the name question comes back
+                ScopedCurrentStudent borrowed(ws_.store);
                 const StudentLookup who = LookUpAnswer(ws_, *answer);
                 if (!who.found)
                     return NoMatch(true);
@@ -246,6 +248,8 @@ bool PhotoLinkResolver::NumberHeldByOther(const std::string& number, long record
 long PhotoLinkResolver::FindByName() {
     if (linkName_.empty())
         return 0;
+    // The resolver keeps the record number; the lookup leaves none current.
+    ScopedCurrentStudent borrowed(ws_.store);
     const StudentLookup found = FindStudentByName(ws_, NameToFirstLast(linkName_));
     return found.found ? found.recordNumber : 0;
 }

@@ -54,10 +54,6 @@ bool IsDayCode(std::string_view code) {
     return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Y';
 }
 
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
-}
-
 // The shortened name of a note file whose name is longer than a note's:
 // its entry's first 8 characters (the escapes of unsafe characters counted
 // as the one character each stands for) and its last 4. nullopt when the
@@ -120,29 +116,15 @@ struct RowDemerits {
 };
 
 RowDemerits DemeritsOf(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    const char code = cell[3];
+    const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
     RowDemerits result;
-    switch (cell[0]) {
-        case kKindDetention:
-            result.points = CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
-            result.counted = true;
-            break;
-        case kKindMinor:
-            result.points = CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
-            result.counted = true;
-            break;
-        case kKindAssignment:
-            result.points = AssignmentPoints(site, ws.settings, cell[5]);
-            result.counted = true;
-            break;
-        case kKindBravo:
-            result.text = "-" + std::string(1, cell[5]);
-            return result;
-        default:
-            return result;
+    if (counted.carries) {
+        result.points = counted.demerits;
+        result.counted = true;
+        result.text = std::to_string(counted.demerits);
+    } else if (!cell.empty() && cell[0] == kKindBravo) {
+        result.text = "-" + std::to_string(counted.bravo);
     }
-    result.text = std::to_string(result.points);
     return result;
 }
 
@@ -297,8 +279,10 @@ std::vector<std::string> TidyNotesFolder(const fs::path& folder,
             kept.push_back(name);
             continue;
         }
-        // A draft or a rewrite in progress keeps the name its writer expects.
-        if (EndsWithNoCase(name, kNoteDraftSuffix) || IsAtomicWriteTempName(name)) {
+        // A draft or a rewrite in progress keeps the name its writer expects,
+        // and a note set aside keeps the name that says so.
+        if (EndsWithNoCase(name, kNoteDraftSuffix) || IsAtomicWriteTempName(name) ||
+            IsSetAsideNoteName(name)) {
             kept.push_back(name);
             continue;
         }
@@ -353,7 +337,7 @@ VideoHistory FillHistory(Workspace& ws, const ViewSource& source, bool showAll) 
 
     // The walk reads a copy: moving DataSinceCode back writes the record.
     const StudentRecord walked = student;
-    HistoryWalk walk(walked, source.extensions, {.stopAtEmpty = false});
+    HistoryWalk walk(walked, source.extensions, {.stop = HistoryStop::Never});
     bool stoppedEarly = false;
     while (history.rows.size() < maxRows && walk.Next()) {
         const std::string_view cell = walk.Cell();

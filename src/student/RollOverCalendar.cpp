@@ -27,18 +27,6 @@ bool Has(std::string_view text, char c) {
     return text.find(c) != std::string_view::npos;
 }
 
-int DemeritsOf(const Workspace& ws, std::string_view cell) {
-    const SiteState& site = ws.site;
-    switch (cell[0]) {
-        case kKindDetention:
-            return CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0);
-        case kKindMinor:
-            return CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0);
-        default:
-            return AssignmentPoints(site, ws.settings, cell[5]);
-    }
-}
-
 std::uint32_t SquareColour(std::string_view cell) {
     switch (cell[0]) {
         case kKindAssignment:
@@ -57,7 +45,7 @@ RollOverCalendar BuildRollOverCalendar(const Workspace& ws) {
     RollOverCalendar calendar;
     calendar.caption = std::string(kCalendarCaption) + NameWorkOf(ws) + " - " + ws.dates.dt;
 
-    const year_month_day todayDate = ws.platform.clock ? ws.platform.clock->Now().date : year_month_day{};
+    const year_month_day todayDate = Today(ws);
     const int today = DecodeDayNumber(ws.dates.dj);
     // Sunday is 1, Saturday 7.
     const int weekday = static_cast<int>(std::chrono::weekday(sys_days(todayDate)).c_encoding()) + 1;
@@ -106,7 +94,7 @@ RollOverCalendar BuildRollOverCalendar(const Workspace& ws) {
             cell.squares[kCalendarSquares - 1] = kSquareOverflow;
         }
         ++count;
-        sum += DemeritsOf(ws, entry);
+        sum += DemeritsOfCell(ws.site, ws.settings, entry).demerits;
         cell.demerits = std::to_string(sum);
     }
     return calendar;

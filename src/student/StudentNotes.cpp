@@ -158,18 +158,30 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     }
     const bool empty = text.find_first_not_of(' ') == std::string_view::npos;
     const fs::path deleted = place.Base(kNoteDeletedExtension);
+    const std::vector<fs::path> before = FindNotes(place.folder, place.key);
     if (empty) {
-        if (const std::optional<fs::path> note = FindNote(place.folder, place.key)) {
-            fs::rename(*note, deleted, ec);
-            if (ec) {
-                result.error = FileErrorFromErrno(ec.value());
+        if (!before.empty()) {
+            const fs::path note = NewestNote(before);
+            int error = RemoveFile(deleted);
+            if (error == kFileOk)
+                error = RenameNoReplace(note, deleted);
+            if (error != kFileOk) {
+                result.error = error;
                 return result;
             }
             result.saved = deleted;
         }
     } else {
+        // The new note takes its name whole, later than every note of the
+        // key it replaces; until those are gone, it is the one found and
+        // the one the next opening keeps.
         const fs::path target = place.Base(NotePrintExtension(print));
-        if (int error = WriteFileAtomic(target, NoteBytes(text)); error != kFileOk) {
+        fs::file_time_type latest = fs::file_time_type::min();
+        for (const fs::path& note : before)
+            latest = std::max(latest, fs::last_write_time(note, ec));
+        const int error = before.empty() ? WriteFileAtomic(target, NoteBytes(text))
+                                         : WriteFileAtomicWrittenAfter(target, NoteBytes(text), latest);
+        if (error != kFileOk) {
             result.error = error;
             return result;
         }
@@ -179,10 +191,10 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     // The key keeps the one file just saved.
     for (const fs::path& other : FindNotes(place.folder, place.key)) {
         if (other != result.saved)
-            fs::remove(other, ec);
+            RemoveFile(other);
     }
     if (!empty)
-        fs::remove(deleted, ec);
+        RemoveFile(deleted);
 
     if (!ws.paths.NetUserStatus.empty() && !result.saved.empty() && !place.isPrivate) {
         const std::string number = TrimRight(studentNumber);

@@ -239,8 +239,11 @@ StudentSummary LoadStudentSummary(Workspace& ws) {
 }
 
 void PrintStudentSummary(PagePrinter& page, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+        if (!page.Room())
+            page.EndPageOrDoc(false);
         page.PrintLine(line);
+    }
     page.Printer().EndDocument();
 }
 

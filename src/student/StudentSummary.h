@@ -94,7 +94,9 @@ struct StudentSummary {
 };
 StudentSummary LoadStudentSummary(Workspace& ws);
 
-// Prints the lines, each a line of its own, and ends the document.
+// Prints the lines, each a line of its own, on as many pages as they take
+// (a line that would begin below PageBottom begins the next page), and ends
+// the document.
 void PrintStudentSummary(PagePrinter& page, const std::vector<std::string>& lines);
 
 }  // namespace varsen

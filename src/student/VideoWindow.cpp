@@ -8,6 +8,7 @@
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/NameOrder.h"
@@ -103,6 +104,7 @@ OwesEdit EditConsequenceOwed(Workspace& ws, OwesBox box, bool ticked) {
 void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long recordNumber,
                         PrintSurface& printer) {
     PagePrinter page(printer, ws.settings);
+    printer.SetDocumentName("Internal codes - " + NameToFirstLast(student.StudentName()));
     page.PrintLine(NameToFirstLast(student.StudentName()) + " " + ws.dates.dj + " " + ws.dates.dt);
     page.PrintLine(ws.settings.SchoolName + NumberText(recordNumber));
     page.PrintLine("");
@@ -119,11 +121,16 @@ void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long record
     page.PrintLine("For assistance call " + ws.support.Phone + ".");
     page.PrintLine("Or write to " + ws.support.Email + ".");
     page.EndPageOrDoc(true);
+    EndPrintout(ws.platform);
+}
+
+void RecordWindowUnloaded(Workspace& ws) {
+    ws.store.CurrentRecordNumber = 0;
 }
 
 void RecordWindowClosed(Workspace& ws, bool lostRecordView) {
     if (lostRecordView) {
-        ws.store.CurrentRecordNumber = 0;
+        RecordWindowUnloaded(ws);
         return;
     }
     StudentRecord& student = ws.store.CurrentStudent;
@@ -133,7 +140,7 @@ void RecordWindowClosed(Workspace& ws, bool lostRecordView) {
     if (mark == kRecoveredMark || mark == kMergedMark)
         CheckOrder(ws);
     // The publisher applies requests only while no record is current.
-    ws.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws);
     ws.Sharing().CheckForRequests(ws);
     ws.Timers().StartNetworking();
 }

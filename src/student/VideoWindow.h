@@ -70,5 +70,9 @@ void PrintInternalCodes(Workspace& ws, const StudentRecord& student, long record
 // The lost-record view wrote nothing and leaves the timers to the search
 // that opened it: only the current record is let go.
 void RecordWindowClosed(Workspace& ws, bool lostRecordView);
+// The record window unloaded without the Close button's steps (a caller that
+// unloads it keeps the record number and makes it current again, Another
+// Record asks for the next student): no record is current.
+void RecordWindowUnloaded(Workspace& ws);
 
 }  // namespace varsen

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisRules.h"
 #include "analysis/AnalysisScan.h"
 #include "store/StoreFilesFixture.h"
+#include "support/DemeritCells.h"
 
 namespace varsen::test {
 namespace {
@@ -177,6 +178,24 @@ TEST(AnalysisEntryDemerits, ByKindAndReport) {
          }) {
         EXPECT_EQ(EntryDemerits(site, *c.settings, c.cell, c.bravo), c.value) << c.cell;
     }
+}
+
+TEST(AnalysisEntryDemerits, TheRankOrderCountsEachKindOfCellAsTheRuleDoes) {
+    SiteState site;
+    SettingsState settings;
+    UseDemeritSite(site, settings);
+    for (const DemeritCellCase& c : DemeritCellCases())
+        EXPECT_EQ(EntryDemerits(site, settings, c.Dated("AB"), BravoRule::Subtract), c.ranked) << c.what;
+}
+
+TEST(AnalysisEntryDemerits, AFurtherCodeAddsItsWeightHeldToTheCapAndACodeNotInItsListNothing) {
+    SiteState site;
+    SettingsState settings;
+    UseDemeritSite(site, settings);
+    site.WindowCutoff = 2;
+    for (const auto& [cell, value] : std::vector<std::pair<std::string, int>>{
+             {"MabB .AB", 2}, {"mabP .AB", 1}, {"MabZ .AB", 0}, {"mabZ .AB", 0}})
+        EXPECT_EQ(EntryDemerits(site, settings, cell, BravoRule::Subtract), value) << cell;
 }
 
 class AnalysisDatesTest : public StoreFilesFixture {};

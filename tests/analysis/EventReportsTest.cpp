@@ -95,6 +95,24 @@ TEST_F(EventReportsTest, GradesAndDrillDowns) {
     EXPECT_EQ(all.StaffLinesOf("Cheating"), (std::vector<std::string>{"   1 ghi", "   1 def*", "   0 abc"}));
 }
 
+// Only "/" ends a student's walk: a cell that begins with a blank is passed
+// over and the events behind it count.
+TEST_F(EventReportsTest, ACellBeginningWithABlankIsPassedOver) {
+    const int today = DecodeDayNumber(ws.dates.dj);
+    StudentRecord a = Student("Ames Al");
+    a.SetGradeCode("7");
+    const std::vector<std::string> cells{Cell("Dabb@.", today - 1), Cell(" abb@.", today - 2),
+                                         Cell("Dabc@.", today - 3)};
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        a.SetCell(i, cells[i]);
+    ws.store.students.Close();
+    ws.store.extensions.Close();
+    OpenStudents({a, Marker()}, 1);
+    const EventReport report = Scan(EventKind::Infractions);
+    EXPECT_EQ(report.Total(), 2);
+    EXPECT_EQ(report.ItemLines(), (std::vector<std::string>{"   1 Cheating", "   1 Bus"}));
+}
+
 TEST(EventReportLines, CountsAndOrderWithTies) {
     EXPECT_EQ(CountLine(7, "Bus"), "   7 Bus");
     EXPECT_EQ(CountLine(12345, "Bus"), "2345 Bus");

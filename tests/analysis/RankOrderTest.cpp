@@ -4,6 +4,7 @@
 #include "analysis/RankOrder.h"
 #include "base/Requests.h"
 #include "store/StoreFilesFixture.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 
 namespace varsen::test {
@@ -113,6 +114,50 @@ TEST_F(RankOrderTest, RanksByTotalThenNameInEachOrder) {
     EXPECT_EQ(list[3].recordNumber, 4);
     EXPECT_EQ(list[4].recordNumber, 6);
     EXPECT_EQ(timers.calls, "stop ");  // stopped for the scan, left stopped
+}
+
+// Only "/" ends a student's walk: a cell that begins with a blank is passed
+// over and the entries behind it count. The out-of-order guard takes its
+// date from the cells that are dated only, so an old parent contact before a
+// link does not make the older extension record look out of order.
+TEST_F(RankOrderTest, BlankCellsAndUndatedKindsLeaveTheRestOfTheHistoryCounted) {
+    const auto cell = [&](const std::string& head, int age) { return Cell(head, today - age); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> history, extension;
+        int total;
+    };
+    const std::vector<Case> cases{
+        {"a cell beginning with a blank", {cell("Dabc@.", 1), cell(" abc@.", 2), cell("Dabc@.", 3)}, {}, 10},
+        {"a parent contact older than the extension record",
+         {cell("Dabc@.", 1), cell("Cab3..", 40), ExtensionLinkCell(2)},
+         {cell("Dabc@.", 20), cell("Dabb@.", 21)},
+         12},
+        {"an extension record out of order is still passed over",
+         {cell("Dabc@.", 30), ExtensionLinkCell(2)},
+         {cell("Dabc@.", 20)},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StudentRecord student = Student("Hale Hal");
+        student.SetGradeCode("7");
+        for (std::size_t i = 0; i < c.history.size(); ++i)
+            student.SetCell(i, c.history[i]);
+        std::string cells;
+        for (const std::string& e : c.extension)
+            cells += e;
+        cells.resize(kExtensionCells * kHistoryCellLength, '/');
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(2).Bytes() +
+                                    ExtensionRecord::FromSpill(cells, student.StudentName()).Bytes());
+        OpenStudents({student, Marker()}, 1);
+        const std::vector<RankEntry> list =
+            ScanRankOrder(ws, Options(BravoRule::PassOver, RankOrder::Descending));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].total, c.total);
+    }
 }
 
 TEST_F(RankOrderTest, RankLineKeepsTheLastFourCharactersOfALongTotal) {
@@ -290,6 +335,50 @@ TEST_F(BonusAwardTest, AContributorSendsEachEntryAndASubscriberWritesNothing) {
     EXPECT_EQ(fakes.prompter.messages[0].title, kPrivilegeExceededTitle);
 }
 
+// Stopped at any write, the award is given to every listed student once or to
+// none; a contributor's requests reach the publisher exactly when it is
+// given; the start that completes it tells the user, once.
+TEST_F(BonusAwardTest, AnAwardStoppedAtAnyWriteIsGivenToEveryStudentOrToNone) {
+    ws.paths.NetUserStatus = "Contribute";
+    ws.paths.UserId = "co1";
+    const std::vector<RankEntry> list = List();
+    auto reset = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        OpenStudents(records, 7);
+        requests.sent.clear();
+    };
+    auto files = [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); };
+    auto award = [&] { AwardBonusPoints(ws, list, {"1", "10-14-08"}); };
+    const std::string before = files();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf(award);
+    const std::string after = files();
+    ASSERT_EQ(requests.sent.size(), 5u);
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {MsgAnswer::Yes}, award);
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
+        fakes.prompter.answers.clear();
+        EXPECT_EQ(files(), finished ? after : before);
+        EXPECT_EQ(requests.sent.size(), finished ? 5u : 0u);
+        EXPECT_EQ(MessageTexts(), finished
+                                      ? std::vector<std::string>{"The program stopped while it was giving 5 "
+                                                                 "students 1 Bonus Bravo Point on 10-14-08. "
+                                                                 "The award was completed when the program "
+                                                                 "started again: each of them has the points "
+                                                                 "once. Please do not award them again."}
+                                      : std::vector<std::string>{});
+        fakes.prompter.messages.clear();
+    }
+}
+
 TEST_F(BonusAwardTest, ChecksThePointsAndTheDateBeforeAnything) {
     for (const BonusForm& form : {BonusForm{"0", "10-15-08"}, BonusForm{"6", "10-15-08"},
                                   BonusForm{"12", "10-15-08"}, BonusForm{"", "10-15-08"}}) {
@@ -305,6 +394,28 @@ TEST_F(BonusAwardTest, ChecksThePointsAndTheDateBeforeAnything) {
     EXPECT_FALSE(AwardBonusPoints(ws, list, {"2", "13-45"}).confirmed);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kBonusDateMessage)});
     EXPECT_EQ(dir.Read("maindata.dat"), before);
+
+    // The date follows the rule of every box that dates an entry.
+    const std::string notADate(kBonusDateMessage);
+    const std::vector<std::pair<std::string, std::string>> dates = {
+        {"", notADate},
+        {std::string(5000, '1'), notADate},
+        {"-1", notADate},
+        {"%s%n", notADate},
+        {"\t", notADate},
+        {"10-14\r\n", notADate},
+        {"\xe9t\xe9", notADate},
+        {"10-16-08", std::string(kBonusAfterTodayMessage)},
+        {"1-1-1", std::string(kBonusOutsideYearMessage)},
+    };
+    for (const auto& [date, message] : dates) {
+        SCOPED_TRACE(date.substr(0, 8));
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_FALSE(AwardBonusPoints(ws, list, {"2", date}).confirmed);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+    }
     EXPECT_EQ(BonusQuestion(1, {"1", "10-15-08"}, 1),
               "Are you sure you would like to give 1 students 1 Bravo Point on 10-15-08?");
 }

@@ -292,6 +292,21 @@ TEST_F(StartUpFixture, StudentFileWithoutEndMarkerIsCountedAndMended) {
     EXPECT_EQ(TraceCount("Program is running. j= 3"), 1);
 }
 
+// The start clears what writes killed before it left outside the working
+// folder too, and logs it.
+TEST_F(StartUpFixture, TheStartClearsTheTemporaryFilesOfKilledWritesInThePrintouts) {
+    WriteWorkingFolder(Home());
+    const fs::path left = Home() / "Printouts" / ".printing-1.pdf.tmp4242";
+    dir.Write("vrs/vrs26/Printouts/.printing-1.pdf.tmp4242", "half a printout");
+    fs::last_write_time(left, ProgramStartTime() - std::chrono::hours(1));
+    ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_NE(
+        dir.Read("vrs/vrs26/Log.dat")
+            .find("removed 1 temporary files of unfinished writes in " + FolderText(Home() / "Printouts")),
+        std::string::npos);
+}
+
 TEST_F(StartUpFixture, StudentBehindAStrayEndMarkerStaysCounted) {
     WriteWorkingFolder(Home());
     // A student written after the end marker: a count that stops at the

@@ -118,6 +118,20 @@ TEST(FileSystem, LeftTempFilesOlderThanTheCutOffAreRemoved) {
     EXPECT_EQ(RemoveLeftTempFiles(dir / "no folder", cutOff), 0);
 }
 
+// A file written after one whose time lies ahead (another workstation's
+// clock, or the same step of a coarse clock) is still the later of the two.
+TEST(FileSystem, AWriteAfterAFileIsLaterThanItWhateverTheClockSays) {
+    TempDir dir;
+    const auto ahead = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    ASSERT_EQ(WriteFileAtomicWrittenAfter(dir / "a.txt", "new", ahead), 0);
+    EXPECT_EQ(dir.Read("a.txt"), "new");
+    EXPECT_GT(std::filesystem::last_write_time(dir / "a.txt"), ahead);
+    const auto behind = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    ASSERT_EQ(WriteFileAtomicWrittenAfter(dir / "b.txt", "new", behind), 0);
+    EXPECT_LT(std::filesystem::last_write_time(dir / "b.txt"), ahead);
+    EXPECT_GT(std::filesystem::last_write_time(dir / "b.txt"), behind);
+}
+
 TEST(FileSystem, AtomicRewriteWritesCrlfAndLeavesOldFileWholeOnFailure) {
     TempDir dir;
     ASSERT_EQ(WriteTextFileAtomic(dir / "vrs.dat", {"School", "x"}), 0);

@@ -14,6 +14,7 @@
 #include "entry/EntryWindow.h"
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen::test {
@@ -108,6 +109,15 @@ protected:
             FinishBatch(w, grid.Batch(), minorMode);
     }
 
+    // "Done" with the disk gone part way: after the stop, what the program
+    // would still do (a message, ending itself) is not what is tested.
+    void StoppedFinish(const EntryBatch& batch, bool minorMode) {
+        fakes.prompter.answers.assign(2, MsgAnswer::Ok);  // the record file could not be written
+        Ends([&] { FinishBatch(ws, batch, minorMode); });
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+    }
+
     bool publisher = false;
 };
 
@@ -162,14 +172,14 @@ TEST_F(BatchJournalTest, AStopAtAnyWriteOfDoneEndsWithEveryEntryEnteredOnce) {
         const std::vector<std::string> expected = Records();
         const std::vector<std::string> expectedKept = Kept(c.minorMode);
         ASSERT_EQ(expectedKept.size(), 1u);
-        ASSERT_GT(writes, 10u);
+        ASSERT_GT(writes, 5u);
 
         for (std::size_t stop = 0; stop < writes; ++stop) {
             SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
             Reset();
             {
                 CrashAfterWritesForTesting crash(stop);
-                FinishBatch(ws, batch, c.minorMode);
+                StoppedFinish(batch, c.minorMode);
                 ASSERT_TRUE(crash.Crashed());
             }
             std::unique_ptr<Workspace> next = Restart();
@@ -235,7 +245,7 @@ TEST_F(BatchJournalTest, AStopWhileTheBatchIsLeftForThePublisherLeavesItThereOnc
         leaving();
         {
             CrashAfterWritesForTesting crash(stop);
-            FinishBatch(ws, batch, false);
+            StoppedFinish(batch, false);
         }
         std::unique_ptr<Workspace> next = Restart();
         const StoppedBatch stopped = CompleteStoppedBatch(*next);
@@ -251,42 +261,70 @@ TEST_F(BatchJournalTest, AStopWhileTheBatchIsLeftForThePublisherLeavesItThereOnc
     }
 }
 
-// A line stopped between its "Writing" mark and the outcome is told by the
-// record: as the write left it (entered), as before (kept for entering
-// again), or changed since (neither: the user is told and looks first).
-TEST_F(BatchJournalTest, ALineStoppedAtItsWriteIsToldByItsRecord) {
+// What the start finds of the batch's change tells whether its entry went
+// in: the change written (entered), never written (kept for entering again),
+// written but its records changed since by another hand (neither: the user
+// is told and looks first). A journal of an earlier version, with a
+// "Writing" mark before each line's own write, is still told by its record.
+TEST_F(BatchJournalTest, WhatTheStartFindsOfTheChangeTellsWhetherTheEntryWentIn) {
     Open();
     const EntryBatch batch{{{GridDate(0), "Theo Moss", "def ", "A", ""}}};
-    const std::string other = StudentRecord::NewStudent("Moss Theo", "AB", 31, false).Bytes();
-    enum Bytes { Held, Other, OtherStill };  // the record as it stands, or bytes it never held
+    const std::string held = OnDisk(3).Bytes();
+    StudentRecord changed = OnDisk(3);
+    changed.SetCell(0, Cell("DcdA1X", today));
+    enum Stage { NotWritten, JournalOnly, Written, ChangedSince, EarlierVersion };
     struct Case {
         std::string what;
-        Bytes before, after;  // the record's bytes the marks name
+        Stage stage;
+        std::string cellAfter;  // the newest cell of record 3 once the start is done
         std::size_t kept;
         std::size_t uncertain;
     };
     const std::vector<Case> cases = {
-        {"written", Other, Held, 0, 0},
-        {"not written", Held, Other, 1, 0},
-        {"changed since", Other, OtherStill, 0, 1},
+        {"the change never written", NotWritten, OnDisk(3).Cell(0), 1, 0},
+        {"the journal written, the records not yet", JournalOnly, changed.Cell(0), 0, 0},
+        {"the change written", Written, changed.Cell(0), 0, 0},
+        {"the records changed since", ChangedSince, OnDisk(3).Cell(0), 0, 1},
+        {"an earlier version's line written", EarlierVersion, changed.Cell(0), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(dir / "Not Entered.txt");
-        fakes.prompter.messages.clear();
-        const std::string bytes[] = {OnDisk(3).Bytes(), other, other + "x"};
-        BatchJournal journal(dir / "Batch Journal.txt");
+        Reset();
+        const fs::path file = dir / "Batch Journal.txt";
+        BatchJournal journal(file);
         JournalHeader header;
         header.heading = "--- heading ---";
         ASSERT_EQ(journal.Begin(header, batch), 0);
-        BuiltBatch built = BuildEntryLines(ws, batch);
-        ASSERT_EQ(journal.Built(built), 0);
-        ASSERT_EQ(journal.Writing(0, {3, bytes[c.before], bytes[c.after], "DB", 1}), 0);
+        if (c.stage == EarlierVersion) {
+            ws.store.students.Write(3, changed.Bytes());
+            ASSERT_EQ(AppendTextLines(file, {"Line\t0", "Built\t1",
+                                             "Writing\t0\t3\t" + RecordFingerprint(held) + "\t" +
+                                                 RecordFingerprint(changed.Bytes()) + "\tDB\t1"}),
+                      0);
+        } else {
+            JournalledChange change(ws, "Done: a test batch");
+            ASSERT_EQ(journal.Built(BuildEntryLines(ws, batch)), 0);
+            ws.store.students.Write(3, changed.Bytes());
+            ASSERT_EQ(journal.Entered(0), 0);
+            if (c.stage == JournalOnly || c.stage == ChangedSince) {
+                CrashAfterWritesForTesting crash(1);  // the journal, and no record
+                fakes.prompter.answers = {MsgAnswer::Ok};
+                EXPECT_TRUE(Ends([&] { journal.Commit(change); }));
+                fakes.prompter.messages.clear();
+            } else if (c.stage == Written) {
+                ASSERT_EQ(journal.Commit(change), 0);
+            }
+        }
+        if (c.stage == ChangedSince)
+            dir.Write("maindata.dat", dir.Read("maindata.dat").replace(2 * kStudentRecordLength, 5, "Other"));
 
-        const StoppedBatch stopped = CompleteStoppedBatch(ws);
+        std::unique_ptr<Workspace> next = Restart();
+        const StoppedBatch stopped = CompleteStoppedBatch(*next);
         EXPECT_TRUE(stopped.completed);
         EXPECT_EQ(stopped.kept.size(), c.kept);
         EXPECT_EQ(Kept(false).size(), c.kept);
+        EXPECT_EQ(OnDisk(3).Cell(0), c.cellAfter);
+        EXPECT_EQ(fs::exists(dir / "Batch Journal.txt.bad"), c.stage == ChangedSince);
         ASSERT_EQ(stopped.uncertain.size(), c.uncertain);
         if (c.kept + c.uncertain == 0) {
             EXPECT_EQ(stopped.message, "");
@@ -300,7 +338,6 @@ TEST_F(BatchJournalTest, ALineStoppedAtItsWriteIsToldByItsRecord) {
                                            GridDate(0) + "  Theo Moss  def  A\n"),
                       std::string::npos)
                 << stopped.message;
-            EXPECT_NE(Lines("Log.dat").size(), 0u);
         } else {
             EXPECT_NE(
                 stopped.message.find(" 1 of its 1 entries was not entered: it is kept in \"Not "
@@ -308,6 +345,25 @@ TEST_F(BatchJournalTest, ALineStoppedAtItsWriteIsToldByItsRecord) {
                 std::string::npos)
                 << stopped.message;
         }
+    }
+}
+
+// However many entries a batch holds, "Done" waits for the disk the same few
+// times: the journal and its folder, the student file (and the extension
+// file when a history spills into it).
+TEST_F(BatchJournalTest, DoneWaitsForTheDiskAFixedNumberOfTimesWhateverItsSize) {
+    for (std::size_t size : {1u, 16u}) {
+        SCOPED_TRACE(size);
+        Reset();
+        EntryBatch batch;
+        for (std::size_t i = 0; i < size; ++i)
+            batch.entries.push_back({GridDate(static_cast<int>(i)), i % 2 ? "Theo Moss" : "Mary Ann Lane",
+                                     "abc ", std::string(1, "ABCD"[i % 4]), ""});
+        CountFlushesForTesting flushes;
+        const FinishResult result = FinishBatch(ws, batch, false);
+        EXPECT_EQ(result.entered, static_cast<int>(size));
+        EXPECT_EQ(flushes.Flushes(), 3u);
+        EXPECT_FALSE(fs::exists(dir / "Batch Journal.txt"));
     }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/FileSystem.h"
 #include "base/Requests.h"
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/Names.h"
 
 namespace varsen::test {
@@ -118,6 +122,33 @@ TEST_F(AutoFlagTest, AFullRegisterIsToldAndTheRunGoesOn) {
     EXPECT_EQ(requests.sent, (std::vector<Sent>{{"FLG", "ed1", {">[1003]X?????"}}}));
 }
 
+// On an editor each flagged student goes to the publisher only once its
+// record is written: stopped at each write in turn, there is one request
+// for each record the disk shows flagged.
+TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "ed1";
+    auto run = [&](std::size_t writes) {
+        OpenAll({Student("Baker Lena", "1001"), Student("Cole Max", "1002"), Student("Dunn Di", "1003")});
+        requests.sent.clear();
+        fakes.prompter.answers.assign(2, MsgAnswer::Ok);
+        CrashAfterWritesForTesting crash(writes);
+        AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
+        if (flagging.Begin())
+            flagging.KeepRolling();
+        return crash.WritesSeen();
+    };
+    const std::size_t writes = run(1000);
+    ASSERT_EQ(requests.sent.size(), 3u);
+    for (std::size_t k = 0; k < writes; ++k) {
+        run(k);
+        const std::vector<std::string> flags = FlagsOnDisk();
+        EXPECT_EQ(requests.sent.size(),
+                  static_cast<std::size_t>(std::count(flags.begin(), flags.end(), "X?????")))
+            << "stopped after " << k << " writes";
+    }
+}
+
 // Full prompting stops at every member, last one included; the question
 // shows the student, and Add writes the record as it stands now, keeping
 // what was changed while the question was open.
@@ -194,6 +225,39 @@ TEST_F(AutoFlagTest, UnflagGroupFollowsTheWorkstationsRole) {
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     EXPECT_EQ(UnflagGroup(ws, "Q-Quiz team"), 0);
     EXPECT_EQ(fakes.prompter.messages[1].text, "0 Students have been removed from Q-Quiz team");
+}
+
+// Stopped at any write, Unflag Group has taken every member out or none, and
+// an editor's requests went to the publisher exactly when it did.
+TEST_F(AutoFlagTest, UnflagGroupStoppedAtAnyWriteFreesEveryMemberOrNone) {
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "ed1";
+    auto reset = [&] {
+        StudentRecord a = Student("Adams Ann", "1001");
+        a.SetFlags("A?????");
+        StudentRecord c3 = Student("Chen Cy", "1003");
+        c3.SetFlags("BAA???");
+        OpenAll({a, Student("Baker Bob", "1002"), c3});
+        requests.sent.clear();
+    };
+    auto unflag = [&] { UnflagGroup(ws, "A-Art club"); };
+    reset();
+    const std::vector<std::string> kept = FlagsOnDisk();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf(unflag);
+    const std::vector<std::string> freed = FlagsOnDisk();
+    ASSERT_NE(freed, kept);
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {MsgAnswer::Yes}, unflag);
+        Workspace next;
+        WireWorkspace(next);
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
+        EXPECT_EQ(FlagsOnDisk(), finished ? freed : kept);
+        EXPECT_EQ(requests.sent.size(), finished ? 2u : 0u);
+    }
 }
 
 // A run on a subscriber is refused before anything changes.

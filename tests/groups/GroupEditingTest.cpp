@@ -145,7 +145,7 @@ TEST_F(GroupEditingTest, EthnicCodesAreUpperCasedAndAOneLetterCodeMerges) {
     EXPECT_EQ(requests.sent[2].code, "BIO");
 }
 
-TEST_F(GroupEditingTest, NewStaffCodeIsStoredPaddedAndRefusedWhenListedOrIllegal) {
+TEST_F(GroupEditingTest, NewStaffCodeIsStoredPaddedAndRefusedWhenListedIllegalLongOrReserved) {
     ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
     struct Case {
         const char* typed;
@@ -155,7 +155,11 @@ TEST_F(GroupEditingTest, NewStaffCodeIsStoredPaddedAndRefusedWhenListedOrIllegal
     for (const Case& c :
          {Case{"ABC", false, "ABC is already in your list of staff codes."},
           Case{"a-b", false, "a-b contains an illegal character, please use only letters of the alphabet."},
-          Case{"x", true, ""}, Case{"smithy", true, ""}}) {
+          Case{"smithy", false,
+               "Staff codes can be no more than 4 letters long. Please type a shorter code than smithy."},
+          Case{"RMVD", false,
+               "\"rmvd\" has special meaning to the VRS software. Please choose another code."},
+          Case{"x", true, ""}, Case{"smit", true, ""}}) {
         fakes.prompter.messages.clear();
         fakes.prompter.inputs = {std::string(c.typed)};
         if (!c.added)

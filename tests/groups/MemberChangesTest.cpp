@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/FileSystem.h"
 #include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
@@ -198,6 +199,60 @@ TEST_F(MemberChangesTest, RemoveAndAllFollowTheWorkstationsRole) {
     fakes.prompter.answers = {MsgAnswer::Cancel};
     EXPECT_EQ(RemoveAllMembers(ws, 'A', "A-Art club", 2), -1);
     EXPECT_EQ(OnDisk(1).Flags(), "A?????");
+}
+
+// On an editor a change goes to the publisher only once its record is
+// written: stopped at each write in turn, there is one request for each
+// record the disk shows changed.
+TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"add to a flag group",
+         [&] {
+             fakes.prompter.inputs = {"1004", std::nullopt};
+             AddMembers(ws, {ListKind::Flag, "B-Band", "B-Band"}, {});
+         }},
+        {"add to a roll",
+         [&] {
+             fakes.prompter.inputs = {"1004", std::nullopt};
+             AddMembers(ws, {ListKind::Roll, "def", "Roll Group: def"}, {});
+         }},
+        {"add to an ethnic group",
+         [&] {
+             fakes.prompter.inputs = {"1004", std::nullopt};
+             AddMembers(ws, {ListKind::Ethnic, " H", "H"}, {});
+         }},
+        {"remove a member", [&] { RemoveMember(ws, 3, "Chen, Cy", 'B'); }},
+        {"remove every member", [&] { RemoveAllMembers(ws, 'A', "A-Art club", 2); }},
+    };
+    auto run = [&](const Case& c, std::size_t writes) {
+        OpenSchool();
+        Editor();
+        requests.sent.clear();
+        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+        CrashAfterWritesForTesting crash(writes);
+        c.change();
+        return crash.WritesSeen();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t writes = run(c, 1000);
+        ASSERT_FALSE(requests.sent.empty());
+        for (std::size_t k = 0; k < writes; ++k) {
+            OpenSchool();
+            std::vector<std::string> before;
+            for (long n = 1; n <= 4; ++n)
+                before.push_back(OnDisk(n).Bytes());
+            run(c, k);
+            std::size_t changed = 0;
+            for (long n = 1; n <= 4; ++n)
+                changed += OnDisk(n).Bytes() != before[static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(requests.sent.size(), changed) << "stopped after " << k << " writes";
+        }
+    }
 }
 
 TEST_F(MemberChangesTest, AutoFillGivesARollsStudentsTheAdvisorOnlyWhereTheFileIsKept) {

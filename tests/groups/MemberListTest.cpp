@@ -198,7 +198,7 @@ TEST_F(MemberListTest, RollListShowsItsMembersWithTheirRecordNumbersAndWritesThe
     EXPECT_EQ(list.rating, "Group rating: 10.00");
     // Every scanned record came back validated: its demerits are written.
     EXPECT_NE(OnDisk(2).Demerits(), "  ");
-    EXPECT_EQ(ws.store.CurrentRecordNumber, 4);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
 
     request.includeWithdrawn = true;
     EXPECT_EQ(BuildMemberList(ws, request).rows.size(), 3u);

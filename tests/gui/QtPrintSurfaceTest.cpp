@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/WorkFiles.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "printing/PagePrinter.h"
 #include "support/Fakes.h"
@@ -40,15 +41,17 @@ struct QtPrintSurfaceTest : ::testing::Test {
     test::TempDir dir;
     test::FakeClock clock{2026, 10, 15};
     test::FakeLauncher launcher;
+    test::FakePrompter prompter;
     fs::path folder = dir.Path() / "work" / std::string(kPrintoutsFolderName);
     std::unique_ptr<QtPrintSurface> printer =
-        QtPrintSurface::ForPdf({[this] { return folder; }, &clock, &launcher});
+        QtPrintSurface::ForPdf({[this] { return folder; }, &clock, &launcher, &prompter});
     SettingsState settings;
 };
 
 TEST_F(QtPrintSurfaceTest, TwoPageDocumentBecomesATwoPagePdf) {
     EXPECT_FALSE(printer->PrinterInstalled());
     PagePrinter page(*printer, settings);
+    printer->SetDocumentName("Call home list");
     printer->SetFont("Times New Roman");
     printer->SetFontSize(12);
     page.PrintTopMargin();
@@ -61,7 +64,7 @@ TEST_F(QtPrintSurfaceTest, TwoPageDocumentBecomesATwoPagePdf) {
 
     ASSERT_EQ(FilesIn(folder).size(), 1u);
     const fs::path pdf = printer->LastPdf();
-    EXPECT_EQ(pdf.filename().string(), "VRS Call Home List 2026-10-15 09.30.00.pdf");
+    EXPECT_EQ(pdf.filename().string(), "Call home list 2026-10-15 09.30.00.pdf");
     EXPECT_EQ(PdfPages(pdf), 2);
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"doc:" + pdf.string()});
     EXPECT_EQ(printer->Page(), 1);
@@ -69,7 +72,7 @@ TEST_F(QtPrintSurfaceTest, TwoPageDocumentBecomesATwoPagePdf) {
     // The same printout in the same second keeps the first file.
     page.PrintCentered("VRS Call Home List");
     page.EndPageOrDoc(true);
-    EXPECT_EQ(printer->LastPdf().filename().string(), "VRS Call Home List 2026-10-15 09.30.00 (2).pdf");
+    EXPECT_EQ(printer->LastPdf().filename().string(), "Call home list 2026-10-15 09.30.00 (2).pdf");
     EXPECT_EQ(PdfPages(pdf), 2);
     EXPECT_EQ(PdfPages(printer->LastPdf()), 1);
     EXPECT_EQ(FilesIn(folder).size(), 2u);
@@ -86,21 +89,68 @@ TEST_F(QtPrintSurfaceTest, CancelledOrEmptyDocumentsLeaveNoFile) {
     EXPECT_TRUE(FilesIn(folder).empty());
     EXPECT_TRUE(launcher.opened.empty());
 
-    // The next document prints as usual.
-    printer->PrintLine("a/b: c");
+    EXPECT_FALSE(printer->TakeRefusal());  // a cancelled document was not refused
+
+    // The next document prints as usual; a name built from data goes
+    // through the safe-name function, and no name is a printout's.
+    printer->SetDocumentName("Student report - Ann O'Hara/Moss");
+    printer->PrintLine("Ann");
     printer->EndDocument();
-    ASSERT_EQ(FilesIn(folder).size(), 1u);
-    EXPECT_EQ(printer->LastPdf().filename().string(), "a b c 2026-10-15 09.30.00.pdf");
+    EXPECT_EQ(printer->LastPdf().filename().string(),
+              "Student report - Ann O%27Hara%2FMoss 2026-10-15 09.30.00.pdf");
+    printer->SetDocumentName("");
+    printer->PrintLine("Ann");
+    printer->EndDocument();
+    EXPECT_EQ(printer->LastPdf().filename().string(), "Printout 2026-10-15 09.30.00.pdf");
+    printer->SetDocumentName("Group list - " + std::string(300, 'x'));  // a file name has its limit
+    printer->PrintLine("Ann");
+    printer->EndDocument();
+    EXPECT_EQ(printer->LastPdf().filename().string(),
+              "Group list - " + std::string(47, 'x') + " 2026-10-15 09.30.00.pdf");
+    EXPECT_EQ(FilesIn(folder).size(), 3u);
+    EXPECT_FALSE(printer->TakeRefusal());
+}
+
+TEST_F(QtPrintSurfaceTest, AFileThatCannotBeWrittenIsARefusalAskedOnce) {
+    // The folder's place is taken by a file: no PDF can be written there.
+    dir.Write("work/" + std::string(kPrintoutsFolderName), "not a folder");
+    printer->PrintLine("Detention slip");
+    printer->EndDocument();
+    EXPECT_FALSE(printer->DocumentAccepted());
+    printer->PrintLine("Detention slip");
+    printer->EndDocument();
+    EXPECT_TRUE(printer->TakeRefusal());
+    EXPECT_FALSE(printer->TakeRefusal());
+    EXPECT_TRUE(launcher.opened.empty());
+}
+
+TEST_F(QtPrintSurfaceTest, WithoutAViewerTheUserIsToldOnceWhereThePrintoutsAre) {
+    launcher.accept = false;
+    prompter.answers = {MsgAnswer::Ok};
+    for (int i = 0; i < 2; ++i) {
+        printer->SetDocumentName("Attendance list");
+        printer->PrintLine("VRS Attendance List");
+        printer->EndDocument();
+        EXPECT_TRUE(printer->DocumentAccepted());
+    }
+    EXPECT_EQ(FilesIn(folder).size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "No program could be started to show the printout. Without a printer, printouts are saved as "
+              "PDF files in the folder " +
+                  folder.string() + ".");
 }
 
 TEST_F(QtPrintSurfaceTest, TwipsFontsOrientationAndQuality) {
-    // Letter less a quarter inch all round.
+    // Letter less a quarter inch at the sides and a twelfth at top and bottom.
     EXPECT_EQ(printer->PageWidth(), 11520);
-    EXPECT_EQ(printer->PageHeight(), 15120);
-    printer->SetLandscape(true);
+    EXPECT_EQ(printer->PageHeight(), 15600);
+    printer->SetLandscape(true);  // the margins turn with the paper
     EXPECT_TRUE(printer->Landscape());
-    EXPECT_EQ(printer->PageWidth(), 15120);
+    EXPECT_EQ(printer->PageWidth(), 15600);
+    EXPECT_EQ(printer->PageHeight(), 11520);
     printer->SetLandscape(false);
+    EXPECT_EQ(printer->PageHeight(), 15600);
 
     printer->SetFont("times new roman");
     printer->SetFontSize(12);

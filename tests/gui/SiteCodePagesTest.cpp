@@ -137,17 +137,50 @@ TEST_F(SiteCodePagesTest, TheAddRowTakesOnlyCodesTheFilesCanCarry) {
     CodeListPage* page = Codes(kInfractionsTab);
     page->cmdAdd->click();
     ASSERT_EQ(page->textAddCode->text(), "B");
-    for (char refused : std::string(".,@/\\:0!")) {
+    for (char refused : std::string(".,@/\\0!")) {
         Type(page->textAddCode, refused);
         EXPECT_EQ(page->textAddCode->text(), "B") << refused;
     }
-    EXPECT_EQ(fakes.prompter.beeps, 8);
+    EXPECT_EQ(fakes.prompter.beeps, 7);
     // A code in use is offered for editing instead; Cancel proposes a free one again.
     fakes.prompter.answers = {MsgAnswer::Cancel};
     Type(page->textAddCode, 'c');
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Code exists. Change it?");
     EXPECT_EQ(page->textAddCode->text(), "B");
+}
+
+// ":" is the triggered detention's code: a school may give it an item,
+// which is listed, saved and kept by the next save.
+TEST_F(SiteCodePagesTest, TheTriggeredDetentionCodeCanBeAddedAndIsKept) {
+    Enter(kInfractionsTab);
+    CodeListPage* page = Codes(kInfractionsTab);
+    page->cmdAdd->click();
+    Type(page->textAddCode, ':');
+    EXPECT_EQ(page->textAddCode->text(), ":");
+    EXPECT_EQ(fakes.prompter.beeps, 0);
+    Type(page->textAddDemerits, '3');
+    TypeLine(page->textAddInfraction, "Triggered detention");
+    const TextLines items = page->Items();
+    EXPECT_NE(std::find(items.begin(), items.end(), ": 3 Triggered detention"), items.end());
+    SaveByLeaving();
+    EXPECT_NE(ws.site.InfractionCodes.find(':'), std::string::npos);
+    TextLines saved = Section(SiteSection::Infractions);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), ":3 Triggered detention"), saved.end());
+
+    // Loaded again without a word, and kept by the next save of the list.
+    fakes.prompter.messages.clear();
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    Enter(kInfractionsTab);
+    page->cmdAdd->click();
+    Type(page->textAddCode, 'b');
+    Type(page->textAddDemerits, '1');
+    TypeLine(page->textAddInfraction, "Tardy");
+    SaveByLeaving();
+    saved = Section(SiteSection::Infractions);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), ":3 Triggered detention"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "B1 Tardy"), saved.end());
 }
 
 TEST_F(SiteCodePagesTest, TheFiftiethInfractionIsRefused) {

@@ -98,6 +98,31 @@ TEST_F(SiteOptionsPagesTest, LeavingTheBoxesCorrectsThemAndLeavingTheTabSavesOnY
     EXPECT_FALSE(editor->State().SiteDataChanged);
 }
 
+// A maximum no level can take is refused as its box is left: the message
+// says why and the box holds the stored maximum again.
+TEST_F(SiteOptionsPagesTest, LeavingAMaximumThatDoesNotFitRefusesItAtTheBox) {
+    ASSERT_TRUE(test::Activate(*editor));
+    editor->tabSiteData->setCurrentIndex(kOptions1Index);
+    Options1Page* page = Page1();
+    const QString stored2 = QString::number(ws.site.VarsenTwoMax);
+    const QString stored3 = QString::number(ws.site.VarsenThreeMax);
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    page->textMax2->setFocus();
+    page->textMax2->setText("1e9");
+    page->textMax3->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(page->textMax2->text(), stored2);
+    page->textMax3->setText(QString(20, QLatin1Char('9')));
+    page->textPrincipal->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(page->textMax3->text(), stored3);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "The VR 2 maximum must be a whole number of demerits from 1 to 999.");
+    EXPECT_EQ(fakes.prompter.messages[1].text,
+              "The VR 3 maximum must be a whole number of demerits from 1 to 999.");
+}
+
 TEST_F(SiteOptionsPagesTest, NoneGreysTheChosenStagesAndAStageClickBringsTheMessageBack) {
     editor->tabSiteData->setCurrentIndex(kOptions2Index);
     Options2Page* page = Page2();

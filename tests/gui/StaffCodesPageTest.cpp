@@ -82,7 +82,16 @@ TEST_F(StaffCodesPageTest, ReassignWantsASecondCodeAndAddSelectsTheNewCode) {
     EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).RollStaffKey(), "a1");
     page.cmdCancelClick();
 
+    // A code longer than four is refused, not cut.
     fakes.prompter.inputs = {std::string("Smith")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    page.Command5Click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              "Staff codes can be no more than 4 letters long. Please type a shorter code than Smith.");
+    EXPECT_EQ(page.staffCount->text(), "4");
+    fakes.prompter.messages.clear();
+    fakes.prompter.inputs = {std::string("Smit")};
     page.Command5Click();
     EXPECT_EQ(page.Prompt->text(), "smit");
     EXPECT_EQ(page.staffCount->text(), "5");

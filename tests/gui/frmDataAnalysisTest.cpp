@@ -4,8 +4,10 @@
 #include <QMouseEvent>
 
 #include "analysis/gui/FrequentFrame.h"
+#include "analysis/gui/RankOrderFrame.h"
 #include "analysis/gui/frmDataAnalysis.h"
 #include "analysis/gui/frmEthnicity.h"
+#include "platform/gui/QtText.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {
@@ -179,6 +181,68 @@ TEST_F(frmDataAnalysisTest, FrequentViewListsTheMarkedCodesWithTheTimersStoppedA
     frame->InfractionsList->itemClicked(frame->InfractionsList->item(0));
     EXPECT_FALSE(frame->stuList->isVisible());
     EXPECT_EQ(frame->Command4->text(), "View");
+}
+
+// The printout is titled for the list shown: the Bravo box ticked after
+// View List changes the caption only, not the list nor its title.
+TEST_F(frmDataAnalysisTest, TheRankOrderPrintoutIsTitledForTheListShown) {
+    frmDataAnalysis window(ws);
+    window.show();
+    window.SelectTab(kRankOrderTab);
+    RankOrderFrame* frame = window.DataFrame1;
+    frame->cmdViewList->click();
+    ASSERT_TRUE(frame->cmdPrintRankOrder->isEnabled());
+    const std::string range = "Rank Order of Students by Demerits From: " + FromQt(window.textFrom->text()) +
+                              " To: " + FromQt(window.textTo->text());
+
+    frame->chkBravoOnly->click();
+    ASSERT_TRUE(frame->cmdPrintRankOrder->isEnabled());
+    const QPointF at(frame->cmdPrintRankOrder->width() / 2.0, frame->cmdPrintRankOrder->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, frame->cmdPrintRankOrder->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame->cmdPrintRankOrder, &release);
+    QApplication::processEvents();
+    std::vector<std::string> lines;
+    for (const auto& item : fakes.printer.items)
+        if (!item.text.empty())
+            lines.push_back(item.text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "=== Total Demerits ===");
+    EXPECT_EQ(lines[1], range);
+}
+
+// With the results beside it the code list is narrow: a long code name
+// goes on to a second line rather than being cut at the list's edge.
+TEST_F(frmDataAnalysisTest, TheNarrowedCodeListShowsEveryCodeNameWhole) {
+    ws.site.InfractionNames[1] = "Inappropriate language";
+    StudentRecord ames = OnDisk(1);
+    ames.SetStudentName("Oakley-Fairweather Josephine");
+    ASSERT_EQ(ws.store.students.Write(1, ames.Bytes()), 0);
+    frmDataAnalysis window(ws);
+    window.show();
+    window.DataTabStrip->setCurrentIndex(kFrequentInfractionsTab - 1);
+    FrequentFrame* frame = window.FrameFrequent;
+    frame->cmdMarkAll->click();
+    frame->MinBox->setText("1");
+    const QPointF at(frame->Command4->width() / 2.0, frame->Command4->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, frame->Command4->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame->Command4, &release);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->stuList->isVisible());
+
+    for (const QListWidget* list : {frame->InfractionsList, frame->stuList}) {
+        const int room = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            const QRect shown = list->visualItemRect(list->item(i));
+            const QRect needed =
+                list->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 1000), Qt::TextWordWrap, text);
+            EXPECT_LE(shown.right(), room) << text.toStdString();
+            EXPECT_GE(shown.height(), needed.height()) << text.toStdString();
+            EXPECT_LE(needed.width(), shown.width()) << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

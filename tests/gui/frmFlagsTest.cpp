@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/gui/frmMain.h"
 #include "base/Text.h"
@@ -9,6 +12,8 @@
 #include "groups/gui/frmFlags.h"
 #include "groups/gui/frmListMembers.h"
 #include "platform/gui/GridAdapter.h"
+#include "platform/gui/QtPlatform.h"
+#include "platform/gui/QtText.h"
 
 namespace varsen::test {
 namespace {
@@ -120,6 +125,140 @@ TEST_F(frmFlagsTest, FlagRegisterMarksRemovableGroupsAndAllRollsNeedNoSelection)
     ASSERT_TRUE(groups.MemberWindow());
     EXPECT_EQ(groups.MemberWindow()->windowTitle(), "All Roll Groups");
     EXPECT_EQ(groups.MemberWindow()->Label1->text(), " 3");
+}
+
+// Answers the program's real input and message boxes as a user would: each
+// input box takes the next text typed (or pasted) into it and OK, each
+// message box is read and answered OK. A box left open past the time limit
+// is closed, so the test fails rather than hangs.
+class DialogUser {
+public:
+    explicit DialogUser(std::vector<QString> typed) : typed_(std::move(typed)) {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] { Answer(); });
+        poll_.start(10);
+    }
+    std::vector<std::string> messages;  // the texts of the message boxes, in order
+    std::vector<QString> asked;         // the input boxes' prompts
+
+private:
+    void Answer() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == last_ || !dialog->isVisible())
+            return;
+        last_ = dialog;
+        if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+            asked.push_back(input->labelText());
+            // The box's own line edit takes the text, as typing or pasting does.
+            auto* line = input->findChild<QLineEdit*>();
+            line->setText(typed_.empty() ? QString() : typed_.front());
+            if (!typed_.empty())
+                typed_.erase(typed_.begin());
+            input->done(QDialog::Accepted);
+        } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            messages.push_back(box->text().toStdString());
+            box->done(QMessageBox::Ok);
+        } else if (auto* other = qobject_cast<QDialog*>(dialog)) {
+            other->done(QDialog::Rejected);
+        }
+    }
+
+    std::vector<QString> typed_;
+    QPointer<QWidget> last_;
+    QTimer poll_;
+};
+
+// The add-group dialogs the user sees, fed the texts no group can take: a
+// refusal with its message and the group file as it was, or, for text the
+// file holds as typed, the group written.
+TEST_F(frmFlagsTest, AddGroupThroughTheDialogsRefusesWhatNoGroupCanHold) {
+    QtPrompter prompter;
+    ws.platform.prompter = &prompter;
+    const std::string flagFile = " 2\r\n?-whole school\r\nW-Withdrawn Students\r\n";
+    const QString huge(40000, QLatin1Char('x'));
+    const std::string single = "A flag is a single character. Please try again.";
+    const std::string control =
+        "The name of a group may not contain a comma, a double quote or a control character.";
+    struct Case {
+        const char* what;
+        QString flag, caption;
+        std::string message;  // the refusal; empty when none
+        std::string line;     // the group line written; empty when nothing is
+    };
+    const std::vector<Case> cases = {
+        {"empty flag", "", "Band", "", ""},
+        {"huge flag", huge, "Band", single, ""},
+        {"negative flag", "-1", "Band", single, ""},
+        {"control flag", QString(QChar(7)), "Band",
+         "The flag ? is reserved by VRS. Please choose another character for your flag.", ""},
+        {"tab flag", "\t", "Band",
+         "The flag ? is reserved by VRS. Please choose another character for your flag.", ""},
+        {"CR LF flag", "\r\n", "Band", single, ""},
+        {"blank flag", " ", "Band",
+         "A flag cannot be a blank, a comma or a double quote. Please choose another character for your "
+         "flag.",
+         ""},
+        {"format flag", "%s%n", "Band", single, ""},
+        {"non-ASCII flag", QString::fromUtf8("\u00e9"), "Band", "", "\xe9-Band"},
+        {"empty name", "b", "", "", ""},
+        {"huge name", "b", huge, "The name of a group may be at most 28 characters long.", ""},
+        {"negative name", "b", "-1", "", "b--1"},
+        {"control name", "b", QString("Ba") + QChar(7) + "nd", control, ""},
+        {"tab name", "b", "Ba\tnd", control, ""},
+        {"CR LF name", "b", "Band\r\nW-Gone", control, ""},
+        {"format name", "b", "%s%n", "", "b-%s%n"},
+        {"non-ASCII name", "b", QString::fromUtf8("Caf\u00e9 club"), "", "b-Caf\xe9 club"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("flag.dat", flagFile);
+        frmFlags groups(ws);
+        groups.show();
+        groups.optFlags->click();
+        DialogUser user({c.flag, c.caption});
+        groups.cmdAddFlag->click();
+        const bool written = !c.line.empty();
+        std::vector<std::string> expected;
+        if (!c.message.empty())
+            expected.push_back(c.message);
+        if (written)
+            expected.push_back(ToQt(c.line + " ... Is this correct?").toStdString());
+        EXPECT_EQ(user.messages, expected);
+        if (written) {
+            EXPECT_NE(dir.Read("flag.dat").find("\r\n" + c.line + "\r\n"), std::string::npos)
+                << dir.Read("flag.dat");
+            EXPECT_EQ(groups.ListFlags->currentItem()->text(), ToQt(c.line));
+        } else {
+            EXPECT_EQ(dir.Read("flag.dat"), flagFile);
+        }
+    }
+}
+
+// The line an addition selects stands as if clicked: View Group works at
+// once, and a new group flag may be removed.
+TEST_F(frmFlagsTest, AnAddedFlagOrStaffCodeStandsSelectedAsIfClicked) {
+    frmFlags groups(ws);
+    groups.show();
+    groups.optFlags->click();
+    fakes.prompter.inputs = {"J", "Jazz band"};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    groups.cmdAddFlag->click();
+    ASSERT_TRUE(groups.ListFlags->currentItem());
+    EXPECT_EQ(groups.ListFlags->currentItem()->text(), "J-Jazz band");
+    EXPECT_TRUE(groups.cmdView->isEnabled());
+    EXPECT_TRUE(groups.cmdRemove->isVisible());
+    groups.cmdView->click();
+    ASSERT_TRUE(groups.MemberWindow());
+    EXPECT_EQ(groups.MemberWindow()->windowTitle(), "J-Jazz band");
+    groups.MemberWindow()->close();
+
+    groups.optRoll->click();
+    EXPECT_FALSE(groups.cmdView->isEnabled());
+    fakes.prompter.inputs = {"ghi"};
+    groups.cmdAddFlag->click();
+    ASSERT_TRUE(groups.ListFlags->currentItem());
+    EXPECT_EQ(groups.ListFlags->currentItem()->text().trimmed(), "ghi");
+    EXPECT_TRUE(groups.cmdView->isEnabled());
+    EXPECT_FALSE(groups.cmdRemove->isVisible());
 }
 
 }  // namespace

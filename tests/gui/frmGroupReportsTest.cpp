@@ -78,6 +78,7 @@ TEST_F(frmGroupReportsTest, AClickTogglesAMarkAndADoubleClickKeepsIt) {
     EXPECT_EQ(list->item(1)->text(), " Lane, Mary Ann");
 }
 
+// Any date is taken, an end after today too (today is 10-15).
 TEST_F(frmGroupReportsTest, AReportBetweenTwoDatesTakesOnlyDatesItCanRead) {
     frmGroupReports window(ws, items);
     EXPECT_FALSE(window.textStart->isEnabled());
@@ -92,9 +93,10 @@ TEST_F(frmGroupReportsTest, AReportBetweenTwoDatesTakesOnlyDatesItCanRead) {
 
     window.textStart->setText("10/3");
     emit window.textStart->editingFinished();
-    window.textEnd->setText("10-14");
+    window.textEnd->setText("10/31");
     emit window.textEnd->editingFinished();
     EXPECT_EQ(window.textStart->text(), "10-03");
+    EXPECT_EQ(window.textEnd->text(), "10-31");
     EXPECT_TRUE(window.warning->isHidden());
     ASSERT_TRUE(window.Command3->isEnabled());
     // Only the infraction two days old lies between the dates.

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <filesystem>
 
 #include "ActivateWindow.h"
@@ -99,6 +102,64 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     // C stands later in the list than A: it leads, A follows as a further code.
     EXPECT_EQ(OnDisk(3).Cell(0), "DabC@XDB");
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
+}
+
+// Writes every note it is shown to the same file.
+class WritingNotesWindow : public NotesWindow {
+public:
+    EntryNoteOutcome ShowEntryNote(Workspace&, const EntryNoteRequest&) override {
+        ++shown;
+        return {EntryNoteAction::Written, "/school/notes/1001/note1.txt"};
+    }
+    int shown = 0;
+};
+
+// A click on an entry's note cell, while another entry stands selected,
+// writes the note; the grid stays where it was, and the cell shows the
+// note's picture, not the note file's path.
+TEST_F(frmInfractionsTest, ANoteAddedLeavesTheGridInPlaceAndShowsItsPictureOnly) {
+    Open();
+    ws.MinorMode = 0;
+    WritingNotesWindow notes;
+    ws.notesWindow = &notes;
+    frmInfractions window(ws);
+    window.show();
+    window.StuName->setText("1003");
+    window.StaffCode->setText("abc");
+    window.InfractCode->setText("b");
+    window.Command1->click();
+    window.StuName->setText("ann baker");
+    window.InfractCode->setText("bc");
+    window.Command1->click();
+
+    QTableWidget* table = window.InfractionGrid->Table();
+    const auto click = [table](int row, int col) {
+        const QRect cell = table->visualItemRect(table->item(row, col));
+        const QPoint at(std::min(cell.left() + 4, table->viewport()->width() - 2), cell.center().y());
+        ASSERT_TRUE(table->viewport()->rect().contains(at));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &event);
+        }
+        QApplication::processEvents();
+    };
+    const QIcon noNote = table->item(0, kColNote)->icon();
+    int scrolled = 0;
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged,
+                     [&scrolled](int value) { scrolled = std::max(scrolled, value); });
+    click(2, kColStudent);  // Theo Moss's entry stands selected
+    ASSERT_TRUE(window.cmdDelete->isEnabled());
+    click(0, kColNote);  // Ann Baker's note
+    ASSERT_EQ(notes.shown, 1);
+    EXPECT_EQ(ws.EntryWindowNotes, std::vector<std::string>{"/school/notes/1001/note1.txt"});
+    EXPECT_EQ(scrolled, 0);
+    EXPECT_EQ(table->columnViewportPosition(kColDate), 0);
+    for (int row : {0, 1})
+        EXPECT_EQ(window.InfractionGrid->TextMatrix(row, kColNote), "") << row;
+    EXPECT_FALSE(table->item(0, kColNote)->icon().isNull());
+    EXPECT_NE(table->item(0, kColNote)->icon().cacheKey(), noNote.cacheKey());
 }
 
 // While the journal of a batch stopped part way waits, "Done" enters

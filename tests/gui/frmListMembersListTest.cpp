@@ -63,6 +63,15 @@ TEST_F(frmListMembersListTest, ListPrintsOneListPerRollAndGivesTheWindowItsCapti
     Release(members->Command3);
     EXPECT_EQ(fakes.printer.documentsEnded, 1);
     EXPECT_TRUE(Printed("All Roll Groups"));
+
+    // The list splits by what it lists, whatever view the groups window
+    // has chosen since.
+    members->chkAll->setChecked(true);
+    groups.optAdv->click();
+    fakes.printer = RecordingPrintSurface{};
+    Release(members->Command3);
+    EXPECT_EQ(fakes.printer.documentsEnded, 2);
+    EXPECT_TRUE(Printed("Roll list for: abc "));
 }
 
 TEST_F(frmListMembersListTest, ListWithShiftExportsOneCsvFilePerRollThroughTheExportDialog) {

@@ -118,7 +118,7 @@ TEST_F(frmListMembersSideTest, SummariesPrintsTheMembersWithEntriesOnlyWithTheTi
         if (it.text == "Ann Adams" || it.text == "Cy Chen")
             names.push_back(it.text);
     EXPECT_EQ(names, std::vector<std::string>{"Ann Adams"});
-    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(timers.calls, "stop start ");
 }
 

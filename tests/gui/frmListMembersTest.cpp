@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "groups/gui/frmListMembers.h"
+#include "groups/gui/frmPhoneDialer.h"
 #include "platform/gui/GridAdapter.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
@@ -61,6 +62,36 @@ TEST_F(frmListMembersTest, RemoveTakesTheSelectedMemberOutAndShiftCloseDeletesTh
     EXPECT_TRUE(timers.calls.ends_with("start "));
 }
 
+// The groups window's selection moves on to another group while the list
+// still shows the art club: every change acts on the art club, and the list
+// built again after it shows the art club still.
+TEST_F(frmListMembersTest, RemoveAllAndAddActOnTheGroupTheListShows) {
+    frmListMembers window(ws, [this] { return request; });
+    ASSERT_EQ(window.windowTitle(), "A-Art club");
+    request.item = "B-Band";
+
+    window.cmdRemove->click();  // Adams, the first member
+    EXPECT_EQ(OnDisk(1).Flags(), "??????");
+    EXPECT_EQ(OnDisk(3).Flags(), "BA????");
+    EXPECT_EQ(window.windowTitle(), "A-Art club");
+    EXPECT_EQ(window.gridMembers->TextMatrix(1, 1), "Chen, Cy");
+
+    fakes.prompter.inputs = {"1002", std::nullopt};
+    Release(window.Command1, Qt::NoModifier);
+    EXPECT_EQ(OnDisk(2).Flags(), "A?????");
+    EXPECT_EQ(window.Label1->text(), " 2");
+    EXPECT_EQ(window.cmdRemove->text(), "Bob");
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    window.cmdRemoveAll->click();
+    ASSERT_FALSE(fakes.prompter.messages.empty());
+    EXPECT_NE(fakes.prompter.messages.back().text.find("\"A-Art club\""), std::string::npos);
+    EXPECT_EQ(OnDisk(2).Flags(), "??????");
+    EXPECT_EQ(OnDisk(3).Flags(), "B?????");
+    EXPECT_EQ(window.windowTitle(), "A-Art club");
+    EXPECT_EQ(window.Label1->text(), "0");
+}
+
 TEST_F(frmListMembersTest, AnEmptyListDisablesRemoveAndTheStaffProfileChangesNothing) {
     request.item = "Q-Quiz team";
     frmListMembers empty(ws, [this] { return request; });
@@ -76,6 +107,71 @@ TEST_F(frmListMembersTest, AnEmptyListDisablesRemoveAndTheStaffProfileChangesNot
     Release(looking.Command4, Qt::ShiftModifier);
     EXPECT_FALSE(looking.isVisible());
     EXPECT_EQ(dir.Read("maindata.dat"), before);
+}
+
+// Each reading of the time of day comes a second after the one before.
+class TickingClock : public FakeClock {
+public:
+    TickingClock() : FakeClock(2008, 10, 15) {
+        now.time = std::chrono::hh_mm_ss(std::chrono::seconds(8 * 3600));
+    }
+    LocalDateTime Now() const override {
+        LocalDateTime at = now;
+        at.time = std::chrono::hh_mm_ss(at.time.to_duration() + std::chrono::seconds(++reads_));
+        return at;
+    }
+
+private:
+    mutable long reads_ = 0;
+};
+
+TEST_F(frmListMembersTest, ASlowAllRollsScanNamesEachRollInTheWaitWindow) {
+    TickingClock clock;
+    ws.platform.clock = &clock;
+    request.kind = ListKind::AllRolls;
+    request.item.clear();
+    request.staffCodes = {"abc", "def"};
+    frmListMembers window(ws, [this] { return request; });
+    EXPECT_EQ(window.windowTitle(), "All Roll Groups");
+    EXPECT_FALSE(fakes.progress.shown);
+    // The last roll's pass cleared the window and named that roll.
+    EXPECT_EQ(fakes.progress.lines, std::vector<std::string>{"Now searching for members of def's group."});
+}
+
+TEST_F(frmListMembersTest, ThePointerOverTheGridIsUserActivity) {
+    frmListMembers window(ws, [this] { return request; });
+    ws.LastActivityTime = {};
+    QWidget* grid = window.gridMembers->Table()->viewport();
+    const QPointF at(20, 20);
+    QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid, &move);
+    EXPECT_EQ(ws.LastActivityTime, LocalNow(ws));
+}
+
+// The group flags frame lies exactly over the remove frame until a member
+// is clicked; what shows there is the group flags frame alone.
+TEST_F(frmListMembersTest, TheGroupFlagsFrameHidesTheRemoveFrameUnderIt) {
+    frmListMembers window(ws, [this] { return request; });
+    ASSERT_TRUE(window.Frame2->isVisible());
+    ASSERT_TRUE(window.AutoFlag->isVisible());
+    ASSERT_EQ(window.AutoFlag->geometry(), window.Frame2->geometry());
+    const QRect place = window.AutoFlag->geometry();
+    const QImage over = window.grab(place).toImage();
+    window.Frame2->hide();
+    EXPECT_TRUE(over == window.grab(place).toImage());
+}
+
+TEST_F(frmListMembersTest, PhoneDialerOpensTheExportWithTheListedMembers) {
+    frmListMembers window(ws, [this] { return request; });
+    ASSERT_TRUE(window.cmdPhoneDialer->isEnabled());
+    window.cmdPhoneDialer->click();
+    frmPhoneDialer* dialer = window.findChild<frmPhoneDialer*>();
+    ASSERT_TRUE(dialer);
+    EXPECT_TRUE(dialer->isVisible());
+    EXPECT_EQ(dialer->windowTitle(), "Export to Phone Dialer");
+    dialer->cmdViewPhoneList->click();
+    EXPECT_EQ(dialer->phoneCount->text(), "2");
 }
 
 }  // namespace

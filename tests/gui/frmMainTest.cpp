@@ -220,12 +220,13 @@ TEST_F(frmMainTest, VarsenListsShowsTheEditorNoticeAndOpensTheTable) {
     EXPECT_TRUE(table->isVisible());
     EXPECT_TRUE(table->Command1->isVisible());  // the table is complete
     EXPECT_EQ(table->VR[kHeadingStrip]->item(0, 3)->text(), "6th grade");
-    // Every strip holds its cells whole, the last grade heading included.
+    // Every strip holds its cells whole, the last grade heading included, and
+    // they fill it: no empty piece of a cell stands at its right end.
     for (QTableWidget* strip : table->VR) {
         int cells = 0;
         for (int c = 0; c < strip->columnCount(); ++c)
             cells += strip->columnWidth(c);
-        EXPECT_LE(cells, strip->viewport()->width()) << strip->objectName().toStdString();
+        EXPECT_EQ(cells, strip->viewport()->width()) << strip->objectName().toStdString();
         EXPECT_LE(strip->geometry().right(), table->width()) << strip->objectName().toStdString();
     }
     table->close();

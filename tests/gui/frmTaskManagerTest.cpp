@@ -265,10 +265,111 @@ TEST_F(frmTaskManagerTest, SlipsAndAttendanceListsPrintToPdfPageByPage) {
     window.Command1->click();
 
     EXPECT_EQ(PdfPages(folder),
-              (std::map<std::string, int>{{"abc - 7th 2008-10-15 09.30.00.pdf", 2},
-                                          {"VRS Attendance List 2008-10-15 09.30.00.pdf", 1},
-                                          {"VRS Attendance List 2008-10-15 09.30.00 (2).pdf", 1}}));
+              (std::map<std::string, int>{{"Detention slips 2008-10-15 09.30.00.pdf", 2},
+                                          {"Attendance list 2008-10-15 09.30.00.pdf", 1},
+                                          {"Attendance list 2008-10-15 09.30.00 (2).pdf", 1}}));
     EXPECT_EQ(Lines("list.dat").size(), 5u);
+}
+
+// Hands everything to the PDF printer and keeps, of each text printed, its
+// top, the height of its line and its page, and the height of each rule.
+class MeasuringPrintSurface : public PrintSurface {
+public:
+    struct Placed {
+        int page, top, bottom;
+        std::string text;
+    };
+    explicit MeasuringPrintSurface(PrintSurface& pdf) : pdf_(pdf) {}
+
+    void SetFont(const std::string& name) override { pdf_.SetFont(name); }
+    void SetFontSize(double points) override { pdf_.SetFontSize(points); }
+    void SetBold(bool bold) override { pdf_.SetBold(bold); }
+    void SetPosition(int x, int y) override { pdf_.SetPosition(x, y); }
+    int X() const override { return pdf_.X(); }
+    int Y() const override { return pdf_.Y(); }
+    void PrintLine(const std::string& text) override {
+        Keep(text);
+        pdf_.PrintLine(text);
+    }
+    void PrintText(const std::string& text) override {
+        Keep(text);
+        pdf_.PrintText(text);
+    }
+    void PrintCentred(const std::string& text) override {
+        Keep(text);
+        pdf_.PrintCentred(text);
+    }
+    int TextWidth(const std::string& text) const override { return pdf_.TextWidth(text); }
+    int TextHeight() const override { return pdf_.TextHeight(); }
+    void Line(int x1, int y1, int x2, int y2) override {
+        if (y1 == y2)
+            rules.push_back({pdf_.Page(), y1, y1, {}});
+        pdf_.Line(x1, y1, x2, y2);
+    }
+    void FilledBox(int x1, int y1, int x2, int y2) override { pdf_.FilledBox(x1, y1, x2, y2); }
+    void NewPage() override { pdf_.NewPage(); }
+    void EndDocument() override { pdf_.EndDocument(); }
+    bool DocumentAccepted() const override { return pdf_.DocumentAccepted(); }
+    bool TakeRefusal() override { return pdf_.TakeRefusal(); }
+    void SetDocumentName(const std::string& name) override { pdf_.SetDocumentName(name); }
+    int PageWidth() const override { return pdf_.PageWidth(); }
+    int PageHeight() const override { return pdf_.PageHeight(); }
+    int Page() const override { return pdf_.Page(); }
+    bool PrinterInstalled() const override { return pdf_.PrinterInstalled(); }
+    void SetLandscape(bool landscape) override { pdf_.SetLandscape(landscape); }
+    bool Landscape() const override { return pdf_.Landscape(); }
+    void SetQuality(int code) override { pdf_.SetQuality(code); }
+    int Quality() const override { return pdf_.Quality(); }
+    void CancelDocument() override { pdf_.CancelDocument(); }
+    void PaintImage(const PrintImage& image, int x, int y, int width, int height) override {
+        pdf_.PaintImage(image, x, y, width, height);
+    }
+
+    std::vector<Placed> texts, rules;
+
+private:
+    void Keep(const std::string& text) {
+        if (text.find_first_not_of(' ') != std::string::npos)
+            texts.push_back({pdf_.Page(), pdf_.Y(), pdf_.Y() + pdf_.TextHeight(), text});
+    }
+    PrintSurface& pdf_;
+};
+
+TEST_F(frmTaskManagerTest, FourSlipsFitBetweenTheRulesOfTheirPdfPage) {
+    students.push_back(Student("Nash Cy", "1004"));
+    for (StudentRecord& s : students) {
+        s.SetGradeCode("7");
+        s.SetHistory(History({"DabB1-" + Day(1), "DabC1-" + Day(2), "TabP1-" + Day(3), "DabD1-" + Day(4)}));
+        s.SetConsequenceByte(kOwedBit | (1 << 1));
+    }
+    Open();
+    ws.settings.IncludeMinorsOnSlips = "yes";
+    ws.settings.ShowDemerits = "yes";
+    const std::filesystem::path folder = dir / "pdf";
+    std::unique_ptr<QtPrintSurface> pdf =
+        QtPrintSurface::ForPdf({[folder] { return folder; }, &fakes.clock, &fakes.launcher});
+    MeasuringPrintSurface printer(*pdf);
+    ws.platform.printer = &printer;
+    ws.settings.PageWidth = 11400;
+    ws.settings.PageBottom = 14370;
+
+    frmTaskManager window(ws);
+    window.SetTasks(true, false, false, false);
+    window.show();
+    window.Command1->click();
+
+    ASSERT_EQ(printer.rules.size(), 4u);
+    int lastLines = 0;
+    for (const auto& text : printer.texts) {
+        for (const auto& rule : printer.rules) {
+            EXPECT_FALSE(text.top < rule.top && rule.top < text.bottom)
+                << '"' << text.text << "\" from " << text.top << " to " << text.bottom
+                << " crosses the rule at " << rule.top;
+        }
+        lastLines += text.text.find(" demerits - You could be back on ") != std::string::npos;
+    }
+    EXPECT_EQ(lastLines, 4);  // every slip printed its last line
+    EXPECT_EQ(PdfPages(folder), (std::map<std::string, int>{{"Detention slips 2008-10-15 09.30.00.pdf", 1}}));
 }
 
 }  // namespace

@@ -55,20 +55,24 @@ protected:
 };
 
 TEST_F(AttendanceListsTest, TheWorkFileLeadsWithTheStageAndSortsByStageGradeAndRecord) {
-    struct Case {
-        const char* line;
-        const char* sortLine;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"abc c1017", "c1017"}, {"smit0c1017", "c01017"}, {"abc z1002", "z1002"}, {"done", ""}}) {
-        EXPECT_EQ(AttendanceSortLine(c.line), c.sortLine) << c.line;
-    }
     dir.Write("list.dat", "abc z1001\r\nabc 5b1003\r\ndef 5a1004\r\nabc 4a1009\r\ndef @1002\r\n");
     int error = -1;
+    AttendanceWorkFile work = BuildAttendanceWorkFile(dir.Path(), error);
     const std::vector<std::string> expected{"@1002", "a41009", "a51004", "b51003", "z1001"};
-    EXPECT_EQ(BuildAttendanceWorkFile(dir.Path(), error), expected);
+    EXPECT_EQ(work.lines, expected);
+    EXPECT_TRUE(work.withGrade);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(dir.Read("temp1.tmp"), "@1002\r\na41009\r\na51004\r\nb51003\r\nz1001\r\n");
+
+    // A cleared list leaves the one empty line that ends the printing; a
+    // line naming no student is left out.
+    dir.Write("list.dat", "done\r\n");
+    work = BuildAttendanceWorkFile(dir.Path(), error);
+    EXPECT_EQ(work.lines, (std::vector<std::string>{""}));
+    dir.Write("list.dat", "abc c1017\r\nrubbish\r\n");
+    work = BuildAttendanceWorkFile(dir.Path(), error);
+    EXPECT_EQ(work.lines, (std::vector<std::string>{"c1017"}));
+    EXPECT_FALSE(work.withGrade);
 }
 
 TEST_F(AttendanceListsTest, HeavyRulesStandAboveRowsOneFourAndSeven) {

@@ -9,6 +9,7 @@
 #include "entry/UndoClearSlips.h"
 #include "printing/ClearSlips.h"
 #include "printing/SlipList.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {
@@ -168,6 +169,62 @@ TEST_F(ClearSlipsTest, RefusalsAndCancelsChangeNothing) {
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     EXPECT_EQ(ClearDetentionSlips(ws).status, ClearSlipsStatus::Done);
     EXPECT_EQ(OnDisk(1).ConsequenceByte(), 4);
+}
+
+// Stopped at any write, the clearing is none or all of it at the next start:
+// the records and the list's "done" together. The start that completes it
+// tells the user so, once.
+TEST_F(ClearSlipsTest, AClearingStoppedAtAnyWriteIsCompletedWholeOrLeftUndone) {
+    std::vector<std::string> full;
+    for (int i = 0; i < 22; ++i)
+        full.push_back(Cell("TabP.-", 2));
+    full[0] = Cell("DabA4X");
+    students = {Owing("Stage Two", 2, {Cell("DabA2X")}), Owing("Full History", 4, full),
+                Owing("Stage One", 1, {Cell("DabA1X")})};
+    auto reset = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        dir.Write("list.dat", "abc b1001\r\nabc d1002\r\n");
+        Open();
+    };
+    auto files = [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat") + dir.Read("list.dat"); };
+    auto clear = [&] { ClearDetentionSlips(ws); };
+    reset();
+    const std::string before = files();
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    const std::size_t writes = WritesOf(clear);
+    const std::string after = files();
+    ASSERT_EQ(FirstListLine(), "done");
+    ASSERT_GE(writes, 5u);  // the journal, three students, the spill, the list, the removal
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {MsgAnswer::Yes}, clear);
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const InterruptedChanges done = FinishInterruptedChanges(next);
+        fakes.prompter.answers.clear();
+        if (done.finished == 0) {
+            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(fakes.prompter.messages.empty());
+        } else {
+            EXPECT_EQ(files(), after);
+            EXPECT_EQ(MessageTexts(),
+                      std::vector<std::string>{
+                          "The program stopped while it was clearing the detention slips. The clearing was "
+                          "completed when the program started again: 3 students were credited with the "
+                          "consequence they owed (1 of them given a fresh start), 0 were marked to be listed "
+                          "again, and the slip list was marked done. There is no need to clear the slips "
+                          "again."});
+        }
+        fakes.prompter.messages.clear();
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        // A second start finds nothing left to do, and tells nothing.
+        EXPECT_EQ(FinishInterruptedChanges(next).finished, 0);
+    }
 }
 
 TEST_F(ClearSlipsTest, UndoingTheClearingMakesTheCreditedStudentOweAgain) {

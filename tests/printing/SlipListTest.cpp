@@ -42,6 +42,41 @@ TEST(SlipListCodecTest, LinesReadBackAsTheyWereWritten) {
     EXPECT_EQ(ParseSlipListLine("smitc1017 \r"), (SlipListLine{"smit", '\0', 'c', 17}));
 }
 
+// The attendance lists' work file and better.tmp hold the same record
+// numbers, read back whole from record 9000 on.
+TEST(SlipListCodecTest, WorkFileLinesReadBackAsTheyWereWritten) {
+    struct Case {
+        std::string line;
+        bool withGrade;
+        std::optional<SlipListLine> parsed;
+    };
+    const std::vector<Case> cases = {
+        {"c1017", false, SlipListLine{"", '\0', 'c', 17}},
+        {"c01017", true, SlipListLine{"", '0', 'c', 17}},
+        {"z1002", false, SlipListLine{"", '\0', 'z', 2}},
+        {"c10001", false, SlipListLine{"", '\0', 'c', 9001}},
+        {"c710001", true, SlipListLine{"", '7', 'c', 9001}},
+        {"", false, std::nullopt},
+        {"x1017", false, std::nullopt},
+        {"c1000", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ParseAttendanceSortLine(c.line, c.withGrade), c.parsed);
+        if (c.parsed) {
+            EXPECT_EQ(FormatAttendanceSortLine(*c.parsed), c.line);
+        }
+    }
+    // From a list line: the staff code dropped, the grade behind the stage.
+    EXPECT_EQ(FormatAttendanceSortLine(*ParseSlipListLine("smit7c10001")), "c710001");
+
+    EXPECT_EQ(FormatImprovedLevelLine({'1', '3', 9001}), "1310001");
+    EXPECT_EQ(ParseImprovedLevelLine("1310001"), (ImprovedLevelLine{'1', '3', 9001}));
+    EXPECT_EQ(ParseImprovedLevelLine("2.1017\r"), (ImprovedLevelLine{'2', '.', 17}));
+    EXPECT_EQ(ParseImprovedLevelLine("13"), std::nullopt);
+    EXPECT_EQ(ParseImprovedLevelLine("13x017"), std::nullopt);
+}
+
 class SlipListTest : public StoreFilesFixture {
 protected:
     void SetUp() override {

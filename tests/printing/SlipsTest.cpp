@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "base/WebPages.h"
 #include "entry/EncoderFixture.h"
+#include "printing/AttendanceLists.h"
 #include "printing/Slips.h"
 
 namespace varsen::test {
@@ -152,6 +155,55 @@ TEST_F(SlipsTest, NobodyOwingIsToldAndNothingPrints) {
     EXPECT_EQ(PrintSlips(ws, choice).end, SlipRunEnd::NobodyOwes);
     EXPECT_EQ(fakes.prompter.messages.back().text, std::string(kNoSlipsMessage));
     EXPECT_TRUE(fakes.printer.items.empty());
+}
+
+class RecordingWebPages : public WebPages {
+public:
+    bool HTML(Workspace&, const std::string& name, const std::vector<std::string>& body) override {
+        for (const std::string& line : body)
+            text[name] += line;
+        return true;
+    }
+    std::map<std::string, std::string> text;
+};
+
+// From record 9000 on a record number plus 1000 has five digits: the slip,
+// its stage note, the improved-level list, the attendance lists and the web
+// copy all find the student, with the list sorted by grade (a digit before
+// the number) or not.
+TEST_F(SlipsTest, AStudentFromRecord9000OnIsFoundByEveryReaderOfTheDaysLists) {
+    students.assign(9000, Student("Filler Pat"));
+    students.push_back(Owing("Zeller Zoe", {"DabB1-" + Day(1)}));
+    students.back().SetDemerits("5");
+    Open();
+    ws.site.StageNoteMessage = "a:Bring your planner";
+    ws.site.ConsequenceTable[1][0] = "Lunch Detention";
+    RecordingWebPages web;
+    ws.webPages = &web;
+    ws.paths.WebPath = dir.Path().string();
+    for (const bool byGrade : {false, true}) {
+        SCOPED_TRACE(byGrade ? "sorted by grade" : "not sorted by grade");
+        fakes.printer.items.clear();
+        web.text.clear();
+        choice.style.sortByGrade = byGrade;
+        StudentRecord last(ws.store.students.Read(9001));
+        last.SetStageMarks("..2");
+        ASSERT_EQ(ws.store.students.Write(9001, last.Bytes()), 0);
+
+        const SlipRun run = PrintSlips(ws, choice);
+        EXPECT_EQ(run.slipsPrinted, 1);
+        EXPECT_EQ(Lines("list.dat"), (std::vector<std::string>{byGrade ? "abc 7a10001" : "abc a10001"}));
+        EXPECT_TRUE(Printed("Zoe Zeller"));
+        EXPECT_TRUE(Printed("Bring your planner")) << "the stage note of stage 1";
+        EXPECT_EQ(Lines("better.tmp"), (std::vector<std::string>{"2210001"}));
+        EXPECT_TRUE(Printed("Zeller, Zoe")) << "the improved-level list";
+
+        fakes.printer.items.clear();
+        PrintDetentionAttendanceLists(ws);
+        EXPECT_TRUE(Printed("List for Lunch Detention"));
+        EXPECT_TRUE(Printed("Zeller, Zoe")) << "the attendance list";
+        EXPECT_NE(web.text["detention"].find("Zeller, Zoe"), std::string::npos);
+    }
 }
 
 }  // namespace

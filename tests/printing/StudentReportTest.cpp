@@ -8,6 +8,7 @@
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
 #include "printing/StudentReport.h"
+#include "support/DemeritCells.h"
 
 namespace varsen::test {
 namespace {
@@ -69,6 +70,24 @@ protected:
         return folder;
     }
 };
+
+TEST_F(StudentReportTest, TheRulesOfTheHeadingStrikeNoText) {
+    Current({Infraction(1)});
+    PrintStudentReport(ws, "Full Report", kFullReportDays);
+    std::vector<int> rules;
+    for (const auto& it : fakes.printer.items) {
+        if (it.kind == "rule")
+            rules.push_back(it.y);
+    }
+    ASSERT_GE(rules.size(), 2u);
+    for (const auto& it : fakes.printer.items) {
+        if (it.kind == "rule" || it.text.find_first_not_of(' ') == std::string::npos)
+            continue;
+        const int bottom = it.y + static_cast<int>(it.size * 20 * 1.2);  // the fake's line height
+        for (const int y : {rules[0], rules[1]})
+            EXPECT_FALSE(it.y < y && y < bottom) << '"' << it.text << "\" is struck by the rule at " << y;
+    }
+}
 
 TEST_F(StudentReportTest, ThePeriodEndsAtTheFirstEntryAsOldAsTheReportDays) {
     struct Case {
@@ -133,6 +152,26 @@ TEST_F(StudentReportTest, EntriesInsideTheirWindowPrintBoldWithTheMarkAndTheirDe
             std::find_if(fakes.printer.items.begin(), fakes.printer.items.end(),
                          [&](const auto& it) { return it.y == dates[0].y && it.text == "3"; });
         EXPECT_EQ(demerits != fakes.printer.items.end(), c.bold) << c.flags << " " << c.cell;
+    }
+}
+
+TEST_F(StudentReportTest, EachKindOfEntryPrintsTheDemeritsTheRuleCounts) {
+    ws.settings.ShowDemerits = "yes";
+    UseDemeritSite(ws.site, ws.settings);
+    for (const DemeritCellCase& c : DemeritCellCases()) {
+        if (!c.report)
+            continue;
+        fakes.printer.items.clear();
+        Current({c.Dated(Day(0))});
+        PrintStudentReport(ws, std::string(kShortReportTitle), kShortReportDays);
+        // The entry line ends with its demerits, after the headings' line.
+        const auto& items = fakes.printer.items;
+        auto it = std::find_if(items.begin(), items.end(),
+                               [](const auto& item) { return item.text == " current demerits"; });
+        ASSERT_NE(it, items.end()) << c.what;
+        it = std::find_if(it + 1, items.end(), [](const auto& item) { return item.kind == "line"; });
+        ASSERT_NE(it, items.end()) << c.what;
+        EXPECT_EQ(it->text, *c.report) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "printing/PagePrinter.h"
 #include "printing/VarsenTable.h"
 #include "store/StoreFilesFixture.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(VarsenTableTest, CountsSharesAndRevalidatesTheCountedRecords) {
     std::vector<long> seen;
     const VarsenTable table = BuildVarsenTable(ws, [&](long n) { seen.push_back(n); });
     EXPECT_EQ(seen.size(), 12U);
-    EXPECT_EQ(ws.store.CurrentRecordNumber, 12);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(table.writeError, 0);
     EXPECT_EQ(table.counts[kTotalsStrip], (std::vector<long>{8, 8, 0}));
     EXPECT_EQ(table.counts[1], (std::vector<long>{7, 7, 0}));
@@ -110,6 +111,30 @@ TEST_F(VarsenTableTest, CountsSharesAndRevalidatesTheCountedRecords) {
     for (const auto& item : printer.items)
         found = found || (item.text == "13%" && item.x == 10500);
     EXPECT_TRUE(found);
+}
+
+// The table's write-back is one change: stopped at any write, the next start
+// leaves every counted record revalidated or none.
+TEST_F(VarsenTableTest, TheWriteBackStoppedAtAnyWriteIsWholeOrNotMade) {
+    const std::vector<StudentRecord> records = {In("Able, Al", "7"), In("Baker, Bo", "7", "+"),
+                                                In("Cole, Cy", "8"), Marker()};
+    ws.settings.GradeSpan = "78";
+    auto count = [&] { BuildVarsenTable(ws); };
+    OpenStudents(records, 3);
+    const std::string before = dir.Read("maindata.dat");
+    const std::size_t writes = WritesOf(count);
+    const std::string after = dir.Read("maindata.dat");
+    ASSERT_NE(after, before);
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        OpenStudents(records, 3);
+        StoppedAfter(stop, {}, count);
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        EXPECT_TRUE(dir.Read("maindata.dat") == before || dir.Read("maindata.dat") == after);
+    }
 }
 
 TEST_F(VarsenTableTest, AnEmptyGradeSpanCountsNothing) {

@@ -49,7 +49,9 @@ TEST(CodeListProblem, RefusesWhatWouldNotReadBack) {
         {"plain items", {"A 1 Tardy", "B 3^Fighting"}, false},
         {"a full list", full, false},
         {"one item past the capacity", overFull, true},
-        {"a separator as code", {"A 1 Tardy", ": 3 Triggered"}, true},
+        {"the triggered detention's code", {"A 1 Tardy", ": 3 Triggered"}, false},
+        {"a separator as code", {"A 1 Tardy", ", 3 Comma"}, true},
+        {"a control character as code", {"A 1 Tardy", "\x01 3 Bell"}, true},
         {"a code that makes a comment line", {"! 3 Shout"}, true},
         {"the same code twice", {"A 1 Tardy", "A 2 Late"}, true},
     };

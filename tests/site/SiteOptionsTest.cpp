@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "printing/PagePrinter.h"
 #include "site/SiteEditorReload.h"
 #include "site/SiteOptions1.h"
@@ -175,6 +176,45 @@ TEST_F(SiteOptionsTest, TextsTheSiteFileWouldMisreadAreRefusedAndNothingIsWritte
     }
     EXPECT_EQ(dir.Read("site.dat"), site);
     EXPECT_FALSE(std::filesystem::exists(dir / "VRalias.dat"));
+}
+
+// A maximum box that holds no whole number of demerits the site file keeps
+// is refused at the save with nothing written; a text below 1 is the
+// default's, as leaving the box makes it.
+TEST_F(SiteOptionsTest, AMaximumThatDoesNotFitIsRefusedAndNeverSaved) {
+    const std::string site = dir.Read("site.dat");
+    const std::string two = "The VR 2 maximum must be a whole number of demerits from 1 to 999.";
+    const std::string three = "The VR 3 maximum must be a whole number of demerits from 1 to 999.";
+    struct Case {
+        std::string typed;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"1e9", true},   {std::string(20, '9'), true},
+        {"1000", true},  {"12abc", true},
+        {"1 2", true},   {"5\t", true},
+        {"5\r\n", true}, {"12", false},
+        {" 15 ", false}, {"999", false},
+        {"0", false},    {"", false},
+        {"-5", false},   {"%s%n", false},
+        {"\xe9", false}, {"\t5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PrintableText(c.typed));
+        EXPECT_EQ(MaximumProblem(c.typed, 2), c.refused ? std::optional<std::string>(two) : std::nullopt);
+        EXPECT_EQ(MaximumProblem(c.typed, 3), c.refused ? std::optional<std::string>(three) : std::nullopt);
+        if (!c.refused)
+            continue;
+        for (std::string Options1Values::*box : {&Options1Values::max2, &Options1Values::max3}) {
+            Options1Values v = Page1();
+            v.max1 = "0";
+            v.*box = c.typed;
+            const SiteSaveResult saved = SaveOptions1(ws, v, ReloadSiteSettings);
+            EXPECT_FALSE(saved.Saved());
+            EXPECT_EQ(saved.message, (box == &Options1Values::max2 ? two : three) + " Nothing was saved.");
+            EXPECT_EQ(dir.Read("site.dat"), site);
+        }
+    }
 }
 
 TEST_F(SiteOptionsTest, CallHomeIsSavedOffWhileTheNonProgressiveWindowIsNothing) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
+#include "base/FileSystem.h"
+#include "base/ProgramEnd.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -114,6 +118,45 @@ TEST_F(StaffCodesTest, ReassignChangesEveryKeyOfTheCodeAndNothingElse) {
     EXPECT_EQ(dir.Read("extend.dat"), extensions);
     // Nothing of the staff file changes with a reassignment.
     EXPECT_NE(dir.Read("teacher.dat").find("a1abe"), std::string::npos);
+}
+
+// Stopped at any write, the reassignment stands whole after the next start
+// or not at all: no school left with part of its entries under each key.
+TEST_F(StaffCodesTest, AReassignmentStoppedAtAnyWriteIsWholeOrNotMade) {
+    const Fixture f = MakeFixture();
+    auto files = [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); };
+    auto reassign = [&] { ReassignStaffKey(ws, "a1", "c1", nullptr); };
+    WriteRecords(f, "a1");
+    const std::string before = files();
+    std::size_t writes = 0;
+    {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        reassign();
+        writes = count.WritesSeen();
+    }
+    const std::string after = files();
+    ASSERT_GE(writes, 7u);  // the journal, three students, two extension records, the removal
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        WriteRecords(f, "a1");
+        {
+            CrashAfterWritesForTesting crash(stop);
+            fakes.prompter.answers = {MsgAnswer::Ok};  // the student file could not be written
+            try {
+                reassign();
+            } catch (const ProgramEndRequested&) {
+            }
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+        Workspace next;
+        next.paths.WorkingDir = dir.Path();
+        next.platform = fakes.Wire();
+        FinishInterruptedChanges(next);
+        EXPECT_TRUE(files() == before || files() == after);
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+    }
 }
 
 TEST_F(StaffCodesTest, AReassignmentToNowhereOrByAWorkstationThatSendsRequestsWritesNothing) {

@@ -102,6 +102,21 @@ TEST_F(HistoryTest, FillingTheHistorySpillsAndChainsTheExtensions) {
     EXPECT_EQ(Walk({.followLinks = false}), std::vector<std::string>(expected.begin(), expected.begin() + 8));
 }
 
+// The stop rule: "/" or a cell beginning with a blank or a lower byte ends
+// the walk; with AtFill "/" alone does; with Never no cell does.
+TEST_F(HistoryTest, TheStopRuleDecidesWhichCellsEndTheWalk) {
+    const std::string blank = " aba ." + Day(4), nul = std::string(1, '\0') + "aba ." + Day(3);
+    std::string history = Entry(5) + blank + nul + Entry(2) + std::string(8, '/') + Entry(1);
+    history.resize(kHistoryLength, '/');
+    Student().SetHistory(history);
+    EXPECT_EQ(Walk(), std::vector<std::string>{Entry(5)});
+    EXPECT_EQ(Walk({.stop = HistoryStop::AtFill}),
+              (std::vector<std::string>{Entry(5), blank, nul, Entry(2)}));
+    const std::vector<std::string> all = Walk({.stop = HistoryStop::Never});
+    ASSERT_EQ(all.size(), kHistoryCells);
+    EXPECT_EQ(all[5], Entry(1));
+}
+
 // Full is decided by the last cell alone: a "/" inside a cell (an item code
 // of old data, a "//" day code) is no free space.
 TEST_F(HistoryTest, HistoryIsFullWhenItsLastCellIsTaken) {

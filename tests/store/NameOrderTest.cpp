@@ -7,7 +7,7 @@
 #include "store/ProgramEnd.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
-#include "store/opening/MoveJournal.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/RecordLookup.h"
@@ -329,11 +329,35 @@ TEST_F(NameOrderTest, OpeningKilledAtAnyWriteLosesNoStudentAndNoHistory) {
             EXPECT_EQ(cells, histories[sorted[n - 1]]) << sorted[n - 1];
         }
         EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.move"));
+        EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.journal"));
         for (const std::string& line : Lines("Log.dat"))
             movesFinished += line.find("that was interrupted was finished") != std::string::npos;
     }
     // Some kills fell between the writes of a move, which the next opening finished.
     EXPECT_GT(movesFinished, 0);
+}
+
+// However many students stand out of order, the check is one change: one
+// journal, the student file flushed once.
+TEST_F(NameOrderTest, AReorderOfAnySizeWaitsForTheDiskAFixedNumberOfTimes) {
+    for (int count : {3, 120}) {
+        SCOPED_TRACE(count);
+        std::vector<StudentRecord> records;
+        std::vector<std::string> sorted;
+        for (int i = count; i >= 1; --i) {
+            records.push_back(Student("Name " + std::to_string(1000 + i), std::to_string(i)));
+            sorted.push_back("Name " + std::to_string(1000 + i));
+        }
+        std::reverse(sorted.begin(), sorted.end());
+        records.push_back(Marker());
+        OpenStudents(records, count);
+        CountFlushesForTesting flushes;
+        CheckOrder(ws);
+        const std::vector<std::string> onDisk = NamesOnDisk();
+        EXPECT_EQ(std::vector<std::string>(onDisk.begin(), onDisk.begin() + count), sorted);
+        EXPECT_EQ(flushes.Flushes(), 3u);  // the journal and its folder, the student file
+        EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.journal"));
+    }
 }
 
 // A journal that does not fit the student file as it stands is not played
@@ -349,7 +373,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         std::string logged;
     };
     const std::vector<Case> cases = {
-        {"range rewritten since", journal, "records 1 to 2 no longer hold what it moved"},
+        {"range rewritten since", journal, "record 2 of maindata.dat no longer holds what it changed"},
         {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged"},
         {"no header", records[0].Bytes(), "its journal is damaged"},
     };
@@ -360,7 +384,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
             {Student("Cole Cy", "3"), Student("Baker Bo", "2"), Student("Abbott Amy", "1"), Marker()});
         const std::string before = dir.Read("maindata.dat");
         dir.Write("maindata.move", c.journal);
-        EXPECT_EQ(FinishInterruptedMove(ws), MoveJournalOutcome::SetAside);
+        EXPECT_EQ(FinishInterruptedChanges(ws).setAside, 1);
         EXPECT_EQ(dir.Read("maindata.dat"), before);
         EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.move"));
         EXPECT_EQ(dir.Read("maindata.move.bad"), c.journal);

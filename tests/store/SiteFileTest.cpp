@@ -199,6 +199,28 @@ TEST_F(SiteFileTest, CommentAndReservedCodesAreNotLoadedAndNamedOnce) {
     EXPECT_EQ(text.find("# note"), std::string::npos);
 }
 
+// ":" is the code of a triggered detention; a school may give it an item in
+// either list, which loads without a word and writes back unchanged.
+TEST_F(SiteFileTest, TheTriggeredDetentionCodeIsLoadedAndWrittenBack) {
+    Lines lines = WithInfractions({"A1 Tardy", ":3 Triggered"});
+    auto minorDone = std::find(lines.begin() + 17, lines.end(), "done");
+    lines.insert(minorDone, ":1 Minor trigger");
+    dir.Write("work/site.dat", Crlf(lines));
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_EQ(ws.site.InfractionCodes, "0A:");
+    EXPECT_EQ(ws.site.InfractionNames.back(), "Triggered");
+    EXPECT_NE(ws.site.MinorCodes.find(':'), std::string::npos);
+
+    ASSERT_EQ(WriteSiteData(ws.site, dir / "work/site.dat"), 0);
+    const Lines written = ReadTextLines(dir / "work/site.dat").value_or(Lines{});
+    EXPECT_NE(std::find(written.begin(), written.end(), ":3 Triggered"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), ":1 Minor trigger"), written.end());
+    SiteState again;
+    EXPECT_EQ(LoadSiteFile(ws.paths, again).refused.size(), 0u);
+    EXPECT_EQ(again.InfractionCodes, "0A:");
+}
+
 TEST_F(SiteFileTest, DuplicateCodesAreNotLoadedAndLeaveTheFlagsWithTheirItems) {
     // Items start on line 14; minors follow the infractions' "done".
     Lines lines = WithInfractions({"A2+Gum", "A3 Fight", "b1 Tardy", "B2 Late"});

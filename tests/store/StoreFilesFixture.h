@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,27 @@ protected:
             return true;
         }
         return false;
+    }
+    // The writes `run` makes to the disk.
+    static std::size_t WritesOf(const std::function<void()>& run) {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        run();
+        return count.WritesSeen();
+    }
+    // `run` with the disk gone after its first `writes` writes, as a program
+    // killed at that moment leaves it. `answers` are the user's to its
+    // questions; what the program would still do after the stop (tell of a
+    // write that failed, end itself) is not what is tested.
+    void StoppedAfter(std::size_t writes, std::vector<MsgAnswer> answers, const std::function<void()>& run) {
+        {
+            CrashAfterWritesForTesting crash(writes);
+            answers.insert(answers.end(), 3, MsgAnswer::Ok);
+            fakes.prompter.answers.assign(answers.begin(), answers.end());
+            Ends(run);
+            EXPECT_TRUE(crash.Crashed());
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
     }
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "base/Requests.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
@@ -150,6 +152,137 @@ TEST_F(EditBioTest, ANumberInUseIsRefusedWithNothingWrittenOrSent) {
         EXPECT_TRUE(requests.sent.empty());
         EXPECT_TRUE(fs::exists(NotesOf("1001") / "General.txt"));
         EXPECT_FALSE(fs::exists(dir / "exceptions.tmp"));
+    }
+}
+
+// Text typed into a box that its field, the request or the notes folder
+// could not hold as typed is refused with the box's message; nothing is
+// written or sent.
+TEST_F(EditBioTest, GarbageTypedIntoABoxIsRefusedAndNothingIsWritten) {
+    const std::string huge(5000, '7');
+    const std::string phoneControl(kPhoneControlWarning), numberControl(kNumberControlWarning),
+        numberLong(kNumberTooLongWarning), ethnicLong(kEthnicTooLongWarning),
+        ethnicCharacters(kEthnicCharactersWarning), notADate(kDataSinceDateWarning),
+        afterToday(kDataSinceAfterTodayWarning), outsideYear(kDataSinceOutsideYearWarning);
+    struct Case {
+        const char* what;
+        std::string BioForm::*field;
+        BioBox box;
+        std::string typed;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"phone tab", &BioForm::phone, BioBox::Phone, "555\t0101", phoneControl},
+        {"phone CR LF", &BioForm::phone, BioBox::Phone, "555\r\n0101", phoneControl},
+        {"phone control", &BioForm::phone, BioBox::Phone, std::string("555\x01"), phoneControl},
+        {"number tab", &BioForm::number, BioBox::Number, "12\t34", numberControl},
+        {"number CR LF", &BioForm::number, BioBox::Number, "12\r\n34", numberControl},
+        {"number huge", &BioForm::number, BioBox::Number, huge, numberLong},
+        {"number eleven", &BioForm::number, BioBox::Number, "12345678901", numberLong},
+        {"ethnic huge", &BioForm::ethnic, BioBox::Ethnic, huge, ethnicLong},
+        {"ethnic format", &BioForm::ethnic, BioBox::Ethnic, "%s%n", ethnicLong},
+        {"ethnic negative", &BioForm::ethnic, BioBox::Ethnic, "-1", ethnicCharacters},
+        {"ethnic tab", &BioForm::ethnic, BioBox::Ethnic, "\t", ethnicCharacters},
+        {"ethnic CR LF", &BioForm::ethnic, BioBox::Ethnic, "\r\n", ethnicCharacters},
+        {"ethnic non-ASCII", &BioForm::ethnic, BioBox::Ethnic, "\xe9", ethnicCharacters},
+        {"ethnic percent", &BioForm::ethnic, BioBox::Ethnic, "%s", ethnicCharacters},
+        {"date empty", &BioForm::date, BioBox::Date, "", notADate},
+        {"date huge", &BioForm::date, BioBox::Date, huge, notADate},
+        {"date negative", &BioForm::date, BioBox::Date, "-1", notADate},
+        {"date format", &BioForm::date, BioBox::Date, "%s%n", notADate},
+        {"date tab", &BioForm::date, BioBox::Date, "\t", notADate},
+        {"date CR LF", &BioForm::date, BioBox::Date, "\r\n", notADate},
+        {"date non-ASCII", &BioForm::date, BioBox::Date, "\xe9t\xe9", notADate},
+        {"date 1-1-1", &BioForm::date, BioBox::Date, "1-1-1", outsideYear},
+        {"date tomorrow", &BioForm::date, BioBox::Date, GridDate(-1), afterToday},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        const std::string before = dir.Read("maindata.dat");
+        BioForm form = view.form;
+        form.*c.field = c.typed;
+        const EditBioResult result = Ok(form);
+        EXPECT_FALSE(result.close);
+        EXPECT_EQ(result.warning, c.warning);
+        EXPECT_EQ(result.focus, c.box);
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+        EXPECT_TRUE(requests.sent.empty());
+        EXPECT_FALSE(fs::exists(dir / "exceptions.tmp"));
+    }
+}
+
+// What the fields hold as typed is taken: text of no harm, a code in capitals
+// and a date of the open year up to today.
+TEST_F(EditBioTest, TextTheFieldsHoldAsTypedIsTaken) {
+    struct Case {
+        const char* what;
+        std::string BioForm::*field;
+        std::string typed;
+        std::string (StudentRecord::*stored)() const;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"phone format", &BioForm::phone, "%s%n", &StudentRecord::Phone, "%s%n          "},
+        {"phone non-ASCII", &BioForm::phone, "\xe9t\xe9", &StudentRecord::Phone, "\xe9t\xe9           "},
+        {"number ten", &BioForm::number, "1234567890", &StudentRecord::StudentNumber, "1234567890"},
+        {"ethnic lower", &BioForm::ethnic, " h1 ", &StudentRecord::EthnicCode, "H1"},
+        {"ethnic none", &BioForm::ethnic, "??", &StudentRecord::EthnicCode, "??"},
+        {"date three days back", &BioForm::date, GridDate(3), &StudentRecord::DataSinceCode, Day(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        BioForm form = view.form;
+        form.*c.field = c.typed;
+        const EditBioResult result = Ok(form);
+        EXPECT_TRUE(result.close) << result.warning;
+        EXPECT_EQ((OnDisk(1).*c.stored)(), c.expected);
+    }
+}
+
+// A change goes to the publisher only once its record is written: stopped
+// at each of its writes in turn, the editor has sent nothing unless the
+// record on disk holds the change.
+TEST_F(EditBioTest, AChangeIsSentOnlyOnceItsRecordIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(BioForm&)> change;
+        std::function<bool(const StudentRecord&)> written;
+    };
+    const std::vector<Case> cases = {
+        {"phone", [](BioForm& f) { f.phone = "555-0101"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.Phone()) == "555-0101"; }},
+        {"roll", [](BioForm& f) { f.roll = "def"; },
+         [](const StudentRecord& s) { return s.RollStaffKey() == "cd"; }},
+        {"grade", [](BioForm& f) { f.grade = "8"; },
+         [](const StudentRecord& s) { return s.GradeCode() == "8"; }},
+        {"ethnic", [](BioForm& f) { f.ethnic = "H"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.EthnicCode()) == "H"; }},
+        {"number", [](BioForm& f) { f.number = "5678"; },
+         [](const StudentRecord& s) { return TrimBlanks(s.StudentNumber()) == "5678"; }},
+    };
+    auto run = [&](const Case& c, std::size_t writes) {
+        Reset();
+        MakeNotes("1001");
+        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+        BioForm form = view.form;
+        c.change(form);
+        CrashAfterWritesForTesting crash(writes);
+        Ok(form);
+        return crash.WritesSeen();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t writes = run(c, 1000);
+        ASSERT_TRUE(c.written(OnDisk(1)));
+        ASSERT_FALSE(requests.sent.empty());
+        for (std::size_t k = 0; k < writes; ++k) {
+            run(c, k);
+            if (!c.written(OnDisk(1))) {
+                EXPECT_TRUE(requests.sent.empty()) << "stopped after " << k << " writes";
+            }
+        }
     }
 }
 

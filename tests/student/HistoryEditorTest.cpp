@@ -9,6 +9,8 @@
 #include "entry/EditEntry.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
+#include "store/opening/ChangeJournal.h"
+#include "store/records/History.h"
 #include "student/HistoryEditor.h"
 
 namespace varsen::test {
@@ -135,6 +137,37 @@ TEST_F(HistoryEditorTest, DeletingAnEventTurnsItsExtraCodesTooAndAnEditorSendsEa
     EXPECT_EQ(requests.sent.size(), 1u);
 }
 
+// Deleting the last entry that marked a non-progressive consequence owed
+// takes the mark away (a pending "/" too); while another such entry stays,
+// or when the entry deleted is progressive, the mark stays. Nothing else
+// about the stage changes.
+TEST_F(HistoryEditorTest, DeletingTheLastNonProgressiveInfractionTakesItsMarkAway) {
+    const std::string nonProg = "DabA@-" + Day(1), older = "DcdB@-" + Day(20), prog = "DabB2-" + Day(2);
+    struct Case {
+        const char* name;
+        std::vector<std::string> front, older;
+        const char* marks;
+        int row;  // the event deleted
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"the only one", {nonProg, prog}, {}, "\\+4", 1, ".+4"},
+        {"the only one, in an extension record", {prog}, {nonProg}, "/+3", 2, ".+3"},
+        {"another stays", {nonProg, prog}, {older}, "\\.4", 1, "\\.4"},
+        {"a progressive one", {nonProg, prog}, {}, "\\.4", 2, "\\.4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        students[0].SetStageMarks(c.marks);
+        students[0].SetConsequenceByte(4);
+        Build(c.front, c.older);
+        ASSERT_TRUE(ToggleEvent(ws, 1, EventAt(c.row)).written);
+        ASSERT_TRUE(IsDeletedKind(Chain()[static_cast<std::size_t>(c.row - 1)][0]));
+        EXPECT_EQ(OnDisk(1).StageMarks(), c.after);
+        EXPECT_EQ(OnDisk(1).ConsequenceByte(), 4);
+    }
+}
+
 TEST_F(HistoryEditorTest, ARoleThatMayNotEditIsRefusedAndNothingIsWritten) {
     Build({"DabB1-" + Day(2), "MabC1-" + Day(2), "DcdA1-" + Day(5)}, {});
     const std::string before = Files();
@@ -186,6 +219,47 @@ TEST_F(HistoryEditorTest, AnEventRedatedFromAnExtensionRecordOfAFullHistoryLeads
     EXPECT_EQ(sortedAfter, expected);
     EXPECT_EQ(requests.sent.size(), 2u);
     EXPECT_EQ(requests.sent[0].fields, (std::vector<std::string>{"[1001]", d, movedD}));
+}
+
+// A redate takes entries out of two records and puts them back in front:
+// stopped at any of its writes, the next start leaves the history as it was
+// or as the redate leaves it, never without an entry; the editor's requests
+// went to the publisher exactly when the redate stands.
+TEST_F(HistoryEditorTest, ARedateStoppedAtAnyWriteLeavesTheHistoryAsBeforeOrAsAfter) {
+    std::vector<std::string> front;
+    for (int age = 0; age < 21; ++age)
+        front.push_back("TabP.-" + Day(age / 2));
+    const std::vector<std::string> older = {"TabQ.-" + Day(25), "DcdB1-" + Day(30), "McdC1-" + Day(30),
+                                            "DabA1-" + Day(40)};
+    auto build = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        std::filesystem::remove(dir / "maindata.journal");
+        Build(front, older);
+        BeEditor();
+        requests.sent.clear();
+    };
+    auto redate = [&] { RedateEvent(ws, 1, EventAt(23), TypedDate(3)); };
+    build();
+    const std::string before = Files();
+    const std::size_t writes = WritesOf(redate);
+    const std::string after = Files();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(requests.sent.size(), 2u);
+    ASSERT_GE(writes, 4u);  // the journal, the two records, the journal's removal
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        build();
+        StoppedAfter(stop, {}, redate);
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        EXPECT_TRUE(Files() == before || Files() == after);
+        EXPECT_EQ(requests.sent.size(), Files() == after ? 2u : 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+    }
 }
 
 TEST_F(HistoryEditorTest, ARedateIsRefusedForARestartMarkerAndForADayThatIsNoDayOfTheYear) {
@@ -250,8 +324,42 @@ TEST_F(HistoryEditorTest, StaffAndStageChangesCheckWhatIsTypedAndTheEventTheGrid
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_FALSE(ChangeEventStage(ws, 1, event, "@").written);
     EXPECT_EQ(fakes.prompter.messages.back().text, kHistoryChangedMessage);
-    ChangeEventStage(ws, 1, EventAt(1), " ");
-    EXPECT_EQ(Chain()[0], "DcdB -" + Day(2));
+    ChangeEventStage(ws, 1, EventAt(1), "2");
+    EXPECT_EQ(Chain()[0], "DcdB2-" + Day(2));
+}
+
+// The stage character takes one character a stage holds; anything else is
+// refused with its message and nothing is written.
+TEST_F(HistoryEditorTest, TheStageTakesOnlyACharacterAStageCanHold) {
+    Build({"DabB1-" + Day(2), "MabC1-" + Day(2), "DcdA1-" + Day(5)}, {});
+    const std::string before = Files();
+    const std::string one(kOneCharacterWarning), stage(kStageCharacterWarning);
+    const std::vector<std::pair<std::string, std::string>> refused = {{"", one},
+                                                                      {std::string(5000, '3'), one},
+                                                                      {"-1", one},
+                                                                      {"\t", stage},
+                                                                      {"\r\n", one},
+                                                                      {"\n", stage},
+                                                                      {std::string("\x01"), stage},
+                                                                      {"\xe9", stage},
+                                                                      {"%s%n", one},
+                                                                      {"%", stage},
+                                                                      {" ", stage},
+                                                                      {"a", stage},
+                                                                      {"J", stage},
+                                                                      {"8", stage},
+                                                                      {"T", stage}};
+    for (const auto& [typed, warning] : refused) {
+        SCOPED_TRACE(PrintableText(typed.substr(0, 8)));
+        const HistoryEditOutcome outcome = ChangeEventStage(ws, 1, EventAt(1), typed);
+        EXPECT_EQ(outcome.warning, warning);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(Files(), before);
+    }
+    for (const char* typed : {".", "@", "7", "I"}) {
+        ASSERT_TRUE(ChangeEventStage(ws, 1, EventAt(1), typed).written) << typed;
+        EXPECT_EQ(Chain()[0], "DabB" + std::string(typed) + "-" + Day(2));
+    }
 }
 
 }  // namespace

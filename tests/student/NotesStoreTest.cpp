@@ -174,6 +174,61 @@ TEST_F(NotesStoreTest, EachSaveLeavesExactlyOneFileOfTheKey) {
     EXPECT_EQ(opened.print, NotePrint::Always);
 }
 
+// A save stopped at any of its writes, as a kill stops it: the note found is
+// the old one or the new one, each whole (its text and its print
+// extension), and the next opening leaves the key that one file alone, the
+// other set aside.
+TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
+    const std::string key = NoteFileStem("DabB1XDB");
+    const NotePlace place{Notes(), key};
+    struct Case {
+        std::string text;
+        NotePrint print;
+        std::string newName;  // the note the whole save leaves; empty when none
+    };
+    // The old note's print letter comes first: a choice by letter would take it.
+    const std::string oldName = key + ".axt";
+    for (const Case& c : {Case{"New text.", NotePrint::Next, key + ".nxt"},
+                          Case{"New text.", NotePrint::Always, oldName}, Case{"  ", NotePrint::Next, ""}}) {
+        SCOPED_TRACE(c.newName);
+        for (std::size_t writes = 0;; ++writes) {
+            SCOPED_TRACE(writes);
+            fs::remove_all(Notes());
+            fs::create_directories(Notes());
+            dir.Write(NotesName() + oldName, "Old text.\r\n");
+            dir.Write(NotesName() + key + ".del", "Older.\r\n");
+            bool stopped = false;
+            {
+                CrashAfterWritesForTesting crash(writes);
+                SaveStudentNote(ws, "1001", place, c.text, c.print);
+                stopped = crash.Crashed();
+            }
+            const std::optional<fs::path> found = FindNote(Notes(), key);
+            ASSERT_TRUE(found || c.newName.empty());
+            const bool isNew =
+                found ? found->filename() == c.newName && dir.Read(NotesName() + c.newName) == c.text + "\r\n"
+                      : dir.Read(NotesName() + key + ".del") == "Old text.\r\n";
+            const bool isOld =
+                found && found->filename() == oldName && dir.Read(NotesName() + oldName) == "Old text.\r\n";
+            EXPECT_TRUE(isNew || isOld);
+            if (!stopped) {
+                EXPECT_TRUE(isNew);
+            }
+
+            const std::size_t notes = FindNotes(Notes(), key).size();
+            const NotesFolderSettled settled = SettleNotesFolder(Notes(), fs::file_time_type::clock::now());
+            ASSERT_EQ(settled.setAside.size(), notes > 1 ? notes - 1 : 0);
+            for (const fs::path& aside : settled.setAside)
+                EXPECT_EQ(dir.Read(NotesName() + aside.filename().string()), "Old text.\r\n");
+            const std::vector<fs::path> left = FindNotes(Notes(), key);
+            EXPECT_EQ(left.size(), found ? 1u : 0u);
+            EXPECT_EQ(FindNote(Notes(), key), found);
+            if (!stopped)
+                break;
+        }
+    }
+}
+
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {
     RecordingRequests requests;
     ws.requests = &requests;

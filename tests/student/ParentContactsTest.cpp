@@ -93,6 +93,7 @@ TEST_F(ParentContactsTest, ARefusedContactWritesNothing) {
          {4, "13-45", "def"},
          "Please enter a valid date in the small box above the student and teacher image."},
         {"tomorrow", {4, GridDate(-1), "def"}, std::string(kContactAfterTodayWarning)},
+        {"another year", {4, "1-1-1", "def"}, std::string(kOutsideOpenYearWarning)},
         {"staff box untouched",
          {4, GridDate(0), "Enter Staff Code Here"},
          "Please highlight an item in the staff list box or enter a staff code."},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "printing/PagePrinter.h"
 #include "store/StoreFilesFixture.h"
 #include "student/StudentSummary.h"
+#include "support/Fakes.h"
 
 namespace varsen::test {
 namespace {
@@ -67,6 +69,26 @@ TEST_F(StudentSummaryTest, EntriesInTwoExtensionRecordsAreCounted) {
     EXPECT_EQ(lists.minors, (std::vector<std::string>{" 14 Hat", " 13 Gum"}));
     EXPECT_EQ(lists.infractions, std::vector<std::string>{"  1 Cheating"});
     EXPECT_EQ(lists.staff, (std::vector<std::string>{" 13 def ", "  1 abc "}));
+}
+
+TEST(StudentSummaryPrint, ALongSummaryGoesOnToTheNextPage) {
+    test::RecordingPrintSurface printer;
+    SettingsState settings;
+    settings.PageBottom = 14370;
+    PagePrinter page(printer, settings);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 80; ++i)
+        lines.push_back("line " + std::to_string(i));
+    PrintStudentSummary(page, lines);
+
+    int printed = 0;
+    for (const auto& item : printer.items) {
+        EXPECT_LT(item.y, settings.PageBottom) << item.text << " on page " << item.page;
+        printed += item.kind == "line" && item.text.starts_with("line ");
+    }
+    EXPECT_EQ(printed, 80);
+    EXPECT_EQ(printer.items.back().page, 2);
+    EXPECT_EQ(printer.documentsEnded, 1);
 }
 
 TEST(StudentSummaryCountText, BlanksLeadingZeros) {

@@ -58,6 +58,7 @@ bool FakeLauncher::StartProgram(const std::string& path, const std::vector<std::
 void FakeProgress::Show(const std::string& c, int m) {
     shown = true;
     caption = c;
+    lines = {c};
     maximum = m;
     value = 0;
 }
@@ -101,7 +102,15 @@ void RecordingPrintSurface::EndDocument() {
     y = 0;
     ended = true;
     ++documentsEnded;
+    documentNames.push_back(documentName);
+    refused = refused || (!accepted && !cancelledNow);
+    cancelledNow = false;
     documentStart = items.size();
+}
+bool RecordingPrintSurface::TakeRefusal() {
+    const bool was = refused;
+    refused = false;
+    return was;
 }
 void RecordingPrintSurface::SetLandscape(bool l) {
     if (l != landscape)
@@ -115,6 +124,7 @@ void RecordingPrintSurface::SetQuality(int code) {
 // Like the printer, a cancelled document leaves nothing behind.
 void RecordingPrintSurface::CancelDocument() {
     ++cancelled;
+    cancelledNow = true;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(documentStart, items.size())),
                 items.end());
 }

@@ -65,8 +65,11 @@ public:
     void SetValue(int v) override { value = v; }
     void SetCaption(const std::string& c) override { caption = c; }
     void Hide() override { shown = false; }
+    void PrintLine(const std::string& line) override { lines.push_back(line); }
     bool shown = false;
     std::string caption;
+    // The task lines on the window since it was last shown, the first one too.
+    std::vector<std::string> lines;
     int maximum = 0, value = 0;
 };
 
@@ -97,6 +100,8 @@ public:
     void NewPage() override;
     void EndDocument() override;
     bool DocumentAccepted() const override { return accepted; }
+    bool TakeRefusal() override;
+    void SetDocumentName(const std::string& name) override { documentName = name; }
     int PageWidth() const override { return pageWidth; }
     int PageHeight() const override { return pageHeight; }
     int Page() const override { return page; }
@@ -118,10 +123,14 @@ public:
     int x = 0, y = 0, page = 1;
     int pageWidth = 12240 - 1440, pageHeight = 15840 - 1440;  // letter, half-inch margins
     bool ended = false;
-    int documentsEnded = 0;    // every EndDocument
-    bool accepted = true;      // what DocumentAccepted answers: false plays a printer failure
-    int cancelled = 0;         // every CancelDocument
-    size_t documentStart = 0;  // the first item of the current document
+    int documentsEnded = 0;  // every EndDocument
+    bool accepted = true;    // what DocumentAccepted answers: false plays a printer failure
+    bool refused = false;    // a document ended, not cancelled, while accepted was false
+    std::string documentName;
+    std::vector<std::string> documentNames;  // the name of every document ended
+    int cancelled = 0;                       // every CancelDocument
+    size_t documentStart = 0;                // the first item of the current document
+    bool cancelledNow = false;               // the current document was cancelled
     bool printerInstalled = true;
     bool landscape = false;
     int quality = kQualityHigh;

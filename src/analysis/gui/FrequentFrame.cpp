@@ -92,6 +92,12 @@ FrequentFrame::FrequentFrame(frmDataAnalysis& window, Workspace& ws)
     stuList->setFont(FormFont("Courier New", 8.25));
     PlaceTwips(stuList, 120 + kNarrowList + 60, kListTop, kWideList - kNarrowList - 60, kListHeight);
     stuList->hide();
+    // Side by side both lists are narrow: a long code name or student name
+    // goes on to a second line rather than being cut at the list's edge.
+    for (QListWidget* list : {InfractionsList, stuList}) {
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     Label4 = MakePlaced<QLabel>(this, "Label4", "", 120 + kNarrowList + 60, kListTop + kListHeight + 60,
                                 kWideList - kNarrowList - 60, 255);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -263,6 +269,7 @@ void FrequentFrame::cmdPrintFrequentsClick() {
         return;
     const BusyMark busy(busy_);
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Frequent infractions");
     RunFrequentPrint(
         ws_, page, Settings(TickedGrades(window_, ws_), *range),
         {FromQt(MinBox->text()), FromQt(window_.textFrom->text()), FromQt(window_.textTo->text())});

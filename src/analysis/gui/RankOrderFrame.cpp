@@ -14,6 +14,7 @@
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
 
@@ -414,15 +415,21 @@ void RankOrderFrame::ListDoubleClick(QListWidget* list, int row) {
 }
 
 RankPrintout RankOrderFrame::Printout() const {
-    return {chkBravoOnly->isChecked(), FromQt(window_.textFrom->text()), FromQt(window_.textTo->text()),
-            shown_};
+    // Titled for the list shown, as View List scanned it: the Bravo box
+    // ticked since changes the caption only.
+    return {scanOptions_.bravo == BravoRule::Only, FromQt(window_.textFrom->text()),
+            FromQt(window_.textTo->text()), shown_};
 }
 
 void RankOrderFrame::PrintList() {
     if (!CheckWindowDates(window_, ws_) || !ws_.platform.printer)
         return;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
-    PrintRankList(page, Printout());
+    const RankPrintout printout = Printout();
+    ws_.platform.printer->SetDocumentName(printout.bravoOnly ? "Rank order by Bravo points"
+                                                             : "Rank order by demerits");
+    PrintRankList(page, printout);
+    EndPrintout(ws_.platform);
 }
 
 void RankOrderFrame::ExportList() {
@@ -485,7 +492,10 @@ void RankOrderFrame::cmdPrintBonusKidsClick() {
         return;
     const BonusForm form{FromQt(BonusPoints->text()), FromQt(BonusDate->text())};
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Bonus points list");
     PrintBonusList(page, bonus_, form, static_cast<int>(LeadingNumber(form.points)));
+    if (!EndPrintout(ws_.platform))
+        return;
     Tell(ws_.platform, std::string(kBonusPrintedMessage));
 }
 

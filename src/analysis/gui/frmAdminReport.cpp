@@ -10,6 +10,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "platform/gui/WindowPicture.h"
+#include "printing/Printout.h"
 #include "printing/WindowPrint.h"
 #include "store/Workspace.h"
 
@@ -164,8 +165,10 @@ void frmAdminReport::Command1Click() {
         return;
     const std::string dateLine = AdminDateLine(FromQt(windowTitle()), ws_.dates.dt);
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Direct assignments");
     PrintAdminTable(page, table_, ws_.settings.SchoolName, dateLine, ws_.platform.progress);
     PrintFrequentFlyers(page, table_.kidList, dateLine, ws_.platform.progress);
+    EndPrintout(ws_.platform);
 }
 
 void frmAdminReport::Command3Click() {
@@ -174,9 +177,11 @@ void frmAdminReport::Command3Click() {
         return;
     Command1->hide();
     Command3->hide();
+    printer->SetDocumentName(FromQt(windowTitle()));
     PrintWindowPicture(*printer, WindowPicture(*this));
     Command1->show();
     Command3->show();
+    EndPrintout(ws_.platform);
 }
 
 void frmAdminReport::closeEvent(QCloseEvent* event) {

@@ -13,8 +13,10 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "student/gui/frmStudentSummery.h"
@@ -544,6 +546,7 @@ void frmDataAnalysis::PrintEventReportNow() {
     printout.totalCaption = FromQt(InfractionTotal->text());
     printout.pageBottom = ws_.settings.PageBottom;
     PagePrinter page(*ws_.platform.printer, ws_.settings);
+    ws_.platform.printer->SetDocumentName("Event report");
     PrintEventReport(page, printout);
     printing_ = false;
     FillEventLists();
@@ -553,9 +556,12 @@ void frmDataAnalysis::PrintEventReportNow() {
         b->setEnabled(true);
     if (ws_.platform.progress)
         ws_.platform.progress->Hide();
+    EndPrintout(ws_.platform);
 }
 
 void frmDataAnalysis::cmdEnterStudentClick() {
+    // The summary window reads the student found as it opens; none stays current.
+    ScopedCurrentStudent borrowed(ws_.store);
     if (!AskForStudent(ws_, kSummaryTitle).found)
         return;
     ShowStudentSummary(ws_, this);

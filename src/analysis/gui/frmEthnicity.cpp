@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "printing/VarsenTable.h"
 #include "store/Workspace.h"
 
@@ -151,10 +152,12 @@ void frmEthnicity::cmdPrintTableClick() {
     printout.viewCaption = FromQt((optByVR->isChecked() ? optByVR : optByRace)->text());
     printout.date = ws_.dates.dt;
     printout.varsenTerm = ws_.settings.VarsenTerm;
+    printer->SetDocumentName(printout.caption);
     PrintEthnicityTable(*printer, progress, table_, printout);
     if (progress)
         progress->Hide();
     cmdPrintTable->show();
+    EndPrintout(ws_.platform);
 }
 
 frmEthnicity* ShowEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
 
@@ -114,7 +115,9 @@ void frmStuConsReport::cmdPrintStudConsReportClick() {
         printout.lines.push_back(FromQt(StuConsList->item(i)->text()));
     printout.pageBottom = ws_.settings.PageBottom;
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Students by consequence");
     PrintConsequenceReport(page, printout);
+    EndPrintout(ws_.platform);
 }
 
 void frmStuConsReport::changeEvent(QEvent* event) {

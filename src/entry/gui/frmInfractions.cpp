@@ -403,8 +403,10 @@ void frmInfractions::RefreshGrid() {
     QTableWidget* table = InfractionGrid->Table();
     InfractionGrid->SetRows(grid_.RowCount());
     for (int row = 0; row < grid_.RowCount(); ++row) {
+        // The note cell shows the note's picture; the note file's path is
+        // kept by the grid's rows, not shown.
         for (int col = 0; col < kEntryGridCols; ++col)
-            InfractionGrid->SetTextMatrix(row, col, ToQt(grid_.Cell(row, col)));
+            InfractionGrid->SetTextMatrix(row, col, col == kColNote ? QString() : ToQt(grid_.Cell(row, col)));
         if (QTableWidgetItem* note = table->item(row, kColNote)) {
             switch (grid_.Rows()[static_cast<std::size_t>(row)].picture) {
                 case NotePicture::None:
@@ -427,8 +429,10 @@ void frmInfractions::Highlight() {
     table->clearSelection();
     if (!selection_)
         return;
-    InfractionGrid->SetRow(selection_->first);
+    // The date column first: the current cell may be a note cell, and
+    // moving to another row in that column would scroll the grid sideways.
     InfractionGrid->SetCol(kColDate);
+    InfractionGrid->SetRow(selection_->first);
     InfractionGrid->SetRowSel(selection_->last);
     InfractionGrid->SetColSel(kColDescription);
 }

@@ -247,10 +247,16 @@ void frmFlags::OpenMembers() {
     members_ = window;
 }
 
+void frmFlags::SelectRow(int row) {
+    // Selecting a line does what clicking it does.
+    ListFlags->setCurrentRow(row);
+    ListFlagsClick();
+}
+
 void frmFlags::SelectText(const std::string& text) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].text == text) {
-            ListFlags->setCurrentRow(static_cast<int>(i));
+            SelectRow(static_cast<int>(i));
             return;
         }
     }
@@ -279,8 +285,10 @@ void frmFlags::cmdAddFlagClick() {
         SortItems(items);
         FillList(items);
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            if (TrimBlanks(items_[i].text) == result.code)
-                ListFlags->setCurrentRow(static_cast<int>(i));
+            if (TrimBlanks(items_[i].text) == result.code) {
+                SelectRow(static_cast<int>(i));
+                break;
+            }
         }
     }
 }

@@ -71,6 +71,7 @@ private:
     void cmdRemoveClick();
     void cmdConsolodateClick();
     void OpenMembers();
+    void SelectRow(int row);
     void SelectText(const std::string& text);
     std::vector<std::string> ItemTexts() const;
     void BuildHelp();

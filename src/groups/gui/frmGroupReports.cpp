@@ -242,7 +242,7 @@ void frmGroupReports::Command3Click() {
                                 : Option2->isChecked() ? ReportChoice::Short
                                                        : ReportChoice::Full;
     const ReportPeriod period =
-        ReadReportPeriod(ws_, choice, FromQt(textStart->text()), FromQt(textEnd->text()));
+        ReadReportPeriod(ws_, choice, FromQt(textStart->text()), FromQt(textEnd->text()), true);
     if (items_.empty() || period.refusedBox != 0) {
         ws_.platform.prompter->Beep();
         return;

@@ -1,5 +1,6 @@
 #include "groups/gui/frmListMembers.h"
 
+#include <QEvent>
 #include <chrono>
 
 #include "base/NetworkTimers.h"
@@ -32,6 +33,12 @@ QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption
     QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
     PlaceTwips(button, left, top, width, height);
     return button;
+}
+
+// The time of day in seconds by the workstation's clock, from which the
+// wait window's delay is counted.
+long SecondsOfDay(const Workspace& ws) {
+    return ws.platform.clock ? static_cast<long>(ws.platform.clock->Now().time.to_duration().count()) : 0;
 }
 
 // The group letter of a flag list; none for the other lists.
@@ -127,8 +134,9 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
     SetBackColor(help, ColorFromBgr(kYellowBgr));
     helpTexts_ = new HelpTexts(chkHelp, help);
 
-    // Phone Dialer stands disabled, as the layout has it.
-    cmdPhoneDialer->setEnabled(false);
+    // The group flags frame lies over the remove frame until a member is
+    // clicked, and hides it while it does.
+    AutoFlag->setAutoFillBackground(true);
     ConnectSideActions();
 
     // List prints the members; held with Shift or Alt it exports them.
@@ -137,7 +145,8 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
 
     connect(gridMembers, &GridAdapter::Click, this, [this] { RunGuarded([this] { GridClick(); }); });
     connect(gridMembers, &GridAdapter::DblClick, this, [this] { RunGuarded([this] { GridDblClick(); }); });
-    connect(gridMembers, &GridAdapter::MouseUp, this, [this] { StampLastActivity(ws_); });
+    gridMembers->Table()->viewport()->setMouseTracking(true);
+    gridMembers->Table()->viewport()->installEventFilter(this);
     connect(chkWithdrawn, &QCheckBox::clicked, this, [this] { RunGuarded([this] { ChkWithdrawnClick(); }); });
     // Adding and removing members; the staff profile only looks. Add Members
     // and Close act on release, with a hidden action under Shift or Alt.
@@ -215,8 +224,21 @@ void frmListMembers::HideForKind(ListKind kind, char letter) {
     }
 }
 
+bool frmListMembers::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched == gridMembers->Table()->viewport())
+        StampLastActivity(ws_);
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmListMembers::SetGrid() {
-    std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    BuildGrid(source_ ? source_() : std::nullopt);
+}
+
+void frmListMembers::RebuildShown() {
+    BuildGrid(shown_);
+}
+
+void frmListMembers::BuildGrid(std::optional<MemberListRequest> request) {
     if (exportListRequested_) {
         exportListRequested_ = false;
         request = MemberListRequest{};
@@ -224,6 +246,7 @@ void frmListMembers::SetGrid() {
     }
     if (!request)
         return;
+    shown_ = request;
     AutoFlag->show();
     Label6->show();
     chkWithdrawn->setEnabled(true);
@@ -237,22 +260,35 @@ void frmListMembers::SetGrid() {
     const char letter = asked.kind == ListKind::Flag && !asked.item.empty() ? asked.item[0] : '\0';
     HideForKind(asked.kind, letter);
 
-    // The wait window comes up only for a scan that runs longer than a second.
-    const auto start = std::chrono::steady_clock::now();
+    // The wait window comes up only for a scan that runs longer than a
+    // second; an all-groups list names in it the group whose pass runs.
+    constexpr long kSecondsPerDay = 24 * 60 * 60;
+    const long start = SecondsOfDay(ws_);
     bool waitShown = false;
+    std::string groupLine;
     Progress* progress = ws_.platform.progress;
+    const int bar = static_cast<int>(ws_.store.RecordCount);
     const MemberList list = [&] {
         TimerGuard timers(ws_.Timers());
-        return BuildMemberList(ws_, asked, [&](long n) {
-            if (!progress)
-                return;
-            if (!waitShown && std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
-                progress->Show("Building List", static_cast<int>(ws_.store.RecordCount));
-                waitShown = true;
-            }
-            if (waitShown)
-                progress->SetValue(static_cast<int>(n));
-        });
+        return BuildMemberList(
+            ws_, asked,
+            [&](long n) {
+                if (!progress)
+                    return;
+                if (!waitShown && (SecondsOfDay(ws_) - start + kSecondsPerDay) % kSecondsPerDay > 1) {
+                    waitShown = true;
+                    progress->Show(groupLine.empty() ? std::string("Building List") : groupLine, bar);
+                    if (!groupLine.empty())
+                        progress->PrintLine("Building List");
+                }
+                if (waitShown)
+                    progress->SetValue(static_cast<int>(n));
+            },
+            [&](const std::string& code) {
+                groupLine = SearchingGroupLine(code);
+                if (progress && waitShown)
+                    progress->Show(groupLine, bar);
+            });
     }();
     if (waitShown)
         progress->Hide();
@@ -314,9 +350,7 @@ void frmListMembers::GridDblClick() {
         SetGrid();
         return;
     }
-    ws_.store.CurrentRecordNumber = n;
-    ws_.store.CurrentStudent = student;
-    ShowCurrentRecord(ws_, timers);
+    ShowRecordAt(ws_, n, timers);
 }
 
 void frmListMembers::ChkWithdrawnClick() {
@@ -337,7 +371,7 @@ void frmListMembers::ShowRemoveName(const std::string& displayName, bool enable)
 }
 
 void frmListMembers::Command1Release(bool hidden) {
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
+    const std::optional<MemberListRequest> request = shown_;
     if (!request || !TakesNewMembers(request->kind) || !MayChange())
         return;
     TimerGuard timers(ws_.Timers());
@@ -346,12 +380,12 @@ void frmListMembers::Command1Release(bool hidden) {
         ChangesWholeFile(ws_)) {
         Command1->setText(autoFill);
         if (AutoFillAdvisorGroup(ws_, request->item).ran)
-            SetGrid();
+            RebuildShown();
         return;
     }
     Command1->setEnabled(false);
     AddMembers(ws_, {request->kind, request->item, FromQt(windowTitle())}, [this](const AddedMember& added) {
-        SetGrid();
+        RebuildShown();
         SelectAddedMember(added.displayName, added.keptWithdrawn);
     });
     Command1->setEnabled(true);
@@ -376,21 +410,20 @@ void frmListMembers::SelectAddedMember(const std::string& displayName, bool kept
 }
 
 void frmListMembers::cmdRemoveClick() {
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    if (!request || !MayChange())
+    if (!shown_ || !MayChange())
         return;
     TimerGuard timers(ws_.Timers());
-    if (const char letter = FlagLetterOf(request); letter != '\0')
+    if (const char letter = FlagLetterOf(shown_); letter != '\0')
         RemoveMember(ws_, RecordNumberOfRow(selectedRow_), nameWork_, letter);
-    SetGrid();
+    RebuildShown();
 }
 
 void frmListMembers::cmdRemoveAllClick() {
-    const char letter = FlagLetterOf(source_ ? source_() : std::nullopt);
+    const char letter = FlagLetterOf(shown_);
     if (letter == '\0' || !MayChange())
         return;
     if (RemoveAllMembers(ws_, letter, FromQt(windowTitle()), LeadingNumber(FromQt(Label1->text()))) >= 0)
-        SetGrid();
+        RebuildShown();
 }
 
 void frmListMembers::Command4HiddenRelease() {

@@ -25,7 +25,7 @@ class HelpTexts;
 class frmListMembers : public QDialog {
     Q_OBJECT
 public:
-    // What the groups window has selected, read afresh by every rebuild;
+    // What the groups window has selected, read afresh by SetGrid;
     // nullopt while the groups window is not shown (the window is then
     // loaded by another window, which fills it).
     using RequestSource = std::function<std::optional<MemberListRequest>()>;
@@ -89,8 +89,17 @@ public:
     // made to be deleted on closing is deleted however it ended.
     void done(int result) override;
 
+protected:
+    // The pointer moving over the grid is user activity.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void BuildGrid();
+    // Builds the list for `request` (nothing without one; the slip maker's
+    // hand-over list when that was asked for) and shows the window.
+    void BuildGrid(std::optional<MemberListRequest> request);
+    // After a change to its members, the list is built again for the group
+    // it showed, whatever the groups window has selected since.
+    void RebuildShown();
     void HideForKind(ListKind kind, char letter);
     void GridClick();
     void GridDblClick();
@@ -117,6 +126,9 @@ private:
 
     Workspace& ws_;
     RequestSource source_;
+    // The group the list was last built for: what Add Members, Remove and
+    // All change, and what the printout splits by.
+    std::optional<MemberListRequest> shown_;
     HelpTexts* helpTexts_ = nullptr;
     std::vector<long> recordNumbers_;  // of grid rows 1 onward
     std::string workText_;             // the clicked member's student number

@@ -8,6 +8,7 @@
 #include "groups/gui/frmListMembers.h"
 #include "platform/gui/QtText.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -29,9 +30,9 @@ void frmListMembers::ListRelease(bool hidden) {
         Tell(ws_.platform, std::string(kNoMembersInGroup), "STOP", MsgIcon::Critical);
         return;
     }
-    const std::optional<MemberListRequest> request = source_ ? source_() : std::nullopt;
-    const bool allRolls = request && request->kind == ListKind::AllRolls;
-    const bool allAdvisors = request && request->kind == ListKind::AllAdvisors;
+    // Split as the list shown was built, whatever the groups window shows now.
+    const bool allRolls = shown_ && shown_->kind == ListKind::AllRolls;
+    const bool allAdvisors = shown_ && shown_->kind == ListKind::AllAdvisors;
     // Held with Shift or Alt the button exports; an all-groups export always
     // carries the column it is grouped by.
     if (hidden) {
@@ -69,6 +70,7 @@ void frmListMembers::ListRelease(bool hidden) {
     const QString caption = windowTitle();
     Progress* progress = ws_.platform.progress;
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Group list - " + list.caption);
     PrintGroupList(
         page, list,
         [&](const std::string& title) {
@@ -83,6 +85,7 @@ void frmListMembers::ListRelease(bool hidden) {
     setWindowTitle(caption);
     if (progress)
         progress->Hide();
+    EndPrintout(ws_.platform);
 }
 
 }  // namespace varsen

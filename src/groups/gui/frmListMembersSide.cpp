@@ -14,6 +14,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
+#include "printing/Printout.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "store/Workspace.h"
 #include "student/gui/frmPhotos.h"
@@ -29,7 +30,6 @@ void frmListMembers::ConnectSideActions() {
             [this] { RunGuarded([this] { cmdSummeriesClick(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command2Click(); }); });
     connect(cmdAutoFlag, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdAutoFlagClick(); }); });
-    // Phone Dialer is disabled by the layout, and nothing here enables it.
     connect(cmdPhoneDialer, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdPhoneDialerClick(); }); });
 
@@ -106,19 +106,16 @@ void frmListMembers::cmdPhotosClick() {
 
 void frmListMembers::cmdSummeriesClick() {
     TimerGuard timers(ws_.Timers());
-    for (const MemberRow& row : ListedRows()) {
-        const long n = ReportItemRecord(ws_, {row.recordNumber, row.cells[1]});
-        if (n == 0)
-            continue;
-        const StudentRecord student(ws_.store.students.Read(n));
-        if (student.History().starts_with('/'))
-            continue;
-        ws_.store.CurrentRecordNumber = n;
-        ws_.store.CurrentStudent = student;
+    std::vector<ReportListItem> items;
+    for (const MemberRow& row : ListedRows())
+        items.push_back({row.recordNumber, row.cells[1], true});
+    PrintMemberSummaries(ws_, items, [this] {
         frmStudentSummery* summary = ShowStudentSummary(ws_, this);
-        summary->cmdPrintSummeryClick();
+        summary->PrintSummary();
         summary->close();
-    }
+    });
+    // One printout: a refused document is reported once, not once a member.
+    EndPrintout(ws_.platform);
 }
 
 void frmListMembers::Command2Click() {

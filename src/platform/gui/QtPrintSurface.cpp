@@ -1,6 +1,5 @@
 #include "platform/gui/QtPrintSurface.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QImage>
@@ -23,8 +22,16 @@ namespace {
 constexpr double kTwipsPerInch = 1440;
 constexpr double kTwipsPerPoint = 20;
 constexpr double kLineWidthTwips = kTwipsPerInch / 200;  // a fine rule, as printers draw their thinnest
-constexpr double kPdfMarginPoints = 18;                  // a quarter inch all round, as printers leave
-constexpr std::size_t kTitleLength = 60;
+// The printable area of the office laser printers the page geometry was laid
+// out on: a quarter inch at the sides, a twelfth of an inch at top and bottom
+// (10.83 inches high, so the settings' "page height less 1226 twips" is the
+// fixed PageBottom of 14370, and four slips fit between their rules).
+constexpr double kPdfSideMarginPoints = 18;
+constexpr double kPdfTopBottomMarginPoints = 6;
+constexpr std::string_view kUnnamedDocument = "Printout";
+// Of a document's name, what its file name takes: escaped it stays well
+// inside the file system's limit.
+constexpr std::size_t kNameInFileName = 60;
 constexpr int kNameTries = 1000;
 
 // The resolution each quality code asks for; a positive code is one itself.
@@ -43,27 +50,18 @@ int DesiredResolution(int quality) {
     }
 }
 
-bool ValidQuality(int code) {
-    return code > 0 || (code <= kQualityDraft && code >= kQualityHigh);
+// A printer's unprintable edges turn with the paper: in landscape the narrow
+// ones are at the sides.
+QMarginsF PdfMargins(QPageLayout::Orientation orientation) {
+    const double side =
+        orientation == QPageLayout::Portrait ? kPdfSideMarginPoints : kPdfTopBottomMarginPoints;
+    const double topBottom =
+        orientation == QPageLayout::Portrait ? kPdfTopBottomMarginPoints : kPdfSideMarginPoints;
+    return QMarginsF(side, topBottom, side, topBottom);
 }
 
-// What the document printed first, as a file name: letters, digits, blanks,
-// '-' and '_' kept, runs of anything else one blank, at most 60 characters.
-std::string TitleForFileName(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '_';
-        if (keep)
-            out += static_cast<char>(c);
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    if (out.size() > kTitleLength)
-        out.resize(kTitleLength);
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out.empty() ? "Printout" : out;
+bool ValidQuality(int code) {
+    return code > 0 || (code <= kQualityDraft && code >= kQualityHigh);
 }
 
 std::string TimeForFileName(const Clock* clock) {
@@ -80,10 +78,6 @@ std::string TimeForFileName(const Clock* clock) {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")).toStdString();
 }
 
-bool HasPrintable(const std::string& text) {
-    return text.find_first_not_of(' ') != std::string::npos;
-}
-
 }  // namespace
 
 std::unique_ptr<QtPrintSurface> QtPrintSurface::ForDefaultPrinter(PdfOutput pdf) {
@@ -97,10 +91,8 @@ std::unique_ptr<QtPrintSurface> QtPrintSurface::ForDefaultPrinter(PdfOutput pdf)
 std::unique_ptr<QtPrintSurface> QtPrintSurface::ForPdf(PdfOutput pdf) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                    QMarginsF(kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints),
-                    QPageLayout::Point));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       PdfMargins(QPageLayout::Portrait), QPageLayout::Point));
     return std::unique_ptr<QtPrintSurface>(
         new QtPrintSurface(std::move(printer), std::make_unique<PdfOutput>(std::move(pdf))));
 }
@@ -161,12 +153,15 @@ bool QtPrintSurface::Begin() {
         return true;
     if (failed_)
         return false;
+    documentName_ = name_;
+    printer_->setDocName(ToQt(documentName_.empty() ? std::string(kUnnamedDocument) : documentName_));
     if (pdf_) {
         std::filesystem::path folder = pdf_->folder ? pdf_->folder() : std::filesystem::path(".");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        pdfPart_ = folder / (".printing-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                             std::to_string(++documents_) + ".pdf");
+        // Named as every half-written file is, so the next start removes one
+        // a killed printout leaves.
+        pdfPart_ = AtomicWriteTempPath(folder / ("printing-" + std::to_string(++documents_) + ".pdf"));
         printer_->setOutputFileName(QString::fromStdString(pdfPart_.string()));
     }
     printer_->setResolution(ResolutionFor(quality_));
@@ -183,8 +178,6 @@ bool QtPrintSurface::Begin() {
 }
 
 void QtPrintSurface::DrawText(const std::string& text) {
-    if (title_.empty() && HasPrintable(text))
-        title_ = text;
     if (text.empty() || !Begin())
         return;
     painter_.drawText(QPointF(x_, y_ + QFontMetricsF(font_).ascent()), ToQt(text));
@@ -242,41 +235,56 @@ void QtPrintSurface::Finish(bool keep) {
     if (printed && !painter_.end())
         ok = false;
     if (pdf_ && !pdfPart_.empty()) {
-        std::filesystem::path part = pdfPart_;
+        const std::filesystem::path part = pdfPart_;
         pdfPart_.clear();
-        if (!keep || !printed) {
+        if (!keep || !printed)
             RemoveFile(part);
-        } else {
-            // Never over an earlier printout: the same title in the same
-            // second gets a number.
-            bool written = false;
-            const std::string base = TitleForFileName(title_) + " " + TimeForFileName(pdf_->clock);
-            for (int n = 1; n <= kNameTries; ++n) {
-                const std::string name = n == 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
-                const std::filesystem::path target = part.parent_path() / name;
-                const int rc = RenameNoReplace(part, target);
-                if (rc == kFileOk) {
-                    written = true;
-                    lastPdf_ = target;
-                    if (pdf_->launcher)
-                        pdf_->launcher->OpenDocument(target.string());
-                    break;
-                }
-                if (rc != kFileAlreadyExists)
-                    break;
-            }
-            if (!written) {
-                RemoveFile(part);
-                ok = false;
-            }
-        }
+        else if (!KeepPdf(part))
+            ok = false;
     }
     accepted_ = ok;
+    if (keep && !ok)
+        refused_ = true;
     failed_ = false;
-    title_.clear();
+    documentName_.clear();
     page_ = 1;
     x_ = 0;
     y_ = 0;
+}
+
+bool QtPrintSurface::KeepPdf(const std::filesystem::path& part) {
+    // Never over an earlier printout: the same document in the same second
+    // gets a number.
+    const std::string name =
+        SafeName(documentName_.substr(0, kNameInFileName)).value_or(std::string(kUnnamedDocument));
+    const std::string base = name + " " + TimeForFileName(pdf_->clock);
+    for (int n = 1; n <= kNameTries; ++n) {
+        const std::string file = n == 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
+        const std::filesystem::path target = part.parent_path() / file;
+        const int rc = RenameNoReplace(part, target);
+        if (rc == kFileAlreadyExists)
+            continue;
+        if (rc != kFileOk)
+            break;
+        lastPdf_ = target;
+        const bool shown = pdf_->launcher && pdf_->launcher->OpenDocument(target.string());
+        if (!shown && !toldWhere_ && pdf_->prompter) {
+            toldWhere_ = true;
+            pdf_->prompter->Notify(
+                "No program could be started to show the printout. Without a printer, "
+                "printouts are saved as PDF files in the folder " +
+                target.parent_path().string() + ".");
+        }
+        return true;
+    }
+    RemoveFile(part);
+    return false;
+}
+
+bool QtPrintSurface::TakeRefusal() {
+    const bool was = refused_;
+    refused_ = false;
+    return was;
 }
 
 void QtPrintSurface::EndDocument() {
@@ -289,18 +297,22 @@ void QtPrintSurface::CancelDocument() {
     Finish(false);
 }
 
+// In points, which the page layout keeps exactly (in inches it rounds).
 int QtPrintSurface::PageWidth() const {
     return static_cast<int>(
-        std::lround(printer_->pageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch));
+        std::lround(printer_->pageLayout().paintRect(QPageLayout::Point).width() * kTwipsPerPoint));
 }
 
 int QtPrintSurface::PageHeight() const {
     return static_cast<int>(
-        std::lround(printer_->pageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch));
+        std::lround(printer_->pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint));
 }
 
 void QtPrintSurface::SetLandscape(bool landscape) {
-    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QPageLayout::Orientation orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer_->setPageOrientation(orientation);
+    if (pdf_)
+        printer_->setPageMargins(PdfMargins(orientation), QPageLayout::Point);
 }
 
 bool QtPrintSurface::Landscape() const {

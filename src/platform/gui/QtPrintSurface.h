@@ -1,8 +1,9 @@
 #pragma once
 // The printer for core's printouts: QPainter on a QPrinter, in twips from the
 // top left of the printable area. On a machine without a printer each
-// document is written as a PDF file in a folder of its own and handed to the
-// desktop's viewer, so that no printout is lost.
+// document is written as a PDF file, named after the document, in a folder of
+// its own and handed to the desktop's viewer, so that no printout is lost.
+// When no viewer can be started the user is told once where the files are.
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
@@ -14,20 +15,21 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/PrintSurface.h"
+#include "platform/Prompter.h"
 
 namespace varsen {
-
-inline constexpr std::string_view kPrintoutsFolderName = "Printouts";
 
 class QtPrintSurface : public PrintSurface {
 public:
     // Where PDF documents go: the folder (asked at each document, as the
     // working folder is known only after the start-up), the clock that names
-    // them and the launcher that opens them.
+    // them, the launcher that opens them and the prompter that says where
+    // they are when the launcher cannot.
     struct PdfOutput {
         std::function<std::filesystem::path()> folder;
         const Clock* clock = nullptr;
         Launcher* launcher = nullptr;
+        Prompter* prompter = nullptr;
     };
 
     // The system's default printer; with none installed, PDF files as `pdf` says.
@@ -52,6 +54,8 @@ public:
     void NewPage() override;
     void EndDocument() override;
     bool DocumentAccepted() const override { return accepted_; }
+    bool TakeRefusal() override;
+    void SetDocumentName(const std::string& name) override { name_ = name; }
     int PageWidth() const override;
     int PageHeight() const override;
     int Page() const override { return page_; }
@@ -73,6 +77,8 @@ private:
     bool Begin();
     void DrawText(const std::string& text);
     void Finish(bool keep);
+    // Writes the finished PDF under the document's name; false when it could not.
+    bool KeepPdf(const std::filesystem::path& part);
     void UpdateFont();
     int ResolutionFor(int quality) const;
 
@@ -87,7 +93,10 @@ private:
     int quality_ = kQualityHigh;
     bool failed_ = false;            // the current document could not begin
     bool accepted_ = true;           // the document last ended was printed or written whole
-    std::string title_;              // the document's first text, which names its file
+    bool refused_ = false;           // a document was not, since TakeRefusal last asked
+    std::string name_;               // what the documents begun from now on are
+    std::string documentName_;       // what the current document is; it names its file
+    bool toldWhere_ = false;         // the user was told where the PDF files are
     std::filesystem::path pdfPart_;  // the PDF being written, under a name of its own
     int documents_ = 0;              // numbers those names
     std::filesystem::path lastPdf_;

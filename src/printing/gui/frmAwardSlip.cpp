@@ -17,7 +17,9 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/EditorNotice.h"
+#include "printing/Printout.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 
@@ -451,21 +453,27 @@ void frmAwardSlip::AddStudentClick() {
         return;
     PrintNow->setText(QStringLiteral("Print Now"));
     PagePrinter page = Page();
+    // The student found is current for its slip only.
+    ScopedCurrentStudent borrowed(ws_.store);
     if (!AskForStudent(ws_, kSingleTitle).found) {
         if (singleCount_ > 0) {
             ws_.platform.printer->EndDocument();
+            EndPrintout(ws_.platform);
             singleCount_ = 0;
         }
         SlipCounter->setText(QString::number(singleCount_));
         return;
     }
-    if (++singleCount_ == 1)
+    if (++singleCount_ == 1) {
+        ws_.platform.printer->SetDocumentName(std::string(kAwardSlipsName));
         BeginAwardPage(page);
+    }
     PrintAward(page);
     PrintCuttingLine(page, singleCount_);
     PrintedList->addItem(ToQt(NameToLastCommaFirst(ws_.store.CurrentStudent.StudentName())));
     if (singleCount_ == kSlipsPerPage) {
         ws_.platform.printer->EndDocument();
+        EndPrintout(ws_.platform);
         singleCount_ = 0;
         PrintNow->setText(QStringLiteral("Done"));
     }
@@ -474,8 +482,10 @@ void frmAwardSlip::AddStudentClick() {
 
 void frmAwardSlip::PrintNowClick() {
     if (PrintNow->text() != QStringLiteral("Cancel")) {
-        if (singleCount_ > 0 && ws_.platform.printer)
+        if (singleCount_ > 0 && ws_.platform.printer) {
             ws_.platform.printer->EndDocument();
+            EndPrintout(ws_.platform);
+        }
         PrintedList->clear();
     }
     singleCount_ = 0;

@@ -3,8 +3,13 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PrintQuality.h"
+#include "printing/Printout.h"
 
 namespace varsen {
+
+namespace {
+constexpr std::string_view kQualityTestName = "Print quality test";
+}
 
 frmPrintQuality::frmPrintQuality(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setObjectName("frmPrintQuality");
@@ -49,15 +54,21 @@ int frmPrintQuality::ChosenQuality() const {
 }
 
 void frmPrintQuality::Command2Click() {
+    ws_.platform.printer->SetDocumentName(std::string(kQualityTestName));
     PrintFourQualityTests(*ws_.platform.printer);
+    EndPrintout(ws_.platform);
 }
 
 void frmPrintQuality::Command3Click() {
+    ws_.platform.printer->SetDocumentName(std::string(kQualityTestName));
     PrintManualQualityTest(ws_.platform, *ws_.platform.printer, ws_.settings.SchoolName);
+    EndPrintout(ws_.platform);
 }
 
 void frmPrintQuality::Command1Click() {
+    ws_.platform.printer->SetDocumentName(std::string(kQualityTestName));
     ChoosePrintQuality(*ws_.platform.printer, ChosenQuality());
+    EndPrintout(ws_.platform);
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/VarsenLists.h"
 #include "store/Workspace.h"
 #include "store/records/History.h"
@@ -100,6 +101,7 @@ void frmVarsenLists::Command1Click() {
         if (Check[static_cast<std::size_t>(i)]->isChecked())
             PrintVarsens(i);
     }
+    EndPrintout(ws_.platform);
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/VarsenTable.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "store/Workspace.h"
@@ -82,9 +83,21 @@ frmVarsenTable::frmVarsenTable(Workspace& ws, QWidget* parent) : QDialog(parent)
     for (int c = 0; c < heading->columnCount(); ++c)
         headingWidth += heading->columnWidth(c);
     const int stripWidth = std::max(twips(layout.s), headingWidth);
-    for (QTableWidget* strip : VR) {
-        if (strip)
-            strip->resize(stripWidth, strip->height());
+    for (std::size_t index = 0; index < VR.size(); ++index) {
+        QTableWidget* strip = VR[index];
+        if (!strip)
+            continue;
+        strip->resize(stripWidth, strip->height());
+        // The strip's last cell (the heading's last grade name, before its
+        // spacer) takes what the columns leave of the strip's width, so no
+        // empty piece of a cell stands at the strip's right end.
+        int cells = 0;
+        for (int c = 0; c < strip->columnCount(); ++c)
+            cells += strip->columnWidth(c);
+        const int spare = stripWidth - 2 * strip->frameWidth() - cells;
+        const int last = strip->columnCount() - (index == kHeadingStrip ? 2 : 1);
+        if (spare > 0)
+            strip->setColumnWidth(last, strip->columnWidth(last) + spare);
     }
     const int rightMargin = twips(layout.formWidth - kStripLeft - layout.s);
     setFixedSize(std::max(width(), twips(kStripLeft) + stripWidth + rightMargin), height());
@@ -167,10 +180,12 @@ void frmVarsenTable::Command1Click() {
     for (QPushButton* button : {Command1, Command2, Command3})
         button->hide();
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName(ws_.settings.VarsenTerm + " table");
     PrintVarsenTable(page, table_);
     for (QPushButton* button : {Command1, Command2, Command3})
         button->show();
     printer->SetLandscape(false);
+    EndPrintout(ws_.platform);
 }
 
 frmVarsenTable* ShowVarsenTable(Workspace& ws, QWidget* parent) {

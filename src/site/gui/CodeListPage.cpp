@@ -379,7 +379,7 @@ void CodeListPage::AddCodeKey(char key) {
     const char code = UpperKey(key);
     // Only a character the code lists may hold becomes a code: never a
     // lower-case letter, "0" or a character the files reserve.
-    if (kNewCodeAlphabet.find(code) == std::string_view::npos || IsReservedSiteCode(code)) {
+    if (!AcceptsNewCode(code)) {
         Beep();
         return;
     }

@@ -222,6 +222,13 @@ void Options1Page::LeaveMaximum(QLineEdit* box, bool third) {
     if (state_.skipClick)
         return;
     NoteEdit();
+    // A text no maximum can be is refused here; the box takes the stored maximum back.
+    if (const std::optional<std::string> problem = MaximumProblem(Text(box), third ? 3 : 2)) {
+        state_.skipClick = true;
+        Tell(ws_.platform, *problem, "Site Editor", MsgIcon::Exclamation);
+        state_.skipClick = false;
+        box->setText(Box(std::to_string(third ? ws_.site.VarsenThreeMax : ws_.site.VarsenTwoMax)));
+    }
     const std::string notice = MaximaOrderNotice(Text(textMax2), Text(textMax3), third);
     if (!notice.empty()) {
         state_.skipClick = true;

@@ -12,6 +12,7 @@
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/TabRows.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "site/SiteEditor.h"
 #include "site/SiteEditorReload.h"
 #include "store/records/SmallRoutines.h"
@@ -367,10 +368,12 @@ void frmsiteeditor::cmdPrintFormClick() {
     if (!printer)
         return;
     PagePrinter page(*printer, ws_.settings);
+    printer->SetDocumentName("Site data - " + FromQt(tabSiteData->tabText(selectedTab_ - 1)));
     page.BeginSlipPage();
     page.PrintTopMargin();
     Page(selectedTab_)->Print(page);
     page.PrintPageFooter(0, true);
+    EndPrintout(ws_.platform);
 }
 
 void frmsiteeditor::chkDataHistoryClick() {

@@ -77,10 +77,15 @@ std::optional<std::string> NewGroupProblem(std::string_view character, std::stri
     if (character.size() != 1)
         return "A flag is a single character. Please try again.";
     const char c = character[0];
-    if (kReservedGroupCharacters.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32 ||
-        c == 127)
-        return "The flag " + std::string(character) +
+    if (kReservedGroupCharacters.find(c) != std::string_view::npos || IsControlCharacter(c))
+        return "The flag " + PrintableText(character) +
                " is reserved by VRS. Please choose another character for your flag.";
+    // A blank is trimmed off a flag register, and the publisher splits a
+    // group line at its commas and quotes.
+    if (c == ' ' || c == ',' || c == '"')
+        return "A flag cannot be a blank, a comma or a double quote. Please choose another character for "
+               "your "
+               "flag.";
     for (const std::string& group : groups) {
         if (group.starts_with(c))
             return "The flag " + std::string(character) + " is already in use: " + group + ".";
@@ -88,10 +93,11 @@ std::optional<std::string> NewGroupProblem(std::string_view character, std::stri
     if (TrimBlanks(caption).empty())
         return "Please enter a name for your new group.";
     for (char ch : caption) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (ch == ',' || ch == '"' || code < 32 || code == 127)
+        if (ch == ',' || ch == '"' || IsControlCharacter(ch))
             return "The name of a group may not contain a comma, a double quote or a control character.";
     }
+    if (caption.size() > kMaxGroupCaption)
+        return "The name of a group may be at most " + std::to_string(kMaxGroupCaption) + " characters long.";
     return std::nullopt;
 }
 

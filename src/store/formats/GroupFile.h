@@ -27,11 +27,15 @@ std::vector<std::string> ListedGroups(std::vector<std::string> groups);
 // Sorts group lines as the groups window's list does (case ignored).
 void SortGroupLines(std::vector<std::string>& groups);
 
+// The longest caption of a new group: what the group lists show in full.
+inline constexpr std::size_t kMaxGroupCaption = 28;
+
 // Why a new group of this character and caption cannot be registered beside
 // `groups`; nullopt when it can. The character must be exactly one
-// character, neither reserved nor registered already; the caption must not
-// be empty and may hold no comma, double quote or control character (the
-// publisher splits a group line at its commas).
+// character, neither reserved nor a control character, blank, comma or
+// double quote, nor registered already; the caption must not be empty, may
+// hold no comma, double quote or control character (the publisher splits a
+// group line at its commas) and no more than kMaxGroupCaption characters.
 std::optional<std::string> NewGroupProblem(std::string_view character, std::string_view caption,
                                            const std::vector<std::string>& groups);
 

@@ -133,7 +133,7 @@ void InsertByDemerits(ItemLists& lists, char code, char digit, std::string name)
 
 // Why an item line cannot be loaded; empty when it can.
 std::string ItemProblem(const ItemLists& lists, std::string_view line, char code) {
-    if (IsReservedSiteCode(code)) {
+    if (IsReservedItemCode(code)) {
         return "the code " + Quoted(std::string(1, code)) + " is a character the program's files reserve";
     }
     if (lists.firstItem == 1 && code == kAbsenceCode)
@@ -416,6 +416,10 @@ void CopySharedSiteData(const PathState& paths) {
 bool IsReservedSiteCode(char code) {
     return SettingLineReader::IsComment(std::string_view(&code, 1)) ||
            kReservedCodeChars.find(code) != std::string_view::npos;
+}
+
+bool IsReservedItemCode(char code) {
+    return code != kTriggeredDetentionCode && IsReservedSiteCode(code);
 }
 
 SiteLoadResult ParseSiteLines(const std::vector<std::string>& lines, SiteState& site) {

@@ -38,9 +38,13 @@ inline constexpr std::string_view kEmptySpecialLine = ":";
 // them as markers or separators (history fillers, list separators, paths).
 inline constexpr std::string_view kReservedCodeChars = ".,@/\\:";
 
-// True when `code` cannot be an infraction, minor or direct code: one of the
-// reserved characters, or a character that makes its line read as a comment.
+// True when `code` cannot be a direct-assignment code: one of the reserved
+// characters, or a character (a blank, a control character) that makes its
+// line read as a comment.
 bool IsReservedSiteCode(char code);
+// The same for an infraction or minor infraction code, which may also be
+// the triggered detention's code.
+bool IsReservedItemCode(char code);
 
 // A line of site.dat that was not loaded, and why.
 struct RefusedSiteLine {

@@ -11,6 +11,10 @@ namespace varsen {
 // writes no entry of its own.
 inline constexpr char kAbsenceCode = '0';
 inline constexpr const char* kAbsenceName = "Absent/Excused-Reprint the Slip";
+// The infraction code under which the entry records a triggered detention.
+// A school may give it an item of its own (its demerits then decide the
+// detention), so the code lists accept it though no free code is ever it.
+inline constexpr char kTriggeredDetentionCode = ':';
 
 // Values of the site file: thresholds, options and the school's code lists.
 struct SiteState {

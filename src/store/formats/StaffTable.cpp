@@ -32,17 +32,6 @@ bool IsStaffEndLine(std::string_view item) {
     return TrimRight(item) == kStaffFileEndLine;
 }
 
-// A tab, line break or other control byte in a code would split its line of
-// teacher.dat, or hide in it, and the next start would read another table.
-bool HoldsControlCharacter(std::string_view text) {
-    constexpr unsigned char kFirstPrintable = 32;
-    constexpr unsigned char kDelete = 127;
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < kFirstPrintable || byte == kDelete;
-    });
-}
-
 }  // namespace
 
 const StaffRow* StaffTable::FindKey(std::string_view key) const {
@@ -129,9 +118,21 @@ std::optional<std::string> NewStaffKey(const StaffTable& table, std::string_view
     return std::nullopt;
 }
 
+std::string StaffCodeTooLongMessage(std::string_view typed) {
+    return "Staff codes can be no more than " + std::to_string(kStaffCodeLength) +
+           " letters long. Please type a shorter code than " + std::string(typed) + ".";
+}
+
+bool IsReservedStaffCode(std::string_view code) {
+    const std::string trimmed = TrimRight(code);
+    return trimmed == kNoneStaffCode || trimmed == kOfficeStaffCode || trimmed == kRemovedStaffCode;
+}
+
 StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
     StaffAddResult result;
-    if (HoldsControlCharacter(code)) {
+    // A tab, line break or other control byte in a code would split its line
+    // of teacher.dat, or hide in it, and the next start would read another table.
+    if (HasControlCharacter(code)) {
         result.message =
             "A staff code cannot hold a tab, a line break or another control character. "
             "Please type the code again.";
@@ -156,7 +157,13 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
         result.title = "Please try again.";
         return result;
     }
-    const std::string_view stored = std::string_view(checked).substr(0, kStaffCodeLength);
+    // Cut, the code would stand for another one than typed.
+    if (checked.size() > kStaffCodeLength) {
+        result.message = StaffCodeTooLongMessage(shown);
+        result.title = "Please try again.";
+        return result;
+    }
+    const std::string_view stored = checked;
     // The end row's code would read as the end of the list to every reader.
     if (stored == kStaffEndCode) {
         result.message = shown + " is reserved for the end of the staff list, please choose another code.";
@@ -169,6 +176,12 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
             result.title = "PLEASE NOTE:";
             return result;
         }
+    }
+    if (IsReservedStaffCode(stored)) {
+        result.message = "\"" + std::string(stored) +
+                         "\" has special meaning to the VRS software. Please choose another code.";
+        result.title = "Please try again.";
+        return result;
     }
     std::optional<std::string> key = NewStaffKey(table, shown);
     if (!key) {

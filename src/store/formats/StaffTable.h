@@ -26,6 +26,14 @@ inline constexpr std::size_t kStaffCodeLength = 4;
 inline constexpr char kStaffExemptMark = '*';
 // What ValidateStaffCode makes of a code that holds anything but a-z and 0-9.
 inline constexpr std::string_view kBadStaffCode = "!!!!";
+// The codes every staff file begins with, each with a meaning of its own:
+// no teacher, the office, and the code a removed code's entries go to.
+inline constexpr std::string_view kNoneStaffCode = "none";
+inline constexpr std::string_view kOfficeStaffCode = "offi";
+inline constexpr std::string_view kRemovedStaffCode = "rmvd";
+// Whether `code` (trailing blanks aside) is one of them: never removed,
+// never added as a new code.
+bool IsReservedStaffCode(std::string_view code);
 
 struct StaffRow {
     std::string key;   // two characters, lower case
@@ -94,14 +102,16 @@ struct StaffAddResult {
     std::string title;    // the caption of that message's box
 };
 
-// Adds a staff member: the code lower-cased and blank-padded (or cut) to four
+// Adds a staff member: the code lower-cased and blank-padded to four
 // characters, its key from NewStaffKey, the row in key order. Refuses, with a
 // message and the table unchanged, when the code holds a control character
 // (a byte below 32, or 127), the table holds 274 staff members already, the
-// code is empty, holds anything but letters and digits, cuts to "zzzz" (the
-// end row's code), is listed already (with or without its "*"), or no key is
-// left for its initial.
+// code is empty, holds anything but letters and digits, is longer than four
+// characters, is "zzzz" (the end row's code) or a reserved code, is listed
+// already (with or without its "*"), or no key is left for its initial.
 StaffAddResult AddStaffMember(StaffTable& table, std::string_view code);
+// The refusal of a typed code longer than a staff code.
+std::string StaffCodeTooLongMessage(std::string_view typed);
 
 // Rewrites teacher.dat of the working folder from the table: one line a row,
 // key then code, and "zzzzzz" last. Returns 0 or a file error number.

@@ -5,6 +5,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/Exceptions.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
@@ -228,8 +229,7 @@ DuplicateNamesModel::DuplicateNamesModel(Workspace& ws, long foundRecord) {
                                    "  [" + TrimRight(record.StudentNumber()) + "]   " + staff});
     }
 
-    store.CurrentRecordNumber = first_;
-    store.CurrentStudent = StudentRecord(store.students.Read(first_));
+    MakeCurrent(store, first_);
     label_ = "We have found  " + std::to_string(entries_.size()) + " students with the name you are seeking.";
     caption_ = "Duplicate Names - " + NameToFirstLast(store.CurrentStudent.StudentName());
 }
@@ -238,8 +238,7 @@ void DuplicateNamesModel::Choose(Workspace& ws, std::size_t index) {
     if (index >= entries_.size())
         return;
     current_ = index;
-    ws.store.CurrentRecordNumber = entries_[index].recordNumber;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(ws.store.CurrentRecordNumber));
+    MakeCurrent(ws.store, entries_[index].recordNumber);
 }
 
 DuplicateNamesOutcome DuplicateNamesModel::Ok(Workspace& ws) const {

@@ -13,6 +13,7 @@
 #include "store/lookup/LookupDialogModels.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/RecordLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "store/records/SmallRoutines.h"
 #include "store/records/StudentAppend.h"
@@ -37,11 +38,6 @@ std::string_view NameFieldAt(const Workspace& ws, long n) {
 // The field holds a student whose trimmed name, lower-cased, is `lowerText`.
 bool NamesStudent(std::string_view field, std::string_view lowerText) {
     return IsStudentName(field) && LowerCp1252(TrimBlanks(field)) == lowerText;
-}
-
-void MakeCurrent(Workspace& ws, long n) {
-    ws.store.CurrentRecordNumber = n;
-    ws.store.CurrentStudent = StudentRecord(ws.store.students.View(n));
 }
 
 // The pass over every record that backs up the halving search.
@@ -104,7 +100,7 @@ bool HasNamesake(const Workspace& ws, long n) {
 StudentLookup Complete(Workspace& ws, long found, std::string nameWork, const LookupOptions& options,
                        bool byNumber) {
     LookupState& lookup = ws.lookup;
-    MakeCurrent(ws, found);
+    MakeCurrent(ws.store, found);
     // A student typed by number is the one meant, whoever shares the name.
     if (!options.shutDown && !byNumber) {
         if (lookup.DupeCheckOn) {
@@ -118,7 +114,7 @@ StudentLookup Complete(Workspace& ws, long found, std::string nameWork, const Lo
                 return {};
             }
             found = chosen.recordNumber;
-            MakeCurrent(ws, found);
+            MakeCurrent(ws.store, found);
             nameWork = chosen.name;
         }
     }
@@ -157,8 +153,7 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
     if (AppendStudentRecord(store, record) != kFileOk)
         return {};
     long n = store.RecordCount;
-    store.CurrentStudent = record;
-    store.CurrentRecordNumber = n;
+    MakeCurrent(store, n, record);
     TestAlpha(ws, n);
     store.CurrentRecordNumber = n;
 
@@ -399,7 +394,7 @@ StudentLookup LookUpAnswer(Workspace& ws, std::string_view answer) {
             Tell(ws.platform, "Student " + number + " not found", kNotFoundTitle, MsgIcon::Exclamation);
             return {};
         }
-        MakeCurrent(ws, found);
+        MakeCurrent(ws.store, found);
         StudentLookup result;
         result.found = true;
         result.recordNumber = found;

@@ -15,7 +15,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
-#include "store/opening/MoveJournal.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {
@@ -51,6 +51,40 @@ unsigned char FoldedByte(std::string_view name, std::size_t i) {
 void WriteOrEnd(Workspace& ws, RecordFile& file, long n, const StudentRecord& record) {
     if (const int error = file.Write(n, record.Bytes()); error != kFileOk)
         StudentFileNotWritten(ws, "NameOrder/WriteRecord", error);
+}
+
+// Moves `record`, which stands at record `from`, to record `to`; the records
+// between move one place towards `from`. Only the records whose bytes change
+// are written.
+void MoveStudentRecord(Workspace& ws, long from, long to, const StudentRecord& record) {
+    if (from == to)
+        return;
+    RecordFile& file = ws.store.students;
+    const long first = std::min(from, to);
+    const long last = std::max(from, to);
+    std::vector<std::string> range;
+    for (long n = first; n <= last; ++n)
+        range.push_back(file.Read(n));
+    // The records passed over close up behind the one that moves.
+    const auto at = [&](long n) { return range.begin() + (n - first); };
+    if (to > from) {
+        std::rotate(at(from), at(from) + 1, at(to) + 1);
+    } else {
+        std::rotate(at(to), at(from), at(from) + 1);
+    }
+    *at(to) = record.Bytes();
+    for (long n = first; n <= last; ++n) {
+        const std::string& bytes = *at(n);
+        if (file.View(n) != bytes)
+            WriteOrEnd(ws, file, n, StudentRecord(bytes));
+    }
+}
+
+// Writes the change of the order check or of one TestAlpha (nothing when it
+// is part of a larger one); ends the program when it cannot be written.
+void CommitOrEnd(Workspace& ws, JournalledChange& change) {
+    if (const int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "NameOrder/Journal", error);
 }
 
 // Writes a record that is about to become an end marker to the exceptions
@@ -137,12 +171,13 @@ void TestAlpha(Workspace& ws, long& n) {
     StoreState& store = ws.store;
     RecordFile& file = store.students;
     Progress* progress = ws.platform.progress;
+    // Whole or not at all: a program killed part-way leaves the file whole.
+    JournalledChange change(ws, "Name order: the move of record" + NumberText(n) + " into its place");
 
     // The record is carried in hand past its neighbours to the place it
-    // belongs, and then moved there in one step (MoveStudentRecord), so that a
-    // program killed part-way leaves the file whole. Until then the records
-    // behind and before it stand where they stood, so each neighbour is read
-    // from its own place.
+    // belongs, and then moved there in one step (MoveStudentRecord). Until
+    // then the records behind and before it stand where they stood, so each
+    // neighbour is read from its own place.
     if (progress)
         progress->SetCaption(NumberText(n));
     StudentRecord a(file.Read(n));
@@ -165,9 +200,8 @@ void TestAlpha(Workspace& ws, long& n) {
                 break;
             Trace(ws, "TestAlpha has found an empty record it.");
             Trace(ws, "TestAlpha is calling RepairLostEndOfFileMarker");
-            // The rebuild reads the file: the record goes where it has come to first.
-            MoveStudentRecord(ws, n, to, a);
-            n = to;
+            // The rebuild reads the file as it stands, which the change
+            // dropped by the end of the program has left whole.
             RepairLostEndOfFileMarker(ws);
         }
         if (CompareNameOrder(NameField(a), NameField(b)) <= 0)
@@ -186,6 +220,7 @@ void TestAlpha(Workspace& ws, long& n) {
         }
     }
     MoveStudentRecord(ws, n, to, a);
+    CommitOrEnd(ws, change);
     n = to;
     store.CurrentStudent = a;
 }
@@ -199,6 +234,8 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     store.RecordAddedFlag = false;
     if (progress)
         progress->Show(std::string(kBuildingListLine), static_cast<int>(file.Count()));
+    // The whole check is one change: one journal, however many records move.
+    JournalledChange change(ws, "Name order: the order check of the student file");
 
     const long lastAtStart = store.RecordCount;
     // The record the next one is compared with, and where it stands now; 0
@@ -263,6 +300,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
             ++k;
     }
 
+    CommitOrEnd(ws, change);
     if (progress)
         progress->Hide();
     // Removed records stand behind the last student now; the count ends there.

@@ -25,8 +25,8 @@ int CompareNameOrder(std::string_view a, std::string_view b);
 bool IsStudentRecord(const StudentRecord& record);
 
 // Moves record n to its place past its neighbours, as neighbour swaps would,
-// in one journalled move (MoveStudentRecord) that the next opening finishes
-// should the program be killed during it; n follows the record, and
+// in one change of many records (ChangeJournal.h) that the next opening
+// finishes should the program be killed during it; n follows the record, and
 // CurrentStudent holds it at the end. An empty record becomes
 // an end marker (RecordCount lowered by one). Ends the program on a name
 // holding "///", and through RepairLostEndOfFileMarker when the record after
@@ -39,7 +39,8 @@ struct CheckOrderResult {
     long markedRemoved = 0;     // records named with "+" removed
 };
 
-// Puts the whole student file in order. A record with the same trimmed name
+// Puts the whole student file in order, as one change of many records
+// (ChangeJournal.h), however many records it moves. A record with the same trimmed name
 // and the same student number as the record before it has its history merged
 // into that record and is removed; a record whose name holds "+" is removed.
 // Every removed record is written to the event log and the exceptions file

@@ -12,8 +12,8 @@
 #include "store/ProgramEnd.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/ExtensionCheck.h"
-#include "store/opening/MoveJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpeningRepairs.h"
 #include "store/opening/RecordLookup.h"
@@ -32,10 +32,6 @@ void Remove(const fs::path& path) {
     fs::remove(path, ec);
 }
 
-bool Exists(const Workspace& ws, std::string_view name) {
-    return FileExistsCi(ws.paths.WorkingDir, name);
-}
-
 // An earlier year's data are open: say so on the main window and share nothing.
 void ShowArchiveNotice(Workspace& ws) {
     ws.Windows().ShowArchiveNotice(ws,
@@ -48,7 +44,7 @@ void ShowArchiveNotice(Workspace& ws) {
 // A rebuilt student file left by a repair replaces maindata.dat. One rename
 // does it, so there is no moment without a student file.
 void PutRebuiltFileInPlace(Workspace& ws) {
-    if (!Exists(ws, kFixedDataFile))
+    if (!ws.WorkFileExists(kFixedDataFile))
         return;
     Trace(ws, "fixdata.dat found");
     std::error_code ec;
@@ -115,7 +111,7 @@ void CheckExtensionCounter(Workspace& ws) {
 }
 
 void LoadStaff(Workspace& ws) {
-    if (!Exists(ws, kStaffFile)) {
+    if (!ws.WorkFileExists(kStaffFile)) {
         ws.Windows().ShowVerificationWindow(ws);
         EndProgram(ws);
     }
@@ -142,9 +138,9 @@ void SetDefaultTitles(Workspace& ws) {
 // the four level names and is turned into VRalias.dat once.
 void LoadRatingTitles(Workspace& ws) {
     const fs::path titles = ws.WorkFile(kRatingTitlesFile);
-    if (Exists(ws, kOldRatingTitlesFile)) {
+    if (ws.WorkFileExists(kOldRatingTitlesFile)) {
         const fs::path old = ws.WorkFile(kOldRatingTitlesFile);
-        bool titlesKept = Exists(ws, kRatingTitlesFile);
+        bool titlesKept = ws.WorkFileExists(kRatingTitlesFile);
         if (!titlesKept) {
             std::vector<std::string> lines{std::string(kTopRatingTitle)};
             if (auto oldLines = ReadTextLines(old)) {
@@ -157,7 +153,7 @@ void LoadRatingTitles(Workspace& ws) {
         if (titlesKept)
             Remove(old);
     }
-    if (!Exists(ws, kRatingTitlesFile)) {
+    if (!ws.WorkFileExists(kRatingTitlesFile)) {
         SetDefaultTitles(ws);
         return;
     }
@@ -275,11 +271,11 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
             AppendEvent(ws,
                         "OpenFiles: removed" + NumberText(removed) + " temporary files of unfinished writes");
     }
-    // A move into name order that a killed program left half done is finished
-    // before anything reads the student file.
-    FinishInterruptedMove(ws);
+    // A change of many records that a killed program left half done is
+    // finished before anything reads the record files.
+    FinishInterruptedChanges(ws);
     PutRebuiltFileInPlace(ws);
-    if (!Exists(ws, kStudentFile)) {
+    if (!ws.WorkFileExists(kStudentFile)) {
         Trace(ws, "no maindata.dat OpenFiles is calling frmNewYear");
         ws.Windows().ShowNewYearWindow(ws);
         Trace(ws, "returning to OpenFiles from frmNewYear");
@@ -288,7 +284,7 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         Trace(ws, "--- ERROR TRAP - OpenFiles/maindata.dat/" + std::to_string(error));
         return error;
     }
-    if (!Exists(ws, kExtensionFile)) {
+    if (!ws.WorkFileExists(kExtensionFile)) {
         Trace(ws, "no extend.dat OpenFiles is calling frmTestDir");
         ws.Windows().ShowVerificationWindow(ws);
         Trace(ws, "returned from frmTestDir ... program will end");

@@ -9,6 +9,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
@@ -31,10 +32,6 @@ bool RestoresRecords(const Workspace& ws) {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return UpperAscii(a) == UpperAscii(b);
-}
-
-std::chrono::year_month_day Today(const Workspace& ws) {
-    return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
 }
 
 // Opens a copy of the student file for reading; a missing copy is not created.
@@ -84,13 +81,12 @@ std::optional<std::string> DailyBackupName(const Workspace& ws, std::string_view
 
 // Makes the student with this stored name and number current after the order
 // check has moved it; 0 when it is not found.
-long MakeCurrent(Workspace& ws, const StudentRecord& restored) {
+long MakeRestoredCurrent(Workspace& ws, const StudentRecord& restored) {
     StoreState& store = ws.store;
     for (long n = 1; n <= store.RecordCount; ++n) {
         StudentRecord rec(store.students.Read(n));
         if (rec.StudentName() == restored.StudentName() && rec.StudentNumber() == restored.StudentNumber()) {
-            store.CurrentStudent = rec;
-            store.CurrentRecordNumber = n;
+            MakeCurrent(store, n, std::move(rec));
             return n;
         }
     }
@@ -153,7 +149,7 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
         if (search.checkOrder)
             search.checkOrder(ws);
         result.outcome = SafeNetOutcome::RestoredFromBackup;
-        result.restoredRecord = MakeCurrent(ws, rec);
+        result.restoredRecord = MakeRestoredCurrent(ws, rec);
         result.restoredName = rec.StudentName();
         return result;
     }

@@ -60,7 +60,8 @@ bool HistoryWalk::Next() {
             ++index_;
             continue;
         }
-        if (options_.stopAtEmpty && IsEmptyCell(cell))
+        if ((options_.stop == HistoryStop::AtEmpty && IsEmptyCell(cell)) ||
+            (options_.stop == HistoryStop::AtFill && !cell.empty() && cell[0] == '/'))
             return Finish(HistoryWalkEnd::Complete);
         if (options_.linksOnly) {
             ++index_;

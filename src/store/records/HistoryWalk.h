@@ -15,11 +15,20 @@
 
 namespace varsen {
 
+// Which cells end a walk before the end of the chain.
+enum class HistoryStop {
+    // A cell that begins with "/" (the empty fill) or with a byte of code 32
+    // or less (a blank, a NUL), as most readers of entries do.
+    AtEmpty,
+    // Only a cell that begins with "/": a cell that begins with a blank or a
+    // lower byte is yielded, for the reader to pass over.
+    AtFill,
+    // None: every cell is yielded, to the end of each record.
+    Never,
+};
+
 struct HistoryWalkOptions {
-    // End at the first cell that begins with "/" or with a byte of code 32 or
-    // less, as every reader of entries does. When false, such cells are
-    // yielded like entries and the walk goes on to the end of the record.
-    bool stopAtEmpty = true;
+    HistoryStop stop = HistoryStop::AtEmpty;
     // Go on in the extension record a link cell names. When false the walk
     // stays in the student record and passes over the link.
     bool followLinks = true;

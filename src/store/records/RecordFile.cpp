@@ -23,7 +23,10 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       image_(std::move(other.image_)),
       fileSize_(std::exchange(other.fileSize_, 0)),
       zeros_(std::move(other.zeros_)),
-      seen_(other.seen_) {}
+      seen_(other.seen_),
+      holding_(std::exchange(other.holding_, false)),
+      heldBefore_(std::move(other.heldBefore_)),
+      heldFileSize_(other.heldFileSize_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
@@ -35,6 +38,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         fileSize_ = std::exchange(other.fileSize_, 0);
         zeros_ = std::move(other.zeros_);
         seen_ = other.seen_;
+        holding_ = std::exchange(other.holding_, false);
+        heldBefore_ = std::move(other.heldBefore_);
+        heldFileSize_ = other.heldFileSize_;
     }
     return *this;
 }
@@ -60,6 +66,7 @@ void RecordFile::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+    EndHolding();
     // A closed file reads as code 0, as it did before the image was kept.
     image_.clear();
     image_.shrink_to_fit();
@@ -70,6 +77,7 @@ void RecordFile::Close() {
 // Reads the whole file into the image with as few read() calls as the
 // kernel allows (one, for a file on a local disk).
 int RecordFile::Load() {
+    EndHolding();
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return FileErrorFromErrno(errno);
@@ -118,32 +126,18 @@ std::string_view RecordFile::View(long n) const {
     return std::string_view(image_).substr(offset, length_);
 }
 
-bool RecordFile::Holds(long n, std::string_view bytes) const {
-    if (fd_ < 0 || n < 1 || length_ == 0)
-        return false;
-    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
-    if (offset + length_ > fileSize_)
-        return false;
-    const std::string_view held = std::string_view(image_).substr(offset, length_);
-    const std::string_view source = bytes.substr(0, length_);
-    if (held.substr(0, source.size()) != source)
-        return false;
-    return held.find_first_not_of('\0', source.size()) == std::string_view::npos;
-}
-
-int RecordFile::WriteChanged(long n, std::string_view bytes) {
-    return Holds(n, bytes) ? kFileOk : Write(n, bytes);
-}
-
 int RecordFile::Write(long n, std::string_view bytes) {
     if (fd_ < 0)
         return kFileNotFound;
     if (n < 1)
         return kFileIoError;
-    if (WriteStoppedForTesting())
+    if (!holding_ && WriteStoppedForTesting())
         return kDiskFull;
     const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
     const std::size_t end = offset + length_;
+    if (holding_ && !heldBefore_.contains(n)) {
+        heldBefore_.emplace(n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
+    }
     // The record is laid out in the image first; the file gets exactly those
     // bytes, and a failed write reloads the image from what the file holds.
     std::string_view source = bytes.substr(0, length_);
@@ -156,32 +150,18 @@ int RecordFile::Write(long n, std::string_view bytes) {
     }
     std::memmove(image_.data() + offset, source.data(), source.size());
     std::memset(image_.data() + offset + source.size(), 0, length_ - source.size());
-    return PutImage(offset, end);
-}
-
-int RecordFile::WriteRecords(long first, std::string_view bytes) {
-    if (fd_ < 0)
-        return kFileNotFound;
-    if (first < 1 || length_ == 0 || bytes.size() % length_ != 0)
-        return kFileIoError;
-    if (bytes.empty())
+    if (holding_) {
+        fileSize_ = std::max(fileSize_, end);
         return kFileOk;
-    if (WriteStoppedForTesting())
-        return kDiskFull;
-    const std::size_t offset = static_cast<std::size_t>(first - 1) * length_;
-    const std::size_t end = offset + bytes.size();
-    std::string held;
-    if (image_.size() < end) {
-        held.assign(bytes);
-        bytes = held;
-        image_.resize(end, '\0');
     }
-    std::memmove(image_.data() + offset, bytes.data(), bytes.size());
-    return PutImage(offset, end);
+    return WriteThrough(offset);
 }
 
-// Writes image bytes [offset, end) to the file at the same place.
-int RecordFile::PutImage(std::size_t offset, std::size_t end) {
+int RecordFile::WriteThrough(std::size_t offset) {
+    return WriteThrough(offset, offset + length_);
+}
+
+int RecordFile::WriteThrough(std::size_t offset, std::size_t end) {
     std::size_t done = offset;
     while (done < end) {
         const ssize_t put = ::pwrite(fd_, image_.data() + done, end - done, static_cast<off_t>(done));
@@ -199,6 +179,97 @@ int RecordFile::PutImage(std::size_t offset, std::size_t end) {
     return kFileOk;
 }
 
+bool RecordFile::Holds(long n, std::string_view bytes) const {
+    if (fd_ < 0 || n < 1 || length_ == 0)
+        return false;
+    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    if (offset + length_ > fileSize_)
+        return false;
+    const std::string_view held = std::string_view(image_).substr(offset, length_);
+    const std::string_view source = bytes.substr(0, length_);
+    if (held.substr(0, source.size()) != source)
+        return false;
+    return held.find_first_not_of('\0', source.size()) == std::string_view::npos;
+}
+
+int RecordFile::WriteChanged(long n, std::string_view bytes) {
+    return Holds(n, bytes) ? kFileOk : Write(n, bytes);
+}
+
+int RecordFile::WriteRecords(long first, std::string_view bytes) {
+    if (fd_ < 0)
+        return kFileNotFound;
+    if (first < 1 || length_ == 0 || bytes.size() % length_ != 0)
+        return kFileIoError;
+    if (holding_) {
+        const std::string copy(bytes);  // the bytes may be a view into the image
+        for (std::size_t i = 0; i < copy.size(); i += length_) {
+            const long n = first + static_cast<long>(i / length_);
+            if (int error = Write(n, std::string_view(copy).substr(i, length_)); error != kFileOk)
+                return error;
+        }
+        return kFileOk;
+    }
+    if (bytes.empty())
+        return kFileOk;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    const std::size_t offset = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t end = offset + bytes.size();
+    std::string held;
+    if (image_.size() < end) {
+        held.assign(bytes);
+        bytes = held;
+        image_.resize(end, '\0');
+    }
+    std::memmove(image_.data() + offset, bytes.data(), bytes.size());
+    return WriteThrough(offset, end);
+}
+
+void RecordFile::Hold() {
+    if (fd_ < 0 || holding_)
+        return;
+    holding_ = true;
+    heldBefore_.clear();
+    heldFileSize_ = fileSize_;
+}
+
+int RecordFile::WriteHeld() {
+    if (!holding_)
+        return kFileOk;
+    std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
+    EndHolding();
+    for (const auto& [n, before] : held) {
+        if (before && *before == View(n))
+            continue;
+        if (WriteStoppedForTesting()) {
+            Load();
+            return kDiskFull;
+        }
+        if (int error = WriteThrough(static_cast<std::size_t>(n - 1) * length_); error != kFileOk)
+            return error;
+    }
+    return kFileOk;
+}
+
+void RecordFile::DropHeld() {
+    if (!holding_)
+        return;
+    for (const auto& [n, before] : heldBefore_) {
+        if (before)
+            image_.replace(static_cast<std::size_t>(n - 1) * length_, length_, *before);
+    }
+    fileSize_ = heldFileSize_;
+    if (length_ != 0)
+        image_.resize((fileSize_ + length_ - 1) / length_ * length_, '\0');
+    EndHolding();
+}
+
+void RecordFile::EndHolding() {
+    holding_ = false;
+    heldBefore_.clear();
+}
+
 long RecordFile::Count() const {
     if (fd_ < 0 || length_ == 0)
         return 0;
@@ -208,7 +279,7 @@ long RecordFile::Count() const {
 int RecordFile::Flush() {
     if (fd_ < 0)
         return kFileOk;
-    return ::fsync(fd_) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    return FlushToDisk(fd_);
 }
 
 RecordFile::Snapshot RecordFile::SnapshotOf(const struct stat& st) {

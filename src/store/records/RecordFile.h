@@ -17,6 +17,8 @@
 #include <sys/types.h>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,14 +62,34 @@ public:
     // Writes whole records from record `first` on in one call: `bytes` is a
     // whole number of records. For a writer that lays out many records at
     // once (the first opening's stamps and clean copy). Returns 0 or an
-    // error; on an error the image is read again from the file.
+    // error; on an error the image is read again from the file. While
+    // holding, the records are held one by one as Write holds them.
     int WriteRecords(long first, std::string_view bytes);
-    // File length divided by the record length, rounded down.
+    // File length divided by the record length, rounded down (while holding,
+    // the length the held writes give it).
     long Count() const;
     // The file's length in bytes: a file cut part-way through its last
     // record is longer than Count() whole records.
     std::size_t FileLength() const { return fileSize_; }
     int Flush();
+
+    // Holding writes, for a change of many records that must reach the file
+    // whole or not at all (store/opening/ChangeJournal.h): from Hold() on,
+    // Write changes the image only and keeps what each record held before its
+    // first write. WriteHeld then writes those records to the file;
+    // DropHeld makes the image what the file holds again. Anything that
+    // reloads the image (Open, Close, a Refresh of a replaced file) ends the
+    // holding and loses what was held.
+    void Hold();
+    bool Holding() const { return holding_; }
+    // The records written while holding, with their bytes before the first
+    // write; nullopt for a record that stood past the end of the file.
+    const std::map<long, std::optional<std::string>>& HeldBefore() const { return heldBefore_; }
+    // Writes every held record whose bytes changed, in record order, and ends
+    // the holding. Returns 0 or the error of the write that failed (the image
+    // is then read again from the file).
+    int WriteHeld();
+    void DropHeld();
 
     // True when the file bearing Path() is not the one the image shows: it
     // was replaced by rename, or changed in size or modification time by a
@@ -88,8 +110,12 @@ private:
     };
 
     int Load();
-    int PutImage(std::size_t offset, std::size_t end);
     int Remember();
+    // Writes the record at `offset` of the image to the file.
+    int WriteThrough(std::size_t offset);
+    // Writes image bytes [offset, end) to the file at the same place.
+    int WriteThrough(std::size_t offset, std::size_t end);
+    void EndHolding();
     static Snapshot SnapshotOf(const struct stat& st);
     static bool SameFile(const Snapshot& a, const Snapshot& b);
 
@@ -103,6 +129,9 @@ private:
     // A record of code 0 bytes: what a view past the end shows.
     std::string zeros_;
     Snapshot seen_;
+    bool holding_ = false;
+    std::map<long, std::optional<std::string>> heldBefore_;
+    std::size_t heldFileSize_ = 0;  // the file's length when the holding began
 };
 
 }  // namespace varsen

@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#ifndef VARSEN_RELEASE_FIRST_YEAR
+#error "The build gives this file the release's school year (VARSEN_RELEASE_FIRST_YEAR of CMakeLists.txt)."
+#endif
+
 namespace varsen {
+
+const int kReleaseFirstYear = VARSEN_RELEASE_FIRST_YEAR;
 
 namespace {
 std::string Folder(int year) {

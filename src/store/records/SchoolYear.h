@@ -1,12 +1,13 @@
 #pragma once
 // The school year of this release. Every year folder name and year text is
 // derived from the one constant; tests pass another first year to check the
-// historical examples (2008).
+// historical examples (2008). Its value is VARSEN_RELEASE_FIRST_YEAR of
+// CMakeLists.txt, where tools/run.sh reads it too.
 #include <string>
 
 namespace varsen {
 
-constexpr int kReleaseFirstYear = 2026;  // the 2026-2027 school year
+extern const int kReleaseFirstYear;
 
 struct SchoolYearNames {
     int firstYear = kReleaseFirstYear;

@@ -100,11 +100,11 @@ void CountCell(const SiteState& site, const SettingsState& settings, std::string
         return;
 
     const char kind = cell[0];
-    const char code = cell[3];
+    const CellDemerits counted = DemeritsOfCell(site, settings, cell);
     long long p = 0;
     switch (kind) {
         case kKindBravo:
-            t.bonus += cell[5] >= '0' && cell[5] <= '9' ? cell[5] - '0' : 0;
+            t.bonus += counted.bravo;
             break;
         case kKindFreshStart:
             if (Has(cell, "FVRV1"))
@@ -125,24 +125,14 @@ void CountCell(const SiteState& site, const SettingsState& settings, std::string
             if (!t.freshSeen && cell[4] != kNonProgressiveMark)
                 t.stage *= 2;
             if (t.forced == 0)
-                p += CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
+                p += counted.demerits;
             break;
         case kKindFurtherInfraction:
-        case kKindFurtherMinor: {
-            const bool infraction = kind == kKindFurtherInfraction;
-            auto weight = infraction ? CodeWeight(site.InfractionCodes, site.InfractionDemerits, code)
-                                     : CodeWeight(site.MinorCodes, site.MinorDemerits, code);
-            if (t.forced == 0 && weight)
-                p += std::min(*weight, site.WindowCutoff);
-            break;
-        }
+        case kKindFurtherMinor:
         case kKindMinor:
-            if (t.forced == 0)
-                p += CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
-            break;
         case kKindAssignment:
             if (t.forced == 0)
-                p += AssignmentPoints(site, settings, cell[5]);
+                p += counted.demerits;
             break;
         default:
             break;

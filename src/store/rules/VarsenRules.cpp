@@ -76,6 +76,44 @@ int ClampWindowDays(int days) {
     return std::clamp(days, 0, kRollOverDays);
 }
 
+CellDemerits DemeritsOfCell(const SiteState& site, const SettingsState& settings, std::string_view cell) {
+    CellDemerits result;
+    if (cell.size() < kHistoryCellLength)
+        return result;
+    const char kind = cell[0];
+    const char code = cell[3];
+    const char extra = cell[5];
+    switch (kind) {
+        case kKindDetention:
+        case kKindMinor:
+        case kKindFurtherInfraction:
+        case kKindFurtherMinor: {
+            const bool infraction = kind == kKindDetention || kind == kKindFurtherInfraction;
+            const std::optional<int> weight =
+                infraction ? CodeWeight(site.InfractionCodes, site.InfractionDemerits, code)
+                           : CodeWeight(site.MinorCodes, site.MinorDemerits, code);
+            result.known = weight.has_value();
+            result.carries = kind == kKindDetention || kind == kKindMinor;
+            // A further code of an event adds at most the site's cap.
+            if (weight)
+                result.demerits = result.carries ? *weight : std::min(*weight, site.WindowCutoff);
+            break;
+        }
+        case kKindAssignment:
+            result.carries = true;
+            result.known = extra >= '1' && extra <= '4';
+            result.demerits = AssignmentPoints(site, settings, extra);
+            break;
+        case kKindBravo:
+            result.known = extra >= '0' && extra <= '9';
+            result.bravo = DigitOf(extra);
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
 VarsenLevel ComputeVarsenLevel(const StudentRecord& student, const SiteState& site,
                                const SettingsState& settings) {
     const auto& aliases = settings.VarsenAliases;
@@ -143,23 +181,10 @@ HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile&
     HistoryPoints result;
     HistoryWalk walk(student, extensions);
     while (walk.Next()) {
-        std::string_view cell = walk.Cell();
-        const char code = cell[3];
-        switch (cell[0]) {
-            case kKindDetention:
-                result.StudentTotalDemerits +=
-                    CodeWeight(site.InfractionCodes, site.InfractionDemerits, code).value_or(0);
-                break;
-            case kKindMinor:
-                result.StudentTotalDemerits +=
-                    CodeWeight(site.MinorCodes, site.MinorDemerits, code).value_or(0);
-                break;
-            case kKindAssignment:
-                result.StudentTotalDemerits += AssignmentPoints(site, settings, cell[5]);
-                break;
-            default:
-                break;  // further codes, deleted entries, B, C, S, R, F carry no points here
-        }
+        // Further codes, deleted entries, B, C, S, R and F carry no points here.
+        const CellDemerits counted = DemeritsOfCell(site, settings, walk.Cell());
+        if (counted.carries)
+            result.StudentTotalDemerits += counted.demerits;
     }
     result.chainEnd = walk.End();
     result.badRecord = walk.BadRecord();
@@ -195,33 +220,12 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const Rec
         if (age > kRollOverDays || age < 0)
             break;
 
-        int weight = 0;
-        switch (kind) {
-            case kKindDetention:
-                weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0);
-                break;
-            case kKindMinor:
-                weight = CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0);
-                break;
-            case kKindAssignment:
-            case kKindFreshStart:
-                // Option "k" makes a level Two worth 1 here as in the demerits.
-                weight = AssignmentPoints(site, settings, cell[5]);
-                break;
-            // Further codes weigh what the demerits give them, so that the
-            // projection and the demerits agree.
-            case kKindFurtherInfraction:
-                weight =
-                    std::min(CodeWeight(site.InfractionCodes, site.InfractionDemerits, cell[3]).value_or(0),
-                             site.WindowCutoff);
-                break;
-            case kKindFurtherMinor:
-                weight = std::min(CodeWeight(site.MinorCodes, site.MinorDemerits, cell[3]).value_or(0),
-                                  site.WindowCutoff);
-                break;
-            default:
-                break;  // deleted entries weigh nothing
-        }
+        // Option "k" makes a level Two worth 1 here as in the demerits, and
+        // further codes weigh what the demerits give them, so that the
+        // projection and the demerits agree; a forced level weighs what an
+        // assignment of that level does.
+        const int weight = kind == kKindFreshStart ? AssignmentPoints(site, settings, cell[5])
+                                                   : DemeritsOfCell(site, settings, cell).demerits;
 
         int offset = 0;
         if (Has(cell, kNonProgressiveMark))

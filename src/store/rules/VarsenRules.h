@@ -41,6 +41,27 @@ int AssignmentPoints(const SiteState& site, const SettingsState& settings, char 
 // A window length from the settings held inside 0 to 14 days.
 int ClampWindowDays(int days);
 
+// What one history cell counts for, by its kind letter, with no window and
+// no fresh start or forced level (the validation applies those): the one rule
+// behind every figure shown or summed for a cell.
+struct CellDemerits {
+    // A D, T or A entry: it carries demerits of its own, which the demerit
+    // columns show and the whole-history total adds.
+    bool carries = false;
+    // The code is in its list (D, T, M, m), or the level assigned is "1" to
+    // "4" (A), or the points are a digit (B).
+    bool known = false;
+    // What the cell adds to the demerits inside its window: D and T the
+    // weight of their code, A the points of the level assigned, M and m the
+    // weight of their code held to WindowCutoff; 0 for a code not in its list
+    // and for every other kind.
+    int demerits = 0;
+    int bravo = 0;  // B: character 6 as a number (0 when not a digit), subtracted
+};
+// A cell shorter than an entry, a link, a deleted entry and the kinds C, S,
+// R and F count nothing here.
+CellDemerits DemeritsOfCell(const SiteState& site, const SettingsState& settings, std::string_view cell);
+
 struct VarsenLevel {
     int DemeritCount = 0;          // the demerits the level is read from
     std::string CurrentLevelText;  // the level's name, two leading blanks for One, one for the others

@@ -18,8 +18,10 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
+#include "store/records/Names.h"
 
 namespace varsen {
 
@@ -44,7 +46,7 @@ int OptionWidth(QRadioButton* option) {
     return ToTwips(option->sizeHint().width()) + 30;
 }
 
-std::string Today(const Workspace& ws) {
+std::string TodayText(const Workspace& ws) {
     if (!ws.platform.clock)
         return {};
     return ShortDateText(ws.platform.clock->Now().date, ws.platform.clock->MonthFirst());
@@ -327,7 +329,7 @@ void frmComments::ImportExportMessage(const char* what) {
 
 void frmComments::DateStamp() {
     if (ws_)
-        MyNotePad->insertPlainText(ToQt(Today(*ws_)) + QStringLiteral(" - "));
+        MyNotePad->insertPlainText(ToQt(TodayText(*ws_)) + QStringLiteral(" - "));
 }
 
 void frmComments::DeleteKey() {
@@ -346,6 +348,8 @@ void frmComments::PrintNote() {
         return;
     TimerGuard timers(ws_->Timers());
     PagePrinter page(*ws_->platform.printer, ws_->settings);
+    ws_->platform.printer->SetDocumentName("Note - " +
+                                           NameToFirstLast(ws_->store.CurrentStudent.StudentName()));
     const std::string title = FromQt(EventScript->text());
     // An entry's note is headed by its event line under the report's column
     // headings; a student's own note by its title.
@@ -355,6 +359,7 @@ void frmComments::PrintNote() {
         std::string heading = title;
         PrintStudentReportHeader(*ws_, page, heading, kind);
     });
+    EndPrintout(ws_->platform);
 }
 
 void frmComments::reject() {

@@ -8,6 +8,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "platform/gui/WindowPicture.h"
+#include "printing/Printout.h"
 #include "printing/WindowPrint.h"
 #include "store/Workspace.h"
 
@@ -159,8 +160,11 @@ void frmDisplayWindow::cmdPrintClick() {
     cmdPrint->hide();
     cmdClose->hide();
 
-    if (printer)
+    if (printer) {
+        printer->SetDocumentName(FromQt(windowTitle()));
         PrintWindowPicture(*printer, WindowPicture(*this));
+        EndPrintout(ws_.platform);
+    }
 
     chkhelp->show();
     help->setVisible(chkhelp->isChecked());

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 
@@ -301,8 +302,11 @@ frmEditHistory* ShowEditHistory(Workspace& ws, QWidget* parent) {
     if (recordNumber == 0)
         return nullptr;
     ws.Timers().StopNetworkTimers();
-    ws.StudentWindow().CloseRecordWindow(ws);
-    ws.store.CurrentRecordNumber = recordNumber;
+    {
+        // The editor works on the record the window showed.
+        ScopedCurrentStudent shown(ws.store);
+        ws.StudentWindow().CloseRecordWindow(ws);
+    }
     auto* window = new frmEditHistory(ws, recordNumber, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

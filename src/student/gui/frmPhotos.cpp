@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <optional>
 
 #include "base/NetworkTimers.h"
 #include "platform/Platform.h"
@@ -12,6 +13,7 @@
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
 #include "student/PhotoLinkWriter.h"
 
@@ -304,13 +306,19 @@ void frmPhotos::cmdLinkPhotoClick() {
         return;
     const std::string file = row->file;
     TimerGuard timers(ws_.Timers());
-    if (!AskForStudent(ws_, std::string(kLinkPhotoTitle)).found) {
+    std::optional<PhotoLinkChange> change;
+    {
+        // The student found is current while the photo is linked to it.
+        ScopedCurrentStudent borrowed(ws_.store);
+        if (AskForStudent(ws_, std::string(kLinkPhotoTitle)).found)
+            change = LinkPhotoToStudent(ws_.settings, file, ws_.store.CurrentStudent);
+    }
+    if (!change) {
         EnlargeFrame->hide();
         return;
     }
-    const PhotoLinkChange change = LinkPhotoToStudent(ws_.settings, file, ws_.store.CurrentStudent);
-    if (change != PhotoLinkChange::Done) {
-        Tell(ws_.platform, FromQt(ChangeFailedText(change)), "Link Photo", MsgIcon::Exclamation);
+    if (*change != PhotoLinkChange::Done) {
+        Tell(ws_.platform, FromQt(ChangeFailedText(*change)), "Link Photo", MsgIcon::Exclamation);
         EnlargeFrame->hide();
         return;
     }

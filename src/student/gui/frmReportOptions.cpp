@@ -6,6 +6,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
@@ -59,7 +60,7 @@ frmReportOptions::frmReportOptions(Workspace& ws, QWidget* parent) : QDialog(par
 
 void frmReportOptions::Form_Activate() {
     Label2->setText(ToQt(NameWorkOf(ws_)));
-    const auto today = ws_.platform.clock ? ws_.platform.clock->Now().date : std::chrono::year_month_day{};
+    const auto today = Today(ws_);
     StartDate->setText(ToQt(ConvertDateCode(ws_.dates, ws_.store.CurrentStudent.DataSinceCode(), today)));
     EndDate->setText(ToQt(ws_.dates.dt));
 }
@@ -89,6 +90,7 @@ void frmReportOptions::cmdPrintClick() {
     {
         TimerGuard timers(ws_.Timers());
         PrintStudentReport(ws_, period.title, period.reportDays, showAllHistory && showAllHistory());
+        EndPrintout(ws_.platform);
     }
     hide();
 }
@@ -109,6 +111,7 @@ frmReportOptions* ShowReportOptions(Workspace& ws, QWidget* owner, std::function
 void PrintQuickReport(Workspace& ws, bool showAllHistory) {
     TimerGuard timers(ws.Timers());
     PrintStudentReport(ws, std::string(kFullReportTitle), kFullReportDays, showAllHistory);
+    EndPrintout(ws.platform);
 }
 
 }  // namespace varsen

@@ -7,6 +7,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/PagePrinter.h"
+#include "printing/Printout.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -128,9 +129,16 @@ void frmStudentSummery::PlaceLists() {
 }
 
 void frmStudentSummery::cmdPrintSummeryClick() {
+    PrintSummary();
+    EndPrintout(ws_.platform);
+}
+
+void frmStudentSummery::PrintSummary() {
     PrintSurface* printer = ws_.platform.printer;
     if (!printer)
         return;
+    printer->SetDocumentName(summary_.name.empty() ? std::string("Student summary")
+                                                   : "Student summary - " + summary_.name);
     const StudentSummaryPrint labels{FromQt(StudentName->text()),       FromQt(InfractionsLabel->text()),
                                      FromQt(MinorsLabel->text()),       FromQt(AdminsLabel->text()),
                                      FromQt(ConsequencesLabel->text()), FromQt(Label2->text())};

@@ -20,8 +20,11 @@ class frmStudentSummery : public QDialog {
 public:
     explicit frmStudentSummery(Workspace& ws, QWidget* parent = nullptr);
 
-    // Prints the summary as the window shows it.
+    // Prints the summary as the window shows it, as a printout of its own.
     void cmdPrintSummeryClick();
+    // Prints the summary as one document of a longer printout, which the
+    // caller ends (EndPrintout).
+    void PrintSummary();
 
     QLabel* StudentName;
     QLabel* InfractionsLabel;

@@ -574,7 +574,7 @@ void frmVideo::reject() {
 
 void frmVideo::CloseFromCode() {
     closed_ = true;
-    ws_.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws_);
     close();
 }
 
@@ -599,7 +599,7 @@ void frmVideo::Command5Click() {
 
 void frmVideo::Command6Click() {
     cmdDoneClick();
-    ws_.store.CurrentRecordNumber = 0;
+    RecordWindowUnloaded(ws_);
     // The look-up stops the timers; they run again unless a record window,
     // which restarts them when it closes, is open at the end.
     TimerGuard timers(ws_.Timers());

@@ -1,0 +1,105 @@
+#include "app/LeftWrites.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/NumberText.h"
+#include "base/WorkFiles.h"
+#include "entry/NotesStore.h"
+#include "groups/PhoneDialer.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another workstation's clock may run behind this one's: a temporary file
+// it is writing this moment could look older than this program's start.
+constexpr auto kSharedFolderMargin = std::chrono::minutes(10);
+
+struct WrittenFolder {
+    fs::path path;
+    bool notes = false;   // holds notes: a key with two note files is settled too
+    bool shared = false;  // other workstations write it too
+};
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
+    std::vector<WrittenFolder> folders;
+    // The few folders named by settings may coincide with each other or with
+    // the working folder, which the opening of the record files clears.
+    std::vector<fs::path> named{ws.paths.WorkingDir};
+    auto addNamed = [&](const fs::path& path, bool notes, bool shared) {
+        if (!IsFolder(path) ||
+            std::any_of(named.begin(), named.end(), [&](const fs::path& n) { return SameFolder(n, path); }))
+            return;
+        named.push_back(path);
+        folders.push_back({path, notes, shared});
+    };
+    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
+    if (RightsOf(role).writesNotes) {
+        const bool sharedNotes = !ws.paths.SharingPath.empty();
+        if (!sharedNotes || role != NetRole::NetworkDown) {
+            const fs::path notes = YearNotesFolder(ws);
+            addNamed(notes, true, sharedNotes);
+            std::error_code ec;
+            if (IsFolder(notes)) {
+                for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
+                    std::error_code entryEc;
+                    if (it->is_directory(entryEc))
+                        folders.push_back({it->path(), true, sharedNotes});
+                }
+            }
+        }
+        addNamed(ws.WorkFile(kPrivateNotesFolder), true, false);
+    }
+    addNamed(fs::path(ws.settings.PhotoFolder), false, false);
+    addNamed(ws.WorkFile(kPrintoutsFolderName), false, false);
+    if (!ws.paths.WebPath.empty())
+        addNamed(fs::path(ws.paths.WebPath), false, true);
+    if (!ws.paths.WorkingDir.empty())
+        addNamed(DialerFolder(ws.paths.WorkingDir), false, false);
+    return folders;
+}
+
+}  // namespace
+
+std::vector<fs::path> WrittenFolders(const Workspace& ws) {
+    std::vector<fs::path> paths;
+    for (const WrittenFolder& folder : WrittenFolderList(ws))
+        paths.push_back(folder.path);
+    return paths;
+}
+
+void ClearLeftWrites(Workspace& ws) {
+    const fs::file_time_type start = ProgramStartTime();
+    for (const WrittenFolder& folder : WrittenFolderList(ws)) {
+        const fs::file_time_type before = folder.shared ? start - kSharedFolderMargin : start;
+        NotesFolderSettled settled;
+        if (folder.notes)
+            settled = SettleNotesFolder(folder.path, before);
+        else
+            settled.tempFilesRemoved = RemoveLeftTempFiles(folder.path, before);
+        if (settled.tempFilesRemoved > 0) {
+            AppendEvent(ws, "ClearLeftWrites: removed" + NumberText(settled.tempFilesRemoved) +
+                                " temporary files of unfinished writes in " + FolderText(folder.path));
+        }
+        for (const fs::path& aside : settled.setAside) {
+            AppendEvent(ws, "ClearLeftWrites: a note of " + FolderText(folder.path) +
+                                " had a newer one of the same key; kept as " + aside.filename().string());
+        }
+    }
+}
+
+}  // namespace varsen

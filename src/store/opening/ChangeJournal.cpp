@@ -1,0 +1,621 @@
+#include "store/opening/ChangeJournal.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/NumberText.h"
+#include "base/Requests.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/ProgramEnd.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+
+namespace varsen {
+
+// The requests to the publisher made during a change, sent when it is written.
+class HeldRequests final : public PublisherRequests {
+public:
+    explicit HeldRequests(PublisherRequests* next) : next_(next) {}
+    PublisherRequests* Next() const { return next_; }
+
+    void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
+                     const std::vector<std::string>& fields) override {
+        held_.push_back({code, senderId, fields});
+    }
+    // A warning is the user's at once.
+    void WarnPrivilegeExceeded(Workspace& ws) override {
+        PublisherRequests* self = ws.requests;
+        ws.requests = next_;
+        ws.Requests().WarnPrivilegeExceeded(ws);
+        ws.requests = self;
+    }
+    // Hands every held request on, in the order made; ws.requests is the next one again.
+    void Send(Workspace& ws) {
+        for (const Held& request : held_)
+            ws.Requests().SendRequest(ws, request.code, request.senderId, request.fields);
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        std::string code;
+        std::string senderId;
+        std::vector<std::string> fields;
+    };
+    PublisherRequests* next_;
+    std::vector<Held> held_;
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The journal is text, one item a line, fields apart by tabs; record and
+// file bytes are written in hexadecimal, free text with its tabs and line
+// ends escaped. A journal of its own begins with the title; an owner's
+// journal (the batch of "Done") begins with the owner's lines, which are
+// kept as they are.
+constexpr std::string_view kTitle = "Varsen change journal 1";
+constexpr std::string_view kChangeTag = "Change";
+constexpr std::string_view kTellTag = "Tell";
+constexpr std::string_view kRecordTag = "Record";
+constexpr std::string_view kTextTag = "Text";
+// Closes a whole journal, with the number of Record and Text lines before it.
+constexpr std::string_view kWrittenTag = "Written";
+// In place of the bytes of a record or file that was not there.
+constexpr std::string_view kAbsent = "-";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSetAsideExtension = ".bad";
+
+// The record files a journal names, by the letter it names them with.
+enum FileIndex : std::size_t { kStudents, kExtensions, kFileCount };
+constexpr std::array<char, kFileCount> kFileLetters = {'S', 'E'};
+constexpr std::array<std::string_view, kFileCount> kFileNames = {kStudentFile, kExtensionFile};
+constexpr std::array<std::size_t, kFileCount> kRecordLengths = {kStudentRecordLength, kExtensionRecordLength};
+
+struct JournalRecord {
+    std::size_t file = kStudents;
+    long n = 0;
+    std::optional<std::string> before;  // nullopt: past the end of the file
+    std::string after;
+};
+
+struct JournalText {
+    std::string name;
+    std::optional<std::string> before;  // nullopt: the file was not there
+    std::string after;
+};
+
+struct Journal {
+    std::string what;
+    std::string tell;
+    std::vector<JournalRecord> records;
+    std::vector<JournalText> texts;
+    bool owned = false;    // an owner's journal, which stays after its records are finished
+    bool written = false;  // the records part is whole
+    bool damaged = false;  // a line of the records part could not be read
+    std::vector<std::string> ownerLines;
+};
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+std::string Hex(std::string_view bytes) {
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex += kHexDigits[c >> 4];
+        hex += kHexDigits[c & 0xF];
+    }
+    return hex;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
+        if (ec != std::errc() || end != hex.data() + 2 * i + 2)
+            return std::nullopt;
+        bytes[i] = static_cast<char>(value);
+    }
+    return bytes;
+}
+
+std::string BytesField(const std::optional<std::string>& bytes) {
+    return bytes ? Hex(*bytes) : std::string(kAbsent);
+}
+
+// nullopt inside: the field says "not there"; nullopt outside: no such field.
+std::optional<std::optional<std::string>> ReadBytesField(std::string_view field) {
+    if (field == kAbsent)
+        return std::optional<std::string>();
+    std::optional<std::string> bytes = FromHex(field);
+    if (!bytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+
+std::optional<long> ParseCount(std::string_view text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += kLineEnd;
+    }
+    return bytes;
+}
+
+std::string JournalBytes(const Journal& journal) {
+    std::string bytes =
+        journal.owned ? JoinLines(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
+    auto line = [&bytes](std::initializer_list<std::string_view> fields) {
+        bool first = true;
+        for (std::string_view field : fields) {
+            if (!first)
+                bytes += '\t';
+            bytes += field;
+            first = false;
+        }
+        bytes += kLineEnd;
+    };
+    line({kChangeTag, Escape(journal.what)});
+    if (!journal.tell.empty())
+        line({kTellTag, Escape(journal.tell)});
+    for (const JournalRecord& record : journal.records) {
+        line({kRecordTag, std::string(1, kFileLetters[record.file]), std::to_string(record.n),
+              BytesField(record.before), Hex(record.after)});
+    }
+    for (const JournalText& text : journal.texts)
+        line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
+    line({kWrittenTag, std::to_string(journal.records.size() + journal.texts.size())});
+    return bytes;
+}
+
+// One line of the records part; false when it does not read as one.
+bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
+    if (f[0] == kRecordTag && f.size() == 5) {
+        JournalRecord record;
+        const std::size_t letter = f[1].size() == 1
+                                       ? std::string_view(kFileLetters.data(), kFileCount).find(f[1][0])
+                                       : std::string_view::npos;
+        const std::optional<long> n = ParseCount(f[2]);
+        const auto before = ReadBytesField(f[3]);
+        std::optional<std::string> after = FromHex(f[4]);
+        if (letter == std::string_view::npos || !n || *n < 1 || !before || !after ||
+            after->size() != kRecordLengths[letter] ||
+            (*before && (*before)->size() != kRecordLengths[letter]))
+            return false;
+        journal.records.push_back({letter, *n, std::move(*before), std::move(*after)});
+        return true;
+    }
+    if (f[0] == kTextTag && f.size() == 4) {
+        const auto before = ReadBytesField(f[2]);
+        std::optional<std::string> after = FromHex(f[3]);
+        if (!before || !after || f[1].empty())
+            return false;
+        journal.texts.push_back({Unescape(f[1]), std::move(*before), std::move(*after)});
+        return true;
+    }
+    return false;
+}
+
+Journal ParseJournal(std::string_view bytes) {
+    Journal journal;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        const bool ended = end != std::string_view::npos;
+        if (!ended)
+            end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        // A line without its end was cut short: only an owner appends, and
+        // never to a whole journal.
+        if (ended)
+            lines.emplace_back(line);
+        start = end + 1;
+    }
+    journal.owned = lines.empty() || lines[0] != kTitle;
+    std::optional<long> count;
+    for (std::size_t i = journal.owned ? 0 : 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = SplitFields(lines[i], '\t');
+        if (f[0] == kChangeTag && f.size() == 2) {
+            journal.what = Unescape(f[1]);
+        } else if (f[0] == kTellTag && f.size() == 2) {
+            journal.tell = Unescape(f[1]);
+        } else if (f[0] == kRecordTag || f[0] == kTextTag) {
+            journal.damaged |= !ReadItem(f, journal);
+        } else if (f[0] == kWrittenTag && f.size() == 2) {
+            count = ParseCount(f[1]);
+            journal.written = true;
+        } else if (journal.owned) {
+            journal.ownerLines.push_back(lines[i]);
+        } else {
+            journal.damaged = true;
+        }
+    }
+    const std::size_t items = journal.records.size() + journal.texts.size();
+    if (journal.written && (!count || static_cast<std::size_t>(*count) != items))
+        journal.damaged = true;
+    // A journal of its own is renamed into place whole; an owner's has a
+    // records part only once its change was written.
+    if (!journal.owned && !journal.written)
+        journal.damaged = true;
+    if (journal.owned && !journal.written && items > 0)
+        journal.damaged = true;
+    return journal;
+}
+
+// A move into name order as an earlier version journalled it: the line
+// "first,count", then the records of the range as they stood, then as the
+// move leaves them.
+std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
+    const std::size_t lineEnd = bytes.find(kLineEnd);
+    if (lineEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view header = bytes.substr(0, lineEnd);
+    const std::size_t comma = header.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<long> first = ParseCount(header.substr(0, comma));
+    const std::optional<long> count = ParseCount(header.substr(comma + 1));
+    const std::string_view records = bytes.substr(lineEnd + kLineEnd.size());
+    if (!first || !count || *first < 1 || *count < 1 ||
+        records.size() != 2 * static_cast<std::size_t>(*count) * kStudentRecordLength)
+        return std::nullopt;
+    Journal journal;
+    journal.written = true;
+    journal.what =
+        "Name order: a move of records" + NumberText(*first) + " to" + NumberText(*first + *count - 1);
+    const std::size_t half = static_cast<std::size_t>(*count) * kStudentRecordLength;
+    for (long k = 0; k < *count; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k) * kStudentRecordLength;
+        journal.records.push_back({kStudents, *first + k,
+                                   std::string(records.substr(at, kStudentRecordLength)),
+                                   std::string(records.substr(half + at, kStudentRecordLength))});
+    }
+    return journal;
+}
+
+std::optional<std::string> TextNow(const Workspace& ws, std::string_view name) {
+    if (!FileExistsCi(ws.paths.WorkingDir, name))
+        return std::nullopt;
+    return ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, name));
+}
+
+// The record files the journal writes to, opened; why not, when one is missing.
+std::optional<std::string> OpenJournalFiles(Workspace& ws, const Journal& journal,
+                                            std::array<RecordFile, kFileCount>& files) {
+    for (const JournalRecord& record : journal.records) {
+        RecordFile& file = files[record.file];
+        if (file.IsOpen())
+            continue;
+        const std::string_view name = kFileNames[record.file];
+        if (!FileExistsCi(ws.paths.WorkingDir, name))
+            return "there is no " + std::string(name);
+        if (int error = file.Open(ws.WorkFile(name), kRecordLengths[record.file]); error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/Open", error);
+    }
+    return std::nullopt;
+}
+
+// Why the files no longer fit the journal: a record or text file that holds
+// neither what it held before the change nor what the change puts there.
+// nullopt when every one fits.
+std::optional<std::string> Misfit(const Workspace& ws, const Journal& journal,
+                                  const std::array<RecordFile, kFileCount>& files) {
+    for (const JournalRecord& record : journal.records) {
+        const RecordFile& file = files[record.file];
+        const bool absent = record.n > file.Count();
+        const std::string_view now = file.View(record.n);
+        const bool asBefore = record.before ? !absent && now == *record.before : absent;
+        if (!asBefore && (absent || now != record.after)) {
+            return "record" + NumberText(record.n) + " of " + std::string(kFileNames[record.file]) +
+                   " no longer holds what it changed";
+        }
+    }
+    for (const JournalText& text : journal.texts) {
+        const std::optional<std::string> now = TextNow(ws, text.name);
+        if (now != text.before && now != text.after)
+            return text.name + " no longer holds what it changed";
+    }
+    return std::nullopt;
+}
+
+// Writes every record and text file as the change leaves it. The number of records written.
+long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCount>& files) {
+    long written = 0;
+    for (const JournalRecord& record : journal.records) {
+        RecordFile& file = files[record.file];
+        if (record.n <= file.Count() && file.View(record.n) == record.after)
+            continue;
+        if (int error = file.Write(record.n, record.after); error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/Finish", error);
+        ++written;
+    }
+    for (RecordFile& file : files) {
+        if (int error = file.Flush(); error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/Flush", error);
+        file.Close();
+    }
+    for (const JournalText& text : journal.texts) {
+        if (TextNow(ws, text.name) == text.after)
+            continue;
+        if (int error = WriteFileAtomic(ResolveFileName(ws.paths.WorkingDir, text.name), text.after);
+            error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/FinishText", error);
+    }
+    return written;
+}
+
+// An owner's journal once its records part has been dealt with: the owner's
+// lines and the mark of what became of the records.
+int LeaveToOwner(const fs::path& file, const Journal& journal, std::string_view mark) {
+    std::vector<std::string> lines = journal.ownerLines;
+    lines.push_back(std::string(kRecordsMark) + "\t" + std::string(mark));
+    return WriteTextFileAtomic(file, lines);
+}
+
+std::string WhatOf(const Journal& journal) {
+    return journal.what.empty() ? std::string("A change of many records") : journal.what;
+}
+
+void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why) {
+    fs::path aside = file;
+    aside += kSetAsideExtension;
+    if (journal.owned) {
+        // The owner's lines stay for the owner, who tells what became of its work.
+        std::optional<std::string> bytes = ReadFileBytes(file);
+        if (bytes && WriteFileAtomic(aside, *bytes) == kFileOk)
+            LeaveToOwner(file, journal, kRecordsSetAside);
+    } else {
+        std::error_code ec;
+        fs::rename(file, aside, ec);
+    }
+    AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
+                        "; its journal was kept as " + aside.filename().string());
+    if (!journal.tell.empty()) {
+        Tell(ws.platform,
+             "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
+                 "), and it could not be completed: " + why +
+                 ". Nothing more of it was written; its journal was kept as \"" + aside.filename().string() +
+                 "\". Please look at the records it changes before making it again.",
+             "VRS", MsgIcon::Exclamation);
+    }
+}
+
+// Finishes or sets aside the change of one journal file. True when it was finished.
+std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, const std::optional<Journal>& read,
+                                  std::string_view unreadWhat = {}) {
+    if (!read) {
+        Journal unknown;
+        unknown.what = unreadWhat;
+        SetAside(ws, file, unknown, "its journal is damaged");
+        return false;
+    }
+    const Journal& journal = *read;
+    if (journal.damaged) {
+        SetAside(ws, file, journal, "its journal is damaged");
+        return false;
+    }
+    if (!journal.written)
+        return std::nullopt;  // an owner's journal whose change was never written: the owner's own
+    std::array<RecordFile, kFileCount> files;
+    std::optional<std::string> why = OpenJournalFiles(ws, journal, files);
+    if (!why)
+        why = Misfit(ws, journal, files);
+    if (why) {
+        for (RecordFile& open : files)
+            open.Close();
+        SetAside(ws, file, journal, *why);
+        return false;
+    }
+    const long written = Apply(ws, journal, files);
+    const int error = journal.owned ? LeaveToOwner(file, journal, kRecordsFinished) : RemoveFile(file);
+    if (error != kFileOk)
+        StudentFileNotWritten(ws, "ChangeJournal/Remove", error);
+    AppendEvent(ws, WhatOf(journal) + " that was interrupted was finished (" + std::to_string(written) +
+                        " of " + std::to_string(journal.records.size()) + " records written at this start)");
+    if (!journal.tell.empty())
+        Tell(ws.platform, journal.tell, "VRS", MsgIcon::Information);
+    return true;
+}
+
+}  // namespace
+
+InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
+    InterruptedChanges result;
+    auto count = [&result](std::optional<bool> finished) {
+        if (finished)
+            ++(*finished ? result.finished : result.setAside);
+    };
+    auto read = [&ws](std::string_view name) {
+        int error = kFileOk;
+        std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(name), error);
+        if (!bytes)
+            StudentFileNotWritten(ws, "ChangeJournal/Read", error);
+        return *bytes;
+    };
+    if (FileExistsCi(ws.paths.WorkingDir, kMoveJournalFile))
+        count(FinishJournal(ws, ws.WorkFile(kMoveJournalFile), ParseMoveJournal(read(kMoveJournalFile)),
+                            "Name order: a move"));
+    for (std::string_view name : {kChangeJournalFile, kBatchJournalFile}) {
+        if (FileExistsCi(ws.paths.WorkingDir, name))
+            count(FinishJournal(ws, ws.WorkFile(name), ParseJournal(read(name))));
+    }
+    if (result.finished > 0) {
+        for (RecordFile* open : {&ws.store.students, &ws.store.extensions}) {
+            if (open->IsOpen())
+                open->Refresh();
+        }
+    }
+    return result;
+}
+
+void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
+    Trace(ws, "--- ERROR TRAP - " + where + "/" + std::to_string(error));
+    Tell(ws.platform,
+         "The student file could not be written (file error " + std::to_string(error) +
+             "). Please relaunch your program.",
+         std::string(kFileErrorTitle), MsgIcon::Critical);
+    EndProgram(ws);
+}
+
+JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
+    StoreState& store = ws.store;
+    joined_ = store.students.Holding() || store.extensions.Holding();
+    if (joined_)
+        return;
+    store.students.Hold();
+    store.extensions.Hold();
+    holdsStudents_ = store.students.Holding();
+    holdsExtensions_ = store.extensions.Holding();
+    recordCount_ = store.RecordCount;
+    requests_ = std::make_unique<HeldRequests>(ws.requests);
+    ws.requests = requests_.get();
+}
+
+JournalledChange::~JournalledChange() {
+    if (open_ && !joined_)
+        Drop();
+}
+
+void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
+    rewrites_.emplace_back(std::string(fileName), JoinLines(lines));
+}
+
+void JournalledChange::Drop() {
+    open_ = false;
+    StoreState& store = ws_.store;
+    store.students.DropHeld();
+    store.extensions.DropHeld();
+    ws_.requests = requests_->Next();
+    store.RecordCount = recordCount_;
+    if (store.CurrentRecordNumber >= 1 && store.CurrentRecordNumber <= store.students.Count())
+        store.CurrentStudent = StudentRecord(store.students.Read(store.CurrentRecordNumber));
+}
+
+int JournalledChange::Commit() {
+    return joined_ ? kFileOk : Write(ws_.WorkFile(kChangeJournalFile), nullptr);
+}
+
+int JournalledChange::CommitInto(const fs::path& journal, const std::vector<std::string>& ownerLines) {
+    return joined_ ? kFileOk : Write(journal, &ownerLines);
+}
+
+int JournalledChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
+    if (!open_)
+        return kFileOk;
+    StoreState& store = ws_.store;
+    std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
+    Journal journal;
+    journal.what = what_;
+    journal.tell = tell_;
+    journal.owned = ownerLines != nullptr;
+    if (ownerLines)
+        journal.ownerLines = *ownerLines;
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        for (const auto& [n, before] : held[f]->HeldBefore()) {
+            std::string after(held[f]->View(n));
+            if (before != after)
+                journal.records.push_back({f, n, before, std::move(after)});
+        }
+    }
+    for (const auto& [name, bytes] : rewrites_) {
+        std::optional<std::string> before = TextNow(ws_, name);
+        if (before != bytes)
+            journal.texts.push_back({name, std::move(before), bytes});
+    }
+    // A file that was closed or reloaded while it held the change has lost it.
+    if ((holdsStudents_ && !store.students.Holding()) || (holdsExtensions_ && !store.extensions.Holding())) {
+        Drop();
+        return kFileIoError;
+    }
+    if (journal.records.empty() && journal.texts.empty() && !ownerLines) {
+        open_ = false;
+        store.students.WriteHeld();
+        store.extensions.WriteHeld();
+        ws_.requests = requests_->Next();
+        requests_->Send(ws_);
+        return kFileOk;
+    }
+
+    if (int error = WriteFileAtomic(file, JournalBytes(journal)); error != kFileOk) {
+        Drop();
+        return error;
+    }
+    open_ = false;
+    ws_.requests = requests_->Next();
+    requests_->Send(ws_);
+    for (RecordFile* f : held) {
+        const bool wrote = !f->HeldBefore().empty();
+        if (int error = f->WriteHeld(); error != kFileOk)
+            StudentFileNotWritten(ws_, "ChangeJournal/WriteRecords", error);
+        if (wrote) {
+            if (int error = f->Flush(); error != kFileOk)
+                StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", error);
+        }
+    }
+    for (const JournalText& text : journal.texts) {
+        if (int error = WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after);
+            error != kFileOk)
+            StudentFileNotWritten(ws_, "ChangeJournal/WriteText", error);
+    }
+    if (!ownerLines) {
+        // A journal that outlives this is finished again at the next start, which writes nothing.
+        RemoveFile(file);
+    }
+    return kFileOk;
+}
+
+}  // namespace varsen

@@ -1,0 +1,118 @@
+#pragma once
+// Changes of many records, written whole or not at all. Written record by
+// record, a change of many records (or of one record several times) that the
+// program is killed in leaves part of it on the disk: an entry taken out and
+// not put back, part of the school credited, a student twice. So such a
+// change is made in memory first: the record files hold its writes
+// (RecordFile::Hold) until Commit, which then
+//   1. writes the journal: every record the change writes, as it stood and
+//      as it is to stand, and each text file rewritten as part of the same
+//      change, through a temporary file and a rename, flushed to disk;
+//   2. writes the records and flushes the record files;
+//   3. removes the journal.
+// A program killed before the journal is in place leaves the files as they
+// were; killed after it, the next start finishes the change from the journal
+// (FinishInterruptedChanges) before anything reads the record files, and the
+// change is done as a whole. Finishing rather than undoing gives what the
+// user asked for: the journal is written only once the whole change is
+// decided. Whatever its size, a change waits for the disk once for the journal
+// (the file and its folder) and once for each record file it writes; the
+// removal is not waited for, since a journal that outlives it is finished
+// again, which writes nothing.
+//
+// Requests to the publisher made during the change are held with its writes
+// and sent once the journal is on the disk, so that the publisher never gets
+// a change this workstation then loses.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+class HeldRequests;
+
+class JournalledChange {
+public:
+    // Holds the writes to the student and extension files from here on.
+    // `what` names the change in the event log ("Name order: the reorder of
+    // the student file"). A change begun inside another joins it: its writes
+    // are the other's, and its Commit writes nothing.
+    JournalledChange(Workspace& ws, std::string what);
+    // A change not committed is dropped: the record files read as they did
+    // before it, its requests are not sent, the record count is as it was
+    // and the current student is read again from the file.
+    ~JournalledChange();
+    JournalledChange(const JournalledChange&) = delete;
+    JournalledChange& operator=(const JournalledChange&) = delete;
+
+    bool Joined() const { return joined_; }
+
+    // What the user is told, once, by the start that finishes this change
+    // after the program was stopped in it. Without it only the event log
+    // says so.
+    void TellWhenFinished(std::string message) { tell_ = std::move(message); }
+    // A text file of the working folder rewritten whole as part of the
+    // change: these lines, each ended by CRLF.
+    void Rewrite(std::string_view fileName, const std::vector<std::string>& lines);
+
+    // Writes the change (journal, records, removal). Returns 0 when it is on
+    // the disk (or joined another change); otherwise the error of the
+    // journal, with nothing written and the change dropped. Ends the program
+    // when a record cannot be written once the journal is in place (the next
+    // start finishes the change).
+    int Commit();
+    // The same, with the journal kept in `journal` after `ownerLines` for its
+    // owner, who removes it once its own steps are done: the batch of "Done"
+    // keeps what became of each of its entries in it. The next start
+    // finishes the records from it and leaves the owner's lines, followed by
+    // "Records" and "finished" or "set aside" (kRecordsFinished, kRecordsSetAside).
+    int CommitInto(const std::filesystem::path& journal, const std::vector<std::string>& ownerLines);
+
+private:
+    int Write(const std::filesystem::path& journal, const std::vector<std::string>* ownerLines);
+    void Drop();
+
+    Workspace& ws_;
+    std::string what_;
+    std::string tell_;
+    std::vector<std::pair<std::string, std::string>> rewrites_;
+    bool joined_ = false;
+    bool open_ = true;  // neither committed nor dropped yet
+    bool holdsStudents_ = false;
+    bool holdsExtensions_ = false;
+    long recordCount_ = 0;
+    std::unique_ptr<HeldRequests> requests_;
+};
+
+// The mark the next start leaves in an owner's journal after its records.
+inline constexpr std::string_view kRecordsMark = "Records";
+inline constexpr std::string_view kRecordsFinished = "finished";
+inline constexpr std::string_view kRecordsSetAside = "set aside";
+
+struct InterruptedChanges {
+    int finished = 0;  // changes completed from their journal
+    int setAside = 0;  // journals that no longer fit the files: nothing written, kept as ".bad"
+};
+
+// Finishes every change of many records a killed program left a journal of
+// (and a move into name order an earlier version left in "maindata.move"):
+// when every record and text file the journal names holds either what it
+// held before the change or what the change puts there, each is written as
+// the change leaves it, the event log says so and the user is told what the
+// change asked for. A journal that does not fit the files (they were
+// written since, by another hand) or cannot be read is set aside under its
+// name and ".bad", nothing written, and logged. Works on the files by their
+// names and then refreshes the workspace's open record files. Ends the
+// program when a record file cannot be written (the journal stays for the
+// next launch).
+InterruptedChanges FinishInterruptedChanges(Workspace& ws);
+
+// Tells that the student file could not be written and ends the program.
+[[noreturn]] void StudentFileNotWritten(Workspace& ws, const std::string& where, int error);
+
+}  // namespace varsen

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "store/RulesFixture.h"
+#include "store/records/StudentTarget.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
+#include "support/DemeritCells.h"
+
+namespace varsen {
+namespace {
+
+class CellDemeritsTest : public test::RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        test::UseDemeritSite(ws.site, ws.settings);
+    }
+};
+
+TEST_F(CellDemeritsTest, TheRuleAndTheValidationCountEachKindOfCellAlike) {
+    for (const test::DemeritCellCase& c : test::DemeritCellCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string cell = c.Dated(ws.dates.dj);
+        const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, cell);
+        EXPECT_EQ(counted.demerits, c.demerits);
+        EXPECT_EQ(counted.bravo, c.bravo);
+        if (!c.validated)
+            continue;
+        SetHistory({cell, test::kDemeritBaseCell + ws.dates.dj});
+        ASSERT_TRUE(
+            ValidateStudentRecord(CurrentStudentTarget(ws.store), ws.site, ws.settings, ws.dates).Ok());
+        EXPECT_EQ(FieldNumber(Student().Demerits()), *c.validated);
+    }
+}
+
+TEST_F(CellDemeritsTest, AFurtherCodeAddsItsWeightHeldToTheCapAndAnUnknownCodeNothing) {
+    ws.site.WindowCutoff = 2;
+    struct Case {
+        const char* cell;
+        int demerits;
+        bool known;
+    };
+    for (const Case& c : {Case{"MabB .AB", 2, true}, Case{"mabP .AB", 1, true}, Case{"MabZ .AB", 0, false},
+                          Case{"mabZ .AB", 0, false}}) {
+        const CellDemerits counted = DemeritsOfCell(ws.site, ws.settings, c.cell);
+        EXPECT_EQ(counted.demerits, c.demerits) << c.cell;
+        EXPECT_EQ(counted.known, c.known) << c.cell;
+        EXPECT_FALSE(counted.carries) << c.cell;
+    }
+}
+
+}  // namespace
+}  // namespace varsen

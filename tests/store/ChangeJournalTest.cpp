@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/WorkFiles.h"
+#include "store/StoreFilesFixture.h"
+#include "store/opening/ChangeJournal.h"
+
+namespace varsen::test {
+namespace {
+
+class ChangeJournalTest : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        ws.requests = &requests;
+        dir.Write("list.dat", "abc b1001\r\n");
+        OpenStudents({Student("Abbott Amy", "1"), Student("Baker Bo", "2"), Marker()}, 2);
+    }
+    // A change of both students, a new extension record and list.dat, with a request.
+    void Change(JournalledChange& change) {
+        change.TellWhenFinished("Told once.");
+        change.Rewrite(kSlipListFile, {"done"});
+        for (long n : {1, 2}) {
+            StudentRecord record(ws.store.students.Read(n));
+            record.SetCell(0, "DabA1X" + ws.dates.dj);
+            ASSERT_EQ(ws.store.students.Write(n, record.Bytes()), 0);
+        }
+        ASSERT_EQ(ws.store.extensions.Write(2, ExtensionRecord::Counter(7).Bytes()), 0);
+        ws.Requests().SendRequest(ws, "EVE", "kim", {"x"});
+    }
+    std::string Files() const {
+        return dir.Read("maindata.dat") + dir.Read("extend.dat") + dir.Read("list.dat");
+    }
+
+    RecordingRequests requests;
+};
+
+// A change not committed leaves nothing behind: the files, what the open
+// files read, the count, the current student; its request is never sent.
+TEST_F(ChangeJournalTest, AChangeNotCommittedLeavesEverythingAsItWas) {
+    const std::string before = Files();
+    ws.store.CurrentRecordNumber = 1;
+    ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(1));
+    const StudentRecord current = ws.store.CurrentStudent;
+    {
+        JournalledChange change(ws, "Test: dropped");
+        Change(change);
+        ws.store.RecordCount = 5;
+        ws.store.CurrentStudent.SetStudentName("Somebody Else");
+        EXPECT_EQ(ws.store.extensions.Count(), 2);  // the change reads its own writes
+        EXPECT_EQ(Files(), before);                 // and nothing reaches the disk before it is written
+    }
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(ws.store.students.Read(1), dir.Read("maindata.dat").substr(0, kStudentRecordLength));
+    EXPECT_EQ(ws.store.extensions.Count(), 1);
+    EXPECT_EQ(ws.store.RecordCount, 2);
+    EXPECT_EQ(ws.store.CurrentStudent, current);
+    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_EQ(&ws.Requests(), &requests);
+
+    // Committed, the same change is on the disk whole, the journal gone, the request sent.
+    JournalledChange change(ws, "Test: written");
+    Change(change);
+    ASSERT_EQ(change.Commit(), 0);
+    EXPECT_NE(Files(), before);
+    EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"done"});
+    EXPECT_EQ(requests.sent.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+}
+
+// A journal whose files were written since by another hand, or that is
+// damaged, is never played over them: it is kept as ".bad", the event log
+// says why, and the user is told when the change asked for it.
+TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten) {
+    struct Case {
+        std::string what;
+        std::string file;  // what is done to it after the journal is written
+        std::string bytes;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a record written since", "maindata.dat", Student("Cole Cy").Bytes(),
+         "record 1 of maindata.dat no longer holds what it changed"},
+        {"the extension file grown since", "extend.dat",
+         ExtensionRecord::Counter(1).Bytes() + ExtensionRecord::Counter(3).Bytes(),
+         "record 2 of extend.dat no longer holds what it changed"},
+        {"list.dat rewritten since", "list.dat", "xyz a1002\r\n", "list.dat no longer holds what it changed"},
+        {"the journal cut short", "maindata.journal", "", "its journal is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "Log.dat");
+        std::filesystem::remove(dir / "maindata.journal.bad");
+        SetUp();
+        {
+            JournalledChange change(ws, "Test: a change");
+            Change(change);
+            CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+            fakes.prompter.answers = {MsgAnswer::Ok};
+            EXPECT_TRUE(Ends([&] { change.Commit(); }));
+        }
+        fakes.prompter.messages.clear();
+        const std::string journal = dir.Read("maindata.journal");
+        if (c.file == "maindata.journal")
+            dir.Write(c.file, journal.substr(0, journal.size() / 2));
+        else
+            dir.Write(c.file, c.bytes);
+        const std::string before = Files();
+
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const InterruptedChanges done = FinishInterruptedChanges(next);
+        EXPECT_EQ(done.setAside, 1);
+        EXPECT_EQ(done.finished, 0);
+        EXPECT_EQ(Files(), before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "maindata.journal.bad"));
+        const std::vector<std::string> log = Lines("Log.dat");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("that was interrupted was not finished, " + c.why +
+                              "; its journal was kept as maindata.journal.bad"),
+                  std::string::npos)
+            << log[0];
+        EXPECT_EQ(
+            MessageTexts(),
+            std::vector<std::string>{
+                "The program stopped while it was writing a change of many records (Test: a change), and "
+                "it could not be completed: " +
+                c.why +
+                ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
+                "Please look at the records it changes before making it again."});
+        fakes.prompter.messages.clear();
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test
