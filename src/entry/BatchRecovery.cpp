@@ -13,8 +13,8 @@
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 
 namespace varsen {
 

@@ -15,8 +15,8 @@
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
-#include "store/records/CurrentStudent.h"
 #include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {

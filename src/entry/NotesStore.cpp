@@ -76,7 +76,8 @@ std::optional<NotePrint> NotePrintOfExtension(std::string_view extension) {
 }
 
 fs::path YearNotesFolder(const Workspace& ws) {
-    return ResolveFileName(SharedOrWorkingFolder(ws), std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
+    return ResolveFileName(SharedOrWorkingFolder(ws),
+                           std::string(kNotesFolderPrefix) + UpperAscii(ws.dates.VRSDIR));
 }
 
 std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber) {
