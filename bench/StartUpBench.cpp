@@ -19,8 +19,8 @@
 
 #include "BenchSchool.h"
 #include "app/StartUp.h"
-#include "base/ProgramEnd.h"
-#include "store/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"

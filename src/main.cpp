@@ -7,9 +7,10 @@
 #include <system_error>
 
 #include "app/StartUp.h"
+#include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    varsen::DroppedFileRepairs repairs;
+    ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
     varsen::WebPages webPages;
     ws.webPages = &webPages;

@@ -10,33 +10,19 @@ import os
 import re
 import sys
 
-# Lowest first. A file may include its own folder and any folder before it.
-# Feature subsystems are listed in the order their includes run. A gui/
-# folder sits above all core: it may include any core header, and the
-# windows of its own folder or of a lower one.
-LAYERS = [
-    "platform",
-    "base",
-    "store/records",
-    "store/formats",
-    "store/rules",
-    "store",
-    "store/opening",
-    "store/lookup",
-    "entry",
-    # Printing (the page primitives, the slips, lists and the student
-    # report) stands below the student record, whose windows print.
-    "printing",
-    "student",
-    "site",
-    "groups",
-    "analysis",
-    "maintenance",
-    "years",
-    "sharing",
-    "app",
-    "main.cpp",
-]
+# Lowest first, from the one list the build reads too (tools/layers.txt). A
+# file may include its own folder and any folder before it. A gui/ folder
+# sits above all core: it may include any core header, and the windows of
+# its own folder or of a lower one.
+LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.txt")
+
+
+def read_layers(path=LAYERS_FILE):
+    with open(path, encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.lstrip().startswith("#")]
+
+
+LAYERS = read_layers()
 
 QT_HEADER = re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]+/|^q[a-z]+\.h$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -11,7 +11,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"

@@ -4,15 +4,17 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/DirectAssign.h"
-#include "entry/EncoderSteps.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

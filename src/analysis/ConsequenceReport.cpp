@@ -9,7 +9,7 @@
 #include "platform/Progress.h"
 #include "store/Workspace.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SiteFile.h"
 #include "store/opening/RemoveStudent.h"

@@ -6,7 +6,7 @@
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"

@@ -8,11 +8,11 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
-#include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -1,7 +1,7 @@
 #include "app/NetworkDown.h"
 
 #include "app/StartUp.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 
 namespace varsen {

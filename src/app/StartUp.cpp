@@ -3,7 +3,7 @@
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/OpenFiles.h"

@@ -9,7 +9,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"

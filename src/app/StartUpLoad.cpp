@@ -14,7 +14,7 @@
 #include "entry/EditorReMark.h"
 #include "entry/EntryWindow.h"
 #include "entry/SharedBatches.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"

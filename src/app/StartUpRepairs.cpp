@@ -1,19 +1,19 @@
-#include "base/StartUpRepairs.h"
+#include "app/StartUpRepairs.h"
 
 #include "app/DataMerge.h"
 #include "app/RecoveredStudents.h"
 
 namespace varsen {
 
-void StartUpRepairs::RemoveRecoveredStudents(Workspace& ws) {
+void DroppedFileRepairs::RemoveRecoveredStudents(Workspace& ws) {
     varsen::RemoveRecoveredStudents(ws);
 }
 
-void StartUpRepairs::SwapInNewData(Workspace& ws) {
+void DroppedFileRepairs::SwapInNewData(Workspace& ws) {
     varsen::SwapInNewData(ws);
 }
 
-void StartUpRepairs::MergeOldStudentFile(Workspace& ws) {
+void DroppedFileRepairs::MergeOldStudentFile(Workspace& ws) {
     varsen::MergeOldStudentFile(ws);
 }
 

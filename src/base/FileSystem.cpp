@@ -73,6 +73,8 @@ int WriteAllFd(int fd, std::string_view bytes) {
     return injectFailure ? kDiskFull : kFileOk;
 }
 
+}  // namespace
+
 std::string JoinCrlf(const std::vector<std::string>& lines) {
     std::string out;
     std::size_t total = 0;
@@ -85,8 +87,6 @@ std::string JoinCrlf(const std::vector<std::string>& lines) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string FolderText(const fs::path& folder) {
     std::string text = folder.string();

@@ -53,6 +53,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
 // without the wait survives the program being killed, not the power going.
 enum class Flush { ToDisk, Later };
 
+// The lines, each ended by CRLF, as the bytes of a text file.
+std::string JoinCrlf(const std::vector<std::string>& lines);
+
 // Writes the lines, each ended by CRLF, to a temporary file beside `path`,
 // flushes it to disk and renames it over `path` (and, with Flush::ToDisk,
 // flushes the file and the rename to disk). On failure the old file is

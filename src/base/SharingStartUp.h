@@ -1,10 +1,12 @@
 #pragma once
 // What the start-up and the closing steps ask of the sharing and web
 // publishing subsystem: working out the workstation's role, publishing, the
-// publisher's requests and signing off. Until that subsystem is wired in,
-// this answers as a stand-alone workstation: no networking option, no role
-// (with or without a sharing file), nothing to publish or apply, and a
-// sign-off that simply ends the program.
+// publisher's requests and signing off. The defaults here answer as a
+// stand-alone workstation: no networking option, nothing to publish or
+// apply. The answers that read the workspace (the role with or without a
+// sharing file, the known senders, a sign-off that simply ends the program)
+// are StandAloneSharing's (store/StandAloneSharing.h), which the workspace
+// answers with until the subsystem is wired in.
 #include <string_view>
 
 #include "base/MainWindowState.h"
@@ -38,9 +40,9 @@ public:
     // The role from the sharing file's role word alone. Sets SharedPath,
     // SharingPath and NetUserStatus, appends the role to main.caption, and may
     // end the program.
-    virtual StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main);
+    virtual StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main) = 0;
     // The log-on under full networking, up to the downloads.
-    virtual StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main);
+    virtual StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main) = 0;
     // The role caption and the workstation notice under full networking, once
     // the settings are loaded. May end the program.
     virtual void FullNetworkingRole(Workspace&, MainWindowState&) {}
@@ -54,14 +56,14 @@ public:
     // file names in the shared folder, so nothing is entered or shown from a
     // sender this refuses. Until the user table is read here, the one user
     // known is this workstation's own.
-    virtual bool KnownSender(Workspace& ws, std::string_view userId);
+    virtual bool KnownSender(Workspace& ws, std::string_view userId) = 0;
     // Writes the web pages into ws.paths.WebPath.
     virtual void PublishWeb(Workspace&) {}
     // The site editor's Refresh Web button, pressed without showing the editor.
     virtual void RefreshWeb(Workspace&) {}
     // Signs the workstation off in the shared folder and ends the program
     // (EndProgram); never returns.
-    [[noreturn]] virtual void SignOffSharing(Workspace& ws);
+    [[noreturn]] virtual void SignOffSharing(Workspace& ws) = 0;
 };
 
 }  // namespace varsen

@@ -2,7 +2,9 @@
 // The windows that the opening and repair routines of the record store show.
 // They belong to the start-up, backup and school-year windows; until a window
 // is built, its call does what a stand-alone workstation with nothing to
-// offer would do (return at once, or show the text as a plain notice).
+// offer would do: return at once, or show the text as a plain notice
+// (StandAloneStoreWindows, store/StandAloneWindows.h, which the workspace
+// answers with until the main window is wired in).
 #include <string>
 
 namespace varsen {
@@ -22,7 +24,7 @@ public:
     // The main window's notice that an earlier year's data are open.
     virtual void ShowArchiveNotice(Workspace&, const std::string& /*text*/) {}
     // A notice that closes by itself after a while (modal).
-    virtual void ShowTimedNotice(Workspace& ws, const std::string& text);
+    virtual void ShowTimedNotice(Workspace& ws, const std::string& text) = 0;
     // The main window's Contact Home Requests button, switched with the
     // call-home option (ContactHomeRequestsOn) while the program runs.
     virtual void EnableContactHomeRequests(Workspace&, bool /*enabled*/) {}

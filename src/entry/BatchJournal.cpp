@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "store/opening/ChangeJournal.h"
 
@@ -51,15 +52,6 @@ std::string Record(std::string_view tag, const std::vector<std::string>& fields 
 
 std::vector<std::string> EntryFields(const BatchEntry& entry) {
     return {entry.date, entry.student, entry.staffCode, entry.codes};
-}
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // The complete lines of the file: a last line without its line end was cut
@@ -112,7 +104,7 @@ bool ReadCreatedPart(const std::vector<std::string>& lines, std::size_t& at, Jou
 }
 
 JournalLine* LineAt(JournalContent& content, std::string_view index) {
-    const std::optional<std::size_t> i = ParseNumber<std::size_t>(index);
+    const std::optional<std::size_t> i = WholeNumber<std::size_t>(index);
     return i && *i < content.lines.size() ? &content.lines[*i] : nullptr;
 }
 
@@ -126,9 +118,9 @@ void ReadMark(const std::vector<std::string>& f, JournalContent& content, Journa
         content.leave = JournalLeave::Left;
     } else if (tag == kNotLeft && f.size() == 2) {
         content.leave = JournalLeave::NotLeft;
-        content.leaveError = ParseNumber<int>(f[1]).value_or(kFileIoError);
+        content.leaveError = WholeNumber<int>(f[1]).value_or(kFileIoError);
     } else if (tag == kLine && f.size() == 2) {
-        const std::optional<std::size_t> entry = ParseNumber<std::size_t>(f[1]);
+        const std::optional<std::size_t> entry = WholeNumber<std::size_t>(f[1]);
         if (entry && *entry < content.entries.size()) {
             JournalLine line;
             line.entry = *entry;
@@ -138,7 +130,7 @@ void ReadMark(const std::vector<std::string>& f, JournalContent& content, Journa
         building.refused.push_back({{f[1], f[2], f[3], f[4], ""}, f[5]});
     } else if (tag == kBuilt && f.size() == 2) {
         // The lines count only when every one of them is there.
-        if (ParseNumber<std::size_t>(f[1]) == building.lines.size()) {
+        if (WholeNumber<std::size_t>(f[1]) == building.lines.size()) {
             content.built = true;
             content.lines = std::move(building.lines);
             content.refused = std::move(building.refused);
@@ -146,11 +138,11 @@ void ReadMark(const std::vector<std::string>& f, JournalContent& content, Journa
     } else if (tag == kWriting && f.size() == 7) {
         if (JournalLine* line = LineAt(content, f[1])) {
             line->state = JournalLine::State::Writing;
-            line->recordNumber = ParseNumber<long>(f[2]).value_or(0);
+            line->recordNumber = WholeNumber<long>(f[2]).value_or(0);
             line->before = f[3];
             line->after = f[4];
             line->dayCode = f[5];
-            line->ownCells = ParseNumber<std::size_t>(f[6]).value_or(0);
+            line->ownCells = WholeNumber<std::size_t>(f[6]).value_or(0);
         }
     } else if (tag == kEntered && f.size() == 2) {
         if (JournalLine* line = LineAt(content, f[1]))

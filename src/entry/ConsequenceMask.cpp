@@ -3,9 +3,10 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/History.h"
 #include "store/rules/HistoryText.h"
 

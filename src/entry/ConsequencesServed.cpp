@@ -1,10 +1,15 @@
 #include "entry/ConsequencesServed.h"
 
 #include "base/WorkFiles.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 

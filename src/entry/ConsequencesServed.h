@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/ConsequenceDialogs.h"
+#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

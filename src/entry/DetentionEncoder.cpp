@@ -9,6 +9,8 @@
 #include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
@@ -84,7 +86,7 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
             }
         }
         UpdateFlagMarker(ws.store.CurrentStudent, CounselorMarkerOf(ws.site, ws.settings),
-                         weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws, line.dayCode));
+                         weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws.dates, line.dayCode));
 
         const char stageChar = StageCharacter(stage);
         if (auto failed = SpillWhenFewerFree(ws, 1))

@@ -4,16 +4,20 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/WorkspaceRequests.h"
+#include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentRequests.h"
+#include "store/changes/StudentWrites.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/WorkFiles.h"
-#include "entry/ConsequenceDialogs.h"
+#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

@@ -6,15 +6,16 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/HistoryText.h"
 
 namespace varsen {

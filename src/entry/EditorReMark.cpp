@@ -9,7 +9,6 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "entry/EncoderSteps.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"

@@ -11,6 +11,7 @@
 #include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/formats/CallHome.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
@@ -31,10 +32,6 @@ constexpr std::string_view kDuplicateQuestion =
 constexpr std::string_view kDuplicateTitle = "Warning...";
 constexpr char kEditorMark = 'E';
 constexpr char kDefaultNoteKind = 't';
-
-std::string StudentLabel(const Workspace& ws) {
-    return TrimRight(ws.store.CurrentStudent.StudentName());
-}
 
 // Backslashes separate folders in the paths the notes window hands over.
 std::filesystem::path NotePath(std::string_view text) {
@@ -169,7 +166,7 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
     const std::string newName = NoteFileStem(entry) + "." + kind + std::string(kNoteExtensionEnd);
     const std::optional<std::filesystem::path> target = JoinInside(note.parent_path(), newName);
     if (!target)
-        return "The note of " + StudentLabel(ws) + " kept its name " + fileName + ": " + newName +
+        return "The note of " + CurrentStudentLabel(ws) + " kept its name " + fileName + ": " + newName +
                " is not a name in its folder.";
     if (SameFile(note, *target))
         return std::nullopt;
@@ -185,7 +182,7 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
             existing = target;
         auto lines = ReadTextLines(note);
         if (!lines)
-            return "The note of " + StudentLabel(ws) + " kept its name " + fileName +
+            return "The note of " + CurrentStudentLabel(ws) + " kept its name " + fileName +
                    ": it could not be read.";
         lines->insert(lines->begin(), std::string());
         error = AppendTextLines(*existing, *lines);
@@ -193,7 +190,7 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
             std::filesystem::remove(note, ec);
     }
     if (error != kFileOk)
-        return "The note of " + StudentLabel(ws) + " kept its name " + fileName + " (" +
+        return "The note of " + CurrentStudentLabel(ws) + " kept its name " + fileName + " (" +
                FileErrorText(error) + ").";
     return std::nullopt;
 }
@@ -207,29 +204,6 @@ std::optional<std::string> MarkForPublisher(Workspace& ws) {
         return "The work list " + std::string(kWorkListFile) + " could not be written (" +
                FileErrorText(error) + ").";
     return std::nullopt;
-}
-
-std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells) {
-    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
-    std::size_t seen = 0;
-    std::string behind;
-    while (walk.Next()) {
-        if (seen++ == ownCells) {
-            behind = std::string(walk.Cell());
-            break;
-        }
-    }
-    if (behind.empty() || dayCode >= std::string_view(behind).substr(6, 2))
-        return std::nullopt;
-    const SynchResult synch = SynchDates(ws);
-    if (synch.Ok())
-        return std::nullopt;
-    std::string problem = "The history of " + StudentLabel(ws) + " was not put into date order";
-    if (!synch.message.empty())
-        problem += ": " + synch.message;
-    else if (synch.fileError != 0)
-        problem += " (" + FileErrorText(synch.fileError) + ")";
-    return problem + ".";
 }
 
 std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count,
@@ -253,8 +227,8 @@ std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, st
         history += kEmptyHistoryCell;
         student.SetHistory(history);
         if (int error = write == DropWrite::Now ? WriteCurrentRecord(ws) : kFileOk; error != kFileOk)
-            problem =
-                "The record of " + StudentLabel(ws) + " could not be written (" + FileErrorText(error) + ").";
+            problem = "The record of " + CurrentStudentLabel(ws) + " could not be written (" +
+                      FileErrorText(error) + ").";
     }
     ws.StudentWindow().CloseRecordWindow(ws);
     ws.store.CurrentRecordNumber = recordNumber;
@@ -277,43 +251,14 @@ std::string PrependCell(std::string_view cell, std::string_view history) {
     return out;
 }
 
-int DaysSince(const Workspace& ws, std::string_view dayCode) {
-    return DecodeDayNumber(ws.dates.dj) - DecodeDayNumber(dayCode);
-}
-
-std::string HistoryFailureText(const HistoryResult& result) {
-    if (!result.message.empty())
-        return result.message;
-    return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
-}
-
-std::optional<std::string> ValidationFailureText(const ValidationResult& result) {
-    switch (result.status) {
-        case ValidationStatus::ExtensionsClosed:
-            return "the extension file could not be opened";
-        case ValidationStatus::WriteFailed:
-            return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
-        case ValidationStatus::Done:
-        case ValidationStatus::LinkZero:  // the user has been told; new entries still go in front
-            break;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> RunCallHomeCheck(Workspace& ws) {
     const CallHomeResult check =
         CheckCallHome({ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site,
                        ws.settings.SpecialRequest, ws.dates.dj, ws.paths.WorkingDir});
     if (check.fileError == kFileOk)
         return std::nullopt;
-    return "The call-home list could not be added to for " + StudentLabel(ws) + " (" +
+    return "The call-home list could not be added to for " + CurrentStudentLabel(ws) + " (" +
            FileErrorText(check.fileError) + ").";
-}
-
-int WriteCurrentRecord(Workspace& ws) {
-    if (ws.store.CurrentRecordNumber == 0)
-        return kFileOk;
-    return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
 }
 
 std::optional<std::string> MakeRoomFor(Workspace& ws, std::size_t cells) {
@@ -366,8 +311,8 @@ std::vector<std::string> RepeatStepsAfterWrite(Workspace& ws, std::string_view d
     if (auto problem = SynchWhenOlder(ws, dayCode, ownCells))
         problems.push_back(std::move(*problem));
     if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
-        problems.push_back("The record of " + StudentLabel(ws) + std::string(kNotBroughtUpToDate) + *failed +
-                           ".");
+        problems.push_back("The record of " + CurrentStudentLabel(ws) + std::string(kNotBroughtUpToDate) +
+                           *failed + ".");
     return problems;
 }
 

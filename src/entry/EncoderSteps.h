@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "entry/NotesStore.h"
+#include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/History.h"
 
 namespace varsen {
 
 struct Workspace;
-struct ValidationResult;
 
 // A line the encoder did not write, and why.
 struct NotEnteredLine {
@@ -177,11 +177,6 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
 // the work list. Returns a problem to report, if any.
 std::optional<std::string> MarkForPublisher(Workspace& ws);
 
-// Runs SynchDates when the line's date is older than the entry behind the
-// `ownCells` newest cells (the cells this line put in front). Returns a
-// problem to report, if any.
-std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells);
-
 // When the two newest cells are the same once `count` characters from
 // 0-based position `from` of the second are copied into the first, shows the
 // record and asks whether to delete one; "Yes" drops the newest cell and
@@ -192,9 +187,6 @@ enum class DropWrite { Now, WithTheLine };
 std::optional<std::string> CheckTopDuplicate(Workspace& ws, std::size_t from, std::size_t count,
                                              DropWrite write = DropWrite::Now);
 
-// Writes the current record when there is one; 0 or a file error number.
-int WriteCurrentRecord(Workspace& ws);
-
 // Spills the current history to the extension file when fewer than `cells`
 // empty cells are left at its end. Why it failed, if it did.
 std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells);
@@ -203,14 +195,6 @@ std::optional<std::string> SpillWhenFewerFree(Workspace& ws, std::size_t cells);
 // sure it is empty).
 std::string PrependCell(std::string_view cell, std::string_view history);
 
-// Days from `dayCode` to today.
-int DaysSince(const Workspace& ws, std::string_view dayCode);
-
-// Why a history routine failed, as the not-entered list tells it.
-std::string HistoryFailureText(const HistoryResult& result);
-// Why a validation left the record unusable for the encoder; nullopt when
-// the encoder can go on.
-std::optional<std::string> ValidationFailureText(const ValidationResult& result);
 // The call-home check, and what went wrong in it, if anything.
 std::optional<std::string> RunCallHomeCheck(Workspace& ws);
 

@@ -9,7 +9,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/formats/SiteState.h"
 #include "store/records/DayCode.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

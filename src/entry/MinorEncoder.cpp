@@ -7,6 +7,7 @@
 #include "entry/EntryBatch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/formats/CallHome.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -89,7 +90,7 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
         }
     }
     UpdateFlagMarker(ws.store.CurrentStudent, CounselorMarkerOf(ws.site, ws.settings), "",
-                     DaysSince(ws, line.dayCode));
+                     DaysSince(ws.dates, line.dayCode));
 
     std::string entry = "T" + line.staffKey;
     entry += codes[0];

@@ -1,8 +1,8 @@
 #include "entry/WrongTeach.h"
 
-#include "base/Requests.h"
-#include "entry/ConsequenceDialogs.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
 #include "store/formats/StaffTable.h"
 
 namespace varsen {

@@ -3,14 +3,15 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
-#include "entry/ConsequenceDialogs.h"
-#include "entry/EncoderSteps.h"
 #include "groups/MemberChanges.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
 #include "store/formats/StaffTable.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/Names.h"
@@ -37,7 +38,7 @@ std::optional<int> NewestEntryAge(const Workspace& ws, const StudentRecord& stud
     HistoryWalk walk(student, ws.store.extensions);
     if (!walk.Next())
         return std::nullopt;
-    return DaysSince(ws, walk.Cell().substr(kDayCodeAt, 2));
+    return DaysSince(ws.dates, walk.Cell().substr(kDayCodeAt, 2));
 }
 
 RegisterChange AddFlagToRegister(std::string_view flags, char flag) {

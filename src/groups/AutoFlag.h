@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/NetRole.h"
+#include "store/changes/ChangeRoute.h"
 
 namespace varsen {
 

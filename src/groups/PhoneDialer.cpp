@@ -14,7 +14,7 @@
 #include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -13,7 +13,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/HistoryText.h"
 #include "store/rules/VarsenRules.h"
 

@@ -14,7 +14,7 @@
 #include "store/formats/StaffTable.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/VarsenRules.h"
 
 namespace varsen {

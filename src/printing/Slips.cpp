@@ -14,7 +14,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "store/rules/HistoryText.h"
 #include "store/rules/VarsenRules.h"
 

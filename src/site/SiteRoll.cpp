@@ -189,23 +189,8 @@ void ReplaceSitePart(SiteRoll& roll, SiteSection part, const std::vector<std::st
     roll.next = After(part);
 }
 
-SiteRoll RollThruSite13(const Workspace& ws) {
-    return RollThrough(ws, SiteSection::Header);
-}
-SiteRoll RollThruInfractions(const Workspace& ws) {
-    return RollThrough(ws, SiteSection::Infractions);
-}
 SiteRoll RollThruMinors(const Workspace& ws) {
     return RollThrough(ws, SiteSection::Minors);
-}
-SiteRoll RollThruConsequences(const Workspace& ws) {
-    return RollThrough(ws, SiteSection::Consequences);
-}
-SiteRoll RollThruAdditionals(const Workspace& ws) {
-    return RollThrough(ws, SiteSection::Additionals);
-}
-SiteRoll RollThruDirects(const Workspace& ws) {
-    return RollThrough(ws, SiteSection::Directs);
 }
 
 SiteSaveResult FinishSiteRoll(Workspace& ws, SiteRoll& roll, const SiteReload& reload) {

@@ -69,13 +69,9 @@ void CopySitePart(SiteRoll& roll);
 // for the tail the lines alone.
 void ReplaceSitePart(SiteRoll& roll, SiteSection part, const std::vector<std::string>& lines);
 
-// The chain of copies, each running the one before it.
-SiteRoll RollThruSite13(const Workspace& ws);
-SiteRoll RollThruInfractions(const Workspace& ws);
+// A rewrite of site.dat with the header, the infractions and the minor
+// infractions copied: the roll stands at the consequences.
 SiteRoll RollThruMinors(const Workspace& ws);
-SiteRoll RollThruConsequences(const Workspace& ws);
-SiteRoll RollThruAdditionals(const Workspace& ws);
-SiteRoll RollThruDirects(const Workspace& ws);
 
 // Copies the rest of the old file, checks that the new file reads back with
 // the replaced parts in place and none of their lines passed over or

@@ -18,8 +18,8 @@
 #include "base/NotesWindow.h"
 #include "base/Paths.h"
 #include "base/PhotoExchange.h"
+#include "base/PublisherRequests.h"
 #include "base/RecordWindow.h"
-#include "base/Requests.h"
 #include "base/SharingStartUp.h"
 #include "base/StaffCodePrompt.h"
 #include "base/StartUpRepairs.h"
@@ -29,6 +29,8 @@
 #include "base/WebPages.h"
 #include "base/YearServices.h"
 #include "platform/Platform.h"
+#include "store/StandAloneSharing.h"
+#include "store/StandAloneWindows.h"
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
 #include "store/formats/StaffTable.h"
@@ -107,8 +109,10 @@ struct Workspace {
     std::vector<std::string> EntryWindowNotes;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
-    // the subsystem is wired in, and the accessor then answers as a
-    // stand-alone workstation would.
+    // the subsystem is wired in (by main() or a test fixture), and the
+    // accessor then answers as a stand-alone workstation would: with the
+    // interface's default of base/, or the store's own stand-alone answers
+    // where they read the workspace. Nothing above the store is made here.
     NetworkTimers* timers = nullptr;             // the main window's two timers
     PhotoExchange* photoExchange = nullptr;      // the shared photo set
     StaffCodePrompt* staffCodePrompt = nullptr;  // the staff-code window
@@ -159,15 +163,15 @@ private:
     NoNetworkTimers noTimers;
     NoStaffCodePrompt noStaffCodePrompt;
     NoPhotoExchange noPhotoExchange;
-    StoreWindows noStoreWindows;
+    StandAloneStoreWindows noStoreWindows;
     Downloads noDownloads;
     NoPublisherRequests noRequests;
     NoLookupDialogs noLookupDialogs;
     YearServices noYearServices;
     BackupServices noBackupServices;
-    SharingStartUp noSharingStartUp;
+    StandAloneSharing noSharingStartUp;
     StartUpUpdates noStartUpUpdates;
-    StartUpRepairs noStartUpRepairs;
+    NoStartUpRepairs noStartUpRepairs;
     TimerWork noTimerWork;
     RecordWindow noRecordWindow;
     NoNotesWindow noNotesWindow;

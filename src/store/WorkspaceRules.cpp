@@ -3,10 +3,11 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/StudentTarget.h"
 #include "store/rules/VarsenRules.h"
@@ -126,6 +127,14 @@ DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     if (!r.message.empty())
         Tell(ws.platform, r.message, "VRS", MsgIcon::Critical);
     return r;
+}
+
+DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    return ReadDateBox(ws.dates, Today(ws), std::move(dateBox), rules);
+}
+
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
+    return ReadDateBox(ws, std::move(dateBox), rules).code;
 }
 
 }  // namespace varsen

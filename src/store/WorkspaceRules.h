@@ -4,10 +4,12 @@
 // parts of the workspace it reads, and does what only a driver may: reopen
 // the record files, tell the user, end the program.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/SynchDates.h"
 #include "store/rules/DateConversion.h"
@@ -67,6 +69,11 @@ SynchAllResult SynchAll(Workspace& ws,
 // workspace's record files; ends the program as SynchDates does when the
 // merged chain bears the corruption fingerprint. True when merged.
 bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other);
+
+// ReadDateBox against the clock's today; the day code alone, nullopt when
+// the text is not a date or breaks the rules.
+DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
+std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
 
 // The start-up's conversion: closes the record files, converts
 // (RecodeDatesToJanuaryYear), shows "Your data files have been repaired" and

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 #include "store/rules/Validation.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/ConsequenceDialogs.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 

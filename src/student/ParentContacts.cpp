@@ -4,8 +4,13 @@
 #include "entry/DirectAssign.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/StudentWrites.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/History.h"
 
 namespace varsen {

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/ConsequenceDialogs.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/History.h"
 
 namespace varsen {
 

@@ -10,7 +10,6 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "entry/EncoderSteps.h"
 #include "entry/EntryNotes.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"

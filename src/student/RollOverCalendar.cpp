@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"

@@ -4,9 +4,9 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
-#include "base/Requests.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
+#include "store/changes/Requests.h"
 
 namespace varsen {
 

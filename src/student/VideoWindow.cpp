@@ -2,15 +2,15 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
-#include "base/Requests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "entry/ConsequenceDialogs.h"
-#include "entry/EncoderSteps.h"
 #include "printing/PagePrinter.h"
 #include "printing/Printout.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentWrites.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/Names.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/FrequentInfractions.h"
-#include "base/Requests.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/CsvFields.h"
 
 namespace varsen::test {

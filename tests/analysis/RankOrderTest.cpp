@@ -2,8 +2,8 @@
 
 #include "analysis/BonusPoints.h"
 #include "analysis/RankOrder.h"
-#include "base/Requests.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/StartUpFixture.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/records/DayCode.h"
 
 namespace varsen::test {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/records/StudentRecord.h"
 #include "support/Fakes.h"

@@ -5,8 +5,8 @@
 
 #include "app/DataMerge.h"
 #include "app/StartUpFixture.h"
-#include "base/StartUpRepairs.h"
-#include "store/ProgramEnd.h"
+#include "app/StartUpRepairs.h"
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"
@@ -186,12 +186,12 @@ TEST_F(StartUpMergeTest, StartUpMergesANewDataFile) {
 
 // The start-up's merge step with the program killed at a chosen write of
 // the merge and of the opening that follows it: nothing after that write runs.
-class KilledMerge : public StartUpRepairs {
+class KilledMerge : public DroppedFileRepairs {
 public:
     void MergeOldStudentFile(Workspace& ws) override {
         CrashAfterWritesForTesting crash(writes);
         try {
-            StartUpRepairs::MergeOldStudentFile(ws);
+            DroppedFileRepairs::MergeOldStudentFile(ws);
         } catch (const ProgramEndRequested&) {
             stopped = crash.Crashed();
             throw;
@@ -263,6 +263,7 @@ protected:
         w.paths.RemovableFolder = dir / "media";
         w.storeWindows = &windows;
         w.timers = &timers;
+        w.startUpRepairs = &repairs;
     }
     // The working folder as SetUp left it, and no trace of a launch.
     void PutSchoolBack() {

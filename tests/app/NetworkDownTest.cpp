@@ -3,7 +3,7 @@
 #include "app/NetworkDown.h"
 #include "app/StartUp.h"
 #include "base/NetRole.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "sharing/TimerTicks.h"
 #include "store/Workspace.h"
 #include "store/records/RecordFile.h"

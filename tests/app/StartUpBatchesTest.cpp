@@ -2,6 +2,7 @@
 
 #include "app/StartUpFixture.h"
 #include "entry/BatchJournal.h"
+#include "store/StandAloneSharing.h"
 
 namespace varsen::test {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // A publisher whose entry window had loaded batches when the program stopped
 // finds them waiting again after its next start; other roles leave them.
 TEST_F(StartUpFixture, ThePublishersStartHandsBackBatchesLeftLoaded) {
-    struct Sharing : SharingStartUp {
+    struct Sharing : StandAloneSharing {
         explicit Sharing(std::string role) : role(std::move(role)) {}
         StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState&) override {
             ws.paths.SharedPath = shared.string();
@@ -47,7 +48,7 @@ TEST_F(StartUpFixture, ThePublishersStartHandsBackBatchesLeftLoaded) {
 // batches it had loaded are handed back: kim's batch, part of it, is not
 // loaded a second time, and the entry not entered waits to be offered.
 TEST_F(StartUpFixture, TheStartCompletesABatchStoppedPartWayBeforeHandingBatchesBack) {
-    struct Sharing : SharingStartUp {
+    struct Sharing : StandAloneSharing {
         StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState&) override {
             ws.paths.SharedPath = shared.string();
             ws.paths.SharingPath = ws.paths.SharedPath + "/";

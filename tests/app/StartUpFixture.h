@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/StartUp.h"
+#include "app/StartUpRepairs.h"
 #include "base/FileSystem.h"
 #include "store/StoreFilesFixture.h"
 #include "store/Workspace.h"
@@ -29,6 +30,7 @@ protected:
         ws.paths.RemovableFolder = dir / "media";
         ws.storeWindows = &windows;
         ws.timers = &timers;
+        ws.startUpRepairs = &repairs;
     }
 
     // This year's default working folder.
@@ -79,6 +81,7 @@ protected:
     FakePlatform fakes;
     RecordingWindows windows;
     RecordingTimers timers;
+    DroppedFileRepairs repairs;
     Workspace ws;
 };
 

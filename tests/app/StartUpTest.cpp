@@ -3,6 +3,7 @@
 #include "app/SpareCopies.h"
 #include "app/StartUpFixture.h"
 #include "base/LogFormat.h"
+#include "store/StandAloneSharing.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 
@@ -469,7 +470,7 @@ TEST_F(StartUpFixture, CallHomeOffDisablesItsButton) {
 TEST_F(StartUpFixture, SharedFolderThatIsTheWorkingFolderEndsAndDropsTheSharingFile) {
     WriteWorkingFolder(Home());
     dir.Write("vrs/vrs26/sharing.txt", "publish," + Home().string() + "\r\n");
-    struct SameFolderSharing : SharingStartUp {
+    struct SameFolderSharing : StandAloneSharing {
         StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main) override {
             ws.paths.SharedPath = ws.paths.WorkingDir.string();
             ws.paths.SharingPath = ws.paths.SharedPath + "/";

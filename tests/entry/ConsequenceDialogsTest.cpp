@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
+#include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequencesServed.h"
 #include "entry/DirectAssign.h"
 #include "entry/FreshStarts.h"
+#include "store/WorkspaceRules.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/DayCode.h"
 
 namespace varsen::test {
 namespace {
@@ -424,33 +428,6 @@ TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkips
     EXPECT_FALSE(ContinueFreshStarts(ws, ticked, fakes.progress).dateAccepted);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text, "Try again with a valid date." + std::string(21, ' '));
-}
-
-// The typed-date rules every window shares, against today (the fixture's
-// clock) and the school year the day codes count in.
-TEST_F(ConsequenceDialogsTest, DateBoxRulesRefuseFutureDatesAndOtherYears) {
-    fakes.clock.Set(2026, 11, 20);
-    ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
-    const DateBoxRules strict{true, true};
-    struct Case {
-        const char* text;
-        DateBoxRules rules;
-        DateBoxProblem problem;
-    };
-    const Case cases[] = {
-        {"11/20", strict, DateBoxProblem::None},
-        {"11/21", strict, DateBoxProblem::AfterToday},
-        {"11/21", {}, DateBoxProblem::None},
-        {"9/3/2026", strict, DateBoxProblem::None},
-        {"9/3/2019", strict, DateBoxProblem::OutsideOpenYear},
-        {"9/3/2019", {}, DateBoxProblem::None},
-        {"13/40", strict, DateBoxProblem::NotADate},
-    };
-    for (const Case& c : cases) {
-        const DateBoxReading reading = ReadDateBox(ws, c.text, c.rules);
-        EXPECT_EQ(reading.problem, c.problem) << c.text;
-        EXPECT_EQ(reading.code.has_value(), c.problem == DateBoxProblem::None) << c.text;
-    }
 }
 
 }  // namespace

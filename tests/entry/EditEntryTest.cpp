@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
 #include "base/Text.h"
 #include "entry/EditEntry.h"
 #include "entry/NotesStore.h"
+#include "store/changes/Requests.h"
 
 namespace varsen::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/SharedBatches.h"
+#include "store/StandAloneSharing.h"
 #include "store/formats/StaffTable.h"
 
 namespace varsen::test {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The sharing users as the user table would give them.
-class KnownUsers : public SharingStartUp {
+class KnownUsers : public StandAloneSharing {
 public:
     explicit KnownUsers(std::set<std::string> ids) : ids_(std::move(ids)) {}
     bool KnownSender(Workspace&, std::string_view userId) override {

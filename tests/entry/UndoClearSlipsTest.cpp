@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "EncoderFixture.h"
-#include "base/Requests.h"
 #include "entry/UndoClearSlips.h"
+#include "store/changes/Requests.h"
 #include "store/records/SchoolYear.h"
 
 namespace varsen::test {

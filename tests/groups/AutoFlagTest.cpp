@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include "base/FileSystem.h"
-#include "base/Requests.h"
 #include "groups/AutoFlag.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/StaffTable.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/Names.h"

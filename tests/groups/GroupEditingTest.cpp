@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
 #include "groups/GroupEditing.h"
 #include "groups/GroupsWindowModel.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
 
 namespace varsen::test {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {
@@ -229,22 +229,23 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
         {"remove a member", [&] { RemoveMember(ws, 3, "Chen, Cy", 'B'); }},
         {"remove every member", [&] { RemoveAllMembers(ws, 'A', "A-Art club", 2); }},
     };
-    bool ended = false;
+    // A change of many records stopped once its journal is written has sent
+    // its requests; the next start writes its records.
     auto run = [&](const Case& c, std::size_t writes) {
-        ended = false;
         OpenSchool();
         Editor();
         requests.sent.clear();
         fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-        CrashAfterWritesForTesting crash(writes);
-        try {
-            c.change();
-        } catch (const ProgramEndRequested&) {
-            // A change of many records stopped part way ends the program;
-            // the next start finishes it from its journal.
-            ended = true;
+        std::size_t seen = 0;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            Ends(c.change);
+            seen = crash.WritesSeen();
         }
-        return crash.WritesSeen();
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        return seen;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,10 +260,7 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
             std::size_t changed = 0;
             for (long n = 1; n <= 4; ++n)
                 changed += OnDisk(n).Bytes() != before[static_cast<std::size_t>(n - 1)];
-            // A change of many records that ended the program is finished
-            // with its requests by the next start (the group tests show it).
-            if (!ended)
-                EXPECT_EQ(requests.sent.size(), changed) << "stopped after " << k << " writes";
+            EXPECT_EQ(requests.sent.size(), changed) << "stopped after " << k << " writes";
         }
     }
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
 #include "entry/gui/EditEntryDialog.h"
 #include "entry/gui/frmAutoReports.h"
 #include "platform/gui/WarningLabel.h"
+#include "store/changes/Requests.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 

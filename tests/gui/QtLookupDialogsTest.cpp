@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "store/LookupFixture.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/gui/frmDuplicateNames.h"
 #include "store/gui/frmSpellCheck.h"
+#include "store/lookup/LookupFixture.h"
 
 namespace varsen {
 namespace {

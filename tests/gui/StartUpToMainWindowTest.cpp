@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/StartUp.h"
+#include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
@@ -24,6 +25,8 @@ TEST(StartUpToMainWindow, ReachesTheMainWindowWithCaptionCountAndToday) {
     std::filesystem::create_directories(ws.paths.BasePath);
     test::WriteWorkingFolder(dir / "vrs" / "vrs26");
     WireOpenFiles(ws);
+    DroppedFileRepairs repairs;
+    ws.startUpRepairs = &repairs;
 
     frmMain window(ws);
     ws.timers = &window;

@@ -55,7 +55,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
-#include "site/gui/OptionPages34.h"
+#include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "base/Requests.h"
 #include "groups/gui/frmAutoFlag.h"
 #include "groups/gui/frmListMembers.h"
 #include "platform/gui/WindowHelpers.h"

@@ -11,13 +11,13 @@
 #include "ActivateWindow.h"
 #include "app/gui/frmMain.h"
 #include "base/FileSystem.h"
-#include "base/SharingStartUp.h"
 #include "entry/EncoderFixture.h"
 #include "entry/FinishBatch.h"
 #include "entry/gui/frmInfractions.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/StandAloneSharing.h"
 
 namespace varsen::test {
 namespace {
@@ -26,7 +26,7 @@ using frmInfractionsTest = EncoderFixture;
 namespace fs = std::filesystem;
 
 // The sharing users: the publisher "pat" and the editor "kim".
-class KnownUsers : public SharingStartUp {
+class KnownUsers : public StandAloneSharing {
 public:
     bool KnownSender(Workspace&, std::string_view userId) override {
         return userId == "pat" || userId == "kim";

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "store/LookupFixture.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/gui/frmShortName.h"
+#include "store/lookup/LookupFixture.h"
 #include "store/lookup/StudentLookup.h"
 #include "student/gui/frmPhotos.h"
 

@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include "app/gui/frmMain.h"
-#include "base/SharingStartUp.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
+#include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
@@ -18,7 +18,7 @@
 namespace varsen {
 namespace {
 
-class PublishCounter : public SharingStartUp {
+class PublishCounter : public StandAloneSharing {
 public:
     void PublishNow(Workspace&, PublishMoment moment) override {
         if (moment == PublishMoment::Running)

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderFixture.h"
 #include "entry/UndoClearSlips.h"
 #include "printing/ClearSlips.h"
 #include "printing/SlipList.h"
+#include "store/changes/Requests.h"
 #include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {

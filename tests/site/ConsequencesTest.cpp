@@ -1,4 +1,5 @@
 #include "site/Consequences.h"
+#include "store/changes/Requests.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "base/SharingStartUp.h"
+#include "store/StandAloneSharing.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -34,7 +34,7 @@ TEST(ProposeNewCode, TakesTheFirstFreeCodeThatMayBeACode) {
         EXPECT_EQ(ProposeNewCode(c.used), c.proposed) << c.used;
 }
 
-class RefreshCounter : public SharingStartUp {
+class RefreshCounter : public StandAloneSharing {
 public:
     void RefreshWeb(Workspace&) override { ++refreshed; }
     int refreshed = 0;

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "printing/PagePrinter.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"

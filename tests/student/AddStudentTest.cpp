@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
 #include "base/StaffCodePrompt.h"
 #include "entry/EntryWindow.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/StaffTable.h"
 #include "student/AddStudent.h"

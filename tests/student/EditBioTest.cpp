@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/FileSystem.h"
-#include "base/Requests.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"

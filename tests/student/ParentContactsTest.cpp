@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
 #include "entry/EncoderFixture.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/DayCode.h"
 #include "student/ParentContacts.h"
 
 namespace varsen::test {

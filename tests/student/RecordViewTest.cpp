@@ -1,3 +1,4 @@
+#include "entry/NotesStore.h"
 #include "student/RecordView.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "entry/EncoderSteps.h"
 #include "store/rules/Validation.h"
 #include "student/RecordViewFixture.h"
 #include "student/RecordViewHelp.h"

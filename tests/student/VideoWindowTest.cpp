@@ -1,8 +1,9 @@
+#include "store/StandAloneSharing.h"
+#include "store/changes/Requests.h"
 #include "student/VideoWindow.h"
 
 #include <gtest/gtest.h>
 
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
 #include "student/RecordViewHelp.h"
@@ -63,7 +64,7 @@ protected:
     }
 
     // Records when the publisher was asked to apply requests, and with which record current.
-    struct RecordingSharing : SharingStartUp {
+    struct RecordingSharing : StandAloneSharing {
         void CheckForRequests(Workspace& ws) override { checkedWith.push_back(ws.store.CurrentRecordNumber); }
         std::vector<long> checkedWith;
     } sharing;

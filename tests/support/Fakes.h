@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "platform/Platform.h"
 
 namespace varsen::test {

@@ -29,7 +29,7 @@
 #include "store/ShowRecord.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 #include "student/VideoWindow.h"
 #include "student/gui/frmAddStudent.h"
 #include "student/gui/frmContactHome.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/DataFileCheck.h"
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 
 namespace varsen {

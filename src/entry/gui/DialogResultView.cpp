@@ -3,6 +3,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "store/Workspace.h"
+#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

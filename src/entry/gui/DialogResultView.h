@@ -1,7 +1,7 @@
 #pragma once
 // How a consequence dialog shows what its action did: the warning label for
 // a refused input, one notice for the problems met on the way.
-#include "entry/ConsequenceDialogs.h"
+#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

@@ -1,11 +1,11 @@
 #include "entry/gui/frmAutoReports.h"
 
 #include "base/FileSystem.h"
-#include "base/Requests.h"
 #include "base/WorkFiles.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/changes/Requests.h"
 
 namespace varsen {
 

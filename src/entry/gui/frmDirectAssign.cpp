@@ -1,6 +1,7 @@
 #include "entry/gui/frmDirectAssign.h"
 
 #include "entry/gui/DialogResultView.h"
+#include "store/changes/StudentWrites.h"
 
 #include <QEvent>
 

@@ -14,6 +14,7 @@
 
 #include "entry/DirectAssign.h"
 #include "store/Workspace.h"
+#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

@@ -19,7 +19,7 @@
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

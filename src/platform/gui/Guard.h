@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "base/ProgramEnd.h"
+#include "base/ProgramEndRequested.h"
 
 namespace varsen {
 

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "platform/gui/WarningLabel.h"
-#include "site/SiteOptions1.h"
+#include "site/SiteHeaderOptions.h"
 #include "site/gui/SiteEditorPage.h"
 
 namespace varsen {

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "platform/gui/WarningLabel.h"
-#include "site/SiteOptions2.h"
+#include "site/SiteTailOptions.h"
 #include "site/gui/SiteEditorPage.h"
 
 namespace varsen {

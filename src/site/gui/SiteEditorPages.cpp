@@ -3,9 +3,9 @@
 #include "site/gui/CodeListPage.h"
 #include "site/gui/ConsequencesPage.h"
 #include "site/gui/DirectsPage.h"
-#include "site/gui/OptionPages34.h"
 #include "site/gui/Options1Page.h"
 #include "site/gui/Options2Page.h"
+#include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 
 #include "platform/Platform.h"

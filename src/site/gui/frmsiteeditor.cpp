@@ -15,7 +15,7 @@
 #include "printing/Printout.h"
 #include "site/SiteEditor.h"
 #include "site/SiteEditorReload.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

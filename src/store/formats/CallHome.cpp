@@ -9,8 +9,8 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/SmallRoutines.h"
 #include "store/records/StudentRecord.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

@@ -8,7 +8,7 @@
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

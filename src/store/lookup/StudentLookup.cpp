@@ -15,8 +15,8 @@
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
-#include "store/records/SmallRoutines.h"
 #include "store/records/StudentAppend.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 
@@ -166,6 +166,10 @@ StudentLookup MakePlaceholder(Workspace& ws, const std::string& name) {
 }
 
 }  // namespace
+
+std::string NameWorkOf(const Workspace& ws) {
+    return NameToFirstLast(ws.store.CurrentStudent.StudentName());
+}
 
 bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;

@@ -69,6 +69,9 @@ long FindStudentNameQuietly(Workspace& ws, std::string_view name);
 // students: CheckOrder, FindRecordByNumber and FindStudentNameQuietly.
 RecordSearch StoreRecordSearch();
 
+// The current student's name as the windows show it (given names first).
+std::string NameWorkOf(const Workspace& ws);
+
 // Renames the current student to `newName` (stored order) and puts it in
 // its place in name order; CurrentRecordNumber and CurrentStudent follow it.
 // The old spelling goes to the exceptions file first, so that the recovery

@@ -7,10 +7,10 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
-#include "base/Requests.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -25,13 +25,6 @@ public:
     void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
                      const std::vector<std::string>& fields) override {
         held_.push_back({code, senderId, fields});
-    }
-    // A warning is the user's at once.
-    void WarnPrivilegeExceeded(Workspace& ws) override {
-        PublisherRequests* self = ws.requests;
-        ws.requests = next_;
-        ws.Requests().WarnPrivilegeExceeded(ws);
-        ws.requests = self;
     }
     // Hands every held request on, in the order made; ws.requests is the next one again.
     void Send(Workspace& ws) {
@@ -178,25 +171,13 @@ std::string Unescape(std::string_view text) {
 }
 
 std::optional<long> ParseCount(std::string_view text) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += kLineEnd;
-    }
-    return bytes;
+    const std::optional<long> value = WholeNumber<long>(text);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
-        journal.owned ? JoinLines(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
+        journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
     auto line = [&bytes](std::initializer_list<std::string_view> fields) {
         bool first = true;
         for (std::string_view field : fields) {
@@ -531,7 +512,7 @@ JournalledChange::~JournalledChange() {
 }
 
 void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
-    rewrites_.emplace_back(std::string(fileName), JoinLines(lines));
+    rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
 }
 
 void JournalledChange::Drop() {

@@ -9,7 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/ChangeJournal.h"

@@ -1,7 +1,7 @@
 #include "store/opening/SettingsData.h"
 
 #include "base/LogFormat.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Secrets.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/FileSystem.h"
-#include "store/ProgramEnd.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
 

@@ -313,6 +313,36 @@ std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view 
                      placed->date};
 }
 
+DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::string dateBox,
+                           DateBoxRules rules) {
+    DateBoxReading reading;
+    std::optional<TypedDate> typed = ReadTypedDate(dates, dateBox, today);
+    if (!typed) {
+        reading.problem = DateBoxProblem::NotADate;
+        return reading;
+    }
+    // The month and day place the date; a year typed with them must agree,
+    // or "3/5/2019" would silently stand for this year's 5 March. Told
+    // first: the day it was placed on is none the user typed.
+    if (rules.insideOpenYear) {
+        const std::optional<ParsedDate> parsed = ParseDateText(dateBox, dates.USA);
+        if (parsed && parsed->year && *parsed->year != typed->date.year()) {
+            reading.problem = DateBoxProblem::OutsideOpenYear;
+            return reading;
+        }
+    }
+    if (rules.notAfterToday && sys_days(typed->date) > sys_days(today)) {
+        reading.problem = DateBoxProblem::AfterToday;
+        return reading;
+    }
+    reading.code = std::move(typed->code);
+    return reading;
+}
+
+int DaysSince(const DateState& dates, std::string_view dayCode) {
+    return DecodeDayNumber(dates.dj) - DecodeDayNumber(dayCode);
+}
+
 std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,
                                               year_month_day today) {
     if (input.size() < 4)

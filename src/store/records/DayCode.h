@@ -81,6 +81,32 @@ struct TypedDate {
 std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
                                        std::chrono::year_month_day today);
 
+// What a window asks of a date typed into its date box, beyond being a date.
+struct DateBoxRules {
+    bool notAfterToday = false;   // a date later than today is refused
+    bool insideOpenYear = false;  // a year typed with the date must put it in the open school year
+};
+// The rule of every box whose date is a day of the open school year up to
+// today (the date of an entry of a history, the day a student's data are
+// collected since): not later than today, and a year typed with the date
+// must be the open school year's.
+inline constexpr DateBoxRules kOpenYearUpToTodayRules{.notAfterToday = true, .insideOpenYear = true};
+inline constexpr std::string_view kOutsideOpenYearWarning =
+    "Please enter a date inside the current school year.";
+enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear };
+struct DateBoxReading {
+    std::optional<std::string> code;  // the day code; nullopt when refused
+    DateBoxProblem problem = DateBoxProblem::None;
+};
+// Reads a date typed into a window's date box (ReadTypedDate: through its
+// month and day, as every typed date is read) and checks the window's rules
+// against `today`. Every window that takes a typed date reads it here.
+DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, std::string dateBox,
+                           DateBoxRules rules = {});
+
+// Days from `dayCode` to today's code (dj).
+int DaysSince(const DateState& dates, std::string_view dayCode);
+
 // Takes the date order and today's date from the clock: sets USA, dj (today's
 // code) and dt (dj decoded, two-digit year form). Returns false, leaving dj and
 // dt as they were, when StartUpDate or the archive label cannot be read.

@@ -8,7 +8,7 @@
 #include "base/FileSystem.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/SmallRoutines.h"
+#include "store/records/TextFiles.h"
 
 namespace varsen {
 

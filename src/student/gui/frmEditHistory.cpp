@@ -3,7 +3,6 @@
 #include <QEvent>
 
 #include "base/RecordWindow.h"
-#include "entry/ConsequenceDialogs.h"
 #include "entry/gui/EditEntryDialog.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
@@ -12,6 +11,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen {

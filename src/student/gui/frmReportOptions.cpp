@@ -1,7 +1,6 @@
 #include "student/gui/frmReportOptions.h"
 
 #include "base/NetworkTimers.h"
-#include "entry/ConsequenceDialogs.h"
 #include "platform/Platform.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
@@ -9,6 +8,7 @@
 #include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {

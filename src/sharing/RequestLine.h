@@ -1,0 +1,45 @@
+#pragma once
+// One request of a request file as the publisher reads it: the six common
+// fields every line carries, then the payload fields of its code.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct RequestLine {
+    std::string code;                  // "ADD", "EVE", ...
+    std::string date;                  // the sender's date, as text
+    std::string time;                  // the sender's time of day, as text
+    std::string senderId;              // the id that names the request file
+    std::string stationUser;           // the user of the sending workstation's profile
+    std::string replyFlag;             // "yes" or "no"
+    std::vector<std::string> payload;  // the fields after the sixth
+};
+
+// What became of one request. A request not applied carries the reason, a
+// short text without commas (the acknowledgement file reads a text up to its
+// first comma), which the sender is told and the event log keeps.
+struct RequestOutcome {
+    bool applied = false;
+    std::string refusal;
+
+    static RequestOutcome Applied() { return {true, {}}; }
+    static RequestOutcome Refused(std::string why) { return {false, std::move(why)}; }
+};
+
+// The number of payload fields a request of `code` carries, or -1 for a code
+// that is none of the ten. A line with another count is malformed.
+constexpr int PayloadFieldCount(std::string_view code) {
+    if (code == "ADD")
+        return 7;
+    if (code == "EDI")
+        return 3;
+    if (code == "CMT" || code == "CID")
+        return 2;
+    if (code == "LOG" || code == "STF" || code == "FLG" || code == "TKL" || code == "EVE" || code == "BIO")
+        return 1;
+    return -1;
+}
+
+}  // namespace varsen

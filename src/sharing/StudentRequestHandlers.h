@@ -1,0 +1,26 @@
+#pragma once
+// The publisher's handlers of the requests that change students: each takes
+// one request line whose payload has its code's field count (the caller
+// checks it) and applies it to the publisher's own files, marking every
+// record it changes "W". None of them uses the common fields. A handler that
+// cannot apply its request changes nothing and says why.
+#include "sharing/RequestLine.h"
+
+namespace varsen {
+
+struct Workspace;
+
+// "ADD": a new student at the end of the student file.
+RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request);
+// "EVE": a new first history entry of the student the payload names.
+RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request);
+// "EDI": one history entry replaced, removed or restored.
+RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request);
+// "BIO": one biographical field, a new name or the student removed.
+RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request);
+// "CMT": a note file copied from the shared notes, or removed.
+RequestOutcome ReqComments(Workspace& ws, const RequestLine& request);
+// "CID": a student's notes folder renamed for a new student number.
+RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request);
+
+}  // namespace varsen

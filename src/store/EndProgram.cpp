@@ -1,0 +1,20 @@
+#include "store/EndProgram.h"
+
+#include "store/Workspace.h"
+
+namespace varsen {
+
+void CloseAllFiles(Workspace& ws) {
+    ws.store.students.Flush();
+    ws.store.extensions.Flush();
+    ws.store.students.Close();
+    ws.store.extensions.Close();
+}
+
+void EndProgram(Workspace& ws, int exitCode) {
+    CloseAllFiles(ws);
+    ws.StartUpTrace = false;
+    throw ProgramEndRequested{exitCode};
+}
+
+}  // namespace varsen

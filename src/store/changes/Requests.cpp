@@ -1,0 +1,26 @@
+#include "store/changes/Requests.h"
+
+#include "store/Workspace.h"
+
+namespace varsen {
+
+std::string PrivilegeExceededText(std::string_view netUserStatus) {
+    // The three pieces are joined as they stand, without blanks between them.
+    std::string text =
+        "You have attempted to make a change or entry that exceeds the privileges of user status:";
+    text += netUserStatus;
+    text += "This entry will not be sent through the network.";
+    return text;
+}
+
+void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId,
+                 std::vector<std::string> fields) {
+    ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), fields);
+}
+
+void WarnPrivilegeExceeded(Workspace& ws) {
+    Tell(ws.platform, PrivilegeExceededText(ws.paths.NetUserStatus), std::string(kPrivilegeExceededTitle),
+         MsgIcon::Exclamation);
+}
+
+}  // namespace varsen

@@ -1,0 +1,136 @@
+#include "store/changes/StudentWrites.h"
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
+#include "store/changes/Requests.h"
+#include "store/records/History.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/StudentTarget.h"
+#include "store/rules/Validation.h"
+
+namespace varsen {
+
+namespace {
+
+// Why an entry did not reach the record, as a notice tells it.
+std::string EntryProblem(const Workspace& ws, const HistoryResult& result) {
+    if (!result.message.empty())
+        return result.message;
+    return "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) + " could not be written (" +
+           FileErrorText(result.fileError) + ").";
+}
+
+}  // namespace
+
+EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route) {
+    EntryPut outcome;
+    StudentRecord& student = ws.store.CurrentStudent;
+    const std::string before = student.EditMark();
+    if (route == ChangeRoute::Request)
+        student.SetEditMark(std::string(1, kSentToPublisherMark));
+    const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
+    outcome.added = put.added > 0;
+    if (!outcome.added) {
+        student.SetEditMark(before);
+        outcome.problem = EntryProblem(ws, put);
+        return outcome;
+    }
+    if (route == ChangeRoute::Request) {
+        SendRequest(ws, kEntryRequestCode, ws.paths.UserId, {std::string(entry) + StudentIdent(student)});
+    }
+    if (!put.Ok())
+        outcome.problem = EntryProblem(ws, put);
+    return outcome;
+}
+
+bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, const StudentRecord& before,
+                    DialogResult& result) {
+    const EntryPut put = PutStudentEntry(ws, entry, route);
+    if (put.problem)
+        result.problems.push_back(*put.problem);
+    if (!put.added) {
+        ws.store.CurrentStudent = before;
+        return false;
+    }
+    result.stored = true;
+    return true;
+}
+
+std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells) {
+    HistoryWalk walk(ws.store.CurrentStudent, ws.store.extensions);
+    std::size_t seen = 0;
+    std::string behind;
+    while (walk.Next()) {
+        if (seen++ == ownCells) {
+            behind = std::string(walk.Cell());
+            break;
+        }
+    }
+    if (behind.empty() || dayCode >= std::string_view(behind).substr(6, 2))
+        return std::nullopt;
+    const SynchResult synch = SynchDates(ws);
+    if (synch.Ok())
+        return std::nullopt;
+    std::string problem = "The history of " + CurrentStudentLabel(ws) + " was not put into date order";
+    if (!synch.message.empty())
+        problem += ": " + synch.message;
+    else if (synch.fileError != 0)
+        problem += " (" + FileErrorText(synch.fileError) + ")";
+    return problem + ".";
+}
+
+void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result) {
+    if (auto problem = SynchWhenOlder(ws, dayCode, 1))
+        result.problems.push_back(*problem);
+}
+
+int WriteCurrentRecord(Workspace& ws) {
+    if (ws.store.CurrentRecordNumber == 0)
+        return kFileOk;
+    return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+}
+
+void ReopenCurrentRecord(Workspace& ws) {
+    const long recordNumber = ws.store.CurrentRecordNumber;
+    ws.StudentWindow().CloseRecordWindow(ws);
+    ws.store.CurrentRecordNumber = recordNumber;
+    if (recordNumber > 0)
+        ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(recordNumber));
+}
+
+std::optional<std::string> ShowStudentAgain(Workspace& ws) {
+    std::optional<std::string> problem;
+    if (std::optional<std::string> failure = ValidationFailureText(ValidateStudentRecord(ws)))
+        problem =
+            "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) + ": " + *failure + ".";
+    ws.StudentWindow().Video(ws);
+    return problem;
+}
+
+std::string CurrentStudentLabel(const Workspace& ws) {
+    return TrimRight(ws.store.CurrentStudent.StudentName());
+}
+
+std::string HistoryFailureText(const HistoryResult& result) {
+    if (!result.message.empty())
+        return result.message;
+    return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
+}
+
+std::optional<std::string> ValidationFailureText(const ValidationResult& result) {
+    switch (result.status) {
+        case ValidationStatus::ExtensionsClosed:
+            return "the extension file could not be opened";
+        case ValidationStatus::WriteFailed:
+            return std::string(kRecordNotWritten) + FileErrorText(result.fileError) + ")";
+        case ValidationStatus::Done:
+        case ValidationStatus::LinkZero:  // the user has been told; new entries still go in front
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace varsen

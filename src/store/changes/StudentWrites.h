@@ -1,0 +1,82 @@
+#pragma once
+// The writers every window uses to change the current student: an entry put
+// in front of the history (and sent to the publisher on the request route),
+// the date order after an older entry, the record written, read again after
+// the record window closed, and shown again with its derived fields brought
+// up to date.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/NetRole.h"
+
+namespace varsen {
+
+struct Workspace;
+struct HistoryResult;
+struct ValidationResult;
+class StudentRecord;
+
+// The change mark of a record whose change was sent to the publisher.
+inline constexpr char kSentToPublisherMark = 'X';
+
+// What a window's button did, for the window to show.
+struct DialogResult {
+    std::string warning;                // for the warning label (which beeps); empty when none
+    bool close = false;                 // the action is finished and the window closes
+    bool stored = false;                // an entry was put in front of the student's history
+    std::vector<std::string> problems;  // what went wrong on the way, for a notice
+};
+
+struct EntryPut {
+    bool added = false;                  // the entry is in front of CurrentStudent's history
+    std::optional<std::string> problem;  // why it was not added, or not written
+};
+// Puts `entry` in front of the current student's history (spilling first
+// when the history is full) and writes the record. On the Request route the
+// record is marked "X" first and, once the entry is in, it goes to the
+// publisher as "EVE" with the 28-character name (also when the write here
+// failed: the publisher's data is what every workstation takes back). An
+// entry that could not be added is not sent.
+EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route);
+
+// Puts one entry of a window in front of the current student's history
+// (PutStudentEntry); why it did not go in, or was not written, goes into
+// `result`. A record whose entry did not go in is given back as `before`, so
+// that none of the other changes made for it is written later. True when the
+// entry went in.
+bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, const StudentRecord& before,
+                    DialogResult& result);
+
+// Runs SynchDates when the entry dated `dayCode` is older than the entry
+// behind the `ownCells` newest cells (the cells the change put in front).
+// Returns a problem to report, if any.
+std::optional<std::string> SynchWhenOlder(Workspace& ws, std::string_view dayCode, std::size_t ownCells);
+// Puts the history into date order when the entry just put in front, dated
+// `dayCode`, is older than the one behind it; a problem goes into `result`.
+void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result);
+
+// Writes the current record when there is one; 0 or a file error number.
+int WriteCurrentRecord(Workspace& ws);
+
+// Closes the record window, keeping CurrentRecordNumber, and reads the
+// record again into CurrentStudent.
+void ReopenCurrentRecord(Workspace& ws);
+
+// Brings the current student's derived fields into line with the new
+// history, writes the record and shows it in the record window again.
+// Returns a problem to report, if any.
+std::optional<std::string> ShowStudentAgain(Workspace& ws);
+
+// The current student's name field without its trailing blanks, as the
+// problem texts name the student.
+std::string CurrentStudentLabel(const Workspace& ws);
+// Why a history routine failed, as the not-entered list tells it.
+std::string HistoryFailureText(const HistoryResult& result);
+// Why a validation left the record unusable for the caller; nullopt when it
+// can go on.
+std::optional<std::string> ValidationFailureText(const ValidationResult& result);
+
+}  // namespace varsen
