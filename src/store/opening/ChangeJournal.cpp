@@ -571,27 +571,47 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         return kFileOk;
     }
 
-    if (int error = WriteFileAtomic(file, JournalBytes(journal)); error != kFileOk) {
+    // The journal's bytes and its name reach the disk in one wait, before any record is written.
+    const fs::path folder = file.parent_path();
+    if (int error = WriteFileAtomic(file, JournalBytes(journal), Flush::Later); error != kFileOk) {
+        Drop();
+        return error;
+    }
+    if (int error = FlushFileSystem(folder); error != kFileOk) {
+        // Not known to be on the disk: the journal goes back to what it was
+        // before, and nothing of the change is written.
+        if (ownerLines)
+            WriteTextFileAtomic(file, *ownerLines, Flush::Later);
+        else
+            RemoveFile(file);
         Drop();
         return error;
     }
     open_ = false;
     ws_.requests = requests_->Next();
     requests_->Send(ws_);
+    std::array<bool, kFileCount> wrote{};
+    for (const JournalRecord& record : journal.records)
+        wrote[record.file] = true;
     for (RecordFile* f : held) {
-        const bool wrote = !f->HeldBefore().empty();
         if (int error = f->WriteHeld(); error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteRecords", error);
-        if (wrote) {
-            if (int error = f->Flush(); error != kFileOk)
-                StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", error);
-        }
     }
     for (const JournalText& text : journal.texts) {
-        if (int error = WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after);
+        if (int error =
+                WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after, Flush::Later);
             error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteText", error);
     }
+    // Everything the change wrote is on the disk before its journal goes, in
+    // one more wait: the one record file it wrote, or else the file system.
+    int flushed = kFileOk;
+    if (journal.texts.empty() && wrote[kStudents] != wrote[kExtensions])
+        flushed = held[wrote[kStudents] ? kStudents : kExtensions]->Flush();
+    else if (!journal.texts.empty() || wrote[kStudents])
+        flushed = FlushFileSystem(folder);
+    if (flushed != kFileOk)
+        StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);
