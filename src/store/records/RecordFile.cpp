@@ -226,6 +226,48 @@ int RecordFile::WriteRecords(long first, std::string_view bytes) {
     return WriteThrough(offset, end);
 }
 
+int RecordFile::MoveRecord(long from, long to) {
+    if (fd_ < 0)
+        return kFileNotFound;
+    const long first = std::min(from, to);
+    const long last = std::max(from, to);
+    if (first < 1 || last > Count())
+        return kFileIoError;
+    if (from == to)
+        return kFileOk;
+    if (!holding_ && WriteStoppedForTesting())
+        return kDiskFull;
+    const std::size_t begin = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t end = static_cast<std::size_t>(last) * length_;
+    if (holding_) {
+        // One walk of the held records alongside the range, each taken once.
+        auto it = heldBefore_.lower_bound(first);
+        for (long n = first; n <= last; ++n) {
+            if (it != heldBefore_.end() && it->first == n) {
+                ++it;
+                continue;
+            }
+            const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+            it = heldBefore_.emplace_hint(
+                it, n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
+            ++it;
+        }
+    }
+    char* range = image_.data() + begin;
+    const std::size_t span = end - begin;
+    const std::string moving(View(from));
+    if (to > from) {
+        std::memmove(range, range + length_, span - length_);
+        std::memcpy(range + span - length_, moving.data(), length_);
+    } else {
+        std::memmove(range + length_, range, span - length_);
+        std::memcpy(range, moving.data(), length_);
+    }
+    if (holding_)
+        return kFileOk;
+    return WriteThrough(begin, end);
+}
+
 void RecordFile::Hold() {
     if (fd_ < 0 || holding_)
         return;

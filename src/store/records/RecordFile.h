@@ -65,6 +65,12 @@ public:
     // error; on an error the image is read again from the file. While
     // holding, the records are held one by one as Write holds them.
     int WriteRecords(long first, std::string_view bytes);
+    // Moves record `from` to the place of record `to`; the records between
+    // move one place towards `from`, as writing each of them there would
+    // (while holding, each is held as Write holds it). Both must be records
+    // of the file. For a move past many records, without a copy of each.
+    // Returns 0 or an error; on an error the image is read again from the file.
+    int MoveRecord(long from, long to);
     // File length divided by the record length, rounded down (while holding,
     // the length the held writes give it).
     long Count() const;
