@@ -1,7 +1,8 @@
 // The order check of the student file with 300 of the school's 3,000
 // students out of place: each is carried to its place, and the whole check
-// is written as one change. Each run starts from a fresh, shuffled copy of
-// the school's files; the flushes to disk of the check are counted.
+// is written as one change. Each run starts from a fresh copy of the
+// school's files, checked once (as a school in use has been, every record
+// stamped) and then shuffled; the flushes to disk of the check are counted.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -55,9 +56,14 @@ void BM_NameOrderCheck300OutOfPlace(benchmark::State& state) {
         Workspace& ws = *run;
         bench::SetUpBenchWorkspace(ws, *fakes, work->Path());
         ws.platform.progress = nullptr;
-        if (!bench::OpenSchoolFiles(ws, school, work->Path()) ||
-            !ShuffleRecords(ws, school.built.RecordCount)) {
-            state.SkipWithError("cannot open or shuffle the school's files");
+        if (!bench::OpenSchoolFiles(ws, school, work->Path())) {
+            state.SkipWithError("cannot open the school's files");
+            return;
+        }
+        // A school in use has been checked before: every record stamped.
+        CheckOrder(ws);
+        if (!ShuffleRecords(ws, school.built.RecordCount)) {
+            state.SkipWithError("cannot shuffle the school's files");
             return;
         }
         bench::SyncFiles(work->Path());

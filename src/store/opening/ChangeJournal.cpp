@@ -178,6 +178,12 @@ std::optional<long> ParseCount(std::string_view text) {
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
         journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
+    std::size_t size = bytes.size() + journal.what.size() + journal.tell.size() + 64;
+    for (const JournalRecord& record : journal.records)
+        size += 2 * (kRecordLengths[record.file] * 2) + 32;
+    for (const JournalText& text : journal.texts)
+        size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
+    bytes.reserve(size);
     auto line = [&bytes](std::initializer_list<std::string_view> fields) {
         bool first = true;
         for (std::string_view field : fields) {

@@ -1,6 +1,7 @@
 #include "store/opening/NameOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,12 +39,20 @@ std::string_view NameField(const StudentRecord& record) {
     return std::string_view(record.Bytes()).substr(0, kStudentNameWidth);
 }
 
+// Every byte as the name order compares it, made once.
+const std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> folded{};
+    for (std::size_t b = 0; b < folded.size(); ++b) {
+        const char c = static_cast<char>(b);
+        folded[b] = static_cast<unsigned char>(b < kFirstHighByte ? UpperCp1252(c) : LowerCp1252(c));
+    }
+    return folded;
+}();
+
 unsigned char FoldedByte(std::string_view name, std::size_t i) {
     if (i >= name.size())
         return ' ';
-    const char c = name[i];
-    return static_cast<unsigned char>(static_cast<unsigned char>(c) < kFirstHighByte ? UpperCp1252(c)
-                                                                                     : LowerCp1252(c));
+    return kFolded[static_cast<unsigned char>(name[i])];
 }
 
 // Writes one record in place; a failure ends the program rather than going
