@@ -96,13 +96,19 @@ struct Journal {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
+void AppendHex(std::string& out, std::string_view bytes) {
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() * 2);
+    char* to = out.data() + at;
+    for (unsigned char c : bytes) {
+        *to++ = kHexDigits[c >> 4];
+        *to++ = kHexDigits[c & 0xF];
+    }
+}
+
 std::string Hex(std::string_view bytes) {
     std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += kHexDigits[c >> 4];
-        hex += kHexDigits[c & 0xF];
-    }
+    AppendHex(hex, bytes);
     return hex;
 }
 
@@ -198,8 +204,20 @@ std::string JournalBytes(const Journal& journal) {
     if (!journal.tell.empty())
         line({kTellTag, Escape(journal.tell)});
     for (const JournalRecord& record : journal.records) {
-        line({kRecordTag, std::string(1, kFileLetters[record.file]), std::to_string(record.n),
-              BytesField(record.before), Hex(record.after)});
+        // The largest part of a journal: laid out without a string per field.
+        bytes += kRecordTag;
+        bytes += '\t';
+        bytes += kFileLetters[record.file];
+        bytes += '\t';
+        bytes += std::to_string(record.n);
+        bytes += '\t';
+        if (record.before)
+            AppendHex(bytes, *record.before);
+        else
+            bytes += kAbsent;
+        bytes += '\t';
+        AppendHex(bytes, record.after);
+        bytes += kLineEnd;
     }
     for (const JournalText& text : journal.texts)
         line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});

@@ -281,17 +281,31 @@ int RecordFile::WriteHeld() {
         return kFileOk;
     std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
     EndHolding();
+    // Each record is one write, as Write makes it; records that follow one
+    // another go to the file in one call.
+    std::size_t runBegin = 0, runEnd = 0;
+    auto writeRun = [&] {
+        const int error = runEnd > runBegin ? WriteThrough(runBegin, runEnd) : kFileOk;
+        runBegin = runEnd = 0;
+        return error;
+    };
     for (const auto& [n, before] : held) {
         if (before && *before == View(n))
             continue;
         if (WriteStoppedForTesting()) {
+            writeRun();
             Load();
             return kDiskFull;
         }
-        if (int error = WriteThrough(static_cast<std::size_t>(n - 1) * length_); error != kFileOk)
-            return error;
+        const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+        if (offset != runEnd || runEnd == runBegin) {
+            if (int error = writeRun(); error != kFileOk)
+                return error;
+            runBegin = offset;
+        }
+        runEnd = offset + length_;
     }
-    return kFileOk;
+    return writeRun();
 }
 
 void RecordFile::DropHeld() {
