@@ -18,6 +18,10 @@
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/CopyEngine.h"
+#include "sharing/SharedFolderRequests.h"
+#include "sharing/SharedFolderSharing.h"
+#include "sharing/gui/frmCopyDataFiles.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -69,6 +73,15 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    varsen::SharedFolderRequests requests;
+    ws.requests = &requests;
+    varsen::SharedFolderSharing sharing;
+    ws.sharingStartUp = &sharing;
+    varsen::SharedFolderTimerWork tickWork;
+    ws.timerWork = &tickWork;
+    // Every copy of a data set between folders; its window comes with the main window.
+    varsen::CopyEngine copyEngine;
+    ws.downloads = &copyEngine;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
@@ -93,6 +106,8 @@ int main(int argc, char** argv) {
             varsen::ShowFoundPhotos(w, found, &window);
         });
         varsen::frmWait wait(&window);
+        varsen::frmCopyDataFiles copyWindow(&window);
+        copyEngine.SetView(&copyWindow);
         ws.platform.progress = &wait;
         ws.timers = &window;
         ws.storeWindows = &window;
@@ -108,6 +123,7 @@ int main(int argc, char** argv) {
         const int code = app.exec();
         // Nothing may reach the windows once they are gone.
         ws.platform.progress = nullptr;
+        copyEngine.SetView(nullptr);
         ws.timers = nullptr;
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;

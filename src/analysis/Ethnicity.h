@@ -116,8 +116,9 @@ struct EthnicityScan {
 };
 // Builds the rows, then counts every student not withdrawn or off track
 // (records 1 to RecordCount, staff records too), each brought up to date
-// and written back first, by the level it then stands on. Leaves
-// CurrentRecordNumber at 0. The caller holds the network timers stopped.
+// and written back first, by the level it then stands on. The record
+// current before the scan is current again after it. The caller holds the
+// network timers stopped.
 EthnicityScan ScanEthnicity(Workspace& ws, EthnicMode mode);
 
 // The 19 lines of the window's help list.

@@ -55,8 +55,7 @@ void HandOnExceptions(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return;
     // The copy may fail (the shared folder gone); the sign-off still runs.
-    if (auto bytes = ReadFileBytes(ws.WorkFile(kExceptionsFile)))
-        WriteFileAtomic(ResolveFileName(fs::path(ws.paths.SharingPath), kExceptionsFile), *bytes);
+    CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
 }
 
 }  // namespace

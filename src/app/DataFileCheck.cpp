@@ -21,9 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kOkMark = "[ok]";
-// The extension file's end line: written over extension records the reloaded
-// file no longer uses, so that no chain can lead into an older school's cells.
-constexpr std::string_view kExtensionEndLine = "/---uuu-ojo-uuu---/";
 // The first five files cannot be done without; the program makes the others
 // again the first time it needs them.
 constexpr std::size_t kEssentialFiles = 5;
@@ -44,111 +41,25 @@ std::optional<std::size_t> DataFileIndex(std::string_view file) {
     return std::nullopt;
 }
 
-// Record n (from 1) of a file held as bytes, lengthening it when n is past its end.
-void PutRecord(std::string& file, long n, std::string_view record) {
-    const std::size_t at = static_cast<std::size_t>(n - 1) * record.size();
-    if (file.size() < at + record.size())
-        file.resize(at + record.size(), '\0');
-    file.replace(at, record.size(), record);
-}
-
-// The student file: the media's records up to and including its end marker,
-// then copies of the end marker over every local student the media does not
-// have, so no student of the old file survives inside the new list. Records
-// beyond the old student count stay as they were.
-LoadResult LoadStudentFile(Workspace& ws, const fs::path& source, const fs::path& target) {
-    const std::string name(kStudentFile);
-    auto fromMedia = ReadFileBytes(source);
-    if (!fromMedia)
-        return {name, LoadOutcome::Failed, kFileNotFound};
-    const long count = static_cast<long>(fromMedia->size() / kStudentRecordLength);
-    if (count == 0)
-        return {name, LoadOutcome::Empty, 0};
-    std::string local = ReadFileBytes(target).value_or(std::string());
-    Progress* wait = ws.platform.progress;
-    if (wait)
-        wait->Show("Loading Maindata.Dat", static_cast<int>(count + 1));
-
-    StudentRecord record = ws.store.CurrentStudent;
-    long n = 0;
-    while (n < count) {
-        ++n;
-        record = StudentRecord(
-            std::string_view(*fromMedia).substr((n - 1) * kStudentRecordLength, kStudentRecordLength));
-        PutRecord(local, n, record.Bytes());
-        if (wait)
-            wait->SetValue(static_cast<int>(n));
-        if (record.StudentName().find(kEndMarkerName) != std::string::npos)
-            break;
-    }
-    record.MakeEndMarker();
-    while (n < ws.store.RecordCount)
-        PutRecord(local, ++n, record.Bytes());
-    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
-        return {name, LoadOutcome::Failed, rc};
-    return {name, LoadOutcome::Copied, 0};
-}
-
-// The extension file: the media's records, then the end line over every
-// record the local counter had in use beyond them.
-LoadResult LoadExtensionFile(Workspace& ws, const fs::path& source, const fs::path& target) {
-    const std::string name(kExtensionFile);
-    auto fromMedia = ReadFileBytes(source);
-    if (!fromMedia) {
-        Tell(ws.platform, "Extend.dat not found. Insert another disk and try again.", "File not found",
-             MsgIcon::Information);
-        EndProgram(ws);
-    }
-    const long count = static_cast<long>(fromMedia->size() / kExtensionRecordLength);
-    if (count == 0)
-        return {name, LoadOutcome::Empty, 0};
-    std::string local = ReadFileBytes(target).value_or(std::string());
-    // A counter past the local file's end names records that never held
-    // anything; it is not followed there (a damaged counter could ask for
-    // more records than the disk holds).
-    const long localCount = static_cast<long>(local.size() / kExtensionRecordLength);
-    const long lastUsed = std::min(ExtensionRecord(local).CounterValue(), localCount);
-    Progress* wait = ws.platform.progress;
-    if (wait)
-        wait->Show("Loading Extend.Dat", static_cast<int>(count + 1));
-
-    long n = 0;
-    while (n < count) {
-        ++n;
-        PutRecord(
-            local, n,
-            std::string_view(*fromMedia).substr((n - 1) * kExtensionRecordLength, kExtensionRecordLength));
-        if (wait)
-            wait->SetValue(static_cast<int>(n));
-    }
-    std::string endLine(kExtensionEndLine);
-    endLine.resize(kExtensionRecordLength, ' ');
-    while (n < lastUsed)
-        PutRecord(local, ++n, endLine);
-    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
-        return {name, LoadOutcome::Failed, rc};
-    return {name, LoadOutcome::Copied, 0};
-}
-
-LoadResult LoadTextFile(Workspace& ws, const std::string& name, const fs::path& source,
-                        const fs::path& target) {
-    if (Progress* wait = ws.platform.progress)
-        wait->Show("Loading: " + name, 0);
-    if (int rc = CopyTextFile(ws.store, source, target); rc != kFileOk)
-        return {name, LoadOutcome::Failed, rc};
-    return {name, LoadOutcome::Copied, 0};
-}
-
 LoadResult CopyFromMedia(Workspace& ws, const std::string& name) {
     // The record files are rewritten under their open handles otherwise.
     CloseAllFiles(ws);
     const fs::path source = ResolveFileName(ws.paths.RemovableFolder, name);
     const fs::path target = ws.WorkFile(name);
+    Progress* wait = ws.platform.progress;
     if (name == kStudentFile)
-        return LoadStudentFile(ws, source, target);
-    if (name == kExtensionFile)
-        return LoadExtensionFile(ws, source, target);
-    return LoadTextFile(ws, name, source, target);
+        return LoadStudentFile(source, target, StudentCopyEnd::OverOldStudents, ws.store.RecordCount, wait)
+            .result;
+    if (name == kExtensionFile) {
+        LoadResult result = LoadExtensionFile(source, target, wait);
+        if (result.outcome == LoadOutcome::Failed && result.error == kFileNotFound) {
+            Tell(ws.platform, "Extend.dat not found. Insert another disk and try again.", "File not found",
+                 MsgIcon::Information);
+            EndProgram(ws);
+        }
+        return result;
+    }
+    return LoadTextFile(ws.store, name, source, target, wait);
 }
 
 std::string ListOf(const std::vector<std::string>& files) {

@@ -12,6 +12,7 @@
 
 #include "base/WorkFiles.h"
 #include "platform/Prompter.h"
+#include "sharing/DataFileCopy.h"
 
 namespace varsen {
 
@@ -30,19 +31,6 @@ FileBoxes InitialFileBoxes();
 // Unticks the box of every file found in the working folder and marks its
 // caption " [ok]" once; the boxes of missing files keep their ticks.
 void testFiles(const Workspace& ws, FileBoxes& boxes);
-
-enum class LoadOutcome {
-    Copied,
-    Missing,  // not in the removable-media folder
-    Empty,    // a record file there holds no whole record, so it would wipe the local one
-    Failed,   // reading or writing failed; the local file is as it was
-};
-
-struct LoadResult {
-    std::string file;
-    LoadOutcome outcome = LoadOutcome::Missing;
-    int error = 0;  // the file error of a failure
-};
 
 // Reloads one of the ten data files from the removable-media folder into the
 // working folder. The local file is replaced whole through a temporary file,

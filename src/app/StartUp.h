@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/MainWindowState.h"
+#include "base/WorkFiles.h"
 
 namespace varsen {
 
@@ -40,5 +41,6 @@ inline constexpr const char* kRemovableFolderFileName = "removablepath";
 
 // The main window's design caption.
 inline constexpr const char* kDesignCaption = "VRS 9.7.0 version date: 08-15-08";
+static_assert(std::string_view(kDesignCaption).ends_with(kVersionDate));
 
 }  // namespace varsen

@@ -16,6 +16,9 @@ struct PathState {
     std::string UserId;            // the logged-on sharing user; empty when none
     bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
     std::string WebPath;
+    // The user the workstation's profile names; empty without a profile.
+    // Requests carry it as the station user.
+    std::string ProfileUserName;
     // The role word of the workstation profile; "staff" may look at groups
     // but change none.
     std::string ProfileRole;

@@ -86,6 +86,9 @@ inline constexpr std::string_view kBatchJournalFile = "Batch Journal.txt";
 // The publisher's logs of entered batches, one file to a batch.
 inline constexpr std::string_view kBatchLogFolder = "Entered Infractions";
 inline constexpr std::string_view kBatchLogExtension = ".txt";
+// The publisher's own copy of the shared notes: one folder per student
+// number, kept in step with the notes the other workstations send.
+inline constexpr std::string_view kNetNotesFolder = "NetNotes";
 // This workstation's sharing settings; present only where it shares.
 inline constexpr std::string_view kSharingFile = "sharing.txt";
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
@@ -93,6 +96,11 @@ inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // Asks the next start to rebuild a missing settings or site file; removed
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
+
+// The version date of this program (MM-DD-YY), as the main window's caption
+// ends with it: written into the publish sequence files so that the other
+// workstations can tell which version published.
+inline constexpr std::string_view kVersionDate = "08-15-08";
 
 // The folder of the working folder that takes printouts as PDF files where
 // no printer is installed.

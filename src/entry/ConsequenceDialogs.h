@@ -2,13 +2,10 @@
 // What the per-student consequence windows (the direct assignment and the
 // consequence-served windows) share: the consequence list and the
 // fresh-start changes. How they change the student (route, write, send) is
-// in store/changes.
+// in store/changes, which they include themselves.
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "store/changes/ChangeRoute.h"
-#include "store/changes/StudentWrites.h"
 
 namespace varsen {
 

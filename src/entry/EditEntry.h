@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/records/HistoryCells.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -45,11 +47,6 @@ std::vector<std::string> EditEntryItems(const Workspace& ws, EntryEditor editor)
 // Where entry k lies: counted from 1 from the front of CurrentStudent's
 // history and on through the linked extension records, links not counted,
 // as the history editor numbers its grid rows.
-struct HistoryEntryPlace {
-    long record = 0;        // 0 = the student record, else the extension record
-    std::size_t index = 0;  // the cell within that record, from 0
-    std::string entry;      // its 8 characters
-};
 std::optional<HistoryEntryPlace> FindHistoryEntry(const Workspace& ws, int entryNumber);
 
 // What became of an entry's note when the entry changed (UpdateComments).

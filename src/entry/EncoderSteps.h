@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "entry/NotesStore.h"
-#include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/History.h"
 

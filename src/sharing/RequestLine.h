@@ -1,8 +1,10 @@
 #pragma once
 // One request of a request file as the publisher reads it: the six common
 // fields every line carries, then the payload fields of its code.
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varsen {
@@ -27,6 +29,13 @@ struct RequestOutcome {
     static RequestOutcome Applied() { return {true, {}}; }
     static RequestOutcome Refused(std::string why) { return {false, std::move(why)}; }
 };
+
+// A refusal whose text may hold data (a name, a file error): a comma in it
+// becomes a blank, so that the acknowledgement is not cut short.
+inline RequestOutcome RefuseRequest(std::string why) {
+    std::replace(why.begin(), why.end(), ',', ' ');
+    return RequestOutcome::Refused(std::move(why));
+}
 
 // The number of payload fields a request of `code` carries, or -1 for a code
 // that is none of the ten. A line with another count is malformed.

@@ -118,8 +118,7 @@ bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const 
 
 DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     CloseAllFiles(ws);
-    DateConversionResult r =
-        RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, ws.platform.clock->Now().date);
+    DateConversionResult r = RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, Today(ws));
     if (r.Ok()) {
         Tell(ws.platform, "Your data files have been repaired");
         EndProgram(ws);

@@ -27,10 +27,8 @@ constexpr std::size_t kHighestGrade = 12;
 constexpr std::size_t kEthnicCodeWidth = 2;
 constexpr std::size_t kFlagSlots = 6;
 
-// Looks a staff box up as the record stores it. The box is cut to its first
-// four characters and checked before the look-up; the look-up may ask the
-// staff-code window, so its answer is taken only when the staff table holds
-// that key. On success the box shows the key's code.
+}  // namespace
+
 std::optional<std::string> StaffKeyOf(Workspace& ws, std::string& box) {
     // A box the look-up filled before shows the code blank-padded.
     std::string code = TrimBlanks(box.substr(0, kStaffCodeLength));
@@ -41,8 +39,6 @@ std::optional<std::string> StaffKeyOf(Workspace& ws, std::string& box) {
     box = LookUpStaff(ws, key, StaffLookup::KeyToCode);
     return key;
 }
-
-}  // namespace
 
 AddStudentView OpenAddStudent(Workspace& ws) {
     ws.Timers().StopNetworkTimers();

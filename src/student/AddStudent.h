@@ -77,6 +77,12 @@ std::optional<char> GradeCodeOf(std::string_view gradeBox, std::string_view grad
 // The refusal of a grade outside the school's grades.
 std::string GradeSpanWarning(std::string_view schoolName, std::string_view gradeSpan);
 
+// Looks a staff box up as the record stores it. The box is cut to its first
+// four characters and checked before the look-up; the look-up may ask the
+// staff-code window, so its answer is taken only when the staff table holds
+// that key. On success the box shows the key's code.
+std::optional<std::string> StaffKeyOf(Workspace& ws, std::string& box);
+
 // A staff box the user leaves: empty becomes "none", anything else keeps its
 // first four characters in lower case.
 std::string StaffBoxLeft(std::string_view box);

@@ -36,9 +36,6 @@ constexpr std::string_view kGradeLetters = "K123456789ABC";
 constexpr std::string_view kFreeFlag = "?";
 constexpr std::size_t kFlagSlots = 6;
 constexpr std::size_t kStaffBoxLength = 4;
-constexpr std::size_t kEthnicLength = 2;
-// The characters of the school's ethnic codes; "??" is the code of none.
-constexpr std::string_view kEthnicCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?";
 // The groups a working folder starts with.
 constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
                                                "M-Male Students", "W-Withdrawn Students", "O-Off Track"};

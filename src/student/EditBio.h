@@ -3,6 +3,7 @@
 // record window, the OK that writes each changed field at once (and tells
 // the publisher of it), and removing the student after the verification
 // code.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ inline constexpr std::string_view kEditBioCaption = " - Edit Biographical Data";
 inline constexpr std::string_view kNameNoBlankWarning = "Student name must have one space in it.";
 inline constexpr std::string_view kNameTwoBlanksWarning =
     "Student name may not have more than one space in it.";
+// An ethnic code: at most two of these characters ("??" for no code).
+inline constexpr std::size_t kEthnicLength = 2;
+inline constexpr std::string_view kEthnicCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?";
 inline constexpr std::string_view kEthnicTooLongWarning = "Ethnic code may only be two characters";
 inline constexpr std::string_view kEthnicCharactersWarning =
     "Ethnic code may only hold letters and digits (?? for no code)";

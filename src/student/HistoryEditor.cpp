@@ -20,6 +20,7 @@
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
+#include "store/records/HistoryCells.h"
 #include "store/records/HistoryWalk.h"
 #include "store/rules/HistoryText.h"
 #include "store/rules/VarsenRules.h"
@@ -152,41 +153,6 @@ EditorRow RowOf(const Workspace& ws, std::string_view stored, int number) {
         c[kEditorColDescription] = "DELETED EVENT: " + c[kEditorColDescription];
     }
     return row;
-}
-
-// Writes `entry` into the cell where `place` lies, in the record that holds it.
-int WriteEntryAt(Workspace& ws, const HistoryEntryPlace& place, std::string_view entry) {
-    if (place.record == HistoryWalk::kStudentRecord) {
-        ws.store.CurrentStudent.SetCell(place.index, entry);
-        return WriteCurrentRecord(ws);
-    }
-    ExtensionRecord extension(ws.store.extensions.Read(place.record));
-    extension.SetText(1 + place.index * kHistoryCellLength, kHistoryCellLength, entry);
-    const int error = ws.store.extensions.Write(place.record, extension.Bytes());
-    if (error == kFileOk)
-        ws.store.CurrentExtension = extension;
-    return error;
-}
-
-// Takes the entry at `place` out of its record: the cells behind it move up
-// one place and the last cell becomes empty; an extension record keeps its
-// separator, name and line end where they are.
-int RemoveEntryAt(Workspace& ws, const HistoryEntryPlace& place) {
-    if (place.record == HistoryWalk::kStudentRecord) {
-        StudentRecord& student = ws.store.CurrentStudent;
-        for (std::size_t i = place.index; i + 1 < kHistoryCells; ++i)
-            student.SetCell(i, student.Cell(i + 1));
-        student.SetCell(kHistoryCells - 1, kEmptyHistoryCell);
-        return WriteCurrentRecord(ws);
-    }
-    ExtensionRecord extension(ws.store.extensions.Read(place.record));
-    for (std::size_t i = place.index; i + 1 < kExtensionCells; ++i)
-        extension.SetText(1 + i * kHistoryCellLength, kHistoryCellLength, extension.Cell(i + 1));
-    extension.SetText(1 + (kExtensionCells - 1) * kHistoryCellLength, kHistoryCellLength, kEmptyHistoryCell);
-    const int error = ws.store.extensions.Write(place.record, extension.Bytes());
-    if (error == kFileOk)
-        ws.store.CurrentExtension = extension;
-    return error;
 }
 
 void TellNotWritten(Workspace& ws, int error) {
@@ -367,7 +333,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
             continue;
         std::string changed = place.entry;
         changed[0] = twin;
-        if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
+        if (const int error = WriteEntryAt(ws.store, place, changed); error != kFileOk) {
             TellNotWritten(ws, error);
             return outcome;
         }
@@ -427,7 +393,7 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     // that the entry leads and its extra codes follow it in their order.
     outcome.done = true;
     for (std::size_t i = places->size(); i-- > 0;) {
-        if (const int error = RemoveEntryAt(ws, (*places)[i]); error != kFileOk) {
+        if (const int error = RemoveEntryAt(ws.store, (*places)[i]); error != kFileOk) {
             TellNotWritten(ws, error);
             return outcome;
         }
@@ -497,7 +463,7 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
         changed.replace(kStaffKeyPos, kStaffKeyLength, key);
         if (changed == place.entry)
             continue;
-        if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
+        if (const int error = WriteEntryAt(ws.store, place, changed); error != kFileOk) {
             TellNotWritten(ws, error);
             return outcome;
         }
@@ -546,7 +512,7 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
         return outcome;
     // The entry and the edit mark may stand in two records.
     JournalledChange change(ws, EditName(ws, "the new stage character"));
-    if (const int error = WriteEntryAt(ws, place, changed); error != kFileOk) {
+    if (const int error = WriteEntryAt(ws.store, place, changed); error != kFileOk) {
         TellNotWritten(ws, error);
         return outcome;
     }

@@ -133,7 +133,7 @@ StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& reque
         opened.text = NoteText(ReadFileBytes(*note).value_or(std::string()));
         opened.print = NotePrintOfExtension(note->extension().string()).value_or(NotePrint::Never);
     }
-    if (entryNote && Exists(ws.WorkFile(kAlwaysPrintNotesFile)))
+    if (entryNote && ws.WorkFileExists(kAlwaysPrintNotesFile))
         opened.print = NotePrint::Always;
     return opened;
 }

@@ -55,6 +55,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "sharing/gui/frmCopyDataFiles.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
@@ -381,6 +382,19 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmWait>();
              window->Show("Checking the student file", 10);
              window->PrintLine("Checking the extension file");
+             return window;
+         }},
+        {"frmCopyDataFiles",
+         [&] {
+             // Mid-way through a download that waited for another user; a
+             // long folder wraps onto a second line.
+             auto window = std::make_unique<frmCopyDataFiles>();
+             window->Open("/mnt/district-share/lakeside-middle-school/behaviour-records/shared/",
+                          "/home/office/vrs/vrs26/");
+             window->ShowStatus(kWaitingStatus, true);
+             window->ShowStage(CopyStage::MainData, StageState::Done);
+             window->ShowStage(CopyStage::ExtendedData, StageState::Running);
+             window->ShowProgress(5);
              return window;
          }},
         {"frmVarsenTable",

@@ -18,6 +18,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "printing/EditorNotice.h"
 #include "printing/Printout.h"
+#include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
@@ -309,7 +310,7 @@ void frmAwardSlip::Activate() {
     if (loading_ || reopen_)
         return;
     CentreOnScreen(this);
-    slipDate_ = ws_.platform.clock->Now().date;
+    slipDate_ = Today(ws_);
     ShowSlipDate();
     Label[7]->setText(ToQt(ws_.settings.SchoolName));
     chkVLevel[0]->setText(ToQt("VR-" + ws_.settings.VarsenAliases[0]));

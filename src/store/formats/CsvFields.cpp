@@ -10,11 +10,7 @@ constexpr char kSeparator = ',';
 constexpr char kQuote = '"';
 constexpr auto kEnded = std::string_view::npos;
 
-}  // namespace
-
-std::string CsvField(std::string_view text) {
-    if (text.find(kSeparator) == std::string_view::npos && text.find(kQuote) == std::string_view::npos)
-        return std::string(text);
+std::string Quoted(std::string_view text) {
     std::string out(1, kQuote);
     for (char c : text) {
         if (c == kQuote)
@@ -25,14 +21,38 @@ std::string CsvField(std::string_view text) {
     return out;
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
+bool NeedsQuotes(std::string_view text) {
+    return text.find(kSeparator) != std::string_view::npos || text.find(kQuote) != std::string_view::npos;
+}
+
+template <typename FieldWriter>
+std::string JoinFields(const std::vector<std::string>& fields, FieldWriter write) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += kSeparator;
-        line += CsvField(fields[i]);
+        line += write(fields[i]);
     }
     return line;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    return NeedsQuotes(text) ? Quoted(text) : std::string(text);
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    return JoinFields(fields, [](std::string_view text) { return CsvField(text); });
+}
+
+std::string CsvFieldKeepingBlanks(std::string_view text) {
+    const bool outerBlank = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    return NeedsQuotes(text) || outerBlank ? Quoted(text) : std::string(text);
+}
+
+std::string CsvLineKeepingBlanks(const std::vector<std::string>& fields) {
+    return JoinFields(fields, [](std::string_view text) { return CsvFieldKeepingBlanks(text); });
 }
 
 std::string NextCsvField(std::string_view line, std::size_t& pos) {

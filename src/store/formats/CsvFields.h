@@ -18,6 +18,11 @@ std::string CsvField(std::string_view text);
 // The fields joined by commas, each through CsvField.
 std::string CsvLine(const std::vector<std::string>& fields);
 
+// Same, and a field with a blank at its start or end is quoted too, so that
+// the reader gives it back with its blanks (a name padded to its width).
+std::string CsvFieldKeepingBlanks(std::string_view text);
+std::string CsvLineKeepingBlanks(const std::vector<std::string>& fields);
+
 // Reads the field that begins at `pos` and moves `pos` past the comma that
 // ends it; after the line's last field `pos` becomes npos, and a further call
 // gives an empty field. Text between a closing quote and the next comma is

@@ -34,6 +34,15 @@ std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& rec
     return CsvLine({std::string(dayCode), record.StudentNumber(), record.StudentName()});
 }
 
+int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder) {
+    int error = kFileOk;
+    const std::optional<std::string> bytes =
+        ReadFileBytes(ResolveFileName(workingDir, kExceptionsFile), error);
+    if (!bytes)
+        return error;
+    return WriteFileAtomic(ResolveFileName(folder, kExceptionsFile), *bytes);
+}
+
 ExceptionLine ParseExceptionLine(std::string_view line) {
     ExceptionLine fields;
     std::size_t pos = 0;

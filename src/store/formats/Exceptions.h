@@ -40,6 +40,12 @@ ExceptionLine ParseExceptionLine(std::string_view line);
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
                     const StudentRecord& record);
 
+// Puts a copy of the working folder's file into `folder` (the shared
+// folder), where the other workstations read it; the copy is written whole
+// under a temporary name first. Returns 0 or a file error (that of reading
+// the working folder's file when it cannot be read).
+int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder);
+
 // The lines of the working folder's file in order; nullopt when it is missing
 // or unreadable.
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir);

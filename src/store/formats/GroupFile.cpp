@@ -101,6 +101,14 @@ std::optional<std::string> NewGroupProblem(std::string_view character, std::stri
     return std::nullopt;
 }
 
+bool IsFlagRegister(std::string_view flags) {
+    return flags.size() == kFlagRegisterWidth && std::all_of(flags.begin(), flags.end(), [](char c) {
+               if (c == ',' || c == '"')
+                   return false;
+               return !IsControlCharacter(c) || kReservedGroupCharacters.find(c) != std::string_view::npos;
+           });
+}
+
 GroupFileReading GroupFile::ReadForNewStudent() const {
     if (!Exists()) {
         if (const int error = WriteTextFileAtomic(Path(), {"2", "W-Withdrawn Students", "?-Whole School"});

@@ -39,6 +39,15 @@ inline constexpr std::size_t kMaxGroupCaption = 28;
 std::optional<std::string> NewGroupProblem(std::string_view character, std::string_view caption,
                                            const std::vector<std::string>& groups);
 
+// The slots of a student's flag register.
+inline constexpr std::size_t kFlagRegisterWidth = 6;
+
+// Whether `flags` can stand as a student's flag register: kFlagRegisterWidth
+// characters, each a group's character, a free slot or a mark the program
+// writes itself, so no comma, no double quote and no control character but
+// the reserved ones.
+bool IsFlagRegister(std::string_view flags);
+
 struct GroupFileReading {
     std::vector<std::string> groups;  // the group lines as they stand
     int error = 0;                    // 0, or the file error that stopped the reading

@@ -34,6 +34,15 @@ bool IsStaffEndLine(std::string_view item) {
 
 }  // namespace
 
+const StaffRow* StaffTable::FindCode(std::string_view code) const {
+    const std::string wanted(TrimRight(CutBeforeExempt(LowerAscii(code))));
+    for (const StaffRow& row : rows) {
+        if (TrimRight(CutBeforeExempt(row.code)) == wanted)
+            return &row;
+    }
+    return nullptr;
+}
+
 const StaffRow* StaffTable::FindKey(std::string_view key) const {
     for (const StaffRow& row : rows) {
         if (row.key == key)
@@ -91,10 +100,8 @@ std::string LookUpStaff(const StaffTable& table, std::string_view text, StaffLoo
     // The exempt mark and the padding are cut before the trim, so that a
     // padded code marked exempt ("ab  *") is still found as "ab".
     std::string wanted(TrimRight(CutBeforeExempt(lowered)));
-    for (const StaffRow& row : table.rows) {
-        if (TrimRight(CutBeforeExempt(row.code)) == wanted)
-            return row.key;
-    }
+    if (const StaffRow* row = table.FindCode(wanted))
+        return row->key;
     // An empty code names nobody; there is nothing to ask about.
     if (!wanted.empty() && IsStaffCodeText(wanted) && askForKey) {
         if (std::optional<std::string> key = askForKey(wanted))
@@ -170,12 +177,10 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
         result.title = "Please try again.";
         return result;
     }
-    for (const StaffRow& listed : table.rows) {
-        if (TrimRight(CutBeforeExempt(listed.code)) == stored) {
-            result.message = shown + " is already in your list of staff codes.";
-            result.title = "PLEASE NOTE:";
-            return result;
-        }
+    if (table.FindCode(stored)) {
+        result.message = shown + " is already in your list of staff codes.";
+        result.title = "PLEASE NOTE:";
+        return result;
     }
     if (IsReservedStaffCode(stored)) {
         result.message = "\"" + std::string(stored) +

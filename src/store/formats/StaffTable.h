@@ -47,6 +47,9 @@ struct StaffTable {
 
     // The row of `key`, or nullptr.
     const StaffRow* FindKey(std::string_view key) const;
+    // The row of a staff code, or nullptr: the code in lower case, cut before
+    // any "*" and right-trimmed, against each row's code cut and trimmed so.
+    const StaffRow* FindCode(std::string_view code) const;
 };
 
 enum class StaffFileStatus {

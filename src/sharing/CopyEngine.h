@@ -1,0 +1,96 @@
+#pragma once
+// The one way a data set moves between folders: downloads of the published
+// data set from the shared folder, publications into it, and copies between
+// two local folders. Everything arrives under staging names in the
+// destination first and is switched into place only when the whole set is
+// there, so a copy that fails or is refused leaves the destination as it was.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "base/Downloads.h"
+#include "sharing/PublishSequence.h"
+
+namespace varsen {
+
+struct Workspace;
+
+// The working-folder markers of the copy.
+inline constexpr std::string_view kSameDataFile = "samedata.dat";
+inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";
+// A hold: its owner is copying the data set; the others wait for it.
+inline constexpr std::string_view kHoldExtension = ".HLD";
+// A hold older than this belongs to a copy that died; it is broken. No copy
+// of a school's data set takes nearly as long.
+inline constexpr std::chrono::minutes kStaleHold{3};
+inline constexpr std::chrono::seconds kHoldPoll{1};
+
+inline constexpr std::string_view kWaitingStatus = "Please wait. Another user is loading data.";
+inline constexpr std::string_view kThanksStatus = "Thank you for waiting";
+// The progress bar runs from 0 to this.
+inline constexpr int kCopyProgressEnd = 17;
+
+enum class CopyStage { MainData, ExtendedData, SupportingData };
+enum class StageState { Waiting, Running, Done };
+
+// What the copy window shows of a copy. Without a window the copy runs the
+// same, and its waits are plain sleeps.
+class CopyView {
+public:
+    virtual ~CopyView() = default;
+    // The copy starts: the two folders as the window shows them.
+    virtual void Open(const std::string& /*from*/, const std::string& /*to*/) {}
+    // `waiting`: the copy waits for another user (the status shows red).
+    virtual void ShowStatus(std::string_view /*text*/, bool /*waiting*/) {}
+    virtual void ShowStage(CopyStage, StageState) {}
+    virtual void ShowProgress(int /*value*/) {}
+    // Waits while another user's hold stands, keeping the window live.
+    virtual void Pause(std::chrono::milliseconds span);
+    // The copy is over, however it ended.
+    virtual void Close() {}
+};
+
+enum class CopyOutcome {
+    NotRun,     // a whole-file scan runs, or an earlier copy failed in this run ("NoPub.txt")
+    SamePlace,  // source and destination are one folder
+    Copied,
+    Refused,  // the download would throw away newer local entries
+    Failed,   // reported to the user; "NoPub.txt" now stops further copies
+};
+
+struct CopyResult {
+    CopyOutcome outcome = CopyOutcome::NotRun;
+    int error = 0;           // the file error of a failure
+    std::string failedFile;  // the source file being copied when it failed
+    // The sequence of the data set copied (a publication's new one).
+    PublishSequence sequence;
+};
+
+struct CopyOptions {
+    // Last year's data into a folder of its own: no refusal check, and the
+    // working folder's pubseq.dat is left alone.
+    bool archive = false;
+};
+
+// Copies the data set from `from` into `to`; the copy window shows it. A
+// "bump.tmp" in the working folder exchanges the two. A copy whose source
+// is the shared folder is a download; one whose destination is the shared
+// folder is a publication, which names the published files after the
+// next publish sequence. All record files are closed afterwards.
+CopyResult CopyDataSet(Workspace& ws, std::filesystem::path from, std::filesystem::path to, CopyView& view,
+                       const CopyOptions& options = {});
+
+// The data set's fetching for the record store, with the copy window.
+class CopyEngine : public Downloads {
+public:
+    // The copy window; none (a tool without windows) runs the copy unseen.
+    void SetView(CopyView* view) { view_ = view; }
+    void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
+                       const std::filesystem::path& to) override;
+
+private:
+    CopyView unseen_;
+    CopyView* view_ = nullptr;
+};
+
+}  // namespace varsen

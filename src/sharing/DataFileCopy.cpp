@@ -1,0 +1,137 @@
+#include "sharing/DataFileCopy.h"
+
+#include <algorithm>
+
+#include "base/FileSystem.h"
+#include "base/WorkFiles.h"
+#include "platform/Progress.h"
+#include "store/records/StoreState.h"
+#include "store/records/StudentRecord.h"
+#include "store/records/TextFiles.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The extension file's end line: written over extension records the copy no
+// longer uses, so that no chain can lead into an older school's cells.
+constexpr std::string_view kExtensionEndLine = "/---uuu-ojo-uuu---/";
+// Where the newest entry's day code stands in a student's history.
+constexpr std::size_t kNewestDayAt = 6;
+
+// Record n (from 1) of a file held as bytes, lengthening it when n is past its end.
+void PutRecord(std::string& file, long n, std::string_view record) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * record.size();
+    if (file.size() < at + record.size())
+        file.resize(at + record.size(), '\0');
+    file.replace(at, record.size(), record);
+}
+
+std::string_view RecordAt(std::string_view file, long n, std::size_t length) {
+    return file.substr(static_cast<std::size_t>(n - 1) * length, length);
+}
+
+}  // namespace
+
+std::string NewestEntryDay(std::string_view studentRecord) {
+    return std::string(StudentRecord(studentRecord).History().substr(kNewestDayAt, 2));
+}
+
+StudentFileCopy LoadStudentFile(const fs::path& source, const fs::path& target, StudentCopyEnd end,
+                                long oldStudents, Progress* wait) {
+    StudentFileCopy copy;
+    copy.result = {std::string(kStudentFile), LoadOutcome::Copied, 0};
+    int error = kFileOk;
+    auto from = ReadFileBytes(source, error);
+    if (!from) {
+        copy.result = {copy.result.file, LoadOutcome::Failed, error};
+        return copy;
+    }
+    const long count = static_cast<long>(from->size() / kStudentRecordLength);
+    copy.sourceRecords = count;
+    if (count == 0) {
+        copy.result.outcome = LoadOutcome::Empty;
+        return copy;
+    }
+    const bool overOld = end == StudentCopyEnd::OverOldStudents;
+    std::string out = overOld ? ReadFileBytes(target).value_or(std::string()) : std::string();
+    if (!overOld)
+        out.reserve((static_cast<std::size_t>(count) + 1) * kStudentRecordLength);
+    if (wait)
+        wait->Show("Loading Maindata.Dat", static_cast<int>(count + 1));
+
+    StudentRecord record;
+    long n = 0;
+    while (n < count) {
+        ++n;
+        record.Assign(RecordAt(*from, n, kStudentRecordLength));
+        PutRecord(out, n, record.Bytes());
+        const std::string day = NewestEntryDay(record.Bytes());
+        copy.newestEntryDay = std::max(copy.newestEntryDay, day);
+        if (wait)
+            wait->SetValue(static_cast<int>(n));
+        if (overOld && record.StudentName().find(kEndMarkerName) != std::string::npos)
+            break;
+    }
+    if (overOld) {
+        record.MakeEndMarker();
+        while (n < oldStudents)
+            PutRecord(out, ++n, record.Bytes());
+    } else if (!record.IsEndMarker()) {
+        // The source lost its end marker; the copy gets one after its last
+        // student, and the source stays as it was read.
+        record.MakeEndMarker();
+        PutRecord(out, ++n, record.Bytes());
+    }
+    copy.copyRecords = static_cast<long>(out.size() / kStudentRecordLength);
+    if (int rc = WriteFileAtomic(target, out); rc != kFileOk)
+        copy.result = {copy.result.file, LoadOutcome::Failed, rc};
+    return copy;
+}
+
+LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Progress* wait) {
+    const std::string name(kExtensionFile);
+    int error = kFileOk;
+    auto from = ReadFileBytes(source, error);
+    if (!from)
+        return {name, LoadOutcome::Failed, error};
+    const long count = static_cast<long>(from->size() / kExtensionRecordLength);
+    if (count == 0)
+        return {name, LoadOutcome::Empty, 0};
+    std::string local = ReadFileBytes(target).value_or(std::string());
+    // A counter past the local file's end names records that never held
+    // anything; it is not followed there (a damaged counter could ask for
+    // more records than the disk holds).
+    const long localCount = static_cast<long>(local.size() / kExtensionRecordLength);
+    const long lastUsed = std::min(ExtensionRecord(local).CounterValue(), localCount);
+    if (wait)
+        wait->Show("Loading Extend.Dat", static_cast<int>(count + 1));
+
+    long n = 0;
+    while (n < count) {
+        ++n;
+        PutRecord(local, n, RecordAt(*from, n, kExtensionRecordLength));
+        if (wait)
+            wait->SetValue(static_cast<int>(n));
+    }
+    std::string endLine(kExtensionEndLine);
+    endLine.resize(kExtensionRecordLength, ' ');
+    while (n < lastUsed)
+        PutRecord(local, ++n, endLine);
+    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
+        return {name, LoadOutcome::Failed, rc};
+    return {name, LoadOutcome::Copied, 0};
+}
+
+LoadResult LoadTextFile(StoreState& store, const std::string& name, const fs::path& source,
+                        const fs::path& target, Progress* wait) {
+    if (wait)
+        wait->Show("Loading: " + name, 0);
+    if (int rc = CopyTextFile(store, source, target); rc != kFileOk)
+        return {name, LoadOutcome::Failed, rc};
+    return {name, LoadOutcome::Copied, 0};
+}
+
+}  // namespace varsen

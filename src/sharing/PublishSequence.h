@@ -1,0 +1,95 @@
+#pragma once
+// The publish sequence, its file "pubseq.dat" (in the working folder and in
+// the shared folder), and the names the published data set bears in the
+// shared folder.
+//
+// A sequence is the day code of the day of publication and the count of that
+// day's publications ("CK12": the twelfth on day CK). "0" marks a file that
+// never saw a publication; "AA0" is the value a reader puts in the place of a
+// stored sequence it cannot trust.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/WorkFiles.h"
+
+namespace varsen {
+
+inline constexpr std::string_view kPublishSequenceFile = "pubseq.dat";
+inline constexpr std::string_view kNeverPublished = "0";
+inline constexpr std::string_view kResetSequence = "AA0";
+// Line 2 of a new working-folder file, and of a shared file the copy had to
+// make because it was missing.
+inline constexpr std::string_view kNewLocalVersionDate = "07-01-01";
+inline constexpr std::string_view kMissingSharedVersionDate = "01-01-01";
+
+// The list of every student number the publisher holds.
+inline constexpr std::string_view kFullHouseFile = "FullHouse.dat";
+inline constexpr std::string_view kIdLinkFile = "IDlink.dat";
+// The base name of the student file's published copy.
+inline constexpr std::string_view kStudentFileBase = "maindata";
+
+struct PublishSequence {
+    std::string dayCode;  // empty: never published ("0")
+    long number = 0;
+
+    // "CK12", or "0" without a day code.
+    std::string Text() const;
+    bool operator==(const PublishSequence&) const = default;
+};
+
+// Ordering: day codes first, numbers second ("AJ9" before "AJ12", "AJ12"
+// before "AK1"); "0" before every real sequence.
+bool PublishedBefore(const PublishSequence& a, const PublishSequence& b);
+
+// A stored line 1 as a reader takes it: "0" is never published; a day code
+// and a number are that sequence; anything else (the older purely numeric
+// form, a damaged line) is the reset value "AA0".
+PublishSequence TrustedSequence(std::string_view line);
+
+// The sequence the next publication gets after `last` on day `dj`: the
+// number rises by one on the same day; a new day (or nothing published yet)
+// starts again at dj + "1".
+PublishSequence NextPublishSequence(const std::optional<PublishSequence>& last, std::string_view dj);
+
+// The two lines of a pubseq.dat: the sequence as written and the version date.
+struct PublishSequenceLines {
+    std::string sequence;
+    std::string versionDate;
+};
+// nullopt when the file cannot be read; a missing line reads as "".
+std::optional<PublishSequenceLines> ReadPublishSequenceFile(const std::filesystem::path& path);
+// Rewrites the file through a temporary file. Returns 0 or a file error.
+int WritePublishSequenceFile(const std::filesystem::path& path, const PublishSequenceLines& lines);
+
+// The published names. "maindata." + sequence + "." + VRSDIR for the
+// student file; base name + "." + VRSDIR for the others.
+std::string PublishedStudentFileName(const PublishSequence& sequence, std::string_view vrsdir);
+// The sequence a published student file's name carries ("maindata.CK12.vrs26"
+// gives CK and 12); nullopt for a name that is no published student file of
+// this year folder.
+std::optional<PublishSequence> SequenceOfPublishedName(std::string_view fileName, std::string_view vrsdir);
+// "extend.dat" gives "extend." + VRSDIR.
+std::string PublishedName(std::string_view workingName, std::string_view vrsdir);
+// The working folder's file name + ending: "vrs.dat" and ".vrs26" give "vrs.vrs26".
+std::string WithEnding(std::string_view workingName, std::string_view ending);
+
+// The published student file of `sharedFolder` with the latest sequence;
+// nullopt when there is none.
+struct PublishedStudentFile {
+    std::filesystem::path path;
+    PublishSequence sequence;
+};
+std::optional<PublishedStudentFile> FindPublishedStudentFile(const std::filesystem::path& sharedFolder,
+                                                             std::string_view vrsdir);
+
+// The text files a data set carries besides the record files, in the order
+// they are copied; each is copied only when the source folder holds it, but
+// pubseq.dat, which keeps its name on both sides, always.
+inline constexpr std::array<std::string_view, 12> kSupportingDataFiles{
+    kSettingsFile,     kSiteFile,     kStaffFile, kPublishSequenceFile, kFullHouseFile,  kFlagFile,
+    kRatingTitlesFile, kCallHomeFile, kMakerFile, kIdLinkFile,          kServeDatesFile, kSlipListFile};
+
+}  // namespace varsen

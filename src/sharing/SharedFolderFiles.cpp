@@ -1,0 +1,110 @@
+#include "sharing/SharedFolderFiles.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "store/Workspace.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+fs::path SharedFolder(const Workspace& ws) {
+    return ws.paths.SharingPath.empty() ? fs::path() : fs::path(ws.paths.SharingPath);
+}
+
+std::vector<fs::path> FilesWithExtension(const fs::path& folder, std::string_view extension) {
+    std::vector<fs::path> found;
+    if (folder.empty())
+        return found;
+    const std::string wanted = LowerAscii(extension);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= wanted.size() || LowerAscii(name.substr(name.size() - wanted.size())) != wanted)
+            continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<fs::path> UserFile(const fs::path& folder, std::string_view id, std::string_view extension) {
+    const std::optional<std::string> safe = SafeName(id);
+    if (!safe || folder.empty())
+        return std::nullopt;
+    return ResolveFileName(folder, *safe + std::string(extension));
+}
+
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// Keeps the whole lines of a file an append was cut short in: a last line
+// without its line end is dropped (it would run into the next line appended),
+// and a file left empty begins with the header again. Returns the bytes
+// dropped, or the file error.
+int KeepWholeLines(const fs::path& temp, const std::vector<std::string>& header, std::size_t& dropped) {
+    int error = kFileOk;
+    const std::optional<std::string> bytes = ReadFileBytes(temp, error);
+    if (!bytes)
+        return error;
+    const std::size_t end = bytes->rfind('\n');
+    std::string kept = end == std::string::npos ? std::string() : bytes->substr(0, end + 1);
+    dropped = bytes->size() - kept.size();
+    if (kept.empty())
+        kept = JoinCrlf(header);
+    if (kept == *bytes)
+        return kFileOk;
+    return WriteFileAtomic(temp, kept);
+}
+
+}  // namespace
+
+SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& temp,
+                                      const std::vector<std::string>& header,
+                                      const std::vector<std::string>& lines) {
+    SharedAppend result;
+    if (Exists(temp)) {
+        result.error = KeepWholeLines(temp, header, result.droppedBytes);
+        if (result.error != kFileOk)
+            return result;
+        // The reader has not taken the file yet: the new lines wait with the
+        // ones left here until it has.
+        if (Exists(final)) {
+            result.error = AppendTextLines(temp, lines);
+            result.waiting = result.error == kFileOk;
+            return result;
+        }
+        if (result.error = RenameNoReplace(temp, final); result.error != kFileOk)
+            return result;
+    }
+    int taken = RenameNoReplace(final, temp);
+    if (taken == kFileNotFound) {
+        // No file waits (or the reader took it this moment): a new one.
+        taken = AppendTextLines(temp, header);
+    }
+    if (taken != kFileOk) {
+        result.error = taken;
+        return result;
+    }
+    if (result.error = AppendTextLines(temp, lines); result.error != kFileOk)
+        return result;
+    result.error = RenameNoReplace(temp, final);
+    if (result.error == kFileAlreadyExists) {
+        // Another append of the same user made a new file meanwhile: these
+        // lines go with the next append.
+        result.error = kFileOk;
+        result.waiting = true;
+    }
+    return result;
+}
+
+}  // namespace varsen

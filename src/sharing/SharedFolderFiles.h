@@ -1,0 +1,61 @@
+#pragma once
+// The files of the shared folder that workstations write for one another:
+// listing them by extension, naming a workstation's or user's file, and
+// appending to a file that another workstation may take at any moment.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+// Files of the shared folder named for a user or a student.
+inline constexpr std::string_view kBumpOffExtension = ".off";            // this publisher was bumped
+inline constexpr std::string_view kRecoveryRecordExtension = ".s0s";     // a student posted for recovery
+inline constexpr std::string_view kOldRecoveryRecordExtension = ".sos";  // an older form, never read
+inline constexpr std::string_view kSequenceRequestExtension = ".pgg";    // asks a station for a newer copy
+// In the working folder: the publisher gave the stations one call to answer
+// their sequence requests.
+inline constexpr std::string_view kRecoveryHoldFile = "hold.s0s";
+
+// The shared folder of this workstation; empty when it does not share.
+std::filesystem::path SharedFolder(const Workspace& ws);
+
+// The regular files of `folder` whose names end with `extension` (".req"),
+// letter case ignored, in name order.
+std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& folder,
+                                                      std::string_view extension);
+
+// The file of user `id` with `extension` in `folder`: the id made safe for a
+// file name (SafeName), the existing spelling of the name taken. nullopt for
+// an id that names no file ("", "." or "..").
+std::optional<std::filesystem::path> UserFile(const std::filesystem::path& folder, std::string_view id,
+                                              std::string_view extension);
+
+// What became of lines appended under a temporary name.
+struct SharedAppend {
+    int error = 0;  // 0, or the file error that stopped the append
+    // The lines wait under the temporary name, after the lines an earlier
+    // append left there, because the final name was taken meanwhile: the
+    // next append delivers them.
+    bool waiting = false;
+    // Bytes of a line an earlier append left half-written, dropped.
+    std::size_t droppedBytes = 0;
+};
+
+// Appends `lines` (each ended by CRLF) to `final`, a file another
+// workstation takes by renaming it: `final` is renamed to `temp`, the lines
+// are appended there and `temp` gets the name `final` again, so no reader
+// sees a half-written line. A new file begins with `header`. A `temp` left by
+// an append cut short is kept: its half-written last line is dropped, and it
+// takes the name `final` again before the new lines follow it. Every rename
+// leaves an existing file in place.
+SharedAppend AppendUnderTemporaryName(const std::filesystem::path& final, const std::filesystem::path& temp,
+                                      const std::vector<std::string>& header,
+                                      const std::vector<std::string>& lines);
+
+}  // namespace varsen

@@ -1,0 +1,99 @@
+#include "sharing/SharedFolderRequests.h"
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/changes/Requests.h"
+
+namespace varsen {
+
+namespace {
+
+// The sender's date and time as the system writes them.
+void Stamp(const Workspace& ws, RequestLine& request) {
+    if (!ws.platform.clock)
+        return;
+    const LocalDateTime now = ws.platform.clock->Now();
+    const bool monthFirst = ws.platform.clock->MonthFirst();
+    request.date = ShortDateText(now.date, monthFirst);
+    request.time = LongTimeText(now.time, monthFirst);
+}
+
+void NotSent(Workspace& ws, const std::string& code, const std::string& why) {
+    AppendEvent(ws, "Request " + code + " not sent to the publisher: " + why);
+    Tell(ws.platform,
+         "This change was made on this workstation but could not be sent to the publisher (" + why +
+             "). Please tell the publisher of it.",
+         std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
+}
+
+bool HoldsLineEnd(const std::vector<std::string>& fields) {
+    for (const std::string& field : fields) {
+        if (field.find_first_of("\r\n") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, const std::string& senderId,
+                                       const std::vector<std::string>& fields) {
+    if (senderId.empty())
+        return;
+    const int count = PayloadFieldCount(code);
+    if (count < 0)
+        return;
+    RequestLine request;
+    request.code = code;
+    request.senderId = senderId;
+    request.stationUser =
+        ws.paths.ProfileUserName.empty() ? std::string(kNoProfileUser) : ws.paths.ProfileUserName;
+    request.replyFlag = ReplyFlagOf(code);
+    request.payload = code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : fields;
+    Stamp(ws, request);
+    if (request.payload.size() != static_cast<std::size_t>(count)) {
+        NotSent(ws, code,
+                "it carries " + std::to_string(request.payload.size()) + " fields where " +
+                    std::to_string(count) + " belong");
+        return;
+    }
+    // One request a line: a line end inside a field would split it.
+    if (HoldsLineEnd(request.payload) || HoldsLineEnd({request.stationUser})) {
+        NotSent(ws, code, "a field holds a line end");
+        return;
+    }
+    const std::filesystem::path shared = SharedFolder(ws);
+    if (shared.empty()) {
+        // Working on its own copy (the network is down): the user was told
+        // at the start that changes are not sent.
+        AppendEvent(ws, "Request " + code + " not sent to the publisher: no shared folder is set");
+        return;
+    }
+    const auto waitingFile = UserFile(shared, senderId, kRequestExtension);
+    const auto appendFile = UserFile(shared, senderId, kRequestAppendExtension);
+    if (!waitingFile || !appendFile) {
+        NotSent(ws, code, "the user id names no file");
+        return;
+    }
+    const SharedAppend appended = AppendUnderTemporaryName(
+        *waitingFile, *appendFile, {std::string(kRequestFileHeader)}, {RequestFileLine(request)});
+    if (appended.droppedBytes > 0) {
+        AppendEvent(ws, "A request line left half-written in " + appendFile->filename().string() +
+                            " was dropped (" + std::to_string(appended.droppedBytes) + " bytes)");
+    }
+    if (appended.error != kFileOk) {
+        NotSent(ws, code,
+                "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string());
+        return;
+    }
+    if (appended.waiting) {
+        AppendEvent(ws, "Request " + code + " waits in " + appendFile->filename().string() +
+                            " until the publisher has taken " + waitingFile->filename().string());
+    }
+}
+
+}  // namespace varsen

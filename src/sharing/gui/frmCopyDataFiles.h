@@ -1,0 +1,40 @@
+#pragma once
+// The copy window: shows a copy of the data set between two folders while
+// the copy engine runs it (which stage runs, the progress, the folders, and
+// when it waits for another user).
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "sharing/CopyEngine.h"
+
+namespace varsen {
+
+class frmCopyDataFiles : public QDialog, public CopyView {
+    Q_OBJECT
+public:
+    explicit frmCopyDataFiles(QWidget* parent = nullptr);
+
+    void Open(const std::string& from, const std::string& to) override;
+    void ShowStatus(std::string_view text, bool waiting) override;
+    void ShowStage(CopyStage stage, StageState state) override;
+    void ShowProgress(int value) override;
+    void Pause(std::chrono::milliseconds span) override;
+    void Close() override;
+
+    QLabel* Label4;  // the status
+    QFrame* Frame1;
+    QLabel* Label1;  // the three stages
+    QLabel* Label2;
+    QLabel* Label3;
+    QProgressBar* ProgressBar1;
+    QLabel* Label5;  // from:
+    QLabel* Label6;  // to:
+
+private:
+    QLabel* StageLabel(CopyStage stage) const;
+    bool placed_ = false;
+};
+
+}  // namespace varsen

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "SharingFixture.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
+#include "sharing/UserTable.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentRequests.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/CurrentStudent.h"
+
+namespace varsen::test {
+namespace {
+
+using CheckForRequestsTest = SharingFixture;
+
+// The refusals written for `user` hold these reasons, in order.
+void ExpectRefusals(const std::vector<std::string>& refusals, const std::vector<std::string>& reasons) {
+    ASSERT_EQ(refusals.size(), reasons.size()) << ::testing::PrintToString(refusals);
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        EXPECT_TRUE(refusals[i].starts_with("REJ,")) << refusals[i];
+        EXPECT_NE(refusals[i].find(reasons[i]), std::string::npos) << refusals[i];
+        EXPECT_EQ(refusals[i].find(',', 4), std::string::npos) << refusals[i];
+    }
+}
+
+TEST_F(CheckForRequestsTest, AnEditorsRequestsAreEachAppliedOnceAndPublishedOnce) {
+    MakeCurrent(editor.store, 1);
+    ASSERT_TRUE(PutStudentEntry(editor, Entry(), ChangeRoute::Request).added);
+    SendBioChange(editor, editor.store.CurrentStudent, kBioPhone, "555-0000");
+    SendRequest(editor, kAddRequestCode, "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""});
+    SendRequest(editor, kEditRequestCode, "ed", {"[1001]", Entry(), Entry("Dcd2 .")});
+    editor.store.CurrentRecordNumber = 0;
+
+    sharing.CheckForRequests(ws);
+    EXPECT_FALSE(InShared("ed.req"));
+    EXPECT_FALSE(InShared("ed.rxx"));
+    EXPECT_FALSE(InShared("ed.ack"));
+    EXPECT_EQ(sharing.publishes, 1);
+    EXPECT_EQ(timers.calls, "stop ");
+    const StudentRecord ann = OnDisk(1);
+    EXPECT_EQ(ann.Cell(0), Entry("Dcd2 ."));
+    EXPECT_EQ(ann.Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(TrimBlanks(ann.Phone()), "555-0000");
+    EXPECT_EQ(ann.EditMark(), "W");
+    EXPECT_EQ(ws.store.RecordCount, 4);
+    EXPECT_EQ(TrimBlanks(OnDisk(4).StudentName()), "Zorn Al");
+
+    const std::string files = dir.Read("maindata.dat");
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(sharing.publishes, 1);
+    EXPECT_EQ(dir.Read("maindata.dat"), files);
+}
+
+// Lines of one file "ed.req": a refused line is answered and the next line
+// is still read as its own request.
+TEST_F(CheckForRequestsTest, EachLineIsCheckedForItsSenderAndShapeWithoutTouchingTheNext) {
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"}),
+                     EditorLine("EVE", "E1", {Entry() + "[1001]"}),  // the alternative id is not the file's
+                     EditorLine("EDI", "ed", {"[1001]", Entry()}),
+                     EditorLine("EDI", "ed", {"[1001]", Entry(), Entry("Dcd2 ."), "extra"}),
+                     EditorLine("XYZ", "ed", {"a"}), EditorLine("EVE", "pat", {Entry() + "[1003]"}),
+                     "",                                                     // no request: passed over
+                     EditorLine("EVE", "ED", {Entry("Dcd2 .") + "[1003]"}),  // letter case ignored
+                     EditorLine("EVE", "ed", {Entry() + "[9999]"})});
+
+    sharing.CheckForRequests(ws);
+    ExpectRefusals(Refusals("ed"),
+                   {"the sender id E1 is not the file's",
+                    "line 4 was not applied by the "
+                    "publisher: the line holds 8 fields where 9 belong",
+                    "line 5 was not applied by the publisher: the line holds 10 fields where 9",
+                    "line 6 was not applied by the publisher: the request code is unknown",
+                    "the sender id pat is not the file's", "no student has the number 9999"});
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(OnDisk(3).Cell(0), Entry("Dcd2 ."));
+    EXPECT_EQ(OnDisk(3).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(Logged("Request not applied").size(), 6u);
+    EXPECT_FALSE(InShared("ed.req"));
+}
+
+// Who may send what: the user table's level word read by the one role table.
+TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
+    struct Case {
+        const char* user;
+        const char* code;
+        std::vector<std::string> payload;
+        const char* refusal;  // nullptr: applied
+    };
+    const std::vector<Case> cases{
+        {"stranger", "EVE", {Entry() + "[1001]"}, "not in the user table"},
+        {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
+        {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
+        {"sub", "LOG", {"sub"}, nullptr},  // past the check: logged
+        {"con", "EVE", {Entry() + "[1001]"}, nullptr},
+        {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
+        {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
+        {"pat", "EDI", {"[1001]", Entry("Dcd2 ."), Entry()}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.code);
+        Leave(std::string(c.user) + ".req", {"Request", EditorLine(c.code, c.user, c.payload)});
+        sharing.CheckForRequests(ws);
+        ExpectRefusals(Refusals(c.user),
+                       c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        EXPECT_FALSE(InShared(std::string(c.user) + ".req"));
+        RemoveFile(shared() / (std::string(c.user) + ".ack"));
+    }
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+}
+
+TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
+    fs::remove(shared() / "cntrl.csv");
+    sharing.CheckForRequests(ws);
+    EXPECT_TRUE(InShared("ed.req"));
+    EXPECT_FALSE(InShared("ed.ack"));
+    EXPECT_EQ(sharing.publishes, 0);
+    EXPECT_EQ(Logged("the user table cntrl.csv of the shared folder cannot be read").size(), 1u);
+
+    // Held by a workstation that logs on: read without the lock.
+    dir.Write("shared/cntrl.hld", "ed,e1,e1,Edit\r\n");
+    sharing.CheckForRequests(ws);
+    EXPECT_FALSE(InShared("ed.req"));
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_EQ(sharing.publishes, 1);
+}
+
+TEST_F(CheckForRequestsTest, AFileOfAnOlderVersionIsRefusedWholeWithItsMessage) {
+    Leave("ed.req", {"EVE,10/15/2008,9:00:00 AM,ed,Ed Smith,no,Dabc0001[1001]"});
+    fakes.prompter.answers = {MsgAnswer::Cancel};
+    sharing.CheckForRequests(ws);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const MessageRequest& shown = fakes.prompter.messages[0];
+    EXPECT_EQ(shown.title, "VRS Networking compatibility");
+    EXPECT_EQ(shown.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(
+        shown.text,
+        "Ed Smith is running an older version of the Varsen Software. Your new version can not handle the "
+        "requests sent from his/her computer. Ed Smith will need to update the Varsen Software and "
+        "re-enter any changes to student records.");
+    EXPECT_FALSE(InShared("ed.req"));
+    const std::vector<std::string> refusals = Refusals("ed");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("older version"), std::string::npos);
+    EXPECT_EQ(sharing.publishes, 1);
+}
+
+TEST_F(CheckForRequestsTest, NothingIsTakenOffThePublisherOrWhileARecordIsOpen) {
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {"Dabc0001[1001]"})});
+    struct Case {
+        const char* role;
+        const char* userId;
+        long open;
+        const char* timerCalls;
+    };
+    for (const Case& c :
+         {Case{"Publish", "pat", 5, "stop "}, Case{"Edit", "pat", 0, "stop "}, Case{"Publish", "", 0, ""}}) {
+        SCOPED_TRACE(c.role);
+        timers.calls.clear();
+        ws.paths.NetUserStatus = c.role;
+        ws.paths.UserId = c.userId;
+        ws.store.CurrentRecordNumber = c.open;
+        sharing.CheckForRequests(ws);
+        EXPECT_TRUE(InShared("ed.req"));
+        EXPECT_EQ(timers.calls, c.timerCalls);
+        EXPECT_EQ(ws.store.CurrentRecordNumber, c.open);
+    }
+    EXPECT_EQ(sharing.publishes, 0);
+}
+
+// A station asked for its copy of a posted student gets until the next call
+// to answer: the first call leaves a hold marker and restarts the timers.
+TEST_F(CheckForRequestsTest, SequenceRequestsHoldTheRequestsForOneCall) {
+    Leave("ed.pgg", {"AJ5"});
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {"Dabc0001[1001]"})});
+    sharing.CheckForRequests(ws);
+    EXPECT_TRUE(ws.WorkFileExists("hold.s0s"));
+    EXPECT_TRUE(InShared("ed.pgg"));
+    EXPECT_TRUE(InShared("ed.req"));
+    EXPECT_EQ(timers.calls, "stop start ");
+
+    sharing.CheckForRequests(ws);
+    EXPECT_FALSE(ws.WorkFileExists("hold.s0s"));
+    EXPECT_FALSE(InShared("ed.pgg"));
+    EXPECT_FALSE(InShared("ed.req"));
+    EXPECT_EQ(timers.calls, "stop start stop ");
+}
+
+TEST_F(CheckForRequestsTest, RecoveryRecordsAddOnlyStudentsThePublisherLacks) {
+    StudentRecord kept = Student("Baker Ann", "1001");
+    kept.SetPhone("posted copy");
+    dir.Write("shared/1001.s0s", std::string(kStudentRecordLength, 'x') + kept.Bytes());
+    const StudentRecord lost = Student("Ng Lee", "2002");
+    dir.Write("shared/2002.s0s", std::string(kStudentRecordLength, 'x') + lost.Bytes());
+    dir.Write("shared/old.sos", "x");
+
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(ws.store.RecordCount, 4);
+    EXPECT_EQ(NamesOnDisk(),
+              (std::vector<std::string>{"Baker Ann", "Lane Mary", "Moss Theo", "Ng Lee", "zzz zzz"}));
+    EXPECT_NE(OnDisk(1).Phone(), kept.Phone());
+    EXPECT_TRUE(ws.store.RecordAddedFlag);
+    EXPECT_EQ(Logged("Ng Lee                      recovered in DDRS").size(), 1u);
+    EXPECT_TRUE(FilesWithExtension(shared(), ".s0s").empty());
+    EXPECT_FALSE(InShared("old.sos"));
+    EXPECT_EQ(sharing.publishes, 1);
+}
+
+TEST_F(CheckForRequestsTest, RecoveryRecordsAreDroppedUnreadWhileRecoveryIsSwitchedOff) {
+    dir.Write("shared/2002.s0s", std::string(kStudentRecordLength, 'x') + Student("Ng Lee", "2002").Bytes());
+    dir.Write("shared/ddrs.off", "10/15/2008\r\n");
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_FALSE(InShared("2002.s0s"));
+    EXPECT_EQ(sharing.publishes, 0);
+}
+
+TEST_F(CheckForRequestsTest, ABumpOffNoticeEndsTheProgramUnlessThePublisherMarkerIsBack) {
+    Leave("pat.off", {"kim,10/15/2008"});
+    Leave("pat.pub", {""});
+    EXPECT_FALSE(Ends([&] { sharing.CheckForRequests(ws); }));
+    EXPECT_FALSE(InShared("pat.off"));
+
+    Leave("pat.off", {"kim,10/15/2008"});
+    fs::remove(shared() / "pat.pub");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
+                                       "shutting down."});
+    EXPECT_FALSE(InShared("pat.off"));
+}
+
+TEST_F(CheckForRequestsTest, KnownSendersAreTheUsersOfTheUserTable) {
+    for (const char* id : {"ed", "E1", "PAT"})
+        EXPECT_TRUE(sharing.KnownSender(ws, id)) << id;
+    for (const char* id : {"", "stranger", "Unknown User"})
+        EXPECT_FALSE(sharing.KnownSender(ws, id)) << id;
+    fs::remove(shared() / "cntrl.csv");
+    EXPECT_FALSE(sharing.KnownSender(ws, "ed"));
+}
+
+TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
+    SharedFolderTimerWork work;
+    for (const char* role : {"Edit", "Subscribe", "Publish"}) {
+        Leave("ed.req", {"Request", EditorLine("EVE", "ed", {"Dabc0001[1001]"})});
+        ws.paths.NetUserStatus = role;
+        work.PollSharedFolder(ws);
+        EXPECT_EQ(InShared("ed.req"), std::string(role) != "Publish") << role;
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test

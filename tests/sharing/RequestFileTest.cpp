@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "SharingFixture.h"
+#include "sharing/RequestFile.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentRequests.h"
+#include "store/changes/StudentWrites.h"
+#include "store/records/CurrentStudent.h"
+
+namespace varsen::test {
+namespace {
+
+using RequestFileTest = SharingFixture;
+
+// The editor's requests as the publisher reads them back, line by line.
+std::vector<RequestLine> ReadBack(const std::vector<std::string>& lines) {
+    std::vector<RequestLine> read;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const ReadRequest line = ReadRequestLine(lines[i]);
+        EXPECT_TRUE(line.request) << lines[i] << ": " << line.fault;
+        if (line.request)
+            read.push_back(*line.request);
+    }
+    return read;
+}
+
+TEST_F(RequestFileTest, RequestsFollowTheHeaderInTheOrderSentWithTheirFieldsApart) {
+    SendRequest(editor, kNumberRequestCode, "ed", {"1001", "2001"});
+    SendRequest(editor, kAddRequestCode, "ed", {"Zorn Al", "9", "555-1234", "3001", "abc", "def", "      "});
+    SendRequest(editor, "TKL", "ed", {"ignored"});
+
+    const std::vector<std::string> lines = SharedLines("ed.req");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Request");
+    EXPECT_EQ(lines[1], "CID,10/15/2008,9:30:00 AM,ed,His/Her,no,1001,2001");
+    const std::vector<RequestLine> read = ReadBack(lines);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].payload,
+              (std::vector<std::string>{"Zorn Al", "9", "555-1234", "3001", "abc", "def", "      "}));
+    EXPECT_EQ(read[2].replyFlag, "yes");
+    EXPECT_EQ(read[2].payload, std::vector<std::string>{"Tickle Publisher"});
+    EXPECT_FALSE(InShared("ed.rex"));
+}
+
+TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {
+    SendRequest(editor, kEntryRequestCode, "", {"x"});
+    SendRequest(editor, "XYZ", "ed", {"x"});
+    EXPECT_FALSE(InShared("ed.req"));
+}
+
+TEST_F(RequestFileTest, ARequestOfTheWrongFieldCountIsNotSentAndTheUserIsTold) {
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    SendRequest(editor, kEditRequestCode, "ed", {"[1001]", "Dabc0001"});
+    EXPECT_FALSE(InShared("ed.req"));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("could not be sent to the publisher"), std::string::npos);
+    EXPECT_EQ(Lines("ed/Log.dat").size(), 1u);
+}
+
+// A student named by its 28-character name keeps every blank, and a comma
+// and a quote in it; one with a number is named by the number.
+TEST_F(RequestFileTest, StudentsAreNamedWholeThroughTheRequestFile) {
+    struct Case {
+        const char* name;
+        const char* number;
+        std::string ident;
+    };
+    const Case cases[] = {
+        {"O'Neil, \"Red\" Pat", "", "O'Neil, \"Red\" Pat" + std::string(28 - 17, ' ')},
+        {"Baker Ann", "1001", "[1001]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(shared() / "ed.req");
+        StudentRecord student = Student(c.name, c.number);
+        MakeCurrent(editor.store, 1, student);
+        ASSERT_EQ(editor.store.students.Write(1, student.Bytes()), 0);
+        ASSERT_TRUE(PutStudentEntry(editor, "Dabc0001", ChangeRoute::Request).added);
+        SendBioChange(editor, editor.store.CurrentStudent, kBioPhone, "");
+        SendFlagChange(editor, editor.store.CurrentStudent, "      ");
+
+        const std::vector<RequestLine> read = ReadBack(SharedLines("ed.req"));
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[0].payload, std::vector<std::string>{"Dabc0001" + c.ident});
+        EXPECT_EQ(read[1].payload, std::vector<std::string>{"p" + c.ident});
+        EXPECT_EQ(read[2].payload, std::vector<std::string>{">" + c.ident + "      "});
+    }
+}
+
+// A send stopped after the waiting file took the append name: the requests
+// there stay and the next request follows them. A line the stop cut in half
+// is dropped (and logged); a whole one is kept.
+TEST_F(RequestFileTest, ALeftOverAppendKeepsItsWholeRequestsForTheNextSend) {
+    struct Case {
+        std::size_t writes;  // the rename, the append, the rename back
+        bool cutLineKept;
+        std::size_t droppedLogged;
+    };
+    for (const Case& c : {Case{1, false, 1}, Case{2, true, 0}}) {
+        SCOPED_TRACE(c.writes);
+        RemoveFile(shared() / "ed.req");
+        RemoveFile(dir / "ed" / "Log.dat");
+        SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
+        SendRequest(editor, kNumberRequestCode, "ed", {"3", "4"});
+        {
+            CrashAfterWritesForTesting crash(c.writes);
+            fakes.prompter.answers = {MsgAnswer::Ok};
+            SendRequest(editor, kNumberRequestCode, "ed", {"cut", "x"});
+        }
+        ASSERT_TRUE(InShared("ed.rex"));
+        ASSERT_FALSE(InShared("ed.req"));
+        fakes.prompter.messages.clear();
+
+        SendRequest(editor, kNumberRequestCode, "ed", {"5", "6"});
+        std::vector<std::string> expected{"Request", EditorLine("CID", "ed", {"1", "2"}),
+                                          EditorLine("CID", "ed", {"3", "4"})};
+        if (c.cutLineKept)
+            expected.push_back(EditorLine("CID", "ed", {"cut", "x"}));
+        expected.push_back(EditorLine("CID", "ed", {"5", "6"}));
+        EXPECT_EQ(SharedLines("ed.req"), expected);
+        EXPECT_FALSE(InShared("ed.rex"));
+        std::size_t dropped = 0;
+        for (const std::string& line : Lines("ed/Log.dat"))
+            dropped += line.find("left half-written in ed.rex was dropped") != std::string::npos;
+        EXPECT_EQ(dropped, c.droppedLogged);
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test
