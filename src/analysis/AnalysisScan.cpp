@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "store/records/DayCode.h"
 #include "store/records/ExtensionOrderGuard.h"
@@ -26,15 +27,27 @@ bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
     return false;
 }
 
-}  // namespace
+// The grade codes taken, as a table: a scan builds it once, not a search of
+// the grades text for every record.
+using GradeTable = std::array<bool, 256>;
 
-bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
+GradeTable GradesTaken(const AnalysisScanOptions& options) {
+    GradeTable taken{};
+    if (!options.grades)
+        taken.fill(true);
+    else
+        for (char g : *options.grades)
+            taken[static_cast<unsigned char>(g)] = true;
+    return taken;
+}
+
+bool Taken(const StudentRecord& student, const AnalysisScanOptions& options, const GradeTable& grades) {
     const std::string_view grade =
         student.TextView(StudentRecord::kGradeCodePos, StudentRecord::kGradeCodeWidth);
     const char g = grade.empty() ? ' ' : grade[0];
     if (options.skipStaffRecords && (g == '#' || g == '^'))
         return false;
-    if (options.grades && options.grades->find(g) == std::string::npos)
+    if (!grades[static_cast<unsigned char>(g)])
         return false;
     if (options.leaveOutWithdrawn) {
         const std::string_view flags = student.TextView(StudentRecord::kFlagsPos, StudentRecord::kFlagsWidth);
@@ -44,6 +57,12 @@ bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& option
     return true;
 }
 
+}  // namespace
+
+bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
+    return Taken(student, options, GradesTaken(options));
+}
+
 AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCount,
                                 const RecordFile& extensions, const AnalysisScanOptions& options,
                                 const AnalysisScanVisitor& visitor) {
@@ -51,14 +70,23 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
     walkOptions.stop = options.stop;
+    const GradeTable grades = GradesTaken(options);
+    // Which first bytes are among the kinds, looked up once per scan rather
+    // than searched for in the kinds text for every cell.
+    std::array<bool, 256> handedOn{};
+    for (char kind : options.kinds)
+        handedOn[static_cast<unsigned char>(kind)] = true;
 
+    // One record's storage for the whole scan: each record is copied into it
+    // from the file's image, with no allocation per student.
+    StudentRecord student;
     for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
         if (options.onlyRecord && n != *options.onlyRecord)
             break;
-        const StudentRecord student(students.Read(n));
+        student.Assign(students.View(n));
         if (EndsScan(student, options.endRule))
             break;
-        if (!TakenByScan(student, options))
+        if (!Taken(student, options, grades))
             continue;
         ++result.studentsTaken;
         if (visitor.student)
@@ -75,7 +103,7 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
             if (!options.guardDatesHandedOnCells &&
                 (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
                 guard.Note(cell);
-            if (!options.kinds.empty() && options.kinds.find(cell[0]) == std::string::npos)
+            if (!options.kinds.empty() && !handedOn[static_cast<unsigned char>(cell[0])])
                 continue;
             if (options.guardDatesHandedOnCells)
                 guard.Note(cell);

@@ -216,6 +216,16 @@ EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades
             rowOfKey[static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1])] = s;
     }
 
+    // The item of every code byte, found once per scan: the cell's code is
+    // the byte EventItemIndex reads for this kind.
+    const std::size_t codeAt = kind == EventKind::DirectAssign ? 4 : 3;
+    std::array<std::size_t, 256> itemOfCode{};
+    for (int c = 0; c < 256; ++c) {
+        std::string cell(kHistoryCellLength, ' ');
+        cell[codeAt] = static_cast<char>(c);
+        itemOfCode[static_cast<std::size_t>(c)] = EventItemIndex(ws, kind, cell);
+    }
+
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show("Scanning data", static_cast<int>(ws.store.RecordCount));
@@ -242,7 +252,8 @@ EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades
             rowOfKey[static_cast<unsigned char>(cell[1]) << 8 | static_cast<unsigned char>(cell[2])];
         if (s == 0)
             return;  // a staff key in no row is not counted at all
-        const std::size_t k = EventItemIndex(ws, kind, cell);
+        const std::size_t k =
+            cell.size() < kHistoryCellLength ? 0 : itemOfCode[static_cast<unsigned char>(cell[codeAt])];
         report.tally.Add(0, 0);
         report.tally.Add(0, s);
         if (k != 0) {
