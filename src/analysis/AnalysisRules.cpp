@@ -23,7 +23,10 @@ std::optional<std::string> DateOfDay(const Workspace& ws, int day) {
 
 std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
                                  BravoRule bravo) {
-    const CellDemerits counted = DemeritsOfCell(site, settings, cell);
+    return EntryDemerits(DemeritsOfCell(site, settings, cell), cell, bravo);
+}
+
+std::optional<int> EntryDemerits(const CellDemerits& counted, std::string_view cell, BravoRule bravo) {
     if (cell.size() < kHistoryCellLength || cell[0] != kKindBravo)
         return counted.demerits;
     if (bravo == BravoRule::PassOver)

@@ -12,6 +12,7 @@
 #include "store/formats/SiteState.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StoreState.h"
+#include "store/rules/VarsenRules.h"
 
 namespace varsen {
 
@@ -30,6 +31,8 @@ enum class BravoRule {
 // `bravo`, any other kind 0. nullopt for a B entry the report passes over.
 std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
                                  BravoRule bravo);
+// The same from the cell's demerits already worked out.
+std::optional<int> EntryDemerits(const CellDemerits& counted, std::string_view cell, BravoRule bravo);
 
 // The grade codes of `gradeSpan` whose boxes are ticked, in box order.
 std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& ticked);

@@ -90,6 +90,7 @@ std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) 
     scan.fromDay = options.fromDay;
     scan.toDay = options.toDay;
 
+    const CellDemeritsTable demerits(ws.site, ws.settings);
     std::vector<RankEntry> scanned;
     AnalysisScanVisitor visitor;
     visitor.student = [&](long n, const StudentRecord& student) {
@@ -101,7 +102,7 @@ std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) 
         scanned.push_back({n, 0, NameToLastCommaFirst(stored.substr(0, kRankNameLength)), stored});
     };
     visitor.entry = [&](const StudentRecord&, std::string_view cell, int) {
-        scanned.back().total += EntryDemerits(ws.site, ws.settings, cell, options.bravo).value_or(0);
+        scanned.back().total += EntryDemerits(demerits.Of(cell), cell, options.bravo).value_or(0);
     };
     AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, scan, visitor);
     if (progress)

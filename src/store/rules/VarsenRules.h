@@ -5,11 +5,13 @@
 // the student drops back a level, the removal of faded entries, and the
 // counselor marker's rule. Each works on the student record it is handed,
 // with the site, settings and date values it reads.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
@@ -61,6 +63,22 @@ struct CellDemerits {
 // A cell shorter than an entry, a link, a deleted entry and the kinds C, S,
 // R and F count nothing here.
 CellDemerits DemeritsOfCell(const SiteState& site, const SettingsState& settings, std::string_view cell);
+
+// DemeritsOfCell worked out once for every kind and code byte, for a scan
+// that reads the demerits of many cells under the same site and settings:
+// the kinds that count read one byte of the cell (the code, or character 6),
+// so a table of each such kind by that byte gives the same answers.
+class CellDemeritsTable {
+public:
+    CellDemeritsTable(const SiteState& site, const SettingsState& settings);
+    const CellDemerits& Of(std::string_view cell) const;
+
+private:
+    // Slot 0 is every kind that counts nothing; each counting kind has its
+    // own 256 rows.
+    std::array<std::uint8_t, 256> slotOfKind_{};
+    std::vector<CellDemerits> rows_;
+};
 
 struct VarsenLevel {
     int DemeritCount = 0;          // the demerits the level is read from

@@ -49,5 +49,36 @@ TEST_F(CellDemeritsTest, AFurtherCodeAddsItsWeightHeldToTheCapAndAnUnknownCodeNo
     }
 }
 
+// The table a scan builds must answer as the rule does for any cell: every
+// kind byte with every byte in the code's place and in character 6, and the
+// cells of the shared cases, under a cap that holds further codes back.
+TEST_F(CellDemeritsTest, TheScanTableCountsEveryCellAsTheRuleDoes) {
+    ws.site.WindowCutoff = 2;
+    const CellDemeritsTable table(ws.site, ws.settings);
+    const auto expectSame = [&](const std::string& cell) {
+        const CellDemerits want = DemeritsOfCell(ws.site, ws.settings, cell);
+        const CellDemerits& got = table.Of(cell);
+        EXPECT_EQ(got.demerits, want.demerits) << cell;
+        EXPECT_EQ(got.bravo, want.bravo) << cell;
+        EXPECT_EQ(got.known, want.known) << cell;
+        EXPECT_EQ(got.carries, want.carries) << cell;
+    };
+    for (const test::DemeritCellCase& c : test::DemeritCellCases())
+        expectSame(c.Dated(ws.dates.dj));
+    expectSame("D");
+    for (int kind = 0; kind < 256; ++kind) {
+        for (int b = 0; b < 256; ++b) {
+            std::string cell = "DabB3.AB";
+            cell[0] = static_cast<char>(kind);
+            cell[3] = static_cast<char>(b);
+            expectSame(cell);
+            cell = "DabB3.AB";
+            cell[0] = static_cast<char>(kind);
+            cell[5] = static_cast<char>(b);
+            expectSame(cell);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varsen
