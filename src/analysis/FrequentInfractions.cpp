@@ -1,6 +1,7 @@
 #include "analysis/FrequentInfractions.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/AnalysisScan.h"
 #include "base/FileSystem.h"
@@ -117,6 +118,14 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
     const int lastDay = LastDayNumber(ws.dates, Today(ws)).value_or(366);
     const std::string_view kinds = FrequentKinds(settings.kind);
 
+    // The kinds and codes counted, as tables looked up once per cell rather
+    // than texts searched.
+    std::array<bool, 256> kindCounted{}, codeCounted{};
+    for (char kind : kinds)
+        kindCounted[static_cast<unsigned char>(kind)] = true;
+    for (char code : settings.codes)
+        codeCounted[static_cast<unsigned char>(code)] = true;
+
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show(progressCaption, static_cast<int>(ws.store.RecordCount));
@@ -149,8 +158,9 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
             scan.failure = FrequentFailure{current->recordNumber, current->name, true};
             return;
         }
-        if (day < settings.fromDay || day > settings.toDay || kinds.find(cell[0]) == std::string_view::npos ||
-            settings.codes.find(cell[3]) == std::string::npos)
+        if (day < settings.fromDay || day > settings.toDay ||
+            !kindCounted[static_cast<unsigned char>(cell[0])] ||
+            !codeCounted[static_cast<unsigned char>(cell[3])])
             return;
         ++current->count;
         if (exportEntries)
