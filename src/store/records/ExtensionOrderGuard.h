@@ -4,6 +4,7 @@
 // entry walked before its link cannot belong where the link puts it. A
 // reader that guards passes over that record's entries and follows its own
 // link on (a record without one ends the history there).
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,17 @@ public:
     bool PassOver(const HistoryWalk& walk) {
         if (walk.Record() != record_) {
             record_ = walk.Record();
-            passing_ = !walk.IsLink() && !last_.empty() && DateLetters(walk.Cell()) > last_;
+            passing_ = !walk.IsLink() && lastLength_ != 0 && DateLetters(walk.Cell()) > Last();
         }
         return walk.IsLink() || passing_;
     }
     // The entry the reader has walked last; the next record is held to it.
-    void Note(std::string_view cell) { last_ = std::string(DateLetters(cell)); }
+    // Kept in place, since a scan notes nearly every cell it reads.
+    void Note(std::string_view cell) {
+        const std::string_view letters = DateLetters(cell);
+        lastLength_ = letters.size();
+        std::copy_n(letters.data(), lastLength_, last_);
+    }
 
 private:
     static std::string_view DateLetters(std::string_view cell) {
@@ -33,7 +39,11 @@ private:
 
     long record_ = HistoryWalk::kStudentRecord;
     bool passing_ = false;
-    std::string last_;  // the day code of the last entry noted; empty before any
+    std::string_view Last() const { return std::string_view(last_, lastLength_); }
+
+    // The day code of the last entry noted; empty before any.
+    char last_[2] = {};
+    std::size_t lastLength_ = 0;
 };
 
 }  // namespace varsen
