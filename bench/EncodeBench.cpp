@@ -12,6 +12,7 @@
 #include <random>
 
 #include "BenchSchool.h"
+#include "base/FileSystem.h"
 #include "entry/FinishBatch.h"
 #include "store/Workspace.h"
 #include "store/formats/StaffTable.h"
@@ -52,6 +53,7 @@ EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
 void BM_FinishBatchOf200(benchmark::State& state) {
     const bench::BenchSchool& school = bench::SharedSchool();
     int entered = 0, notEntered = 0;
+    std::size_t flushes = 0;
     // Made and removed while the clock stands, so that only the batch is timed.
     std::optional<test::TempDir> work;
     std::unique_ptr<Workspace> run;
@@ -77,7 +79,9 @@ void BM_FinishBatchOf200(benchmark::State& state) {
         const EntryBatch batch = MakeBatch(ws, school.built);
         state.ResumeTiming();
 
+        CountFlushesForTesting counted;
         const FinishResult result = FinishBatch(ws, batch, false);
+        flushes = counted.Flushes();
 
         state.PauseTiming();
         entered = result.entered;
@@ -89,6 +93,7 @@ void BM_FinishBatchOf200(benchmark::State& state) {
     state.counters["entries"] = kBatchEntries;
     state.counters["entered"] = entered;
     state.counters["notEntered"] = notEntered;
+    state.counters["flushes"] = static_cast<double>(flushes);
 }
 BENCHMARK(BM_FinishBatchOf200)->Unit(benchmark::kMillisecond);
 

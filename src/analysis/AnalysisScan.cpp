@@ -9,14 +9,19 @@ namespace varsen {
 
 namespace {
 
+// The fields read for every record, in place: a scan builds no strings for them.
+std::string_view NameView(const StudentRecord& student) {
+    return student.TextView(StudentRecord::kStudentNamePos, StudentRecord::kStudentNameWidth);
+}
+
 bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
     switch (rule) {
         case ScanEndRule::None:
             return false;
         case ScanEndRule::Zyyy:
-            return std::string(student.StudentName()).find("Zyyy") != std::string::npos;
+            return NameView(student).find("Zyyy") != std::string_view::npos;
         case ScanEndRule::Zzz:
-            return std::string(student.StudentName()).starts_with("zzz");
+            return NameView(student).starts_with("zzz");
     }
     return false;
 }
@@ -24,15 +29,16 @@ bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
 }  // namespace
 
 bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
-    const std::string grade(student.GradeCode());
+    const std::string_view grade =
+        student.TextView(StudentRecord::kGradeCodePos, StudentRecord::kGradeCodeWidth);
     const char g = grade.empty() ? ' ' : grade[0];
     if (options.skipStaffRecords && (g == '#' || g == '^'))
         return false;
     if (options.grades && options.grades->find(g) == std::string::npos)
         return false;
     if (options.leaveOutWithdrawn) {
-        const std::string flags(student.Flags());
-        if (flags.find('W') != std::string::npos || flags.find('O') != std::string::npos)
+        const std::string_view flags = student.TextView(StudentRecord::kFlagsPos, StudentRecord::kFlagsWidth);
+        if (flags.find('W') != std::string_view::npos || flags.find('O') != std::string_view::npos)
             return false;
     }
     return true;

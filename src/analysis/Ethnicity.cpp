@@ -235,7 +235,17 @@ EthnicityScan ScanEthnicity(Workspace& ws, EthnicMode mode) {
                 scan.table.Count(row, level);
         }
     };
-    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
+    {
+        // Only the records are counted, not their entries: the validation
+        // walks each chain already, so the scan takes the records without a
+        // second walk of their histories.
+        const ScanExtensionProbe probe(ws);
+        for (long n = 1; n <= ws.store.RecordCount; ++n) {
+            const StudentRecord student(ws.store.students.Read(n));
+            if (TakenByScan(student, options))
+                visitor.student(n, student);
+        }
+    }
 
     scan.table.Finish();
     if (progress)

@@ -195,17 +195,31 @@ void CountRecords(Workspace& ws) {
 }
 
 // A first record whose stage set is "x" asks for every record to start
-// counting today with the school's default stage set.
+// counting today with the school's default stage set. The records after the
+// first are stamped in one write and put on disk before the first, which
+// bears the request, is written: a crash before that leaves the request
+// standing, and the next start stamps every record again.
 void StampStageSets(Workspace& ws) {
     RecordFile& students = ws.store.students;
     if (StudentRecord(students.Read(1)).ConsequenceMask() == static_cast<std::uint8_t>(kStampAllMask)) {
-        const long total = students.Count();
-        for (long n = 1; n <= total; ++n) {
+        auto stamped = [&ws, &students](long n) {
             StudentRecord record(students.Read(n));
             record.SetDataSinceCode(ws.dates.dj);
             record.SetConsequenceMask(ws.settings.DefaultStageMask);
-            if (int rc = students.Write(n, record.Bytes()); rc != kFileOk)
-                Trace(ws, "record" + NumberText(n) + " not stamped, error " + std::to_string(rc));
+            return record;
+        };
+        const long total = students.Count();
+        std::string rest;
+        rest.reserve(static_cast<std::size_t>(std::max(0L, total - 1)) * kStudentRecordLength);
+        for (long n = 2; n <= total; ++n)
+            rest += stamped(n).Bytes();
+        int rc = students.WriteRecords(2, rest);
+        if (rc == kFileOk)
+            rc = students.Flush();
+        if (rc != kFileOk) {
+            Trace(ws, "records 2 to" + NumberText(total) + " not stamped, error " + std::to_string(rc));
+        } else if (rc = students.Write(1, stamped(1).Bytes()); rc != kFileOk) {
+            Trace(ws, "record" + NumberText(1) + " not stamped, error " + std::to_string(rc));
         }
     }
     ws.store.CurrentRecordNumber = 0;

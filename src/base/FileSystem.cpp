@@ -331,6 +331,17 @@ int SyncFolder(const fs::path& dir) {
     return rc;
 }
 
+int FlushFileSystem(const fs::path& dir) {
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return FileErrorFromErrno(errno);
+    if (g_flushes)
+        ++*g_flushes;
+    const int rc = ::syncfs(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    ::close(dfd);
+    return rc;
+}
+
 fs::file_time_type ProgramStartTime() {
     return g_programStart;
 }

@@ -100,6 +100,14 @@ int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>&
 // Puts a folder's entries (a file just renamed into it) on the disk.
 int SyncFolder(const fs::path& dir);
 
+// Waits until every write made so far to the file system holding `dir` is on
+// the disk: the bytes of its files and their names (renames, removals)
+// alike, in one wait (syncfs), counted as one flush. For a writer that must
+// have several files and a rename on the disk before it goes on, where a
+// flush of each would wait for the disk once per file. Returns 0 or an
+// error number.
+int FlushFileSystem(const fs::path& dir);
+
 // Removes a file; a file that is not there is no error. Returns 0 or an
 // error number.
 int RemoveFile(const fs::path& path);

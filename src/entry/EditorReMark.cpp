@@ -62,7 +62,7 @@ std::size_t ReMarkEditorWork(Workspace& ws) {
     for (const auto& [number, n] : firstRecord) {
         StudentRecord record(ws.store.students.Read(n));
         record.SetEditMark("E");
-        if (ws.store.students.Write(n, record.Bytes()) != kFileOk)
+        if (ws.store.students.WriteChanged(n, record.Bytes()) != kFileOk)
             continue;
         if (n == ws.store.CurrentRecordNumber)
             ws.store.CurrentStudent.SetEditMark("E");

@@ -309,6 +309,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
     ScopedCurrentStudent borrowed(store);
+    const ScanExtensionProbe probe(ws);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;

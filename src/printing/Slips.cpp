@@ -88,6 +88,7 @@ SlipScan ScanForSlips(Workspace& ws, const PrintTaskChoice& choice) {
     SlipScan scan;
     const bool tracking = ws.site.ImprovedVarsenOption == "yes";
     ScopedCurrentStudent borrowed(store);
+    const ScanExtensionProbe probe(ws);
     for (long r = 1; r <= store.RecordCount; ++r) {
         const StudentRecord& student = borrowed.MakeCurrent(r);
         if (LeftOut(student, choice.grades))

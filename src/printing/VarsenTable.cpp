@@ -112,6 +112,7 @@ VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& pro
     ScopedCurrentStudent borrowed(store);
     // The records revalidated go back to the disk as one change.
     JournalledChange change(ws, "Varsen table: the revalidation of the records counted");
+    const ScanExtensionProbe probe(ws);
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         if (progress)

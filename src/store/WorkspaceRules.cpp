@@ -20,6 +20,8 @@ namespace {
 // reopened (without the start-up checks) once, and one replaced or changed
 // behind the open handle is read afresh.
 void ProbeExtensionFile(Workspace& ws) {
+    if (ws.store.scanProbes > 0)
+        return;
     ws.store.extensions.Refresh();
     if (!ws.store.extensions.IsOpen() && ws.openFiles)
         ws.openFiles(ws, OpenMode::SkipCheck);
@@ -50,6 +52,15 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
                                 std::string_view flagKind, std::string_view staffKey, char kind) {
     return AddHistoryEntries(CurrentStudentTarget(ws.store), ws.Timers(),
                              CounselorMarkerOf(ws.site, ws.settings), codes, date, flagKind, staffKey, kind);
+}
+
+ScanExtensionProbe::ScanExtensionProbe(Workspace& ws) : ws_(ws) {
+    ProbeExtensionFile(ws_);
+    ++ws_.store.scanProbes;
+}
+
+ScanExtensionProbe::~ScanExtensionProbe() {
+    --ws_.store.scanProbes;
 }
 
 ValidationResult ValidateStudentRecord(Workspace& ws) {

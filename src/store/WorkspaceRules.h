@@ -29,6 +29,20 @@ HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::stri
 // first reopened (without the start-up checks) through ws.openFiles; a link
 // to record 0 is reported to the user, with the support phone number.
 ValidationResult ValidateStudentRecord(Workspace& ws);
+// Held by a scan that validates student after student: the extension file is
+// probed (reopened when closed, read again when replaced) once, when the
+// guard is made, and not again before each student while it lives.
+class ScanExtensionProbe {
+public:
+    explicit ScanExtensionProbe(Workspace& ws);
+    ~ScanExtensionProbe();
+    ScanExtensionProbe(const ScanExtensionProbe&) = delete;
+    ScanExtensionProbe& operator=(const ScanExtensionProbe&) = delete;
+
+private:
+    Workspace& ws_;
+};
+
 // Brings the current student's derived fields into line with its history
 // before they are read (ValidateStudentRecord).
 ValidationResult NormalizeDemeritField(Workspace& ws);

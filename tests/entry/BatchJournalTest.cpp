@@ -348,21 +348,30 @@ TEST_F(BatchJournalTest, WhatTheStartFindsOfTheChangeTellsWhetherTheEntryWentIn)
     }
 }
 
-// However many entries a batch holds, "Done" waits for the disk the same few
-// times: the journal and its folder, the student file (and the extension
-// file when a history spills into it).
+// However many entries a batch holds, and whether a history spills into the
+// extension file or not, "Done" waits for the disk twice: for its journal
+// (the file and its name in one flush of the file system), then for the
+// records it wrote.
 TEST_F(BatchJournalTest, DoneWaitsForTheDiskAFixedNumberOfTimesWhateverItsSize) {
-    for (std::size_t size : {1u, 16u}) {
-        SCOPED_TRACE(size);
+    struct Case {
+        std::size_t size;
+        bool spills;  // Ann Baker's history, two cells short of full, takes three codes
+    };
+    for (const Case c : {Case{1, false}, Case{16, false}, Case{1, true}, Case{16, true}}) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.spills ? " spilling" : ""));
         Reset();
         EntryBatch batch;
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < c.size; ++i)
             batch.entries.push_back({GridDate(static_cast<int>(i)), i % 2 ? "Theo Moss" : "Mary Ann Lane",
                                      "abc ", std::string(1, "ABCD"[i % 4]), ""});
+        if (c.spills)
+            batch.entries.push_back({GridDate(0), "Ann Baker", "abc ", "ABC", ""});
+        const auto extensionsBefore = fs::file_size(dir / "extend.dat");
         CountFlushesForTesting flushes;
         const FinishResult result = FinishBatch(ws, batch, false);
-        EXPECT_EQ(result.entered, static_cast<int>(size));
-        EXPECT_EQ(flushes.Flushes(), 3u);
+        EXPECT_EQ(result.entered, static_cast<int>(batch.entries.size()));
+        EXPECT_EQ(fs::file_size(dir / "extend.dat") > extensionsBefore, c.spills);
+        EXPECT_EQ(flushes.Flushes(), 2u);
         EXPECT_FALSE(fs::exists(dir / "Batch Journal.txt"));
     }
 }

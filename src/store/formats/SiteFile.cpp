@@ -551,7 +551,12 @@ SiteLoadResult LoadSiteFile(const PathState& paths, SiteState& site) {
         return result;
     }
     result = ParseSiteLines(*lines, site);
-    if (result.status == SiteLoadStatus::Loaded && !IsHashedVerificationCode(site.VerificationCode))
+    // The code every new site file starts with is no secret: the program
+    // ships it. Hashed, it would cost the first start of every new school
+    // the full hashing work and hide nothing, so it stays as it stands
+    // until the site file is next written, which stores it hashed.
+    if (result.status == SiteLoadStatus::Loaded && !IsHashedVerificationCode(site.VerificationCode) &&
+        site.VerificationCode != kDefaultVerificationCode)
         result.codeRewriteError = HashPlainCodeLine(file, *lines, site);
     return result;
 }

@@ -96,13 +96,19 @@ struct Journal {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
+void AppendHex(std::string& out, std::string_view bytes) {
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() * 2);
+    char* to = out.data() + at;
+    for (unsigned char c : bytes) {
+        *to++ = kHexDigits[c >> 4];
+        *to++ = kHexDigits[c & 0xF];
+    }
+}
+
 std::string Hex(std::string_view bytes) {
     std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        hex += kHexDigits[c >> 4];
-        hex += kHexDigits[c & 0xF];
-    }
+    AppendHex(hex, bytes);
     return hex;
 }
 
@@ -178,6 +184,12 @@ std::optional<long> ParseCount(std::string_view text) {
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
         journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
+    std::size_t size = bytes.size() + journal.what.size() + journal.tell.size() + 64;
+    for (const JournalRecord& record : journal.records)
+        size += 2 * (kRecordLengths[record.file] * 2) + 32;
+    for (const JournalText& text : journal.texts)
+        size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
+    bytes.reserve(size);
     auto line = [&bytes](std::initializer_list<std::string_view> fields) {
         bool first = true;
         for (std::string_view field : fields) {
@@ -192,8 +204,20 @@ std::string JournalBytes(const Journal& journal) {
     if (!journal.tell.empty())
         line({kTellTag, Escape(journal.tell)});
     for (const JournalRecord& record : journal.records) {
-        line({kRecordTag, std::string(1, kFileLetters[record.file]), std::to_string(record.n),
-              BytesField(record.before), Hex(record.after)});
+        // The largest part of a journal: laid out without a string per field.
+        bytes += kRecordTag;
+        bytes += '\t';
+        bytes += kFileLetters[record.file];
+        bytes += '\t';
+        bytes += std::to_string(record.n);
+        bytes += '\t';
+        if (record.before)
+            AppendHex(bytes, *record.before);
+        else
+            bytes += kAbsent;
+        bytes += '\t';
+        AppendHex(bytes, record.after);
+        bytes += kLineEnd;
     }
     for (const JournalText& text : journal.texts)
         line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
@@ -571,27 +595,47 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         return kFileOk;
     }
 
-    if (int error = WriteFileAtomic(file, JournalBytes(journal)); error != kFileOk) {
+    // The journal's bytes and its name reach the disk in one wait, before any record is written.
+    const fs::path folder = file.parent_path();
+    if (int error = WriteFileAtomic(file, JournalBytes(journal), Flush::Later); error != kFileOk) {
+        Drop();
+        return error;
+    }
+    if (int error = FlushFileSystem(folder); error != kFileOk) {
+        // Not known to be on the disk: the journal goes back to what it was
+        // before, and nothing of the change is written.
+        if (ownerLines)
+            WriteTextFileAtomic(file, *ownerLines, Flush::Later);
+        else
+            RemoveFile(file);
         Drop();
         return error;
     }
     open_ = false;
     ws_.requests = requests_->Next();
     requests_->Send(ws_);
+    std::array<bool, kFileCount> wrote{};
+    for (const JournalRecord& record : journal.records)
+        wrote[record.file] = true;
     for (RecordFile* f : held) {
-        const bool wrote = !f->HeldBefore().empty();
         if (int error = f->WriteHeld(); error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteRecords", error);
-        if (wrote) {
-            if (int error = f->Flush(); error != kFileOk)
-                StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", error);
-        }
     }
     for (const JournalText& text : journal.texts) {
-        if (int error = WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after);
+        if (int error =
+                WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after, Flush::Later);
             error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteText", error);
     }
+    // Everything the change wrote is on the disk before its journal goes, in
+    // one more wait: the one record file it wrote, or else the file system.
+    int flushed = kFileOk;
+    if (journal.texts.empty() && wrote[kStudents] != wrote[kExtensions])
+        flushed = held[wrote[kStudents] ? kStudents : kExtensions]->Flush();
+    else if (!journal.texts.empty() || wrote[kStudents])
+        flushed = FlushFileSystem(folder);
+    if (flushed != kFileOk)
+        StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);

@@ -7,18 +7,22 @@
 // (RecordFile::Hold) until Commit, which then
 //   1. writes the journal: every record the change writes, as it stood and
 //      as it is to stand, and each text file rewritten as part of the same
-//      change, through a temporary file and a rename, flushed to disk;
-//   2. writes the records and flushes the record files;
+//      change, through a temporary file and a rename, and waits until the
+//      file and its name are on the disk;
+//   2. writes the records and the text files and waits until they are on
+//      the disk;
 //   3. removes the journal.
 // A program killed before the journal is in place leaves the files as they
 // were; killed after it, the next start finishes the change from the journal
 // (FinishInterruptedChanges) before anything reads the record files, and the
 // change is done as a whole. Finishing rather than undoing gives what the
 // user asked for: the journal is written only once the whole change is
-// decided. Whatever its size, a change waits for the disk once for the journal
-// (the file and its folder) and once for each record file it writes; the
-// removal is not waited for, since a journal that outlives it is finished
-// again, which writes nothing.
+// decided. Whatever its size, a change waits for the disk twice: once for the
+// journal (one flush of the working folder's file system puts the file and
+// its rename there together) and once for what it writes (a flush of the one
+// record file it wrote, or of the file system when it wrote both record files
+// or a text file). The removal is not waited for, since a journal that
+// outlives it is finished again, which writes nothing.
 //
 // Requests to the publisher made during the change are held with its writes
 // and sent once the journal is on the disk, so that the publisher never gets

@@ -164,6 +164,33 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
 
     const long extensions = ExtensionRecord(ext.Read(1)).CounterValue();
     const long rxTotal = ExtensionRecord(rx.Read(1)).CounterValue();
+    // The records of the clean copy that differ are gathered into runs of
+    // neighbours, each written in one call: the first opening copies the
+    // whole file in a few large writes. The copy's counter (record 1) is
+    // written after the records it counts, and the copy is put on disk once.
+    std::string run;
+    long runStart = 0;
+    std::string counter;
+    bool copied = false;
+    auto putRun = [&]() {
+        if (run.empty())
+            return true;
+        copied = true;
+        const bool ok = rx.WriteRecords(runStart, run) == kFileOk;
+        run.clear();
+        return ok;
+    };
+    auto putCopy = [&]() {
+        if (!putRun())
+            return false;
+        if (!counter.empty()) {
+            copied = true;
+            if (rx.Write(1, counter) != kFileOk)
+                return false;
+        }
+        return !copied || rx.Flush() == kFileOk;
+    };
+    constexpr std::size_t kRunBytes = std::size_t{1} << 20;
     // A record past the end of the extension file reads as code 0; copying
     // that would wipe out the clean copy of a record the file lost.
     const long last = std::min(extensions, ext.Count());
@@ -187,6 +214,7 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             const MsgAnswer answer = AskToRepair(ws, f.label);
             if (answer == MsgAnswer::Cancel) {
                 WriteBlock(ws, LogBlock::Cancelled, f);
+                putCopy();
                 rx.Close();
                 return ExtensionCheckOutcome::Cancelled;
             }
@@ -201,9 +229,23 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             record = ExtensionRecord(ext.Read(n));
         }
         // Refresh the clean copy, writing only where it differs.
-        if (rx.View(n) != record.Bytes() && rx.Write(n, record.Bytes()) != kFileOk)
-            return dropCopy();
+        if (rx.View(n) == record.Bytes())
+            continue;
+        if (n == 1) {
+            counter = record.Bytes();
+            continue;
+        }
+        if (!run.empty() && (runStart + static_cast<long>(run.size() / kExtensionRecordLength) != n ||
+                             run.size() >= kRunBytes)) {
+            if (!putRun())
+                return dropCopy();
+        }
+        if (run.empty())
+            runStart = n;
+        run += record.Bytes();
     }
+    if (!putCopy())
+        return dropCopy();
     rx.Close();
     return ExtensionCheckOutcome::Checked;
 }

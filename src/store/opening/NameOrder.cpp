@@ -1,6 +1,7 @@
 #include "store/opening/NameOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,12 +39,20 @@ std::string_view NameField(const StudentRecord& record) {
     return std::string_view(record.Bytes()).substr(0, kStudentNameWidth);
 }
 
+// Every byte as the name order compares it, made once.
+const std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> folded{};
+    for (std::size_t b = 0; b < folded.size(); ++b) {
+        const char c = static_cast<char>(b);
+        folded[b] = static_cast<unsigned char>(b < kFirstHighByte ? UpperCp1252(c) : LowerCp1252(c));
+    }
+    return folded;
+}();
+
 unsigned char FoldedByte(std::string_view name, std::size_t i) {
     if (i >= name.size())
         return ' ';
-    const char c = name[i];
-    return static_cast<unsigned char>(static_cast<unsigned char>(c) < kFirstHighByte ? UpperCp1252(c)
-                                                                                     : LowerCp1252(c));
+    return kFolded[static_cast<unsigned char>(name[i])];
 }
 
 // Writes one record in place; a failure ends the program rather than going
@@ -60,24 +69,11 @@ void MoveStudentRecord(Workspace& ws, long from, long to, const StudentRecord& r
     if (from == to)
         return;
     RecordFile& file = ws.store.students;
-    const long first = std::min(from, to);
-    const long last = std::max(from, to);
-    std::vector<std::string> range;
-    for (long n = first; n <= last; ++n)
-        range.push_back(file.Read(n));
     // The records passed over close up behind the one that moves.
-    const auto at = [&](long n) { return range.begin() + (n - first); };
-    if (to > from) {
-        std::rotate(at(from), at(from) + 1, at(to) + 1);
-    } else {
-        std::rotate(at(to), at(from), at(from) + 1);
-    }
-    *at(to) = record.Bytes();
-    for (long n = first; n <= last; ++n) {
-        const std::string& bytes = *at(n);
-        if (file.View(n) != bytes)
-            WriteOrEnd(ws, file, n, StudentRecord(bytes));
-    }
+    if (const int error = file.MoveRecord(from, to); error != kFileOk)
+        StudentFileNotWritten(ws, "NameOrder/MoveRecord", error);
+    if (file.View(to) != record.Bytes())
+        WriteOrEnd(ws, file, to, record);
 }
 
 // Writes the change of the order check or of one TestAlpha (nothing when it
@@ -193,8 +189,9 @@ void TestAlpha(Workspace& ws, long& n) {
     for (;; ++to) {
         if (progress && to != n)
             progress->SetCaption(NumberText(to));
-        const StudentRecord b(file.Read(to + 1));
-        if (b.Code(1) == 0) {
+        // Read in place: nothing is written until the record stops.
+        const std::string_view b = file.View(to + 1);
+        if (b[0] == '\0') {
             // An end marker that is the file's last record is where it belongs.
             if (IsEndMarkerName(NameField(a)) && to + 1 > file.Count())
                 break;
@@ -204,7 +201,7 @@ void TestAlpha(Workspace& ws, long& n) {
             // dropped by the end of the program has left whole.
             RepairLostEndOfFileMarker(ws);
         }
-        if (CompareNameOrder(NameField(a), NameField(b)) <= 0)
+        if (CompareNameOrder(NameField(a), file.View(to + 1)) <= 0)
             break;
     }
 
@@ -213,8 +210,7 @@ void TestAlpha(Workspace& ws, long& n) {
     // (an empty record was made an end marker above and never moves up).
     if (to == n) {
         while (to != 1) {
-            const StudentRecord b(file.Read(to - 1));
-            if (CompareNameOrder(NameField(a), NameField(b)) >= 0)
+            if (CompareNameOrder(NameField(a), file.View(to - 1)) >= 0)
                 break;
             --to;
         }

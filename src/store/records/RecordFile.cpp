@@ -158,10 +158,13 @@ int RecordFile::Write(long n, std::string_view bytes) {
 }
 
 int RecordFile::WriteThrough(std::size_t offset) {
-    std::size_t done = 0;
-    while (done < length_) {
-        const ssize_t put =
-            ::pwrite(fd_, image_.data() + offset + done, length_ - done, static_cast<off_t>(offset + done));
+    return WriteThrough(offset, offset + length_);
+}
+
+int RecordFile::WriteThrough(std::size_t offset, std::size_t end) {
+    std::size_t done = offset;
+    while (done < end) {
+        const ssize_t put = ::pwrite(fd_, image_.data() + done, end - done, static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -171,9 +174,98 @@ int RecordFile::WriteThrough(std::size_t offset) {
         }
         done += static_cast<std::size_t>(put);
     }
-    fileSize_ = std::max(fileSize_, offset + length_);
+    fileSize_ = std::max(fileSize_, end);
     Remember();
     return kFileOk;
+}
+
+bool RecordFile::Holds(long n, std::string_view bytes) const {
+    if (fd_ < 0 || n < 1 || length_ == 0)
+        return false;
+    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    if (offset + length_ > fileSize_)
+        return false;
+    const std::string_view held = std::string_view(image_).substr(offset, length_);
+    const std::string_view source = bytes.substr(0, length_);
+    if (held.substr(0, source.size()) != source)
+        return false;
+    return held.find_first_not_of('\0', source.size()) == std::string_view::npos;
+}
+
+int RecordFile::WriteChanged(long n, std::string_view bytes) {
+    return Holds(n, bytes) ? kFileOk : Write(n, bytes);
+}
+
+int RecordFile::WriteRecords(long first, std::string_view bytes) {
+    if (fd_ < 0)
+        return kFileNotFound;
+    if (first < 1 || length_ == 0 || bytes.size() % length_ != 0)
+        return kFileIoError;
+    if (holding_) {
+        const std::string copy(bytes);  // the bytes may be a view into the image
+        for (std::size_t i = 0; i < copy.size(); i += length_) {
+            const long n = first + static_cast<long>(i / length_);
+            if (int error = Write(n, std::string_view(copy).substr(i, length_)); error != kFileOk)
+                return error;
+        }
+        return kFileOk;
+    }
+    if (bytes.empty())
+        return kFileOk;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    const std::size_t offset = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t end = offset + bytes.size();
+    std::string held;
+    if (image_.size() < end) {
+        held.assign(bytes);
+        bytes = held;
+        image_.resize(end, '\0');
+    }
+    std::memmove(image_.data() + offset, bytes.data(), bytes.size());
+    return WriteThrough(offset, end);
+}
+
+int RecordFile::MoveRecord(long from, long to) {
+    if (fd_ < 0)
+        return kFileNotFound;
+    const long first = std::min(from, to);
+    const long last = std::max(from, to);
+    if (first < 1 || last > Count())
+        return kFileIoError;
+    if (from == to)
+        return kFileOk;
+    if (!holding_ && WriteStoppedForTesting())
+        return kDiskFull;
+    const std::size_t begin = static_cast<std::size_t>(first - 1) * length_;
+    const std::size_t end = static_cast<std::size_t>(last) * length_;
+    if (holding_) {
+        // One walk of the held records alongside the range, each taken once.
+        auto it = heldBefore_.lower_bound(first);
+        for (long n = first; n <= last; ++n) {
+            if (it != heldBefore_.end() && it->first == n) {
+                ++it;
+                continue;
+            }
+            const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+            it = heldBefore_.emplace_hint(
+                it, n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
+            ++it;
+        }
+    }
+    char* range = image_.data() + begin;
+    const std::size_t span = end - begin;
+    const std::string moving(View(from));
+    if (to > from) {
+        std::memmove(range, range + length_, span - length_);
+        std::memcpy(range + span - length_, moving.data(), length_);
+    } else {
+        std::memmove(range + length_, range, span - length_);
+        std::memcpy(range, moving.data(), length_);
+    }
+    if (holding_)
+        return kFileOk;
+    return WriteThrough(begin, end);
 }
 
 void RecordFile::Hold() {
@@ -189,17 +281,31 @@ int RecordFile::WriteHeld() {
         return kFileOk;
     std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
     EndHolding();
+    // Each record is one write, as Write makes it; records that follow one
+    // another go to the file in one call.
+    std::size_t runBegin = 0, runEnd = 0;
+    auto writeRun = [&] {
+        const int error = runEnd > runBegin ? WriteThrough(runBegin, runEnd) : kFileOk;
+        runBegin = runEnd = 0;
+        return error;
+    };
     for (const auto& [n, before] : held) {
         if (before && *before == View(n))
             continue;
         if (WriteStoppedForTesting()) {
+            writeRun();
             Load();
             return kDiskFull;
         }
-        if (int error = WriteThrough(static_cast<std::size_t>(n - 1) * length_); error != kFileOk)
-            return error;
+        const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+        if (offset != runEnd || runEnd == runBegin) {
+            if (int error = writeRun(); error != kFileOk)
+                return error;
+            runBegin = offset;
+        }
+        runEnd = offset + length_;
     }
-    return kFileOk;
+    return writeRun();
 }
 
 void RecordFile::DropHeld() {

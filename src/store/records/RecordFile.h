@@ -53,6 +53,24 @@ public:
     // n is past the end. The bytes are cut or padded with code 0 to the record
     // length. Returns 0 or an error.
     int Write(long n, std::string_view bytes);
+    // True when record n is in the file and holds `bytes` as Write would
+    // store them (cut or padded with code 0 to the record length).
+    bool Holds(long n, std::string_view bytes) const;
+    // Write, skipped when the record already Holds the bytes: a scan that
+    // brings every record up to date touches only the records it changes.
+    int WriteChanged(long n, std::string_view bytes);
+    // Writes whole records from record `first` on in one call: `bytes` is a
+    // whole number of records. For a writer that lays out many records at
+    // once (the first opening's stamps and clean copy). Returns 0 or an
+    // error; on an error the image is read again from the file. While
+    // holding, the records are held one by one as Write holds them.
+    int WriteRecords(long first, std::string_view bytes);
+    // Moves record `from` to the place of record `to`; the records between
+    // move one place towards `from`, as writing each of them there would
+    // (while holding, each is held as Write holds it). Both must be records
+    // of the file. For a move past many records, without a copy of each.
+    // Returns 0 or an error; on an error the image is read again from the file.
+    int MoveRecord(long from, long to);
     // File length divided by the record length, rounded down (while holding,
     // the length the held writes give it).
     long Count() const;
@@ -101,6 +119,8 @@ private:
     int Remember();
     // Writes the record at `offset` of the image to the file.
     int WriteThrough(std::size_t offset);
+    // Writes image bytes [offset, end) to the file at the same place.
+    int WriteThrough(std::size_t offset, std::size_t end);
     void EndHolding();
     static Snapshot SnapshotOf(const struct stat& st);
     static bool SameFile(const Snapshot& a, const Snapshot& b);

@@ -17,6 +17,7 @@ struct StoreState {
     long RecordCount = 0;          // the end marker is record RecordCount + 1
     ExtensionRecord CurrentExtension;
     bool RecordAddedFlag = false;  // a request added a student since the last order check
+    int scanProbes = 0;  // scans under way that probed the extension file once for all their students
 };
 
 // Dates: the school-year start, today's code and text.

@@ -18,7 +18,16 @@ std::string_view TrimmedView(std::string_view s) {
 }  // namespace
 
 bool IsEndMarkerName(std::string_view nameField) {
-    return TrimmedView(nameField.substr(0, kStudentNameWidth)) == kEndMarkerName;
+    // Asked of every name the order check compares: most differ in their
+    // first letter, so the marker is matched where it begins.
+    nameField = nameField.substr(0, kStudentNameWidth);
+    std::size_t at = 0;
+    while (at < nameField.size() && nameField[at] == ' ')
+        ++at;
+    if (nameField.substr(at, kEndMarkerName.size()) != kEndMarkerName)
+        return false;
+    at += kEndMarkerName.size();
+    return nameField.find_first_not_of(' ', at) == std::string_view::npos;
 }
 
 bool IsStudentName(std::string_view nameField) {

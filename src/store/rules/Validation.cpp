@@ -178,7 +178,8 @@ struct EvaluationWrites {
 
 ValidationResult Finish(StudentRecord& student, const EvaluationWrites& writes, ValidationResult result) {
     if (writes.students && writes.recordNumber > 0) {
-        int err = writes.students->Write(writes.recordNumber, student.Bytes());
+        // A record that already holds these bytes is left untouched.
+        int err = writes.students->WriteChanged(writes.recordNumber, student.Bytes());
         if (err != kFileOk)
             return Failed(result, err);
         result.written = true;
@@ -235,7 +236,7 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
                 student.SetRestartCode(date);
                 result.restartUpdated = true;
                 if (writes.students && writes.recordNumber != 0) {
-                    int err = writes.students->Write(writes.recordNumber, student.Bytes());
+                    int err = writes.students->WriteChanged(writes.recordNumber, student.Bytes());
                     if (err != kFileOk)
                         return Failed(result, err);
                 }

@@ -13,7 +13,7 @@
 namespace varsen {
 
 enum class ValidationStatus {
-    Done,              // fields rebuilt; written when the target has a record number
+    Done,              // fields rebuilt; written when the target has a record number and they changed
     ExtensionsClosed,  // the extension file is not open: nothing changed or written
     LinkZero,          // a link cell names record 0: the record was not written (the driver tells the user)
     WriteFailed,       // a record could not be written; fileError holds the number
@@ -22,7 +22,7 @@ enum class ValidationStatus {
 struct ValidationResult {
     ValidationStatus status = ValidationStatus::Done;
     int fileError = 0;
-    bool written = false;         // the student record was written at the end
+    bool written = false;         // the student file holds the record at the end (written when it differed)
     bool restartUpdated = false;  // RestartCode took a newer restart marker's date (written at once)
     int fadedRemoved = 0;         // fading entries taken out of the history
     long neutralisedRecord = 0;   // an extension record that linked to itself, emptied in place

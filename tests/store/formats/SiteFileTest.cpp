@@ -460,11 +460,13 @@ TEST_F(SiteFileTest, MissingFileInTheDefaultFolderOffersTheDefaultFile) {
 }
 
 TEST_F(SiteFileTest, MissingFileIsCopiedFromTheSharedFolder) {
-    dir.Write("shared/SITE.DAT", Crlf(GoldenLines()));
+    Lines shared = GoldenLines();
+    shared[kCodeLine] = "4821";
+    dir.Write("shared/SITE.DAT", Crlf(shared));
     ws.paths.SharingPath = (dir / "shared").string();
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.PersonInCharge, "Mr. Okafor");
-    ExpectFileWithHashedCode(dir.Read("work/site.dat"), GoldenLines(), kCodeLine, "617");
+    ExpectFileWithHashedCode(dir.Read("work/site.dat"), shared, kCodeLine, "4821");
 }
 
 TEST_F(SiteFileTest, APlainCodeIsHashedInTheFileAtLoadKeepingEveryOtherByte) {
@@ -473,18 +475,33 @@ TEST_F(SiteFileTest, APlainCodeIsHashedInTheFileAtLoadKeepingEveryOtherByte) {
     // must all come through the rewrite as they were.
     std::string before = "# kept comment\r\n" + Crlf(Lines(golden.begin(), golden.begin() + kCodeLine));
     std::string after = "\n" + Crlf(Lines(golden.begin() + kCodeLine + 1, golden.end() - 1)) + golden.back();
-    dir.Write("work/site.dat", before + "617" + after);
+    dir.Write("work/site.dat", before + "4821" + after);
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_TRUE(fakes.prompter.messages.empty());
     const std::string stored = ws.site.VerificationCode;
     EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
-    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "4821"));
     EXPECT_EQ(dir.Read("work/site.dat"), before + stored + after);
 
     // A hash is left as it is.
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.VerificationCode, stored);
     EXPECT_EQ(dir.Read("work/site.dat"), before + stored + after);
+}
+
+// The code a new site file ships with is no secret: it is left as it stands
+// at load (the next write of the site file hashes it) and still checked.
+TEST_F(SiteFileTest, TheShippedCodeIsLeftPlainAtLoadAndHashedByTheNextWrite) {
+    const std::string plain = Crlf(GoldenLines());
+    dir.Write("work/site.dat", plain);
+    ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+    EXPECT_EQ(ws.site.VerificationCode, "617");
+    EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
+    EXPECT_FALSE(CheckVerificationCode(ws.site, "618"));
+    EXPECT_EQ(dir.Read("work/site.dat"), plain);
+
+    ASSERT_EQ(WriteSiteData(ws.site, dir / "work/site.dat"), kFileOk);
+    ExpectFileWithHashedCode(dir.Read("work/site.dat"), GoldenLines(), kCodeLine, "617");
 }
 
 TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {

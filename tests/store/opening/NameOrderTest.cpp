@@ -355,7 +355,7 @@ TEST_F(NameOrderTest, AReorderOfAnySizeWaitsForTheDiskAFixedNumberOfTimes) {
         CheckOrder(ws);
         const std::vector<std::string> onDisk = NamesOnDisk();
         EXPECT_EQ(std::vector<std::string>(onDisk.begin(), onDisk.begin() + count), sorted);
-        EXPECT_EQ(flushes.Flushes(), 3u);  // the journal and its folder, the student file
+        EXPECT_EQ(flushes.Flushes(), 2u);  // the journal with its name, the student file
         EXPECT_FALSE(FileExistsCi(dir.Path(), "maindata.journal"));
     }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,58 @@ TEST(RecordFile, WritesAViewOfItsOwnRecords) {
     EXPECT_EQ(OnDisk(dir, "maindata.dat", 500, kStudentRecordLength), r.Bytes());
     ASSERT_EQ(f.Write(2, f.View(500)), 0);
     EXPECT_EQ(StudentRecord(f.Read(2)), r);
+}
+
+// A record moved past others, either way: the others close up behind it, in
+// the file at once, or, while holding, in the image only, with each record's
+// bytes before the move kept for the change.
+TEST(RecordFile, MovesARecordPastOthersEitherWay) {
+    struct Case {
+        long from, to;
+        bool holding;
+        std::string order;  // the names of records 1 to 5 after the move
+    };
+    const std::vector<Case> cases = {
+        {1, 4, false, "BCDAE"},
+        {5, 2, false, "AEBCD"},
+        {2, 5, true, "ACDEB"},
+        {4, 1, true, "DABCE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        TempDir dir;
+        RecordFile f;
+        ASSERT_EQ(f.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        for (long n = 1; n <= 5; ++n)
+            ASSERT_EQ(
+                f.Write(n,
+                        StudentRecord::NewStudent(std::string(1, "ABCDE"[n - 1]), "AB", 30, false).Bytes()),
+                0);
+        if (c.holding)
+            f.Hold();
+        ASSERT_EQ(f.MoveRecord(c.from, c.to), 0);
+        auto names = [&](auto record) {
+            std::string order;
+            for (long n = 1; n <= 5; ++n)
+                order += record(n)[0];
+            return order;
+        };
+        EXPECT_EQ(names([&](long n) { return f.Read(n); }), c.order);
+        EXPECT_EQ(names([&](long n) { return OnDisk(dir, "maindata.dat", n, kStudentRecordLength); }),
+                  c.holding ? "ABCDE" : c.order);
+        if (c.holding) {
+            EXPECT_EQ(f.HeldBefore().size(), static_cast<std::size_t>(std::abs(c.to - c.from) + 1));
+            ASSERT_EQ(f.WriteHeld(), 0);
+            EXPECT_EQ(names([&](long n) { return OnDisk(dir, "maindata.dat", n, kStudentRecordLength); }),
+                      c.order);
+        }
+    }
+    TempDir dir;
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    ASSERT_EQ(f.Write(1, StudentRecord::NewStudent("A", "AB", 30, false).Bytes()), 0);
+    EXPECT_NE(f.MoveRecord(1, 2), 0);  // no record 2 to move past
+    EXPECT_EQ(f.Count(), 1);
 }
 
 TEST(RecordFile, ReopeningAfterAReplacementByRenameShowsTheNewFile) {
