@@ -1,17 +1,49 @@
 #pragma once
 // The user table of the shared folder ("cntrl.csv", named "cntrl.hld" while
-// a workstation holds its lock) as the publisher reads it to know who sent a
-// file: read without taking the lock, one user a line, no header line.
+// a workstation holds its lock): one user a line, no header line, four
+// fields (user name, alternative id, password field, level word) through the
+// one CSV codec. The publisher reads it without the lock to know who sent a
+// file; the log-on and the password change take the lock (TestCntrlHld).
+//
+// The password field holds, for a user who has not set a password, the
+// alternative id; for a password set by this system, a salted Argon2id hash
+// (written quoted, since the hash text holds commas); in a table written
+// before, the old keyless digest (Encrypted), which is accepted once and
+// then replaced by a hash. No password is ever logged, traced or shown.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/formats/Secrets.h"
+
 namespace varsen {
+
+struct Workspace;
+struct SiteState;
 
 inline constexpr std::string_view kUserTableFile = "cntrl.csv";
 inline constexpr std::string_view kUserTableHeldFile = "cntrl.hld";
+// The new table a password change writes while it holds the lock.
+inline constexpr std::string_view kUserTableNewFile = "cntrl.tmp";
+// The working folder's "sharing.txt" once the user has turned networking off
+// because the user table is lost.
+inline constexpr std::string_view kSharingTurnedOffFile = "sharing.old";
+
+inline constexpr std::string_view kUserTableHeldNotice =
+    "A network file is being held by another user, please wait one moment";
+inline constexpr std::string_view kUserTableRestored =
+    "Networking Error, a copy of the VRS Control file was found on your computer and used to solve this "
+    "problem.";
+inline constexpr std::string_view kUserTableLostQuestion =
+    "Your program has not been able to locate the Control file for network sharing, located in: ";
+inline constexpr std::string_view kTurnOffNetworkingQuestion =
+    "Would you like to turn off networking at this computer and launch again?";
+inline constexpr std::string_view kNetworkingErrorTitle = "Networking Error";
+inline constexpr std::string_view kRelaunchNotice = "Now please relaunch your program";
+// How many sightings of a held table make its lock stale.
+inline constexpr int kUserTableSightings = 5;
 
 struct UserTableLine {
     std::string userName;       // the id typed at log-on
@@ -26,8 +58,102 @@ struct UserTableLine {
 // passed over.
 std::optional<std::vector<UserTableLine>> ReadUserTable(const std::filesystem::path& sharedFolder);
 
+// The lines of one table file, as ReadUserTable reads them.
+std::optional<std::vector<UserTableLine>> ReadUserTableFile(const std::filesystem::path& path);
+// The table as its file holds it, one line a user.
+std::vector<std::string> UserTableLines(const std::vector<UserTableLine>& table);
+
 // The first line whose user name or alternative id equals `id`, letter case
 // ignored; null when none does or `id` is empty.
 const UserTableLine* FindUser(const std::vector<UserTableLine>& table, std::string_view id);
+
+// ---- The lock ----
+
+// The lock on the table of one shared folder: held while "cntrl.hld" is this
+// workstation's. Released when the holder goes out of scope, whatever path
+// it leaves by.
+class UserTableLock {
+public:
+    UserTableLock() = default;
+    // Counts as held: TestCntrlHld has just named the table "cntrl.hld".
+    explicit UserTableLock(std::filesystem::path sharedFolder);
+    ~UserTableLock();
+    UserTableLock(UserTableLock&& other) noexcept;
+    UserTableLock& operator=(UserTableLock&& other) noexcept;
+    UserTableLock(const UserTableLock&) = delete;
+    UserTableLock& operator=(const UserTableLock&) = delete;
+
+    bool Held() const { return held_; }
+    // The held table; nullopt when not held or unreadable.
+    std::optional<std::vector<UserTableLine>> Read() const;
+    // Gives "cntrl.hld" back the name "cntrl.csv". 0 or a file error number.
+    int Release();
+    // Writes `table` as "cntrl.tmp", deletes "cntrl.hld" and gives
+    // "cntrl.tmp" the name "cntrl.csv", which releases the lock. When the
+    // new table cannot be written, the old one is kept and the lock released
+    // all the same. 0 or a file error number.
+    int Replace(const std::vector<UserTableLine>& table);
+
+private:
+    std::filesystem::path folder_;
+    bool held_ = false;
+};
+
+// Takes the lock on the table of `sharedFolder` (the shared folder, as
+// SharingPath names it): waits for another holder with the timed notice,
+// breaks a lock seen five times, makes an interrupted rewrite the table,
+// restores a lost table from the program folder's copy, and, with nothing to
+// restore (or a restore or an interrupted rewrite that cannot be made the
+// table), asks whether to turn networking off (Yes ends the program; No
+// returns a lock that is not held).
+UserTableLock TestCntrlHld(Workspace& ws, const std::filesystem::path& sharedFolder);
+
+// ---- Passwords ----
+
+// The old keyless digest of `text` (a password followed by the three level
+// letters), as tables written before hold it. Used only to accept such an
+// entry once; nothing new is ever digested this way.
+std::string Encrypted(std::string_view text);
+// The level word's first three letters in lower case.
+std::string LevelLetters(std::string_view level);
+
+enum class PasswordKind { NotSet, OldDigest, Hashed };
+PasswordKind PasswordKindOf(const UserTableLine& user);
+
+// The one password check, in constant time: a hash is verified, an old
+// digest compared with the digest of the typed password. A user without a
+// password matches nothing.
+bool CheckUserPassword(const UserTableLine& user, std::string_view typed);
+
+enum class PasswordOutcome {
+    Done,
+    UnknownUser,  // no line of the table names the id
+    Refused,      // wrong password, or no verification code for a first one
+    NotHeld,      // the lock is not held
+    Failed,       // the hash or the new table could not be made; the table is unchanged
+};
+
+// After a log-on: when `typed` is the password of the first line naming
+// `id` and that line still holds the old digest, every line naming `id` is
+// given a hash of it. Done when the password is right (rewritten or not).
+// The lock is released in every case.
+PasswordOutcome UpgradePassword(UserTableLock& lock, std::string_view id, std::string_view typed,
+                                HashCost cost = HashCost::Interactive);
+
+// A new password for every line naming `id`, allowed when `oldPassword` is
+// the user's password. The lock is released in every case.
+PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::string_view oldPassword,
+                               std::string_view newPassword, HashCost cost = HashCost::Interactive);
+
+// True when a first password may be set for `user`: it has none, and
+// `verificationCode` is the site's verification code.
+bool MaySetFirstPassword(const SiteState& site, const UserTableLine& user, std::string_view verificationCode);
+
+// The first password of a user who has none, allowed only with the site's
+// verification code: knowing the id is not enough. The lock is released in
+// every case.
+PasswordOutcome SetFirstPassword(UserTableLock& lock, const SiteState& site, std::string_view id,
+                                 std::string_view newPassword, std::string_view verificationCode,
+                                 HashCost cost = HashCost::Interactive);
 
 }  // namespace varsen

@@ -73,15 +73,19 @@ std::optional<std::string> StoredVerificationCode(std::string_view value) {
     return HashVerificationCode(value);
 }
 
-bool CheckVerificationCode(const SiteState& site, std::string_view typed) {
+bool SecretMatches(std::string_view stored, std::string_view typed) {
     if (!SodiumReady())
         return false;
-    const std::string& stored = site.VerificationCode;
     if (!IsHashedVerificationCode(stored))
         return PlainCodeMatches(stored, typed);
     if (stored.size() >= crypto_pwhash_STRBYTES)
         return false;
-    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+    const std::string hash(stored);
+    return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
+}
+
+bool CheckVerificationCode(const SiteState& site, std::string_view typed) {
+    return SecretMatches(site.VerificationCode, typed);
 }
 
 CodeAnswer AskVerificationCode(const Platform& platform, const SiteState& site, const std::string& prompt,

@@ -31,6 +31,11 @@ bool IsMalformedVerificationHash(std::string_view stored);
 // as it is, a plain code hashed.
 std::optional<std::string> StoredVerificationCode(std::string_view value);
 
+// The one comparison of a typed secret with a stored one: a stored hash is
+// verified, a plain stored value compared in constant time; an empty plain
+// value matches nothing.
+bool SecretMatches(std::string_view stored, std::string_view typed);
+
 // The one check of a typed code against the site's code (site.VerificationCode),
 // in constant time for plain values.
 bool CheckVerificationCode(const SiteState& site, std::string_view typed);

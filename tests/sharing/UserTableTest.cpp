@@ -1,0 +1,358 @@
+#include "sharing/UserTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the timed notices, and lets a test act as another workstation
+// while one is up.
+class WaitingWindows : public RecordingWindows {
+public:
+    void ShowTimedNotice(Workspace& ws, const std::string& text) override {
+        RecordingWindows::ShowTimedNotice(ws, text);
+        ++notices;
+        if (whileShown)
+            whileShown(notices);
+    }
+    std::function<void(int)> whileShown;
+    int notices = 0;
+};
+
+class UserTableTest : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        fs::create_directories(shared());
+        fs::create_directories(dir / "base");
+        ws.paths.BasePath = dir / "base";
+        ws.paths.SharingPath = shared().string() + "/";
+        ws.storeWindows = &waits;
+    }
+
+    fs::path shared() const { return dir / "shared"; }
+    bool InShared(const std::string& name) const { return fs::exists(shared() / name); }
+    std::vector<std::string> SharedFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(shared()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void WriteTable(const std::string& bytes) const { dir.Write("shared/cntrl.csv", bytes); }
+    UserTableLock Lock() { return TestCntrlHld(ws, shared()); }
+    std::vector<UserTableLine> Table() const { return ReadUserTable(shared()).value(); }
+
+    WaitingWindows waits;
+};
+
+// ---- The old digest ----
+
+// Worked by hand: the accumulator adds each byte and multiplies by 10, so
+// "apub" (97, 112, 117, 98) gives ((((97)*10+112)*10+117)*10+98)*10 =
+// 1094680, and 10946.8 after the division by 100. Longer texts follow the
+// same sum, sum of c(i) * 10^(n-i+1) / 100; the exact values are given
+// beside the fifteen significant digits the digest keeps.
+TEST_F(UserTableTest, OldDigestMatchesTheStoredForm) {
+    struct Case {
+        std::string text;
+        std::string digest;
+    };
+    const Case cases[] = {
+        {"apub", "10946.8"},
+        {"asub", "10976.8"},  // the level letters are digested too
+        {"Apub", "7746.8"},   // capitals differ from lower case
+        {"Passwordpub", "90978135246.8"},
+        {"PASSWORDpub", "87422580046.8"},
+        {"\xE9"
+         "clairpub",
+         "2440887646.8"},  // a byte above 127 counts as its code page value (233)
+        // Eleven letters: 107901234567946.8 exactly, fifteen digits round the
+        // decimal away, and no exponent.
+        {"abcdefghijkpub", "107901234567947"},
+        // Thirteen letters: 10790123456790146.8, beyond 10^15, so the
+        // exponent form.
+        {"abcdefghijklmpub", "1.07901234567901E+16"},
+        {"secret1234567edi", "1.26215314567906E+16"},
+        // Twenty letters: 135555555555555555555476.8.
+        {"zzzzzzzzzzzzzzzzzzzzsub", "1.35555555555556E+23"},
+        {"", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Encrypted(c.text), c.digest) << c.text;
+}
+
+TEST_F(UserTableTest, PasswordCheckByKindOfEntry) {
+    struct Case {
+        UserTableLine user;
+        std::string typed;
+        bool accepted;
+    };
+    const UserTableLine old{"ann", "a1", "90978135246.8", "Publisher"};
+    const UserTableLine oldSub{"ann", "a1", "90978135246.8", "Subscriber"};
+    const UserTableLine unset{"bob", "b1", "b1", "Editor"};
+    const UserTableLine hashed{"cat", "c1", HashVerificationCode("tiger7", HashCost::Minimum).value(),
+                               "Staff"};
+    const Case cases[] = {
+        {old, "Password", true},
+        {old, "password", false},
+        {old, "90978135246.8", false},  // the stored digest is no password
+        {oldSub, "Password", false},    // the digest holds the level
+        {unset, "b1", false},           // no password yet: knowing the id is not enough
+        {unset, "", false},
+        {hashed, "tiger7", true},
+        {hashed, "Tiger7", false},
+        {hashed, hashed.digest, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckUserPassword(c.user, c.typed), c.accepted) << c.user.userName << " " << c.typed;
+}
+
+TEST_F(UserTableTest, AnOldDigestIsAcceptedOnceAndReplacedByAHash) {
+    WriteTable("ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\n");
+
+    UserTableLock lock = Lock();
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(UpgradePassword(lock, "A1", "Password", HashCost::Minimum), PasswordOutcome::Done);
+
+    EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+    const std::string bytes = dir.Read("shared/cntrl.csv");
+    EXPECT_EQ(bytes.find("Password"), std::string::npos);
+    EXPECT_EQ(bytes.find("90978135246.8"), std::string::npos);
+    EXPECT_NE(bytes.find("ann,a1,\"$argon2id$"), std::string::npos) << bytes;
+    const std::vector<UserTableLine> table = Table();
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(PasswordKindOf(table[0]), PasswordKind::Hashed);
+    EXPECT_TRUE(CheckUserPassword(table[0], "Password"));
+    EXPECT_FALSE(CheckUserPassword(table[0], "password"));
+    EXPECT_EQ(table[1].digest, "b1");
+    EXPECT_EQ(table[0].level, "Publisher");
+}
+
+TEST_F(UserTableTest, AWrongPasswordChangesNothingAndReleasesTheLock) {
+    const std::string before = "ann,a1,90978135246.8,Publisher\r\n";
+    WriteTable(before);
+    {
+        UserTableLock lock = Lock();
+        EXPECT_EQ(UpgradePassword(lock, "ann", "password", HashCost::Minimum), PasswordOutcome::Refused);
+    }
+    {
+        UserTableLock lock = Lock();
+        EXPECT_EQ(ChangePassword(lock, "ann", "nope", "newpass", HashCost::Minimum),
+                  PasswordOutcome::Refused);
+    }
+    {
+        UserTableLock lock = Lock();
+        EXPECT_EQ(ChangePassword(lock, "zed", "Password", "newpass", HashCost::Minimum),
+                  PasswordOutcome::UnknownUser);
+    }
+    EXPECT_EQ(dir.Read("shared/cntrl.csv"), before);
+    EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+}
+
+TEST_F(UserTableTest, AUserListedTwiceIsChangedInBothLines) {
+    WriteTable("ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\nANN,a2,a2,Staff\r\n");
+
+    UserTableLock lock = Lock();
+    EXPECT_EQ(ChangePassword(lock, "ann", "Password", "n3wpass", HashCost::Minimum), PasswordOutcome::Done);
+
+    const std::vector<UserTableLine> table = Table();
+    ASSERT_EQ(table.size(), 3u);
+    for (int line : {0, 2}) {
+        EXPECT_TRUE(CheckUserPassword(table[line], "n3wpass")) << line;
+        EXPECT_FALSE(CheckUserPassword(table[line], "Password")) << line;
+    }
+    EXPECT_EQ(table[1].digest, "b1");
+    EXPECT_EQ(table[2].alternativeId, "a2");
+    EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+}
+
+TEST_F(UserTableTest, AFailedRewriteKeepsTheTableAndReleasesTheLock) {
+    const std::string before = "ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\n";
+    WriteTable(before);
+
+    UserTableLock lock = Lock();
+    {
+        FailWritesAfterForTesting full(10);
+        EXPECT_EQ(ChangePassword(lock, "ann", "Password", "n3wpass", HashCost::Minimum),
+                  PasswordOutcome::Failed);
+    }
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(dir.Read("shared/cntrl.csv"), before);
+    EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+}
+
+TEST_F(UserTableTest, AFirstPasswordNeedsTheVerificationCode) {
+    ws.site.VerificationCode = HashVerificationCode("site42", HashCost::Minimum).value();
+    struct Case {
+        std::string id;
+        std::string code;
+        PasswordOutcome outcome;
+    };
+    const Case cases[] = {
+        {"bob", "", PasswordOutcome::Refused},
+        {"bob", "b1", PasswordOutcome::Refused},      // the id is no code
+        {"ann", "site42", PasswordOutcome::Refused},  // has a password: it is changed with it
+        {"bob", "site42", PasswordOutcome::Done},
+    };
+    const std::string before = "ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\n";
+    for (const Case& c : cases) {
+        WriteTable(before);
+        {
+            UserTableLock lock = Lock();
+            EXPECT_EQ(SetFirstPassword(lock, ws.site, c.id, "first1", c.code, HashCost::Minimum), c.outcome)
+                << c.id << " " << c.code;
+        }
+        EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"}) << c.code;
+        const std::vector<UserTableLine> table = Table();
+        const UserTableLine* user = FindUser(table, c.id);
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(CheckUserPassword(*user, "first1"), c.outcome == PasswordOutcome::Done)
+            << c.id << " " << c.code;
+        if (c.outcome != PasswordOutcome::Done) {
+            EXPECT_EQ(dir.Read("shared/cntrl.csv"), before);
+        }
+    }
+}
+
+// ---- The lock ----
+
+TEST_F(UserTableTest, TakingTheLock) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> sharedFiles;
+        std::optional<std::string> localCopy;  // the program folder's "cntrl.csv"
+        int releasedAtNotice;                  // the other holder lets go during this wait; 0 never
+        int notices;
+        std::string heldTable;  // what "cntrl.hld" holds afterwards
+        int messages;           // restore notices shown
+    };
+    const Case cases[] = {
+        {"free", {{"cntrl.csv", "free\r\n"}}, std::nullopt, 0, 0, "free\r\n", 0},
+        {"released during the second wait",
+         {{"cntrl.hld", "theirs\r\n"}},
+         std::nullopt,
+         2,
+         2,
+         "theirs\r\n",
+         0},
+        {"stale beside the table",
+         {{"cntrl.hld", "stale\r\n"}, {"cntrl.csv", "free\r\n"}},
+         "local\r\n",
+         0,
+         4,
+         "free\r\n",
+         0},
+        {"stale and alone", {{"cntrl.hld", "stale\r\n"}}, std::nullopt, 0, 4, "stale\r\n", 0},
+        {"stale, restored from the local copy",
+         {{"cntrl.hld", "stale\r\n"}},
+         "local\r\n",
+         0,
+         4,
+         "local\r\n",
+         1},
+        {"only an interrupted rewrite", {{"cntrl.tmp", "new\r\n"}}, "local\r\n", 0, 0, "new\r\n", 0},
+        {"nothing but the local copy", {}, "local\r\n", 0, 0, "local\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared());
+        fs::create_directories(shared());
+        fs::remove(dir / "base" / "cntrl.csv");
+        for (const auto& [name, bytes] : c.sharedFiles)
+            dir.Write("shared/" + name, bytes);
+        if (c.localCopy)
+            dir.Write("base/cntrl.csv", *c.localCopy);
+        waits.notices = 0;
+        waits.whileShown = [&](int notice) {
+            if (notice == c.releasedAtNotice)
+                fs::rename(shared() / "cntrl.hld", shared() / "cntrl.csv");
+        };
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers.assign(c.messages, MsgAnswer::Ok);
+
+        UserTableLock lock = Lock();
+
+        EXPECT_TRUE(lock.Held());
+        EXPECT_EQ(waits.notices, c.notices);
+        EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.hld"});
+        EXPECT_EQ(dir.Read("shared/cntrl.hld"), c.heldTable);
+        ASSERT_EQ(fakes.prompter.messages.size(), static_cast<std::size_t>(c.messages));
+        if (c.messages) {
+            EXPECT_EQ(fakes.prompter.messages[0].text, kUserTableRestored);
+        }
+
+        lock.Release();
+        EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+    }
+    waits.whileShown = nullptr;
+    EXPECT_EQ(waits.shown.back(), "notice:" + std::string(kUserTableHeldNotice));
+}
+
+TEST_F(UserTableTest, TheLockIsReleasedWhenItsHolderGoesAway) {
+    WriteTable("free\r\n");
+    {
+        UserTableLock lock = Lock();
+        EXPECT_TRUE(InShared("cntrl.hld"));
+        UserTableLock moved = std::move(lock);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_TRUE(moved.Held());
+    }
+    EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+}
+
+TEST_F(UserTableTest, NoTableAndNothingToRestore) {
+    dir.Write("sharing.txt", "Publish\r\nshared\r\n");
+    dir.Write("sharing.old", "older\r\n");
+
+    // No: the call returns without the lock and changes nothing.
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(Ends([&] { EXPECT_FALSE(Lock().Held()); }));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, std::string(kUserTableLostQuestion) + ws.paths.SharingPath +
+                                                   "\n\n" + std::string(kTurnOffNetworkingQuestion));
+    EXPECT_EQ(fakes.prompter.messages[0].title, kNetworkingErrorTitle);
+    EXPECT_TRUE(SharedFiles().empty());
+    EXPECT_TRUE(fs::exists(dir / "sharing.txt"));
+
+    // Yes: networking is turned off and the program ends asking for a relaunch.
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { Lock(); }));
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].text, kRelaunchNotice);
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+    EXPECT_EQ(dir.Read("sharing.old"), "Publish\r\nshared\r\n");
+    EXPECT_TRUE(SharedFiles().empty());
+}
+
+TEST_F(UserTableTest, TheTableIsWrittenThroughTheOneCsvCodec) {
+    const std::vector<UserTableLine> table = {
+        {"ann", "a1", "$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA", "Publisher"},
+        {"o\"neil", "o,1", "o,1", "Editor"},
+    };
+    EXPECT_EQ(UserTableLines(table),
+              (std::vector<std::string>{"ann,a1,\"$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA\",Publisher",
+                                        "\"o\"\"neil\",\"o,1\",\"o,1\",Editor"}));
+    WriteTable(JoinCrlf(UserTableLines(table)));
+    const std::vector<UserTableLine> back = Table();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].digest, table[0].digest);
+    EXPECT_EQ(back[1].userName, table[1].userName);
+    EXPECT_EQ(back[1].alternativeId, table[1].alternativeId);
+}
+
+}  // namespace
+}  // namespace varsen::test
