@@ -16,6 +16,7 @@
 #include "analysis/RankOrder.h"
 #include "store/StoreFilesFixture.h"
 #include "store/records/CurrentStudent.h"
+#include "support/CurrentStudentWork.h"
 
 namespace varsen::test {
 namespace {
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(AnalysisWorkCurrentStudentTest, EachPieceOfWorkGivesTheCurrentRecordBack) {
-    const std::vector<std::pair<std::string, std::function<void()>>> work = {
+    const NamedWork work = {
         {"ethnicity", [&] { EXPECT_TRUE(ScanEthnicity(ws, EthnicMode::Ethnic).built); }},
         {"group memberships", [&] { EXPECT_TRUE(ScanEthnicity(ws, EthnicMode::Group).built); }},
         {"rank order", [&] { EXPECT_EQ(ScanRankOrder(ws, Ranks()).size(), 3u); }},
@@ -82,20 +83,7 @@ TEST_F(AnalysisWorkCurrentStudentTest, EachPieceOfWorkGivesTheCurrentRecordBack)
              EXPECT_EQ(ScanFrequent(ws, settings, false, "").listed.size(), 3u);
          }},
     };
-    for (const long before : {0L, 2L}) {
-        for (const auto& [what, run] : work) {
-            SCOPED_TRACE(what + " with record " + std::to_string(before) + " current before");
-            ws.store.CurrentRecordNumber = 0;
-            if (before > 0)
-                MakeCurrent(ws.store, before);
-            run();
-            EXPECT_EQ(ws.store.CurrentRecordNumber, before);
-            if (before > 0) {
-                // Read afresh: the work may have written that record too.
-                EXPECT_EQ(ws.store.CurrentStudent.Bytes(), OnDisk(before).Bytes());
-            }
-        }
-    }
+    ExpectCurrentStudentGivenBack(ws, work, [&](long n) { return OnDisk(n).Bytes(); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "printing/StudentReport.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/Names.h"
+#include "support/CurrentStudentWork.h"
 
 namespace varsen::test {
 namespace {
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(GroupWorkCurrentStudentTest, EachPieceOfWorkGivesTheCurrentRecordBack) {
     std::vector<long> summarised;
-    const std::vector<std::pair<std::string, std::function<void()>>> work = {
+    const NamedWork work = {
         {"member list",
          [&] {
              MemberListRequest roll;
@@ -70,20 +71,7 @@ TEST_F(GroupWorkCurrentStudentTest, EachPieceOfWorkGivesTheCurrentRecordBack) {
              EXPECT_EQ(summarised, (std::vector<long>{1, 2, 3}));
          }},
     };
-    for (const long before : {0L, 2L}) {
-        for (const auto& [what, run] : work) {
-            SCOPED_TRACE(what + " with record " + std::to_string(before) + " current before");
-            ws.store.CurrentRecordNumber = 0;
-            if (before > 0)
-                MakeCurrent(ws.store, before);
-            run();
-            EXPECT_EQ(ws.store.CurrentRecordNumber, before);
-            if (before > 0) {
-                // Read afresh: the work may have written that record too.
-                EXPECT_EQ(ws.store.CurrentStudent.Bytes(), OnDisk(before).Bytes());
-            }
-        }
-    }
+    ExpectCurrentStudentGivenBack(ws, work, [&](long n) { return OnDisk(n).Bytes(); });
 }
 
 }  // namespace
