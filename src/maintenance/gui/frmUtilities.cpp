@@ -42,20 +42,15 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 32> kNotYetBuilt{
+constexpr std::array<const char*, 25> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
-    "cmdDR",
     "cmdEndSemester",
     "cmdWizard",
-    "cmdForceDownload",
     "cmdArchives",
-    "cmdUpdate",
-    "cmdBumpPub",
     "cmdFixGrades",
     "cmdMergeAll",
     "cmdNamedPhotos",
-    "ClearLog",
     "cmdMergeRecord",
     "cmdDorvan",
     "cmdSetJ",
@@ -63,8 +58,6 @@ constexpr std::array<const char*, 32> kNotYetBuilt{
     "cmdExtensionLinking",
     "cmdLostRecordRecovery",
     "cmdDeleteWithdrawn",
-    "cmdDDRSoff",
-    "cmdDDRSon",
     "Command3",
     "cmdFlip",
     "cmdSwapRoll",
@@ -146,6 +139,13 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
         frameBackup->hide();
         frameDR->hide();
     });
+    connect(cmdDR, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        frameDR->show();
+        frameBackup->hide();
+        frameSemester->hide();
+    });
+    ConnectSharingTools();
     connect(optPortrait, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,
