@@ -148,6 +148,7 @@ void SoftwareUpdates::NetworkVersionCheck(Workspace& ws, MainWindowState& main) 
     if (!ws.WorkFileExists(kSharingFile) || ws.paths.SharingPath.empty())
         return;
     const std::string v = CaptionVersionDate(main.caption);
+    Trace(ws, "Attempting to open pubseq.dat");
     const fs::path shared = ResolveFileName(fs::path(ws.paths.SharingPath), kPublishSequenceFile);
     std::error_code ec;
     if (!fs::exists(shared, ec)) {
@@ -158,20 +159,25 @@ void SoftwareUpdates::NetworkVersionCheck(Workspace& ws, MainWindowState& main) 
         }
         return;
     }
-    int readError = kFileOk;
-    const std::optional<std::string> bytes = ReadFileBytes(shared, readError);
-    if (!bytes) {
-        SharedFolderRefused(ws, main, readError);
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(shared);
+    if (!lines) {
+        int error = kPathFileAccessError;
+        ReadFileBytes(shared, error);
+        SharedFolderRefused(ws, main, error);
         return;
     }
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(shared);
-    const std::string sequence = lines && !lines->empty() ? (*lines)[0] : std::string();
-    if (!lines || lines->size() < 2) {
+    const std::string sequence = lines->empty() ? std::string() : (*lines)[0];
+    TraceIndented(ws, "Ignoring: " + sequence);
+    if (lines->size() < 2) {
         // A file of one line takes this version as the network's.
+        Trace(ws, "Re-creating pubseq.dat");
+        for (const std::string& line : {sequence, v, RuleLine(13)})
+            TraceIndented(ws, line);
         if (const int error = WritePublishSequenceFile(shared, {sequence, v}); error != kFileOk)
             SharedFolderRefused(ws, main, error);
         return;
     }
+    TraceIndented(ws, "Temp = " + (*lines)[1]);
     const std::string w = (*lines)[1].empty() ? std::string(kOldestVersion) : (*lines)[1];
     const auto ours = VersionDate(v);
     const auto network = VersionDate(w);
@@ -186,16 +192,17 @@ void SoftwareUpdates::NetworkVersionCheck(Workspace& ws, MainWindowState& main) 
             return;
         }
         WritePublishSequenceFile(ws.WorkFile(kPublishSequenceFile), {sequence, v});
+        Trace(ws, "writing VrsUpdate.txt & VrsPush.txt");
         CreateEmpty(ws.BaseFile(kUpdateDueFile));
         CreateEmpty(ws.BaseFile(kUpdatePushFile));
     } else if (ourDays < networkDays) {
-        Tell(
-            ws.platform,
+        const std::string warning =
             "Some people on your network are using a newer copy of the VRS software with a version date of " +
-                w +
-                ". Please update your copy as well, through your distribution's software packages. Click on "
-                "'Utilities' and then on 'Update Software' to see how.",
-            "Time to Update", MsgIcon::Exclamation);
+            w +
+            ". Please update your copy as well, through your distribution's software packages. Click on "
+            "'Utilities' and then on 'Update Software' to see how.";
+        Trace(ws, "Warning posted:" + warning);
+        Tell(ws.platform, warning, "Time to Update", MsgIcon::Exclamation);
         CreateEmpty(ws.BaseFile(kUpdateDueFile));
     }
 }

@@ -105,6 +105,22 @@ TEST_F(SoftwareUpdatesTest, NetworkVersionCheckNeedsTheSharingFile) {
     EXPECT_TRUE(fs::is_empty(shared.Path()));
 }
 
+TEST_F(SoftwareUpdatesTest, NetworkVersionCheckThatCannotReadTheSharedFileDisablesPublishing) {
+    Share();
+    fs::create_directory(shared / "pubseq.dat");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    updates.NetworkVersionCheck(ws, main);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(
+        fakes.prompter.messages[0].text.rfind(
+            "Your current network privileges do not allow you access to parts of the shared folder at: " +
+                shared.Path().string(),
+            0),
+        0u);
+    EXPECT_EQ(main.caption, std::string(kCaption) + " - Publishing Disabled - Publisher - Oak High");
+    EXPECT_TRUE(fs::is_empty(base.Path()));
+}
+
 TEST_F(SoftwareUpdatesTest, UpDateAttemptTellsWhenTheRunningVersionIsNotNewer) {
     struct Case {
         const char* attempt;
