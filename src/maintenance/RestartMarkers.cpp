@@ -1,5 +1,7 @@
 #include "maintenance/RestartMarkers.h"
 
+#include <algorithm>
+
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/WorkFiles.h"
@@ -22,6 +24,7 @@ namespace varsen {
 namespace {
 
 constexpr std::string_view kWholeSchoolWord = "Semester";
+constexpr std::size_t kProblemsShown = 20;
 
 std::string DisplayLine(const Workspace& ws, const RestartMarker& marker) {
     const std::string key = marker.entry.substr(1, 2);
@@ -96,9 +99,14 @@ void Validate(Workspace& ws, MarkerResult& result) {
 void TellProblems(Workspace& ws, const MarkerResult& result) {
     if (result.problems.empty())
         return;
+    // A school whose extension file is full can name most of its students:
+    // the box shows the first of them and counts the rest.
     std::string text;
-    for (const std::string& problem : result.problems)
-        text += (text.empty() ? "" : "\r\n") + problem;
+    const std::size_t shown = std::min(result.problems.size(), kProblemsShown);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (text.empty() ? "" : "\r\n") + result.problems[i];
+    if (result.problems.size() > shown)
+        text += "\r\n... and " + std::to_string(result.problems.size() - shown) + " more.";
     Tell(ws.platform, text, std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
 }
 
