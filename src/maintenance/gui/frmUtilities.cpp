@@ -42,10 +42,9 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 25> kNotYetBuilt{
+constexpr std::array<const char*, 17> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
-    "cmdEndSemester",
     "cmdWizard",
     "cmdArchives",
     "cmdFixGrades",
@@ -59,15 +58,8 @@ constexpr std::array<const char*, 25> kNotYetBuilt{
     "cmdLostRecordRecovery",
     "cmdDeleteWithdrawn",
     "Command3",
-    "cmdFlip",
-    "cmdSwapRoll",
-    "cmdSwapAdvis",
-    "cmdRestartMarker",
-    "cmdFreshAll",
-    "cmdZeroOut",
     "cmdImportData",
     "cmdBumpUp",
-    "Command4",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -113,6 +105,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     BuildButtonColumn();
     BuildToolFrames();
     RegisterHelp();
+    ConnectSemesterTools();
 
     for (const char* name : kNotYetBuilt) {
         if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name)))
