@@ -293,5 +293,17 @@ TEST_F(LogOnTest, TheProfileIsCreatedOnceAndRewrittenWhenSetAsDefault) {
     EXPECT_EQ(ws.paths.NetUserStatus, "Subscribe");
 }
 
+TEST_F(LogOnTest, TheHiddenTurnOffAsksFirst) {
+    WriteSharingFile(dir.Path(), "Publish", shared().string());
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(Ends([&] { TurnOffNetworking(ws); }));
+    EXPECT_TRUE(fs::exists(dir / "sharing.txt"));
+
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { TurnOffNetworking(ws); }));
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+    EXPECT_TRUE(InShared("cntrl.csv"));
+}
+
 }  // namespace
 }  // namespace varsen::test
