@@ -19,6 +19,7 @@
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/CopyEngine.h"
+#include "sharing/NotesSync.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     // Every copy of a data set between folders; its window comes with the main window.
     varsen::CopyEngine copyEngine;
     ws.downloads = &copyEngine;
+    // The shared photo set the settings loader keeps in step with this workstation's photos.
+    varsen::SharedPhotoExchange photoExchange(ws);
+    ws.photoExchange = &photoExchange;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
