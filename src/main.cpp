@@ -24,6 +24,7 @@
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
+#include "sharing/gui/vrsMessage.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    // The conversation a received message opens, answered through the shared folder.
+    varsen::QtMessageWindow messageWindow;
+    ws.messageWindow = &messageWindow;
     varsen::SharedFolderRequests requests;
     ws.requests = &requests;
     varsen::SharedFolderSharing sharing;
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
         // Shown over the main window, which keeps it in front; the start-up
         // may show it already (a duplicate entry of a batch handed back).
         recordWindow.SetParent(&window);
+        messageWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
         });
