@@ -10,7 +10,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
-#include "store/RecoveryOff.h"
+#include "store/RecoverySwitch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/NameOrder.h"
