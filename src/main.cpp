@@ -21,11 +21,13 @@
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/CopyEngine.h"
+#include "sharing/NotesSync.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
+#include "sharing/gui/vrsMessage.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    // The conversation a received message opens, answered through the shared folder.
+    varsen::QtMessageWindow messageWindow;
+    ws.messageWindow = &messageWindow;
     varsen::SharedFolderRequests requests;
     ws.requests = &requests;
     varsen::SharedFolderSharing sharing;
@@ -92,6 +97,9 @@ int main(int argc, char** argv) {
     // Every copy of a data set between folders; its window comes with the main window.
     varsen::CopyEngine copyEngine;
     ws.downloads = &copyEngine;
+    // The shared photo set the settings loader keeps in step with this workstation's photos.
+    varsen::SharedPhotoExchange photoExchange(ws);
+    ws.photoExchange = &photoExchange;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     varsen::SoftwareUpdates updates;
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
         // Shown over the main window, which keeps it in front; the start-up
         // may show it already (a duplicate entry of a batch handed back).
         recordWindow.SetParent(&window);
+        messageWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
         });

@@ -59,6 +59,7 @@
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
+#include "sharing/gui/vrsMessage.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
@@ -454,6 +455,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
              window->frameSemester->show();
+             return window;
+         }},
+        {"vrsMessage",
+         [&] {
+             auto window = std::make_unique<vrsMessage>(ws);
+             window->WhoTo->setText("kim.office");
+             window->AppendReceived("kim.office: Please send Theo Moss to the office after lunch.\r\n");
+             window->MsgOut->setPlainText("On his way");
              return window;
          }},
         {"frmRestartMarker",
