@@ -14,6 +14,7 @@
 #include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "maintenance/Backups.h"
 #include "maintenance/PrinterOrientation.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     // Every copy of a data set between folders; its window comes with the main window.
     varsen::CopyEngine copyEngine;
     ws.downloads = &copyEngine;
+    // The daily backup, the recovery copy and the backup reminder of the start-up.
+    varsen::MaintenanceBackups backups;
+    ws.backupServices = &backups;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     // No page engine yet: printouts keep no web copy.
