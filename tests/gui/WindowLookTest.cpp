@@ -43,6 +43,7 @@
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
 #include "maintenance/gui/frmLostRecordSearch.h"
+#include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "maintenance/gui/frmWelcome.h"
@@ -59,6 +60,7 @@
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
@@ -481,6 +483,12 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->frameSemester->show();
              return window;
          }},
+        {"frmRestartMarker",
+         [&] {
+             dir.Write("restart.dat",
+                       "001Ro1001ACFall quarter\r\n002Ro1002BDSecond quarter restart for everyone\r\n");
+             return std::make_unique<frmRestartMarker>(ws, ToQt(std::string(kRestartMarkersCaption)));
+         }},
         {"frmsiteeditor", [&] { return std::make_unique<frmsiteeditor>(ws); }},
         {"frmsiteeditorOptions4",
          [&] {
@@ -734,6 +742,26 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkHelp->click();
              QEvent enter(QEvent::Enter);
              QApplication::sendEvent(window->optPub, &enter);
+             return window;
+         }},
+        {"frmLogOn",
+         [&] {
+             // A long shared folder wraps under the buttons.
+             ws.paths.SharingPath = "/mnt/district-share/lakeside-middle-school/behaviour-records/shared/";
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->UserID->setText("pat");
+             window->Options[1]->setChecked(true);
+             window->cmdNetAdmin->show();
+             window->chkResetProfile->show();
+             return window;
+         }},
+        {"frmLogOnSetPassword",
+         [&] {
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->cmdPassword->click();
+             window->chkHelp->click();
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(window->Options[2], &enter);
              return window;
          }},
         {"frmGroupReports",
