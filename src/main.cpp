@@ -16,7 +16,11 @@
 #include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "maintenance/Backups.h"
 #include "maintenance/PrinterOrientation.h"
+#include "maintenance/gui/frmLostRecordSearch.h"
+#include "maintenance/gui/frmUtilities.h"
+#include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
@@ -100,6 +104,9 @@ int main(int argc, char** argv) {
     // The shared photo set the settings loader keeps in step with this workstation's photos.
     varsen::SharedPhotoExchange photoExchange(ws);
     ws.photoExchange = &photoExchange;
+    // The daily backup, the recovery copy and the backup reminder of the start-up.
+    varsen::MaintenanceBackups backups;
+    ws.backupServices = &backups;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
     varsen::SoftwareUpdates updates;
@@ -126,6 +133,8 @@ int main(int argc, char** argv) {
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
         });
+        lookupDialogs.SetLostRecordSearch(
+            [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
         // The utilities window's Sharing Setup. A workstation set up as
         // publisher, which published at once, says so in the main caption.
         window.SetSharingSetUpWindow([&window](varsen::Workspace& w, bool sharingSetUp, QWidget* parent) {
@@ -155,6 +164,15 @@ int main(int argc, char** argv) {
         staffCodePrompt.SetMainWindow(&window);
         window.show();
         varsen::CentreOnScreen(&window);
+        // The welcome window over the main window for two seconds: F11 opens
+        // the utilities, F12 the quick backup. The start-up has given the
+        // backup reminder already.
+        auto* welcome = new varsen::frmWelcome(ws, window.windowTitle(), &window);
+        welcome->setAttribute(Qt::WA_DeleteOnClose);
+        welcome->SetUtilitiesSetUp([&window](varsen::frmUtilities& utilities) {
+            utilities.SetSharingSetUpWindow(window.SharingSetUpWindow());
+        });
+        welcome->show();
         const int code = app.exec();
         // Nothing may reach the windows once they are gone.
         ws.platform.progress = nullptr;
@@ -163,6 +181,7 @@ int main(int argc, char** argv) {
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;
         lookupDialogs.SetPhotoWindow({});
+        lookupDialogs.SetLostRecordSearch({});
         ws.webPages = nullptr;
         ws.platform.printer = nullptr;
         return code;

@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWebEngineFileName = "htmlpath";
-constexpr const char* kPublishWebMarker = "pod";
 constexpr const char* kPassCodeSchoolWord = "Tamsin";
 constexpr const char* kPassCodePostalCode = "61942";
 constexpr char kStampAllMask = 'x';

@@ -42,8 +42,11 @@
 #include "groups/gui/frmListMembers.h"
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
+#include "maintenance/gui/frmLostRecordSearch.h"
 #include "maintenance/gui/frmRestartMarker.h"
+#include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmUtilities.h"
+#include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
@@ -379,6 +382,30 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              return window;
          }},
         {"frmTestDir", [&] { return std::make_unique<frmTestDir>(ws); }},
+        {"frmRollBack",
+         [&] {
+             // Six backups, the newest chosen, and a roll back of today to undo.
+             const std::vector<std::pair<std::string, std::string>> backups{
+                 {"Monday", "BB"},   {"Tuesday", "BC"}, {"Wednesday", "BD"},
+                 {"Thursday", "BE"}, {"Friday", "BF"},  {"WeekEnd", "BA"}};
+             for (const auto& [slot, code] : backups)
+                 dir.Write("Last " + slot + "." + code, "10/14/2008\r\n11:45 PM\r\n");
+             dir.Write("old." + ws.dates.dj, "");
+             return std::make_unique<frmRollBack>(ws);
+         }},
+        {"frmLostRecordSearch",
+         [&] { return std::make_unique<frmLostRecordSearch>(ws, nullptr, std::function<void()>{}); }},
+        {"frmLostRecordSearchFound",
+         [&] {
+             for (const char* slot : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "WeekEnd"})
+                 dir.Write(std::string(slot) + "Maindata.bkp", OnDisk(1).Bytes());
+             auto window = std::make_unique<frmLostRecordSearch>(ws, nullptr, std::function<void()>{});
+             window->SearchID->setText(ToQt(OnDisk(1).StudentNumber()));
+             window->cmdSearchOK->click();
+             window->FoundRecord[0]->click();
+             return window;
+         }},
+        {"frmWelcome", [&] { return std::make_unique<frmWelcome>(ws, QStringLiteral("VRS")); }},
         {"frmDiagnostics", [&] { return std::make_unique<frmDiagnostics>(ws); }},
         {"frmNetworkDown", [&] { return std::make_unique<frmNetworkDown>(); }},
         {"frmWait",

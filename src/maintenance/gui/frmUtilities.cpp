@@ -11,6 +11,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/PrinterOrientation.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "maintenance/gui/frmRollBack.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
@@ -42,7 +43,7 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 17> kNotYetBuilt{
+constexpr std::array<const char*, 16> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
     "cmdWizard",
@@ -57,7 +58,6 @@ constexpr std::array<const char*, 17> kNotYetBuilt{
     "cmdExtensionLinking",
     "cmdLostRecordRecovery",
     "cmdDeleteWithdrawn",
-    "Command3",
     "cmdImportData",
     "cmdBumpUp",
 };
@@ -125,6 +125,11 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
     connect(cmdExtensions, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdExtensionsClick(); }); });
+    // Roll Back Data: the roll back window, modal over this one.
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        RunGuarded([this] { frmRollBack::ShowModal(ws_, this); });
+    });
     connect(cmdDocs, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDocsClick(); }); });
     connect(cmdEndSemester, &QPushButton::clicked, this, [this] {
         StampLastActivity(ws_);
