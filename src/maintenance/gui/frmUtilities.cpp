@@ -42,39 +42,11 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 32> kNotYetBuilt{
-    "cmdBackUp",
-    "cmdRestore",
-    "cmdDR",
-    "cmdEndSemester",
-    "cmdWizard",
-    "cmdForceDownload",
-    "cmdArchives",
-    "cmdUpdate",
-    "cmdBumpPub",
-    "cmdFixGrades",
-    "cmdMergeAll",
-    "cmdNamedPhotos",
-    "ClearLog",
-    "cmdMergeRecord",
-    "cmdDorvan",
-    "cmdSetJ",
-    "Command2",
-    "cmdExtensionLinking",
-    "cmdLostRecordRecovery",
-    "cmdDeleteWithdrawn",
-    "cmdDDRSoff",
-    "cmdDDRSon",
-    "Command3",
-    "cmdFlip",
-    "cmdSwapRoll",
-    "cmdSwapAdvis",
-    "cmdRestartMarker",
-    "cmdFreshAll",
-    "cmdZeroOut",
-    "cmdImportData",
-    "cmdBumpUp",
-    "Command4",
+constexpr std::array<const char*, 22> kNotYetBuilt{
+    "cmdBackUp",   "cmdRestore",    "cmdDR",       "cmdEndSemester", "cmdWizard",        "cmdForceDownload",
+    "cmdArchives", "cmdUpdate",     "cmdBumpPub",  "ClearLog",       "cmdDDRSoff",       "cmdDDRSon",
+    "Command3",    "cmdFlip",       "cmdSwapRoll", "cmdSwapAdvis",   "cmdRestartMarker", "cmdFreshAll",
+    "cmdZeroOut",  "cmdImportData", "cmdBumpUp",   "Command4",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -150,10 +122,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(true); }); });
-    // The picture's hidden action: with Shift or Alt held, Unwanted Grades
-    // shows and the blind delete starts. The blind delete comes with the
-    // record repair tools; until then only the button shows.
-    ConnectReleaseActions(Picture1, {}, [this] { cmdFixGrades->show(); });
+    ConnectRepairTools();
 
     RunGuarded([this] { Form_Load(); });
 }
@@ -382,6 +351,8 @@ void frmUtilities::RegisterHelp() {
 }
 
 bool frmUtilities::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frameDR && event->type() == QEvent::Show)
+        RunGuarded([this] { ShowRecordCounts(); });
     if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter) {
         if (auto it = helpTexts_.find(watched); it != helpTexts_.end() && help->toPlainText() != it->second)
             help->setPlainText(it->second);

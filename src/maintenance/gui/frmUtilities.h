@@ -98,6 +98,14 @@ private:
     void cmdExtensionsClick();
     void cmdDocsClick();
     void OrientationClick(bool landscape);
+    // The record repair and merge tools (frmUtilitiesRepair.cpp).
+    void ConnectRepairTools();
+    void ShowRecordCounts();
+    void cmdExtensionLinkingClick();
+    void cmdLostRecordRecoveryClick();
+    void cmdDeleteWithdrawnClick();
+    void Picture1HiddenRelease();
+    void cmdMergeAllClick();
 
     Workspace& ws_;
     QString mainCaption_;
