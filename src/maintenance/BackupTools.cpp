@@ -62,6 +62,8 @@ public:
         }
         if (failure_.error != kFileOk) {
             run_.fileError = failure_.error;
+            // The user is asked to try again: the window comes back for it.
+            run_.showWindowAgain = true;
             Hide();
             Tell(ws_.platform, BackupErrorText(failure_.error, failure_.file), kErrorTitle,
                  MsgIcon::Exclamation);

@@ -29,7 +29,7 @@ std::string WeekdayBackupFolder(std::chrono::weekday day);
 std::string BackupErrorText(int error, const std::string& file);
 
 struct BackupRun {
-    bool showWindowAgain = false;  // the user halted: the utilities window comes back
+    bool showWindowAgain = false;  // halted by the user or by an error: the utilities window comes back
     int fileError = 0;             // the error told to the user
     long filesCounted = 0;
     std::string summary;  // what the frame's text box shows afterwards

@@ -42,11 +42,11 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 22> kNotYetBuilt{
-    "cmdBackUp",   "cmdRestore",    "cmdDR",       "cmdEndSemester", "cmdWizard",        "cmdForceDownload",
-    "cmdArchives", "cmdUpdate",     "cmdBumpPub",  "ClearLog",       "cmdDDRSoff",       "cmdDDRSon",
-    "Command3",    "cmdFlip",       "cmdSwapRoll", "cmdSwapAdvis",   "cmdRestartMarker", "cmdFreshAll",
-    "cmdZeroOut",  "cmdImportData", "cmdBumpUp",   "Command4",
+constexpr std::array<const char*, 20> kNotYetBuilt{
+    "cmdDR",       "cmdEndSemester", "cmdWizard",     "cmdForceDownload", "cmdArchives",
+    "cmdUpdate",   "cmdBumpPub",     "ClearLog",      "cmdDDRSoff",       "cmdDDRSon",
+    "Command3",    "cmdFlip",        "cmdSwapRoll",   "cmdSwapAdvis",     "cmdRestartMarker",
+    "cmdFreshAll", "cmdZeroOut",     "cmdImportData", "cmdBumpUp",        "Command4",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -123,6 +123,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     connect(optLandscape, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(true); }); });
     ConnectRepairTools();
+    ConnectBackupTools();
 
     RunGuarded([this] { Form_Load(); });
 }
@@ -233,9 +234,9 @@ void frmUtilities::BuildToolFrames() {
     Command3 = repair("Command3", "Roll Back Data");
     Command3->stackUnder(cmdDDRSon);
 
-    // Its controls come with the backup and restore tools.
     frameBackup = MakePlaced<QGroupBox>(this, "frameBackup", "Back Up / Restore Data", kToolLeft, kToolTop,
                                         kToolWidth, kToolHeight);
+    BuildBackupFrame();
 
     frameSemester = MakePlaced<QGroupBox>(this, "frameSemester", "End of Semester Utilities", kToolLeft,
                                           kToolTop, kToolWidth, kToolHeight);
