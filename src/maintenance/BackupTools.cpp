@@ -8,6 +8,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/MediaCopy.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/records/StudentRecord.h"
@@ -17,7 +18,6 @@ namespace varsen {
 namespace {
 
 constexpr const char* kErrorTitle = "Back Up / Restore Data";
-constexpr std::string_view kTempEnding = ".bk~";
 constexpr std::string_view kPublishSequence = "pubseq.dat";
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -90,57 +90,35 @@ private:
             progress_->Hide();
     }
 
-    std::optional<std::string> Read(const std::string& name) {
-        int error = kFileOk;
-        std::optional<std::string> bytes = ReadFileBytes(ws_.WorkFile(name), error);
-        if (!bytes)
-            failure_ = {error, name};
-        return bytes;
-    }
-
-    // The student file up to its first end marker, which is copied too.
-    std::optional<std::string> StudentsToMarker() {
-        std::optional<std::string> bytes = Read(std::string(kStudentFile));
-        if (!bytes)
-            return bytes;
-        for (std::size_t at = 0; at < bytes->size(); at += kStudentRecordLength) {
-            const std::string_view name = std::string_view(*bytes).substr(at, kStudentNameWidth);
-            if (name.find(kEndMarkerName) != std::string_view::npos) {
-                bytes->resize(at + kStudentRecordLength);
-                break;
-            }
-        }
-        return bytes;
-    }
-
-    // The two record files and the other "*.dat" files but `leftOut`; true when all were read.
-    bool Gather(std::vector<NamedBytes>& files, std::optional<std::string> students,
-                std::initializer_list<std::string_view> leftOut) {
-        if (!students)
-            return false;
-        files.push_back({std::string(kStudentFile), std::move(*students)});
-        std::optional<std::string> extensions = Read(std::string(kExtensionFile));
-        if (!extensions)
-            return false;
-        files.push_back({std::string(kExtensionFile), std::move(*extensions)});
-        for (const std::string& name : DataFiles(ws_.paths.WorkingDir)) {
+    // The two record files, as `students` copies the student file, and the
+    // other "*.dat" files but `leftOut`, line by line.
+    std::vector<MediaCopyItem> Items(MediaCopyKind students,
+                                     std::initializer_list<std::string_view> leftOut) {
+        std::vector<MediaCopyItem> items;
+        const fs::path& folder = ws_.paths.WorkingDir;
+        items.push_back({ResolveFileName(folder, kStudentFile), std::string(kStudentFile), students,
+                         kStudentRecordLength});
+        items.push_back({ResolveFileName(folder, kExtensionFile), std::string(kExtensionFile),
+                         MediaCopyKind::Records, kExtensionRecordLength});
+        for (const std::string& name : DataFiles(folder)) {
             if (IsOneOf(name, {kStudentFile, kExtensionFile}) || IsOneOf(name, leftOut))
                 continue;
-            std::optional<std::string> bytes = Read(name);
-            if (!bytes)
-                return false;
-            files.push_back({name, std::move(*bytes)});
+            items.push_back({folder / name, name, MediaCopyKind::Lines, 0});
         }
-        return true;
+        return items;
     }
 
-    bool Write(const fs::path& folder, const std::vector<NamedBytes>& files) {
-        std::string failed;
-        if (int error = WriteFileSet(folder, files, failed); error != kFileOk) {
-            failure_ = {error, failed};
-            return false;
-        }
-        return true;
+    // Copies the items into `folder`; the first error stops the copy and is kept for the message.
+    bool Copy(const fs::path& folder, const std::vector<MediaCopyItem>& items) {
+        const MediaCopyResult result = CopyToMedia(folder, items, [this](const MediaCopyError& e) {
+            failure_ = {e.driveNotReady ? static_cast<int>(kDeviceUnavailable) : e.error, e.file};
+            return MediaErrorChoice::Abort;
+        });
+        if (result.outcome == MediaCopyOutcome::Complete)
+            return true;
+        if (failure_.error == kFileOk)
+            failure_ = {kFileIoError, result.failed.empty() ? std::string() : result.failed.front()};
+        return false;
     }
 
     void WriteDateFile() {
@@ -167,11 +145,10 @@ private:
         }
         Print("Backing up Maindata.Dat");
         Print("Backing up Extend.Dat");
-        std::vector<NamedBytes> files;
-        if (!Gather(files, StudentsToMarker(), {kCleanExtensionFile, kEventLogFile}))
-            return;
+        const std::vector<MediaCopyItem> files =
+            Items(MediaCopyKind::StudentsToEndMarker, {kCleanExtensionFile, kEventLogFile});
         Print("Backing up supporting files:");
-        if (!Write(media, files))
+        if (!Copy(media, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
         run_.summary = std::to_string(run_.filesCounted) + " Files copied to floppy disk.";
@@ -201,11 +178,9 @@ private:
         Print("Backing up data:");
         Print("Backing up Maindata.Dat");
         Print("Backing up Extend.Dat");
-        std::vector<NamedBytes> files;
-        if (!Gather(files, Read(std::string(kStudentFile)), {kPublishSequence}))
-            return;
+        const std::vector<MediaCopyItem> files = Items(MediaCopyKind::Records, {kPublishSequence});
         Print("Backing up supporting files");
-        if (!Write(folder, files))
+        if (!Copy(folder, files))
             return;
         run_.filesCounted = static_cast<long>(DataFiles(ws_.paths.WorkingDir).size());
         run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + folderName;
@@ -254,11 +229,9 @@ private:
         fs::create_directory(safety, ec);
         Print("Storing Maindata.Dat");
         Print("Storing Extend.Dat");
-        std::vector<NamedBytes> files;
-        if (!Gather(files, Read(std::string(kStudentFile)), {}))
-            return;
+        const std::vector<MediaCopyItem> files = Items(MediaCopyKind::Records, {});
         Print("Storing supporting files");
-        if (!Write(safety, files))
+        if (!Copy(safety, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
         run_.summary = std::to_string(run_.filesCounted) + " Files stored in temporary folder";
@@ -304,37 +277,6 @@ std::string BackupErrorText(int error, const std::string& file) {
         default:
             return "The files could not be copied: " + file + " (" + FileErrorText(error) + ").";
     }
-}
-
-int WriteFileSet(const fs::path& folder, const std::vector<NamedBytes>& files, std::string& failed) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        failed = files.empty() ? std::string() : files.front().name;
-        return kPathNotFound;
-    }
-    std::vector<fs::path> written;
-    auto dropWritten = [&] {
-        for (const fs::path& temp : written)
-            fs::remove(temp, ec);
-    };
-    for (const NamedBytes& file : files) {
-        const fs::path temp = folder / (file.name + std::string(kTempEnding));
-        if (int error = WriteFileAtomic(temp, file.bytes); error != kFileOk) {
-            failed = file.name;
-            dropWritten();
-            return error;
-        }
-        written.push_back(temp);
-    }
-    for (const NamedBytes& file : files) {
-        const fs::path target = ResolveFileName(folder, file.name);
-        fs::rename(folder / (file.name + std::string(kTempEnding)), target, ec);
-        if (ec) {
-            failed = file.name;
-            return FileErrorFromErrno(ec.value());
-        }
-    }
-    return kFileOk;
 }
 
 BackupRun RunBackupAction(Workspace& ws, BackupMedium medium, BackupDirection direction,

@@ -3,9 +3,8 @@
 // removable medium or into a weekday folder of the working folder, and the
 // restore from either, which first stores the current files in
 // "Temp Delete Me" and then hands over to the data file verification window.
-// A backup writes every file under a temporary name first and gives the
-// files their names only when all are written, so a backup that fails leaves
-// the previous one as it was.
+// Every copy goes through CopyToMedia (MediaCopy.h): a backup that fails
+// leaves the previous one as it was.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -41,15 +40,5 @@ struct BackupRun {
 // date.dat by the backups.
 BackupRun RunBackupAction(Workspace& ws, BackupMedium medium, BackupDirection direction,
                           const std::string& mainCaption);
-
-struct NamedBytes {
-    std::string name;
-    std::string bytes;
-};
-// Writes the files into `folder` under temporary names, then gives each its
-// name (replacing a file of that name in any letter case). On an error the
-// temporary files go and the folder is as it was; `failed` names the file.
-int WriteFileSet(const std::filesystem::path& folder, const std::vector<NamedBytes>& files,
-                 std::string& failed);
 
 }  // namespace varsen

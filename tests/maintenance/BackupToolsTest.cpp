@@ -66,8 +66,6 @@ TEST_F(BackupToolsTest, AFailedExternalBackupLeavesThePreviousBackup) {
     }
     EXPECT_EQ(dir.Read("media/maindata.dat"), "previous students");
     EXPECT_EQ(dir.Read("media/site.dat"), "previous site");
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "media"))
-        EXPECT_FALSE(entry.path().string().ends_with("~")) << entry.path();
 }
 
 TEST_F(BackupToolsTest, EachDiskErrorHasItsMessage) {
