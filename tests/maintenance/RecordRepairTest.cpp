@@ -172,5 +172,33 @@ TEST_F(RecordRepairTest, RenumberGivesEachRecordItsNumberAndMarksTheFix) {
     EXPECT_TRUE(std::filesystem::exists(dir / "qw.dat"));
 }
 
+// The backup disk's student file becomes the spare copy, and a student it
+// holds that the student file lacks comes back; a disk without the file
+// changes nothing.
+TEST_F(RecordRepairTest, LostRecordRecoveryBringsBackAStudentFromTheDisk) {
+    OpenStudents({Student("Adams Ann", "1"), Marker()}, 1);
+    std::filesystem::create_directory(dir / "media");
+    ws.paths.RemovableFolder = dir / "media";
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
+    EXPECT_FALSE(LostRecordRecovery(ws));
+    EXPECT_EQ(fakes.prompter.messages.back().title, "File Not Found");
+    EXPECT_FALSE(std::filesystem::exists(dir / "safeNet.bkp"));
+
+    const std::string disk =
+        Student("Adams Ann", "1").Bytes() + Student("Dunn Di", "4").Bytes() + Marker().Bytes();
+    dir.Write("media/maindata.dat", disk);
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok,
+                              MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
+    EXPECT_TRUE(LostRecordRecovery(ws));
+    EXPECT_EQ(dir.Read("safeNet.bkp"), disk);
+    EXPECT_EQ(NamesOnDisk()[1], "Dunn Di");
+    EXPECT_EQ(fakes.prompter.messages.back().text,
+              "Now check to see if your missing record has been recovered.");
+    const std::string log = dir.Read(std::string(kEventLogFile));
+    EXPECT_NE(log.find("==== User has called Lost Data Recovery Routine ===="), std::string::npos);
+    EXPECT_NE(log.find("Lost Data Recovery Routine was completed"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varsen::test
