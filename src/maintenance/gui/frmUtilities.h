@@ -124,6 +124,9 @@ private:
     void ShowBackupFrame(bool restore);
     void ShowBackupText();
     void cmdBKPClick();
+    // Update Software, Force Download, Bump Publisher, the recovery record
+    // switch and Clear Log (frmUtilitiesSharing.cpp).
+    void ConnectSharingTools();
 
     Workspace& ws_;
     QString mainCaption_;
