@@ -10,6 +10,7 @@
 #include "app/StartUp.h"
 #include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
+#include "app/gui/frmNetworkDown.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEndRequested.h"
 #include "base/WebPages.h"
@@ -23,6 +24,7 @@
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
     sharing.openSharingSetUp = [](varsen::Workspace& w, bool publishWhenDone) {
         varsen::ShowWorkingDirectoryWindow(w, true, nullptr, publishWhenDone);
     };
+    // The start-up's log-on under full networking.
+    sharing.openLogOn = [](varsen::Workspace& w) { varsen::ShowLogOnWindow(w); };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
     // Every copy of a data set between folders; its window comes with the main window.
@@ -131,7 +135,10 @@ int main(int argc, char** argv) {
         ws.timers = &window;
         ws.storeWindows = &window;
 
-        const varsen::StartUpResult started = varsen::RunStartUp(ws, std::filesystem::current_path(ec));
+        // Shown by full networking when the shared folder holds no user table.
+        varsen::QtNetworkDownWindow networkDown(&window);
+        const varsen::StartUpResult started =
+            varsen::RunStartUp(ws, std::filesystem::current_path(ec), varsen::StartUpWindows{&networkDown});
         if (started.end != varsen::StartUpEnd::ShowMainWindow)
             return started.exitCode;
         window.ApplyState(started.main);
