@@ -94,7 +94,8 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
     if (progress)
         progress->Hide();
 
-    const RebuildResult rebuilt = RebuildStudentFile(ws, [&](long n) { return removed.count(n) != 0; });
+    const RebuildResult rebuilt =
+        RebuildStudentFile(ws, [&](long n, const StudentRecord&) { return removed.count(n) != 0; });
     if (rebuilt.fileError != kFileOk) {
         if (progress)
             progress->Hide();

@@ -478,6 +478,12 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->ScreenNote->show();
              return window;
          }},
+        {"frmUtilitiesBackup",
+         [&] {
+             auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
+             window->cmdBackUp->click();
+             return window;
+         }},
         {"frmUtilitiesSemester",
          [&] {
              auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));

@@ -43,21 +43,9 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 16> kNotYetBuilt{
-    "cmdBackUp",
-    "cmdRestore",
+constexpr std::array<const char*, 4> kNotYetBuilt{
     "cmdWizard",
     "cmdArchives",
-    "cmdFixGrades",
-    "cmdMergeAll",
-    "cmdNamedPhotos",
-    "cmdMergeRecord",
-    "cmdDorvan",
-    "cmdSetJ",
-    "Command2",
-    "cmdExtensionLinking",
-    "cmdLostRecordRecovery",
-    "cmdDeleteWithdrawn",
     "cmdImportData",
     "cmdBumpUp",
 };
@@ -148,10 +136,8 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(true); }); });
-    // The picture's hidden action: with Shift or Alt held, Unwanted Grades
-    // shows and the blind delete starts. The blind delete comes with the
-    // record repair tools; until then only the button shows.
-    ConnectReleaseActions(Picture1, {}, [this] { cmdFixGrades->show(); });
+    ConnectRepairTools();
+    ConnectBackupTools();
 
     RunGuarded([this] { Form_Load(); });
 }
@@ -262,9 +248,9 @@ void frmUtilities::BuildToolFrames() {
     Command3 = repair("Command3", "Roll Back Data");
     Command3->stackUnder(cmdDDRSon);
 
-    // Its controls come with the backup and restore tools.
     frameBackup = MakePlaced<QGroupBox>(this, "frameBackup", "Back Up / Restore Data", kToolLeft, kToolTop,
                                         kToolWidth, kToolHeight);
+    BuildBackupFrame();
 
     frameSemester = MakePlaced<QGroupBox>(this, "frameSemester", "End of Semester Utilities", kToolLeft,
                                           kToolTop, kToolWidth, kToolHeight);
@@ -380,6 +366,8 @@ void frmUtilities::RegisterHelp() {
 }
 
 bool frmUtilities::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frameDR && event->type() == QEvent::Show)
+        RunGuarded([this] { ShowRecordCounts(); });
     if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter) {
         if (auto it = helpTexts_.find(watched); it != helpTexts_.end() && help->toPlainText() != it->second)
             help->setPlainText(it->second);
