@@ -11,7 +11,6 @@
 #include "app/gui/frmMain.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEndRequested.h"
-#include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "maintenance/PrinterOrientation.h"
@@ -21,6 +20,7 @@
 #include "sharing/CopyEngine.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/WebPageEngine.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     ws.downloads = &copyEngine;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
-    // No page engine yet: printouts keep no web copy.
-    varsen::WebPages webPages;
+    // The publisher's web pages: the printouts' web copies and the exported lists.
+    varsen::WebPageEngine webPages;
     ws.webPages = &webPages;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 

@@ -135,6 +135,9 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
 inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
+// The working folder's marker of the first start of a day: the start-up
+// publishes the web pages then, whatever window is open.
+inline constexpr std::string_view kPublishWebMarkerFile = "pod";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
 
 // The consequence stages 1 to 7; a stage's bit in a consequence mask or

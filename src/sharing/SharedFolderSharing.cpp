@@ -8,6 +8,9 @@
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
+#include "sharing/WebPageEngine.h"
+#include "sharing/WebPublishing.h"
+#include "site/WebEngineSettings.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -46,8 +49,27 @@ void SharedFolderSharing::SignOffSharing(Workspace& ws) {
     SignOffFromSharedFolder(ws);
 }
 
+void SharedFolderSharing::PublishWeb(Workspace& ws) {
+    PublishWebPages(ws);
+}
+
+void SharedFolderSharing::RefreshWeb(Workspace& ws) {
+    const SeedCopyResult copied = CopyWebSeedFiles(ws);
+    if (copied.outcome == SeedCopyOutcome::NoSeedFolder) {
+        Tell(ws.platform, std::string(kNoSeedFilesMessage));
+        return;
+    }
+    if (copied.outcome == SeedCopyOutcome::Copied)
+        Tell(ws.platform, std::string(kWebEngineActivatedMessage));
+    else
+        Tell(ws.platform, std::string(kWebPagesFailedMessage));
+    if (!ws.paths.WebPath.empty())
+        PublishWeb(ws);
+}
+
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    ws.Sharing().PublishWeb(ws);
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {

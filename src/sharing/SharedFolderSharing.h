@@ -23,6 +23,11 @@ public:
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
+    // The web pages (sharing/WebPublishing.h).
+    void PublishWeb(Workspace& ws) override;
+    // The seed templates and images copied into the web folder, then the
+    // pages published.
+    void RefreshWeb(Workspace& ws) override;
 
     // Opens the sharing set-up window; main() wires it. Unset, the start-up
     // goes on without showing it.
