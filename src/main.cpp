@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/SoftwareUpdates.h"
 #include "app/StartUp.h"
 #include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     ws.downloads = &copyEngine;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
+    varsen::SoftwareUpdates updates;
+    ws.startUpUpdates = &updates;
     // The publisher's web pages: the printouts' web copies and the exported lists.
     varsen::WebPageEngine webPages;
     ws.webPages = &webPages;

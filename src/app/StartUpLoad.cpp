@@ -253,7 +253,7 @@ StartUpRestart WorkOutRole(StartUpRun& run) {
 
     if (NextYearPublished(ws)) {
         Trace(ws, "New year's data has been published and detected at this time.");
-        ws.Updates().NewYearUpdate(ws);
+        ws.Updates().NewYearUpdate(ws, run.main);
     }
     Remove(ws.WorkFile(kAttemptToUpdateFile));
 

@@ -42,20 +42,14 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 32> kNotYetBuilt{
+constexpr std::array<const char*, 17> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
-    "cmdDR",
-    "cmdEndSemester",
     "cmdWizard",
-    "cmdForceDownload",
     "cmdArchives",
-    "cmdUpdate",
-    "cmdBumpPub",
     "cmdFixGrades",
     "cmdMergeAll",
     "cmdNamedPhotos",
-    "ClearLog",
     "cmdMergeRecord",
     "cmdDorvan",
     "cmdSetJ",
@@ -63,18 +57,9 @@ constexpr std::array<const char*, 32> kNotYetBuilt{
     "cmdExtensionLinking",
     "cmdLostRecordRecovery",
     "cmdDeleteWithdrawn",
-    "cmdDDRSoff",
-    "cmdDDRSon",
     "Command3",
-    "cmdFlip",
-    "cmdSwapRoll",
-    "cmdSwapAdvis",
-    "cmdRestartMarker",
-    "cmdFreshAll",
-    "cmdZeroOut",
     "cmdImportData",
     "cmdBumpUp",
-    "Command4",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -120,6 +105,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     BuildButtonColumn();
     BuildToolFrames();
     RegisterHelp();
+    ConnectSemesterTools();
 
     for (const char* name : kNotYetBuilt) {
         if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name)))
@@ -146,6 +132,13 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
         frameBackup->hide();
         frameDR->hide();
     });
+    connect(cmdDR, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        frameDR->show();
+        frameBackup->hide();
+        frameSemester->hide();
+    });
+    ConnectSharingTools();
     connect(optPortrait, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,

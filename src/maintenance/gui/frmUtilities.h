@@ -90,6 +90,8 @@ private:
     void BuildHelpFrame();
     void BuildButtonColumn();
     void BuildToolFrames();
+    // The end-of-semester frame's buttons and help texts (frmUtilitiesSemester.cpp).
+    void ConnectSemesterTools();
     void RegisterHelp();
     void Form_Load();
     void Command12Click();
@@ -98,6 +100,9 @@ private:
     void cmdExtensionsClick();
     void cmdDocsClick();
     void OrientationClick(bool landscape);
+    // Update Software, Force Download, Bump Publisher, the recovery record
+    // switch and Clear Log (frmUtilitiesSharing.cpp).
+    void ConnectSharingTools();
 
     Workspace& ws_;
     QString mainCaption_;
