@@ -68,8 +68,9 @@ void SharedFolderSharing::RefreshWeb(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
+    // A publication ends with the web pages (sharing/Publish.h), so the
+    // pages follow the data set without a second run here.
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-    ws.Sharing().PublishWeb(ws);
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {

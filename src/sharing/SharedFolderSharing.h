@@ -43,7 +43,8 @@ private:
 // What the timers' ticks do on a sharing workstation.
 class SharedFolderTimerWork final : public TimerWork {
 public:
-    // The data that changed since the last publish are published.
+    // The data that changed since the last publish are published, the web
+    // pages with them.
     void PublishOnWebTimer(Workspace& ws) override;
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).
