@@ -13,7 +13,6 @@
 #include "app/gui/frmNetworkDown.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEndRequested.h"
-#include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
 #include "maintenance/Backups.h"
@@ -28,6 +27,7 @@
 #include "sharing/NotesSync.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/WebPageEngine.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     ws.startUpRepairs = &repairs;
     varsen::SoftwareUpdates updates;
     ws.startUpUpdates = &updates;
-    // No page engine yet: printouts keep no web copy.
-    varsen::WebPages webPages;
+    // The publisher's web pages: the printouts' web copies and the exported lists.
+    varsen::WebPageEngine webPages;
     ws.webPages = &webPages;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 

@@ -160,6 +160,9 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
 inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
+// The working folder's marker of the first start of a day: the start-up
+// publishes the web pages then, whatever window is open.
+inline constexpr std::string_view kPublishWebMarkerFile = "pod";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
 // Empty markers left for an update of the program: an update is due, and
 // this workstation runs a newer version than the network did.

@@ -582,6 +582,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Refresh();
              return window;
          }},
+        {"frmsiteeditorWebEngine",
+         [&] {
+             std::filesystem::create_directories(dir / "school web pages" / "this year's pages");
+             const std::filesystem::path web = dir / "school web pages" / "this year's pages";
+             std::filesystem::create_directories(SharedOrWorkingFolder(ws));
+             WriteTextFileAtomic(SharedOrWorkingFolder(ws) / "htmlpath", {"vrs08", web.string() + "/"});
+             ws.paths.WebPath = web.string() + "/";
+             dir.Write("school web pages/this year's pages/HomePageText.txt", "Picture day is Friday.\r\n");
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(11);
+             return window;
+         }},
         {"frmsiteeditorOptions1",
          [&] {
              auto window = std::make_unique<frmsiteeditor>(ws);
