@@ -29,6 +29,8 @@
 #include "student/gui/frmComments.h"
 #include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
+#include "years/SchoolYears.h"
+#include "years/gui/frmMultiDir.h"
 
 namespace {
 
@@ -89,6 +91,13 @@ int main(int argc, char** argv) {
     ws.downloads = &copyEngine;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
+    // Last year's folder, the new-year check and last year's archive; the
+    // data-folder chooser opens on its own, before the main window shows.
+    varsen::SchoolYears years;
+    years.chooseDataFolder = [](varsen::Workspace& w, const std::filesystem::path& hub) {
+        return varsen::ChooseDataFolder(w, hub);
+    };
+    ws.yearServices = &years;
     // No page engine yet: printouts keep no web copy.
     varsen::WebPages webPages;
     ws.webPages = &webPages;

@@ -87,6 +87,8 @@ public:
     void SetView(CopyView* view) { view_ = view; }
     void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
                        const std::filesystem::path& to) override;
+    void CopyArchiveDataFiles(Workspace& ws, const std::filesystem::path& from,
+                              const std::filesystem::path& to) override;
 
 private:
     CopyView unseen_;
