@@ -1,0 +1,63 @@
+#pragma once
+// Copying data files onto removable media so that the backup already there
+// is never lost to a copy that fails part way: every file is first written
+// under a temporary name beside its target ("<name>.tmp"), and only when
+// every file of the set is written do the copies take their names, replacing
+// the previous backup. A set with a file that could not be copied leaves the
+// previous backup as it was and its temporary files removed.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varsen {
+
+// How a file is copied.
+enum class MediaCopyKind {
+    // Every whole record of the given length, to the same record numbers.
+    Records,
+    // Student records (256 bytes) up to and including the first whose name
+    // holds "zzz zzz"; records after that end marker stay behind.
+    StudentsToEndMarker,
+    // Line by line, every line ended by CR LF.
+    Lines,
+};
+
+struct MediaCopyItem {
+    std::filesystem::path source;
+    std::string targetName;  // the file's name in the media folder
+    MediaCopyKind kind = MediaCopyKind::Lines;
+    std::size_t recordLength = 0;  // for Records
+};
+
+// What the user chose when a file could not be copied.
+enum class MediaErrorChoice { Abort, Retry, Ignore };
+
+struct MediaCopyError {
+    std::string file;            // the item's target name
+    int error = 0;               // the file error number
+    bool driveNotReady = false;  // the media folder itself cannot be reached
+};
+
+enum class MediaCopyOutcome {
+    Complete,    // every file copied; the previous backup replaced
+    Incomplete,  // a failure was ignored: the previous backup kept whole
+    Aborted,     // stopped by the user, or Ignore with no media to write to
+};
+
+struct MediaCopyResult {
+    MediaCopyOutcome outcome = MediaCopyOutcome::Aborted;
+    std::vector<std::string> failed;  // target names that could not be copied
+    std::size_t copied = 0;           // files written (all of them when Complete)
+};
+
+// Copies `items` into `mediaFolder`. On a failure `onError` chooses: Retry
+// copies the file again, Ignore passes over it (or, when the media folder
+// cannot be reached, ends the copy as Abort does), Abort ends the copy.
+// `onFile`, when given, is told the index of each item as its copy begins.
+MediaCopyResult CopyToMedia(const std::filesystem::path& mediaFolder, const std::vector<MediaCopyItem>& items,
+                            const std::function<MediaErrorChoice(const MediaCopyError&)>& onError,
+                            const std::function<void(std::size_t)>& onFile = {});
+
+}  // namespace varsen
