@@ -42,6 +42,7 @@
 #include "groups/gui/frmListMembers.h"
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
+#include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/QtText.h"
@@ -462,6 +463,12 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
              window->frameSemester->show();
              return window;
+         }},
+        {"frmRestartMarker",
+         [&] {
+             dir.Write("restart.dat",
+                       "001Ro1001ACFall quarter\r\n002Ro1002BDSecond quarter restart for everyone\r\n");
+             return std::make_unique<frmRestartMarker>(ws, ToQt(std::string(kRestartMarkersCaption)));
          }},
         {"frmsiteeditor", [&] { return std::make_unique<frmsiteeditor>(ws); }},
         {"frmsiteeditorOptions4",

@@ -265,5 +265,37 @@ TEST_F(frmUtilitiesTest, SharingSetupOpensTheFolderWindowInTheModeTheKeysChoose)
     }
 }
 
+TEST_F(frmUtilitiesTest, TheSemesterFrameExplainsItsToolsAndComesBackAfterARefusedZeroOut) {
+    StudentRecord keyed = OnDisk(1);
+    keyed.SetRollStaffKey("ab");
+    keyed.SetAdvisorStaffKey("cd");
+    ASSERT_EQ(ws.store.students.Write(1, keyed.Bytes()), 0);
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    utilities.cmdEndSemester->click();
+    ASSERT_TRUE(utilities.frameSemester->isVisible());
+    auto button = [&](const char* name) { return utilities.frameSemester->findChild<QPushButton*>(name); };
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button("cmdZeroOut"), &enter);
+    EXPECT_TRUE(utilities.help->toPlainText().startsWith(
+        "If you ever want to zero out, that is clear, all the entries in all student records, click here."));
+
+    const std::string before = dir.Read("maindata.dat");
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    fakes.prompter.inputs = {"716"};
+    button("cmdZeroOut")->click();
+    EXPECT_EQ(windows.shown.back(),
+              "notice:Incorrect code or user cancelled. Student records remain unchanged.");
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_TRUE(utilities.isVisible());
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    button("cmdFlip")->click();
+    EXPECT_EQ(OnDisk(1).RollStaffKey(), "cd");
+    EXPECT_EQ(OnDisk(1).AdvisorStaffKey(), "ab");
+    EXPECT_FALSE(utilities.frameSemester->isVisible());
+}
+
 }  // namespace
 }  // namespace varsen

@@ -42,39 +42,15 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 32> kNotYetBuilt{
-    "cmdBackUp",
-    "cmdRestore",
-    "cmdDR",
-    "cmdEndSemester",
-    "cmdWizard",
-    "cmdForceDownload",
-    "cmdArchives",
-    "cmdUpdate",
-    "cmdBumpPub",
-    "cmdFixGrades",
-    "cmdMergeAll",
-    "cmdNamedPhotos",
-    "ClearLog",
-    "cmdMergeRecord",
-    "cmdDorvan",
-    "cmdSetJ",
-    "Command2",
-    "cmdExtensionLinking",
-    "cmdLostRecordRecovery",
-    "cmdDeleteWithdrawn",
-    "cmdDDRSoff",
-    "cmdDDRSon",
-    "Command3",
-    "cmdFlip",
-    "cmdSwapRoll",
-    "cmdSwapAdvis",
-    "cmdRestartMarker",
-    "cmdFreshAll",
-    "cmdZeroOut",
-    "cmdImportData",
-    "cmdBumpUp",
-    "Command4",
+constexpr std::array<const char*, 24> kNotYetBuilt{
+    "cmdBackUp",          "cmdRestore",          "cmdDR",
+    "cmdWizard",          "cmdForceDownload",    "cmdArchives",
+    "cmdUpdate",          "cmdBumpPub",          "cmdFixGrades",
+    "cmdMergeAll",        "cmdNamedPhotos",      "ClearLog",
+    "cmdMergeRecord",     "cmdDorvan",           "cmdSetJ",
+    "Command2",           "cmdExtensionLinking", "cmdLostRecordRecovery",
+    "cmdDeleteWithdrawn", "cmdDDRSoff",          "cmdDDRSon",
+    "Command3",           "cmdImportData",       "cmdBumpUp",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -120,6 +96,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     BuildButtonColumn();
     BuildToolFrames();
     RegisterHelp();
+    ConnectSemesterTools();
 
     for (const char* name : kNotYetBuilt) {
         if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name)))

@@ -90,6 +90,8 @@ private:
     void BuildHelpFrame();
     void BuildButtonColumn();
     void BuildToolFrames();
+    // The end-of-semester frame's buttons and help texts (frmUtilitiesSemester.cpp).
+    void ConnectSemesterTools();
     void RegisterHelp();
     void Form_Load();
     void Command12Click();

@@ -9,6 +9,7 @@
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/formats/RestartFile.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
@@ -21,8 +22,6 @@ namespace {
 // school year that holds today.
 constexpr std::string_view kAugustStart = "AUG 1";
 constexpr std::string_view kJanuaryStart = "JAN 1";
-// A restart file line: the marker's three-digit number, then its history entry.
-constexpr std::size_t kRestartEntryPos = 3;
 constexpr std::size_t kCellDatePos = kHistoryCellLength - 2;
 constexpr std::size_t kExtensionCellsLength = kExtensionCells * kHistoryCellLength;  // 112
 
@@ -151,16 +150,16 @@ std::optional<Failure> ConvertExtensionFile(std::string& bytes, DayCodeRecoder& 
 // restart entry of the history it describes.
 std::optional<Failure> ConvertRestartLines(std::vector<std::string>& lines, DayCodeRecoder& recoder) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string& line = lines[i];
-        if (line.size() < kRestartEntryPos + kHistoryCellLength || line[kRestartEntryPos] != 'R')
+        std::optional<RestartMarker> marker = ParseRestartLine(lines[i]);
+        if (!marker)
             continue;
-        const std::size_t datePos = kRestartEntryPos + kCellDatePos;
-        auto code = recoder.Recode(std::string_view(line).substr(datePos, 2));
+        auto code = recoder.Recode(marker->DayCode());
         if (!code) {
             return BadDate("Line " + std::to_string(i + 1) +
                            " of restart.dat holds a marker whose date cannot be read.");
         }
-        line.replace(datePos, 2, *code);
+        marker->entry.replace(marker->entry.size() - 2, 2, *code);
+        lines[i] = RestartLine(*marker);
     }
     return std::nullopt;
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "store/formats/RestartFile.h"
 #include "store/records/History.h"
 
 namespace varsen {
@@ -20,21 +20,8 @@ const std::string* NameForCode(std::string_view codes, const std::vector<std::st
 }
 
 std::string DescribeRestart(const std::filesystem::path& workingDir, std::string_view entry) {
-    const std::string fallback = "Behavior History Restart";
-    std::filesystem::path file = ResolveFileName(workingDir, kRestartFile);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return fallback;
-    auto lines = ReadTextLines(file);
-    if (!lines)
-        return fallback;
-    // A line: the marker's three-digit number, its 8-character entry, its text.
-    for (const std::string& line : *lines) {
-        if (line.size() >= 3 && line.compare(3, 8, entry) == 0) {
-            return line.size() > 11 ? line.substr(11) : std::string();
-        }
-    }
-    return fallback;
+    return RestartTextFor(ReadRestartFile(workingDir).markers, entry)
+        .value_or(std::string(kUnlistedRestartText));
 }
 
 }  // namespace

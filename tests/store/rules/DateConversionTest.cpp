@@ -11,6 +11,7 @@
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/formats/RestartFile.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/rules/DateConversion.h"
@@ -153,6 +154,8 @@ TEST_F(DateConversionTest, RecodesEveryDatedEntryAndMarksTheFolderLast) {
     EXPECT_EQ(dir.Read("restart.dat"),
               "001Ro1001" + JanuaryCode(kOct10) + "Fall restart\r\n002 no marker here\r\n");
     EXPECT_EQ(DescribeHistoryCode(ws.site, ws.paths.WorkingDir, lane.Cell(0)), "Fall restart");
+    const std::vector<RestartMarker> markers = ReadRestartFile(dir.Path()).markers;
+    EXPECT_EQ(markers, (std::vector<RestartMarker>{{1, "Ro1001" + JanuaryCode(kOct10), "Fall restart"}}));
     EXPECT_EQ(Names(), std::set<std::string>({"maindata.dat", "extend.dat", "restart.dat", "NZ.dat"}));
     EXPECT_NE(All(), before);
 }

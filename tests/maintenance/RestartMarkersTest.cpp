@@ -1,0 +1,171 @@
+#include "maintenance/RestartMarkers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "maintenance/SemesterFixture.h"
+#include "store/records/CurrentStudent.h"
+#include "store/records/HistoryWalk.h"
+
+namespace varsen::test {
+namespace {
+
+class RestartMarkersTest : public SemesterFixture {
+protected:
+    // Every cell of record n's history and extension chain, newest first.
+    std::vector<std::string> Chain(long n) const {
+        const StudentRecord student = OnDisk(n);
+        std::vector<std::string> cells;
+        HistoryWalk walk(student, ws.store.extensions);
+        while (walk.Next())
+            cells.emplace_back(walk.Cell());
+        return cells;
+    }
+    std::string Today() const { return "Ro1001" + ws.dates.dj; }
+};
+
+TEST_F(RestartMarkersTest, TheFirstMarkerGoesInFrontOfEveryHistoryAndIntoTheFile) {
+    Open();
+    fakes.prompter.answers = {MsgAnswer::No};
+    const MarkerResult result =
+        SetRestartMarkerForAll(ws, {std::nullopt, ws.dates.dt, "Fall"}, &fakes.progress);
+
+    EXPECT_EQ(result.status, MarkerStatus::Done);
+    EXPECT_EQ(result.students, 3);
+    EXPECT_EQ(dir.Read("restart.dat"), "001" + Today() + "Fall\r\n");
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(OnDisk(n).Cell(0), Today());
+        EXPECT_EQ(OnDisk(n).RestartCode(), ws.dates.dj);
+    }
+    // Nothing behind the marker counts any more.
+    EXPECT_EQ(OnDisk(1).Demerits(), "0 ");
+    // The full history moved its oldest 14 entries out before the marker went in.
+    EXPECT_EQ(OnDisk(2).Cell(1), Aged("TabP.-", 1));
+    EXPECT_EQ(OnDisk(2).Cell(9), "EXTE0002");
+    EXPECT_EQ(ExtensionRecord(ws.store.extensions.Read(2)).Cell(0), Aged("TabP.-", 9));
+    EXPECT_EQ(Chain(2).size(), 23u);
+
+    EXPECT_EQ(LoadRestartMarkerList(ws).displayLines, std::vector<std::string>{"001 10-15-08 offi Fall"});
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, kClearSlipsToo);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "restart Markers");
+    // Stopped throughout, started again once at the end.
+    EXPECT_EQ(timers.calls.substr(timers.calls.find("start")), "start ");
+}
+
+TEST_F(RestartMarkersTest, AnExistingMarkerKeepsItsDateAndReachesOnlyThoseWithoutIt) {
+    const std::string old = Aged("Ro1001", 30);
+    dir.Write("restart.dat", "001" + old + "Old\r\n");
+    students[0].SetHistory(History({Aged("DabA2X", 3), old}));
+    Open();
+    const std::string first = OnDisk(1).History();
+    fakes.prompter.answers = {MsgAnswer::No};
+    // The date box is not read for a marker chosen from the list.
+    const MarkerResult result = SetRestartMarkerForAll(ws, {1, "not a date", "new text"}, &fakes.progress);
+
+    EXPECT_EQ(result.entry, old);
+    EXPECT_EQ(result.students, 2);
+    EXPECT_EQ(dir.Read("restart.dat"), "001" + old + "Old\r\n");
+    EXPECT_EQ(OnDisk(1).History(), first);
+    EXPECT_EQ(OnDisk(3).Cell(0), old);
+    // Older than every entry of the full history: it went to its place by date.
+    const std::vector<std::string> chain = Chain(2);
+    ASSERT_EQ(chain.size(), 23u);
+    EXPECT_EQ(chain.front(), Aged("TabP.-", 1));
+    EXPECT_EQ(chain.back(), old);
+}
+
+TEST_F(RestartMarkersTest, NothingChangesWhenNoMarkerCanBeSet) {
+    struct Case {
+        const char* why;
+        std::string role, restartFile, dateText;
+        MarkerStatus status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"not a date", "", "", "13-45-08", MarkerStatus::BadDate,
+         "13-45-08 is not a valid date. Please try again."},
+        {"every number taken", "", "999Ro1999AC\r\n", "10-15-08", MarkerStatus::Full,
+         std::string(kTooManyMarkers)},
+        {"a subscriber", "Subscribe", "", "10-15-08", MarkerStatus::Refused, ""},
+    };
+    Open();
+    const std::string before = dir.Read("maindata.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ws.paths.NetUserStatus = c.role;
+        std::filesystem::remove(dir / "restart.dat");
+        if (!c.restartFile.empty())
+            dir.Write("restart.dat", c.restartFile);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_EQ(SetRestartMarkerForAll(ws, {std::nullopt, c.dateText, "x"}, &fakes.progress).status,
+                  c.status);
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(fakes.prompter.messages[0].text, c.message);
+        }
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+        EXPECT_EQ(ReadRestartFile(dir.Path()).markers.size(), c.restartFile.empty() ? 0u : 1u);
+    }
+}
+
+TEST_F(RestartMarkersTest, RemoveAllTakesEveryMarkerOutOnlyWithTheCode) {
+    dir.Write("restart.dat", "001" + Aged("Ro1001", 5) + "Q1\r\n002" + Aged("Ro1002", 1) + "Q2\r\n");
+    students[0].SetHistory(History({Aged("Ro1002", 1), Aged("DabA2X", 3), Aged("Ro1001", 5)}));
+    students[0].SetRestartCode(Day(1));
+    students[0].SetDemerits("0");
+    students[2].SetHistory(History({Aged("Ro1001", 5)}));
+    Open();
+    const std::string before = dir.Read("maindata.dat");
+
+    fakes.prompter.inputs = {"999"};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(RemoveAllRestartMarkers(ws, &fakes.progress).status, MarkerStatus::Cancelled);
+    EXPECT_EQ(fakes.prompter.messages.back().text, kRemoveMarkersRefused);
+    EXPECT_TRUE(fakes.prompter.prompts.back().masked);
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_TRUE(ReadRestartFile(dir.Path()).present);
+
+    fakes.prompter.inputs = {"617"};
+    EXPECT_EQ(RemoveAllRestartMarkers(ws, &fakes.progress).status, MarkerStatus::Done);
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        for (const std::string& cell : Chain(n))
+            EXPECT_NE(cell[0], 'R') << cell;
+        EXPECT_EQ(OnDisk(n).RestartCode(), "--");
+    }
+    EXPECT_EQ(Chain(1), std::vector<std::string>{Aged("DabA2X", 3)});
+    EXPECT_EQ(OnDisk(1).Demerits(), "3 ");  // the entry counts again
+    EXPECT_FALSE(ReadRestartFile(dir.Path()).present);
+
+    // Numbering starts again.
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_EQ(SetRestartMarkerForAll(ws, {std::nullopt, ws.dates.dt, ""}, &fakes.progress).entry, Today());
+}
+
+TEST_F(RestartMarkersTest, OneStudentsMarkerGoesToThatStudentAlone) {
+    Open();
+    MakeCurrent(ws.store, 3);
+    const std::vector<StudentRecord> before = AllOnDisk();
+    const MarkerResult result = SetRestartMarkerForStudent(ws, {std::nullopt, ws.dates.dt, "Moss only"});
+
+    EXPECT_EQ(result.status, MarkerStatus::Done);
+    EXPECT_EQ(dir.Read("restart.dat"), "001" + Today() + "Moss only\r\n");
+    EXPECT_EQ(OnDisk(1), before[0]);
+    EXPECT_EQ(OnDisk(2), before[1]);
+    EXPECT_EQ(OnDisk(3).Cell(0), Today());
+    EXPECT_EQ(ws.store.CurrentStudent.Cell(0), Today());
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+TEST(RestartMarkerCaptionTest, TheCaptionDecidesTheMode) {
+    EXPECT_TRUE(IsWholeSchoolCaption(kRestartMarkersCaption));
+    EXPECT_FALSE(IsWholeSchoolCaption("Set Restart Marker for Semester Ann"));
+}
+
+}  // namespace
+}  // namespace varsen::test
