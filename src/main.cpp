@@ -6,9 +6,11 @@
 #include <memory>
 #include <system_error>
 
+#include "app/SoftwareUpdates.h"
 #include "app/StartUp.h"
 #include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
+#include "app/gui/frmNetworkDown.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEndRequested.h"
 #include "base/WebPages.h"
@@ -22,6 +24,7 @@
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
     sharing.openSharingSetUp = [](varsen::Workspace& w, bool publishWhenDone) {
         varsen::ShowWorkingDirectoryWindow(w, true, nullptr, publishWhenDone);
     };
+    // The start-up's log-on under full networking.
+    sharing.openLogOn = [](varsen::Workspace& w) { varsen::ShowLogOnWindow(w); };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
     // Every copy of a data set between folders; its window comes with the main window.
@@ -98,6 +103,8 @@ int main(int argc, char** argv) {
         return varsen::ChooseDataFolder(w, hub);
     };
     ws.yearServices = &years;
+    varsen::SoftwareUpdates updates;
+    ws.startUpUpdates = &updates;
     // No page engine yet: printouts keep no web copy.
     varsen::WebPages webPages;
     ws.webPages = &webPages;
@@ -137,7 +144,10 @@ int main(int argc, char** argv) {
         ws.timers = &window;
         ws.storeWindows = &window;
 
-        const varsen::StartUpResult started = varsen::RunStartUp(ws, std::filesystem::current_path(ec));
+        // Shown by full networking when the shared folder holds no user table.
+        varsen::QtNetworkDownWindow networkDown(&window);
+        const varsen::StartUpResult started =
+            varsen::RunStartUp(ws, std::filesystem::current_path(ec), varsen::StartUpWindows{&networkDown});
         if (started.end != varsen::StartUpEnd::ShowMainWindow)
             return started.exitCode;
         window.ApplyState(started.main);

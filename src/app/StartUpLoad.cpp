@@ -3,6 +3,7 @@
 
 #include "app/DataMerge.h"
 #include "app/LeftWrites.h"
+#include "app/NetworkDown.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
@@ -40,6 +41,15 @@ void Remove(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
+
+// Without a network-down window the start-up goes on as after its Launch
+// Anyway.
+class LaunchAnywayWindow final : public NetworkDownWindow {
+public:
+    NetworkDownChoice Show(Workspace&, const std::string&) override {
+        return NetworkDownChoice::LaunchAnyway;
+    }
+};
 
 // Full networking, with log-on, runs only on the current year's data.
 bool FullNetworking(Workspace& ws) {
@@ -240,8 +250,16 @@ void FinishTrace(Workspace& ws) {
 StartUpRestart WorkOutRole(StartUpRun& run) {
     Workspace& ws = run.ws;
     Trace(ws, "Testing to see if full networking");
-    const StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
-                                                      : ws.Sharing().SimpleNetworking(ws, run.main);
+    StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
+                                                : ws.Sharing().SimpleNetworking(ws, run.main);
+    if (restart == StartUpRestart::NoControlFile) {
+        // Launch Anyway goes on without a network; the other buttons end
+        // the program inside.
+        LaunchAnywayWindow launchAnyway;
+        NetworkDownWindow& window = run.windows.networkDown ? *run.windows.networkDown : launchAnyway;
+        NetworkDown(ws, window, std::string(kNoControlFileCaption), run.main);
+        restart = StartUpRestart::None;
+    }
     if (restart != StartUpRestart::None)
         return restart;
 
@@ -254,7 +272,7 @@ StartUpRestart WorkOutRole(StartUpRun& run) {
 
     if (NextYearPublished(ws)) {
         Trace(ws, "New year's data has been published and detected at this time.");
-        ws.Updates().NewYearUpdate(ws);
+        ws.Updates().NewYearUpdate(ws, run.main);
     }
     Remove(ws.WorkFile(kAttemptToUpdateFile));
 

@@ -105,8 +105,13 @@ inline constexpr std::string_view kPublisherMarkerExtension = ".pub";
 inline constexpr std::string_view kLastPublisherExtension = ".was";
 inline constexpr std::string_view kSignedOnExtension = ".act";
 inline constexpr std::string_view kTickleExtension = ".tkl";
+// Appended by the user who bumped a publisher off: the bumped publisher
+// reads it when it next publishes and ends without publishing.
+inline constexpr std::string_view kBumpOffExtension = ".off";
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
 inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
+// Asks the next download to take the shared data even where it refused them.
+inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";
 // Asks the next start to rebuild a missing settings or site file; removed
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
@@ -136,6 +141,10 @@ inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
+// Empty markers left for an update of the program: an update is due, and
+// this workstation runs a newer version than the network did.
+inline constexpr std::string_view kUpdateDueFile = "VrsUpdate.txt";
+inline constexpr std::string_view kUpdatePushFile = "VrsPush.txt";
 
 // The consequence stages 1 to 7; a stage's bit in a consequence mask or
 // slip state is 1 << stage, so bit 0 (the owed bit) is no stage.

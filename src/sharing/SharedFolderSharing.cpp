@@ -16,8 +16,19 @@ StartUpRestart SharedFolderSharing::SimpleNetworking(Workspace& ws, MainWindowSt
     return RunSimpleNetworking(ws, main, openSharingSetUp);
 }
 
+bool SharedFolderSharing::NetworkingActivated(Workspace& ws) {
+    return NetworkingUpgradePresent(ws);
+}
+
 StartUpRestart SharedFolderSharing::FullNetworking(Workspace& ws, MainWindowState& main) {
-    return standAlone_.FullNetworking(ws, main);
+    if (openLogOn)
+        return RunFullNetworking(ws, main, openLogOn, openSharingSetUp);
+    return RunFullNetworking(
+        ws, main, [](Workspace& w) { w.paths.NetUserStatus = "Network Down"; }, openSharingSetUp);
+}
+
+void SharedFolderSharing::FullNetworkingRole(Workspace& ws, MainWindowState& main) {
+    ApplyFullNetworkingRole(ws, main, openSharingSetUp);
 }
 
 void SharedFolderSharing::CheckForRequests(Workspace& ws) {

@@ -57,6 +57,7 @@
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
@@ -723,6 +724,26 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkHelp->click();
              QEvent enter(QEvent::Enter);
              QApplication::sendEvent(window->optPub, &enter);
+             return window;
+         }},
+        {"frmLogOn",
+         [&] {
+             // A long shared folder wraps under the buttons.
+             ws.paths.SharingPath = "/mnt/district-share/lakeside-middle-school/behaviour-records/shared/";
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->UserID->setText("pat");
+             window->Options[1]->setChecked(true);
+             window->cmdNetAdmin->show();
+             window->chkResetProfile->show();
+             return window;
+         }},
+        {"frmLogOnSetPassword",
+         [&] {
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->cmdPassword->click();
+             window->chkHelp->click();
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(window->Options[2], &enter);
              return window;
          }},
         {"frmGroupReports",

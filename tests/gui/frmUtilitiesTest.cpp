@@ -265,6 +265,50 @@ TEST_F(frmUtilitiesTest, SharingSetupOpensTheFolderWindowInTheModeTheKeysChoose)
     }
 }
 
+// Dr. VRS shows the repair frame in place of the others; there the recovery
+// record switch of a publisher puts Turn DDRS On in front while the shared
+// folder holds ddrs.off, and takes it away again.
+TEST_F(frmUtilitiesTest, DrVrsShowsTheRepairFrameWhoseRecoverySwitchSwapsItsButtons) {
+    ws.paths.NetUserStatus = "Publisher";
+    ws.paths.SharingPath = shared.Path().string();
+    frmUtilities utilities(ws, QStringLiteral("VRS - Publisher"));
+    utilities.show();
+    utilities.frameSemester->show();
+    ASSERT_TRUE(utilities.cmdDR->isEnabled());
+    utilities.cmdDR->click();
+    EXPECT_TRUE(utilities.frameDR->isVisible());
+    EXPECT_FALSE(utilities.frameSemester->isVisible());
+    EXPECT_TRUE(utilities.cmdDDRSoff->isVisible());
+    EXPECT_FALSE(utilities.cmdDDRSon->isVisible());
+
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    utilities.cmdDDRSoff->click();
+    EXPECT_TRUE(utilities.cmdDDRSon->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(shared / "ddrs.off"));
+    utilities.cmdDDRSon->click();
+    EXPECT_FALSE(utilities.cmdDDRSon->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(shared / "ddrs.off"));
+}
+
+// The tools that publish or end the program hold the timers still while
+// they ask; a wrong verification code leaves the publisher in place.
+TEST_F(frmUtilitiesTest, BumpPublisherWithAWrongCodeRemovesNothingAndRestartsTheTimers) {
+    ws.paths.NetUserStatus = "Editor";
+    ws.paths.SharingPath = shared.Path().string();
+    shared.Write("office.pub", "");
+    frmUtilities utilities(ws, QStringLiteral("VRS - Editor"));
+    utilities.show();
+    ASSERT_TRUE(utilities.cmdBumpPub->isVisible());
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    fakes.prompter.inputs = {std::string("not the code")};
+    timers.calls.clear();
+    utilities.cmdBumpPub->click();
+    EXPECT_EQ(timers.calls, "stop start ");
+    EXPECT_EQ(fakes.prompter.messages.back().text, "That was not the correct code.");
+    EXPECT_TRUE(std::filesystem::exists(shared / "office.pub"));
+    EXPECT_FALSE(std::filesystem::exists(shared / "office.off"));
+}
+
 TEST_F(frmUtilitiesTest, TheSemesterFrameExplainsItsToolsAndComesBackAfterARefusedZeroOut) {
     StudentRecord keyed = OnDisk(1);
     keyed.SetRollStaffKey("ab");

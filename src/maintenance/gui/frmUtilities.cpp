@@ -42,15 +42,24 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 24> kNotYetBuilt{
-    "cmdBackUp",          "cmdRestore",          "cmdDR",
-    "cmdWizard",          "cmdForceDownload",    "cmdArchives",
-    "cmdUpdate",          "cmdBumpPub",          "cmdFixGrades",
-    "cmdMergeAll",        "cmdNamedPhotos",      "ClearLog",
-    "cmdMergeRecord",     "cmdDorvan",           "cmdSetJ",
-    "Command2",           "cmdExtensionLinking", "cmdLostRecordRecovery",
-    "cmdDeleteWithdrawn", "cmdDDRSoff",          "cmdDDRSon",
-    "Command3",           "cmdImportData",       "cmdBumpUp",
+constexpr std::array<const char*, 17> kNotYetBuilt{
+    "cmdBackUp",
+    "cmdRestore",
+    "cmdWizard",
+    "cmdArchives",
+    "cmdFixGrades",
+    "cmdMergeAll",
+    "cmdNamedPhotos",
+    "cmdMergeRecord",
+    "cmdDorvan",
+    "cmdSetJ",
+    "Command2",
+    "cmdExtensionLinking",
+    "cmdLostRecordRecovery",
+    "cmdDeleteWithdrawn",
+    "Command3",
+    "cmdImportData",
+    "cmdBumpUp",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -123,6 +132,13 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
         frameBackup->hide();
         frameDR->hide();
     });
+    connect(cmdDR, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        frameDR->show();
+        frameBackup->hide();
+        frameSemester->hide();
+    });
+    ConnectSharingTools();
     connect(optPortrait, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,

@@ -100,6 +100,9 @@ private:
     void cmdExtensionsClick();
     void cmdDocsClick();
     void OrientationClick(bool landscape);
+    // Update Software, Force Download, Bump Publisher, the recovery record
+    // switch and Clear Log (frmUtilitiesSharing.cpp).
+    void ConnectSharingTools();
 
     Workspace& ws_;
     QString mainCaption_;
