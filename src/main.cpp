@@ -38,6 +38,8 @@
 #include "student/gui/frmComments.h"
 #include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
+#include "years/SchoolYears.h"
+#include "years/gui/frmMultiDir.h"
 
 namespace {
 
@@ -109,6 +111,13 @@ int main(int argc, char** argv) {
     ws.backupServices = &backups;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
+    // Last year's folder, the new-year check and last year's archive; the
+    // data-folder chooser opens on its own, before the main window shows.
+    varsen::SchoolYears years;
+    years.chooseDataFolder = [](varsen::Workspace& w, const std::filesystem::path& hub) {
+        return varsen::ChooseDataFolder(w, hub);
+    };
+    ws.yearServices = &years;
     varsen::SoftwareUpdates updates;
     ws.startUpUpdates = &updates;
     // The publisher's web pages: the printouts' web copies and the exported lists.

@@ -522,4 +522,8 @@ void CopyEngine::CopyDataFiles(Workspace& ws, const fs::path& from, const fs::pa
     CopyDataSet(ws, from, to, view_ ? *view_ : unseen_);
 }
 
+void CopyEngine::CopyArchiveDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) {
+    CopyDataSet(ws, from, to, view_ ? *view_ : unseen_, CopyOptions{.archive = true});
+}
+
 }  // namespace varsen

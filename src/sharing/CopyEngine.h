@@ -89,6 +89,8 @@ public:
     void DDRS(Workspace& ws) override;
     void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
                        const std::filesystem::path& to) override;
+    void CopyArchiveDataFiles(Workspace& ws, const std::filesystem::path& from,
+                              const std::filesystem::path& to) override;
 
 private:
     CopyView unseen_;

@@ -85,6 +85,7 @@
 #include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
+#include "years/gui/frmMultiDir.h"
 
 namespace varsen::test {
 namespace {
@@ -408,6 +409,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
         {"frmWelcome", [&] { return std::make_unique<frmWelcome>(ws, QStringLiteral("VRS")); }},
         {"frmDiagnostics", [&] { return std::make_unique<frmDiagnostics>(ws); }},
         {"frmNetworkDown", [&] { return std::make_unique<frmNetworkDown>(); }},
+        {"frmMultiDir",
+         [&] {
+             dir.Write(
+                 "hub/MultiDir.txt",
+                 "Lakeside Middle School#/srv/lms/vrs26\r\nNorthgate High School Annex#/srv/nhs/vrs26\r\n"
+                 "Adult Education#/srv/ae/vrs26\r\nSummer School#/srv/ss/vrs26\r\n");
+             return std::make_unique<frmMultiDir>(ws, dir.Path() / "hub");
+         }},
         {"frmWait",
          [&] {
              auto window = std::make_unique<frmWait>();
