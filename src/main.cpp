@@ -18,6 +18,7 @@
 #include "maintenance/Backups.h"
 #include "maintenance/PrinterOrientation.h"
 #include "maintenance/gui/frmLostRecordSearch.h"
+#include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/QtPlatform.h"
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
         });
+        // The restart markers, from the utilities window (the whole school)
+        // and from a student's direct assignments (that student only).
+        years.showRestartMarker = [&window](varsen::Workspace& w, const std::string& caption) {
+            varsen::ShowRestartMarkerWindow(w, caption, &window);
+        };
         lookupDialogs.SetLostRecordSearch(
             [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
         // The utilities window's Sharing Setup. A workstation set up as

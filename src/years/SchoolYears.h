@@ -26,12 +26,22 @@ public:
     // a message and the program ends, "bump.tmp" left for the next launch.
     using LastYearGoneWindow = std::function<void(Workspace&, const std::filesystem::path& lastYear)>;
 
+    // The restart-marker window, shown modeless under `caption`: the whole
+    // school's markers under the utilities' caption, one student's under
+    // "Set Restart Marker for " + the name. Without one nothing opens.
+    using RestartMarkerWindow = std::function<void(Workspace&, const std::string& caption)>;
+
     DataFolderChooser chooseDataFolder;
     LastYearGoneWindow showLastYearGone;
+    RestartMarkerWindow showRestartMarker;
 
     void LastYearDir(Workspace& ws) override;
     std::string IsThisNewYear(Workspace& ws) override;
     void RecoverArchive(Workspace& ws) override;
+    void ShowRestartMarker(Workspace& ws, const std::string& caption) override {
+        if (showRestartMarker)
+            showRestartMarker(ws, caption);
+    }
 };
 
 // The message of the roll-over, naming the release's school year.
