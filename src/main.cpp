@@ -39,7 +39,9 @@
 #include "student/gui/frmComments.h"
 #include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
+#include "years/BumpUp.h"
 #include "years/SchoolYears.h"
+#include "years/gui/frmArchives.h"
 #include "years/gui/frmMultiDir.h"
 
 namespace {
@@ -148,6 +150,10 @@ int main(int argc, char** argv) {
         years.showRestartMarker = [&window](varsen::Workspace& w, const std::string& caption) {
             varsen::ShowRestartMarkerWindow(w, caption, &window);
         };
+        // The school-year tools of the utilities window.
+        varsen::frmUtilities::SetYearTools(
+            [](varsen::Workspace& w, QWidget* parent) { varsen::ShowArchives(w, parent); },
+            [](varsen::Workspace& w, QWidget*) { varsen::BumpUpGrades(w); });
         lookupDialogs.SetLostRecordSearch(
             [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
         // The utilities window's Sharing Setup. A workstation set up as

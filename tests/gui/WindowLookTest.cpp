@@ -85,6 +85,7 @@
 #include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
+#include "years/gui/frmArchives.h"
 #include "years/gui/frmMultiDir.h"
 
 namespace varsen::test {
@@ -416,6 +417,20 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
                  "Lakeside Middle School#/srv/lms/vrs26\r\nNorthgate High School Annex#/srv/nhs/vrs26\r\n"
                  "Adult Education#/srv/ae/vrs26\r\nSummer School#/srv/ss/vrs26\r\n");
              return std::make_unique<frmMultiDir>(ws, dir.Path() / "hub");
+         }},
+        {"frmArchives",
+         [&] {
+             const std::string thisYear = NamesForSchoolYear().VRSDIR;
+             const std::string lastYear = NamesForSchoolYear().LastYearFolder;
+             for (const std::string& year : {thisYear, lastYear})
+                 std::filesystem::create_directories(dir / "years" / year);
+             // Opened from last year's folder: this year's is offered, the paths shown.
+             const std::filesystem::path working = ws.paths.WorkingDir;
+             ws.paths.WorkingDir = dir / "years" / lastYear;
+             auto window = std::make_unique<frmArchives>(ws);
+             ws.paths.WorkingDir = working;
+             window->cmdDetails->click();
+             return window;
          }},
         {"frmWait",
          [&] {

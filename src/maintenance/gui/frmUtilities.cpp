@@ -43,11 +43,9 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 4> kNotYetBuilt{
+constexpr std::array<const char*, 2> kNotYetBuilt{
     "cmdWizard",
-    "cmdArchives",
     "cmdImportData",
-    "cmdBumpUp",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -79,6 +77,21 @@ QPixmap ToolsPicture(QSize size) {
 }
 
 }  // namespace
+
+frmUtilities::YearTool& frmUtilities::ArchivesTool() {
+    static frmUtilities::YearTool tool;
+    return tool;
+}
+
+frmUtilities::YearTool& frmUtilities::BumpUpTool() {
+    static frmUtilities::YearTool tool;
+    return tool;
+}
+
+void frmUtilities::SetYearTools(YearTool archives, YearTool bumpUp) {
+    ArchivesTool() = std::move(archives);
+    BumpUpTool() = std::move(bumpUp);
+}
 
 frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* parent)
     : QWidget(parent, Qt::Window), ws_(ws), mainCaption_(mainCaption) {
@@ -117,6 +130,13 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     connect(Command3, &QPushButton::clicked, this, [this] {
         StampLastActivity(ws_);
         RunGuarded([this] { frmRollBack::ShowModal(ws_, this); });
+    });
+    // The archive assistant, modal over this window.
+    cmdArchives->setEnabled(static_cast<bool>(ArchivesTool()));
+    connect(cmdArchives, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        if (ArchivesTool())
+            RunGuarded([this] { ArchivesTool()(ws_, this); });
     });
     connect(cmdDocs, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDocsClick(); }); });
     connect(cmdEndSemester, &QPushButton::clicked, this, [this] {

@@ -31,6 +31,12 @@ public:
     // Sharing Setup is offered once the window is handed in.
     void SetSharingSetUpWindow(SharingSetUpWindow open);
 
+    // The school-year tools live in a higher folder: main() hands them in
+    // once for every utilities window. Archive Assistant and Bump Up Grade
+    // Levels are offered once they are.
+    using YearTool = std::function<void(Workspace&, QWidget* parent)>;
+    static void SetYearTools(YearTool archives, YearTool bumpUp);
+
     // The site editor this window opened, while it is open.
     frmsiteeditor* SiteEditor() const { return siteEditor_; }
 
@@ -97,6 +103,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static YearTool& ArchivesTool();
+    static YearTool& BumpUpTool();
     void BuildHelpFrame();
     void BuildButtonColumn();
     void BuildToolFrames();

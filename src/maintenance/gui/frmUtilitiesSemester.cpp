@@ -39,6 +39,12 @@ void frmUtilities::ConnectSemesterTools() {
         if (FlipRollAndAdvisorCodes(ws_, wait) == SemesterStatus::Done)
             frameSemester->hide();
     });
+    // Last year's students into this year's folder; the program ends when it is done.
+    button("cmdBumpUp")->setEnabled(static_cast<bool>(BumpUpTool()));
+    on(button("cmdBumpUp"), [this] {
+        if (BumpUpTool())
+            BumpUpTool()(ws_, this);
+    });
     // The marker window belongs to the main window, as the site editor does.
     on(button("cmdRestartMarker"),
        [this] { ShowRestartMarkerWindow(ws_, std::string(kRestartMarkersCaption), parentWidget()); });

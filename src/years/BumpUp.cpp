@@ -1,0 +1,232 @@
+#include "years/BumpUp.h"
+
+#include "base/FileSystem.h"
+#include "base/NetworkTimers.h"
+#include "base/WorkFiles.h"
+#include "platform/Progress.h"
+#include "store/EndProgram.h"
+#include "store/PointerFile.h"
+#include "store/Workspace.h"
+#include "store/formats/Secrets.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/History.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentTarget.h"
+#include "store/rules/Validation.h"
+#include "store/rules/VarsenRules.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The staff key of the built-in code "none", which a carried student's roll
+// room and advisor become.
+constexpr std::string_view kNoStaffKey = "n1";
+
+const std::string kTitle(kBumpUpTitle);
+
+bool Answered(Workspace& ws, const std::string& text, const std::string& title, MsgButtons buttons,
+              MsgIcon icon) {
+    const MsgAnswer answer = Ask(ws.platform, {text, title, buttons, icon, 0});
+    return answer == MsgAnswer::Ok || answer == MsgAnswer::Yes;
+}
+
+// Copies a text file of last year's folder into the new one, line by line.
+int CopyLines(const fs::path& from, const fs::path& to, std::string_view name) {
+    auto lines = ReadTextLines(ResolveFileName(from, name));
+    if (!lines)
+        return kFileNotFound;
+    return WriteTextFileAtomic(to / name, *lines);
+}
+
+std::string GradeName(Workspace& ws, char grade) {
+    return GradeCodeToText(std::string(1, grade), ws.dates.USA, ws.settings.CANADA);
+}
+
+}  // namespace
+
+fs::path BumpUpFolder(const fs::path& current, std::string_view thisYear) {
+    return fs::path(FolderText(current)).parent_path() / thisYear;
+}
+
+std::optional<StudentRecord> BumpedStudent(const StudentRecord& old, std::string_view gradeSpan,
+                                           std::string_view today) {
+    if (old.Flags().find('W') != std::string::npos || gradeSpan.empty())
+        return std::nullopt;
+    const std::string grade = old.GradeCode();
+    const std::size_t at =
+        grade.empty() || grade[0] == ' ' ? std::string_view::npos : gradeSpan.find(grade[0]);
+    if (at == std::string_view::npos || at + 1 >= gradeSpan.size())
+        return std::nullopt;
+    StudentRecord bumped = old;
+    bumped.SetGradeCode(gradeSpan.substr(at + 1, 1));
+    bumped.SetRestartCode(kNoRestart);
+    bumped.SetStageMarks(kEmptyStageMarks);
+    bumped.SetHistory(std::string(kHistoryLength, '/'));
+    bumped.SetDataSinceCode(today);
+    bumped.SetRollStaffKey(kNoStaffKey);
+    bumped.SetAdvisorStaffKey(kNoStaffKey);
+    return bumped;
+}
+
+BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress* progress) {
+    BumpUpResult result;
+    const fs::path lastYear = ws.paths.WorkingDir;
+    std::error_code ec;
+    fs::create_directories(newFolder, ec);
+
+    if (progress)
+        progress->Show("Copying files from last year.", 8);
+    // No extension record is in use: the file holds its counter alone.
+    result.error = WriteFileAtomic(newFolder / kExtensionFile, ExtensionRecord::Counter(1).Bytes());
+    int step = 2;
+    for (std::string_view name : {kSettingsFile, kSiteFile, kStaffFile}) {
+        if (progress)
+            progress->SetValue(step++);
+        if (result.error == kFileOk)
+            result.error = CopyLines(lastYear, newFolder, name);
+    }
+    for (std::string_view name : {kFlagFile, kMakerFile}) {
+        if (progress)
+            progress->SetValue(step++);
+        if (result.error == kFileOk && FileExistsCi(lastYear, name))
+            result.error = CopyLines(lastYear, newFolder, name);
+    }
+    if (progress)
+        progress->Hide();
+    if (result.error != kFileOk)
+        return result;
+
+    // The new student file is written record by record from an empty file.
+    fs::remove(ResolveFileName(newFolder, kStudentFile), ec);
+    RecordFile students;
+    RecordFile extensions;
+    if ((result.error = students.Open(newFolder / kStudentFile, kStudentRecordLength)) != kFileOk ||
+        (result.error = extensions.Open(newFolder / kExtensionFile, kExtensionRecordLength)) != kFileOk)
+        return result;
+
+    const long count = ws.store.RecordCount;
+    if (progress)
+        progress->Show("Updating student records.", static_cast<int>(count));
+    StudentRecord last;
+    for (long n = 1; n <= count && result.error == kFileOk; ++n) {
+        if (progress)
+            progress->SetValue(static_cast<int>(n));
+        const StudentRecord old(ws.store.students.Read(n));
+        last = old;
+        // Only the end marker ends the pass; a student's name may well hold "zzz".
+        if (IsEndMarkerName(old.StudentName()))
+            break;
+        std::optional<StudentRecord> bumped = BumpedStudent(old, ws.settings.GradeSpan, ws.dates.dj);
+        if (!bumped) {
+            ++result.dropped;
+            continue;
+        }
+        const long at = ++result.carried;
+        if ((result.error = students.Write(at, bumped->Bytes())) != kFileOk)
+            break;
+        // Demerits, level and consequence byte follow the empty history.
+        const ValidationResult validation =
+            ValidateStudentRecord({*bumped, at, students, extensions}, ws.site, ws.settings, ws.dates);
+        if (validation.status == ValidationStatus::WriteFailed)
+            result.error = validation.fileError;
+    }
+    if (result.error == kFileOk) {
+        last.MakeEndMarker();
+        result.error = students.Write(result.carried + 1, last.Bytes());
+    }
+    if (progress)
+        progress->Hide();
+    return result;
+}
+
+void BumpUpGrades(Workspace& ws) {
+    TimerGuard timers(ws.Timers());
+    const DateState& dates = ws.dates;
+    const std::string yearText = NamesForSchoolYear(kReleaseFirstYear - 1).YearText;
+    if (FolderText(ws.paths.WorkingDir).find(dates.LastYearFolder) == std::string::npos) {
+        const std::string text =
+            "You can only do this with your " + yearText +
+            " data.\r\nYou must first be in a "
+            "directory named " +
+            dates.LastYearFolder +
+            "\r\nWould you like to switch to this directory now?\r\n\r\n(If you are trying to "
+            "set up your data for the " +
+            yearText + " school year,\r\nplease ask the maker of Varsen for an update of your software.)";
+        if (!Answered(ws, text, "Bump students up", MsgButtons::YesNo, MsgIcon::Exclamation))
+            return;
+        CloseAllFiles(ws);
+        ws.paths.WorkingDir = fs::path(FolderText(ws.paths.WorkingDir)).parent_path() / dates.LastYearFolder;
+        if (OpenFiles(ws, OpenMode::SkipCheck) != kFileOk)
+            return;
+    }
+
+    const fs::path newFolder = BumpUpFolder(ws.paths.WorkingDir, dates.VRSDIR);
+    const std::string explain =
+        "This special routine is designed for small schools that do not use computer programs for school "
+        "attendance "
+        "or scheduling. It helps schools that must enter the names of all students into the computer by "
+        "hand. "
+        "Instead of retyping all the names, you will be able to bump all of last year's students up one "
+        "grade and "
+        "flag the students in your highest grade to be deleted.\r\n\r\nThis routine will also clear out all "
+        "discipline entries on last year's records.\r\n\r\nYour old data will be left as an archive in " +
+        FolderText(ws.paths.WorkingDir) + " the new data will be placed in " + FolderText(newFolder);
+    if (!Answered(ws, explain, kTitle, MsgButtons::OkCancel, MsgIcon::Critical))
+        return;
+    const std::string& span = ws.settings.GradeSpan;
+    if (span.empty())
+        return;
+    std::string grades = "Your current grades include:";
+    for (char grade : span)
+        grades += " " + GradeName(ws, grade);
+    grades += ".\r\n\r\nEach student will be bumped up one grade and those in " + GradeName(ws, span.back()) +
+              " will be deleted.";
+    if (!Answered(ws, grades, kTitle, MsgButtons::OkCancel, MsgIcon::Question))
+        return;
+
+    if (FileExistsCi(newFolder, kStudentFile)) {
+        if (!Answered(ws,
+                      "The directory " + FolderText(newFolder) +
+                          " already exists. Are you sure you want to write over its contents?",
+                      kTitle, MsgButtons::OkCancel, MsgIcon::Question))
+            return;
+        const CodeAnswer code = AskVerificationCode(
+            ws.platform, ws.site, "Enter verification number to write over contents of this directory.",
+            kTitle);
+        if (code == CodeAnswer::Cancelled)
+            return;
+        if (code == CodeAnswer::Refused) {
+            Tell(ws.platform, "Incorrect code! Directory has not been changed.", kTitle, MsgIcon::Critical);
+            return;
+        }
+    }
+
+    const BumpUpResult filled = FillBumpUpFolder(ws, newFolder, ws.platform.progress);
+    CloseAllFiles(ws);
+    if (filled.error != kFileOk) {
+        Tell(ws.platform,
+             "The new year's data could not be written in " + FolderText(newFolder) + " (" +
+                 FileErrorText(filled.error) + "). The program still works on " +
+                 FolderText(ws.paths.WorkingDir) + ".",
+             kTitle, MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
+    if (const int error = WritePointerFile(ws, newFolder); error != kFileOk)
+        Tell(ws.platform,
+             "The program could not be pointed at " + FolderText(newFolder) + " (" + FileErrorText(error) +
+                 ").",
+             kTitle, MsgIcon::Exclamation);
+
+    if (Answered(ws, "Would you like to delete last year's staff codes and start fresh?", kTitle,
+                 MsgButtons::YesNo, MsgIcon::Question)) {
+        std::vector<std::string> lines(kFreshStaffLines.begin(), kFreshStaffLines.end());
+        WriteTextFileAtomic(newFolder / kStaffFile, lines);
+    }
+    Tell(ws.platform, "Now relaunch your program.", "Students Bumped Up.");
+    EndProgram(ws);
+}
+
+}  // namespace varsen

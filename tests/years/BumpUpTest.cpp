@@ -1,0 +1,109 @@
+#include "years/BumpUp.h"
+
+#include <gtest/gtest.h>
+
+#include "store/StoreFilesFixture.h"
+
+namespace varsen::test {
+namespace {
+
+TEST(BumpUpFolderTest, ThisYearStandsBesideLastYearsFolder) {
+    const struct {
+        std::string current, thisYear, expected;
+    } cases[]{
+        {"/data/vrs/vrs25", "vrs26", "/data/vrs/vrs26"},
+        {"/data/vrs/vrs25/", "vrs26", "/data/vrs/vrs26"},
+        // A folder name past "vrs0…" no longer defeats the search.
+        {"/data/vrs10/vrs10", "vrs11", "/data/vrs10/vrs11"},
+        {"/srv/school/vrs09", "vrs10", "/srv/school/vrs10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderText(BumpUpFolder(c.current, c.thisYear)), c.expected) << c.current;
+}
+
+StudentRecord Pupil(const std::string& name, const std::string& grade, const std::string& flags = "") {
+    StudentRecord r = StudentRecord::NewStudent(name, "AB", 30, false);
+    r.SetGradeCode(grade);
+    r.SetFlags(flags);
+    r.SetRollStaffKey("ab");
+    r.SetAdvisorStaffKey("cd");
+    r.SetDemerits("12");
+    r.SetCell(0, "D0ab1" + std::string("ABC"));
+    return r;
+}
+
+TEST(BumpedStudentTest, EachStudentMovesUpOneGradeOfTheSpanOrStaysBehind) {
+    const struct {
+        std::string grade, flags;
+        std::optional<std::string> bumpedTo;
+    } cases[]{
+        {"6", "", "7"},           {"7", "", "8"}, {"8", "", std::nullopt},  // the top grade leaves
+        {"6", "W", std::nullopt},                                           // withdrawn
+        {"7", "O", "8"},                                                    // off track is carried
+        {"#", "", std::nullopt},                                            // a grade outside the span
+        {"5", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grade + "/" + c.flags);
+        const auto bumped = BumpedStudent(Pupil("Able Amy", c.grade, c.flags), "678", "XY");
+        ASSERT_EQ(bumped.has_value(), c.bumpedTo.has_value());
+        if (!bumped)
+            continue;
+        EXPECT_EQ(bumped->GradeCode(), *c.bumpedTo);
+        EXPECT_EQ(bumped->History(), std::string(kHistoryLength, '/'));
+        EXPECT_EQ(bumped->RollStaffKey() + bumped->AdvisorStaffKey(), "n1n1");
+        EXPECT_EQ(bumped->RestartCode(), "--");
+        EXPECT_EQ(bumped->StageMarks(), "..4");
+        EXPECT_EQ(bumped->DataSinceCode(), "XY");
+        EXPECT_EQ(bumped->Flags(), Pupil("x", "6", c.flags).Flags());
+    }
+}
+
+class BumpUpFillTest : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        ws.settings.GradeSpan = "678";
+        dir.Write("vrs.dat", "Lincoln Middle\r\nline 2\r\n");
+        dir.Write("site.dat", "site\r\n");
+        dir.Write("flag.dat", "groups\r\n");
+    }
+    std::vector<std::string> NewNames() const {
+        std::vector<std::string> names;
+        const std::string bytes = ReadFileBytes(newFolder / "maindata.dat").value_or("");
+        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+            const StudentRecord r(bytes.substr(at, kStudentRecordLength));
+            names.push_back(IsEndMarkerName(r.StudentName())
+                                ? std::string("end")
+                                : TrimBlanks(r.StudentName()) + ":" + r.GradeCode());
+        }
+        return names;
+    }
+    std::filesystem::path newFolder = dir / "vrs26";
+};
+
+TEST_F(BumpUpFillTest, TheNewFolderHoldsTheCarriedStudentsClosedUpAndTheSupportFiles) {
+    OpenStudents({Pupil("Able Amy", "6"), Pupil("Baker Bo", "7", "O"), Pupil("Cole Cy", "8"),
+                  Pupil("Dunn Di", "7", "W"), Pupil("Zzyzx Ann", "6"), Marker(), Pupil("After Al", "6")},
+                 7);
+    const BumpUpResult result = FillBumpUpFolder(ws, newFolder, &fakes.progress);
+
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(result.carried, 3);
+    EXPECT_EQ(result.dropped, 2);
+    // A name holding "zzz" is a student; only the end marker stops the pass.
+    EXPECT_EQ(NewNames(), (std::vector<std::string>{"Able Amy:7", "Baker Bo:8", "Zzyzx Ann:7", "end"}));
+    const StudentRecord first(
+        ReadFileBytes(newFolder / "maindata.dat").value_or("").substr(0, kStudentRecordLength));
+    // The demerits follow the emptied history.
+    EXPECT_EQ(first.Demerits(), "0 ");
+    EXPECT_EQ(ReadFileBytes(newFolder / "extend.dat"), ExtensionRecord::Counter(1).Bytes());
+    for (const char* name : {"vrs.dat", "site.dat", "teacher.dat", "flag.dat"})
+        EXPECT_EQ(ReadTextLines(newFolder / name), ReadTextLines(dir / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(newFolder / "maker.dat"));
+    // Last year's folder is the archive: untouched.
+    EXPECT_EQ(OnDisk(1).GradeCode(), "6");
+}
+
+}  // namespace
+}  // namespace varsen::test
