@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/StoreFilesFixture.h"
+#include "years/YearsFixture.h"
 
 namespace varsen::test {
 namespace {
@@ -103,6 +104,70 @@ TEST_F(BumpUpFillTest, TheNewFolderHoldsTheCarriedStudentsClosedUpAndTheSupportF
     EXPECT_FALSE(std::filesystem::exists(newFolder / "maker.dat"));
     // Last year's folder is the archive: untouched.
     EXPECT_EQ(OnDisk(1).GradeCode(), "6");
+}
+
+}  // namespace
+}  // namespace varsen::test
+
+namespace varsen::test {
+namespace {
+
+class BumpUpGradesTest : public YearsFixture {
+protected:
+    void SetUp() override {
+        ws.site.VerificationCode = "617";
+        ws.settings.GradeSpan = "678";
+        StudentRecord amy = StudentRecord::NewStudent("Able Amy", "AB", 30, false);
+        amy.SetGradeCode("6");
+        StudentRecord marker = amy;
+        marker.MakeEndMarker();
+        Put(LastYear(), {{"maindata.dat", amy.Bytes() + marker.Bytes()},
+                         {"extend.dat", ExtensionRecord::Counter(1).Bytes()},
+                         {"teacher.dat", "ababc\r\nzzzzzz\r\n"},
+                         {"vrs.dat", "School\r\n"},
+                         {"site.dat", "site\r\n"}});
+        PointTo(LastYear());
+        ASSERT_EQ(ws.store.students.Open(LastYear() / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(LastYear() / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = 1;
+    }
+    bool Run() {
+        try {
+            BumpUpGrades(ws);
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(BumpUpGradesTest, TheNewYearIsMadeAndThePointerFileNamesIt) {
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok};
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+    EXPECT_EQ(ReadTextLines(ThisYear() / "teacher.dat"),
+              (std::vector<std::string>{"n1none", "o1offi*", "r1rmvd", "zzzzzz"}));
+    EXPECT_EQ(StudentRecord(Text(ThisYear() / "maindata.dat")).GradeCode(), "7");
+    EXPECT_EQ(MessageTexts().back(), "Now relaunch your program.");
+}
+
+// Writing over a year folder that holds students needs the verification code.
+TEST_F(BumpUpGradesTest, AnExistingYearIsWrittenOverOnlyWithTheCode) {
+    Put(ThisYear(), {{"maindata.dat", "this year's students"}});
+    const struct {
+        const char* why;
+        std::optional<std::string> code;
+    } cases[]{{"a wrong code", "716"}, {"the code box cancelled", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
+        fakes.prompter.inputs = {c.code};
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Text(ThisYear() / "maindata.dat"), "this year's students");
+        EXPECT_EQ(FileNames(ThisYear()), std::vector<std::string>{"maindata.dat"});
+        EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(LastYear())});
+        EXPECT_TRUE(fakes.prompter.prompts.back().masked);
+    }
 }
 
 }  // namespace
