@@ -42,7 +42,7 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 24> kNotYetBuilt{
+constexpr std::array<const char*, 23> kNotYetBuilt{
     "cmdBackUp",          "cmdRestore",          "cmdDR",
     "cmdWizard",          "cmdForceDownload",    "cmdArchives",
     "cmdUpdate",          "cmdBumpPub",          "cmdFixGrades",
@@ -50,7 +50,7 @@ constexpr std::array<const char*, 24> kNotYetBuilt{
     "cmdMergeRecord",     "cmdDorvan",           "cmdSetJ",
     "Command2",           "cmdExtensionLinking", "cmdLostRecordRecovery",
     "cmdDeleteWithdrawn", "cmdDDRSoff",          "cmdDDRSon",
-    "Command3",           "cmdImportData",       "cmdBumpUp",
+    "Command3",           "cmdBumpUp",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
