@@ -10,39 +10,16 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
+#include "store/RecoverySwitch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/formats/SharingFile.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Stops the recovery of students on every workstation for today, so that a
-// subscriber that still holds the removed students does not post them again
-// before it has fetched the rebuilt data.
-bool WriteRecoveryOff(Workspace& ws) {
-    const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
-    if (sharing.error != kFileOk || sharing.sharedPath.empty())
-        return false;
-    const fs::path shared(sharing.sharedPath);
-    std::error_code ec;
-    if (!fs::is_directory(shared, ec)) {
-        Trace(ws, "ddrs.off not written: shared folder not found " + sharing.sharedPath);
-        return false;
-    }
-    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
-    const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
-    return WriteTextFileAtomic(ResolveFileName(shared, kRecoveryOffFile),
-                               {ShortDateText(now.date, monthFirst)}) == kFileOk;
-}
-
-}  // namespace
 
 std::optional<std::string> RecoveredStudentName(std::string_view line) {
     const std::size_t at = line.rfind(kRecoveredSuffix);
@@ -117,7 +94,8 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
     if (progress)
         progress->Hide();
 
-    const RebuildResult rebuilt = RebuildStudentFile(ws, [&](long n) { return removed.count(n) != 0; });
+    const RebuildResult rebuilt =
+        RebuildStudentFile(ws, [&](long n, const StudentRecord&) { return removed.count(n) != 0; });
     if (rebuilt.fileError != kFileOk) {
         if (progress)
             progress->Hide();

@@ -2,7 +2,8 @@
 // The software-update steps of the start-up: completing an update the user
 // started, the update that next year's published data calls for, and the
 // checks of the program's version against the last launch and the shared
-// data set. Until they are built, a workstation finds nothing to update.
+// data set. The defaults find nothing to update (a tool without the
+// program's start-up); the program wires in its own (app/SoftwareUpdates.h).
 namespace varsen {
 
 struct Workspace;
@@ -11,10 +12,11 @@ struct MainWindowState;
 class StartUpUpdates {
 public:
     virtual ~StartUpUpdates() = default;
-    // "updateAttempt.txt" stands in the program folder: finish the update.
+    // "updateAttempt.txt" stands in the program folder: tell whether the
+    // update took place.
     virtual void UpDateAttempt(Workspace&) {}
-    // Next year's data set was published: update the program (ends it).
-    virtual void NewYearUpdate(Workspace&) {}
+    // Next year's data set was published: the program must be updated (ends it).
+    virtual void NewYearUpdate(Workspace&, const MainWindowState&) {}
     // Logs "Software Updated:" when the caption's version differs from the
     // one the last launch recorded.
     virtual void LaunchDateCheck(Workspace&, const MainWindowState&) {}

@@ -46,6 +46,26 @@ inline constexpr std::string_view kRecoveredStudentsFile = "ddrs.dat";
 // Left in the shared folder: stops that recovery on every workstation for the day.
 inline constexpr std::string_view kRecoveryOffFile = "ddrs.off";
 
+// The daily backup: one set of the five data files per weekday slot
+// ("Monday" to "Friday", "WeekEnd"), each file named by the slot word and its
+// ending, and a marker per slot, "Last <slot>.<day code of the backup>", whose
+// slot word begins at its sixth character.
+inline constexpr std::string_view kBackupMarkerPrefix = "Last ";
+inline constexpr std::size_t kMarkerWeekdayFrom = kBackupMarkerPrefix.size();
+inline constexpr std::string_view kDailyStudentBackupSuffix = "Maindata.bkp";
+inline constexpr std::string_view kDailyStaffBackupSuffix = "Teacher.bkp";
+inline constexpr std::string_view kDailySettingsBackupSuffix = "VRS.bkp";
+inline constexpr std::string_view kDailySiteBackupSuffix = "Site.bkp";
+inline constexpr std::string_view kDailyExtensionBackupSuffix = "Extend.bkp";
+// The slots the verification window takes a missing file from.
+inline constexpr std::string_view kTuesdayExtensionBackup = "TuesdayExtend.bkp";
+inline constexpr std::string_view kThursdayExtensionBackup = "ThursdayExtend.bkp";
+inline constexpr std::string_view kTuesdayStaffBackup = "TuesdayTeacher.bkp";
+inline constexpr std::string_view kThursdayStaffBackup = "ThursdayTeacher.bkp";
+// Left by the first daily backup of a day: the start-up publishes the web
+// pages once when it finds it, and removes it.
+inline constexpr std::string_view kPublishWebMarker = "pod";
+
 // The settings, site and staff files and their spare copies.
 inline constexpr std::string_view kSettingsFile = "vrs.dat";
 inline constexpr std::string_view kShippedSettingsFile = "newvrs.dat";
@@ -105,8 +125,13 @@ inline constexpr std::string_view kPublisherMarkerExtension = ".pub";
 inline constexpr std::string_view kLastPublisherExtension = ".was";
 inline constexpr std::string_view kSignedOnExtension = ".act";
 inline constexpr std::string_view kTickleExtension = ".tkl";
+// Appended by the user who bumped a publisher off: the bumped publisher
+// reads it when it next publishes and ends without publishing.
+inline constexpr std::string_view kBumpOffExtension = ".off";
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
 inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
+// Asks the next download to take the shared data even where it refused them.
+inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";
 // Asks the next start to rebuild a missing settings or site file; removed
 // once the record files are open.
 inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
@@ -135,7 +160,14 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
 inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
+// The working folder's marker of the first start of a day: the start-up
+// publishes the web pages then, whatever window is open.
+inline constexpr std::string_view kPublishWebMarkerFile = "pod";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
+// Empty markers left for an update of the program: an update is due, and
+// this workstation runs a newer version than the network did.
+inline constexpr std::string_view kUpdateDueFile = "VrsUpdate.txt";
+inline constexpr std::string_view kUpdatePushFile = "VrsPush.txt";
 
 // The consequence stages 1 to 7; a stage's bit in a consequence mask or
 // slip state is 1 << stage, so bit 0 (the owed bit) is no stage.

@@ -8,6 +8,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/SharingTools.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -40,16 +41,10 @@ bool Present(Workspace& ws, const fs::path& folder, std::string_view name) {
 // Whether a publisher's sign-on marker ("*.pub", letter case ignored) stands in `folder`.
 bool PublisherMarkerIn(Workspace& ws, const fs::path& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > kPublisherMarkerExtension.size() &&
-            LowerAscii(name.substr(name.size() - kPublisherMarkerExtension.size())) ==
-                kPublisherMarkerExtension)
-            return true;
-    }
+    const bool found = FirstPublisherMarker(folder, ec).has_value();
     if (ec && ec != std::errc::no_such_file_or_directory)
         NetworkingTrouble(ws, ec);
-    return false;
+    return found;
 }
 
 void TraceVisible(Workspace& ws, std::string_view control, bool visible) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Downloads.h"
+#include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
 
 namespace varsen {
@@ -17,7 +18,6 @@ struct Workspace;
 
 // The working-folder markers of the copy.
 inline constexpr std::string_view kSameDataFile = "samedata.dat";
-inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";
 // A hold: its owner is copying the data set; the others wait for it.
 inline constexpr std::string_view kHoldExtension = ".HLD";
 // A hold older than this belongs to a copy that died; it is broken. No copy
@@ -85,8 +85,12 @@ class CopyEngine : public Downloads {
 public:
     // The copy window; none (a tool without windows) runs the copy unseen.
     void SetView(CopyView* view) { view_ = view; }
+    // Posts the students the publisher's list lacks (sharing/RecoveryRecords.h).
+    void DDRS(Workspace& ws) override;
     void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
                        const std::filesystem::path& to) override;
+    void CopyArchiveDataFiles(Workspace& ws, const std::filesystem::path& from,
+                              const std::filesystem::path& to) override;
 
 private:
     CopyView unseen_;

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WorkFiles.h"
+
 namespace varsen {
 
 struct Workspace;
 
 // Files of the shared folder named for a user or a student.
-inline constexpr std::string_view kBumpOffExtension = ".off";            // this publisher was bumped
 inline constexpr std::string_view kRecoveryRecordExtension = ".s0s";     // a student posted for recovery
 inline constexpr std::string_view kOldRecoveryRecordExtension = ".sos";  // an older form, never read
 inline constexpr std::string_view kSequenceRequestExtension = ".pgg";    // asks a station for a newer copy

@@ -1,0 +1,56 @@
+#pragma once
+// The sharing tools of the utilities window: taking the publisher role from
+// the workstation that holds it, a forced download at the next launch, the
+// day's switch of the recovery records, the software update and clearing the
+// event log. Each asks and tells through the prompter; a tool that ends the
+// program ends it through EndProgram.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace varsen {
+
+struct Workspace;
+
+// The first publisher marker ("*.pub", letter case ignored, in name order)
+// in `folder`; nullopt when there is none or the folder cannot be read (`ec`
+// then says why).
+std::optional<std::filesystem::path> FirstPublisherMarker(const std::filesystem::path& folder,
+                                                          std::error_code& ec);
+
+// Bump Publisher. After the right verification code the marker is removed,
+// the bump-off notice appended and the program ends; otherwise it returns
+// what stopped it, having changed nothing.
+enum class BumpOutcome { NoPublisher, Declined, WrongCode, NotRemoved };
+BumpOutcome BumpPublisher(Workspace& ws);
+
+// Force Download: leaves the marker that makes the next download take the
+// shared data, asks for a relaunch and ends the program. Returns only when
+// the marker could not be made (the file error, after a message).
+int ForceDownload(Workspace& ws);
+
+// Turn DDRS Off (`off`) or On. Only a publisher or a subscriber switches;
+// the others are left as they are.
+enum class RecoverySwitchOutcome { NotThisRole, TurnedOff, TurnedOn, Failed };
+RecoverySwitchOutcome SwitchRecoveryRecords(Workspace& ws, bool off);
+
+// The version date of a caption: the eight characters that begin six after
+// "date:" ("08-15-08" of "VRS 9.7.0 version date: 08-15-08"); empty when
+// the caption has no "date:".
+std::string CaptionVersionDate(std::string_view caption);
+
+// Update Software, for the program whose main window has `mainCaption`:
+// records the running version in "updateAttempt.txt", publishes, gives up
+// the publisher role and opens the update page (ws.paths.UpdatePage), then
+// ends the program. Returns when the user declined, or when the page could
+// not be opened (the steps before it stay done).
+enum class UpdateOutcome { Declined, PageNotOpened, AttemptNotWritten };
+UpdateOutcome UpdateSoftware(Workspace& ws, std::string_view mainCaption);
+
+// Clear Log: after the user agrees, the event log starts again with one
+// record saying so. False when the user declined or the log was not removed.
+bool ClearEventLog(Workspace& ws);
+
+}  // namespace varsen

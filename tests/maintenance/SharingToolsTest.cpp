@@ -1,0 +1,192 @@
+#include "maintenance/SharingTools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/ProgramEndRequested.h"
+#include "store/StandAloneSharing.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/TempDir.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the publishes the update asks for.
+struct CountingSharing : StandAloneSharing {
+    void PublishNow(Workspace&, PublishMoment) override { ++publishes; }
+    int publishes = 0;
+};
+
+class SharingToolsTest : public ::testing::Test {
+protected:
+    SharingToolsTest() {
+        ws.platform = fakes.Wire();
+        ws.StartUpTrace = false;
+        ws.paths.BasePath = base.Path();
+        ws.paths.WorkingDir = work.Path();
+        ws.paths.SharingPath = shared.Path().string();
+        ws.paths.UserId = "jdoe";
+        ws.site.VerificationCode = "4711";
+        ws.sharingStartUp = &sharing;
+    }
+    test::FakePrompter& prompter() { return fakes.prompter; }
+    bool Ends(const std::function<void()>& tool) {
+        try {
+            tool();
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+        return false;
+    }
+
+    test::FakePlatform fakes;
+    test::TempDir base, work, shared;
+    CountingSharing sharing;
+    Workspace ws;
+};
+
+TEST_F(SharingToolsTest, BumpPublisherRefusedChangesNothing) {
+    struct Case {
+        const char* what;
+        MsgAnswer answer;
+        std::optional<std::string> code;
+        BumpOutcome expected;
+    };
+    for (const Case& c : {Case{"no", MsgAnswer::No, std::nullopt, BumpOutcome::Declined},
+                          Case{"cancel", MsgAnswer::Cancel, std::nullopt, BumpOutcome::Declined},
+                          Case{"wrong code", MsgAnswer::Yes, "4712", BumpOutcome::WrongCode},
+                          Case{"code box cancelled", MsgAnswer::Yes, std::nullopt, BumpOutcome::WrongCode}}) {
+        SCOPED_TRACE(c.what);
+        shared.Write("office.pc2.pub", "");
+        prompter().answers = {c.answer};
+        if (c.answer == MsgAnswer::Yes)
+            prompter().inputs = {c.code};
+        if (c.expected == BumpOutcome::WrongCode)
+            prompter().answers.push_back(MsgAnswer::Ok);
+        prompter().messages.clear();
+        prompter().prompts.clear();
+
+        EXPECT_EQ(BumpPublisher(ws), c.expected);
+        EXPECT_EQ(prompter().messages.front().text,
+                  "Would you like to bump the user at office off as the current publisher?");
+        if (c.expected == BumpOutcome::WrongCode) {
+            ASSERT_EQ(prompter().prompts.size(), 1u);
+            EXPECT_TRUE(prompter().prompts.back().masked);
+            EXPECT_EQ(prompter().messages.back().text, "That was not the correct code.");
+        }
+        EXPECT_TRUE(fs::exists(shared / "office.pc2.pub"));
+        EXPECT_FALSE(fs::exists(shared / "office.off"));
+    }
+}
+
+TEST_F(SharingToolsTest, BumpPublisherRemovesOnlyTheFirstMarkerAndLeavesTheNotice) {
+    shared.Write("office.pc2.pub", "");
+    shared.Write("zeta.pub", "");
+    shared.Write("office.off", "ksmith\r\n");
+    prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    prompter().inputs = {std::string("4711")};
+
+    EXPECT_TRUE(Ends([&] { BumpPublisher(ws); }));
+
+    EXPECT_FALSE(fs::exists(shared / "office.pc2.pub"));
+    EXPECT_TRUE(fs::exists(shared / "zeta.pub"));
+    EXPECT_EQ(shared.Read("office.off"), "ksmith\r\njdoe\r\n");
+    EXPECT_EQ(prompter().messages.back().text,
+              "The user at office has been bumped off. You may now relaunch VRS as a Publisher.");
+}
+
+TEST_F(SharingToolsTest, BumpPublisherWithoutMarkerAsksNothing) {
+    EXPECT_EQ(BumpPublisher(ws), BumpOutcome::NoPublisher);
+    EXPECT_TRUE(prompter().messages.empty());
+}
+
+TEST_F(SharingToolsTest, ForceDownloadLeavesTheMarkerAndEnds) {
+    work.Write("DownLoadAnyWay", "old");
+    prompter().answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { ForceDownload(ws); }));
+    EXPECT_EQ(work.Read("DownLoadAnyWay"), "");
+    EXPECT_EQ(prompter().messages.back().text, "Relaunch your program to download the data.");
+}
+
+TEST_F(SharingToolsTest, RecoverySwitchActsOnlyForPublisherAndSubscriber) {
+    for (const char* role : {"", "Editor", "Contributor", "Network Down"}) {
+        SCOPED_TRACE(role);
+        ws.paths.NetUserStatus = role;
+        EXPECT_EQ(SwitchRecoveryRecords(ws, true), RecoverySwitchOutcome::NotThisRole);
+        EXPECT_FALSE(fs::exists(shared / "ddrs.off"));
+        shared.Write("ddrs.off", "x");
+        EXPECT_EQ(SwitchRecoveryRecords(ws, false), RecoverySwitchOutcome::NotThisRole);
+        EXPECT_TRUE(fs::exists(shared / "ddrs.off"));
+        fs::remove(shared / "ddrs.off");
+    }
+    EXPECT_TRUE(prompter().messages.empty());
+
+    for (const char* role : {"Publisher", "subscriber"}) {
+        SCOPED_TRACE(role);
+        ws.paths.NetUserStatus = role;
+        prompter().answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+        EXPECT_EQ(SwitchRecoveryRecords(ws, true), RecoverySwitchOutcome::TurnedOff);
+        EXPECT_EQ(shared.Read("ddrs.off"), "10/15/2026\r\n");
+        EXPECT_EQ(prompter().messages.back().text, "Distributed Data Recovery System is turned off");
+        EXPECT_EQ(SwitchRecoveryRecords(ws, false), RecoverySwitchOutcome::TurnedOn);
+        EXPECT_EQ(prompter().messages.back().text, "Distributed Data Recovery System is turned on");
+        EXPECT_TRUE(fs::is_empty(shared.Path()));
+    }
+}
+
+TEST_F(SharingToolsTest, UpdateSoftwareRecordsTheVersionPublishesAndOpensTheUpdatePage) {
+    ws.paths.NetUserStatus = "Publisher";
+    base.Write("VrsUpdate.txt", "");
+    shared.Write("office.pub", "");
+    prompter().answers = {MsgAnswer::Yes};
+
+    EXPECT_TRUE(Ends([&] { UpdateSoftware(ws, "VRS 9.7.0 version date: 08-15-08 - Publisher - Oak High"); }));
+
+    EXPECT_EQ(base.Read("updateAttempt.txt"), "08-15-08\r\n");
+    EXPECT_FALSE(fs::exists(base / "VrsUpdate.txt"));
+    EXPECT_FALSE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(sharing.publishes, 1);
+    EXPECT_EQ(fakes.launcher.opened, std::vector<std::string>{"url:" + ws.paths.UpdatePage});
+}
+
+TEST_F(SharingToolsTest, UpdateSoftwareWithoutABrowserTellsTheAddressAndKeepsRunning) {
+    ws.paths.NetUserStatus = "Subscriber";
+    shared.Write("office.pub", "");
+    fakes.launcher.accept = false;
+    prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+
+    EXPECT_EQ(UpdateSoftware(ws, "VRS 9.7.0 version date: 08-15-08"), UpdateOutcome::PageNotOpened);
+
+    EXPECT_EQ(prompter().messages.back().text, "VRS was not able to launch your web browser. Please got to " +
+                                                   ws.paths.UpdatePage + " to update your program.");
+    EXPECT_EQ(base.Read("updateAttempt.txt"), "08-15-08\r\n");
+    // Only a publisher gives up its role.
+    EXPECT_TRUE(fs::exists(shared / "office.pub"));
+}
+
+TEST_F(SharingToolsTest, UpdateSoftwareDeclinedWritesNothing) {
+    prompter().answers = {MsgAnswer::No};
+    EXPECT_EQ(UpdateSoftware(ws, "VRS 9.7.0 version date: 08-15-08"), UpdateOutcome::Declined);
+    EXPECT_FALSE(fs::exists(base / "updateAttempt.txt"));
+    EXPECT_EQ(sharing.publishes, 0);
+    EXPECT_TRUE(fakes.launcher.opened.empty());
+}
+
+TEST_F(SharingToolsTest, ClearLogStartsTheLogAgainWithTwoLines) {
+    work.Write("Log.dat", "old record\r\nanother\r\n");
+    prompter().answers = {MsgAnswer::No};
+    EXPECT_FALSE(ClearEventLog(ws));
+    EXPECT_EQ(work.Read("Log.dat"), "old record\r\nanother\r\n");
+
+    prompter().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(ClearEventLog(ws));
+    EXPECT_EQ(work.Read("Log.dat"),
+              "10/15/2026    9:30:00 AM    Log Cleared by User\r\n" + std::string(47, '=') + "\r\n");
+}
+
+}  // namespace
+}  // namespace varsen
