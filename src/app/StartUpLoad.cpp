@@ -10,6 +10,7 @@
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
+#include "base/WebFolder.h"
 #include "base/WorkFiles.h"
 #include "entry/BatchRecovery.h"
 #include "entry/EditorReMark.h"
@@ -31,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kWebEngineFileName = "htmlpath";
-constexpr const char* kPublishWebMarker = "pod";
 constexpr const char* kPassCodeSchoolWord = "Tamsin";
 constexpr const char* kPassCodePostalCode = "61942";
 constexpr char kStampAllMask = 'x';
@@ -170,23 +169,23 @@ void StartWebEngine(Workspace& ws, const MainWindowState& main) {
     const fs::path engine = ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
     std::error_code ec;
     if (fs::is_regular_file(engine, ec)) {
-        auto lines = ReadTextLines(engine);
-        if (lines && lines->size() > 1) {
-            std::string webPath = (*lines)[1];
-            if (webPath.empty() || (webPath.back() != '/' && webPath.back() != '\\'))
-                webPath += '/';
-            ws.paths.WebPath = webPath;
-        }
-        Trace(ws, "We have web page engine configured");
+        // A folder that is not there, not writable or given relative to
+        // wherever the program runs leaves the web pages off.
+        const auto lines = ReadTextLines(engine);
+        const std::optional<std::string> webPath =
+            lines && lines->size() > 1 ? CheckedWebFolder((*lines)[1]) : std::nullopt;
+        ws.paths.WebPath = webPath.value_or("");
+        Trace(ws, webPath ? "We have web page engine configured"
+                          : "The web page engine file names no usable web folder");
         if (FileExistsCi(ws.paths.BasePath, kRefreshWebFile) &&
             main.caption.find("Publish") != std::string::npos) {
             ws.Sharing().RefreshWeb(ws);
             Remove(ws.BaseFile(kRefreshWebFile));
         }
-        if (ws.WorkFileExists(kPublishWebMarker))
+        if (ws.WorkFileExists(kPublishWebMarkerFile))
             ws.Sharing().PublishWeb(ws);
     }
-    Remove(ws.WorkFile(kPublishWebMarker));
+    Remove(ws.WorkFile(kPublishWebMarkerFile));
 }
 
 // The number of the last student, counted as the opening of the record files

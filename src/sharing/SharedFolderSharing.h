@@ -28,6 +28,11 @@ public:
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
+    // The web pages (sharing/WebPublishing.h).
+    void PublishWeb(Workspace& ws) override;
+    // The seed templates and images copied into the web folder, then the
+    // pages published.
+    void RefreshWeb(Workspace& ws) override;
 
     // Opens the sharing set-up window; main() wires it. Unset, the start-up
     // goes on without showing it.
@@ -45,7 +50,8 @@ private:
 // What the timers' ticks do on a sharing workstation.
 class SharedFolderTimerWork final : public TimerWork {
 public:
-    // The data that changed since the last publish are published.
+    // The data that changed since the last publish are published, the web
+    // pages with them.
     void PublishOnWebTimer(Workspace& ws) override;
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).
