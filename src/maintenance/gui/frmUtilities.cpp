@@ -43,9 +43,8 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 2> kNotYetBuilt{
+constexpr std::array<const char*, 1> kNotYetBuilt{
     "cmdWizard",
-    "cmdImportData",
 };
 
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
