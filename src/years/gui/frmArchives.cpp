@@ -35,14 +35,13 @@ const std::string kTitle(kArchivesTitle);
 
 }  // namespace
 
-frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws), timers_(ws.Timers()) {
     setObjectName("frmArchives");
     setWindowTitle(ToQt(kTitle));
     ApplyFormStyle(this, {.controlBox = true});
     setFont(FormFont("MS Sans Serif", 8.25));
     SetBackColor(this, ColorFromBgr(kLightYellowBgr));
     setAutoFillBackground(true);
-    ws_.Timers().StopNetworkTimers();
 
     browse_ = ws_.paths.WorkingDir;
     parent_ = browse_.parent_path();

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 
+#include "base/NetworkTimers.h"
+
 #include "years/Archives.h"
 
 namespace varsen {
@@ -61,6 +63,9 @@ private:
     QString HelpFor(QObject* control) const;
 
     Workspace& ws_;
+    // The timers stay stopped while the window is open and start again when
+    // it closes without a switch.
+    TimerGuard timers_;
     std::filesystem::path browse_;
     std::filesystem::path parent_;
     std::filesystem::path sister_;
