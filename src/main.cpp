@@ -40,6 +40,7 @@
 #include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
 #include "years/SchoolYears.h"
+#include "years/gui/frmLastYearGone.h"
 #include "years/gui/frmMultiDir.h"
 
 namespace {
@@ -147,6 +148,16 @@ int main(int argc, char** argv) {
         // and from a student's direct assignments (that student only).
         years.showRestartMarker = [&window](varsen::Workspace& w, const std::string& caption) {
             varsen::ShowRestartMarkerWindow(w, caption, &window);
+        };
+        // The roll-over's window when last year's folder holds no settings.
+        years.showLastYearGone = [&window](varsen::Workspace& w, const std::filesystem::path& lastYear) {
+            varsen::frmLastYearGone gone(
+                w, lastYear,
+                [&window](varsen::Workspace& ww, bool publishWhenDone) {
+                    varsen::ShowWorkingDirectoryWindow(ww, true, &window, publishWhenDone);
+                },
+                &window);
+            gone.ShowModal();
         };
         lookupDialogs.SetLostRecordSearch(
             [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
