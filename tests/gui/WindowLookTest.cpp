@@ -85,7 +85,9 @@
 #include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
+#include "years/gui/frmLastYearGone.h"
 #include "years/gui/frmMultiDir.h"
+#include "years/gui/frmNewYear.h"
 
 namespace varsen::test {
 namespace {
@@ -417,6 +419,15 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
                  "Adult Education#/srv/ae/vrs26\r\nSummer School#/srv/ss/vrs26\r\n");
              return std::make_unique<frmMultiDir>(ws, dir.Path() / "hub");
          }},
+        {"frmNewYear", [&] { return std::make_unique<frmNewYear>(ws, SharingSetUpOpener{}); }},
+        {"frmNewYearSetPath",
+         [&] {
+             auto window = std::make_unique<frmNewYear>(ws, SharingSetUpOpener{});
+             window->Command4->click();
+             return window;
+         }},
+        {"frmLastYearGone",
+         [&] { return std::make_unique<frmLastYearGone>(ws, dir.Path() / "vrs25", SharingSetUpOpener{}); }},
         {"frmWait",
          [&] {
              auto window = std::make_unique<frmWait>();
