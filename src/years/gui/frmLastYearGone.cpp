@@ -31,7 +31,6 @@ frmLastYearGone::frmLastYearGone(Workspace& ws, const std::filesystem::path& las
     setWindowTitle(QStringLiteral("Upgrading Data for 20"));
     setFont(FormFont("MS Sans Serif", 8.25));
     SetBackColor(this, ColorFromBgr(kLightYellowBgr));
-    setFrameEdge();
 
     Label1 = new QLabel(QStringLiteral("Varsen Data Installation"), this);
     Label1->setObjectName("Label1");
@@ -87,11 +86,9 @@ frmLastYearGone::frmLastYearGone(Workspace& ws, const std::filesystem::path& las
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Guarded([this] { EndProgram(ws_); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { Guarded([this] { cmdOKClick(); }); });
     adjustSize();
-}
-
-void frmLastYearGone::setFrameEdge() {
-    // No title bar: a thin blue edge marks the window's bounds.
-    setStyleSheet(QStringLiteral("frmLastYearGone { border: 4px solid #0000ff; }"));
+    // Placed now, so that the window reads right before it is first shown.
+    layout->activate();
+    options->activate();
 }
 
 template <typename Fn>

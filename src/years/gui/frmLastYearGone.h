@@ -37,7 +37,6 @@ public:
 private:
     template <typename Fn>
     void Guarded(Fn&& fn);
-    void setFrameEdge();
     void cmdOKClick();
     void FromMedia();
     void FromSharing();

@@ -25,6 +25,11 @@ QGroupBox* ChoiceFrame(QWidget* parent, const char* name, const char* title, con
     frame->setObjectName(name);
     auto* explanation = new QLabel(ToQt(text), frame);
     explanation->setWordWrap(true);
+    // A fixed width, and the height its wrapped lines need at that width.
+    explanation->setFixedWidth(twips(3300));
+    explanation->setFixedHeight(explanation->heightForWidth(twips(3300)) + 2);
+    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + twips(480));
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(explanation, 1);
     layout->addWidget(button, 0, Qt::AlignHCenter);
@@ -114,6 +119,10 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
             [this] { Guarded([this] { ws_.Windows().ShowVerificationWindow(ws_); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded([this] { EndProgram(ws_); }); });
     adjustSize();
+    // Placed now, so that the window reads right before it is first shown.
+    grid->activate();
+    for (QGroupBox* frame : frames)
+        frame->layout()->activate();
 }
 
 template <typename Fn>
