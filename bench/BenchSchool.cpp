@@ -51,6 +51,24 @@ SchoolCopy::SchoolCopy(bool withStaff) : school(SharedSchool()) {
     ok = OpenSchoolFiles(ws, school, dir.Path(), withStaff);
 }
 
+bool FreshSchoolRun::Start(const BenchSchool& school, bool withStaff) {
+    // The workspace goes before the folder its files lie in.
+    ws_.reset();
+    fakes_.reset();
+    dir_.reset();
+    dir_.emplace();
+    CopySchoolFiles(school, dir_->Path());
+    fakes_ = std::make_unique<test::FakePlatform>();
+    ws_ = std::make_unique<Workspace>();
+    SetUpBenchWorkspace(*ws_, *fakes_, dir_->Path());
+    return OpenSchoolFiles(*ws_, school, dir_->Path(), withStaff);
+}
+
+void FreshSchoolRun::CloseRecordFiles() {
+    ws_->store.students.Close();
+    ws_->store.extensions.Close();
+}
+
 const BenchSchool& SharedSchool() {
     static const BenchSchool school;
     return school;

@@ -5,6 +5,8 @@
 // read() of each of its record files, the floor every other figure is
 // measured against.
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "base/FileSystem.h"
 #include "store/Workspace.h"
@@ -67,6 +69,26 @@ struct SchoolCopy {
     test::FakePlatform fakes;
     Workspace ws;
     bool ok = false;
+};
+
+// A fresh private copy of the shared school's files for each run of a
+// benchmark that changes them: Start() drops the copy of the run before and
+// makes the next one, set up as SetUpBenchWorkspace does, with the record
+// files (and the staff table when `withStaff`) open. Called while the clock
+// stands; false when the files could not be opened. The caller puts the
+// files on disk (SyncFiles) once it has prepared them.
+class FreshSchoolRun {
+public:
+    bool Start(const BenchSchool& school, bool withStaff = false);
+    Workspace& Ws() { return *ws_; }
+    const std::filesystem::path& Folder() const { return dir_->Path(); }
+    // Closes the record files, as the end of a run does.
+    void CloseRecordFiles();
+
+private:
+    std::optional<test::TempDir> dir_;
+    std::unique_ptr<test::FakePlatform> fakes_;
+    std::unique_ptr<Workspace> ws_;
 };
 
 }  // namespace varsen::bench

@@ -6,9 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
-#include <memory>
-#include <optional>
 #include <random>
 
 #include "BenchSchool.h"
@@ -19,8 +16,6 @@
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "store/records/SchoolYear.h"
-#include "support/Fakes.h"
-#include "support/TempDir.h"
 
 namespace varsen {
 namespace {
@@ -55,27 +50,15 @@ void BM_FinishBatchOf200(benchmark::State& state) {
     int entered = 0, notEntered = 0;
     std::size_t flushes = 0;
     // Made and removed while the clock stands, so that only the batch is timed.
-    std::optional<test::TempDir> work;
-    std::unique_ptr<Workspace> run;
-    std::unique_ptr<test::FakePlatform> fakes;
+    bench::FreshSchoolRun run;
     for (auto _ : state) {
         state.PauseTiming();
-        run.reset();
-        fakes.reset();
-        work.reset();
-        work.emplace();
-        bench::CopySchoolFiles(school, work->Path());
-        bench::SyncFiles(work->Path());
-        fakes = std::make_unique<test::FakePlatform>();
-        run = std::make_unique<Workspace>();
-        Workspace& ws = *run;
-        bench::SetUpBenchWorkspace(ws, *fakes, work->Path());
-        LoadStaffTable(ws.staff, ws.paths.WorkingDir);
-        ws.store.RecordCount = school.built.RecordCount;
-        if (!bench::OpenSchoolFiles(ws, school, work->Path())) {
+        if (!run.Start(school, true)) {
             state.SkipWithError("cannot open the school's files");
             return;
         }
+        bench::SyncFiles(run.Folder());
+        Workspace& ws = run.Ws();
         const EntryBatch batch = MakeBatch(ws, school.built);
         state.ResumeTiming();
 
@@ -86,8 +69,7 @@ void BM_FinishBatchOf200(benchmark::State& state) {
         state.PauseTiming();
         entered = result.entered;
         notEntered = static_cast<int>(result.notEntered.size());
-        ws.store.students.Close();
-        ws.store.extensions.Close();
+        run.CloseRecordFiles();
         state.ResumeTiming();
     }
     state.counters["entries"] = kBatchEntries;

@@ -5,8 +5,6 @@
 // stamped) and then shuffled; the flushes to disk of the check are counted.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -14,8 +12,6 @@
 #include "base/FileSystem.h"
 #include "store/Workspace.h"
 #include "store/opening/NameOrder.h"
-#include "support/Fakes.h"
-#include "support/TempDir.h"
 
 namespace varsen {
 namespace {
@@ -40,33 +36,23 @@ bool ShuffleRecords(Workspace& ws, long students) {
 
 void BM_NameOrderCheck300OutOfPlace(benchmark::State& state) {
     const bench::BenchSchool& school = bench::SharedSchool();
-    std::optional<test::TempDir> work;
-    std::unique_ptr<Workspace> run;
-    std::unique_ptr<test::FakePlatform> fakes;
+    bench::FreshSchoolRun run;
     std::size_t flushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        run.reset();
-        fakes.reset();
-        work.reset();
-        work.emplace();
-        bench::CopySchoolFiles(school, work->Path());
-        fakes = std::make_unique<test::FakePlatform>();
-        run = std::make_unique<Workspace>();
-        Workspace& ws = *run;
-        bench::SetUpBenchWorkspace(ws, *fakes, work->Path());
-        ws.platform.progress = nullptr;
-        if (!bench::OpenSchoolFiles(ws, school, work->Path())) {
+        if (!run.Start(school)) {
             state.SkipWithError("cannot open the school's files");
             return;
         }
+        Workspace& ws = run.Ws();
+        ws.platform.progress = nullptr;
         // A school in use has been checked before: every record stamped.
         CheckOrder(ws);
         if (!ShuffleRecords(ws, school.built.RecordCount)) {
             state.SkipWithError("cannot shuffle the school's files");
             return;
         }
-        bench::SyncFiles(work->Path());
+        bench::SyncFiles(run.Folder());
         state.ResumeTiming();
 
         CountFlushesForTesting counted;
@@ -74,8 +60,7 @@ void BM_NameOrderCheck300OutOfPlace(benchmark::State& state) {
         flushes = counted.Flushes();
 
         state.PauseTiming();
-        ws.store.students.Close();
-        ws.store.extensions.Close();
+        run.CloseRecordFiles();
         state.ResumeTiming();
     }
     state.counters["outOfPlace"] = kOutOfPlace;

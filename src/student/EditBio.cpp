@@ -192,7 +192,32 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
     });
 }
 
+// A typed number the record or a request could not hold as typed is
+// refused with a warning; otherwise ChangeNumber.
+bool CheckedNumberChange(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result) {
+    if (HasControlCharacter(number) || number.size() > StudentRecord::kStudentNumberWidth) {
+        // Cut to the field, the number would no longer name its notes folder.
+        result.warning = HasControlCharacter(number) ? kNumberControlWarning : kNumberTooLongWarning;
+        result.focus = BioBox::Number;
+        return false;
+    }
+    return ChangeNumber(ws, writer, number, result);
+}
+
 }  // namespace
+
+bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view typed, std::string& warning) {
+    if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
+        return false;
+    EditBioResult result;
+    BioWriter writer(ws, recordNumber, result);
+    const std::string number = TrimBlanks(typed);
+    if (number == TrimBlanks(writer.Student().StudentNumber()))
+        return true;
+    const bool changed = CheckedNumberChange(ws, writer, number, result);
+    warning = result.warning;
+    return changed;
+}
 
 BioBox BioBoxOfFieldKey(std::string_view fieldKey) {
     if (fieldKey == "phone")
@@ -416,15 +441,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Student number.
     const std::string number = TrimBlanks(form.number);
-    if (number != TrimBlanks(student.StudentNumber())) {
-        if (HasControlCharacter(number))
-            return refuse(std::string(kNumberControlWarning), BioBox::Number);
-        // Cut to the field, the number would no longer name its notes folder.
-        if (number.size() > StudentRecord::kStudentNumberWidth)
-            return refuse(std::string(kNumberTooLongWarning), BioBox::Number);
-        if (!ChangeNumber(ws, writer, number, result))
-            return result;
-    }
+    if (number != TrimBlanks(student.StudentNumber()) && !CheckedNumberChange(ws, writer, number, result))
+        return result;
 
     if (writer.Changed()) {
         student.SetEditMark("C");

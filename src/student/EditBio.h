@@ -105,6 +105,15 @@ struct EditBioResult {
 // is later than today or whose typed year is not the open school year's.
 EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form);
 
+// The number change of OK on its own, for the student of `recordNumber`:
+// the trimmed number must fit the field, hold no control character, be no
+// other student's and leave the notes of another number alone; then the
+// exceptions line, the notes folder renamed, "CID" (when the folder moved)
+// and "BIO i" sent by a workstation that sends, the record written. True
+// when the record holds the number (also when it held it already); false
+// when it was refused: `warning` holds the warning, or the user was told.
+bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view number, std::string& warning);
+
 // Makes the window's record current again, read from the student file, for
 // a button that works on the current student.
 void ReadEditorRecord(Workspace& ws, long recordNumber);

@@ -6,6 +6,7 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/DailyBackup.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -13,12 +14,11 @@ namespace varsen {
 
 namespace {
 
-// The daily backup slots and the endings of the five files of a slot's set;
-// a slot's marker is "Last " + slot + "." + the day code of its backup.
-constexpr std::array<std::string_view, 6> kBackupSlots{"monday",   "tuesday", "wednesday",
-                                                       "thursday", "friday",  "weekend"};
-constexpr std::array<std::string_view, 5> kBackupEndings{"maindata.bkp", "teacher.bkp", "vrs.bkp", "site.bkp",
-                                                         "extend.bkp"};
+// The endings of the five files of a daily backup slot's set, as the daily
+// backup names them; a slot's marker is "Last " + slot + "." + its day code.
+constexpr std::array<std::string_view, 5> kBackupEndings{kDailyStudentBackupSuffix, kDailyStaffBackupSuffix,
+                                                         kDailySettingsBackupSuffix, kDailySiteBackupSuffix,
+                                                         kDailyExtensionBackupSuffix};
 
 // Files the program writes for the running year alone.
 constexpr std::array<std::string_view, 7> kTransientFiles{
@@ -38,15 +38,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSpareFil
 }};
 
 bool IsDailyBackupFile(std::string_view lower) {
-    for (std::string_view slot : kBackupSlots) {
+    const std::string marker = LowerAscii(kBackupMarkerPrefix);
+    for (std::string_view slotName : kBackupSlots) {
+        const std::string slot = LowerAscii(slotName);
         if (!lower.starts_with(slot)) {
-            if (lower.starts_with("last ") && lower.substr(5).starts_with(slot) &&
-                lower.substr(5 + slot.size()).starts_with("."))
+            if (lower.starts_with(marker) && lower.substr(marker.size()).starts_with(slot) &&
+                lower.substr(marker.size() + slot.size()).starts_with("."))
                 return true;
             continue;
         }
         for (std::string_view ending : kBackupEndings) {
-            if (lower.substr(slot.size()) == ending)
+            if (lower.substr(slot.size()) == LowerAscii(ending))
                 return true;
         }
     }

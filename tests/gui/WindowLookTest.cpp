@@ -42,6 +42,7 @@
 #include "groups/gui/frmListMembers.h"
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
+#include "maintenance/gui/frmImport.h"
 #include "maintenance/gui/frmLostRecordSearch.h"
 #include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmRollBack.h"
@@ -508,6 +509,30 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
              window->frameSemester->show();
+             return window;
+         }},
+        {"frmImport", [&] { return std::make_unique<frmImport>(ws); }},
+        {"frmImportFields",
+         [&] {
+             auto window = std::make_unique<frmImport>(ws);
+             dir.Write("in.csv", "1001,\"Baker, Ann\",555-1234,7,Mr Abc,Ms Def,W,F\r\n");
+             window->fileList->setText(ToQt((dir / "in.csv").string()));
+             fakes.prompter.answers.push_back(MsgAnswer::Ok);  // the count of lines
+             window->cmdNextClick();
+             for (int role : {4, 0, 2, 3, 5, 6})
+                 window->Option1[role]->click();
+             return window;
+         }},
+        {"frmImportStep3",
+         [&] {
+             auto window = std::make_unique<frmImport>(ws);
+             dir.Write("in.csv", "1001\tBaker\tAnn\t555-1234\t7\tMr Abc\tMs Def\tW\tF\t\r\n");
+             window->fileList->setText(ToQt((dir / "in.csv").string()));
+             fakes.prompter.answers.push_back(MsgAnswer::Ok);
+             window->cmdNextClick();
+             for (int role : {4, 0, 1, 2, 3, 5, 6, 7, 8, 9})
+                 window->Option1[role]->click();
+             window->Command4->click();
              return window;
          }},
         {"vrsMessage",

@@ -43,10 +43,9 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 4> kNotYetBuilt{
+constexpr std::array<const char*, 3> kNotYetBuilt{
     "cmdWizard",
     "cmdArchives",
-    "cmdImportData",
     "cmdBumpUp",
 };
 

@@ -4,6 +4,7 @@
 #include "entry/gui/frmFreshStarts.h"
 #include "maintenance/RestartMarkers.h"
 #include "maintenance/SemesterTools.h"
+#include "maintenance/gui/frmImport.h"
 #include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
@@ -42,6 +43,7 @@ void frmUtilities::ConnectSemesterTools() {
     // The marker window belongs to the main window, as the site editor does.
     on(button("cmdRestartMarker"),
        [this] { ShowRestartMarkerWindow(ws_, std::string(kRestartMarkersCaption), parentWidget()); });
+    on(button("cmdImportData"), [this] { ShowImportWindow(ws_, parentWidget()); });
 
     const std::string term = ws_.settings.VarsenTerm;
     const std::vector<std::pair<const char*, std::string>> texts = {

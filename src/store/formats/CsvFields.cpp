@@ -55,7 +55,7 @@ std::string CsvLineKeepingBlanks(const std::vector<std::string>& fields) {
     return JoinFields(fields, [](std::string_view text) { return CsvFieldKeepingBlanks(text); });
 }
 
-std::string NextCsvField(std::string_view line, std::size_t& pos) {
+std::string NextCsvField(std::string_view line, std::size_t& pos, char separator) {
     if (pos == kEnded || pos > line.size()) {
         pos = kEnded;
         return {};
@@ -78,20 +78,20 @@ std::string NextCsvField(std::string_view line, std::size_t& pos) {
             }
             value += line[pos++];
         }
-        sep = line.find(kSeparator, pos);
+        sep = line.find(separator, pos);
     } else {
-        sep = line.find(kSeparator, pos);
+        sep = line.find(separator, pos);
         value = TrimBlanks(line.substr(pos, sep == kEnded ? kEnded : sep - pos));
     }
     pos = sep == kEnded ? kEnded : sep + 1;
     return value;
 }
 
-std::vector<std::string> ReadCsvLine(std::string_view line) {
+std::vector<std::string> ReadCsvLine(std::string_view line, char separator) {
     std::vector<std::string> fields;
     std::size_t pos = 0;
     do {
-        fields.push_back(NextCsvField(line, pos));
+        fields.push_back(NextCsvField(line, pos, separator));
     } while (pos != kEnded);
     return fields;
 }

@@ -23,13 +23,14 @@ std::string CsvLine(const std::vector<std::string>& fields);
 std::string CsvFieldKeepingBlanks(std::string_view text);
 std::string CsvLineKeepingBlanks(const std::vector<std::string>& fields);
 
-// Reads the field that begins at `pos` and moves `pos` past the comma that
-// ends it; after the line's last field `pos` becomes npos, and a further call
-// gives an empty field. Text between a closing quote and the next comma is
-// dropped; a quote never closed runs to the end of the line.
-std::string NextCsvField(std::string_view line, std::size_t& pos);
+// Reads the field that begins at `pos` and moves `pos` past the separator
+// (a comma unless told otherwise: an imported file may separate by tabs)
+// that ends it; after the line's last field `pos` becomes npos, and a further
+// call gives an empty field. Text between a closing quote and the next
+// separator is dropped; a quote never closed runs to the end of the line.
+std::string NextCsvField(std::string_view line, std::size_t& pos, char separator = ',');
 
 // Every field of a line, in order (an empty line holds one empty field).
-std::vector<std::string> ReadCsvLine(std::string_view line);
+std::vector<std::string> ReadCsvLine(std::string_view line, char separator = ',');
 
 }  // namespace varsen

@@ -1,0 +1,172 @@
+#include "maintenance/StaffLookUp.h"
+
+#include <algorithm>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "platform/Platform.h"
+#include "store/Workspace.h"
+#include "store/formats/CsvFields.h"
+#include "store/formats/StaffTable.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kPartialTable =
+    "A partial staff look up table has been found. Would you like to continue to use it?";
+constexpr std::string_view kCodeCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+LookUpTable ReadLookUpFile(const std::filesystem::path& path) {
+    LookUpTable table;
+    for (const std::string& line : ReadTextLines(path).value_or(std::vector<std::string>{})) {
+        const std::vector<std::string> fields = ReadCsvLine(line);
+        if (fields.size() < 2 || fields[0].empty() || fields[1].empty())
+            continue;
+        table.push_back({fields[0], LowerAscii(TrimBlanks(fields[1]))});
+    }
+    return table;
+}
+
+int WriteLookUpFile(const std::filesystem::path& path, const LookUpTable& table) {
+    std::vector<std::string> lines;
+    lines.reserve(table.size());
+    for (const LookUpRow& row : table)
+        lines.push_back(CsvLine({row.name, row.code}));
+    return WriteTextFileAtomic(path, lines);
+}
+
+const LookUpRow* RowOfCode(const LookUpTable& table, std::string_view code) {
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const LookUpRow& row) { return row.code == code; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+enum class Answer { Taken, AskAgain, Stop };
+
+class LookUpBuilder {
+public:
+    LookUpBuilder(Workspace& ws, LookUpTable table)
+        : ws_(ws), path_(ResolveFileName(ws.paths.WorkingDir, kLookUpFile)), table_(std::move(table)) {}
+
+    const std::filesystem::path& Path() const { return path_; }
+    LookUpTable& Table() { return table_; }
+
+    // Asks until `name` has a code; false when the user stopped or a file
+    // could not be written.
+    bool CodeFor(const std::string& name, LookUpStatus& status) {
+        for (;;) {
+            const std::optional<std::string> typed = AskText(
+                ws_.platform, {"Enter the code for " + name, std::string(kLookUpTitle),
+                               LowerAscii(name.substr(0, std::min<std::size_t>(name.size(), 4))), false});
+            const std::string code = LowerAscii(TrimBlanks(typed.value_or("")));
+            if (code.empty()) {
+                status = LookUpStatus::Cancelled;
+                return false;
+            }
+            switch (Consider(name, code, status)) {
+                case Answer::Taken:
+                    return true;
+                case Answer::Stop:
+                    return false;
+                case Answer::AskAgain:
+                    break;
+            }
+        }
+    }
+
+private:
+    Answer Consider(const std::string& name, const std::string& code, LookUpStatus& status) {
+        if (const LookUpRow* other = RowOfCode(table_, code)) {
+            const MsgAnswer share =
+                Ask(ws_.platform, {"This code is already being used with " + other->name +
+                                       ". Do you also want to use it with " + name + "?",
+                                   "Code Conflict", MsgButtons::YesNo, MsgIcon::Question, 0});
+            if (share != MsgAnswer::Yes)
+                return Answer::AskAgain;
+            return Store(name, code, status);
+        }
+        if (code.find_first_not_of(kCodeCharacters) != std::string::npos) {
+            const MsgAnswer again =
+                Ask(ws_.platform,
+                    {code + " contains an illegal character, please use only letters of the alphabet.",
+                     "Please try again.", MsgButtons::OkCancel, MsgIcon::None, 0});
+            return again == MsgAnswer::Ok ? Answer::AskAgain : Answer::Stop;
+        }
+        if (!ws_.staff.FindCode(code)) {
+            const StaffAddResult added = AddStaffMember(ws_.staff, code);
+            if (!added.added) {
+                Tell(ws_.platform, added.message, added.title, MsgIcon::Exclamation);
+                return Answer::AskAgain;
+            }
+            if (const int error = WriteStaffFile(ws_.staff, ws_.paths.WorkingDir); error != kFileOk) {
+                Tell(ws_.platform, "The staff file could not be written (" + FileErrorText(error) + ").",
+                     std::string(kLookUpTitle), MsgIcon::Exclamation);
+                status = LookUpStatus::FileError;
+                return Answer::Stop;
+            }
+        }
+        return Store(name, code, status);
+    }
+
+    Answer Store(const std::string& name, const std::string& code, LookUpStatus& status) {
+        table_.push_back({name, code});
+        if (const int error = WriteLookUpFile(path_, table_); error != kFileOk) {
+            Tell(ws_.platform,
+                 std::string(kLookUpFile) + " could not be written (" + FileErrorText(error) + ").",
+                 std::string(kLookUpTitle), MsgIcon::Exclamation);
+            status = LookUpStatus::FileError;
+            return Answer::Stop;
+        }
+        return Answer::Taken;
+    }
+
+    Workspace& ws_;
+    std::filesystem::path path_;
+    LookUpTable table_;
+};
+
+}  // namespace
+
+std::optional<std::string> LookUpCode(const LookUpTable& table, std::string_view name) {
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const LookUpRow& row) { return row.name == name; });
+    return it == table.end() ? std::nullopt : std::optional<std::string>(it->code);
+}
+
+LookUpBuild BuildLookUp(Workspace& ws, const std::vector<std::string>& lines,
+                        const std::vector<ImportRole>& roles, char delimiter) {
+    LookUpBuild build;
+    LookUpTable start;
+    const std::filesystem::path path = ResolveFileName(ws.paths.WorkingDir, kLookUpFile);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) &&
+        Ask(ws.platform, {std::string(kPartialTable), "Good News!", MsgButtons::YesNo, MsgIcon::Question,
+                          0}) == MsgAnswer::Yes)
+        start = ReadLookUpFile(path);
+    LookUpBuilder builder(ws, std::move(start));
+    for (const std::string& line : lines) {
+        const std::vector<std::string> fields = ImportFields(line, delimiter);
+        for (std::size_t i = 0; i < roles.size() && i < fields.size(); ++i) {
+            if (roles[i] != ImportRole::Roll && roles[i] != ImportRole::Advisor)
+                continue;
+            const std::string& name = fields[i];
+            // An empty cell names nobody: the import leaves that field as it is.
+            if (name.empty() || LookUpCode(builder.Table(), name))
+                continue;
+            if (!builder.CodeFor(name, build.status)) {
+                build.table = std::move(builder.Table());
+                return build;
+            }
+        }
+    }
+    if (const int error = WriteLookUpFile(builder.Path(), builder.Table()); error != kFileOk) {
+        Tell(ws.platform, std::string(kLookUpFile) + " could not be written (" + FileErrorText(error) + ").",
+             std::string(kLookUpTitle), MsgIcon::Exclamation);
+        build.status = LookUpStatus::FileError;
+    }
+    build.table = std::move(builder.Table());
+    return build;
+}
+
+}  // namespace varsen
