@@ -42,6 +42,7 @@
 #include "years/BumpUp.h"
 #include "years/SchoolYears.h"
 #include "years/gui/frmArchives.h"
+#include "years/gui/frmLastYearGone.h"
 #include "years/gui/frmMultiDir.h"
 
 namespace {
@@ -154,6 +155,16 @@ int main(int argc, char** argv) {
         varsen::frmUtilities::SetYearTools(
             [](varsen::Workspace& w, QWidget* parent) { varsen::ShowArchives(w, parent); },
             [](varsen::Workspace& w, QWidget*) { varsen::BumpUpGrades(w); });
+        // The roll-over's window when last year's folder holds no settings.
+        years.showLastYearGone = [&window](varsen::Workspace& w, const std::filesystem::path& lastYear) {
+            varsen::frmLastYearGone gone(
+                w, lastYear,
+                [&window](varsen::Workspace& ww, bool publishWhenDone) {
+                    varsen::ShowWorkingDirectoryWindow(ww, true, &window, publishWhenDone);
+                },
+                &window);
+            gone.ShowModal();
+        };
         lookupDialogs.SetLostRecordSearch(
             [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
         // The utilities window's Sharing Setup. A workstation set up as

@@ -87,7 +87,9 @@
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
 #include "years/gui/frmArchives.h"
+#include "years/gui/frmLastYearGone.h"
 #include "years/gui/frmMultiDir.h"
+#include "years/gui/frmNewYear.h"
 
 namespace varsen::test {
 namespace {
@@ -433,6 +435,15 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->cmdDetails->click();
              return window;
          }},
+        {"frmNewYear", [&] { return std::make_unique<frmNewYear>(ws, SharingSetUpOpener{}); }},
+        {"frmNewYearSetPath",
+         [&] {
+             auto window = std::make_unique<frmNewYear>(ws, SharingSetUpOpener{});
+             window->Command4->click();
+             return window;
+         }},
+        {"frmLastYearGone",
+         [&] { return std::make_unique<frmLastYearGone>(ws, dir.Path() / "vrs25", SharingSetUpOpener{}); }},
         {"frmWait",
          [&] {
              auto window = std::make_unique<frmWait>();

@@ -27,6 +27,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/TimerTicks.h"
+#include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/ShowRecord.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/DayCode.h"
@@ -34,6 +35,7 @@
 #include "student/VideoWindow.h"
 #include "student/gui/frmAddStudent.h"
 #include "student/gui/frmContactHome.h"
+#include "years/gui/frmNewYear.h"
 
 namespace varsen {
 
@@ -274,6 +276,16 @@ void frmMain::ShowVerificationWindow(Workspace& ws) {
 
 void frmMain::ShowRollBackWindow(Workspace& ws) {
     frmRollBack::ShowModal(ws, this);
+}
+
+void frmMain::ShowNewYearWindow(Workspace& ws) {
+    frmNewYear window(
+        ws,
+        [this](Workspace& w, bool publishWhenDone) {
+            ShowWorkingDirectoryWindow(w, true, this, publishWhenDone);
+        },
+        this);
+    window.ShowModal();
 }
 
 void frmMain::ShowTimedNotice(Workspace& ws, const std::string& text) {

@@ -1,0 +1,226 @@
+#include "years/NewYearData.h"
+
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "platform/Platform.h"
+#include "store/PointerFile.h"
+#include "store/Workspace.h"
+#include "store/formats/SharingFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/formats/SiteState.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kMarkerBeforeRollOver = "bump.xxx";
+constexpr std::string_view kSharedSettingsCopy = "vrs.tmp";
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// Copies the file `name` of `from` (letter case of the name ignored) into
+// `to` as `as`, through a temporary file. Returns 0 or a file error.
+int CopyAs(const fs::path& from, std::string_view name, const fs::path& to, std::string_view as) {
+    int error = kFileOk;
+    const auto bytes = ReadFileBytes(ResolveFileName(from, name), error);
+    if (!bytes)
+        return error;
+    return WriteFileAtomic(ResolveFileName(to, as), *bytes);
+}
+
+// The first file of `folder` whose name (letter case ignored) begins with
+// `prefix`, e.g. "vrs." for "vrs.*".
+std::optional<std::string> FirstNamed(const fs::path& folder, std::string_view prefix) {
+    std::error_code ec;
+    std::optional<std::string> first;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && LowerAscii(name).starts_with(prefix) && (!first || name < *first))
+            first = name;
+    }
+    return first;
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultSettingsLines(std::string_view schoolName) {
+    std::vector<std::string> lines{IsBlank(schoolName) ? "No School Name" : std::string(schoolName), ""};
+    for (int i = 1; i <= 9; ++i)
+        lines.push_back("xxx" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i)
+        lines.push_back("no photos" + std::to_string(i));
+    for (const char* line :
+         {"yes", "101", "yes", "1234567", "678", "no mask", "no", "no", "no", "no mask", "all"})
+        lines.emplace_back(line);
+    return lines;
+}
+
+int InstallDefaultSettings(const fs::path& folder, std::string_view schoolName,
+                           std::string_view personInCharge) {
+    const fs::path settingsSpare = ResolveFileName(folder, kSettingsSpareFile);
+    const fs::path siteSpare = ResolveFileName(folder, kSiteSpareFile);
+    if (const int error = WriteTextFileAtomic(settingsSpare, DefaultSettingsLines(schoolName)))
+        return error;
+    RemoveFile(ResolveFileName(folder, kRebuildMarkerFile));
+    SiteState site = DefaultSiteState();
+    if (!IsBlank(personInCharge))
+        site.PersonInCharge = std::string(personInCharge);
+    if (const int error = WriteSiteData(site, siteSpare))
+        return error == kSiteNotWritable ? kFileIoError : error;
+    std::error_code ec;
+    fs::rename(settingsSpare, ResolveFileName(folder, kSettingsFile), ec);
+    if (!ec)
+        fs::rename(siteSpare, ResolveFileName(folder, kSiteFile), ec);
+    return ec ? kFileIoError : kFileOk;
+}
+
+int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
+    if (!Exists(ResolveFileName(media, kSettingsFile)))
+        return 0;
+    std::error_code ec;
+    fs::create_directories(lastYear, ec);
+    if (!fs::is_directory(lastYear, ec))
+        return -1;
+    int copied = 0;
+    for (std::string_view name : kLastYearMediaFiles) {
+        if (CopyAs(media, name, lastYear, name) == kFileOk)
+            ++copied;
+    }
+    return copied;
+}
+
+void TakeSharedSettings(const fs::path& thisYear) {
+    const SharingFileContents sharing = ReadSharingFile(thisYear);
+    if (sharing.error != kFileOk || sharing.sharedPath.empty())
+        return;
+    const fs::path shared(sharing.sharedPath);
+    bool settingsTaken = false;
+    if (const auto name = FirstNamed(shared, "vrs."))
+        settingsTaken = CopyAs(shared, *name, thisYear, kSharedSettingsCopy) == kFileOk;
+    if (const auto name = FirstNamed(shared, "site."))
+        CopyAs(shared, *name, thisYear, kSiteFile);
+    const fs::path marker = ResolveFileName(thisYear, kRebuildMarkerFile);
+    if (settingsTaken && Exists(marker) &&
+        CopyAs(thisYear, kSharedSettingsCopy, thisYear, kSettingsFile) == kFileOk)
+        RemoveFile(marker);
+}
+
+fs::path DiskInstallFolder(const Workspace& ws) {
+    const std::string current = FolderText(ws.paths.WorkingDir);
+    if (!ws.paths.WorkingDir.empty() && current.find(ws.dates.VRSDIR) != std::string::npos)
+        return ws.paths.WorkingDir;
+    return ws.DefaultWorkingDir();
+}
+
+int DiskInstall(Workspace& ws) {
+    const fs::path media = ws.paths.RemovableFolder;
+    std::error_code ec;
+    if (media.empty() || !fs::is_directory(media, ec))
+        return -1;
+    if (Exists(ResolveFileName(media, "Data" + ws.dates.VRSDIR + ".exe"))) {
+        // A self-extracting data set is a program: it is never run from the
+        // media. Its data files beside it are copied, for a first install only.
+        const MsgAnswer answer =
+            Ask(ws.platform,
+                {"Initializing data file found on disk. Use for first install only. Reinstalling could "
+                 "result in loss of data. Install?",
+                 "First Install Only.", MsgButtons::YesNo, MsgIcon::Exclamation, 0});
+        if (answer != MsgAnswer::Yes)
+            return 0;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(media, ec)) {
+        if (entry.is_regular_file(ec) && LowerAscii(entry.path().extension().string()) == ".dat")
+            names.push_back(entry.path().filename().string());
+    }
+    if (names.empty())
+        return -1;
+    if (Exists(ResolveFileName(media, kRebuildMarkerFile)))
+        names.emplace_back(kRebuildMarkerFile);
+    const fs::path destination = DiskInstallFolder(ws);
+    fs::create_directories(destination, ec);
+    int copied = 0;
+    for (const std::string& name : names) {
+        if (CopyAs(media, name, destination, name) == kFileOk)
+            ++copied;
+    }
+    WritePointerFile(ws, destination);
+    return copied;
+}
+
+bool SetDataPath(Workspace& ws, const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        const MsgAnswer answer =
+            Ask(ws.platform, {FolderText(folder) + " does not exist. Shall we create this directory now?",
+                              "VRS", MsgButtons::YesNo, MsgIcon::Critical, 0});
+        if (answer != MsgAnswer::Yes)
+            return false;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) {
+            Tell(ws.platform, "The folder " + FolderText(folder) + " could not be created.", "VRS",
+                 MsgIcon::Critical);
+            return false;
+        }
+    }
+    return WritePointerFile(ws, folder) == kFileOk;
+}
+
+bool InstallForNewComputer(Workspace& ws) {
+    const fs::path marker = ResolveFileName(ws.paths.WorkingDir, kMarkerBeforeRollOver);
+    std::error_code ec;
+    if (!ws.paths.WorkingDir.empty() && Exists(marker))
+        fs::rename(marker, ResolveFileName(ws.paths.WorkingDir, kRebuildMarkerFile), ec);
+    const fs::path lastYear = ws.paths.DataRoot / ws.dates.LastYearFolder;
+    fs::create_directories(lastYear, ec);
+    const fs::path media = ws.paths.RemovableFolder;
+    for (;;) {
+        const MsgAnswer answer = Ask(
+            ws.platform,
+            {"Place a backup copy of last year's data in drive " + FolderText(media) + " and then press OK.",
+             "VRS Installation", MsgButtons::OkCancel, MsgIcon::None, 0});
+        if (answer != MsgAnswer::Ok)
+            return false;
+        if (!media.empty() && fs::is_directory(media, ec))
+            break;  // the media are ready
+    }
+    for (std::string_view name : kNewComputerFiles) {
+        if (!Exists(ResolveFileName(media, name))) {
+            Tell(ws.platform, "This disk does not contain the file: " + std::string(name),
+                 "Installation Aborted.");
+            return false;
+        }
+        if (const int error = CopyAs(media, name, lastYear, name)) {
+            Tell(ws.platform, "Copying " + std::string(name) + " failed: " + FileErrorText(error),
+                 "Installation Aborted.", MsgIcon::Critical);
+            return false;
+        }
+    }
+    Tell(ws.platform, "Now Please relaunch your program.", "VRS Installation");
+    return true;
+}
+
+bool UpdateFromNetwork(Workspace& ws) {
+    const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
+    if (sharing.error != kFileOk || sharing.sharedPath.empty())
+        return false;
+    ws.paths.SharingPath = sharing.sharedPath;
+    ws.Fetch().CopyDataFiles(ws, fs::path(sharing.sharedPath), ws.paths.WorkingDir);
+    const PointerFileContents pointer = ReadPointerFile(ws);
+    const std::string line =
+        pointer.error == kFileOk ? pointer.workingFolder : FolderText(ws.paths.WorkingDir);
+    WritePointerFile(ws, fs::path(ReplaceLastFiveCharacters(line, ws.dates.VRSDIR)));
+    return true;
+}
+
+}  // namespace varsen
