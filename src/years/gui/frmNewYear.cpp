@@ -55,7 +55,7 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     Command10 = MakeButton(this, "Command10", QStringLiteral("Check for Missing Files"));
     Command3 = MakeButton(this, "Command3", QStringLiteral("Cancel"));
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"));
-    // The grade bump-up of the utilities window is not built yet.
+    // Bump and Enter by Hand: switching to last year's folder before the bump-up is not built yet.
     Command6->setEnabled(false);
 
     Frame1 =
