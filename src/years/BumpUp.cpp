@@ -9,6 +9,7 @@
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
 #include "store/opening/OpenFiles.h"
+#include "store/opening/SettingsData.h"
 #include "store/records/History.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentTarget.h"
@@ -227,6 +228,30 @@ void BumpUpGrades(Workspace& ws) {
     }
     Tell(ws.platform, "Now relaunch your program.", "Students Bumped Up.");
     EndProgram(ws);
+}
+
+void BumpAndEnterByHand(Workspace& ws) {
+    CloseAllFiles(ws);
+    const PointerFileContents pointer = ReadPointerFile(ws);
+    fs::path folder = pointer.error == 0 && !pointer.workingFolder.empty() ? fs::path(pointer.workingFolder)
+                                                                           : ws.paths.WorkingDir;
+    const std::string text = FolderText(folder);
+    if (text.size() >= 5 && text.substr(text.size() - 5) == ws.dates.VRSDIR) {
+        const fs::path lastYear = fs::path(text).parent_path() / ws.dates.LastYearFolder;
+        std::error_code ec;
+        if (!fs::is_directory(lastYear, ec)) {
+            Tell(ws.platform, std::string(kNoLastYearFolderText), std::string(kTitle), MsgIcon::Critical);
+            EndProgram(ws);
+        }
+        folder = lastYear;
+    }
+    ws.paths.WorkingDir = folder;
+    // Last year's files are taken as they are: no check of their settings
+    // against this year's.
+    if (OpenFiles(ws, OpenMode::SkipCheck) != kFileOk)
+        return;
+    VRSdata(ws);
+    BumpUpGrades(ws);
 }
 
 }  // namespace varsen

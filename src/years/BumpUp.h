@@ -47,4 +47,14 @@ inline constexpr std::array<std::string_view, 4> kFreshStaffLines = {"n1none", "
 // program once the new folder is in place and the pointer file names it.
 void BumpUpGrades(Workspace& ws);
 
+// The installation choice "Bump and Enter by Hand": the files closed, last
+// year's folder (beside this year's, when the pointer names this year's)
+// opened and loaded, then the bump-up. Without a folder for last year there
+// the user is told and the program ends.
+void BumpAndEnterByHand(Workspace& ws);
+
+// The message when no folder for last year stands beside this year's.
+inline constexpr std::string_view kNoLastYearFolderText =
+    "Last year's directory can not be located here. Please call Varsen support for help.";
+
 }  // namespace varsen

@@ -172,3 +172,30 @@ TEST_F(BumpUpGradesTest, AnExistingYearIsWrittenOverOnlyWithTheCode) {
 
 }  // namespace
 }  // namespace varsen::test
+
+namespace varsen::test {
+namespace {
+
+// "Bump and Enter by Hand" of the installation choices: last year's folder
+// must stand beside this year's, or the user is told and the program ends.
+class BumpAndEnterByHandTest : public YearsFixture {};
+
+TEST_F(BumpAndEnterByHandTest, WithoutLastYearsFolderBesideThisYearsTheProgramEndsAndNothingIsMade) {
+    Put(ThisYear(), {{"vrs.dat", "School\r\n"}});
+    PointTo(ThisYear());
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    bool ended = false;
+    try {
+        BumpAndEnterByHand(ws);
+    } catch (const ProgramEndRequested&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(MessageTexts().back(), kNoLastYearFolderText);
+    EXPECT_FALSE(fs::exists(LastYear()));
+    EXPECT_EQ(FileNames(ThisYear()), std::vector<std::string>{"vrs.dat"});
+    EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -10,6 +10,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "years/BumpUp.h"
 #include "years/NewYearData.h"
 
 namespace varsen {
@@ -55,8 +56,6 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     Command10 = MakeButton(this, "Command10", QStringLiteral("Check for Missing Files"));
     Command3 = MakeButton(this, "Command3", QStringLiteral("Cancel"));
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"));
-    // Bump and Enter by Hand: switching to last year's folder before the bump-up is not built yet.
-    Command6->setEnabled(false);
 
     Frame1 =
         ChoiceFrame(this, "Frame1", "Need to Roll Back Data",
@@ -113,6 +112,11 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([this] { Command2Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guarded([this] { Command4Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guarded([this] { Command5Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        // The bump-up ends the program when it is done; a refusal or a
+        // Cancel comes back to the choices.
+        Guarded([this] { BumpAndEnterByHand(ws_); });
+    });
     connect(Command8, &QPushButton::clicked, this, [this] { Guarded([this] { Command8Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { Guarded([this] { Command9Click(); }); });
     connect(Command10, &QPushButton::clicked, this,
