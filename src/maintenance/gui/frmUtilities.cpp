@@ -11,6 +11,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/PrinterOrientation.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "maintenance/gui/frmSetUpWizard.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
@@ -42,10 +43,9 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 17> kNotYetBuilt{
+constexpr std::array<const char*, 16> kNotYetBuilt{
     "cmdBackUp",
     "cmdRestore",
-    "cmdWizard",
     "cmdArchives",
     "cmdFixGrades",
     "cmdMergeAll",
@@ -121,6 +121,9 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     // together open the working-directory window instead.
     ConnectReleaseActions(
         Command8, [this] { Command8Release(); }, [this] { Command8Release(); });
+    // The set-up wizard opens on the release of any mouse button, beside this window.
+    auto openWizard = [this] { (new frmSetUpWizard(ws_, parentWidget()))->show(); };
+    ConnectReleaseActions(cmdWizard, openWizard, openWizard);
     connect(Command12, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command12Click(); }); });
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
     connect(cmdExtensions, &QPushButton::clicked, this,
