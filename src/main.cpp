@@ -10,26 +10,37 @@
 #include "app/StartUp.h"
 #include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
+#include "app/gui/frmNetworkDown.h"
 #include "app/gui/frmWait.h"
 #include "base/ProgramEndRequested.h"
-#include "base/WebPages.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
+#include "maintenance/Backups.h"
 #include "maintenance/PrinterOrientation.h"
+#include "maintenance/gui/frmLostRecordSearch.h"
+#include "maintenance/gui/frmRestartMarker.h"
+#include "maintenance/gui/frmUtilities.h"
+#include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "platform/gui/WindowHelpers.h"
 #include "sharing/CopyEngine.h"
+#include "sharing/NotesSync.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/WebPageEngine.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
+#include "sharing/gui/vrsMessage.h"
 #include "store/Workspace.h"
 #include "store/gui/QtLookupDialogs.h"
 #include "store/opening/OpenFiles.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmPhotos.h"
 #include "student/gui/frmVideo.h"
+#include "years/SchoolYears.h"
+#include "years/gui/frmMultiDir.h"
 
 namespace {
 
@@ -75,6 +86,9 @@ int main(int argc, char** argv) {
     ws.notesWindow = &notesWindow;
     varsen::QtRecordWindow recordWindow;
     ws.recordWindow = &recordWindow;
+    // The conversation a received message opens, answered through the shared folder.
+    varsen::QtMessageWindow messageWindow;
+    ws.messageWindow = &messageWindow;
     varsen::SharedFolderRequests requests;
     ws.requests = &requests;
     varsen::SharedFolderSharing sharing;
@@ -83,17 +97,32 @@ int main(int argc, char** argv) {
     sharing.openSharingSetUp = [](varsen::Workspace& w, bool publishWhenDone) {
         varsen::ShowWorkingDirectoryWindow(w, true, nullptr, publishWhenDone);
     };
+    // The start-up's log-on under full networking.
+    sharing.openLogOn = [](varsen::Workspace& w) { varsen::ShowLogOnWindow(w); };
     varsen::SharedFolderTimerWork tickWork;
     ws.timerWork = &tickWork;
     // Every copy of a data set between folders; its window comes with the main window.
     varsen::CopyEngine copyEngine;
     ws.downloads = &copyEngine;
+    // The shared photo set the settings loader keeps in step with this workstation's photos.
+    varsen::SharedPhotoExchange photoExchange(ws);
+    ws.photoExchange = &photoExchange;
+    // The daily backup, the recovery copy and the backup reminder of the start-up.
+    varsen::MaintenanceBackups backups;
+    ws.backupServices = &backups;
     varsen::DroppedFileRepairs repairs;
     ws.startUpRepairs = &repairs;
+    // Last year's folder, the new-year check and last year's archive; the
+    // data-folder chooser opens on its own, before the main window shows.
+    varsen::SchoolYears years;
+    years.chooseDataFolder = [](varsen::Workspace& w, const std::filesystem::path& hub) {
+        return varsen::ChooseDataFolder(w, hub);
+    };
+    ws.yearServices = &years;
     varsen::SoftwareUpdates updates;
     ws.startUpUpdates = &updates;
-    // No page engine yet: printouts keep no web copy.
-    varsen::WebPages webPages;
+    // The publisher's web pages: the printouts' web copies and the exported lists.
+    varsen::WebPageEngine webPages;
     ws.webPages = &webPages;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
 
@@ -110,9 +139,17 @@ int main(int argc, char** argv) {
         // Shown over the main window, which keeps it in front; the start-up
         // may show it already (a duplicate entry of a batch handed back).
         recordWindow.SetParent(&window);
+        messageWindow.SetParent(&window);
         lookupDialogs.SetPhotoWindow([&window](varsen::Workspace& w, const varsen::FoundPhotos& found) {
             varsen::ShowFoundPhotos(w, found, &window);
         });
+        // The restart markers, from the utilities window (the whole school)
+        // and from a student's direct assignments (that student only).
+        years.showRestartMarker = [&window](varsen::Workspace& w, const std::string& caption) {
+            varsen::ShowRestartMarkerWindow(w, caption, &window);
+        };
+        lookupDialogs.SetLostRecordSearch(
+            [&window](varsen::Workspace& w) { varsen::OpenLostRecordSearch(w, &window); });
         // The utilities window's Sharing Setup. A workstation set up as
         // publisher, which published at once, says so in the main caption.
         window.SetSharingSetUpWindow([&window](varsen::Workspace& w, bool sharingSetUp, QWidget* parent) {
@@ -131,7 +168,10 @@ int main(int argc, char** argv) {
         ws.timers = &window;
         ws.storeWindows = &window;
 
-        const varsen::StartUpResult started = varsen::RunStartUp(ws, std::filesystem::current_path(ec));
+        // Shown by full networking when the shared folder holds no user table.
+        varsen::QtNetworkDownWindow networkDown(&window);
+        const varsen::StartUpResult started =
+            varsen::RunStartUp(ws, std::filesystem::current_path(ec), varsen::StartUpWindows{&networkDown});
         if (started.end != varsen::StartUpEnd::ShowMainWindow)
             return started.exitCode;
         window.ApplyState(started.main);
@@ -139,6 +179,15 @@ int main(int argc, char** argv) {
         staffCodePrompt.SetMainWindow(&window);
         window.show();
         varsen::CentreOnScreen(&window);
+        // The welcome window over the main window for two seconds: F11 opens
+        // the utilities, F12 the quick backup. The start-up has given the
+        // backup reminder already.
+        auto* welcome = new varsen::frmWelcome(ws, window.windowTitle(), &window);
+        welcome->setAttribute(Qt::WA_DeleteOnClose);
+        welcome->SetUtilitiesSetUp([&window](varsen::frmUtilities& utilities) {
+            utilities.SetSharingSetUpWindow(window.SharingSetUpWindow());
+        });
+        welcome->show();
         const int code = app.exec();
         // Nothing may reach the windows once they are gone.
         ws.platform.progress = nullptr;
@@ -147,6 +196,7 @@ int main(int argc, char** argv) {
         ws.storeWindows = nullptr;
         ws.recordWindow = nullptr;
         lookupDialogs.SetPhotoWindow({});
+        lookupDialogs.SetLostRecordSearch({});
         ws.webPages = nullptr;
         ws.platform.printer = nullptr;
         return code;

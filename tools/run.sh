@@ -37,6 +37,11 @@ if [ ! -e "$home/vrspath" ]; then
     mkdir -p "$home"
     printf '%s\r\n' "$work" > "$home/vrspath"
 fi
+# The web pages' seed templates and images, which the site editor's Refresh
+# Web copies into the school's web folder. Only newer files are copied, with
+# their dates kept: the editor offers new templates by the date of index.txt.
+mkdir -p "$home/html"
+cp -R -u -p html/. "$home/html/"
 if [ -n "$setup_only" ]; then
     exit 0
 fi

@@ -19,28 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSavedPointerPrefix = "X";
-
 // Opening an archive set the pointer file aside as "X" + its name. Putting
 // it back ends the run; without it, closing goes on in the pointer file's
 // folder.
 void GiveBackPointerFile(Workspace& ws) {
-    fs::path pointer = ws.BaseFile(kDataPathFile);
-    auto lines = ReadTextLines(pointer);
-    if (lines && !lines->empty() && (*lines)[0] == kRedirectWord)
-        pointer = lines->size() > 1 ? fs::path((*lines)[1]) : fs::path();
-    const fs::path folder = pointer.parent_path();
-    const std::string name = pointer.filename().string();
+    const PointerFileContents pointer = ReadPointerFile(ws);
     CloseAllFiles(ws);
-    ws.paths.WorkingDir = folder;
-    if (name.empty() || !FileExistsCi(folder, kSavedPointerPrefix + name))
-        return;
-    // One rename over the archive's pointer file, so a pointer file always stands.
-    std::error_code ec;
-    fs::path target = ResolveFileName(folder, name);
-    fs::rename(ResolveFileName(folder, kSavedPointerPrefix + name), target, ec);
-    if (ec)
-        Trace(ws, "pointer file not given back: " + ec.message());
+    ws.paths.WorkingDir = pointer.file.parent_path();
+    switch (GiveBackSavedPointer(pointer)) {
+        case GiveBackResult::NoSavedCopy:
+            return;
+        case GiveBackResult::Failed:
+            Trace(ws, "pointer file not given back");
+            break;
+        case GiveBackResult::GivenBack:
+            break;
+    }
     EndProgram(ws);
 }
 

@@ -189,9 +189,9 @@ void CancelVerification(Workspace& ws, bool hidden) {
             const std::chrono::weekday day{std::chrono::sys_days{clock->Now().date}};
             tuesdayOrWednesday = day == std::chrono::Tuesday || day == std::chrono::Wednesday;
         }
-        RestoreWeekdayBackup(ws, kExtensionFile, "TuesdayExtend.bkp", "ThursdayExtend.bkp",
+        RestoreWeekdayBackup(ws, kExtensionFile, kTuesdayExtensionBackup, kThursdayExtensionBackup,
                              tuesdayOrWednesday);
-        RestoreWeekdayBackup(ws, kStaffFile, "TuesdayTeacher.bkp", "ThursdayTeacher.bkp", tuesdayOrWednesday);
+        RestoreWeekdayBackup(ws, kStaffFile, kTuesdayStaffBackup, kThursdayStaffBackup, tuesdayOrWednesday);
         if (!FileExistsCi(ws.paths.WorkingDir, kDataFileNames[0]) ||
             !FileExistsCi(ws.paths.WorkingDir, kDataFileNames[1]))
             WriteTextFileAtomic(ws.WorkFile(kRebuildMarkerFile), {std::string(kRebuildLine)});

@@ -17,6 +17,7 @@
 #include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/opening/NameOrder.h"
+#include "store/records/StudentIndex.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -32,12 +33,6 @@ int RenameOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
-}
-
-// A field that holds nothing but blanks (or bytes never written).
-bool IsBlankField(std::string_view field) {
-    return std::all_of(field.begin(), field.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 // The keys of the converted file, turned into this installation's keys
@@ -99,48 +94,6 @@ private:
     Workspace& ws_;
     std::optional<std::vector<std::string>> table_;
     std::map<std::string, Answer> answers_;
-};
-
-// Where each student of the merged file stands, by number and by name, so
-// that an old student finds the first record that is the same student.
-class StudentIndex {
-public:
-    void Add(const StudentRecord& record, long at) {
-        const std::string number = TrimBlanks(record.StudentNumber());
-        const std::string name = record.StudentName();
-        byName_.try_emplace(name, at);
-        if (IsBlankField(number)) {
-            byNameWithoutNumber_.try_emplace(name, at);
-        } else {
-            byNumber_.try_emplace(number, at);
-        }
-    }
-
-    // The first record that is the same student as `old`, or -1: a record
-    // with a number is that student when the numbers agree, one without a
-    // number when the names agree; an old record without a number goes by
-    // its name alone.
-    long Find(const StudentRecord& old) const {
-        const std::string number = TrimBlanks(old.StudentNumber());
-        const std::string name = old.StudentName();
-        if (IsBlankField(number))
-            return Lookup(byName_, name);
-        const long byNumber = Lookup(byNumber_, number);
-        const long byName = Lookup(byNameWithoutNumber_, name);
-        if (byNumber < 0 || byName < 0)
-            return std::max(byNumber, byName);
-        return std::min(byNumber, byName);
-    }
-
-private:
-    static long Lookup(const std::map<std::string, long>& map, const std::string& key) {
-        auto it = map.find(key);
-        return it == map.end() ? -1 : it->second;
-    }
-
-    std::map<std::string, long> byNumber_;
-    std::map<std::string, long> byName_;
-    std::map<std::string, long> byNameWithoutNumber_;
 };
 
 bool HasHistory(const StudentRecord& record) {

@@ -13,18 +13,13 @@
 #include "store/RecoverySwitch.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/formats/SharingFile.h"
 #include "store/opening/NameOrder.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-}  // namespace
 
 std::optional<std::string> RecoveredStudentName(std::string_view line) {
     const std::size_t at = line.rfind(kRecoveredSuffix);
@@ -99,7 +94,8 @@ RecoveredStudentsResult RemoveRecoveredStudentRecords(Workspace& ws) {
     if (progress)
         progress->Hide();
 
-    const RebuildResult rebuilt = RebuildStudentFile(ws, [&](long n) { return removed.count(n) != 0; });
+    const RebuildResult rebuilt =
+        RebuildStudentFile(ws, [&](long n, const StudentRecord&) { return removed.count(n) != 0; });
     if (rebuilt.fileError != kFileOk) {
         if (progress)
             progress->Hide();

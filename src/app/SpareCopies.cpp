@@ -22,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ErrorOf(const std::error_code& ec) {
-    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
-}
-
 // A spare becomes the missing file it stands for. The rename never replaces
 // a file, so a data file that appeared meanwhile is kept.
 int PutSpareInPlace(Workspace& ws, std::string_view dataFile, std::string_view spare) {
@@ -73,24 +69,6 @@ void LoadSettingsFromRemovableMedia(Workspace& ws) {
 }
 
 }  // namespace
-
-int InstallShippedSettings(Workspace& ws) {
-    Trace(ws, "Checking to see if a new version of vrs.dat was shipped.");
-    if (!ws.WorkFileExists(kShippedSettingsFile))
-        return kFileOk;
-    // One rename puts the new file over the old one, so there is no moment
-    // without a settings file; an old file spelled otherwise goes afterwards.
-    const fs::path old = ws.WorkFile(kSettingsFile);
-    const fs::path target = ws.paths.WorkingDir / kSettingsFile;
-    std::error_code ec;
-    fs::rename(ws.WorkFile(kShippedSettingsFile), target, ec);
-    if (ec)
-        return ErrorOf(ec);
-    if (old != target)
-        fs::remove(old, ec);
-    Trace(ws, "New version of vrs.dat was installed.");
-    return kFileOk;
-}
 
 std::optional<std::string> StartDateInArchiveYear(const std::string& startDate,
                                                   const std::string& archiveLabel, bool usa) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the start-up does in the working folder before it opens anything
-// there: a shipped settings file is installed, the school-year start is set,
+// there: the school-year start is set,
 // spare copies take the place of missing data, settings, site and staff files,
 // and a missing settings file is fetched from the removable-media folder or
 // the program is pointed at its fallback folder. Every change is a rename or
@@ -13,9 +13,6 @@
 namespace varsen {
 
 struct Workspace;
-
-// A shipped "newvrs.dat" replaces the settings file. Returns 0 or a file error.
-int InstallShippedSettings(Workspace& ws);
 
 // StartUpDate from "NZ.dat", or the school year's default start; with an
 // earlier year's archive open, the date is moved into the archive's first

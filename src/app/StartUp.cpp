@@ -35,8 +35,17 @@ StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder) {
     return RunStartUp(ws, launchFolder, kReleaseFirstYear);
 }
 
+StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, const StartUpWindows& windows) {
+    return RunStartUp(ws, launchFolder, kReleaseFirstYear, windows);
+}
+
 StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, int schoolYear) {
-    StartUpRun run{ws, NamesForSchoolYear(schoolYear), {}, {}};
+    return RunStartUp(ws, launchFolder, schoolYear, StartUpWindows{});
+}
+
+StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, int schoolYear,
+                         const StartUpWindows& windows) {
+    StartUpRun run{ws, NamesForSchoolYear(schoolYear), {}, {}, windows};
     run.main.caption = kDesignCaption;
     try {
         if (!ws.openFiles)

@@ -11,6 +11,14 @@
 namespace varsen {
 
 struct Workspace;
+class NetworkDownWindow;
+
+// The windows of the start-up's own (app/) that main() wires.
+struct StartUpWindows {
+    // Shown when full networking finds no user table. Unset, the start-up
+    // goes on as after its Launch Anyway.
+    NetworkDownWindow* networkDown = nullptr;
+};
 
 enum class StartUpEnd { ShowMainWindow, EndProgram };
 
@@ -30,6 +38,10 @@ StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolde
 // The same, for the school year that begins in `schoolYear` rather than the
 // release's own (tests check the year texts of an earlier release with it).
 StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder, int schoolYear);
+
+// The same, with the start-up's windows.
+StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder,
+                         const StartUpWindows& windows);
 
 // The program folder's file that names the removable-media folder (one line);
 // without it the default folder of the workspace is used.

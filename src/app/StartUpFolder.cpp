@@ -10,6 +10,7 @@
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/PointerFile.h"
+#include "store/ShippedSettings.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
@@ -142,7 +143,7 @@ StepError InWorkingFolder(StartUpRun& run) {
     FinishInterruptedChanges(ws);
     FinishWaitingDataMerge(ws);
 
-    if (int rc = InstallShippedSettings(ws); rc != kFileOk)
+    if (int rc = InstallShippedSettings(ws, ws.paths.WorkingDir); rc != kFileOk)
         return FileStepError(rc);
     SetSchoolCalendar(ws, run.names);
     if (int rc = RecoverDataFileSpares(ws); rc != kFileOk)

@@ -3,12 +3,14 @@
 
 #include "app/DataMerge.h"
 #include "app/LeftWrites.h"
+#include "app/NetworkDown.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
+#include "base/WebFolder.h"
 #include "base/WorkFiles.h"
 #include "entry/BatchRecovery.h"
 #include "entry/EditorReMark.h"
@@ -30,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kWebEngineFileName = "htmlpath";
-constexpr const char* kPublishWebMarker = "pod";
 constexpr const char* kPassCodeSchoolWord = "Tamsin";
 constexpr const char* kPassCodePostalCode = "61942";
 constexpr char kStampAllMask = 'x';
@@ -40,6 +40,15 @@ void Remove(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
+
+// Without a network-down window the start-up goes on as after its Launch
+// Anyway.
+class LaunchAnywayWindow final : public NetworkDownWindow {
+public:
+    NetworkDownChoice Show(Workspace&, const std::string&) override {
+        return NetworkDownChoice::LaunchAnyway;
+    }
+};
 
 // Full networking, with log-on, runs only on the current year's data.
 bool FullNetworking(Workspace& ws) {
@@ -160,23 +169,23 @@ void StartWebEngine(Workspace& ws, const MainWindowState& main) {
     const fs::path engine = ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
     std::error_code ec;
     if (fs::is_regular_file(engine, ec)) {
-        auto lines = ReadTextLines(engine);
-        if (lines && lines->size() > 1) {
-            std::string webPath = (*lines)[1];
-            if (webPath.empty() || (webPath.back() != '/' && webPath.back() != '\\'))
-                webPath += '/';
-            ws.paths.WebPath = webPath;
-        }
-        Trace(ws, "We have web page engine configured");
+        // A folder that is not there, not writable or given relative to
+        // wherever the program runs leaves the web pages off.
+        const auto lines = ReadTextLines(engine);
+        const std::optional<std::string> webPath =
+            lines && lines->size() > 1 ? CheckedWebFolder((*lines)[1]) : std::nullopt;
+        ws.paths.WebPath = webPath.value_or("");
+        Trace(ws, webPath ? "We have web page engine configured"
+                          : "The web page engine file names no usable web folder");
         if (FileExistsCi(ws.paths.BasePath, kRefreshWebFile) &&
             main.caption.find("Publish") != std::string::npos) {
             ws.Sharing().RefreshWeb(ws);
             Remove(ws.BaseFile(kRefreshWebFile));
         }
-        if (ws.WorkFileExists(kPublishWebMarker))
+        if (ws.WorkFileExists(kPublishWebMarkerFile))
             ws.Sharing().PublishWeb(ws);
     }
-    Remove(ws.WorkFile(kPublishWebMarker));
+    Remove(ws.WorkFile(kPublishWebMarkerFile));
 }
 
 // The number of the last student, counted as the opening of the record files
@@ -240,8 +249,16 @@ void FinishTrace(Workspace& ws) {
 StartUpRestart WorkOutRole(StartUpRun& run) {
     Workspace& ws = run.ws;
     Trace(ws, "Testing to see if full networking");
-    const StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
-                                                      : ws.Sharing().SimpleNetworking(ws, run.main);
+    StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
+                                                : ws.Sharing().SimpleNetworking(ws, run.main);
+    if (restart == StartUpRestart::NoControlFile) {
+        // Launch Anyway goes on without a network; the other buttons end
+        // the program inside.
+        LaunchAnywayWindow launchAnyway;
+        NetworkDownWindow& window = run.windows.networkDown ? *run.windows.networkDown : launchAnyway;
+        NetworkDown(ws, window, std::string(kNoControlFileCaption), run.main);
+        restart = StartUpRestart::None;
+    }
     if (restart != StartUpRestart::None)
         return restart;
 

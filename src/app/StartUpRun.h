@@ -19,7 +19,11 @@ struct StartUpRun {
     SchoolYearNames names;   // the year folder names and default start of this release
     std::string DefaultDir;  // line 2 of the pointer file in use; may be empty
     MainWindowState main;
+    StartUpWindows windows;
 };
+
+StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder, int schoolYear,
+                         const StartUpWindows& windows);
 
 // From the restart point "FromTheTop": the year names, the pointer file and
 // the school-year checks. Returns where to go on (None: the working folder).

@@ -15,6 +15,11 @@ public:
     // Copies the published files from `from` into `to` (modal copy window).
     virtual void CopyDataFiles(Workspace&, const std::filesystem::path& /*from*/,
                                const std::filesystem::path& /*to*/) {}
+    // Copies last year's published data set (named after the year folder in
+    // ws.dates.VRSDIR) from `from` into a folder of its own, `to`: no
+    // refusal check, and the publish sequence is left alone.
+    virtual void CopyArchiveDataFiles(Workspace&, const std::filesystem::path& /*from*/,
+                                      const std::filesystem::path& /*to*/) {}
 };
 
 }  // namespace varsen

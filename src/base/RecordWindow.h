@@ -20,6 +20,8 @@ public:
     virtual void CloseRecordWindow(Workspace&) {}
     // The record window is on screen; publishing skips its work meanwhile.
     virtual bool RecordWindowShown() const { return false; }
+    // The history editor is on screen; publishing skips its work meanwhile.
+    virtual bool HistoryEditorShown() const { return false; }
 };
 
 }  // namespace varsen

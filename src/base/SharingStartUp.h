@@ -20,6 +20,9 @@ enum class StartUpRestart {
     None,          // the next step
     FromTheTop,    // the pointer file again (after the sharing set-up window)
     LoadSiteData,  // the loading of the settings (an unreachable shared folder was ignored)
+    // The next step, after the network-down window: full networking found
+    // no user table in the shared folder and could restore none.
+    NoControlFile,
 };
 
 // What the program is doing while the data set is published.
@@ -41,7 +44,8 @@ public:
     // SharingPath and NetUserStatus, appends the role to main.caption, and may
     // end the program.
     virtual StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main) = 0;
-    // The log-on under full networking, up to the downloads.
+    // The log-on under full networking, up to the downloads. NoControlFile
+    // when there is no user table to log on with.
     virtual StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main) = 0;
     // The role caption and the workstation notice under full networking, once
     // the settings are loaded. May end the program.

@@ -15,8 +15,10 @@ public:
     virtual ~WebPages() = default;
     // Writes page `name` ("detention", "better", …) from the template
     // `name` + ".txt" in the web folder, with `body` where the template
-    // stops for the caller's part. The lines are data: the engine escapes
-    // them. Returns whether a page was written.
+    // stops for the caller's part. The engine writes the body lines as it
+    // is given them: the caller passes every value it puts into a line
+    // through HtmlEscape (base/HtmlText.h) as it builds the line. Returns
+    // whether a page was written.
     virtual bool HTML(Workspace&, const std::string& /*name*/, const std::vector<std::string>& /*body*/) {
         return false;
     }

@@ -46,6 +46,26 @@ inline constexpr std::string_view kRecoveredStudentsFile = "ddrs.dat";
 // Left in the shared folder: stops that recovery on every workstation for the day.
 inline constexpr std::string_view kRecoveryOffFile = "ddrs.off";
 
+// The daily backup: one set of the five data files per weekday slot
+// ("Monday" to "Friday", "WeekEnd"), each file named by the slot word and its
+// ending, and a marker per slot, "Last <slot>.<day code of the backup>", whose
+// slot word begins at its sixth character.
+inline constexpr std::string_view kBackupMarkerPrefix = "Last ";
+inline constexpr std::size_t kMarkerWeekdayFrom = kBackupMarkerPrefix.size();
+inline constexpr std::string_view kDailyStudentBackupSuffix = "Maindata.bkp";
+inline constexpr std::string_view kDailyStaffBackupSuffix = "Teacher.bkp";
+inline constexpr std::string_view kDailySettingsBackupSuffix = "VRS.bkp";
+inline constexpr std::string_view kDailySiteBackupSuffix = "Site.bkp";
+inline constexpr std::string_view kDailyExtensionBackupSuffix = "Extend.bkp";
+// The slots the verification window takes a missing file from.
+inline constexpr std::string_view kTuesdayExtensionBackup = "TuesdayExtend.bkp";
+inline constexpr std::string_view kThursdayExtensionBackup = "ThursdayExtend.bkp";
+inline constexpr std::string_view kTuesdayStaffBackup = "TuesdayTeacher.bkp";
+inline constexpr std::string_view kThursdayStaffBackup = "ThursdayTeacher.bkp";
+// Left by the first daily backup of a day: the start-up publishes the web
+// pages once when it finds it, and removes it.
+inline constexpr std::string_view kPublishWebMarker = "pod";
+
 // The settings, site and staff files and their spare copies.
 inline constexpr std::string_view kSettingsFile = "vrs.dat";
 inline constexpr std::string_view kShippedSettingsFile = "newvrs.dat";
@@ -140,6 +160,9 @@ inline constexpr std::array<std::string_view, kDataFileCount> kDataFileNames{
 inline constexpr std::string_view kDataPathFile = "vrspath";
 inline constexpr std::string_view kStartUpLogFile = "StartUp.log";
 inline constexpr std::string_view kRefreshWebFile = "refreshweb.txt";
+// The working folder's marker of the first start of a day: the start-up
+// publishes the web pages then, whatever window is open.
+inline constexpr std::string_view kPublishWebMarkerFile = "pod";
 inline constexpr std::string_view kUpdateAttemptFile = "updateAttempt.txt";
 // Empty markers left for an update of the program: an update is due, and
 // this workstation runs a newer version than the network did.

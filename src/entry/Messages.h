@@ -12,7 +12,8 @@ namespace varsen {
 struct Workspace;
 
 inline constexpr std::string_view kMessageExtension = ".txt";
-// The caption under which the entry window shows a received message.
+// The caption of the message window, and of the box that shows a received
+// message where there is no such window.
 inline constexpr std::string_view kInstantMessageTitle = "VRS Instant Messaging";
 
 // The ids a message file name carries, as typed (not as safe names).

@@ -316,14 +316,23 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
 
 ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent>& listed,
                                   const std::string& caption) {
+    return DeleteListedStudents(ws, listed,
+                                {kDeleteQuestion, kDeleteCodePrompt, kDeleteTitle,
+                                 "deleted with the students of \"" + caption + "\""});
+}
+
+ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent>& listed,
+                                  const DeletionWording& wording) {
     ListDeletion result;
-    if (Ask(ws.platform, {kDeleteQuestion, kDeleteTitle, MsgButtons::YesNo}) != MsgAnswer::Yes)
+    if (!wording.question.empty() &&
+        Ask(ws.platform, {wording.question, kDeleteTitle, MsgButtons::YesNo}) != MsgAnswer::Yes)
         return result;
     if (!ChangesWholeFile(ws)) {
         WarnPrivilegeExceeded(ws);
         return result;
     }
-    if (AskVerificationCode(ws.platform, ws.site, kDeleteCodePrompt, kDeleteTitle) != CodeAnswer::Accepted)
+    if (AskVerificationCode(ws.platform, ws.site, wording.codePrompt, wording.codeTitle) !=
+        CodeAnswer::Accepted)
         return result;
     result.ran = true;
 
@@ -367,8 +376,7 @@ ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent
         ++result.deleted;
         ws.DataChanged = true;
         AppendEvent(ws, TrimBlanks(removed.before.StudentName()) + " [" +
-                            TrimBlanks(removed.before.StudentNumber()) +
-                            "] - deleted with the students of \"" + caption + "\"");
+                            TrimBlanks(removed.before.StudentNumber()) + "] - " + wording.logReason);
         // The records behind the removed one moved up by one.
         for (std::size_t j = i + 1; j < targets.size(); ++j) {
             if (targets[j].hint > n)

@@ -106,11 +106,22 @@ struct ListDeletion {
     long deleted = 0;
 };
 
+// How a deletion of listed students asks and what it logs.
+struct DeletionWording {
+    std::string question;  // asked Yes/No first; empty asks nothing
+    std::string codePrompt;
+    std::string codeTitle;
+    std::string logReason;  // the event log's line: name [number] - logReason
+};
+
 // The hidden deletion of every listed student: confirmed by the user, only
 // where ChangesWholeFile holds, and only with the verification code. Each
 // student still found as listed is removed through RemoveStudentRecord
 // (its exceptions line written, the file kept in name order) and logged. A
 // failure stops the deletion and is told.
+ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent>& listed,
+                                  const DeletionWording& wording);
+// The deletion as the member list asks for it, logged with the list's caption.
 ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent>& listed,
                                   const std::string& caption);
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/FileSystem.h"
+#include "base/HtmlText.h"
 #include "base/Text.h"
 #include "entry/ConsequenceEngine.h"
 #include "printing/PagePrinter.h"
@@ -122,13 +123,13 @@ public:
         Printer().SetPosition(kGradeX, y);
         pages_.PrintLine(grade + " " + staff);
         if (web_) {
-            std::string line = "<li>" + name;
+            std::string line = "<li>" + HtmlEscape(name);
             for (std::size_t i = name.size(); i < kWebNameWidth; ++i)
                 line += "&nbsp;";
-            web_->push_back(line + staff);
-            web_->push_back("&nbsp;" + grade + " grade ");
+            web_->push_back(line + HtmlEscape(staff));
+            web_->push_back("&nbsp;" + HtmlEscape(grade) + " grade ");
             const int level = ComputeVarsenLevel(student, ws_.site, ws_.settings).level;
-            web_->push_back(ws_.settings.VarsenAliases[static_cast<std::size_t>(level)]);
+            web_->push_back(HtmlEscape(ws_.settings.VarsenAliases[static_cast<std::size_t>(level)]));
         }
     }
 
@@ -172,7 +173,7 @@ private:
         pages_.PrintLine(" ");
         if (web_) {
             web_->push_back("</ol><hr></tt><h3>");
-            web_->push_back(std::string(kListFor) + title + "</h3><tt>");
+            web_->push_back(std::string(kListFor) + HtmlEscape(title) + "</h3><tt>");
             web_->push_back("<ol>");
         }
         const int y = Printer().Y();

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "base/FileSystem.h"
+#include "base/HtmlText.h"
 #include "base/NetworkTimers.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -439,7 +440,7 @@ bool PrintBetteredList(Workspace& ws) {
     SortTextFile(file);
     const std::vector<std::string> lines = ReadTextLines(file).value_or(std::vector<std::string>{});
 
-    std::vector<std::string> web{"Students who have recently improved their " + term};
+    std::vector<std::string> web{"Students who have recently improved their " + HtmlEscape(term)};
     printer.SetFontSize(page.TitleSize());
     page.PrintLine("Our " + term + " is up today");
     page.PrintLine(ws.dates.dt);
@@ -458,7 +459,7 @@ bool PrintBetteredList(Workspace& ws) {
             const std::string heading = "Up to " + term + " " + std::string(1, group) + ":";
             page.PrintLine(heading);
             web.push_back("</tt></ol>");
-            web.push_back("<h3>" + heading + "</h3> <tt><ol>");
+            web.push_back("<h3>" + HtmlEscape(heading) + "</h3> <tt><ol>");
         }
         const StudentRecord student(ws.store.students.Read(line->recordNumber));
         const std::string number = NumberText(++row) + ".";
@@ -468,14 +469,14 @@ bool PrintBetteredList(Workspace& ws) {
         const std::string name = NameToLastCommaFirst(student.StudentName());
         printer.SetPosition(kNameX, printer.Y());
         page.PrintText(name);
-        web.push_back(name);
+        web.push_back(HtmlEscape(name));
         const char mark = line->markBefore;
         const int previous = mark >= '0' && mark <= '9' ? 5 - (mark - '0') : 5;
         if (previous < 5) {
             const std::string from = "from " + term + " " + NumberText(previous);
             printer.SetPosition(kFromX, printer.Y());
             page.PrintText(from);
-            web.push_back(from);
+            web.push_back(HtmlEscape(from));
         }
         printer.SetPosition(kPhoneX, printer.Y());
         page.PrintLine(Has(settings.SpecialRequest, 'p') ? student.Phone() : std::string());

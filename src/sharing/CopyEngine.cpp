@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
+#include "sharing/RecoveryRecords.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -513,8 +514,16 @@ CopyResult CopyDataSet(Workspace& ws, fs::path from, fs::path to, CopyView& view
     return copy.Run(std::move(from), std::move(to));
 }
 
+void CopyEngine::DDRS(Workspace& ws) {
+    varsen::DDRS(ws);
+}
+
 void CopyEngine::CopyDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) {
     CopyDataSet(ws, from, to, view_ ? *view_ : unseen_);
+}
+
+void CopyEngine::CopyArchiveDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) {
+    CopyDataSet(ws, from, to, view_ ? *view_ : unseen_, CopyOptions{.archive = true});
 }
 
 }  // namespace varsen

@@ -85,8 +85,12 @@ class CopyEngine : public Downloads {
 public:
     // The copy window; none (a tool without windows) runs the copy unseen.
     void SetView(CopyView* view) { view_ = view; }
+    // Posts the students the publisher's list lacks (sharing/RecoveryRecords.h).
+    void DDRS(Workspace& ws) override;
     void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
                        const std::filesystem::path& to) override;
+    void CopyArchiveDataFiles(Workspace& ws, const std::filesystem::path& from,
+                              const std::filesystem::path& to) override;
 
 private:
     CopyView unseen_;

@@ -8,6 +8,9 @@
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
+#include "sharing/WebPageEngine.h"
+#include "sharing/WebPublishing.h"
+#include "site/WebEngineSettings.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -16,8 +19,19 @@ StartUpRestart SharedFolderSharing::SimpleNetworking(Workspace& ws, MainWindowSt
     return RunSimpleNetworking(ws, main, openSharingSetUp);
 }
 
+bool SharedFolderSharing::NetworkingActivated(Workspace& ws) {
+    return NetworkingUpgradePresent(ws);
+}
+
 StartUpRestart SharedFolderSharing::FullNetworking(Workspace& ws, MainWindowState& main) {
-    return standAlone_.FullNetworking(ws, main);
+    if (openLogOn)
+        return RunFullNetworking(ws, main, openLogOn, openSharingSetUp);
+    return RunFullNetworking(
+        ws, main, [](Workspace& w) { w.paths.NetUserStatus = "Network Down"; }, openSharingSetUp);
+}
+
+void SharedFolderSharing::FullNetworkingRole(Workspace& ws, MainWindowState& main) {
+    ApplyFullNetworkingRole(ws, main, openSharingSetUp);
 }
 
 void SharedFolderSharing::CheckForRequests(Workspace& ws) {
@@ -46,7 +60,27 @@ void SharedFolderSharing::SignOffSharing(Workspace& ws) {
     SignOffFromSharedFolder(ws);
 }
 
+void SharedFolderSharing::PublishWeb(Workspace& ws) {
+    PublishWebPages(ws);
+}
+
+void SharedFolderSharing::RefreshWeb(Workspace& ws) {
+    const SeedCopyResult copied = CopyWebSeedFiles(ws);
+    if (copied.outcome == SeedCopyOutcome::NoSeedFolder) {
+        Tell(ws.platform, std::string(kNoSeedFilesMessage));
+        return;
+    }
+    if (copied.outcome == SeedCopyOutcome::Copied)
+        Tell(ws.platform, std::string(kWebEngineActivatedMessage));
+    else
+        Tell(ws.platform, std::string(kWebPagesFailedMessage));
+    if (!ws.paths.WebPath.empty())
+        PublishWeb(ws);
+}
+
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
+    // A publication ends with the web pages (sharing/Publish.h), so the
+    // pages follow the data set without a second run here.
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
 }
 

@@ -4,15 +4,20 @@
 // yet is answered as a stand-alone workstation answers it.
 #include "base/SharingStartUp.h"
 #include "base/TimerWork.h"
+#include "sharing/FullNetworking.h"
 #include "sharing/SharingSetUpView.h"
-#include "store/StandAloneSharing.h"
 
 namespace varsen {
 
 class SharedFolderSharing : public SharingStartUp {
 public:
+    // The networking upgrade is there: a sharing file and a user table to
+    // log on with (sharing/FullNetworking.h).
+    bool NetworkingActivated(Workspace& ws) override;
     StartUpRestart SimpleNetworking(Workspace& ws, MainWindowState& main) override;
+    // The log-on window, then the role's downloads and buttons.
     StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main) override;
+    void FullNetworkingRole(Workspace& ws, MainWindowState& main) override;
     // The publisher applies the requests and recovery records other
     // workstations left (sharing/PublisherRequestCheck.h).
     void CheckForRequests(Workspace& ws) override;
@@ -23,13 +28,20 @@ public:
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
+    // The web pages (sharing/WebPublishing.h).
+    void PublishWeb(Workspace& ws) override;
+    // The seed templates and images copied into the web folder, then the
+    // pages published.
+    void RefreshWeb(Workspace& ws) override;
 
     // Opens the sharing set-up window; main() wires it. Unset, the start-up
     // goes on without showing it.
     SharingSetUpOpener openSharingSetUp;
+    // Opens the log-on window; main() wires it. Unset, the start-up goes on
+    // without a log-on, as a workstation whose network is down.
+    LogOnOpener openLogOn;
 
 private:
-    StandAloneSharing standAlone_;
     // CheckForRequests republishes after it applied requests; while a
     // publication lets it apply them, that publication's own copy follows.
     bool applyingRequests_ = false;
@@ -38,7 +50,8 @@ private:
 // What the timers' ticks do on a sharing workstation.
 class SharedFolderTimerWork final : public TimerWork {
 public:
-    // The data that changed since the last publish are published.
+    // The data that changed since the last publish are published, the web
+    // pages with them.
     void PublishOnWebTimer(Workspace& ws) override;
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).

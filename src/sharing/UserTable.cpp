@@ -159,10 +159,10 @@ void OfferToTurnNetworkingOff(Workspace& ws) {
         return;
     CloseAllFiles(ws);
     const fs::path work = ws.paths.WorkingDir;
-    const fs::path off = ResolveFileName(work, kSharingTurnedOffFile);
+    const fs::path off = ResolveFileName(work, kOldSharingFile);
     if (IsFile(off))
         RemoveFile(off);
-    RenameNoReplace(ResolveFileName(work, kSharingFile), work / kSharingTurnedOffFile);
+    RenameNoReplace(ResolveFileName(work, kSharingFile), work / kOldSharingFile);
     Tell(ws.platform, std::string(kRelaunchNotice));
     Trace(ws, "The control file is missing ... we are turning all sharing off and shutting down.");
     EndProgram(ws);

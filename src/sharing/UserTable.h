@@ -27,9 +27,6 @@ inline constexpr std::string_view kUserTableFile = "cntrl.csv";
 inline constexpr std::string_view kUserTableHeldFile = "cntrl.hld";
 // The new table a password change writes while it holds the lock.
 inline constexpr std::string_view kUserTableNewFile = "cntrl.tmp";
-// The working folder's "sharing.txt" once the user has turned networking off
-// because the user table is lost.
-inline constexpr std::string_view kSharingTurnedOffFile = "sharing.old";
 
 inline constexpr std::string_view kUserTableHeldNotice =
     "A network file is being held by another user, please wait one moment";

@@ -38,6 +38,10 @@ PointerFileContents ReadPointerFile(const Workspace& ws) {
         contents.workingFolder = lines[0];
     if (lines.size() > 1)
         contents.defaultDir = lines[1];
+    const std::string name = contents.file.filename().string();
+    if (!name.empty() && FileExistsCi(contents.file.parent_path(), std::string(kSavedPointerPrefix) + name))
+        contents.savedCopy =
+            ResolveFileName(contents.file.parent_path(), std::string(kSavedPointerPrefix) + name);
     return contents;
 }
 
@@ -50,6 +54,29 @@ int WritePointerFile(const Workspace& ws, const std::filesystem::path& folder) {
         !lines[1].empty())
         file = lines[1];
     return WriteTextFileAtomic(file, {FolderText(folder)});
+}
+
+GiveBackResult GiveBackSavedPointer(const PointerFileContents& pointer) {
+    if (pointer.savedCopy.empty())
+        return GiveBackResult::NoSavedCopy;
+    const fs::path folder = pointer.file.parent_path();
+    std::error_code ec;
+    fs::rename(pointer.savedCopy, ResolveFileName(folder, pointer.file.filename().string()), ec);
+    return ec ? GiveBackResult::Failed : GiveBackResult::GivenBack;
+}
+
+std::string ReplaceLastFiveCharacters(std::string_view line, std::string_view yearFolder) {
+    constexpr std::size_t kYearFolderLength = 5;
+    const std::size_t keep = line.size() > kYearFolderLength ? line.size() - kYearFolderLength : 0;
+    return std::string(line.substr(0, keep)) + std::string(yearFolder);
+}
+
+std::optional<std::string> CutAtYearFolder(std::string_view path, std::string_view thisYear,
+                                           std::string_view otherYear) {
+    const std::size_t at = thisYear.empty() ? std::string_view::npos : path.find(thisYear);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::string(path.substr(0, at)) + std::string(otherYear);
 }
 
 }  // namespace varsen

@@ -14,6 +14,7 @@
 #include "base/Downloads.h"
 #include "base/Logs.h"
 #include "base/LookupDialogs.h"
+#include "base/MessageWindow.h"
 #include "base/NetworkTimers.h"
 #include "base/NotesWindow.h"
 #include "base/Paths.h"
@@ -129,6 +130,7 @@ struct Workspace {
     RecordWindow* recordWindow = nullptr;        // the student record window
     NotesWindow* notesWindow = nullptr;          // the notes window of an entry
     WebPages* webPages = nullptr;                // the school's web pages
+    MessageWindow* messageWindow = nullptr;      // the instant message window
 
     NetworkTimers& Timers() { return timers ? *timers : noTimers; }
     PhotoExchange& SharedPhotos() { return photoExchange ? *photoExchange : noPhotoExchange; }
@@ -146,6 +148,7 @@ struct Workspace {
     RecordWindow& StudentWindow() { return recordWindow ? *recordWindow : noRecordWindow; }
     NotesWindow& Notes() { return notesWindow ? *notesWindow : noNotesWindow; }
     WebPages& Web() { return webPages ? *webPages : noWebPages; }
+    MessageWindow& Messages() { return messageWindow ? *messageWindow : noMessageWindow; }
 
     // Bare file names mean files of the working folder, matched without
     // regard to letter case.
@@ -176,6 +179,7 @@ private:
     RecordWindow noRecordWindow;
     NoNotesWindow noNotesWindow;
     WebPages noWebPages;
+    MessageWindow noMessageWindow;
 };
 
 // The clock's present moment as a local time; the epoch when no clock is wired.

@@ -7,7 +7,9 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "maintenance/DailyBackup.h"
 #include "store/Workspace.h"
+#include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -216,6 +218,22 @@ TEST_F(DataFileCheckTest, CancelEndsTheProgramAndOnlyWithShiftRestoresTheWeekday
         EXPECT_EQ(ReadTextLines(ws.WorkFile("bump.tmp")),
                   c.hidden ? std::optional(std::vector<std::string>{"recover"}) : std::nullopt);
     }
+}
+
+TEST_F(DataFileCheckTest, CancelTakesTheMissingFilesFromWhatTheDailyBackupWrote) {
+    WriteAll("work", "now");
+    fakes.clock.Set(2026, 10, 13);  // a Tuesday
+    ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
+    ASSERT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::Taken);
+    const std::string extensions = Work("extend.dat");
+    fs::remove(ws.paths.WorkingDir / "extend.dat");
+    fs::remove(ws.paths.WorkingDir / "teacher.dat");
+    fakes.clock.Set(2026, 10, 14);
+
+    EXPECT_THROW(CancelVerification(ws, true), ProgramEndRequested);
+
+    EXPECT_EQ(Work("extend.dat"), extensions);
+    EXPECT_EQ(Work("teacher.dat"), "now teacher.dat\r\n");
 }
 
 }  // namespace

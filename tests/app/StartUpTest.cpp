@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/NetworkDown.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpFixture.h"
 #include "base/LogFormat.h"
+#include "base/NetRole.h"
+#include "sharing/SharedFolderSharing.h"
+#include "sharing/TimerTicks.h"
 #include "store/StandAloneSharing.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
@@ -485,6 +489,33 @@ TEST_F(StartUpFixture, SharedFolderThatIsTheWorkingFolderEndsAndDropsTheSharingF
     EXPECT_EQ(fakes.prompter.messages[0].title, Home().string() + "/");
     EXPECT_FALSE(fs::exists(Home() / "sharing.txt"));
     EXPECT_EQ(TraceCount("Halting program because sharing path and CurDir are the same"), 1);
+}
+
+TEST_F(StartUpFixture, FullNetworkingWithoutAUserTableOpensTheNetworkDownWindow) {
+    WriteWorkingFolder(Home());
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    dir.Write("vrs/vrs26/sharing.txt", "Edit," + shared.string() + "\r\n");
+    // The program folder's copy makes this a school with the networking
+    // upgrade; the shared folder holds no table and there is no "VrsNet".
+    dir.Write("prog/cntrl.csv", "ed,e1,e1,Edit\r\n");
+    SharedFolderSharing sharing;
+    ws.sharingStartUp = &sharing;
+    struct LaunchAnyway : NetworkDownWindow {
+        NetworkDownChoice Show(Workspace&, const std::string& caption) override {
+            shownWith.push_back(caption);
+            return NetworkDownChoice::LaunchAnyway;
+        }
+        std::vector<std::string> shownWith;
+    } window;
+
+    const StartUpResult r = RunStartUp(ws, dir.Path(), StartUpWindows{&window});
+    ASSERT_EQ(r.end, StartUpEnd::ShowMainWindow);
+    EXPECT_EQ(window.shownWith, std::vector<std::string>{"There is no Network Control File"});
+    EXPECT_EQ(NetRoleOf(ws.paths.NetUserStatus), NetRole::NetworkDown);
+    EXPECT_TRUE(r.main.showWorkstationNotice);
+    EXPECT_FALSE(StartNetworkingArming(ws).network);
+    EXPECT_FALSE(fs::exists(shared / "cntrl.csv"));
 }
 
 }  // namespace

@@ -42,9 +42,12 @@
 #include "groups/gui/frmListMembers.h"
 #include "groups/gui/frmPhoneDialer.h"
 #include "gui/ClippedText.h"
+#include "maintenance/gui/frmLostRecordSearch.h"
 #include "maintenance/gui/frmRestartMarker.h"
+#include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmSetUpWizard.h"
 #include "maintenance/gui/frmUtilities.h"
+#include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
@@ -58,7 +61,9 @@
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
 #include "sharing/gui/frmCopyDataFiles.h"
+#include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
+#include "sharing/gui/vrsMessage.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/frmExtensions.h"
@@ -81,6 +86,7 @@
 #include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
+#include "years/gui/frmMultiDir.h"
 
 namespace varsen::test {
 namespace {
@@ -388,8 +394,40 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              return window;
          }},
         {"frmTestDir", [&] { return std::make_unique<frmTestDir>(ws); }},
+        {"frmRollBack",
+         [&] {
+             // Six backups, the newest chosen, and a roll back of today to undo.
+             const std::vector<std::pair<std::string, std::string>> backups{
+                 {"Monday", "BB"},   {"Tuesday", "BC"}, {"Wednesday", "BD"},
+                 {"Thursday", "BE"}, {"Friday", "BF"},  {"WeekEnd", "BA"}};
+             for (const auto& [slot, code] : backups)
+                 dir.Write("Last " + slot + "." + code, "10/14/2008\r\n11:45 PM\r\n");
+             dir.Write("old." + ws.dates.dj, "");
+             return std::make_unique<frmRollBack>(ws);
+         }},
+        {"frmLostRecordSearch",
+         [&] { return std::make_unique<frmLostRecordSearch>(ws, nullptr, std::function<void()>{}); }},
+        {"frmLostRecordSearchFound",
+         [&] {
+             for (const char* slot : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "WeekEnd"})
+                 dir.Write(std::string(slot) + "Maindata.bkp", OnDisk(1).Bytes());
+             auto window = std::make_unique<frmLostRecordSearch>(ws, nullptr, std::function<void()>{});
+             window->SearchID->setText(ToQt(OnDisk(1).StudentNumber()));
+             window->cmdSearchOK->click();
+             window->FoundRecord[0]->click();
+             return window;
+         }},
+        {"frmWelcome", [&] { return std::make_unique<frmWelcome>(ws, QStringLiteral("VRS")); }},
         {"frmDiagnostics", [&] { return std::make_unique<frmDiagnostics>(ws); }},
         {"frmNetworkDown", [&] { return std::make_unique<frmNetworkDown>(); }},
+        {"frmMultiDir",
+         [&] {
+             dir.Write(
+                 "hub/MultiDir.txt",
+                 "Lakeside Middle School#/srv/lms/vrs26\r\nNorthgate High School Annex#/srv/nhs/vrs26\r\n"
+                 "Adult Education#/srv/ae/vrs26\r\nSummer School#/srv/ss/vrs26\r\n");
+             return std::make_unique<frmMultiDir>(ws, dir.Path() / "hub");
+         }},
         {"frmWait",
          [&] {
              auto window = std::make_unique<frmWait>();
@@ -460,10 +498,24 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->ScreenNote->show();
              return window;
          }},
+        {"frmUtilitiesBackup",
+         [&] {
+             auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
+             window->cmdBackUp->click();
+             return window;
+         }},
         {"frmUtilitiesSemester",
          [&] {
              auto window = std::make_unique<frmUtilities>(ws, QStringLiteral("VRS"));
              window->frameSemester->show();
+             return window;
+         }},
+        {"vrsMessage",
+         [&] {
+             auto window = std::make_unique<vrsMessage>(ws);
+             window->WhoTo->setText("kim.office");
+             window->AppendReceived("kim.office: Please send Theo Moss to the office after lunch.\r\n");
+             window->MsgOut->setPlainText("On his way");
              return window;
          }},
         {"frmRestartMarker",
@@ -556,6 +608,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->Viewer().Preview();
              window->Viewer().Bookmark();
              window->Refresh();
+             return window;
+         }},
+        {"frmsiteeditorWebEngine",
+         [&] {
+             std::filesystem::create_directories(dir / "school web pages" / "this year's pages");
+             const std::filesystem::path web = dir / "school web pages" / "this year's pages";
+             std::filesystem::create_directories(SharedOrWorkingFolder(ws));
+             WriteTextFileAtomic(SharedOrWorkingFolder(ws) / "htmlpath", {"vrs08", web.string() + "/"});
+             ws.paths.WebPath = web.string() + "/";
+             dir.Write("school web pages/this year's pages/HomePageText.txt", "Picture day is Friday.\r\n");
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(11);
              return window;
          }},
         {"frmsiteeditorOptions1",
@@ -733,6 +797,26 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->chkHelp->click();
              QEvent enter(QEvent::Enter);
              QApplication::sendEvent(window->optPub, &enter);
+             return window;
+         }},
+        {"frmLogOn",
+         [&] {
+             // A long shared folder wraps under the buttons.
+             ws.paths.SharingPath = "/mnt/district-share/lakeside-middle-school/behaviour-records/shared/";
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->UserID->setText("pat");
+             window->Options[1]->setChecked(true);
+             window->cmdNetAdmin->show();
+             window->chkResetProfile->show();
+             return window;
+         }},
+        {"frmLogOnSetPassword",
+         [&] {
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->cmdPassword->click();
+             window->chkHelp->click();
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(window->Options[2], &enter);
              return window;
          }},
         {"frmGroupReports",

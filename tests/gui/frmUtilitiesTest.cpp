@@ -12,6 +12,7 @@
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
+#include "store/opening/OpenFiles.h"
 #include "store/opening/SiteData.h"
 #include "support/WorkingFolder.h"
 
@@ -263,6 +264,55 @@ TEST_F(frmUtilitiesTest, SharingSetupOpensTheFolderWindowInTheModeTheKeysChoose)
         EXPECT_TRUE(utilities.isVisible());
         EXPECT_EQ(timers.calls, "stop start ");
     }
+}
+
+// The text of the backup frame says what "OK" will do: the button that
+// opened the frame gives the direction, the option the medium.
+TEST_F(frmUtilitiesTest, BackupFrameTextFollowsTheDirectionAndTheMedium) {
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    utilities.cmdBackUp->click();
+    utilities.optInternal->click();
+    EXPECT_EQ(utilities.BackUpText->toPlainText(), "Back up data internally onto your hard drive.");
+    EXPECT_TRUE(utilities.arrowRight->isVisible());
+    EXPECT_TRUE(utilities.hard->isVisible());
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    utilities.cmdRestore->click();
+    utilities.optExternal->click();
+    EXPECT_EQ(utilities.BackUpText->toPlainText(), "Restore data backed up externally from a floppy disk.");
+    EXPECT_TRUE(utilities.arrowLeft->isVisible());
+    EXPECT_TRUE(utilities.floppy->isVisible());
+    EXPECT_TRUE(fakes.prompter.messages.back().text.ends_with("\"Lost Record Recovery\" button."));
+}
+
+// An internal backup the user declines to overwrite gives the window back
+// with the record files open and the timers running.
+TEST_F(frmUtilitiesTest, DeclinedInternalBackupGivesTheWindowBack) {
+    WireOpenFiles(ws);
+    std::filesystem::create_directory(dir / "c-Wednesday Backup");
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.show();
+    utilities.cmdBackUp->click();
+    utilities.optInternal->click();
+    timers.calls.clear();
+    fakes.prompter.answers = {MsgAnswer::No};
+    utilities.cmdBKP->click();
+    EXPECT_TRUE(utilities.isVisible());
+    EXPECT_TRUE(ws.store.students.IsOpen());
+    EXPECT_TRUE(timers.calls.ends_with("start ")) << timers.calls;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "c-Wednesday Backup"));
+}
+
+// With nobody withdrawn the deletion still reports, and publishes.
+TEST_F(frmUtilitiesTest, DeleteWithdrawnReportsAndPublishesWithTheCode) {
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    fakes.prompter.inputs = {std::string("617")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    utilities.cmdDeleteWithdrawn->click();
+    EXPECT_EQ(fakes.prompter.messages.back().text, " 0 records deleted");
+    EXPECT_EQ(sharing.published, 1);
+    EXPECT_EQ(timers.calls.substr(timers.calls.size() - 6), "start ");
 }
 
 // Dr. VRS shows the repair frame in place of the others; there the recovery

@@ -206,5 +206,27 @@ TEST_F(SlipsTest, AStudentFromRecord9000OnIsFoundByEveryReaderOfTheDaysLists) {
     }
 }
 
+// A name is text on every web copy that lists it: the improved-level list
+// and the detention lists.
+TEST_F(SlipsTest, AStudentsNameIsEscapedInTheWebCopies) {
+    const std::string name = "<b>Ann & \"Co\"</b>";
+    students = {Owing(name, {"DabB1-" + Day(1)})};
+    students.back().SetDemerits("5");
+    students.back().SetStageMarks("..2");
+    Open();
+    ws.site.ConsequenceTable[1][0] = "Lunch Detention";
+    RecordingWebPages web;
+    ws.webPages = &web;
+    ws.paths.WebPath = dir.Path().string();
+    PrintSlips(ws, choice);
+    PrintDetentionAttendanceLists(ws);
+    const std::string escaped = "&lt;b&gt;Ann, &amp; &quot;Co&quot;&lt;/b&gt;";
+    for (const char* page : {"better", "detention"}) {
+        SCOPED_TRACE(page);
+        EXPECT_NE(web.text[page].find(escaped), std::string::npos) << web.text[page];
+        EXPECT_EQ(web.text[page].find("<b>"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test

@@ -315,7 +315,7 @@ TEST_F(UserTableTest, TheLockIsReleasedWhenItsHolderGoesAway) {
 
 TEST_F(UserTableTest, NoTableAndNothingToRestore) {
     dir.Write("sharing.txt", "Publish\r\nshared\r\n");
-    dir.Write("sharing.old", "older\r\n");
+    dir.Write("OldSharing.txt", "older\r\n");
 
     // No: the call returns without the lock and changes nothing.
     fakes.prompter.answers = {MsgAnswer::No};
@@ -334,7 +334,7 @@ TEST_F(UserTableTest, NoTableAndNothingToRestore) {
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
     EXPECT_EQ(fakes.prompter.messages[1].text, kRelaunchNotice);
     EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
-    EXPECT_EQ(dir.Read("sharing.old"), "Publish\r\nshared\r\n");
+    EXPECT_EQ(dir.Read("OldSharing.txt"), "Publish\r\nshared\r\n");
     EXPECT_TRUE(SharedFiles().empty());
 }
 

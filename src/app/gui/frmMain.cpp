@@ -11,6 +11,7 @@
 #include "base/NetworkTimers.h"
 #include "entry/gui/frmInfractions.h"
 #include "groups/gui/frmFlags.h"
+#include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
@@ -269,6 +270,10 @@ void frmMain::ShowArchiveNotice(Workspace&, const std::string& text) {
 void frmMain::ShowVerificationWindow(Workspace& ws) {
     frmTestDir window(ws, this);
     window.ShowModal();
+}
+
+void frmMain::ShowRollBackWindow(Workspace& ws) {
+    frmRollBack::ShowModal(ws, this);
 }
 
 void frmMain::ShowTimedNotice(Workspace& ws, const std::string& text) {

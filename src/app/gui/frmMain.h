@@ -41,6 +41,9 @@ public:
     void SetSharingSetUpWindow(std::function<void(Workspace&, bool sharingSetUp, QWidget* parent)> open) {
         sharingSetUpWindow_ = std::move(open);
     }
+    const std::function<void(Workspace&, bool, QWidget*)>& SharingSetUpWindow() const {
+        return sharingSetUpWindow_;
+    }
 
     // The timers, as the routines that change records stop and restart them.
     void StopNetworkTimers() override;
@@ -51,6 +54,8 @@ public:
     // The data file verification window, modal; ends the program when the
     // window ended it.
     void ShowVerificationWindow(Workspace& ws) override;
+    // The roll back to a daily backup, modal.
+    void ShowRollBackWindow(Workspace& ws) override;
     // The "Please Note" notice (frmQuicky), modal; it closes by itself.
     void ShowTimedNotice(Workspace& ws, const std::string& text) override;
     // Command9 follows the call-home option as the site editor switches it.

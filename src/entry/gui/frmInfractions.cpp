@@ -341,7 +341,7 @@ void frmInfractions::ShowAltLists(const AltEntryLists& lists) {
 
 void frmInfractions::CheckMyMessages() {
     const std::optional<ReceivedMessage> message = varsen::CheckMyMessages(ws_);
-    if (message)
+    if (message && !ws_.Messages().ShowReceived(ws_, message->sender, message->text))
         Tell(ws_.platform, message->text, std::string(kInstantMessageTitle), MsgIcon::Information);
 }
 

@@ -11,6 +11,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/PrinterOrientation.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmSetUpWizard.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HiddenActions.h"
@@ -43,21 +44,8 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
 // Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 16> kNotYetBuilt{
-    "cmdBackUp",
-    "cmdRestore",
+constexpr std::array<const char*, 3> kNotYetBuilt{
     "cmdArchives",
-    "cmdFixGrades",
-    "cmdMergeAll",
-    "cmdNamedPhotos",
-    "cmdMergeRecord",
-    "cmdDorvan",
-    "cmdSetJ",
-    "Command2",
-    "cmdExtensionLinking",
-    "cmdLostRecordRecovery",
-    "cmdDeleteWithdrawn",
-    "Command3",
     "cmdImportData",
     "cmdBumpUp",
 };
@@ -128,6 +116,11 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
     connect(cmdExtensions, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { cmdExtensionsClick(); }); });
+    // Roll Back Data: the roll back window, modal over this one.
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        StampLastActivity(ws_);
+        RunGuarded([this] { frmRollBack::ShowModal(ws_, this); });
+    });
     connect(cmdDocs, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdDocsClick(); }); });
     connect(cmdEndSemester, &QPushButton::clicked, this, [this] {
         StampLastActivity(ws_);
@@ -146,10 +139,8 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
             [this] { RunGuarded([this] { OrientationClick(false); }); });
     connect(optLandscape, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { OrientationClick(true); }); });
-    // The picture's hidden action: with Shift or Alt held, Unwanted Grades
-    // shows and the blind delete starts. The blind delete comes with the
-    // record repair tools; until then only the button shows.
-    ConnectReleaseActions(Picture1, {}, [this] { cmdFixGrades->show(); });
+    ConnectRepairTools();
+    ConnectBackupTools();
 
     RunGuarded([this] { Form_Load(); });
 }
@@ -260,9 +251,9 @@ void frmUtilities::BuildToolFrames() {
     Command3 = repair("Command3", "Roll Back Data");
     Command3->stackUnder(cmdDDRSon);
 
-    // Its controls come with the backup and restore tools.
     frameBackup = MakePlaced<QGroupBox>(this, "frameBackup", "Back Up / Restore Data", kToolLeft, kToolTop,
                                         kToolWidth, kToolHeight);
+    BuildBackupFrame();
 
     frameSemester = MakePlaced<QGroupBox>(this, "frameSemester", "End of Semester Utilities", kToolLeft,
                                           kToolTop, kToolWidth, kToolHeight);
@@ -378,6 +369,8 @@ void frmUtilities::RegisterHelp() {
 }
 
 bool frmUtilities::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frameDR && event->type() == QEvent::Show)
+        RunGuarded([this] { ShowRecordCounts(); });
     if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter) {
         if (auto it = helpTexts_.find(watched); it != helpTexts_.end() && help->toPlainText() != it->second)
             help->setPlainText(it->second);

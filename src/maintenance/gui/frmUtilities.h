@@ -77,7 +77,17 @@ public:
     QPushButton* cmdDDRSoff;
     QPushButton* cmdDDRSon;
     QPushButton* Command3;
-    QGroupBox* frameBackup;
+    QGroupBox* frameBackup;  // "Back Up / Restore Data"
+    QRadioButton* optExternal;
+    QRadioButton* optInternal;
+    QLabel* arrowRight;  // shown: back up
+    QLabel* arrowLeft;   // shown: restore
+    QLabel* floppy;
+    QLabel* hard;
+    QLabel* Image1;
+    QPlainTextEdit* BackUpText;
+    QPushButton* cmdBKP;    // OK
+    QPushButton* cmdBKPno;  // Cancel
     QGroupBox* frameSemester;
     QGroupBox* Frame4;  // "Loading Operator's Guide"
     QLabel* ScreenNote;
@@ -100,6 +110,20 @@ private:
     void cmdExtensionsClick();
     void cmdDocsClick();
     void OrientationClick(bool landscape);
+    // The record repair and merge tools (frmUtilitiesRepair.cpp).
+    void ConnectRepairTools();
+    void ShowRecordCounts();
+    void cmdExtensionLinkingClick();
+    void cmdLostRecordRecoveryClick();
+    void cmdDeleteWithdrawnClick();
+    void Picture1HiddenRelease();
+    void cmdMergeAllClick();
+    // The backup frame (frmUtilitiesBackup.cpp).
+    void BuildBackupFrame();
+    void ConnectBackupTools();
+    void ShowBackupFrame(bool restore);
+    void ShowBackupText();
+    void cmdBKPClick();
     // Update Software, Force Download, Bump Publisher, the recovery record
     // switch and Clear Log (frmUtilitiesSharing.cpp).
     void ConnectSharingTools();

@@ -7,6 +7,7 @@
 #include "site/gui/Options2Page.h"
 #include "site/gui/SettingsOptionPages.h"
 #include "site/gui/StaffCodesPage.h"
+#include "site/gui/WebEnginePage.h"
 
 #include "platform/Platform.h"
 #include "platform/gui/QtText.h"
@@ -53,6 +54,8 @@ SiteEditorPage* MakeSiteEditorPage(int tab, Workspace& ws, SiteEditorState& stat
             return new Options3Page(ws, state, parent);
         case 10:
             return new Options4Page(ws, state, parent);
+        case 12:
+            return new WebEnginePage(ws, state, parent);
         default:
             return new PendingSiteEditorPage(state, parent);
     }

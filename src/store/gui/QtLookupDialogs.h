@@ -23,8 +23,18 @@ public:
             openPhotos_(ws, photos);
     }
 
+    // The search of the daily backups for a vanished student ("Try Harder"),
+    // a window of a higher folder too.
+    using LostRecordSearchOpener = std::function<void(Workspace&)>;
+    void SetLostRecordSearch(LostRecordSearchOpener open) { openLostRecordSearch_ = std::move(open); }
+    void ShowLostRecordSearch(Workspace& ws) override {
+        if (openLostRecordSearch_)
+            openLostRecordSearch_(ws);
+    }
+
 private:
     PhotoWindowOpener openPhotos_;
+    LostRecordSearchOpener openLostRecordSearch_;
 };
 
 }  // namespace varsen

@@ -307,7 +307,8 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     return result;
 }
 
-RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long recordNumber)>& leaveOut) {
+RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
+                                 std::string_view searchLine) {
     RebuildResult result;
     CloseAllFiles(ws);
     RecordFile source;
@@ -333,7 +334,8 @@ RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long re
     result.recordsRead = source.Count();
     Progress* progress = ws.platform.progress;
     if (progress)
-        progress->Show(std::string(kSearchingLine), static_cast<int>(result.recordsRead + 1));
+        progress->Show(std::string(searchLine.empty() ? kSearchingLine : searchLine),
+                       static_cast<int>(result.recordsRead + 1));
     // The end marker is made from the last record read, as every writer of
     // the marker takes a record in hand and replaces only its name.
     StudentRecord last;
@@ -343,7 +345,7 @@ RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long re
             progress->SetValue(static_cast<int>(n));
             progress->SetCaption(last.StudentName());
         }
-        if (!IsStudentRecord(last) || (leaveOut && leaveOut(n)))
+        if (!IsStudentRecord(last) || (leaveOut && leaveOut(n, last)))
             continue;
         if (int error = target.Write(++result.studentsKept, last.Bytes()); error != kFileOk)
             return fail(error);

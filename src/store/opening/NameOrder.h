@@ -58,9 +58,12 @@ struct RebuildResult {
 // Closes all files and writes every student record of maindata.dat, in file
 // order, to fixdata.tmp, followed by one end marker; then renames it to
 // fixdata.dat, which the next opening puts in place of maindata.dat.
-// maindata.dat itself is never changed. A student record whose number
-// `leaveOut` answers true for is left out as well.
-RebuildResult RebuildStudentFile(Workspace& ws, const std::function<bool(long recordNumber)>& leaveOut = {});
+// maindata.dat itself is never changed. A student record that `leaveOut`
+// answers true for is left out as well. The wait window shows `searchLine`,
+// or the line of the blank-name search when it is empty.
+using RebuildLeaveOut = std::function<bool(long recordNumber, const StudentRecord& record)>;
+RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut = {},
+                                 std::string_view searchLine = {});
 
 // The rebuild as the opening and TestAlpha call it: refused on a workstation
 // with a sharing role other than publisher, offers a backup when the file

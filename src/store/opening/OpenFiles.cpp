@@ -224,16 +224,22 @@ void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber
 // missing marker is written from the last student's record, as every writer
 // of the marker takes the record in hand), and empty records further behind
 // become end markers too. A file without any student counts 1.
+long LastStudentRecord(const RecordFile& file) {
+    long last = file.Count();
+    while (last >= 1 && !IsStudentName(file.View(last)))
+        --last;
+    return last;
+}
+
 long CountStudents(Workspace& ws) {
     RecordFile& file = ws.store.students;
     const long total = file.Count();
-    long last = total;
+    const long last = LastStudentRecord(file);
     StudentRecord record;
-    for (; last >= 1; --last) {
+    if (last >= 1)
         record = StudentRecord(file.Read(last));
-        if (IsStudentRecord(record))
-            break;
-    }
+    else if (total >= 1)
+        record = StudentRecord(file.Read(1));
     for (long n = last + 1; n <= std::max(total, last + 1); ++n) {
         StudentRecord behind = n > total ? record : StudentRecord(file.Read(n));
         const bool markerPlace = n == last + 1;

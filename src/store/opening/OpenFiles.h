@@ -9,6 +9,7 @@
 
 namespace varsen {
 
+class RecordFile;
 struct Workspace;
 enum class OpenMode;
 
@@ -19,6 +20,10 @@ enum class OpenMode;
 // record file from opening. Ends the program (EndProgram) where a repair
 // needs a fresh launch or the data cannot be used.
 int OpenFiles(Workspace& ws, OpenMode mode);
+
+// The number of the last record of the open student file that holds a
+// student; 0 when none does.
+long LastStudentRecord(const RecordFile& file);
 
 // The number of the last record that holds a student, however the file ends:
 // the record behind it is made the end marker when it is not one, and empty

@@ -18,10 +18,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kBackupMarkerPrefix = "Last";
-// The weekday in a marker's name starts at its sixth character.
-constexpr std::size_t kMarkerWeekdayFrom = 5;
-constexpr std::string_view kDailyBackupSuffix = "maindata.bkp";
 constexpr std::string_view kRecoveredMark = "R";
 constexpr std::string_view kInStepMark = "W";
 constexpr std::string_view kCurrentArchive = "current";
@@ -76,7 +72,7 @@ std::optional<std::string> DailyBackupName(const Workspace& ws, std::string_view
     std::string weekday = marker.substr(from, marker.find('.', from) - from);
     if (weekday.empty() || weekday.find_first_of("/\\") != std::string::npos)
         return std::nullopt;
-    return weekday + std::string(kDailyBackupSuffix);
+    return weekday + std::string(kDailyStudentBackupSuffix);
 }
 
 // Makes the student with this stored name and number current after the order

@@ -1,5 +1,6 @@
 #include "student/gui/frmVideo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -760,6 +761,14 @@ void QtRecordWindow::CloseRecordWindow(Workspace&) {
 
 bool QtRecordWindow::RecordWindowShown() const {
     return window_ && !window_->Closed() && window_->isVisible();
+}
+
+bool QtRecordWindow::HistoryEditorShown() const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmEditHistory*>(widget) && widget->isVisible())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace varsen

@@ -175,6 +175,7 @@ public:
     void Video(Workspace& ws) override;
     void CloseRecordWindow(Workspace& ws) override;
     bool RecordWindowShown() const override;
+    bool HistoryEditorShown() const override;
 
     // The lost-record search's view of a record held in memory; nothing is
     // written to any file.

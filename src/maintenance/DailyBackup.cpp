@@ -1,0 +1,221 @@
+#include "maintenance/DailyBackup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The separator lines the trace writes after each copied text file.
+constexpr std::size_t kStaffRule = 31;
+constexpr std::size_t kSettingsRule = 36;
+constexpr std::size_t kSiteRule = 37;
+
+struct CopyError {
+    std::string file;
+    int error = 0;
+};
+
+// The student number without its blanks; only a number that held a blank
+// before its trailing ones changes.
+bool RemoveNumberBlanks(StudentRecord& record) {
+    const std::string number = TrimRight(record.StudentNumber());
+    if (number.find(' ') == std::string::npos)
+        return false;
+    std::string packed;
+    std::copy_if(number.begin(), number.end(), std::back_inserter(packed), [](char c) { return c != ' '; });
+    record.SetStudentNumber(packed);
+    return true;
+}
+
+// Every record of the student file, records after the end marker included,
+// into the slot's backup; numbers holding blanks are mended in both files.
+std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot) {
+    const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);
+    if (!ws.WorkFileExists(kStudentFile))
+        return CopyError{std::string(kStudentFile), kFileNotFound};
+    RecordFile students;
+    if (int rc = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); rc != kFileOk)
+        return CopyError{std::string(kStudentFile), rc};
+    const long count = students.Count();
+    std::string copy;
+    copy.reserve(static_cast<std::size_t>(count) * kStudentRecordLength);
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord record(students.Read(n));
+        if (RemoveNumberBlanks(record)) {
+            if (int rc = students.Write(n, record.Bytes()); rc != kFileOk)
+                return CopyError{std::string(kStudentFile), rc};
+        }
+        copy += record.Bytes();
+    }
+    students.Close();
+    Trace(ws, "Maindata backed up .... log reopened");
+    if (int rc = WriteFileAtomic(ws.WorkFile(backupName), copy, Flush::Later); rc != kFileOk)
+        return CopyError{backupName, rc};
+    return std::nullopt;
+}
+
+// A text file line by line; a file that is not there is passed over. Its
+// lines go to the trace when `traceLines` is set.
+std::optional<CopyError> CopyTextLines(Workspace& ws, std::string_view file, const std::string& backupName,
+                                       std::size_t ruleLength, bool traceLines) {
+    if (!ws.WorkFileExists(file))
+        return std::nullopt;
+    Trace(ws, "Backing up " + std::string(file));
+    Trace(ws, "File contains:");
+    int error = kFileOk;
+    const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(file), error);
+    if (!bytes)
+        return CopyError{std::string(file), error == kFileOk ? kFileIoError : error};
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes->size();) {
+        const std::size_t nl = bytes->find('\n', start);
+        std::size_t end = nl == std::string::npos ? bytes->size() : nl;
+        if (end > start && (*bytes)[end - 1] == '\r')
+            --end;
+        lines.emplace_back(*bytes, start, end - start);
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    if (traceLines)
+        TraceReopened(ws, lines);
+    if (int rc = WriteFileAtomic(ws.WorkFile(backupName), JoinCrlf(lines), Flush::Later); rc != kFileOk)
+        return CopyError{backupName, rc};
+    Trace(ws, RuleLine(ruleLength));
+    return std::nullopt;
+}
+
+// The extension file byte for byte: each of its records is one line ended
+// by CR LF, so this is its line copy, and a record holding a stray line end
+// keeps its length.
+std::optional<CopyError> CopyExtensionFile(Workspace& ws, const std::string& backupName) {
+    if (!ws.WorkFileExists(kExtensionFile))
+        return std::nullopt;
+    Trace(ws, "Backing up extend.dat");
+    int error = kFileOk;
+    const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(kExtensionFile), error);
+    if (!bytes)
+        return CopyError{std::string(kExtensionFile), error == kFileOk ? kFileIoError : error};
+    if (int rc = WriteFileAtomic(ws.WorkFile(backupName), *bytes, Flush::Later); rc != kFileOk)
+        return CopyError{backupName, rc};
+    const long records = static_cast<long>(bytes->size() / kExtensionRecordLength);
+    Trace(ws, "File contains " + std::to_string(std::max(0L, records - 1)) + " extensions");
+    return std::nullopt;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
+}
+
+}  // namespace
+
+std::string_view SlotWordOf(std::chrono::year_month_day date) {
+    const unsigned day = std::chrono::weekday{std::chrono::sys_days{date}}.iso_encoding();  // Monday 1
+    return day >= 1 && day <= 5 ? kBackupSlots[day - 1] : kBackupSlots[5];
+}
+
+std::string SlotFile(std::string_view slot, std::string_view suffix) {
+    return std::string(slot) + std::string(suffix);
+}
+
+std::vector<SlotMarker> FindSlotMarkers(const Workspace& ws, std::string_view slot) {
+    const std::string prefix = std::string(kBackupMarkerPrefix) + std::string(slot) + ".";
+    std::vector<SlotMarker> markers;
+    std::error_code ec;
+    for (fs::directory_iterator it(ws.paths.WorkingDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 2 || !StartsWithNoCase(name, prefix) || !it->is_regular_file(ec))
+            continue;
+        markers.push_back({name, std::string(slot), name.substr(name.size() - 2)});
+    }
+    std::sort(markers.begin(), markers.end(),
+              [](const SlotMarker& a, const SlotMarker& b) { return a.fileName < b.fileName; });
+    return markers;
+}
+
+std::string MediumTimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time) {
+    const long hours = time.hours().count();
+    const long twelve = hours % 12 == 0 ? 12 : hours % 12;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld %s", twelve, static_cast<long>(time.minutes().count()),
+                  hours < 12 ? "AM" : "PM");
+    return text;
+}
+
+DailyBackupResult DailyBackUp(Workspace& ws) {
+    DailyBackupResult result;
+    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
+    result.slot = std::string(SlotWordOf(now.date));
+    const std::string& slot = result.slot;
+    Trace(ws, "DayOfbkp=" + slot);
+    const std::string& today = ws.dates.dj;
+    if (today.size() != 2) {
+        result.outcome = DailyBackupOutcome::NoDayCode;
+        return result;
+    }
+    const std::vector<SlotMarker> markers = FindSlotMarkers(ws, slot);
+    if (std::any_of(markers.begin(), markers.end(),
+                    [&](const SlotMarker& m) { return m.dayCode == today; })) {
+        result.outcome = DailyBackupOutcome::AlreadyToday;
+        return result;
+    }
+    // The student file is read and mended here through a file of its own.
+    CloseAllFiles(ws);
+    // The slot is unrecorded while its files are rewritten.
+    for (const SlotMarker& marker : markers)
+        RemoveFile(ws.WorkFile(marker.fileName));
+
+    Trace(ws, "Executing daily backup");
+    std::optional<CopyError> failed = CopyStudentFile(ws, slot);
+    if (!failed)
+        failed = CopyTextLines(ws, kStaffFile, SlotFile(slot, kDailyStaffBackupSuffix), kStaffRule, true);
+    if (!failed)
+        failed =
+            CopyTextLines(ws, kSettingsFile, SlotFile(slot, kDailySettingsBackupSuffix), kSettingsRule, true);
+    // The site file holds the verification code: its lines stay out of the trace.
+    if (!failed)
+        failed = CopyTextLines(ws, kSiteFile, SlotFile(slot, kDailySiteBackupSuffix), kSiteRule, false);
+    if (!failed)
+        failed = CopyExtensionFile(ws, SlotFile(slot, kDailyExtensionBackupSuffix));
+    // The copies are on the disk before the marker says they are whole.
+    if (!failed) {
+        if (int rc = FlushFileSystem(ws.paths.WorkingDir); rc != kFileOk)
+            failed = CopyError{SlotFile(slot, kDailyStudentBackupSuffix), rc};
+    }
+    if (!failed) {
+        const std::string marker = std::string(kBackupMarkerPrefix) + slot + "." + today;
+        const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
+        if (int rc = WriteTextFileAtomic(ws.paths.WorkingDir / marker,
+                                         {ShortDateText(now.date, monthFirst), MediumTimeText(now.time)});
+            rc != kFileOk)
+            failed = CopyError{marker, rc};
+    }
+    if (failed) {
+        Trace(ws, "Daily backup not taken: " + failed->file + ", " + FileErrorText(failed->error));
+        result.outcome = DailyBackupOutcome::Failed;
+        result.failedFile = failed->file;
+        result.error = failed->error;
+        return result;
+    }
+    WriteFileAtomic(ws.WorkFile(kPublishWebMarker), "", Flush::Later);
+    result.outcome = DailyBackupOutcome::Taken;
+    return result;
+}
+
+}  // namespace varsen

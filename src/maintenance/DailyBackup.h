@@ -1,0 +1,63 @@
+#pragma once
+// The daily backup: at the first launch of each day the five data files are
+// copied into the backup slot of today's weekday, so that the working folder
+// always holds the newest backup of each school day of the last week and one
+// of the weekend. A marker per slot, "Last <slot>.<day code>", holding the
+// date and time of the backup, records that the slot's set is whole.
+#include <array>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+// The six slots, Monday first; Saturday and Sunday share "WeekEnd".
+inline constexpr std::array<std::string_view, 6> kBackupSlots{"Monday",   "Tuesday", "Wednesday",
+                                                              "Thursday", "Friday",  "WeekEnd"};
+
+std::string_view SlotWordOf(std::chrono::year_month_day date);
+
+// The backup files of a slot, as their names are made.
+std::string SlotFile(std::string_view slot, std::string_view suffix);
+
+// A slot's marker as found in the working folder.
+struct SlotMarker {
+    std::string fileName;  // "Last Friday.BC"
+    std::string slot;      // "Friday"
+    std::string dayCode;   // "BC": the last two characters of the name
+};
+
+// The markers of one slot in the working folder (normally one).
+std::vector<SlotMarker> FindSlotMarkers(const Workspace& ws, std::string_view slot);
+
+// The time as the markers keep it: hours and minutes with AM or PM ("08:05 PM").
+std::string MediumTimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time);
+
+enum class DailyBackupOutcome {
+    Taken,
+    AlreadyToday,  // the slot's marker carries today's code
+    NoDayCode,     // today's code is not known: nothing to mark the backup with
+    Failed,        // a copy failed: the slot is left without a marker
+};
+
+struct DailyBackupResult {
+    DailyBackupOutcome outcome = DailyBackupOutcome::Failed;
+    std::string slot;
+    std::string failedFile;  // the file whose copy failed
+    int error = 0;
+};
+
+// Takes today's backup unless the slot's marker carries today's code. A
+// marker of any other code, earlier or later (a clock put back, a marker of
+// another school year), is replaced. The old marker goes first and the new
+// one is written only once every file is copied, so a backup cut short is
+// never taken for one that was made. Blanks inside student numbers are
+// removed in the student file as well as in its backup. A missing settings,
+// site or extension file is passed over. Ends by leaving "pod" for the web
+// pages.
+DailyBackupResult DailyBackUp(Workspace& ws);
+
+}  // namespace varsen

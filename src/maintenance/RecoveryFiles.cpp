@@ -1,0 +1,92 @@
+#include "maintenance/RecoveryFiles.h"
+
+#include "base/FileSystem.h"
+#include "base/NetRole.h"
+#include "base/NumberText.h"
+#include "base/WorkFiles.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+namespace {
+
+// A student with no events whose restart code says otherwise: the codes no
+// longer fit the histories.
+bool RestartCodeWithoutEvents(const StudentRecord& record) {
+    return record.History().front() == '/' && record.RestartCode() != kNoRestart &&
+           IsStudentName(record.StudentName());
+}
+
+// Clears the restart code of every record up to and including the first end
+// marker (every record when there is none). Returns 0 or a file error.
+int ClearRestartCodes(RecordFile& students) {
+    const long count = students.Count();
+    for (long n = 1; n <= count; ++n) {
+        StudentRecord record(students.Read(n));
+        record.SetRestartCode(kNoRestart);
+        if (int rc = students.WriteChanged(n, record.Bytes()); rc != kFileOk)
+            return rc;
+        if (record.IsEndMarker())
+            break;
+    }
+    return kFileOk;
+}
+
+bool KeepsNoSpare(const std::string& netUserStatus) {
+    const NetRole role = NetRoleOf(netUserStatus);
+    return role == NetRole::Subscriber || role == NetRole::Contributor || role == NetRole::Editor;
+}
+
+}  // namespace
+
+RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
+    RecoveryFilesResult result;
+    Trace(ws, "<><><><><><><><><><>");
+    Trace(ws, "Sub - PrepareRecoveryFiles called");
+    // The record files are read and written here by a file of their own.
+    CloseAllFiles(ws);
+    if (!ws.WorkFileExists(kStudentFile)) {
+        ws.store.RecordCount = 0;
+        return result;
+    }
+    RecordFile students;
+    if (int rc = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); rc != kFileOk) {
+        result.error = rc;
+        return result;
+    }
+    const long count = students.Count();
+    ws.store.RecordCount = count;
+    ws.store.CurrentRecordNumber = 0;
+    Trace(ws, "Number of records in maindata.dat:" + NumberText(count));
+    if (KeepsNoSpare(ws.paths.NetUserStatus)) {
+        RemoveFile(ws.WorkFile(kSafeNetFile));
+        return result;
+    }
+
+    for (long n = 1; n <= count; ++n) {
+        if (RestartCodeWithoutEvents(StudentRecord(students.Read(n)))) {
+            if (int rc = ClearRestartCodes(students); rc != kFileOk) {
+                result.error = rc;
+                return result;
+            }
+            result.restartCodesCleared = true;
+            break;
+        }
+    }
+    std::string spare;
+    spare.reserve(static_cast<std::size_t>(count) * kStudentRecordLength);
+    for (long n = 1; n <= count; ++n)
+        spare += students.View(n);
+    students.Close();
+    // Through a temporary file: the old spare stays until the new one is whole.
+    result.error = WriteFileAtomic(ws.WorkFile(kSafeNetFile), spare);
+    result.spareWritten = result.error == kFileOk;
+    TestBenchLine(ws, "Exit PrepRecovFiles");
+    return result;
+}
+
+}  // namespace varsen

@@ -1,0 +1,510 @@
+#include "sharing/LogOn.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "platform/Platform.h"
+#include "sharing/NotesSync.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
+#include "sharing/UserTable.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/changes/Requests.h"
+#include "store/formats/CsvFields.h"
+#include "store/formats/SharingFile.h"
+#include "store/formats/SiteFile.h"
+#include "store/opening/OpenFiles.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// The text of a marker's name before its first ".".
+std::string MarkerName(const fs::path& marker) {
+    const std::string name = marker.filename().string();
+    return name.substr(0, name.find('.'));
+}
+
+fs::path SharedFolderOf(const Workspace& ws) {
+    return fs::path(ws.paths.SharingPath);
+}
+
+// "VrsProfile" read as fields separated by commas or line ends.
+std::optional<std::vector<std::string>> ProfileFields(const fs::path& basePath) {
+    const fs::path path = ResolveFileName(basePath, kProfileFile);
+    if (!IsFile(path))
+        return std::nullopt;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
+    if (!lines)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    for (const std::string& line : *lines) {
+        for (std::string& field : ReadCsvLine(line))
+            fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+// The profile word of the second form for an option.
+std::string ProfileWord(RoleOption option) {
+    switch (option) {
+        case RoleOption::Publisher:
+            return "publisher";
+        case RoleOption::Editor:
+            return "editor";
+        case RoleOption::Contributor:
+            return "contributor";
+        case RoleOption::Subscriber:
+        case RoleOption::Staff:
+            return "subscriber";
+        case RoleOption::None:
+            break;
+    }
+    return {};
+}
+
+void WriteProfile(Workspace& ws, const LogOnForm& form, const UserTableLine& user) {
+    const fs::path path = ResolveFileName(ws.paths.BasePath, kProfileFile);
+    if (IsFile(path)) {
+        if (!form.setAsDefault)
+            return;
+        Trace(ws, "User has checked the reset profile box");
+        std::vector<std::string> lines{form.userId, ProfileWord(form.role)};
+        if (ws.paths.ProfileRole == "staff") {
+            const std::optional<Profile> old = ReadProfile(ws.paths.BasePath);
+            lines.push_back(old ? old->staffCode : std::string());
+            lines.push_back(old ? old->team : std::string());
+        }
+        WriteTextFileAtomic(path, lines);
+        return;
+    }
+    WriteTextFileAtomic(path, {CsvLine({user.userName, user.level})});
+    Trace(ws, "We just created the VRSProfile file");
+}
+
+void Warn(Workspace& ws, std::string_view text, std::string_view title = kLogOnSetUpTitle) {
+    Tell(ws.platform, std::string(text), std::string(title), MsgIcon::Exclamation);
+}
+
+// The first-time path: the window is made ready for a first password.
+LogOnOutcome FirstTimeUser(Workspace& ws, const UserTableLine& user) {
+    Trace(ws, "First time user needs to set password.");
+    const RoleOption option = RoleOptionOf(user.level);
+    if (option == RoleOption::None) {
+        Warn(ws,
+             "Your network sharing file contains an error. Please notifiy your VRS sharing manager or refer "
+             "to "
+             "your VRS sharing documentation.",
+             "VRS Sharing Error - " + user.level);
+        Trace(ws, "cmdLogOn thinks something is wrong and is throwing this back.");
+        return {LogOnResult::Stopped, RoleOption::None};
+    }
+    Ask(ws.platform, {"Welcome to VRS Sharing. You need to set up your password.\n\nClick 'OK' here and then "
+                      "enter your password twice on the Log On window.",
+                      std::string(kLogOnSetUpTitle), MsgButtons::Ok, MsgIcon::Question, 0});
+    // The next log-on writes the profile anew.
+    if (const std::optional<Profile> profile = ReadProfile(ws.paths.BasePath);
+        profile && LowerAscii(profile->userName) == LowerAscii(user.userName))
+        RemoveFile(ResolveFileName(ws.paths.BasePath, kProfileFile));
+    Trace(ws, "cmdLogOn is bailing out search on this text");
+    return {LogOnResult::FirstPassword, option};
+}
+
+// Only one publisher signs on: another's ".pub" marker downgrades this
+// user to Editor. A leftover "tempPub.pub" counts as none and is deleted.
+RoleOption OnePublisher(Workspace& ws, const fs::path& shared, const std::string& userId) {
+    const std::vector<fs::path> markers = FilesWithExtension(shared, kPublisherMarkerExtension);
+    if (markers.empty())
+        return RoleOption::Publisher;
+    if (LowerAscii(markers.front().filename().string()) == LowerAscii(kLeftoverPublisherMarker)) {
+        RemoveFile(markers.front());
+        return RoleOption::Publisher;
+    }
+    const std::string other = MarkerName(markers.front());
+    const std::optional<std::string> own = SafeName(userId);
+    if (own && LowerAscii(other) == LowerAscii(*own))
+        return RoleOption::Publisher;
+    const std::string text = NameFromSafeName(other) +
+                             " is already signed on as the Publisher. You are being downgraded \nto Editor "
+                             "status. Click on Utilities to bump this Publisher off.";
+    Warn(ws, text, "Network Sharing");
+    Trace(ws, "MsgBox:" + text);
+    Trace(ws, "User knocked down to Editor");
+    return RoleOption::Editor;
+}
+
+// The publisher's own data set against the one published: a newer
+// publication is fetched (unless the user chose not to), an older one is
+// published once more by the start-up.
+void ComparePublications(Workspace& ws, const fs::path& shared, bool skipNetData) {
+    std::optional<std::string> localLine;
+    if (ws.WorkFileExists(kPublishSequenceFile)) {
+        const std::optional<PublishSequenceLines> read =
+            ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+        localLine = read ? read->sequence : std::string();
+    } else {
+        WritePublishSequenceFile(ws.paths.WorkingDir / std::string(kPublishSequenceFile),
+                                 {std::string(kNeverPublished), std::string(kNewLocalVersionDate)});
+        Trace(ws, "New pubseq.dat file has been created");
+    }
+    Trace(ws, "The LocalSequence = " + localLine.value_or(""));
+    Trace(ws, "The LocalVersion = " + std::string(kVersionDate));
+    const PublishSequence local = localLine ? TrustedSequence(*localLine) : PublishSequence{};
+    const std::optional<PublishedStudentFile> file = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
+    const PublishSequence published = file ? file->sequence : PublishSequence{};
+    if (file)
+        Trace(ws, file->path.filename().string());
+
+    if (PublishedBefore(local, published) && !skipNetData) {
+        Trace(ws, "We are going for a fresh copy of the files");
+        Trace(ws, "cmdLogOn is calling frmCopyDataFiles");
+        CloseAllFiles(ws);
+        ws.Fetch().CopyDataFiles(ws, shared, ws.paths.WorkingDir);
+        if (ws.openFiles)
+            ws.openFiles(ws, OpenMode::SkipCheck);
+        Trace(ws, "Returning to cmdLogOn from frmCopyDataFiles");
+        // A copy that failed or was refused left the working folder's
+        // sequence as it was: it must stay so, or this publisher would
+        // publish its older data over the newer publication.
+        const std::optional<PublishSequenceLines> after =
+            ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+        if (after && TrustedSequence(after->sequence) == published) {
+            WritePublishSequenceFile(ws.WorkFile(kPublishSequenceFile),
+                                     {published.Text(), std::string(kVersionDate)});
+            Trace(ws, "LocalVersion=" + std::string(kVersionDate));
+        } else {
+            Trace(ws, "The published data set was not copied; pubseq.dat is left as it was");
+        }
+    } else if (PublishedBefore(published, local) && local.number > 0) {
+        ws.paths.BeSureToPublish = true;
+    }
+    RemoveFile(ResolveFileName(ws.paths.WorkingDir, kSafeNetFile));
+}
+
+// A publisher after another one first merges the notes.
+void AfterLastPublisher(Workspace& ws, const fs::path& shared, const std::string& userId) {
+    const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
+    if (was.empty())
+        return;
+    Trace(ws, "The LastPublisher = " + was.front().filename().string());
+    const std::optional<std::string> own = SafeName(userId);
+    if (!own || LowerAscii(MarkerName(was.front())) != LowerAscii(*own)) {
+        Trace(ws, "cmdLogOn is calling sub SynchComments");
+        SynchComments(ws);
+        Trace(ws, "Returned to cmdLogOn from sub SynchComments");
+    }
+    RemoveFile(was.front());
+}
+
+// A user whose requests still wait for the publisher is warned not to make
+// the same changes again.
+void WarnOfWaitingRequests(Workspace& ws, const fs::path& shared, const std::string& userId) {
+    const std::optional<fs::path> requests = UserFile(shared, userId, kRequestExtension);
+    if (!requests || !IsFile(*requests))
+        return;
+    std::string last = "The last publisher";
+    if (const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension); !was.empty()) {
+        last = NameFromSafeName(MarkerName(was.front()));
+        if (!last.empty())
+            last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
+    }
+    Tell(ws.platform,
+         last +
+             " is still not signed on as publisher. Additions and changes that you have made to some "
+             "student records the last time you ran VRS will not appear until a publisher logs "
+             "on.\n\nMake sure you DO NOT repeat these changes. To do so will result in duplicate "
+             "entries when the publisher logs on again.",
+         "");
+}
+
+void TellAccessError(Workspace& ws, int error) {
+    const std::string description = FileErrorText(error);
+    const std::string text = error == kPathFileAccessError
+                                 ? "Error writing to " + ws.paths.SharingPath + std::string(kUserTableFile) +
+                                       "\n\nClose down all other applications and try again. If the problem "
+                                       "continues, try relaunching your computer."
+                                 : " " + std::to_string(error) + " - " + description;
+    Warn(ws, text, "VRS Sharing Access Error - " + description);
+}
+
+}  // namespace
+
+RoleOption RoleOptionOf(std::string_view word) {
+    const std::string letters = LowerAscii(word.substr(0, 3));
+    if (letters == "pub")
+        return RoleOption::Publisher;
+    if (letters == "edi")
+        return RoleOption::Editor;
+    if (letters == "con")
+        return RoleOption::Contributor;
+    if (letters == "sub")
+        return RoleOption::Subscriber;
+    if (letters == "sta")
+        return RoleOption::Staff;
+    return RoleOption::None;
+}
+
+std::string RoleWord(RoleOption option) {
+    switch (option) {
+        case RoleOption::Publisher:
+            return "Publish";
+        case RoleOption::Editor:
+            return "Edit";
+        case RoleOption::Contributor:
+            return "Contribute";
+        case RoleOption::Subscriber:
+            return "Subscribe";
+        case RoleOption::Staff:
+            return "Staff";
+        case RoleOption::None:
+            break;
+    }
+    return {};
+}
+
+RoleOption LimitRole(RoleOption selected, std::string_view level) {
+    if (selected == RoleOption::None)
+        return RoleOption::None;
+    RoleOption ceiling = RoleOption::Staff;
+    switch (RoleOptionOf(level)) {
+        case RoleOption::Publisher:
+        case RoleOption::Editor:
+            ceiling = RoleOption::Publisher;
+            break;
+        case RoleOption::Contributor:
+            ceiling = RoleOption::Contributor;
+            break;
+        case RoleOption::Subscriber:
+            ceiling = RoleOption::Subscriber;
+            break;
+        default:
+            break;
+    }
+    // The options stand in order from the highest role to the lowest.
+    return std::max(selected, ceiling);
+}
+
+std::optional<Profile> ReadProfile(const fs::path& basePath) {
+    std::optional<std::vector<std::string>> fields = ProfileFields(basePath);
+    if (!fields)
+        return std::nullopt;
+    fields->resize(std::max<std::size_t>(fields->size(), 4));
+    return Profile{(*fields)[0], (*fields)[1], (*fields)[2], (*fields)[3]};
+}
+
+LogOnStart LoadLogOn(Workspace& ws) {
+    LogOnStart start;
+    Trace(ws, "Checking to see if VRSNetAdmin.exe exists");
+    start.netAdminPresent = FileExistsCi(ws.paths.BasePath, kNetAdminProgram);
+    Trace(ws, "Checking UserProfile");
+    const std::optional<Profile> profile = ReadProfile(ws.paths.BasePath);
+    if (!profile) {
+        Warn(ws,
+             "The VRS sharing profile is missing or not yet set up on this computer.\nIf you have not yet "
+             "set up "
+             "a password, enter one now.");
+        ws.paths.ProfileUserName = kNoProfileUser;
+        Trace(ws, "Profile is missing ... defauling to subscriber for now");
+        return start;
+    }
+    start.hasProfile = true;
+    ws.paths.ProfileUserName = profile->userName;
+    ws.paths.ProfileRole = profile->role;
+    start.userId = profile->userName;
+    if (ws.paths.NetUserStatus == "staff") {
+        ws.paths.ProfileRole = "staff";
+        start.staffMode = true;
+    }
+    Trace(ws, "This MachineID = " + ws.paths.ProfileUserName);
+    Trace(ws, "This MachineStatus = " + ws.paths.ProfileRole);
+    start.role = RoleOptionOf(ws.paths.ProfileRole);
+    if (start.role == RoleOption::None)
+        Warn(ws,
+             "There is an error in your sharing profile. Try deleting the file " +
+                 (ws.paths.BasePath / std::string(kProfileFile)).string() + " and relaunching the program.",
+             "Sharing Setup Error - " + ws.paths.NetUserStatus);
+    return start;
+}
+
+LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
+    Trace(ws, "User has clicked cmdLogOn");
+    if (form.userId.empty()) {
+        Ask(ws.platform, {"Please enter your user ID" + std::string(22, ' '), "VRS Sharing", MsgButtons::Ok,
+                          MsgIcon::Question, 0});
+        return {};
+    }
+    if (form.role == RoleOption::None) {
+        Warn(ws, "Please choose your status before you log on.");
+        return {};
+    }
+    const fs::path shared = SharedFolderOf(ws);
+    Trace(ws, "cmdLogOn is Calling sub TestCntrlHLd");
+    UserTableLock lock = TestCntrlHld(ws, shared);
+    if (!lock.Held()) {
+        Warn(ws, kNoLockMessage);
+        return {};
+    }
+    Trace(ws, "Opening the control file, searching for: " + form.userId);
+    const std::optional<std::vector<UserTableLine>> table = lock.Read();
+    const UserTableLine* found = table ? FindUser(*table, form.userId) : nullptr;
+    if (!found) {
+        Warn(ws, table ? kUnknownUserMessage : kNoLockMessage);
+        Trace(ws, "UserID was not found");
+        lock.Release();
+        return {};
+    }
+    const UserTableLine user = *found;
+    if (PasswordKindOf(user) == PasswordKind::NotSet) {
+        lock.Release();
+        return FirstTimeUser(ws, user);
+    }
+    // Checks the password, and replaces an old digest by a hash; the lock is
+    // released on every path.
+    const PasswordOutcome checked = UpgradePassword(lock, form.userId, form.password, cost);
+    if (checked == PasswordOutcome::Refused || checked == PasswordOutcome::UnknownUser) {
+        std::string text(kWrongPasswordMessage);
+        if (form.password == UpperAscii(form.password))
+            text += kCapsLockHint;
+        Warn(ws, text);
+        Trace(ws, "cmdLogOn is bailing out: wrong password");
+        return {};
+    }
+    if (checked != PasswordOutcome::Done)
+        Trace(ws, "The password could not be stored as a hash this time");
+
+    WriteProfile(ws, form, user);
+
+    // Only a publisher- or editor-level user may update the administration
+    // program, and this system never installs or starts it.
+    RemoveFile(ResolveFileName(ws.paths.BasePath, kNetAdminUpdate));
+
+    RoleOption role = LimitRole(form.role, user.level);
+    if (role == RoleOption::Publisher)
+        role = OnePublisher(ws, shared, user.userName);
+    Trace(ws, "We are " + RoleWord(role));
+    const std::string_view extension =
+        role == RoleOption::Publisher ? kPublisherMarkerExtension : kSignedOnExtension;
+    if (const std::optional<fs::path> tickle = UserFile(shared, user.userName, kTickleExtension))
+        RemoveFile(*tickle);
+    if (const std::optional<fs::path> marker = UserFile(shared, user.userName, extension);
+        marker && !IsFile(*marker))
+        WriteTextFileAtomic(*marker, {});
+
+    std::string sharedPath = ws.paths.SharingPath;
+    while (sharedPath.size() > 1 && (sharedPath.back() == '/' || sharedPath.back() == '\\'))
+        sharedPath.pop_back();
+    ws.paths.SharedPath = sharedPath;
+    WriteSharingFile(ws.paths.WorkingDir, RoleWord(role), sharedPath);
+    ws.paths.NetUserStatus = RoleWord(role);
+    ws.paths.UserId = user.userName;
+
+    if (role == RoleOption::Publisher) {
+        AfterLastPublisher(ws, shared, user.userName);
+        ComparePublications(ws, shared, form.skipNetData);
+    } else {
+        WarnOfWaitingRequests(ws, shared, user.userName);
+    }
+    return {LogOnResult::LoggedOn, role};
+}
+
+PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cost) {
+    if (TrimBlanks(form.password).size() < 5) {
+        Warn(ws, kShortPasswordMessage);
+        return PasswordSetResult::TryAgain;
+    }
+    if (form.password != form.password2) {
+        Warn(ws, kPasswordMismatchMessage);
+        return PasswordSetResult::TryAgain;
+    }
+    const fs::path shared = SharedFolderOf(ws);
+    // Which question to ask is decided on the free table; the answer is
+    // checked again under the lock.
+    const std::optional<std::vector<UserTableLine>> table = ReadUserTable(shared);
+    const UserTableLine* user = table ? FindUser(*table, form.userId) : nullptr;
+    if (!user) {
+        Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+        EndProgram(ws);
+    }
+    const bool first = PasswordKindOf(*user) == PasswordKind::NotSet;
+    std::optional<std::string> answer;
+    SiteState site;
+    if (first) {
+        // A first password is set only with the site's verification code:
+        // knowing a user's id is not enough to claim the account.
+        if (LoadSiteFile(ws.paths, site).status != SiteLoadStatus::Loaded) {
+            Warn(ws, kFirstPasswordRefusedMessage);
+            return PasswordSetResult::Refused;
+        }
+        answer = AskText(ws.platform, {std::string(kFirstPasswordCodePrompt), "Verification Code", "", true});
+    } else {
+        answer = AskText(ws.platform, {"Enter your old password now", "Verify Old Password", "", true});
+    }
+    if (!answer)
+        return PasswordSetResult::Cancelled;
+
+    CloseAllFiles(ws);
+    UserTableLock lock = TestCntrlHld(ws, shared);
+    if (!lock.Held()) {
+        Warn(ws, kNoLockMessage);
+        return PasswordSetResult::Failed;
+    }
+    const PasswordOutcome outcome =
+        first ? SetFirstPassword(lock, site, form.userId, form.password, *answer, cost)
+              : ChangePassword(lock, form.userId, *answer, form.password, cost);
+    switch (outcome) {
+        case PasswordOutcome::Done:
+            RegisterSharing(ws, form.role);
+            return PasswordSetResult::Set;
+        case PasswordOutcome::Refused:
+            if (first) {
+                Warn(ws, kFirstPasswordRefusedMessage);
+            } else {
+                Warn(ws, kWrongOldPasswordMessage);
+                SendRequest(ws, kLogRequestCode, form.userId, {"Failed attempt to change password"});
+            }
+            return PasswordSetResult::Refused;
+        case PasswordOutcome::UnknownUser:
+            Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+            EndProgram(ws);
+        case PasswordOutcome::NotHeld:
+        case PasswordOutcome::Failed:
+            break;
+    }
+    TellAccessError(ws, kPathFileAccessError);
+    return PasswordSetResult::Failed;
+}
+
+int RegisterSharing(Workspace& ws, RoleOption option) {
+    CloseAllFiles(ws);
+    return WriteSharingFile(ws.paths.WorkingDir, LowerAscii(RoleWord(option)), ws.paths.SharingPath);
+}
+
+void TurnOffNetworking(Workspace& ws) {
+    if (Ask(ws.platform, {"Disable all networking features?", "Dr. VRS", MsgButtons::YesNo, MsgIcon::Question,
+                          0}) != MsgAnswer::Yes)
+        return;
+    CloseAllFiles(ws);
+    RemoveFile(ResolveFileName(ws.paths.WorkingDir, kSharingFile));
+    Tell(ws.platform, "No please re-launch VRS");
+    EndProgram(ws);
+}
+
+void NetworkAdmin(Workspace& ws) {
+    Warn(ws, kNetAdminNotAvailable, "Network Admin");
+}
+
+}  // namespace varsen

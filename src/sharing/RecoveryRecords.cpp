@@ -1,0 +1,246 @@
+#include "sharing/RecoveryRecords.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/SharedFolderFiles.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/Exceptions.h"
+#include "store/records/DayCode.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+void TrapLine(Workspace& ws, const std::string& what) {
+    Trace(ws, "--- ERROR TRAP - DDRS/SkipItGuys/7 " + what);
+}
+
+// The days since the data set was last copied into the working folder or
+// backed up, from the first field of "date.dat"; nullopt when the file or
+// its date cannot be read.
+std::optional<long> DaysSinceLaunchDate(Workspace& ws) {
+    if (!ws.WorkFileExists(kDateFile))
+        return std::nullopt;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kDateFile));
+    if (!lines || lines->empty())
+        return std::nullopt;
+    const std::string field = TrimBlanks(SplitFields(lines->front(), ',').front());
+    const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
+    const std::optional<ParsedDate> parsed = ParseDateText(field, monthFirst);
+    const std::chrono::year_month_day today = Today(ws);
+    if (!parsed)
+        return std::nullopt;
+    const std::chrono::year_month_day date{parsed->year.value_or(today.year()), parsed->month, parsed->day};
+    if (!date.ok())
+        return std::nullopt;
+    return (std::chrono::sys_days(today) - std::chrono::sys_days(date)).count();
+}
+
+// The trimmed numbers of the publisher's list; blank lines (students
+// without a number) name nobody.
+std::set<std::string> ListedNumbers(const std::vector<std::string>& lines) {
+    std::set<std::string> numbers;
+    for (const std::string& line : lines) {
+        std::string number = TrimBlanks(line);
+        if (!number.empty())
+            numbers.insert(std::move(number));
+    }
+    return numbers;
+}
+
+// The numbers the shared exceptions file names, up to its end line.
+std::set<std::string> ExceptionNumbers(const fs::path& shared) {
+    std::set<std::string> numbers;
+    const auto lines = ReadExceptions(shared);
+    if (!lines)
+        return numbers;
+    for (const ExceptionLine& line : *lines) {
+        if (line.number == "AA")
+            break;
+        numbers.insert(line.number);
+    }
+    return numbers;
+}
+
+// Whether any file of the shared folder bears the student's safe name and a
+// dot: the student is posted already (or another workstation posts it now).
+bool AlreadyPosted(const fs::path& shared, std::string_view safeNumber) {
+    const std::string prefix = LowerAscii(std::string(safeNumber) + ".");
+    std::error_code ec;
+    for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
+        if (LowerAscii(it->path().filename().string()).starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The student as it is posted: the owed consequence cleared, since the
+// publisher sees to the student's consequences, and the first "\" of the
+// stage marks turned into "/".
+StudentRecord PostedCopy(const StudentRecord& own) {
+    StudentRecord posted = own;
+    posted.SetConsequenceByte(static_cast<std::uint8_t>(posted.ConsequenceByte() & ~1u));
+    std::string marks = posted.StageMarks();
+    if (const std::size_t at = marks.find('\\'); at != std::string::npos) {
+        marks[at] = '/';
+        posted.SetStageMarks(marks);
+    }
+    return posted;
+}
+
+// Asks every other signed-on workstation whether it holds a newer copy of
+// the student: its ".pgg" file, the sequence and the student number.
+void AskOtherWorkstations(Workspace& ws, const fs::path& shared, const std::string& sequence,
+                          const std::string& number) {
+    const std::optional<std::string> own = SafeName(ws.paths.UserId);
+    std::vector<fs::path> markers = FilesWithExtension(shared, kSignedOnExtension);
+    for (fs::path& tickled : FilesWithExtension(shared, kTickleExtension))
+        markers.push_back(std::move(tickled));
+    for (const fs::path& marker : markers) {
+        const std::string stem = marker.stem().string();
+        if (own && LowerAscii(stem) == LowerAscii(*own))
+            continue;
+        const fs::path question = ResolveFileName(shared, stem + std::string(kSequenceRequestExtension));
+        if (const int error = WriteTextFileAtomic(question, {sequence, number}); error != kFileOk)
+            TrapLine(ws, "the question " + question.filename().string() + " could not be written (" +
+                             FileErrorText(error) + ")");
+    }
+}
+
+// Posts one student: written whole under the temporary name, the questions
+// asked, then given its final name, never over a file that stands there.
+void Post(Workspace& ws, const fs::path& shared, const std::string& safeNumber, const std::string& number,
+          const StudentRecord& own, const std::string& sequence) {
+    const StudentRecord posted = PostedCopy(own);
+    StudentRecord label = posted;
+    label.SetStudentName(sequence);
+    const fs::path temp = shared / (safeNumber + ".tmp");
+    const fs::path final = shared / (safeNumber + std::string(kRecoveryRecordExtension));
+    if (const int error = WriteFileAtomic(temp, label.Bytes() + posted.Bytes()); error != kFileOk) {
+        TrapLine(ws, temp.filename().string() + " could not be written (" + FileErrorText(error) + ")");
+        return;
+    }
+    AskOtherWorkstations(ws, shared, sequence, number);
+    if (const int error = RenameNoReplace(temp, final); error != kFileOk) {
+        TrapLine(ws, final.filename().string() + " not posted (" + FileErrorText(error) + ")");
+        RemoveFile(temp);
+        return;
+    }
+    Trace(ws, "Posted " + final.filename().string());
+}
+
+}  // namespace
+
+void DDRS(Workspace& ws) {
+    const fs::path shared = SharedFolder(ws);
+    if (shared.empty())
+        return;
+    if (Exists(ResolveFileName(shared, kRecoveryOffFile))) {
+        Trace(ws, "ddrs.off exits we are going to do a quick return");
+        return;
+    }
+    if (ws.store.CurrentRecordNumber > 0) {
+        Trace(ws, "Record>0 so we are jumping out of DDRS .... Record=" +
+                      std::to_string(ws.store.CurrentRecordNumber));
+        return;
+    }
+    const std::optional<long> away = DaysSinceLaunchDate(ws);
+    if (!away) {
+        TrapLine(ws, "date.dat could not be read");
+        return;
+    }
+    if (*away > kRecoveryDaysAway) {
+        Trace(ws,
+              "User has not logged on in " + std::to_string(*away) + " days ...we will exit sub DDRS now.");
+        return;
+    }
+
+    const fs::path localList = ws.WorkFile(kFullHouseFile);
+    if (Exists(localList)) {
+        Trace(ws, "Deleting old FullHouse.dat");
+        RemoveFile(localList);
+    }
+    const fs::path sharedList = ResolveFileName(shared, PublishedName(kFullHouseFile, ws.dates.VRSDIR));
+    if (Exists(sharedList)) {
+        Trace(ws, "copying fullHouse.dat from shared folder");
+        if (const auto bytes = ReadFileBytes(sharedList))
+            WriteFileAtomic(localList, *bytes, Flush::Later);
+    }
+    if (!Exists(localList) || !ws.WorkFileExists(kStudentFile))
+        return;
+
+    Trace(ws, "Comparing data files in DDRS");
+    Trace(ws, "DDRS is closing all files now");
+    Trace(ws, std::string(18, '='));
+    CloseAllFiles(ws);
+    const std::optional<std::vector<std::string>> listLines = ReadTextLines(localList);
+    if (!listLines) {
+        TrapLine(ws, "FullHouse.dat could not be read");
+        return;
+    }
+    // The list is read once and every student of this workstation is looked
+    // up in it, in whatever order either file stands.
+    const std::set<std::string> listed = ListedNumbers(*listLines);
+    if (listed.empty()) {
+        // A list naming nobody is a publication cut short, not a publisher
+        // that lost every student.
+        Trace(ws, "FullHouse.dat names no student: nothing compared");
+        return;
+    }
+    RecordFile students;
+    if (const int error = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); error != kFileOk) {
+        TrapLine(ws, "maindata.dat could not be opened (" + FileErrorText(error) + ")");
+        return;
+    }
+    ws.store.RecordCount = students.Count();
+
+    std::optional<std::set<std::string>> exceptions;
+    std::optional<std::string> sequence;
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        const StudentRecord own(students.Read(n));
+        if (own.IsEndMarker())
+            break;
+        if (!IsStudentName(own.StudentName()) || own.EditMark() == "W")
+            continue;
+        const std::string number = TrimRight(own.StudentNumber());
+        if (TrimBlanks(number).empty() || listed.count(TrimBlanks(number)))
+            continue;
+        if (!exceptions)
+            exceptions = ExceptionNumbers(shared);
+        if (exceptions->count(TrimBlanks(number)))
+            continue;
+        const std::optional<std::string> safeNumber = SafeName(number);
+        if (!safeNumber || AlreadyPosted(shared, *safeNumber))
+            continue;
+        if (!sequence) {
+            std::optional<PublishSequenceLines> local;
+            if (ws.WorkFileExists(kPublishSequenceFile))
+                local = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+            sequence = local ? local->sequence : std::string();
+        }
+        Post(ws, shared, *safeNumber, number, own, *sequence);
+    }
+}
+
+}  // namespace varsen

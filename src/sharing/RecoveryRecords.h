@@ -1,0 +1,32 @@
+#pragma once
+// Students the publisher lost, posted back by a workstation that still holds
+// them. The publisher lists the number of every student it holds in the
+// shared folder when it publishes ("FullHouse." + the year folder); a
+// workstation that is not the publisher compares its own student file with
+// that list and posts each student the list lacks, and the shared exceptions
+// file does not name as renumbered or removed, as a recovery record: the
+// file "<number>.s0s" of two student records, the first holding in its name
+// field the publish sequence of the data set the student comes from, the
+// second the student with the owed consequence cleared. Every other
+// signed-on workstation is asked (its ".pgg" file: the sequence and the
+// student number) whether it holds a newer copy; the publisher takes the
+// student at its next request check.
+#include <string_view>
+
+namespace varsen {
+
+struct Workspace;
+
+// The days a workstation may have been away and still offer its students:
+// the data set copied or backed up longer ago ("date.dat") offers none.
+inline constexpr int kRecoveryDaysAway = 6;
+
+// The comparison and the posting. Does nothing when the workstation does not
+// share, "ddrs.off" stands in the shared folder, a student record is open,
+// "date.dat" is missing, unreadable or more than six days old, or either list
+// or the student file is missing; the reason goes to the start-up trace.
+// Closes all files when it compares (the caller opens them again), leaving
+// RecordCount set to the number of records of the student file.
+void DDRS(Workspace& ws);
+
+}  // namespace varsen

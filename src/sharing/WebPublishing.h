@@ -1,0 +1,31 @@
+#pragma once
+// The whole set of web pages, made on the publisher: the home, menu, news,
+// title bar and search pages, one page per rating level and one per level
+// and grade.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+class StudentRecord;
+struct SiteState;
+
+// Makes every page when this workstation writes web pages and nothing keeps
+// it from it: the web engine file exists, this is the publisher, no
+// whole-file scan is under way and, outside the first start of a day, neither
+// the record window nor the history editor is open.
+void PublishWebPages(Workspace& ws);
+
+// Writes the level lists (VR0L.web to VR4L.web) and the grade lists of the
+// working folder and has the engine make the grade pages.
+void BuildHTMLLists(Workspace& ws);
+
+// Whether a level-One student belongs to the top group: from the newest
+// entry on, only contacts, bravos, fresh starts and minor infractions of no
+// demerits come before an empty cell of the record; a restart entry as the
+// newest puts the student in it whatever came before.
+bool InTopGroup(const StudentRecord& student, const SiteState& site);
+
+}  // namespace varsen

@@ -1,0 +1,383 @@
+#include "years/NewYearCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/EndProgram.h"
+#include "store/PointerFile.h"
+#include "store/ShippedSettings.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+#include "store/formats/SettingsFile.h"
+#include "store/formats/SharingFile.h"
+#include "years/SchoolYears.h"
+#include "years/YearFolders.h"
+
+namespace varsen {
+
+namespace {
+
+// More passes than any launch takes (a roll-over reached through the
+// chooser takes three): a marker that cannot be removed must not hold the
+// start-up in this loop.
+constexpr int kMostPasses = 8;
+
+// The files last year's settings bring along at the roll-over, the site file
+// first: without it the roll-over stops.
+constexpr std::array<std::string_view, 5> kCarriedFiles{kSiteFile, kServeDatesFile, kFlagFile, kMakerFile,
+                                                        kSharingFile};
+
+bool Holds(const fs::path& folder, const std::string& part) {
+    return !part.empty() && FolderText(folder).find(part) != std::string::npos;
+}
+
+bool IsFolder(const fs::path& folder) {
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder, ec);
+}
+
+// Copies `name` from `from` into `to` under the same name, through a
+// temporary file. Returns 0 or a file error.
+int CopyInto(const fs::path& from, const fs::path& to, std::string_view name) {
+    int error = kFileOk;
+    auto bytes = ReadFileBytes(ResolveFileName(from, name), error);
+    if (!bytes)
+        return error;
+    return WriteFileAtomic(ResolveFileName(to, name), *bytes);
+}
+
+std::vector<std::string> FileNamesEndingIn(const fs::path& folder, std::string_view extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && LowerAscii(entry.path().extension().string()) == extension)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+NewYearCheck::NewYearCheck(Workspace& ws, const SchoolYears& years)
+    : ws_(ws), years_(years), workingFolder_(ws.paths.WorkingDir) {}
+
+std::string NewYearCheck::Run() {
+    Step step = Step::TopOfPass;
+    int passes = 0;
+    while (step != Step::Done) {
+        switch (step) {
+            case Step::TopOfPass:
+                if (++passes > kMostPasses) {
+                    Trace(ws_, "New year check stopped: the year folders did not settle");
+                    step = Step::Done;
+                    break;
+                }
+                step = TopOfPass();
+                break;
+            case Step::ThisYearsFolder:
+                step = ThisYearsFolder();
+                break;
+            case Step::EnterWorkingFolder:
+                step = EnterWorkingFolder();
+                break;
+            case Step::ChooseDataFolder:
+                step = ChooseDataFolder();
+                break;
+            case Step::PendingRollOver:
+                step = PendingRollOver();
+                break;
+            case Step::ShippedFiles:
+                step = ShippedFiles();
+                break;
+            case Step::Verdict:
+                step = Verdict();
+                break;
+            case Step::ArchiveLabel:
+                step = ArchiveLabel();
+                break;
+            case Step::Done:
+                break;
+        }
+    }
+    ws_.paths.WorkingDir = workingFolder_;
+    return verdict_;
+}
+
+NewYearCheck::Step NewYearCheck::TopOfPass() {
+    inThisYear_ = Holds(workingFolder_, ws_.dates.VRSDIR);
+    parentFolder_ = fs::path(FolderText(workingFolder_)).parent_path();
+    thisYear_ = ResolveFileName(parentFolder_, ws_.dates.VRSDIR);
+    current_ = workingFolder_;
+    return Step::ThisYearsFolder;
+}
+
+NewYearCheck::Step NewYearCheck::ThisYearsFolder() {
+    if (IsFolder(thisYear_))
+        return Step::EnterWorkingFolder;
+    Trace(ws_, "Launching First time VRSDIR doesn't exist");
+    std::error_code ec;
+    fs::create_directories(thisYear_, ec);
+    current_ = thisYear_;
+    const fs::path lastYear = ResolveFileName(parentFolder_, ws_.dates.LastYearFolder);
+
+    if (FileExistsCi(lastYear, kMultiDirFile)) {
+        // Each data folder of the list moves into the new year when it is
+        // first chosen; the pointer moves to this year's hub at once.
+        Trace(ws_, "Multiple directories detected in last year's configuration");
+        CarryDataFolderListForward(lastYear, thisYear_, ws_.dates.LastYearFolder, ws_.dates.VRSDIR);
+        const PointerFileContents pointer = ReadPointerFile(ws_);
+        if (pointer.error == kFileOk) {
+            std::string line = pointer.workingFolder;
+            MoveYearFolderIn(line, ws_.dates.LastYearFolder, ws_.dates.VRSDIR);
+            WritePointerFile(ws_, line);
+        }
+        verdict_ = kFromTheTop;
+        return Step::Done;
+    }
+    if (FileExistsCi(lastYear, kSharingFile))
+        return InstallFromNetwork(lastYear);
+    newYear_ = true;
+    ws_.Windows().ShowNewYearWindow(ws_);
+    return Step::EnterWorkingFolder;
+}
+
+NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
+    Trace(ws_, "sharing.txt was found in last year's folder");
+    const SharingFileContents sharing = ReadSharingFile(lastYear);
+    ws_.paths.SharingPath = SharingPathOf(sharing.sharedPath);
+    const fs::path shared(sharing.sharedPath);
+    if (sharing.sharedPath.empty() || !FileExistsCi(shared, "vrs." + ws_.dates.VRSDIR)) {
+        newYear_ = true;
+        ws_.Windows().ShowNewYearWindow(ws_);
+        return Step::EnterWorkingFolder;
+    }
+    const std::string question =
+        "Data files have been located in your shared directory on the network. Would you like to use those "
+        "files at this time?";
+    Trace(ws_, "Dialog Box:" + question);
+    if (Ask(ws_.platform, {question, "Installing Data " + ws_.paths.SharingPath, MsgButtons::YesNo,
+                           MsgIcon::None, 0}) != MsgAnswer::Yes)
+        EndProgram(ws_);
+    Trace(ws_, "Responce was YES");
+    CloseAllFiles(ws_);
+    // The published set under this year's names, through the one copy of a
+    // data set between folders.
+    ws_.Fetch().CopyDataFiles(ws_, shared, thisYear_);
+    if (int rc = CopyInto(lastYear, thisYear_, kSharingFile); rc == kFileOk)
+        Trace(ws_, "file copied:sharing.dat");
+    TraceDataFiles("Testing for success of above file copies", 42);
+    WritePointerFile(ws_, thisYear_);
+    CloseAllFiles(ws_);
+    // The launch goes on in the folder the data arrived in.
+    workingFolder_ = thisYear_;
+    return Step::TopOfPass;
+}
+
+NewYearCheck::Step NewYearCheck::EnterWorkingFolder() {
+    if (inThisYear_) {
+        Trace(ws_, "Does " + FolderText(workingFolder_) + " exist?");
+        if (!IsFolder(workingFolder_))
+            return DriveNotFound();
+    }
+    if (IsFolder(workingFolder_))
+        current_ = workingFolder_;
+    Trace(ws_, "Yes it Does!");
+    Trace(ws_, "CurDir=" + FolderText(current_));
+    Trace(ws_, RuleLine(20));
+    return Step::ChooseDataFolder;
+}
+
+NewYearCheck::Step NewYearCheck::DriveNotFound() {
+    Trace(ws_, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
+    const MsgAnswer answer = Ask(ws_.platform, {"Unable to locate drive " + FolderText(workingFolder_) +
+                                                    " Perhaps your network is down or you are not logged on "
+                                                    "to your computer correctly. You might try "
+                                                    "restarting your computer. Click 'Ignore' and we will "
+                                                    "attempt to launch vrs with data on your local "
+                                                    "hard drive.",
+                                                "VRS", MsgButtons::AbortRetryIgnore, MsgIcon::Critical, 0});
+    if (answer == MsgAnswer::Retry) {
+        verdict_ = kFromTheTop;
+        return Step::Done;
+    }
+    if (answer != MsgAnswer::Ignore)
+        EndProgram(ws_);
+    const fs::path local = ws_.DefaultWorkingDir();
+    if (!IsFolder(local)) {
+        Tell(ws_.platform, "Can't get to " + FolderText(local));
+        EndProgram(ws_);
+    }
+    Tell(ws_.platform, "The data you are about to view may not be current.");
+    workingFolder_ = local;
+    verdict_ = kLoadSiteData;
+    return Step::Done;
+}
+
+NewYearCheck::Step NewYearCheck::ChooseDataFolder() {
+    Trace(ws_, "Testing for Multiple Directories");
+    // The list is offered once a launch: a chosen folder that holds a list of
+    // its own does not lead to another choice.
+    if (!hub_.empty() || !FileExistsCi(current_, kMultiDirFile))
+        return Step::PendingRollOver;
+    Trace(ws_, "Mulitple Directories found");
+    hub_ = workingFolder_;
+    CloseAllFiles(ws_);
+    std::optional<std::string> chosen;
+    if (years_.chooseDataFolder)
+        chosen = years_.chooseDataFolder(ws_, current_);
+    if (!chosen)
+        EndProgram(ws_);
+    workingFolder_ = *chosen;
+    ws_.paths.DataPath = *chosen;
+    return Step::TopOfPass;
+}
+
+NewYearCheck::Step NewYearCheck::PendingRollOver() {
+    if (FileExistsCi(current_, kBumperFile))
+        RemoveFile(ResolveFileName(current_, kBumperFile));
+    Trace(ws_, "Testing for bump.tmp");
+    if (FileExistsCi(thisYear_, kRebuildMarkerFile)) {
+        current_ = thisYear_;
+        Trace(ws_, "bump.tmp found current directory changed to: " + FolderText(thisYear_));
+        Trace(ws_, "CurDir=" + FolderText(current_));
+    }
+    Trace(ws_, RuleLine(21));
+    if (!FileExistsCi(current_, kRebuildMarkerFile))
+        return Step::ShippedFiles;
+    const auto lastYear = CutAtYearFolder(FolderText(current_), ws_.dates.VRSDIR, ws_.dates.LastYearFolder);
+    if (!lastYear) {
+        // No year in the folder's path, so no last year to carry from; the
+        // marker is left to the opening of the files.
+        Trace(ws_, "bump.tmp found outside a year folder: " + FolderText(current_));
+        return Step::ShippedFiles;
+    }
+    return RollOver(*lastYear);
+}
+
+NewYearCheck::Step NewYearCheck::RollOver(const fs::path& lastYear) {
+    WritePointerFile(ws_, hub_.empty() ? thisYear_ : hub_);
+    newYear_ = true;
+    Trace(ws_, "New Year is TRUE");
+    if (!FileExistsCi(lastYear, kSettingsFile)) {
+        Trace(ws_, "calling frmLastYearGone");
+        if (years_.showLastYearGone) {
+            years_.showLastYearGone(ws_, lastYear);
+            return Step::ThisYearsFolder;
+        }
+        Tell(ws_.platform, "Cannot locate last year's vrs.dat file", "Installation Aborted");
+        EndProgram(ws_);
+    }
+    if (!FileExistsCi(lastYear, kSiteFile)) {
+        Tell(ws_.platform, "Cannot locate last year's site.dat file", "Installation Aborted");
+        Trace(ws_, "Installation Aborted: Cannot locate last year's site.dat file");
+        EndProgram(ws_);
+    }
+    for (std::string_view name : kCarriedFiles) {
+        if (!FileExistsCi(lastYear, name))
+            continue;
+        const int rc = CopyInto(lastYear, current_, name);
+        Trace(ws_, "FileCopy " + FolderText(ResolveFileName(lastYear, name)) + " " + std::string(name) +
+                       (rc == kFileOk ? std::string() : " failed: " + FileErrorText(rc)));
+    }
+    TraceDataFiles("Testing for successfull file copies:", 46);
+
+    int written = kFileOk;
+    if (FileExistsCi(current_, kShippedSettingsFile)) {
+        Trace(ws_, "newvrs.dat file shipped");
+        written = InstallShippedSettings(ws_, current_);
+    } else {
+        Trace(ws_, "Rewriting VRS.DAT");
+        const auto lines = ReadTextLines(ResolveFileName(lastYear, kSettingsFile));
+        if (lines) {
+            for (const std::string& line : *lines)
+                Trace(ws_, line);
+        }
+        written =
+            lines ? WriteTextFileAtomic(ResolveFileName(current_, kSettingsFile), *lines) : kPermissionDenied;
+    }
+    if (written != kFileOk) {
+        // The marker stays, so the next launch carries the settings again.
+        Tell(ws_.platform, "vrs.dat could not be written (" + FileErrorText(written) + ")",
+             std::string(kFileErrorTitle), MsgIcon::Critical);
+        EndProgram(ws_);
+    }
+    // Only the marker goes: the school's own files in this folder (exports,
+    // import files) stay.
+    RemoveFile(ResolveFileName(current_, kRebuildMarkerFile));
+    const std::string message = RollOverMessage();
+    Tell(ws_.platform, message, "Good News!!!");
+    Trace(ws_, "MsgBox=" + message);
+    workingFolder_ = current_;
+    return Step::ShippedFiles;
+}
+
+NewYearCheck::Step NewYearCheck::ShippedFiles() {
+    bool refused = false;
+    for (const std::string& name : FileNamesEndingIn(current_, ".vrs")) {
+        const std::string target = name.substr(0, name.size() - 3) + "dat";
+        // A file arriving under the name of a data file never replaces it.
+        if (FileExistsCi(current_, target) ||
+            RenameNoReplace(current_ / name, current_ / target) != kFileOk) {
+            Trace(ws_, " --- ERROR TRAP - IsThisNewYear / testVRSfile / ");
+            Trace(ws_, "----ERROR TRAP - IsThisNewYear/TwiceIsBad/");
+            refused = true;
+        }
+    }
+    if (refused) {
+        Tell(ws_.platform,
+             "Please do not reinstall data over your current records. If you need to replace them, please "
+             "call " +
+                 ws_.support.Phone + ".",
+             "Overwriting Data Files", MsgIcon::Exclamation);
+    }
+    return Step::Verdict;
+}
+
+NewYearCheck::Step NewYearCheck::Verdict() {
+    if (newYear_) {
+        verdict_ = "False";
+        Trace(ws_, "This is a new year, we will exit sub here with q$=" + verdict_);
+        return Step::Done;
+    }
+    if (inThisYear_)
+        return Step::Done;
+    Trace(ws_, "This is not the VRSDIR could be archive? new year?");
+    if (FileExistsCi(thisYear_, kRebuildMarkerFile)) {
+        workingFolder_ = thisYear_;
+        return Step::TopOfPass;
+    }
+    return Step::ArchiveLabel;
+}
+
+NewYearCheck::Step NewYearCheck::ArchiveLabel() {
+    // The folder the launch was pointed at (or chose), not this year's.
+    if (!IsFolder(workingFolder_)) {
+        Trace(ws_, "----ERROR TRAP - IsThisNewYear/WorkingDirectoryError/");
+        return Step::Done;
+    }
+    const std::string folder = FolderText(workingFolder_);
+    ws_.dates.Archive = varsen::ArchiveLabel(folder);
+    // An earlier year never takes part in sharing.
+    if (FileExistsCi(workingFolder_, kSharingFile))
+        RemoveFile(ResolveFileName(workingFolder_, kSharingFile));
+    verdict_ = folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0);
+    return Step::Done;
+}
+
+void NewYearCheck::TraceDataFiles(const std::string& heading, std::size_t rule) {
+    Trace(ws_, RuleLine(rule));
+    Trace(ws_, heading);
+    for (const std::string& name : FileNamesEndingIn(current_, ".dat"))
+        Trace(ws_, name);
+    Trace(ws_, RuleLine(rule));
+}
+
+}  // namespace varsen

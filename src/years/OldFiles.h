@@ -1,0 +1,35 @@
+#pragma once
+// Last year's folder once a new school year has begun: the files the program
+// made there for the running year alone (the daily backups and their
+// markers, the spare and temporary copies, the copy markers) are removed,
+// and the sharing set-up moves on into this year's folder. Everything else
+// stays: the data and settings files, the logs and lists, and any file of
+// the school's own.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varsen {
+
+struct Workspace;
+
+// True for a file that only the running year needs and the program makes
+// again: a daily backup file or its slot marker, a temporary file, a copy
+// marker, or a spare copy (only while the file it stands in for exists in
+// `folder`, as the spare then holds nothing that file does not).
+bool IsTransientYearFile(const std::filesystem::path& folder, std::string_view name);
+
+struct ClearOutResult {
+    std::vector<std::string> removed;     // names of the files removed
+    std::vector<std::string> notRemoved;  // transient files that could not be removed
+    bool sharingMoved = false;            // "sharing.txt" moved into this year's folder
+};
+
+// Clears `folder` (last year's) of its transient files and moves its
+// "sharing.txt" into the folder beside it named `thisYear` (created when
+// missing), unless that folder holds one already. Subfolders are left alone.
+ClearOutResult ClearOutOldFiles(Workspace& ws, const std::filesystem::path& folder,
+                                const std::string& thisYear);
+
+}  // namespace varsen

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/StartUp.h"
+#include "app/StartUpFixture.h"
+#include "sharing/SharedFolderSharing.h"
+#include "sharing/WebPageEngine.h"
+#include "site/WebEngineSettings.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(StartUpFixture, AWebEngineFileNamingNoUsableFolderLeavesThePagesOff) {
+    fs::create_directories(dir / "web");
+    const std::string web = (dir / "web").string();
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"web", ""}, {(dir / "gone").string(), ""}, {web, web + "/"}, {web + "/", web + "/"}};
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        fs::remove_all(Home());
+        WriteWorkingFolder(Home());
+        dir.Write("vrs/vrs26/htmlpath", Crlf({"vrs26", line}));
+        ws = Workspace{};
+        SetUp();
+        ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow) << ::testing::PrintToString(MessageTexts());
+        EXPECT_EQ(ws.paths.WebPath, expected);
+    }
+}
+
+// The shipped seed files: Refresh Web copies them into the web folder and
+// every page the publisher makes from them is made.
+class SeedFilesTest : public StoreFilesFixture {};
+
+TEST_F(SeedFilesTest, RefreshWebCopiesTheSeedFilesAndEveryPageIsMade) {
+    const fs::path prog = dir / "prog";
+    fs::create_directories(prog);
+    fs::copy(fs::path(VARSEN_SOURCE_DIR) / "html", prog / "html", fs::copy_options::recursive);
+    dir.Write("prog/html/.hidden", "");
+    ws.paths.BasePath = prog;
+    fs::create_directories(dir / "web");
+    dir.Write("web/index.txt", "old");
+    dir.Write("web/mine.htm", "kept");
+    ws.paths.WebPath = (dir / "web").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.settings.GradeSpan = "9A";
+    dir.Write("htmlpath", "vrs08\r\n" + ws.paths.WebPath + "\r\n");
+    OpenStudents({Student("Baker Ann"), Marker()}, 1);
+    WebPageEngine engine;
+    ws.webPages = &engine;
+    SharedFolderSharing sharing;
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    sharing.RefreshWeb(ws);
+
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kWebEngineActivatedMessage)}));
+    EXPECT_NE(dir.Read("web/index.txt"), "old");
+    EXPECT_EQ(dir.Read("web/mine.htm"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "web" / ".hidden"));
+    EXPECT_TRUE(fs::exists(dir / "web" / "Images" / "logo.svg"));
+    EXPECT_TRUE(fs::is_directory(dir / "web" / "Bulletins"));
+    for (const char* page : {"Index.htm", "vrsindex.htm", "menu.htm", "vrsnews.htm", "vrstitlebar.htm",
+                             "search.htm", "GR019.htm", "GR04A.htm", "VRShtmlVR0L.htm", "VRShtmlVR4L.htm"})
+        EXPECT_TRUE(fs::exists(dir / "web" / page)) << page;
+    EXPECT_NE(dir.Read("web/VRShtmlVR1L.htm").find("<LI>Baker, Ann"), std::string::npos);
+    EXPECT_EQ(dir.Read("web/menu.htm").find("]["), std::string::npos) << "every token is known";
+
+    // Without the program folder's seed files the user is sent to the update.
+    fs::remove_all(prog / "html");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    fakes.prompter.messages.clear();
+    sharing.RefreshWeb(ws);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kNoSeedFilesMessage)}));
+}
+
+}  // namespace
+}  // namespace varsen::test

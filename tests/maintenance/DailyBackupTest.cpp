@@ -1,0 +1,118 @@
+#include "maintenance/DailyBackup.h"
+
+#include <gtest/gtest.h>
+
+#include "base/WorkFiles.h"
+#include "maintenance/BackupFixture.h"
+#include "store/formats/Exceptions.h"
+#include "store/lookup/StudentLookup.h"
+#include "store/opening/SafeNet.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DailyBackupTest : public BackupFixture {};
+
+TEST_F(DailyBackupTest, FirstLaunchOfTheDayCopiesTheFiveFilesAndMarksTheSlotASecondCopiesNothing) {
+    const DailyBackupResult first = DailyBackUp(ws);
+    ASSERT_EQ(first.outcome, DailyBackupOutcome::Taken);
+    EXPECT_EQ(first.slot, "Thursday");
+    EXPECT_EQ(work.Read("ThursdayMaindata.bkp"), work.Read("maindata.dat"));
+    EXPECT_EQ(work.Read("ThursdayExtend.bkp"), work.Read("extend.dat"));
+    for (const auto& [file, backup] :
+         std::vector<std::pair<std::string, std::string>>{{"teacher.dat", "ThursdayTeacher.bkp"},
+                                                          {"vrs.dat", "ThursdayVRS.bkp"},
+                                                          {"site.dat", "ThursdaySite.bkp"}})
+        EXPECT_EQ(ReadTextLines(work / backup), ReadTextLines(work / file)) << backup;
+    EXPECT_EQ(WorkFilesNamed("Last "), std::vector<std::string>{"Last Thursday." + ws.dates.dj});
+    EXPECT_EQ(ReadTextLines(work / ("Last Thursday." + ws.dates.dj)),
+              (std::vector<std::string>{"10/15/2026", "09:30 AM"}));
+    EXPECT_TRUE(fs::exists(work / "pod"));
+
+    // Later the same day: the student file changed, the backup stays the morning's.
+    const std::string morning = work.Read("ThursdayMaindata.bkp");
+    work.Write("maindata.dat", StudentFileBytes({Student("Adams Ann", "A1")}));
+    fs::remove(work / "pod");
+    EXPECT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::AlreadyToday);
+    EXPECT_EQ(work.Read("ThursdayMaindata.bkp"), morning);
+    EXPECT_FALSE(fs::exists(work / "pod"));
+}
+
+TEST_F(DailyBackupTest, OnlyAMarkerOfTodayBlocksTheBackup) {
+    struct Case {
+        const char* marker;  // "" for none; "today" for today's code
+        bool taken;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"AA", true}, Case{"AB", true}, Case{"ZZ", true}, Case{"today", false}}) {
+        SCOPED_TRACE(c.marker);
+        for (const std::string& name : WorkFilesNamed("Last "))
+            fs::remove(work / name);
+        const std::string code = std::string(c.marker) == "today" ? ws.dates.dj : std::string(c.marker);
+        if (!code.empty())
+            work.Write("Last Thursday." + code, "1/1/2020\r\n08:00 AM\r\n");
+        EXPECT_EQ(DailyBackUp(ws).outcome,
+                  c.taken ? DailyBackupOutcome::Taken : DailyBackupOutcome::AlreadyToday);
+        EXPECT_EQ(WorkFilesNamed("Last "),
+                  std::vector<std::string>{"Last Thursday." + (c.taken ? ws.dates.dj : code)});
+    }
+}
+
+TEST_F(DailyBackupTest, ACopyThatFailsLeavesTheSlotWithoutAMarker) {
+    work.Write("Last Thursday.AB", "");
+    {
+        FailWritesAfterForTesting failing(0);
+        const DailyBackupResult result = DailyBackUp(ws);
+        EXPECT_EQ(result.outcome, DailyBackupOutcome::Failed);
+        EXPECT_EQ(result.failedFile, "ThursdayMaindata.bkp");
+    }
+    EXPECT_TRUE(WorkFilesNamed("Last ").empty());
+    EXPECT_FALSE(fs::exists(work / "pod"));
+}
+
+TEST_F(DailyBackupTest, WeekdaysChooseTheSlotAndTheWeekendSharesOne) {
+    const std::vector<std::pair<unsigned, const char*>> days{
+        {12, "Monday"}, {13, "Tuesday"}, {14, "Wednesday"}, {15, "Thursday"},
+        {16, "Friday"}, {17, "WeekEnd"}, {18, "WeekEnd"}};
+    for (const auto& [day, slot] : days) {
+        SetDay(day);
+        const DailyBackupResult result = DailyBackUp(ws);
+        EXPECT_EQ(result.slot, slot) << day;
+        EXPECT_EQ(result.outcome, DailyBackupOutcome::Taken) << day;
+    }
+    // Sunday rewrote Saturday's set and marker.
+    EXPECT_EQ(WorkFilesNamed("Last WeekEnd"), std::vector<std::string>{"Last WeekEnd." + ws.dates.dj});
+}
+
+TEST_F(DailyBackupTest, BlanksInsideStudentNumbersAreRemovedInTheFileAndItsBackup) {
+    work.Write("maindata.dat", StudentFileBytes({Student("Adams Ann", " 12 34"), Student("Baker Bob", ""),
+                                                 Student("Chen Cy", "567")}));
+    ASSERT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::Taken);
+    for (const char* file : {"maindata.dat", "ThursdayMaindata.bkp"}) {
+        const std::string bytes = work.Read(file);
+        ASSERT_EQ(bytes.size(), 4 * kStudentRecordLength);
+        EXPECT_EQ(StudentRecord(bytes.substr(0, 256)).StudentNumber(), "1234      ") << file;
+        EXPECT_EQ(StudentRecord(bytes.substr(256, 256)).StudentNumber(), std::string(10, ' ')) << file;
+        EXPECT_EQ(StudentRecord(bytes.substr(512, 256)).StudentNumber(), "567       ") << file;
+    }
+}
+
+TEST_F(DailyBackupTest, TheRecoveryOfADeletedStudentFindsTodaysBackup) {
+    ws.paths.NetUserStatus = "Publish";
+    ASSERT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::Taken);
+    // Lane Ruth deleted after the backup.
+    work.Write("maindata.dat", StudentFileBytes({Student("Adams Ann", "A1"), Student("Baker Bob", "B2")}));
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L3")), 0);
+    ASSERT_EQ(ws.store.students.Open(work / "maindata.dat", kStudentRecordLength), 0);
+    ws.store.RecordCount = 2;
+
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    const SafeNetResult result = CheckSafeNet(ws, "Lane Ruth", {}, StoreRecordSearch());
+    EXPECT_EQ(result.outcome, SafeNetOutcome::RestoredFromBackup);
+    EXPECT_EQ(ws.store.RecordCount, 3);
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -1,0 +1,126 @@
+#include "maintenance/RecordMerge.h"
+
+#include <gtest/gtest.h>
+
+#include "store/StoreFilesFixture.h"
+#include "store/records/HistoryWalk.h"
+
+namespace varsen::test {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+Cells Days(int from, int to) {
+    Cells cells;
+    for (int d = from; d >= to; --d)
+        cells.push_back(Cell("DabA1X", d));
+    return cells;
+}
+
+class RecordMergeTest : public StoreFilesFixture {
+protected:
+    static StudentRecord WithHistory(const std::string& name, const std::string& number, const Cells& cells) {
+        StudentRecord r = Student(name, number);
+        std::string history;
+        for (const std::string& c : cells)
+            history += c;
+        history.resize(kHistoryLength, '/');
+        r.SetHistory(history);
+        return r;
+    }
+    static std::string Bytes(const std::vector<StudentRecord>& records) {
+        std::string bytes;
+        for (const StudentRecord& r : records)
+            bytes += r.Bytes();
+        return bytes;
+    }
+    // The events of record n of the student file and its chain.
+    Cells Events(long n) const {
+        const StudentRecord student(ws.store.students.Read(n));
+        HistoryWalk walk(student, ws.store.extensions);
+        Cells cells;
+        EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) {
+            if (!w.IsLink() && !HistoryWalk::IsEmptyCell(w.Cell()))
+                cells.emplace_back(w.Cell());
+        }),
+                  HistoryWalkEnd::Complete);
+        return cells;
+    }
+};
+
+// A student known by number takes the other history, spilling into the
+// extension file; an unknown one is added; a blank number matches no other
+// blank number; end markers, blank records and link cells stay behind.
+TEST_F(RecordMergeTest, MergeAllMergesKnownStudentsAndAddsTheOthers) {
+    OpenStudents(
+        {WithHistory("Adams Ann", "1001", Days(5, 5)), WithHistory("Baker Bob", "1002", Days(30, 10)),
+         WithHistory("Evans Eve", "", Days(7, 7)), Marker()},
+        3);
+    Cells otherBaker = Days(60, 40);
+    otherBaker.push_back("EXTE0005");
+    Cells chen = Days(4, 3);
+    chen.push_back("EXTE0007");
+    StudentRecord marker = WithHistory("", "", Days(2, 2));
+    marker.MakeEndMarker();
+    dir.Write("maindata.mrg",
+              Bytes({WithHistory("Baker Bob", "1002", otherBaker), WithHistory("Chen Cy", "1003", chen),
+                     WithHistory("Ford Fay", "", Days(8, 8)), marker, Student("")}));
+
+    const MergeAllResult result = MergeAll(ws);
+    EXPECT_EQ(result.fileError, 0);
+    EXPECT_EQ(result.merged, 1);
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Adams Ann", "Baker Bob", "Evans Eve", "Chen Cy",
+                                                       "Ford Fay", "zzz zzz"}));
+    Cells merged = Days(60, 40);
+    const Cells own = Days(30, 10);
+    merged.insert(merged.end(), own.begin(), own.end());
+    EXPECT_EQ(Events(2), merged);
+    EXPECT_GT(ExtensionRecord(ws.store.extensions.Read(1)).CounterValue(), 1);
+    EXPECT_EQ(Events(4), Days(4, 3));
+    EXPECT_EQ(OnDisk(4).History().find("EXTE"), std::string::npos);
+    EXPECT_EQ(Events(3), Days(7, 7)) << "a blank number is matched by name only";
+}
+
+TEST_F(RecordMergeTest, MergeDataExportsThenImportsThroughTheMedium) {
+    OpenStudents({Student("Baker Bob", "2"), Student("Chen Cy", "3"), Marker()}, 2);
+    std::filesystem::create_directory(dir / "media");
+    ws.paths.RemovableFolder = dir / "media";
+
+    // Nothing waits on the medium: the chosen student is exported.
+    fakes.prompter.inputs = {std::string("2")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    MergeData(ws);
+    EXPECT_EQ(fakes.prompter.messages.back().title, OnDisk(2).StudentName());
+    EXPECT_EQ(dir.Read("media/merge.tmp"), OnDisk(2).Bytes());
+
+    // Pressed again, the record waiting there is offered for import.
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    dir.Write("media/merge.tmp", Student("Able Al", "9").Bytes());
+    MergeData(ws);
+    EXPECT_EQ(fakes.prompter.messages.back().text, "Inport this student's record?");
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Able Al", "Baker Bob", "Chen Cy", "zzz zzz"}));
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "media" / "merge.tmp"));
+}
+
+TEST_F(RecordMergeTest, MergeDataWritesAWaitingExtensionLineIntoAUsedRecord) {
+    OpenStudents({Student("Baker Bob"), Marker()}, 1);
+    ASSERT_EQ(ws.store.extensions.Write(1, ExtensionRecord::Counter(3).Bytes()), 0);
+    std::filesystem::create_directory(dir / "media");
+    ws.paths.RemovableFolder = dir / "media";
+    for (const auto& [typed, written] :
+         {std::pair{"1", false}, std::pair{"4", false}, std::pair{"3", true}}) {
+        dir.Write("media/tarvik", "DabA1XAA/Baker Bob\r\n");
+        fakes.prompter.inputs = {std::string(typed)};
+        MergeData(ws);
+        EXPECT_EQ(ws.store.extensions.Read(3).starts_with("DabA1XAA/Baker Bob   "), written) << typed;
+        EXPECT_NE(std::filesystem::exists(dir / "media" / "tarvik"), written) << typed;
+    }
+    EXPECT_EQ(fakes.prompter.beeps, 1);
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/WorkFiles.h"
+#include "maintenance/BackupFixture.h"
+#include "maintenance/BackupReminder.h"
+#include "maintenance/RecoveryFiles.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecoveryFilesTest : public BackupFixture {};
+
+TEST_F(RecoveryFilesTest, TheSpareHoldsTheWholeRecordsOfTheStudentFile) {
+    const std::string students = work.Read("maindata.dat");
+    work.Write("maindata.dat", students + "partial record");
+    const RecoveryFilesResult result = PrepareRecoveryFiles(ws);
+    EXPECT_TRUE(result.spareWritten);
+    EXPECT_FALSE(result.restartCodesCleared);
+    EXPECT_EQ(work.Read("safeNet.bkp"), students);
+    EXPECT_EQ(ws.store.RecordCount, 4);
+}
+
+TEST_F(RecoveryFilesTest, EditingRolesKeepNoSpare) {
+    for (const char* role : {"Subscribe", "Contribute", "Edit"}) {
+        work.Write("SafeNet.bkp", "old spare");
+        ws.paths.NetUserStatus = role;
+        PrepareRecoveryFiles(ws);
+        EXPECT_FALSE(FileExistsCi(work.Path(), "safenet.bkp")) << role;
+    }
+}
+
+TEST_F(RecoveryFilesTest, ARestartCodeWithoutEventsClearsEveryCodeUpToTheEndMarker) {
+    StudentRecord restartedWithEvents = Student("Adams Ann", "A1");
+    restartedWithEvents.SetRestartCode("BC");
+    restartedWithEvents.SetCell(0, "IAB1A-BC");
+    StudentRecord restartedEmpty = Student("Baker Bob", "B2");
+    restartedEmpty.SetRestartCode("BD");
+    StudentRecord beyond = Student("Old Olaf", "O9");
+    beyond.SetRestartCode("BE");
+    work.Write("maindata.dat", StudentFileBytes({restartedWithEvents, restartedEmpty}) + beyond.Bytes());
+
+    const RecoveryFilesResult result = PrepareRecoveryFiles(ws);
+    EXPECT_TRUE(result.restartCodesCleared);
+    const std::string bytes = work.Read("maindata.dat");
+    const std::vector<std::string> codes{StudentRecord(bytes.substr(0, 256)).RestartCode(),
+                                         StudentRecord(bytes.substr(256, 256)).RestartCode(),
+                                         StudentRecord(bytes.substr(512, 256)).RestartCode(),
+                                         StudentRecord(bytes.substr(768, 256)).RestartCode()};
+    EXPECT_EQ(codes, (std::vector<std::string>{"--", "--", "--", "BE"}));
+    EXPECT_EQ(work.Read("safeNet.bkp"), bytes);
+}
+
+TEST_F(RecoveryFilesTest, TheOldSpareSurvivesAFailedRebuild) {
+    work.Write("safeNet.bkp", "yesterday's spare");
+    {
+        FailWritesAfterForTesting failing(100);
+        EXPECT_FALSE(PrepareRecoveryFiles(ws).spareWritten);
+    }
+    EXPECT_EQ(work.Read("safeNet.bkp"), "yesterday's spare");
+    EXPECT_EQ(WorkFilesNamed(".safeNet"), std::vector<std::string>{});
+}
+
+class BackupReminderTest : public BackupFixture {};
+
+TEST_F(BackupReminderTest, AskedOnceTheBackupIsAWeekOldAndNotWhereSwitchedOff) {
+    struct Case {
+        const char* what;
+        std::string dateFile;
+        std::function<void(BackupStation&)> setUp;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"7 days", "10/8/2026,10/8/2026\r\n", {}, true},
+        {"6 days", "10/9/2026,10/9/2026\r\n", {}, false},
+        {"lines of their own", "10/1/2026\r\n10/1/2026\r\nVRS 9.7.0\r\n", {}, true},
+        {"not a date", "VRS\r\nsoon\r\n", {}, false},
+        {"v in the settings", "10/1/2026,10/1/2026\r\n",
+         [](BackupStation& t) { t.work.Write("vrs.dat", "School\r\nReport options:ekv\r\n"); }, false},
+        {"maintenance computer", "10/1/2026,10/1/2026\r\n",
+         [](BackupStation& t) { t.base.Write("myComputer.vrs", ""); }, false},
+        {"sharing", "10/1/2026,10/1/2026\r\n",
+         [](BackupStation& t) { t.work.Write("sharing.txt", "Publish"); }, false},
+        {"an archive", "10/1/2026,10/1/2026\r\n", [](BackupStation& t) { t.ws.dates.Archive = "vrs25"; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupStation fresh;
+        fresh.work.Write("date.dat", c.dateFile);
+        if (c.setUp)
+            c.setUp(fresh);
+        if (c.asked)
+            fresh.fakes.prompter.answers = {MsgAnswer::No};
+        RemindOfBackup(fresh.ws);
+        ASSERT_EQ(fresh.fakes.prompter.messages.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const MessageRequest& ask = fresh.fakes.prompter.messages[0];
+            EXPECT_EQ(ask.title, "Dr. VRS Reminder");
+            EXPECT_EQ(ask.text.rfind("Your data has not been backed up since: 10/", 0), 0u) << ask.text;
+            EXPECT_EQ(ask.buttons, MsgButtons::YesNo);
+        }
+        EXPECT_EQ(fresh.work.Read("date.dat"), c.dateFile);
+    }
+}
+
+TEST_F(BackupReminderTest, AMissingOrSingleItemDateFileBecomesVrsWithoutAReminder) {
+    for (const char* start : {"", "10/1/2026\r\n"}) {
+        if (*start)
+            work.Write("date.dat", start);
+        else
+            fs::remove(work / "date.dat");
+        RemindOfBackup(ws);
+        EXPECT_EQ(ReadTextLines(work / "date.dat"), std::vector<std::string>{"VRS"}) << start;
+    }
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+class QuickBackupTest : public BackupFixture {
+protected:
+    QuickBackupTest() { work.Write("date.dat", "9/1/2026,9/1/2026\r\n"); }
+};
+
+TEST_F(QuickBackupTest, YesToTheReminderCopiesEveryDataFileAndRenewsTheBackupDate) {
+    work.Write("date.dat", "9/1/2026,9/1/2026\r\n");
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    RemindOfBackup(ws);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].text, "6 Files copied to floppy disk.");
+    EXPECT_EQ(fakes.prompter.messages[1].title, "Back Up Completed." + std::string(27, ' '));
+    EXPECT_EQ(media.Read("maindata.dat"), work.Read("maindata.dat"));
+    EXPECT_EQ(media.Read("extend.dat"), work.Read("extend.dat"));
+    // date.dat went onto the disk as it was before the backup renewed it.
+    EXPECT_EQ(media.Read("date.dat"), "9/1/2026,9/1/2026\r\n");
+    EXPECT_EQ(ReadTextLines(work / "date.dat"), (std::vector<std::string>{"10/15/2026", "10/15/2026"}));
+    EXPECT_FALSE(fakes.progress.shown);
+}
+
+TEST_F(QuickBackupTest, AnEarlierBackupIsKeptWhenTheUserHalts) {
+    media.Write("MAINDATA.DAT", "earlier");
+    fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Ok};
+    EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Halted);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Previous Backup Exists");
+    EXPECT_EQ(fakes.prompter.messages[1].text, "Please insert a new disk and try back up again.");
+    EXPECT_EQ(media.Read("MAINDATA.DAT"), "earlier");
+    EXPECT_EQ(work.Read("date.dat"), "9/1/2026,9/1/2026\r\n");
+}
+
+TEST_F(QuickBackupTest, AFailedFileAnsweredIgnoreIsReportedIncompleteAndKeepsTheBackupDate) {
+    media.Write("maindata.dat", "earlier");
+    // The copy of site.dat cannot take its temporary name on the disk.
+    fs::create_directory(media / "site.dat.tmp");
+    media.Write("site.dat.tmp/in the way", "");
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ignore, MsgAnswer::Ok};
+    EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Incomplete);
+    ASSERT_EQ(fakes.prompter.messages.size(), 3u);
+    EXPECT_EQ(fakes.prompter.messages[1].buttons, MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(fakes.prompter.messages[2].text.rfind("Backup incomplete: site.dat", 0), 0u);
+    EXPECT_EQ(media.Read("maindata.dat"), "earlier");
+    EXPECT_EQ(work.Read("date.dat"), "9/1/2026,9/1/2026\r\n");
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -1,0 +1,309 @@
+#include "sharing/LogOn.h"
+
+#include <gtest/gtest.h>
+
+#include "base/WorkFiles.h"
+#include "sharing/SharingFixture.h"
+#include "sharing/UserTable.h"
+#include "store/formats/SharingFile.h"
+#include "support/WorkingFolder.h"
+
+namespace varsen::test {
+namespace {
+
+// A download that succeeds: the published pubseq.dat arrives with the data.
+class CopyingDownloads : public RecordingDownloads {
+public:
+    void CopyDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) override {
+        RecordingDownloads::CopyDataFiles(ws, from, to);
+        fs::copy_file(from / "pubseq.dat", to / "pubseq.dat", fs::copy_options::overwrite_existing);
+    }
+};
+
+class LogOnTest : public SharingFixture {
+protected:
+    void SetUp() override {
+        SharingFixture::SetUp();
+        fs::create_directories(dir / "base");
+        ws.paths.BasePath = dir / "base";
+        ws.paths.NetUserStatus = "Publish";
+        ws.paths.UserId.clear();
+        ws.downloads = &downloads;
+        ws.dates.VRSDIR = "vrs08";
+        // "pat" has the old digest of "secret", "ed" a hash of "editpw";
+        // "con" has no password yet.
+        WriteUserTable("pat,P1," + Encrypted("secretpub") + ",Publish\r\ned,e1,\"" + Hash("editpw") +
+                       "\",Edit\r\ncon,c1,c1,Contribute\r\n");
+    }
+
+    static std::string Hash(std::string_view password) {
+        return HashVerificationCode(password, HashCost::Minimum).value();
+    }
+    LogOnOutcome Try(const std::string& id, const std::string& password, RoleOption role,
+                     bool skipNetData = false) {
+        LogOnForm form;
+        form.userId = id;
+        form.password = password;
+        form.role = role;
+        form.skipNetData = skipNetData;
+        return LogOn(ws, form, HashCost::Minimum);
+    }
+    UserTableLine Line(const std::string& id) const {
+        const std::vector<UserTableLine> table = ReadUserTable(shared()).value();
+        return *FindUser(table, id);
+    }
+    bool TableFree() const { return InShared("cntrl.csv") && !InShared("cntrl.hld"); }
+
+    CopyingDownloads downloads;
+};
+
+TEST(RoleCeilingTest, TheChosenRoleIsLoweredToTheLevelsHighest) {
+    using R = RoleOption;
+    struct Case {
+        R chosen;
+        const char* level;
+        R expected;
+    };
+    for (const Case& c : std::vector<Case>{{R::Publisher, "Publish", R::Publisher},
+                                           {R::Publisher, "editor", R::Publisher},
+                                           {R::Subscriber, "PUBLISH", R::Subscriber},
+                                           {R::Publisher, "Contribute", R::Contributor},
+                                           {R::Editor, "contributor", R::Contributor},
+                                           {R::Publisher, "Subscribe", R::Subscriber},
+                                           {R::Publisher, "Staff", R::Staff},
+                                           {R::Editor, "guest", R::Staff},
+                                           {R::Contributor, "", R::Staff}})
+        EXPECT_EQ(LimitRole(c.chosen, c.level), c.expected) << static_cast<int>(c.chosen) << " " << c.level;
+}
+
+TEST_F(LogOnTest, AnOldDigestLogsOnByTheAlternativeIdAndIsReplacedByAHash) {
+    ASSERT_EQ(Try("p1", "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+
+    EXPECT_EQ(ws.paths.UserId, "pat");
+    EXPECT_EQ(ws.paths.NetUserStatus, "Publish");
+    EXPECT_TRUE(InShared("pat.pub"));
+    EXPECT_EQ(ReadSharingFile(dir.Path()).roleWord, "Publish");
+    EXPECT_EQ(ReadSharingFile(dir.Path()).sharedPath, shared().string());
+    EXPECT_EQ(Lines("base/VrsProfile"), std::vector<std::string>{"pat,Publish"});
+    EXPECT_TRUE(TableFree());
+
+    // The table now holds a hash that accepts the same password, and no
+    // clear or reversible form of it.
+    const UserTableLine pat = Line("pat");
+    EXPECT_EQ(PasswordKindOf(pat), PasswordKind::Hashed);
+    EXPECT_TRUE(CheckUserPassword(pat, "secret"));
+    const std::string bytes = dir.Read("shared/cntrl.csv");
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    EXPECT_EQ(bytes.find(Encrypted("secretpub")), std::string::npos);
+}
+
+TEST_F(LogOnTest, AWrongPasswordOrIdLeavesTheTableFreeAndSignsNothingOn) {
+    struct Case {
+        const char* id;
+        const char* password;
+        std::string message;
+    };
+    const std::string wrong(kWrongPasswordMessage);
+    for (const Case& c : std::vector<Case>{{"ed", "EDITPW", wrong + std::string(kCapsLockHint)},
+                                           {"ed", "12345", wrong + std::string(kCapsLockHint)},
+                                           {"ed", "editpx", wrong},
+                                           {"nobody", "editpw", std::string(kUnknownUserMessage)}}) {
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_EQ(Try(c.id, c.password, RoleOption::Editor).result, LogOnResult::Stopped) << c.password;
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u) << c.password;
+        EXPECT_EQ(fakes.prompter.messages[0].text, c.message);
+        EXPECT_TRUE(TableFree());
+    }
+    EXPECT_FALSE(InShared("ed.act"));
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+    EXPECT_FALSE(fs::exists(dir / "base/VrsProfile"));
+}
+
+TEST_F(LogOnTest, ASecondPublisherIsDowngradedToEditor) {
+    Leave("ed.pub", {});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("pat", "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text.substr(0, 40), "ed is already signed on as the Publisher");
+    EXPECT_EQ(ws.paths.NetUserStatus, "Edit");
+    EXPECT_TRUE(InShared("ed.pub"));
+    EXPECT_TRUE(InShared("pat.act"));
+    EXPECT_FALSE(InShared("pat.pub"));
+
+    // A leftover marker counts as no publisher and is deleted.
+    fs::remove(shared() / "ed.pub");
+    fs::remove(shared() / "pat.act");
+    Leave("tempPub.pub", {});
+    ASSERT_EQ(Try("pat", "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
+    EXPECT_EQ(ws.paths.NetUserStatus, "Publish");
+    EXPECT_FALSE(InShared("tempPub.pub"));
+    EXPECT_TRUE(InShared("pat.pub"));
+}
+
+TEST_F(LogOnTest, APublisherFetchesANewerPublicationAndKeepsItsSequenceWhenTheCopyFails) {
+    struct Case {
+        const char* local;
+        const char* published;  // the published student file's sequence; "" none
+        bool copyWorks;
+        bool skip;
+        bool downloads;
+        bool beSure;
+        const char* localAfter;
+    };
+    for (const Case& c : std::vector<Case>{{"BC4", "BC4", true, false, false, false, "BC4"},
+                                           {"BC10", "BC9", true, false, false, true, "BC10"},
+                                           {"BC4", "BD1", true, false, true, false, "BD1"},
+                                           {"BC4", "BD1", false, false, true, false, "BC4"},
+                                           {"BC4", "BD1", true, true, false, false, "BC4"},
+                                           {"BC4", "", true, false, false, true, "BC4"}}) {
+        SCOPED_TRACE(std::string(c.local) + " " + c.published + (c.copyWorks ? "" : " failing"));
+        for (const auto& entry : fs::directory_iterator(shared())) {
+            if (entry.path().filename() != "cntrl.csv")
+                fs::remove(entry.path());
+        }
+        dir.Write("pubseq.dat", std::string(c.local) + "\r\n08-01-08\r\n");
+        if (*c.published != '\0') {
+            Leave(std::string("maindata.") + c.published + ".vrs08", {});
+            Leave("pubseq.dat", {c.published, "08-15-08"});
+        }
+        RecordingDownloads failing;
+        ws.downloads = c.copyWorks ? static_cast<Downloads*>(&downloads) : &failing;
+        downloads.copies.clear();
+        ws.paths.BeSureToPublish = false;
+
+        ASSERT_EQ(Try("pat", "secret", RoleOption::Publisher, c.skip).result, LogOnResult::LoggedOn);
+        const std::size_t copies = downloads.copies.size() + failing.copies.size();
+        EXPECT_EQ(copies, c.downloads ? 1u : 0u);
+        EXPECT_EQ(ws.paths.BeSureToPublish, c.beSure);
+        EXPECT_EQ(Lines("pubseq.dat").at(0), c.localAfter);
+        if (c.downloads && c.copyWorks)
+            EXPECT_EQ(Lines("pubseq.dat").at(1), std::string(kVersionDate));
+        else
+            EXPECT_EQ(Lines("pubseq.dat").at(1), "08-01-08");
+    }
+}
+
+TEST_F(LogOnTest, AnotherWorkstationsRequestsStillWaitingAreWarnedOf) {
+    Leave("ed.req", {"Request"});
+    Leave("pat.was", {});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text.substr(0, 40), "Pat is still not signed on as publisher.");
+    EXPECT_TRUE(InShared("ed.act"));
+    EXPECT_TRUE(InShared("pat.was"));
+}
+
+TEST_F(LogOnTest, AFirstPasswordNeedsTheVerificationCode) {
+    WriteWorkingFolder(dir.Path());
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    const LogOnOutcome first = Try("c1", "", RoleOption::Publisher);
+    EXPECT_EQ(first.result, LogOnResult::FirstPassword);
+    EXPECT_EQ(first.role, RoleOption::Contributor);
+    EXPECT_TRUE(TableFree());
+
+    LogOnForm form;
+    form.userId = "c1";
+    form.role = RoleOption::Contributor;
+    form.password = "newpass";
+    form.password2 = "newpass";
+    // Knowing the id is not enough.
+    fakes.prompter.messages.clear();
+    fakes.prompter.inputs = {std::string("999")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Refused);
+    EXPECT_TRUE(fakes.prompter.prompts.back().masked);
+    EXPECT_EQ(PasswordKindOf(Line("con")), PasswordKind::NotSet);
+    EXPECT_TRUE(TableFree());
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+
+    fakes.prompter.inputs = {std::string("617")};
+    EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Set);
+    EXPECT_TRUE(CheckUserPassword(Line("con"), "newpass"));
+    EXPECT_EQ(ReadSharingFile(dir.Path()).roleWord, "contribute");
+    EXPECT_TRUE(TableFree());
+}
+
+TEST_F(LogOnTest, APasswordChangeChecksTheBoxesAndTheOldPassword) {
+    WriteUserTable("ed,e1,\"" + Hash("editpw") + "\",Edit\r\nsub,s1,s1,Subscribe\r\ned,e2,\"" +
+                   Hash("editpw") + "\",Publish\r\n");
+    LogOnForm form;
+    form.userId = "ED";
+    form.role = RoleOption::Editor;
+    struct Case {
+        const char* password;
+        const char* password2;
+        std::string_view message;
+    };
+    for (const Case& c : std::vector<Case>{{"abcd", "abcd", kShortPasswordMessage},
+                                           {"     ", "     ", kShortPasswordMessage},
+                                           {"abcdef", "abcdeg", kPasswordMismatchMessage}}) {
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        form.password = c.password;
+        form.password2 = c.password2;
+        EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::TryAgain) << c.password;
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(fakes.prompter.messages[0].text, c.message);
+    }
+    EXPECT_TRUE(fakes.prompter.prompts.empty());
+
+    // A wrong old password changes nothing and is reported to the publisher.
+    form.password = form.password2 = " newer ";
+    fakes.prompter.inputs = {std::string("nope")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Refused);
+    EXPECT_TRUE(CheckUserPassword(Line("ed"), "editpw"));
+    EXPECT_TRUE(TableFree());
+    const std::vector<std::string> requests = SharedLines("ED.req");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(requests.back().find("Failed attempt to change password"), std::string::npos);
+
+    // The right one changes every line of the user; the blanks count.
+    fakes.prompter.inputs = {std::string("editpw")};
+    EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Set);
+    const std::vector<UserTableLine> table = ReadUserTable(shared()).value();
+    ASSERT_EQ(table.size(), 3u);
+    for (std::size_t i : {0u, 2u}) {
+        EXPECT_TRUE(CheckUserPassword(table[i], " newer ")) << i;
+        EXPECT_FALSE(CheckUserPassword(table[i], "newer")) << i;
+    }
+    EXPECT_EQ(table[1].digest, "s1");
+    EXPECT_TRUE(TableFree());
+}
+
+TEST_F(LogOnTest, TheProfileIsCreatedOnceAndRewrittenWhenSetAsDefault) {
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    EXPECT_EQ(Lines("base/VrsProfile"), std::vector<std::string>{"ed,Edit"});
+
+    const LogOnStart start = LoadLogOn(ws);
+    EXPECT_EQ(start.userId, "ed");
+    EXPECT_EQ(start.role, RoleOption::Editor);
+    EXPECT_EQ(ws.paths.ProfileUserName, "ed");
+
+    LogOnForm form;
+    form.userId = "e1";
+    form.password = "editpw";
+    form.role = RoleOption::Subscriber;
+    form.setAsDefault = true;
+    ASSERT_EQ(LogOn(ws, form, HashCost::Minimum).result, LogOnResult::LoggedOn);
+    EXPECT_EQ(Lines("base/VrsProfile"), (std::vector<std::string>{"e1", "subscriber"}));
+    EXPECT_EQ(ws.paths.NetUserStatus, "Subscribe");
+}
+
+TEST_F(LogOnTest, TheHiddenTurnOffAsksFirst) {
+    WriteSharingFile(dir.Path(), "Publish", shared().string());
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(Ends([&] { TurnOffNetworking(ws); }));
+    EXPECT_TRUE(fs::exists(dir / "sharing.txt"));
+
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { TurnOffNetworking(ws); }));
+    EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+    EXPECT_TRUE(InShared("cntrl.csv"));
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "SharingFixture.h"
+#include "sharing/RecoveryRecords.h"
+
+namespace varsen::test {
+namespace {
+
+// The editor "ed" compares its student file with the publisher's list; the
+// contributor "con" and the subscriber "sub" are signed on.
+class RecoveryRecordsTest : public SharingFixture {
+protected:
+    void SetUp() override {
+        SharingFixture::SetUp();
+        editor.dates.VRSDIR = "vrs08";
+        editor.paths.BasePath = dir.Path();
+        dir.Write("ed/pubseq.dat", "AJ5\r\n08-15-08\r\n");
+        LaunchedDaysAgo(0);
+        for (const char* marker : {"ed.act", "con.act", "sub.tkl"})
+            Leave(marker, {});
+    }
+    void LaunchedDaysAgo(int days) {
+        const std::string date = "10/" + std::to_string(15 - days) + "/2008";
+        dir.Write("ed/date.dat", date + "\r\n" + date + "\r\n");
+    }
+    void WriteEditorStudents(const std::vector<StudentRecord>& records) {
+        std::string bytes;
+        for (const StudentRecord& r : records)
+            bytes += r.Bytes();
+        dir.Write("ed/maindata.dat", bytes);
+    }
+    void WriteList(const std::vector<std::string>& numbers) { Leave("FullHouse.vrs08", numbers); }
+    // The two records of a posted student.
+    std::pair<StudentRecord, StudentRecord> Posted(const std::string& number) const {
+        const std::string bytes = dir.Read("shared/" + number + ".s0s");
+        EXPECT_EQ(bytes.size(), 2 * kStudentRecordLength);
+        return {StudentRecord(bytes.substr(0, kStudentRecordLength)),
+                StudentRecord(bytes.substr(kStudentRecordLength))};
+    }
+    std::set<std::string> SharedNames() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(shared()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStationsAsked) {
+    StudentRecord owed = Student("Cole Ava", "1002");
+    owed.SetConsequenceByte(0x21);
+    owed.SetStageMarks("a\\\\");
+    StudentRecord changedOnRequest = Student("Dunn Eli", "1004");
+    changedOnRequest.SetEditMark("W");
+    WriteEditorStudents({Student("Baker Ann", "1001"), owed, Student("Moss Theo", "1003"), changedOnRequest,
+                         Student("Pike Roy", "1005"), Student("Ward Zoe", "2000"), Marker(),
+                         Student("Past Marker", "3000")});
+    // The list stands in its own order and ends before the last students.
+    WriteList({"1003      ", "1001      ", "1005      "});
+    Leave("exceptions.tmp", {"AJ,1005      ,Pike Roy", "AA,AA,AA"});
+
+    DDRS(editor);
+    EXPECT_EQ(editor.store.RecordCount, 8);
+    const auto [label, student] = Posted("1002");
+    EXPECT_EQ(TrimBlanks(label.StudentName()), "AJ5");
+    EXPECT_EQ(label.History(), owed.History());
+    EXPECT_EQ(student.StudentName(), owed.StudentName());
+    EXPECT_EQ(student.ConsequenceByte(), 0x20);
+    EXPECT_EQ(student.StageMarks(), "a/\\");
+    EXPECT_TRUE(InShared("2000.s0s"));
+    // Each question names the sequence and the last student posted; none to itself.
+    EXPECT_EQ(SharedLines("con.pgg"), (std::vector<std::string>{"AJ5", "2000"}));
+    EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{"AJ5", "2000"}));
+    const std::set<std::string> posted{"1002.s0s", "2000.s0s", "FullHouse.vrs08", "exceptions.tmp",
+                                       "ed.act",   "con.act",  "sub.tkl",         "con.pgg",
+                                       "sub.pgg",  "cntrl.csv"};
+    EXPECT_EQ(SharedNames(), posted);
+    EXPECT_EQ(Lines("ed/FullHouse.dat"),
+              (std::vector<std::string>{"1003      ", "1001      ", "1005      "}));
+
+    // A student posted already is not posted again, whatever stands there.
+    dir.Write("shared/1002.s0s", "taken");
+    RemoveFile(shared() / "con.pgg");
+    DDRS(editor);
+    EXPECT_EQ(dir.Read("shared/1002.s0s"), "taken");
+    EXPECT_FALSE(InShared("con.pgg"));
+}
+
+TEST_F(RecoveryRecordsTest, NothingIsComparedWhenTheWorkstationMayNotOffer) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        const char* traced;
+    };
+    const std::vector<Case> cases = {
+        {"switched off", [this] { Leave("DDRS.OFF", {"10/15/2008"}); },
+         "ddrs.off exits we are going to do a quick return"},
+        {"record open", [this] { editor.store.CurrentRecordNumber = 2; },
+         "Record>0 so we are jumping out of DDRS .... Record=2"},
+        {"seven days away", [this] { LaunchedDaysAgo(7); },
+         "User has not logged on in 7 days ...we will exit sub DDRS now."},
+        {"no launch date", [this] { RemoveFile(dir / "ed/date.dat"); }, "date.dat could not be read"},
+        {"a list naming nobody",
+         [this] {
+             WriteList({"", "  "});
+         },
+         "FullHouse.dat names no student: nothing compared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchedDaysAgo(0);
+        WriteEditorStudents({Student("Baker Ann", "1001"), Student("Cole Ava", "1002"), Marker()});
+        WriteList({"1001"});
+        c.set();
+        editor.StartUpTrace = true;
+        DDRS(editor);
+        EXPECT_FALSE(InShared("1002.s0s"));
+        EXPECT_FALSE(InShared("con.pgg"));
+        EXPECT_NE(dir.Read("StartUp.log").find(c.traced), std::string::npos);
+        editor.store.CurrentRecordNumber = 0;
+        RemoveFile(shared() / "DDRS.OFF");
+        RemoveFile(dir / "StartUp.log");
+    }
+    // Six days away still offers.
+    LaunchedDaysAgo(6);
+    WriteList({"1001"});
+    DDRS(editor);
+    EXPECT_TRUE(InShared("1002.s0s"));
+}
+
+}  // namespace
+}  // namespace varsen::test

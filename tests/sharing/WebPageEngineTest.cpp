@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/HtmlText.h"
+#include "base/RecordWindow.h"
+#include "base/WebFolder.h"
+#include "sharing/WebPageEngine.h"
+#include "sharing/WebPublishing.h"
+#include "store/StoreFilesFixture.h"
+#include "store/records/DayCode.h"
+#include "store/records/Names.h"
+#include "support/DemeritCells.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name of a student whose every page must show it as text.
+const std::string kMarkupName = "<b>Ann & \"Co\"</b>";
+const std::string kMarkupNameEscaped = "&lt;b&gt;Ann, &amp; &quot;Co&quot;&lt;/b&gt;";
+
+class OpenRecordWindow : public RecordWindow {
+public:
+    bool RecordWindowShown() const override { return true; }
+};
+
+// The publisher of a school that does not share, with its web folder "web"
+// switched on.
+class WebPageEngineTest : public StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        fs::create_directories(web());
+        ws.paths.WebPath = web().string() + "/";
+        ws.paths.NetUserStatus = "Publish";
+        ws.settings.SchoolName = "Hill & Dale";
+        ws.settings.VarsenAliases = {"Top", "Gold", "Gold Star", "Three", "Four"};
+        ws.settings.GradeSpan = "9ABC";
+        UseDemeritSite(ws.site, ws.settings);
+        dir.Write("htmlpath", "vrs08\r\n" + web().string() + "/\r\n");
+    }
+    fs::path web() const { return dir / "web"; }
+    void Template(const std::string& name, const std::vector<std::string>& lines) const {
+        dir.Write("web/" + name, JoinCrlf(lines));
+    }
+    std::vector<std::string> Page(const std::string& name) const { return Lines("web/" + name); }
+    std::string PageText(const std::string& name) const { return dir.Read("web/" + name); }
+    static StudentRecord InGrade(const std::string& name, char grade, const std::string& cell0 = "") {
+        StudentRecord r = Student(name);
+        r.SetGradeCode(std::string(1, grade));
+        if (!cell0.empty())
+            r.SetCell(0, cell0);
+        return r;
+    }
+};
+
+TEST_F(WebPageEngineTest, TheTextBeforeEachTokenIsALineOfItsOwn) {
+    fakes.clock.now.time =
+        std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::hours(15) + std::chrono::minutes(7)};
+    Template("Index.txt", {"<p>Today is ][DATE, ][time.", "plain <b>line</b>", "][SCHO of ][xxxx", "][VRSN"});
+    ASSERT_EQ(MakeWebPage(ws, {"Index", {}, nullptr}).result, WebPageResult::Written);
+    EXPECT_EQ(Page("Index.htm"),
+              (std::vector<std::string>{"<p>Today is ", "10/15/2008, ", "03:07 PM.", "plain <b>line</b>", "",
+                                        "Hill &amp; Dale of ", "", "", "VRSN - grade unknown"}));
+}
+
+TEST_F(WebPageEngineTest, AnExportedListBecomesATableWithAsManyCellsAsItsFirstLine) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> list;
+        std::vector<std::string> rows;  // the page lines between the table's own
+    };
+    const std::vector<Case> cases{
+        {"a heading row",
+         {"Last Name,First Name", "Smith,Ann", "Jones,<Bo>"},
+         {"<tr><td align=right>&nbsp; </td>", "<td><b>Last Name</b></td><td><b>First Name</b></td></tr>",
+          "<tr><td align=right> 1 </td>", "<td>Smith</td><td>Ann</td></tr>", "<tr><td align=right> 2 </td>",
+          "<td>Jones</td><td>&lt;Bo&gt;</td></tr>"}},
+        {"short and long rows",
+         {"a,b,c", "d,e,f,g,h", "i"},
+         {"<tr><td align=right> 1 </td>", "<td>a</td><td>b</td><td>c</td></tr>",
+          "<tr><td align=right> 2 </td>", "<td>d</td><td>e</td><td>f</td></tr>",
+          "<tr><td align=right> 3 </td>", "<td>i</td><td></td><td></td></tr>"}},
+    };
+    Template("flag.txt", {"<h1>][FLGG</h1>][FLAG"});
+    const std::string list = "flag." + ws.dates.dj + "Smith's <class>.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("web/" + list, JoinCrlf(c.list));
+        ASSERT_TRUE(WebPageEngine().ListPage(ws, list));
+        std::vector<std::string> expected{"<h1>", "Smith&#39;s &lt;class&gt;</h1>",
+                                          "<center><table border=1 cellpadding=3>"};
+        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+        expected.insert(expected.end(), {"</table></center>", ""});
+        EXPECT_EQ(Page("flag." + ws.dates.dj + "Smith's <class>.htm"), expected);
+        EXPECT_FALSE(fs::exists(web() / list)) << "the list is used up";
+    }
+    // The template itself is no list.
+    EXPECT_FALSE(WebPageEngine().ListPage(ws, "flag.txt"));
+}
+
+TEST_F(WebPageEngineTest, MoreLinksTodaysListsAndDeletesAnEarlierDaysOnly) {
+    const std::string yesterday = EncodeDayNumber(DecodeDayNumber(ws.dates.dj) - 1);
+    const std::string tomorrow = EncodeDayNumber(DecodeDayNumber(ws.dates.dj) + 1);
+    for (const std::string& name :
+         {"flag." + yesterday + "Smith's class list.htm", "flag." + ws.dates.dj + "Jones & Co.htm",
+          "flag." + tomorrow + "Kay.htm", std::string("better.htm"), std::string("other.htm")})
+        dir.Write("web/" + name, "");
+    Template("menu.txt", {"<ul>][MORE</ul>"});
+    ASSERT_EQ(MakeWebPage(ws, {"menu", {}, nullptr}).result, WebPageResult::Written);
+    EXPECT_EQ(Page("menu.htm"),
+              (std::vector<std::string>{
+                  "<ul>", "<li><a target=\"_blank\" href=\"better.htm\">Improved Today</a>",
+                  "<li><A target=\"_blank\" href=\"flag." + ws.dates.dj +
+                      "Jones%20%26%20Co.htm\">Jones &amp; Co</a>",
+                  "<li><A target=\"_blank\" href=\"flag." + tomorrow + "Kay.htm\">Kay</a>", "</ul>"}));
+    EXPECT_FALSE(fs::exists(web() / ("flag." + yesterday + "Smith's class list.htm")));
+    EXPECT_TRUE(fs::exists(web() / "other.htm"));
+}
+
+TEST_F(WebPageEngineTest, AMissingTemplateSwitchesThePagesOffWithTheMessage) {
+    ws.paths.NetUserStatus = "Edit";
+    EXPECT_EQ(MakeWebPage(ws, {"search", {}, nullptr}).result, WebPageResult::Off)
+        << "only the publisher writes pages";
+    EXPECT_TRUE(MessageTexts().empty());
+    ws.paths.NetUserStatus = "Publish";
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_EQ(MakeWebPage(ws, {"search", {}, nullptr}).result, WebPageResult::Failed);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kWebPagesFailedMessage)}));
+    EXPECT_TRUE(ws.paths.WebPath.empty());
+}
+
+TEST_F(WebPageEngineTest, ACallersBodyGoesWhereTheTemplateStops) {
+    Template("better.txt", {"<html>", "<h1>][SCHO</h1>][EXIT dropped", "</html>"});
+    ASSERT_TRUE(WebPageEngine().HTML(ws, "better", {"<li>" + HtmlEscape("O'Neil, <i>")}));
+    EXPECT_EQ(Page("better.htm"), (std::vector<std::string>{"<html>", "<h1>", "Hill &amp; Dale</h1>",
+                                                            "<li>O&#39;Neil, &lt;i&gt;", "</html>"}));
+}
+
+TEST_F(WebPageEngineTest, TheTopGroupWalkStopsAtTheFirstEntryThatCounts) {
+    ws.site.MinorCodes = "PQR";
+    ws.site.MinorDemerits = "120";
+    const std::string day = ws.dates.dj;
+    struct Case {
+        std::string what;
+        std::vector<std::string> cells;  // newest first
+        bool top;
+    };
+    const std::vector<Case> cases{
+        {"no entries", {}, true},
+        {"contacts, bravos and a minor of no demerits",
+         {"Cab  1" + day, "Bab  1" + day, "TabR 1" + day},
+         true},
+        {"a minor that counts", {"Cab  1" + day, "TabP 1" + day}, false},
+        {"a minor of an unknown code", {"TabZ 1" + day}, false},
+        {"a restart entry as the newest", {"Ro1001" + day, "DabB1X" + day}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StudentRecord r = Student("Pupil One");
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            r.SetCell(i, c.cells[i]);
+        EXPECT_EQ(InTopGroup(r, ws.site), c.top);
+    }
+    StudentRecord full = Student("Pupil Full");
+    for (std::size_t i = 0; i < kHistoryCells; ++i)
+        full.SetCell(i, "Cab  1" + day);
+    EXPECT_FALSE(InTopGroup(full, ws.site)) << "a full history has no empty cell";
+}
+
+TEST_F(WebPageEngineTest, EachStudentIsOnTheListOfItsOwnLevelAndGrade) {
+    StudentRecord withdrawn = InGrade("Gone Greg", '9');
+    withdrawn.SetFlags("W     ");
+    StudentRecord offTrack = InGrade("Away Olga", '9');
+    offTrack.SetFlags("  O   ");
+    OpenStudents({InGrade(kMarkupName, '9'), InGrade("Star Bo", 'A', "DabA1X" + ws.dates.dj), withdrawn,
+                  offTrack, InGrade("Four Cy", 'C', "DabB1X" + ws.dates.dj), Marker()},
+                 5);
+    ws.store.students.Write(5, [&] {
+        StudentRecord r(ws.store.students.Read(5));
+        r.SetFlags("+     ");
+        return r.Bytes();
+    }());
+    Template("GradeList.txt", {"<h2>][GRVR</h2><ol>][GLST"});
+    Template("VRShtmlVRSN.txt", {"<h2>][VRSN</h2><ol>][VRST"});
+    Template("Index.txt", {"][GR01"});
+    for (const char* page : {"vrsindex", "menu", "vrsnews", "vrstitlebar", "search"})
+        Template(std::string(page) + ".txt", {"x"});
+    PublishWebPages(ws);
+
+    EXPECT_EQ(Lines("VR0L.web"), (std::vector<std::string>{NameToLastCommaFirst(kMarkupName)}));
+    EXPECT_EQ(Lines("VR1L.web"), (std::vector<std::string>{NameToLastCommaFirst(kMarkupName)}));
+    EXPECT_EQ(Lines("VR2L.web"), (std::vector<std::string>{"Star, Bo"})) << "Gold Star is not also Gold";
+    EXPECT_TRUE(Lines("VR3L.web").empty());
+    EXPECT_EQ(Lines("VR4L.web"), (std::vector<std::string>{"Four, Cy"}));
+    // Twenty grade pages, one per level and grade; their lists are used up.
+    int pages = 0;
+    for (const char grade : std::string("9ABC"))
+        for (int level = 0; level < 5; ++level) {
+            const std::string name = "GR0" + std::to_string(level) + grade;
+            pages += fs::exists(web() / (name + ".htm"));
+            EXPECT_FALSE(fs::exists(dir / (name + ".bld"))) << name;
+        }
+    EXPECT_EQ(pages, 20);
+    for (const char* page : {"GR019.htm", "GR009.htm", "VRShtmlVR1L.htm", "VRShtmlVR0L.htm"}) {
+        SCOPED_TRACE(page);
+        EXPECT_NE(PageText(page).find("<LI>" + kMarkupNameEscaped), std::string::npos);
+        EXPECT_EQ(PageText(page).find("<b>"), std::string::npos);
+    }
+    EXPECT_EQ(Page("GR019.htm"), (std::vector<std::string>{"<h2>", "9th Graders on Gold</h2><ol>",
+                                                           "     <LI>" + kMarkupNameEscaped, "</ol>"}));
+    EXPECT_EQ(
+        Page("GR02C.htm"),
+        (std::vector<std::string>{"<h2>", "12th Graders on Gold Star</h2><ol>",
+                                  "<center><h2>There is no one on this list today</h2></center>", "</ol>"}));
+    EXPECT_EQ(Page("VRShtmlVR2L.htm")[1], "Gold Star</h2><ol>");
+    EXPECT_EQ(Page("Index.htm")[2], "<LI><A target=\"_blank\" href=\"GR019.htm\">9th grade</A>");
+    EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+}
+
+TEST_F(WebPageEngineTest, PublishingWaitsForTheRecordWindowOutsideTheFirstStartOfADay) {
+    OpenStudents({InGrade("Pupil Ann", '9'), Marker()}, 1);
+    for (const char* page :
+         {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search", "GradeList", "VRShtmlVRSN"})
+        Template(std::string(page) + ".txt", {"x"});
+    OpenRecordWindow open;
+    ws.recordWindow = &open;
+    PublishWebPages(ws);
+    EXPECT_FALSE(fs::exists(web() / "Index.htm"));
+    EXPECT_TRUE(timers.calls.empty()) << "the timers are not touched";
+
+    dir.Write("pod", "");
+    PublishWebPages(ws);
+    EXPECT_TRUE(fs::exists(web() / "Index.htm"));
+    EXPECT_EQ(timers.calls, "stop start ");
+    EXPECT_EQ(fakes.progress.maximum, 12);
+    EXPECT_EQ(fakes.progress.lines,
+              (std::vector<std::string>{"Web Page Engine is Publishing:", "VRS Home Page", "Attendance Lists",
+                                        "Top", "Gold", "Gold Star", "Three", "Four"}));
+    EXPECT_FALSE(fakes.progress.shown);
+
+    // Without the web engine file nothing is made.
+    fs::remove(web() / "Index.htm");
+    fs::remove(dir / "htmlpath");
+    PublishWebPages(ws);
+    EXPECT_FALSE(fs::exists(web() / "Index.htm"));
+}
+
+TEST(WebFolderTest, OnlyAnAbsoluteExistingWritableFolderIsTaken) {
+    TempDir dir;
+    fs::create_directories(dir / "web");
+    dir.Write("page.htm", "");
+    const std::string web = (dir / "web").string();
+    EXPECT_EQ(CheckedWebFolder(web), web + "/");
+    EXPECT_EQ(CheckedWebFolder(web + "\\"), web + "/");
+    for (const std::string& line : {std::string("web"), std::string("./web"), (dir / "missing").string(),
+                                    (dir / "page.htm").string(), std::string(), web + "\r"})
+        EXPECT_FALSE(CheckedWebFolder(line)) << line;
+}
+
+}  // namespace
+}  // namespace varsen::test

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "base/ProgramEndRequested.h"
+#include "support/WorkingFolder.h"
+#include "years/YearsFixture.h"
+
+namespace varsen {
+namespace {
+
+using test::YearsFixture;
+
+class LastYearDirTest : public YearsFixture {
+protected:
+    // True when the step ended the program.
+    bool RunLastYearDir() {
+        try {
+            ws.Years().LastYearDir(ws);
+            return false;
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+    }
+};
+
+// A site with a January school year works one year behind the release's
+// names; its data are converted to the January year once, and the year-start
+// file then keeps a later launch from converting again.
+TEST_F(LastYearDirTest, TheSouthernCalendarShiftConvertsOnce) {
+    test::WorkingFolderOptions school;
+    school.schoolName = "Corvenholm Grammar";
+    test::WriteWorkingFolder(Folder("vrs25"), school);
+    PointTo(Folder("vrs25"));
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(RunLastYearDir());
+    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
+    EXPECT_EQ(ws.dates.LastYearFolder, "vrs24");
+    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "NZ.dat"));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Your data files have been repaired"});
+
+    // The next launch: the names shift again, nothing is converted, and this
+    // year's folder is not cleared out.
+    fakes.prompter.messages.clear();
+    ws.dates.VRSDIR = "vrs26";
+    ws.dates.LastYearFolder = "vrs25";
+    Put(Folder("vrs25"), {{"MondayMaindata.bkp", "backup"}});
+    const std::string students = Text(Folder("vrs25") / "maindata.dat");
+    EXPECT_FALSE(RunLastYearDir());
+    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_EQ(Text(Folder("vrs25") / "maindata.dat"), students);
+    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "MondayMaindata.bkp"));
+}
+
+// Last year's folder is cleared out whatever this year's folder holds; what
+// follows depends on this year's folder.
+TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> thisYear;  // empty: no folder
+        bool ended;
+        std::vector<std::string> windows;
+    } cases[]{
+        {"no folder for this year yet", {}, false, {}},
+        {"a roll-over pending", {{"bump.tmp", ""}}, false, {}},
+        {"this year's data complete", {{"vrs.dat", "School"}}, false, {}},
+        {"a folder without data", {{"readme.txt", ""}}, true, {"newyear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::YearsEnv e;
+        e.Put(e.LastYear(), {{"vrs.dat", "School"}, {"MondayMaindata.bkp", "backup"}});
+        if (!c.thisYear.empty())
+            e.Put(e.ThisYear(), c.thisYear);
+        e.PointTo(e.LastYear());
+        bool ended = false;
+        try {
+            e.ws.Years().LastYearDir(e.ws);
+        } catch (const ProgramEndRequested&) {
+            ended = true;
+        }
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(e.windows.shown, c.windows);
+        EXPECT_EQ(e.FileNames(e.LastYear()), std::vector<std::string>{"vrs.dat"});
+        EXPECT_EQ(e.PointerLines(), std::vector<std::string>{FolderText(e.LastYear())});
+    }
+}
+
+// Last year's sharing set-up moves into the new year's folder, which then
+// takes the data published for the new year from the shared folder; the
+// pointer moves by its last five characters, a redirect by its target.
+TEST_F(LastYearDirTest, TheNetworkHandsTheNewYearOver) {
+    const fs::path data = dir / "data";
+    Put(data / "vrs25",
+        {{"vrs.dat", "School"}, {"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+    Put(dir / "shared", {});
+    WriteTextFileAtomic(ws.paths.BasePath / "vrspath", {"Redirect", FolderText(dir / "pointer")});
+    WriteTextFileAtomic(dir / "pointer", {FolderText(data / "vrs25"), "/default"});
+    ws.paths.WorkingDir = data / "vrs25";
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(RunLastYearDir());
+    EXPECT_EQ(ReadTextLines(dir / "pointer"), std::vector<std::string>{FolderText(data / "vrs26")});
+    EXPECT_EQ(PointerLines(), (std::vector<std::string>{"Redirect", FolderText(dir / "pointer")}));
+    ASSERT_EQ(downloads.copies.size(), 1u);
+    EXPECT_EQ(downloads.copies[0].to, data / "vrs26");
+    EXPECT_EQ(ws.paths.SharingPath, FolderText(dir / "shared") + "/");
+    EXPECT_TRUE(FileExistsCi(data / "vrs26", "sharing.txt"));
+    EXPECT_FALSE(FileExistsCi(data / "vrs25", "sharing.txt"));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"Data for the new year has been found on your network. "
+                                       "Please relaunch your Varsen Program."});
+}
+
+// A workstation that shares but has no folder for last year gets last year's
+// published set once, into a folder made for it, under last year's names.
+TEST_F(YearsFixture, LastYearsPublishedSetIsFetchedOnceIntoAFolderOfItsOwn) {
+    Put(dir / "shared", {{"maindata.12.vrs25", "students"}});
+    Put(ThisYear(),
+        {{"vrs.dat", "School"}, {"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+    PointTo(ThisYear());
+
+    years.RecoverArchive(ws);
+    ASSERT_EQ(downloads.copies.size(), 1u);
+    EXPECT_TRUE(downloads.copies[0].archive);
+    EXPECT_EQ(downloads.copies[0].to, LastYear());
+    EXPECT_EQ(downloads.copies[0].yearNames, "vrs25");
+    EXPECT_EQ(ws.dates.VRSDIR, "vrs26");
+    EXPECT_TRUE(fs::is_directory(LastYear()));
+
+    // The folder is there now: nothing is fetched again, even into an empty one.
+    years.RecoverArchive(ws);
+    EXPECT_EQ(downloads.copies.size(), 1u);
+
+    // Nothing of last year published: no folder is made.
+    fs::remove_all(LastYear());
+    fs::remove(dir / "shared" / "maindata.12.vrs25");
+    Put(dir / "shared", {{"maindata.12.vrs26", "students"}});
+    years.RecoverArchive(ws);
+    EXPECT_EQ(downloads.copies.size(), 1u);
+    EXPECT_FALSE(fs::exists(LastYear()));
+}
+
+}  // namespace
+}  // namespace varsen
