@@ -32,6 +32,8 @@ struct PathState {
     // when it is not.
     std::filesystem::path GuideFolder;
     std::string GuidePage = "https://varsen.example.org/guide/";
+    // The page that offers the set-up tutorial when it is not installed.
+    std::string TutorialPage = "https://varsen.example.org/tutorial/";
     // The page that tells how to update the program; Update Software opens it.
     std::string UpdatePage = "https://varsen.example.org/update/";
 };

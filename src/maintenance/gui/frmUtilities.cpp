@@ -12,6 +12,7 @@
 #include "maintenance/PrinterOrientation.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "maintenance/gui/frmRollBack.h"
+#include "maintenance/gui/frmSetUpWizard.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HiddenActions.h"
 #include "platform/gui/QtText.h"
@@ -121,6 +122,9 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     // together open the working-directory window instead.
     ConnectReleaseActions(
         Command8, [this] { Command8Release(); }, [this] { Command8Release(); });
+    // The set-up wizard opens on the release of any mouse button, beside this window.
+    auto openWizard = [this] { (new frmSetUpWizard(ws_, parentWidget()))->show(); };
+    ConnectReleaseActions(cmdWizard, openWizard, openWizard);
     connect(Command12, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command12Click(); }); });
     connect(cmdSynchAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSynchAllClick(); }); });
     connect(cmdExtensions, &QPushButton::clicked, this,

@@ -9,6 +9,7 @@
 #include "store/formats/SettingsLines.h"
 #include "store/formats/SettingsLoader.h"
 #include "store/formats/SettingsState.h"
+#include "store/formats/StarterFiles.h"
 
 namespace varsen {
 
@@ -17,49 +18,6 @@ namespace {
 constexpr int kPageWidthTwips = 11400;
 constexpr int kPageBottomTwips = 14370;
 constexpr int kPrinterBottomMarginTwips = 1226;
-constexpr const char* kAllGrades = "K123456789ABC";
-
-// What a line the file lacks stands for: the value the set-up writes into a
-// new settings file, so a cut-off file loads as a fresh school's would.
-std::string StarterValue(std::size_t line) {
-    switch (line) {
-        case 3:
-            return "xxx";  // the placeholder that calls up the nine default contact texts
-        case 12:
-            return "no photos1";
-        case 13:
-            return "no photos2";
-        case 14:
-            return "no photos3";
-        case 15:
-            return "no photos4";
-        case 16:
-            return "yes";
-        case 17:
-            return "101";
-        case 18:
-            return "yes";
-        case 20:
-            return kAllGrades;  // every grade, so that no student drops out of the lists
-        case 21:
-            return "no mask";
-        case 22:
-            return "no";
-        case 23:
-            return "no";
-        case 24:
-            return "no";
-        case 25:
-            return "no mask";
-        case 26:
-            return "all";
-        default:
-            break;
-    }
-    if (line >= 4 && line <= 11)
-        return kDefaultContactTypes[line - 3];
-    return "";  // 1 the school name, 2 no options, 19 no active stages
-}
 
 // A line that holds nothing but blanks and control characters.
 bool IsEmptyLine(std::string_view raw) {
@@ -154,7 +112,8 @@ SettingsLoadResult SettingsLoader::Load() {
 }
 
 std::string SettingsLoader::Read(std::size_t line) {
-    std::string text = StarterValue(line);
+    // A line the file lacks stands for what a new school's file holds there.
+    std::string text = StarterSettingsValue(line);
     if (!reader_.ReadSettingLine(text))
         ++result_.missingLines;
     return text;

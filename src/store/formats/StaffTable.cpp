@@ -206,13 +206,17 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code) {
     return result;
 }
 
-int WriteStaffFile(const StaffTable& table, const std::filesystem::path& workingDir) {
+std::vector<std::string> StaffFileLines(const StaffTable& table) {
     std::vector<std::string> lines;
     lines.reserve(table.rows.size() + 1);
     for (const StaffRow& row : table.rows)
         lines.push_back(row.key + row.code);
     lines.emplace_back(kStaffFileEndLine);
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kStaffFile), lines);
+    return lines;
+}
+
+int WriteStaffFile(const StaffTable& table, const std::filesystem::path& workingDir) {
+    return WriteTextFileAtomic(ResolveFileName(workingDir, kStaffFile), StaffFileLines(table));
 }
 
 int RepairTeacherFile(const std::filesystem::path& workingDir) {

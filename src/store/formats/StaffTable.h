@@ -116,6 +116,8 @@ StaffAddResult AddStaffMember(StaffTable& table, std::string_view code);
 // The refusal of a typed code longer than a staff code.
 std::string StaffCodeTooLongMessage(std::string_view typed);
 
+// The lines of a staff file for the table: key then code a row, "zzzzzz" last.
+std::vector<std::string> StaffFileLines(const StaffTable& table);
 // Rewrites teacher.dat of the working folder from the table: one line a row,
 // key then code, and "zzzzzz" last. Returns 0 or a file error number.
 int WriteStaffFile(const StaffTable& table, const std::filesystem::path& workingDir);

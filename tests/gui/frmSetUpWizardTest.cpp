@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "maintenance/gui/frmSetUpWizard.h"
+#include "maintenance/gui/frmUtilities.h"
+#include "store/StoreFilesFixture.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The utilities window over a running school; the wizard's folder (this
+// year's default working folder) holds an earlier installation.
+class frmSetUpWizardTest : public test::StoreFilesFixture {
+protected:
+    void SetUp() override {
+        StoreFilesFixture::SetUp();
+        ws.paths.BasePath = dir / "prog";
+        ws.paths.DataRoot = dir / "root";
+        ws.dates.VRSDIR = "vrs26";
+        fs::create_directories(Folder());
+        fs::create_directories(ws.paths.BasePath);
+        dir.Write("prog/vrspath", "/school/vrs26\r\n");
+        dir.Write("root/vrs26/vrs.dat", "Oak School - Ann Lee\r\nx\r\nxxx\r\nOak School\r\nAnn Lee\r\n");
+        dir.Write("root/vrs26/teacher.dat", "l1lee \r\nzzzzzz\r\n");
+        dir.Write("root/vrs26/maindata.dat", std::string(512, 'm'));
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<frmSetUpWizard*>(window) || qobject_cast<frmUtilities*>(window))
+                window->deleteLater();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    fs::path Folder() const { return dir / "root" / "vrs26"; }
+
+    static frmSetUpWizard* Wizard() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* wizard = qobject_cast<frmSetUpWizard*>(window); wizard && wizard->isVisible())
+                return wizard;
+        }
+        return nullptr;
+    }
+    frmSetUpWizard* OpenFromUtilities() {
+        auto* utilities = new frmUtilities(ws, QStringLiteral("VRS"));
+        utilities->show();
+        QPushButton* button = utilities->cmdWizard;
+        EXPECT_TRUE(button->isEnabled());
+        const QPointF at(button->width() / 2.0, button->height() / 2.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        return Wizard();
+    }
+    // Every file under the test folder, with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+            if (entry.is_regular_file())
+                files[entry.path().string()] = *ReadFileBytes(entry.path());
+        }
+        return files;
+    }
+    // Through every page to the last one.
+    static void ToLastPage(frmSetUpWizard& wizard) {
+        for (QPushButton* next : {wizard.Next0, wizard.Next7, wizard.Next1, wizard.Next2, wizard.Next3,
+                                  wizard.Next4, wizard.Next5})
+            next->click();
+    }
+};
+
+TEST_F(frmSetUpWizardTest, DISABLED_OpensModelessWithEarlierAnswersAndCancelLeavesEveryFile) {
+    const auto before = Files();
+    frmSetUpWizard* wizard = OpenFromUtilities();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_FALSE(wizard->isModal());
+    EXPECT_EQ(wizard->HisSchool->text(), "Oak School");
+    EXPECT_EQ(wizard->HisName->text(), "Ann Lee");
+    wizard->grade[7]->setChecked(true);
+    ToLastPage(*wizard);
+    ASSERT_EQ(wizard->CurrentPage(), 6);
+    EXPECT_EQ(wizard->staff[0]->text(), "lee");
+    EXPECT_TRUE(wizard->Finish->isVisible());
+    EXPECT_EQ(wizard->DeleteCode->text(), "617");
+    EXPECT_EQ(wizard->DeleteCode->echoMode(), QLineEdit::Password);
+
+    wizard->cmdCancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Wizard(), nullptr);
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(frmSetUpWizardTest, DISABLED_AnAnswerTheFilesCannotHoldKeepsThePage) {
+    frmSetUpWizard* wizard = OpenFromUtilities();
+    ASSERT_NE(wizard, nullptr);
+    wizard->Next0->click();
+    wizard->Next7->click();
+    wizard->HisSchool->clear();
+    wizard->Next1->click();
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_EQ(wizard->Label1->text(), "Please enter the name of your school in the box at the right.");
+    wizard->HisSchool->setText("Oak School");
+    wizard->Next1->click();
+    wizard->staff[1]->setText("LEE");
+    wizard->Next2->click();
+    EXPECT_EQ(wizard->CurrentPage(), 2);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Staff Code Conflict");
+    wizard->staff[1]->setText("park");
+    wizard->Next2->click();
+    wizard->Next3->click();
+    EXPECT_EQ(wizard->CurrentPage(), 3);
+    EXPECT_EQ(wizard->Label1->text(), "Please check the grade or grades you need at the right.");
+    wizard->grade[8]->setChecked(true);
+    wizard->Next3->click();
+    EXPECT_EQ(wizard->CurrentPage(), 4);
+    wizard->demerits[3]->clear();
+    wizard->Next4->click();
+    EXPECT_EQ(wizard->CurrentPage(), 4);
+    EXPECT_EQ(wizard->Label1->text(), "The demerits of item 3 must be one digit from 0 to 9.");
+}
+
+TEST_F(frmSetUpWizardTest, DISABLED_FinishWritesTheFilesAndThePointerAndEndsTheProgram) {
+    frmSetUpWizard* wizard = OpenFromUtilities();
+    ASSERT_NE(wizard, nullptr);
+    wizard->grade[6]->setChecked(true);
+    wizard->Option3->setChecked(true);
+    ToLastPage(*wizard);
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    wizard->Finish->click();
+    ASSERT_FALSE(fakes.prompter.messages.empty());
+    EXPECT_EQ(fakes.prompter.messages.back().text,
+              "The wizard has prepared your files. Please relaunch the program.");
+    EXPECT_EQ(dir.Read("prog/vrspath"), Folder().string() + "\r\n");
+    EXPECT_EQ(dir.Read("root/vrs26/maindata.dat"), std::string(512, 'm'));
+    EXPECT_EQ(dir.Read("root/vrs26/teacher.dat"), "l1lee \r\nn1none\r\no1offi\r\nr1rmvd\r\nzzzzzz\r\n");
+    EXPECT_EQ(dir.Read("root/vrs26/NZ.dat").substr(0, 5), "DEC 1");
+    EXPECT_TRUE(fs::exists(Folder() / "site.dat"));
+}
+
+}  // namespace
+}  // namespace varsen

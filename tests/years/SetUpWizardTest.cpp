@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/FileSystem.h"
+#include "store/Workspace.h"
+#include "support/TempDir.h"
+#include "years/SetUpWizard.h"
+
+namespace varsen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+TEST(SetUpWizard, FirstStaffCodeComesFromTheLastName) {
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    for (const Case& c :
+         {Case{"Mrs. Ann Baker", "bake"}, Case{"Dr. Mary Ann Smith", "smit"}, Case{"Carl Smith", "smit"},
+          Case{"  MR. John O'Neil ", "onei"}, Case{"Madonna", "mado"}, Case{"Ms Li", "li"}, Case{"", ""}})
+        EXPECT_EQ(FirstStaffCode(c.name), c.code) << c.name;
+}
+
+TEST(SetUpWizard, StaffCodesGetKeysOrNameTheBoxThatConflicts) {
+    StaffCodesCheck ok = CheckStaffCodes({"smit", "Sand", "", "nash", "one", "lindqvist"});
+    ASSERT_FALSE(ok.badBox) << ok.message;
+    std::vector<std::string> rows;
+    for (const StaffRow& row : ok.table.rows)
+        rows.push_back(row.key + row.code);
+    // "one" is no built-in code though "none" ends with it; n1 belongs to none.
+    EXPECT_EQ(rows, (std::vector<std::string>{"l1lind", "n1none", "n2nash", "o1offi", "o2one ", "r1rmvd",
+                                              "s1smit", "s2sand"}));
+
+    struct Case {
+        std::array<std::string, kWizardStaffBoxes> boxes;
+        std::size_t badBox;
+        const char* messageStart;
+    };
+    for (const Case& c : {
+             Case{{"bake", "OFFI"},
+                  1,
+                  "The wizard has detected that the first four letters of your entry: OFFI"},
+             Case{{"none"}, 0, "The wizard has detected"},
+             Case{{"smith", "", "smitty"}, 2, "The wizard will only use the first four letters"},
+             Case{{"ab-c"}, 0, "ab-c contains an illegal character"},
+         }) {
+        const StaffCodesCheck check = CheckStaffCodes(c.boxes);
+        ASSERT_TRUE(check.badBox) << c.messageStart;
+        EXPECT_EQ(*check.badBox, c.badBox);
+        EXPECT_TRUE(check.message.starts_with(c.messageStart)) << check.message;
+    }
+}
+
+struct FinishFixture : ::testing::Test {
+    FinishFixture() {
+        ws.paths.BasePath = dir / "prog";
+        ws.paths.DataRoot = dir / "vrs";
+        ws.dates.VRSDIR = "vrs26";
+        fs::create_directories(ws.paths.BasePath);
+        dir.Write("prog/vrspath", "/somewhere/else\r\n");
+        answers.school = "Lincoln Middle";
+        answers.name = "Mrs. Ann Baker";
+        answers.staffCodes[0] = FirstStaffCode(answers.name);
+        answers.grades[6] = answers.grades[7] = true;
+        answers.calendar = SchoolCalendar::JanToDec;
+        // Demerits out of order: the file sorts the items, the read-back must not.
+        answers.site.infractions[1] = {"7", "Chewing gum"};
+        answers.site.consequences = {"Warning", "Detention", "", "", "", "", ""};
+    }
+    fs::path Folder() const { return dir / "vrs" / "vrs26"; }
+
+    TempDir dir;
+    Workspace ws;
+    SetUpAnswers answers;
+};
+
+TEST_F(FinishFixture, FinishWritesTheFilesThenThePointerAndKeepsStudents) {
+    fs::create_directories(Folder());
+    dir.Write("vrs/vrs26/maindata.dat", "students");
+    ASSERT_EQ(FinishSetUp(ws, answers).status, SetUpStatus::Written);
+    EXPECT_EQ(dir.Read("prog/vrspath"), Folder().string() + "\r\n");
+    EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), "students");
+    EXPECT_EQ(dir.Read("vrs/vrs26/NZ.dat").substr(0, 6), "JAN 1,");
+    EXPECT_EQ(dir.Read("vrs/vrs26/teacher.dat"), "b1bake\r\nn1none\r\no1offi\r\nr1rmvd\r\nzzzzzz\r\n");
+    EXPECT_TRUE(fs::exists(Folder() / "extend.dat"));
+    const std::vector<std::string> settings = *ReadTextLines(Folder() / "vrs.dat");
+    EXPECT_EQ(settings[0], "Lincoln Middle - Mrs. Ann Baker");
+    EXPECT_EQ(settings[18], "12");
+    EXPECT_EQ(settings[19], "67");
+
+    // A second run reads the answers back from the files it wrote.
+    SetUpAnswers back;
+    ReadEarlierAnswers(Folder(), back);
+    EXPECT_EQ(back.school, answers.school);
+    EXPECT_EQ(back.name, answers.name);
+    EXPECT_EQ(back.grades, answers.grades);
+    for (std::size_t i = 0; i < kStarterInfractionItems; ++i) {
+        EXPECT_EQ(back.site.infractions[i].demerits, answers.site.infractions[i].demerits) << i;
+        EXPECT_EQ(back.site.infractions[i].text, answers.site.infractions[i].text) << i;
+    }
+    EXPECT_EQ(back.site.consequences, answers.site.consequences);
+    EXPECT_EQ(CurrentCalendar(Folder()), SchoolCalendar::JanToDec);
+}
+
+TEST_F(FinishFixture, RefusedAnswersWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(SetUpAnswers&)> change;
+        SetUpStatus status;
+    };
+    for (const Case& c : {
+             Case{"no grade", [](SetUpAnswers& a) { a.grades = {}; }, SetUpStatus::NoGrades},
+             Case{"two-digit demerits", [](SetUpAnswers& a) { a.site.infractions[4].demerits = "12"; },
+                  SetUpStatus::BadAnswers},
+             Case{"empty school", [](SetUpAnswers& a) { a.school = " "; }, SetUpStatus::BadAnswers},
+             Case{"reserved staff code", [](SetUpAnswers& a) { a.staffCodes[3] = "rmvd"; },
+                  SetUpStatus::BadAnswers},
+         }) {
+        SetUpAnswers changed = answers;
+        c.change(changed);
+        EXPECT_EQ(FinishSetUp(ws, changed).status, c.status) << c.what;
+        EXPECT_FALSE(fs::exists(Folder())) << c.what;
+        EXPECT_EQ(dir.Read("prog/vrspath"), "/somewhere/else\r\n") << c.what;
+    }
+}
+
+// A real school's settings file keeps contact texts in lines 4 and 5: they
+// are not taken for the school and the name.
+TEST(SetUpWizard, ContactTextsAreNotTakenForTheSchool) {
+    TempDir dir;
+    dir.Write("vrs.dat", "Oak School\r\nx\r\nCalled\r\nPhoned\r\nMailed\r\n");
+    SetUpAnswers answers;
+    ReadEarlierAnswers(dir.Path(), answers);
+    EXPECT_EQ(answers.school, "");
+    EXPECT_EQ(answers.name, "");
+}
+
+}  // namespace
+}  // namespace varsen
