@@ -46,6 +46,7 @@
 #include "maintenance/gui/frmLostRecordSearch.h"
 #include "maintenance/gui/frmRestartMarker.h"
 #include "maintenance/gui/frmRollBack.h"
+#include "maintenance/gui/frmSetUpWizard.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "maintenance/gui/frmWelcome.h"
 #include "platform/gui/GridAdapter.h"
@@ -180,6 +181,16 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
         memberLists.push_back(std::make_unique<frmListMembers>(ws, [request] { return request; }));
         auto window = std::make_unique<frmAutoFlag>(ws, *memberLists.back(), true);
         window->ListFlags->setCurrentRow(0);
+        return window;
+    };
+    // The wizard on one page, its More Info frame showing the longest text.
+    auto SetUpWizardOn = [&](int page) {
+        ws.paths.DataRoot = dir.Path();
+        auto window = std::make_unique<frmSetUpWizard>(ws);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->ShowPage(page);
+        window->More6->click();
+        window->MoreFrame->setVisible(page == 6);
         return window;
     };
     const std::vector<Case> cases = {
@@ -564,6 +575,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
                        "001Ro1001ACFall quarter\r\n002Ro1002BDSecond quarter restart for everyone\r\n");
              return std::make_unique<frmRestartMarker>(ws, ToQt(std::string(kRestartMarkersCaption)));
          }},
+        {"frmSetUpWizard0", [&] { return SetUpWizardOn(0); }},
+        {"frmSetUpWizard1", [&] { return SetUpWizardOn(1); }},
+        {"frmSetUpWizard2", [&] { return SetUpWizardOn(2); }},
+        {"frmSetUpWizard3", [&] { return SetUpWizardOn(3); }},
+        {"frmSetUpWizard4", [&] { return SetUpWizardOn(4); }},
+        {"frmSetUpWizard5", [&] { return SetUpWizardOn(5); }},
+        {"frmSetUpWizard6", [&] { return SetUpWizardOn(6); }},
+        {"frmSetUpWizard7", [&] { return SetUpWizardOn(7); }},
         {"frmsiteeditor", [&] { return std::make_unique<frmsiteeditor>(ws); }},
         {"frmsiteeditorOptions4",
          [&] {

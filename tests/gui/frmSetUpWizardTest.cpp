@@ -34,6 +34,7 @@ protected:
                 window->deleteLater();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StoreFilesFixture::TearDown();
     }
     fs::path Folder() const { return dir / "root" / "vrs26"; }
 
@@ -53,6 +54,8 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(button, &release);
+        // The release posts the action; let it run.
+        QApplication::processEvents();
         return Wizard();
     }
     // Every file under the test folder, with its bytes.
@@ -72,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(frmSetUpWizardTest, DISABLED_OpensModelessWithEarlierAnswersAndCancelLeavesEveryFile) {
+TEST_F(frmSetUpWizardTest, OpensModelessWithEarlierAnswersAndCancelLeavesEveryFile) {
     const auto before = Files();
     frmSetUpWizard* wizard = OpenFromUtilities();
     ASSERT_NE(wizard, nullptr);
@@ -93,7 +96,7 @@ TEST_F(frmSetUpWizardTest, DISABLED_OpensModelessWithEarlierAnswersAndCancelLeav
     EXPECT_EQ(Files(), before);
 }
 
-TEST_F(frmSetUpWizardTest, DISABLED_AnAnswerTheFilesCannotHoldKeepsThePage) {
+TEST_F(frmSetUpWizardTest, AnAnswerTheFilesCannotHoldKeepsThePage) {
     frmSetUpWizard* wizard = OpenFromUtilities();
     ASSERT_NE(wizard, nullptr);
     wizard->Next0->click();
@@ -105,6 +108,7 @@ TEST_F(frmSetUpWizardTest, DISABLED_AnAnswerTheFilesCannotHoldKeepsThePage) {
     wizard->HisSchool->setText("Oak School");
     wizard->Next1->click();
     wizard->staff[1]->setText("LEE");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     wizard->Next2->click();
     EXPECT_EQ(wizard->CurrentPage(), 2);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);

@@ -121,7 +121,10 @@ void frmSetUpWizard::BuildPages() {
     for (std::size_t i = 0; i < Frame.size(); ++i) {
         Frame[i] = new QFrame(this);
         Frame[i]->setObjectName(QStringLiteral("Frame%1").arg(i));
-        PlaceTwips(Frame[i], kPageLeft, kPageTop, kPageWidth, kPageHeight);
+        // The infraction and consequence pages reach up beside the narrow banner.
+        const bool tall = i == kInfractionPage || i == kConsequencePage;
+        PlaceTwips(Frame[i], kPageLeft, tall ? kTallPageTop : kPageTop, kPageWidth,
+                   tall ? kTallPageHeight : kPageHeight);
         Frame[i]->hide();
     }
     const int buttons = kPageHeight - kButtonHeight - 120;
@@ -393,8 +396,6 @@ void frmSetUpWizard::ShowPage(int page, const QString& guide) {
     const bool tall = page == kInfractionPage || page == kConsequencePage;
     for (std::size_t i = 0; i < Frame.size(); ++i)
         Frame[i]->setVisible(static_cast<int>(i) == page);
-    PlaceTwips(Frame[static_cast<std::size_t>(page)], kPageLeft, tall ? kTallPageTop : kPageTop, kPageWidth,
-               tall ? kTallPageHeight : kPageHeight);
     PlaceTwips(Picture1, 120, 120, tall ? kPictureNarrow : kPictureWide, kPictureHeight);
     if (!guide.isNull())
         Label1->setText(guide);

@@ -43,11 +43,6 @@ constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
-// Tools that come with later work: present, and disabled until then.
-constexpr std::array<const char*, 1> kNotYetBuilt{
-    "cmdWizard",
-};
-
 QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                           int width) {
     QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
@@ -107,11 +102,6 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     BuildToolFrames();
     RegisterHelp();
     ConnectSemesterTools();
-
-    for (const char* name : kNotYetBuilt) {
-        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name)))
-            button->setEnabled(false);
-    }
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
