@@ -55,7 +55,8 @@ private:
     std::string verdict_;
     // The folder the launch works in; ws.paths.WorkingDir when the check ends.
     std::filesystem::path workingFolder_;
-    // The folder the year steps act in (the spec's current folder).
+    // The folder the year steps act in: the working folder, or this year's
+    // folder once a step has made or chosen it.
     std::filesystem::path current_;
     std::filesystem::path parentFolder_;
     std::filesystem::path thisYear_;
