@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "maintenance/gui/frmSetUpWizard.h"
 #include "maintenance/gui/frmUtilities.h"
@@ -127,14 +128,23 @@ TEST_F(frmSetUpWizardTest, AnAnswerTheFilesCannotHoldKeepsThePage) {
     EXPECT_EQ(wizard->Label1->text(), "The demerits of item 3 must be one digit from 0 to 9.");
 }
 
-TEST_F(frmSetUpWizardTest, DISABLED_FinishWritesTheFilesAndThePointerAndEndsTheProgram) {
+TEST_F(frmSetUpWizardTest, FinishWritesTheFilesAndThePointerAndEndsTheProgram) {
     frmSetUpWizard* wizard = OpenFromUtilities();
     ASSERT_NE(wizard, nullptr);
     wizard->grade[6]->setChecked(true);
     wizard->Option3->setChecked(true);
     ToLastPage(*wizard);
     fakes.prompter.answers = {MsgAnswer::Ok};
-    wizard->Finish->click();
+    // Finish ends the program: it must leave the application's own event
+    // loop. Running it inside that loop also keeps the ended loop from
+    // ending the modal windows of later tests.
+    QTimer::singleShot(0, wizard->Finish, &QPushButton::click);
+    QTimer giveUp;  // fails rather than hangs; stops with the test
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QApplication::exit(99); });
+    giveUp.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(Wizard(), nullptr);
     ASSERT_FALSE(fakes.prompter.messages.empty());
     EXPECT_EQ(fakes.prompter.messages.back().text,
               "The wizard has prepared your files. Please relaunch the program.");
