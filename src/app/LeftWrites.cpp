@@ -30,11 +30,6 @@ struct WrittenFolder {
     bool shared = false;  // other workstations write it too
 };
 
-bool IsFolder(const fs::path& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
-}
-
 std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
     std::vector<WrittenFolder> folders;
     // The few folders named by settings may coincide with each other or with

@@ -184,6 +184,21 @@ fs::path ResolveFileName(const fs::path& dir, std::string_view name) {
     return current;
 }
 
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
 bool FileExistsCi(const fs::path& dir, std::string_view name) {
     std::error_code ec;
     return fs::exists(ResolveFileName(dir, name), ec);

@@ -32,6 +32,13 @@ std::string FolderText(const fs::path& folder);
 // True when both paths name the same folder (resolving links where they exist).
 bool SameFolder(const fs::path& a, const fs::path& b);
 
+// Whether the path names an entry / a regular file / a folder; an error
+// (no access, a broken path) counts as not there, never as an exception.
+bool PathExists(const fs::path& path);
+bool IsFile(const fs::path& path);
+// An empty path is no folder (it would name the current one).
+bool IsFolder(const fs::path& path);
+
 // The local time a file was last written; nullopt when it cannot be read.
 std::optional<std::chrono::local_seconds> LocalWriteTime(const fs::path& path);
 

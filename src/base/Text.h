@@ -28,5 +28,17 @@ std::string PrintableText(std::string_view s);
 std::vector<std::string> SplitFields(std::string_view line, char separator);
 // Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").
 bool StartsWithYes(std::string_view text);
+// The settings files' word for a switch.
+inline const char* YesNo(bool on) {
+    return on ? "yes" : "no";
+}
+// Whether `text` holds the character `c` / the text `part` (inline: the
+// record scans test flag strings this way in their inner loops).
+inline bool Contains(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
+inline bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace varsen

@@ -22,7 +22,7 @@ namespace {
 constexpr char kAbsentCode = '0';
 // Codes of this weight and more move the stage even where the site makes
 // lighter ones non-progressive.
-constexpr int kProgressiveWeight = 3;
+constexpr int kDetentionEncoderProgressiveWeight = 3;
 // Option "m": the code "9" marks the student in a free flag slot.
 constexpr char kNineOption = 'm';
 constexpr char kNineCode = '9';
@@ -70,7 +70,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
         TickleStatus(ws, kTickleAbsent);
     } else {
         const int weight = CodeWeight(site.InfractionCodes, site.InfractionDemerits, codes[0]).value_or(0);
-        const bool nonProgressive = site.NonProgOption == "yes" && weight < kProgressiveWeight;
+        const bool nonProgressive =
+            site.NonProgOption == "yes" && weight < kDetentionEncoderProgressiveWeight;
         const int stage = TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg);
         callHome = weight > 0 || site.NonProgOption == "no";
 
@@ -86,7 +87,8 @@ LineOutcome EncodeDetentionLine(Workspace& ws, const EntryLineParts& line,
             }
         }
         UpdateFlagMarker(ws.store.CurrentStudent, CounselorMarkerOf(ws.site, ws.settings),
-                         weight >= kProgressiveWeight ? "long" : "short", DaysSince(ws.dates, line.dayCode));
+                         weight >= kDetentionEncoderProgressiveWeight ? "long" : "short",
+                         DaysSince(ws.dates, line.dayCode));
 
         const char stageChar = StageCharacter(stage);
         if (auto failed = SpillWhenFewerFree(ws, 1))

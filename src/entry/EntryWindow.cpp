@@ -27,7 +27,7 @@ constexpr std::string_view kMinorCodeLabel = "Time Out Code(s)";
 constexpr std::string_view kDoneCaption = "Done";
 constexpr std::string_view kExportCaption = "Export";
 // What the staff box holds when it holds nothing.
-constexpr std::string_view kNoStaffCode = "error";
+constexpr std::string_view kUnknownStaffCode = "error";
 // A continuation row's note cell: the entry's note path behind these.
 constexpr std::string_view kContinuationNoteIndent = "    ";
 
@@ -112,8 +112,8 @@ EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed) {
     EntryStaffCheck check;
     std::string code = TrimRight(TrimLeft(typed).substr(0, kStaffCodeLength));
     if (code.empty())
-        code = kNoStaffCode;
-    if (code == kNoStaffCode) {
+        code = kUnknownStaffCode;
+    if (code == kUnknownStaffCode) {
         check.message = kInvalidStaffCode;
         return check;
     }

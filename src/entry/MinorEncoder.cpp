@@ -20,7 +20,7 @@ namespace varsen {
 namespace {
 
 // Minor codes lighter than this count in the short non-progressive window.
-constexpr int kProgressiveWeight = 3;
+constexpr int kMinorEncoderProgressiveWeight = 3;
 constexpr char kNonProgressiveMinor = '@';
 constexpr int kDefaultTrigger = 2;
 // Every third minor within the call-home window alerts the counselor.
@@ -96,7 +96,7 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
     entry += codes[0];
     entry += ".-";
     entry += line.dayCode;
-    if (site.NonProgOption == "yes" && weight < kProgressiveWeight)
+    if (site.NonProgOption == "yes" && weight < kMinorEncoderProgressiveWeight)
         entry[5] = kNonProgressiveMinor;
     if (auto failed = SpillWhenFewerFree(ws, 1))
         return Refused(*failed);
@@ -155,8 +155,8 @@ std::optional<std::string> DoubleTimeouts(Workspace& ws) {
     const SiteState& site = ws.site;
     const int weight =
         CodeWeight(site.InfractionCodes, site.InfractionDemerits, kTriggeredDetentionCode).value_or(0);
-    const bool nonProgressive =
-        site.NonProgOption == "yes" && weight < kProgressiveWeight && !site.DoubleMinorRule.ends_with("prog");
+    const bool nonProgressive = site.NonProgOption == "yes" && weight < kMinorEncoderProgressiveWeight &&
+                                !site.DoubleMinorRule.ends_with("prog");
     const char stageChar = StageCharacter(TickleStatus(ws, nonProgressive ? kTickleNonProg : kTickleProg));
 
     StudentRecord& student = ws.store.CurrentStudent;

@@ -29,7 +29,7 @@ namespace varsen {
 namespace {
 
 constexpr char kFlagWithdrawn = 'W';
-constexpr const char* kWarningTitle = "WARNING...";
+constexpr const char* kMemberWarningTitle = "WARNING...";
 constexpr const char* kDeleteTitle = "WARNING";
 constexpr const char* kDeleteQuestion =
     "You have selected a hidden routine that will delete all of these student records. Is this really what "
@@ -133,7 +133,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     if (student.Flags().find(kFlagWithdrawn) != std::string::npos) {
         const MsgAnswer lift =
             Ask(ws.platform, {NameWorkOf(ws) + " is marked: WITHDRAWN.  Shall we change that now?",
-                              kWarningTitle, MsgButtons::YesNoCancel});
+                              kMemberWarningTitle, MsgButtons::YesNoCancel});
         if (lift == MsgAnswer::Cancel)
             return result;
         if (lift == MsgAnswer::Yes) {
@@ -276,7 +276,7 @@ long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, lo
         return -1;
     const std::string question =
         "Remove all" + NumberText(memberCount) + " members of group \"" + caption + "\" ... Is this correct?";
-    if (Ask(ws.platform, {question, kWarningTitle, MsgButtons::OkCancel}) != MsgAnswer::Ok)
+    if (Ask(ws.platform, {question, kMemberWarningTitle, MsgButtons::OkCancel}) != MsgAnswer::Ok)
         return -1;
     const ChangeRoute route = CheckChangeAllowed(ws);
     if (route == ChangeRoute::Refused)

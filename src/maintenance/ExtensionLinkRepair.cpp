@@ -21,16 +21,16 @@ constexpr std::size_t kShortOwnerLength = 5;
 constexpr std::size_t kDateAt = 6;  // the day code: characters 7-8 of a cell
 constexpr std::size_t kDateLength = 2;
 constexpr std::size_t kTwoCells = 2 * kHistoryCellLength;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kExtensionLinkRepairLineEnd = "\r\n";
 constexpr std::string_view kNoLink = "////////";
 constexpr std::string_view kNoDate = "ZZ";
 
 // A record's text laid out as every record of the file: blank-padded, the
 // line end in its last two places.
 std::string RecordText(std::string text) {
-    const std::size_t body = kExtensionRecordLength - kLineEnd.size();
+    const std::size_t body = kExtensionRecordLength - kExtensionLinkRepairLineEnd.size();
     text.resize(body, ' ');
-    return text + std::string(kLineEnd);
+    return text + std::string(kExtensionLinkRepairLineEnd);
 }
 
 // The owner's name key: the 13 characters after the "/" behind the cells, or
@@ -118,9 +118,9 @@ private:
 
     // The event log receives the text of a record before it is emptied or blanked.
     void LogBeforeEmptying(long n, const std::string& text, const std::string& why) {
-        AppendEvent(ws_,
-                    "Extension link repair: record" + NumberText(n) + " " + why + ", it held: " +
-                        PrintableText(TrimRight(text.substr(0, kExtensionRecordLength - kLineEnd.size()))));
+        AppendEvent(ws_, "Extension link repair: record" + NumberText(n) + " " + why + ", it held: " +
+                             PrintableText(TrimRight(text.substr(
+                                 0, kExtensionRecordLength - kExtensionLinkRepairLineEnd.size()))));
     }
 
     // Pass 1: a record without a link is linked to the next lower record of

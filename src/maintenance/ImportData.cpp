@@ -26,7 +26,7 @@ constexpr std::string_view kNoStaffKey = "n1";
 constexpr std::string_view kWizardTitle = "Import Wizard";
 constexpr std::string_view kWizardSaysTitle = "The Wizard Says:";
 // Lines of refusals told at the end of an import, at most.
-constexpr std::size_t kProblemsShown = 10;
+constexpr std::size_t kImportDataProblemsShown = 10;
 
 // Sets the spelling dialog's import form for as long as it lives.
 class ScopedImportMode {
@@ -202,10 +202,10 @@ void TellProblems(Workspace& ws, const std::vector<std::string>& problems) {
     if (problems.empty())
         return;
     std::string text = "These student numbers were not changed:";
-    for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+    for (std::size_t i = 0; i < problems.size() && i < kImportDataProblemsShown; ++i)
         text += "\r\n" + problems[i];
-    if (problems.size() > kProblemsShown)
-        text += "\r\n... and " + std::to_string(problems.size() - kProblemsShown) + " more.";
+    if (problems.size() > kImportDataProblemsShown)
+        text += "\r\n... and " + std::to_string(problems.size() - kImportDataProblemsShown) + " more.";
     Tell(ws.platform, text, std::string(kWizardSaysTitle), MsgIcon::Exclamation);
 }
 

@@ -21,7 +21,7 @@ bool AllDigits(std::string_view text) {
 
 // The number a text begins with: an optional sign, digits and one decimal
 // point; nullopt when it begins with none.
-std::optional<double> LeadingNumber(std::string_view text) {
+std::optional<double> ImportedNumber(std::string_view text) {
     std::size_t end = 0;
     if (end < text.size() && (text[end] == '-' || text[end] == '+'))
         ++end;
@@ -97,7 +97,7 @@ std::optional<char> ImportGradeCode(std::string_view value) {
     const std::string text = TrimBlanks(value);
     if (text == "K" || text == "k")
         return 'K';
-    const std::optional<double> number = LeadingNumber(text);
+    const std::optional<double> number = ImportedNumber(text);
     if (!number)
         return std::nullopt;
     // nearbyint rounds a half to the even number in the default rounding mode.

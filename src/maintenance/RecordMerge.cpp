@@ -17,9 +17,9 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kRecordMergeLineEnd = "\r\n";
 
-void TellFileError(Workspace& ws, int error, const std::string& what) {
+void TellMergeFileError(Workspace& ws, int error, const std::string& what) {
     Tell(ws.platform, what + " (" + FileErrorText(error) + ").", "MergeData", MsgIcon::Exclamation);
 }
 
@@ -36,13 +36,13 @@ void ImportExtensionLine(Workspace& ws, const fs::path& lineFile) {
         return;
     const std::optional<std::vector<std::string>> lines = ReadTextLines(lineFile);
     if (!lines) {
-        TellFileError(ws, kFileNotFound, "The extension line could not be read");
+        TellMergeFileError(ws, kFileNotFound, "The extension line could not be read");
         return;
     }
     std::string text = lines->empty() ? std::string() : lines->front();
-    text.resize(kExtensionRecordLength - kLineEnd.size(), ' ');
-    if (int error = extensions.Write(n, text + std::string(kLineEnd)); error != kFileOk) {
-        TellFileError(ws, error, "The extension record could not be written");
+    text.resize(kExtensionRecordLength - kRecordMergeLineEnd.size(), ' ');
+    if (int error = extensions.Write(n, text + std::string(kRecordMergeLineEnd)); error != kFileOk) {
+        TellMergeFileError(ws, error, "The extension record could not be written");
         return;
     }
     extensions.Flush();
@@ -54,7 +54,7 @@ void ImportRecord(Workspace& ws, const fs::path& recordFile) {
     int error = kFileOk;
     const std::optional<std::string> bytes = ReadFileBytes(recordFile, error);
     if (!bytes || bytes->size() < kStudentRecordLength) {
-        TellFileError(ws, bytes ? kInputPastEnd : error, "The record on the disk could not be read");
+        TellMergeFileError(ws, bytes ? kInputPastEnd : error, "The record on the disk could not be read");
         return;
     }
     const StudentRecord record = WithoutLinkCells(StudentRecord(std::string_view(*bytes)));
@@ -63,7 +63,7 @@ void ImportRecord(Workspace& ws, const fs::path& recordFile) {
         return;
     StoreState& store = ws.store;
     if (error = AppendStudentRecord(store, record); error != kFileOk) {
-        TellFileError(ws, error, "The student could not be added");
+        TellMergeFileError(ws, error, "The student could not be added");
         return;
     }
     long n = store.RecordCount;
@@ -92,7 +92,7 @@ void ExportRecord(Workspace& ws, const fs::path& recordFile) {
                           MsgIcon::Question}) != MsgAnswer::Ok)
         return;
     if (int error = WriteFileAtomic(recordFile, record.Bytes()); error != kFileOk)
-        TellFileError(ws, error, "The record could not be written to the disk");
+        TellMergeFileError(ws, error, "The record could not be written to the disk");
 }
 
 }  // namespace

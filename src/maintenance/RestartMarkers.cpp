@@ -24,7 +24,7 @@ namespace varsen {
 namespace {
 
 constexpr std::string_view kWholeSchoolWord = "Semester";
-constexpr std::size_t kProblemsShown = 20;
+constexpr std::size_t kRestartMarkersProblemsShown = 20;
 
 std::string DisplayLine(const Workspace& ws, const RestartMarker& marker) {
     const std::string key = marker.entry.substr(1, 2);
@@ -102,7 +102,7 @@ void TellProblems(Workspace& ws, const MarkerResult& result) {
     // A school whose extension file is full can name most of its students:
     // the box shows the first of them and counts the rest.
     std::string text;
-    const std::size_t shown = std::min(result.problems.size(), kProblemsShown);
+    const std::size_t shown = std::min(result.problems.size(), kRestartMarkersProblemsShown);
     for (std::size_t i = 0; i < shown; ++i)
         text += (text.empty() ? "" : "\r\n") + result.problems[i];
     if (result.problems.size() > shown)

@@ -37,10 +37,10 @@ constexpr int kExtraBoxX = 900;
 constexpr int kPresentHeadX = 1100, kPresentBoxX = 1300;
 constexpr int kAbsentHeadX = 1950, kAbsentBoxX = 2300;
 constexpr int kNoShowHeadX = 3250, kNoShowBoxX = 3300;
-constexpr int kRowNumberEnd = 4200;
-constexpr int kNameX = 4250;
+constexpr int kAttendanceListsRowNumberEnd = 4200;
+constexpr int kAttendanceNameX = 4250;
 constexpr int kNumberHeadX = 8500, kNumberX = 8450;
-constexpr int kGradeHeadX = 10000, kGradeX = 10050;
+constexpr int kGradeHeadX = 10000, kAttendanceListsGradeX = 10050;
 constexpr std::string_view kBox = "[  ]";
 constexpr std::string_view kWebPage = "detention";
 constexpr std::size_t kWebNameWidth = 33;  // names are padded to this many places on the web copy
@@ -112,15 +112,15 @@ public:
         At(kNoShowBoxX, y, kBox);
         std::string number = std::to_string(row_);
         number = std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + ". ";
-        At(kRowNumberEnd - Printer().TextWidth(number), y, number);
-        At(kNameX, y, name);
+        At(kAttendanceListsRowNumberEnd - Printer().TextWidth(number), y, number);
+        At(kAttendanceNameX, y, name);
         if (includeId_)
             At(kNumberX, y, student.StudentNumber().substr(0, 10));
         else if (!HasOption(ws_, kNoPhoneOption))
             At(kNumberX, y, student.Phone().substr(0, 14));
         const std::string grade = GradeCodeToText(student.GradeCode(), ws_.dates.USA, ws_.settings.CANADA);
         const std::string staff = LookUpStaff(ws_, student.RollStaffKey(), StaffLookup::KeyToCode);
-        Printer().SetPosition(kGradeX, y);
+        Printer().SetPosition(kAttendanceListsGradeX, y);
         pages_.PrintLine(grade + " " + staff);
         if (web_) {
             std::string line = "<li>" + HtmlEscape(name);
@@ -180,7 +180,7 @@ private:
         At(kPresentHeadX, y, "PRSNT");
         At(kAbsentHeadX, y, "ABS/EXC");
         At(kNoShowHeadX, y, "N/S");
-        At(kNameX, y, "NAME");
+        At(kAttendanceNameX, y, "NAME");
         At(kNumberHeadX, y, includeId_ ? "STUID" : "PHONE");
         Printer().SetPosition(kGradeHeadX, y);
         pages_.PrintLine("GRADE");

@@ -22,7 +22,7 @@ namespace varsen {
 
 namespace {
 
-constexpr char kNonProgressiveOwed = '\\';
+constexpr char kClearSlipsNonProgressiveOwed = '\\';
 constexpr char kNonProgressiveServed = '/';
 constexpr char kFreeFlagSlot = '?';
 constexpr char kFreeHistoryCell = '/';
@@ -75,7 +75,7 @@ RecordChange ClearOne(Workspace& ws, bool freshStartsOn, ClearSlipsResult& resul
     RecordChange change = RecordChange::None;
 
     std::string marks = student.StageMarks();
-    if (const std::size_t at = marks.find(kNonProgressiveOwed); at != std::string::npos) {
+    if (const std::size_t at = marks.find(kClearSlipsNonProgressiveOwed); at != std::string::npos) {
         marks[at] = kNonProgressiveServed;
         student.SetStageMarks(marks);
         change = RecordChange::Write;

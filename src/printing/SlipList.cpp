@@ -6,13 +6,13 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
+#include "store/formats/StaffTable.h"
 
 namespace varsen {
 
 namespace {
 
-constexpr std::size_t kStaffCodeWidth = 4;
-constexpr char kNonProgressiveOwed = '\\';
+constexpr char kSlipListNonProgressiveOwed = '\\';
 constexpr char kKindergarten = 'K';
 
 bool IsDigit(char c) {
@@ -76,13 +76,13 @@ std::optional<SlipListLine> ParseSlipListLine(std::string_view line) {
     const std::optional<long> record = RecordNumberAfter(line, digits);
     const std::size_t stageAt = digits - 1;
     if (!record || !IsStageLetter(line[stageAt]) ||
-        (stageAt != kStaffCodeWidth && stageAt != kStaffCodeWidth + 1))
+        (stageAt != kStaffCodeLength && stageAt != kStaffCodeLength + 1))
         return std::nullopt;
 
     SlipListLine parsed;
-    parsed.staffCode = std::string(line.substr(0, kStaffCodeWidth));
-    if (stageAt == kStaffCodeWidth + 1)
-        parsed.grade = line[kStaffCodeWidth];
+    parsed.staffCode = std::string(line.substr(0, kStaffCodeLength));
+    if (stageAt == kStaffCodeLength + 1)
+        parsed.grade = line[kStaffCodeLength];
     parsed.stage = line[stageAt];
     parsed.recordNumber = *record;
     return parsed;
@@ -143,7 +143,7 @@ std::optional<char> SlipStageLetter(const StudentRecord& student, std::string_vi
         }
     }
     // Owed without a stage reached counts with the non-progressive ones.
-    if ((byte & kOwedBit) || student.StageMarks().find(kNonProgressiveOwed) != std::string::npos)
+    if ((byte & kOwedBit) || student.StageMarks().find(kSlipListNonProgressiveOwed) != std::string::npos)
         return optionLetters.find(kKeepNonProgressiveOption) != std::string_view::npos ? kNonProgressiveStage
                                                                                        : 'a';
     return std::nullopt;

@@ -1,12 +1,9 @@
 #include "printing/SlipPages.h"
+#include "store/formats/StaffTable.h"
 
 namespace varsen {
 
-namespace {
-
-constexpr std::size_t kStaffCodeWidth = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 SlipPlacement PlaceSlips(PagePrinter& page, const std::vector<std::string>& lines, bool saveTime,
                          const SlipPrinter& printSlip) {
@@ -20,7 +17,7 @@ SlipPlacement PlaceSlips(PagePrinter& page, const std::vector<std::string>& line
     std::string group;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const std::string code = line.substr(0, kStaffCodeWidth);
+        const std::string code = line.substr(0, kStaffCodeLength);
         if (pageFull) {
             // The page was filled by the slip before: only now that another
             // slip follows does a page (or a document) begin.

@@ -23,12 +23,9 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kLeftOutFlags = "WO";  // withdrawn, off track
-constexpr std::string_view kLeftOutGrades = "#^";
-constexpr char kEmptyHistory = '/';
 constexpr char kRepeatMark = '\x02';
 constexpr char kLockedFlag = '+';
-constexpr char kNonProgressiveMark = '\\';
+constexpr char kNonProgOwedMark = '\\';
 constexpr char kClearedNonProgressive = '/';
 constexpr std::size_t kLevelMarkAt = 2;
 constexpr double kSlipLarge = 14;
@@ -40,12 +37,8 @@ constexpr std::size_t kCellsRead = 22;
 // Event line columns, in twips.
 constexpr int kDateX = 150, kStaffX = 820, kKindX = 1500, kDemeritX = 2800, kDescriptionX = 3000;
 // The improved-level list's columns.
-constexpr int kRowNumberEnd = 700, kNameX = 740, kFromX = 4000, kPhoneX = 7000;
+constexpr int kSlipsRowNumberEnd = 700, kNameX = 740, kFromX = 4000, kPhoneX = 7000;
 constexpr int kBetterRuleWidth = 90;
-
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
 
 bool LeftOut(const StudentRecord& student, const GradeChoice& grades) {
     const std::string grade = student.GradeCode();
@@ -141,7 +134,7 @@ public:
         if (!line)
             return false;
         const StudentRecord student(ws_.store.students.Read(line->recordNumber));
-        if (Has(student.Flags(), kRepeatMark))
+        if (Contains(student.Flags(), kRepeatMark))
             return false;
         Heading(*line, student);
         if (line->stage == kWelcomeBackStage)
@@ -172,8 +165,8 @@ private:
         page_.PrintCentered(owed);
         printer_.SetFontSize(kSlipNormal);
         page_.PrintLine(" ");
-        page_.PrintLine(Has(settings.SpecialRequest, 'n') ? "You were assigned this consequence for:"
-                                                          : "You were assigned to this for failure to:");
+        page_.PrintLine(Contains(settings.SpecialRequest, 'n') ? "You were assigned this consequence for:"
+                                                               : "You were assigned to this for failure to:");
         EventLines(student);
         Note(stage, student);
         Level(student);
@@ -203,7 +196,7 @@ private:
                 ++shown;
                 break;
             }
-            const bool waived = Has(cell, '@');
+            const bool waived = Contains(cell, '@');
             if (shown >= kEventLinesShown) {
                 if (cell[0] == 'D' && !waived)
                     ++more;
@@ -277,12 +270,12 @@ private:
         const SettingsState& settings = ws_.settings;
         const std::string& term = settings.VarsenTerm;
         const VarsenLevel level = ComputeVarsenLevel(student, ws_.site, settings);
-        const bool locked = Has(student.Flags(), kLockedFlag);
+        const bool locked = Contains(student.Flags(), kLockedFlag);
         const std::string levelText = locked ? "Locked on " + term + " Four" : level.CurrentLevelText;
-        const bool full = !Has(settings.SpecialRequest, 'f');
+        const bool full = !Contains(settings.SpecialRequest, 'f');
         if (full)
             page_.PrintTextIfRoom(TrimLeft(levelText));
-        if (!Has(settings.SpecialRequest, 'd'))
+        if (!Contains(settings.SpecialRequest, 'd'))
             page_.PrintRightAligned("This slip printed on " + ws_.dates.dt);
         page_.PrintText(settings.SchoolName);
         if (!full)
@@ -463,7 +456,7 @@ bool PrintBetteredList(Workspace& ws) {
         }
         const StudentRecord student(ws.store.students.Read(line->recordNumber));
         const std::string number = NumberText(++row) + ".";
-        printer.SetPosition(kRowNumberEnd - printer.TextWidth(number), printer.Y());
+        printer.SetPosition(kSlipsRowNumberEnd - printer.TextWidth(number), printer.Y());
         page.PrintText(number);
         web.push_back("<li>");
         const std::string name = NameToLastCommaFirst(student.StudentName());
@@ -479,7 +472,7 @@ bool PrintBetteredList(Workspace& ws) {
             web.push_back(HtmlEscape(from));
         }
         printer.SetPosition(kPhoneX, printer.Y());
-        page.PrintLine(Has(settings.SpecialRequest, 'p') ? student.Phone() : std::string());
+        page.PrintLine(Contains(settings.SpecialRequest, 'p') ? student.Phone() : std::string());
         if (printer.Y() > settings.PageBottom)
             page.PrintPageFooter(++pageNumber, false);
     }

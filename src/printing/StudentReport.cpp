@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 
 // Columns in twips.
 constexpr int kMarkX = 16;
-constexpr int kDateX = 150;
-constexpr int kStaffX = 820;
+constexpr int kReportDateX = 150;
+constexpr int kReportStaffX = 820;
 constexpr int kTypeX = 1500;
 constexpr int kConsHeadX = 3200;
 constexpr int kConsX = 3300;
-constexpr int kDescriptionX = 4000;
+constexpr int kReportDescriptionX = 4000;
 constexpr int kCommentX = 1500;
 // The rules under the title: the first this far above the position, the
 // second this far below the first; the entries begin just under it.
@@ -57,14 +57,6 @@ constexpr std::string_view kCommentLead = "[Comment] ";
 constexpr std::string_view kLegendItems = "@1234567";
 constexpr char kLegendOption = 'e';
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 std::string StaffCode(const Workspace& ws, std::string_view key) {
     return LookUpStaff(ws.staff, key, StaffLookup::KeyToCode);
 }
@@ -75,7 +67,7 @@ std::string GradeText(const Workspace& ws, const StudentRecord& student) {
     const bool canada = ws.settings.CANADA;
     if (code == "#")
         return "Staff Member";
-    if (code.empty() || !Has(std::string_view("K123456789ABC"), code[0]))
+    if (code.empty() || !Contains(std::string_view("K123456789ABC"), code[0]))
         return "Grade Unknown -- Use Alter a Student record to enter grade level.";
     if (code == "K" && (usa || canada))
         return "Kindergarten";
@@ -169,8 +161,8 @@ EntryColumns ColumnsOf(const Workspace& ws, std::string_view cell) {
             break;
         case kKindFreshStart:
             c.type = "Admin. Act.";
-            c.staff = Has(cell, std::string_view("FRESH")) ? "...." : "****";
-            c.description = Has(cell, std::string_view("FORCE"))
+            c.staff = Contains(cell, std::string_view("FRESH")) ? "...." : "****";
+            c.description = Contains(cell, std::string_view("FORCE"))
                                 ? "Placed on " + ws.settings.VarsenTerm + " " + std::string(1, extra)
                                 : "Fresh Start";
             consChar = ' ';
@@ -189,8 +181,8 @@ EntryColumns ColumnsOf(const Workspace& ws, std::string_view cell) {
 // The days an entry counts as current: 14, the non-progressive window for
 // an "@" entry, or the student's short window when it is shorter.
 int WindowDays(const Workspace& ws, const StudentRecord& student, std::string_view cell) {
-    int days = Has(cell, kNonProgressiveMark) ? ws.site.NonProgDays : kRollOverDays;
-    if (Has(student.Flags(), kFlagShortWindow) && ws.site.ShortWindowDays < days)
+    int days = Contains(cell, kNonProgressiveMark) ? ws.site.NonProgDays : kRollOverDays;
+    if (Contains(student.Flags(), kFlagShortWindow) && ws.site.ShortWindowDays < days)
         days = ws.site.ShortWindowDays;
     return days;
 }
@@ -365,7 +357,7 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     if (current) {
         const OwedConsequence owed = FindOwedConsequence(student);
         std::string standing = ws.site.ConsequenceTable[static_cast<std::size_t>(owed.stage)][0];
-        if (Has(student.StageMarks(), '\\'))
+        if (Contains(student.StageMarks(), '\\'))
             standing += "/owes non-prog.";
         pages.PrintText(standing);
     }
@@ -378,9 +370,9 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
         demerits = level.DemeritCount;
         levelText = level.CurrentLevelText;
         std::string standing;
-        if (Has(student.Flags(), '+')) {
+        if (Contains(student.Flags(), '+')) {
             standing = "Currently Locked on:";
-        } else if (Has(ws.settings.SchoolName, std::string_view("Trel"))) {
+        } else if (Contains(ws.settings.SchoolName, std::string_view("Trel"))) {
             const int points = kTrelPoints - demerits;
             standing = points < 0 ? "Less than zero points" : NumberText(points) + " Points";
         } else if (demerits < kDemeritsShown) {
@@ -400,7 +392,7 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     if (current) {
         const std::size_t first = levelText.find_first_not_of(' ');
         pages.PrintText(first == std::string::npos ? std::string() : levelText.substr(first));
-        if (!Has(student.Flags(), '+') && demerits > 0) {
+        if (!Contains(student.Flags(), '+') && demerits > 0) {
             pages.PrintRightAligned("Could be back on " + ws.settings.VarsenTerm + " One on " +
                                     ComputeDaysBackOnLevel(student, ws.store.extensions, ws.site, ws.settings,
                                                            ws.dates, Today(ws)));
@@ -427,11 +419,11 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     if (kind == ReportHeading::NoteTitle)
         return;
 
-    PrintAt(printer, kDateX, "date");
-    PrintAt(printer, kStaffX, "staff");
+    PrintAt(printer, kReportDateX, "date");
+    PrintAt(printer, kReportStaffX, "staff");
     PrintAt(printer, kTypeX, "type");
     PrintAt(printer, kConsHeadX, "cons");
-    PrintAt(printer, kDescriptionX, "description");
+    PrintAt(printer, kReportDescriptionX, "description");
     if (ws.settings.ShowDemerits == "yes" && ReadsAsZero(text))
         pages.PrintRightAligned(" current demerits");
     else
@@ -443,13 +435,13 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     printer.SetPosition(0, secondRuleY + kRuleLift);
 
     if (kind == ReportHeading::NoteEvent) {
-        PrintAt(printer, kDateX, text.substr(0, 5));
+        PrintAt(printer, kReportDateX, text.substr(0, 5));
         auto [unused, rest] = SplitWord(text);
         auto [staff, afterStaff] = SplitWord(rest);
         auto [type, description] = SplitWord(afterStaff);
-        PrintAt(printer, kStaffX, staff);
+        PrintAt(printer, kReportStaffX, staff);
         PrintAt(printer, kTypeX, type);
-        printer.SetPosition(kDescriptionX, printer.Y());
+        printer.SetPosition(kReportDescriptionX, printer.Y());
         printer.PrintLine(description);
         printer.PrintLine(" ");
     }
@@ -524,11 +516,11 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
         printer.SetBold(bold);
         if (bold)
             PrintAt(printer, kMarkX, std::string(kMark));
-        PrintAt(printer, kDateX, c.date);
-        PrintAt(printer, kStaffX, c.staff);
+        PrintAt(printer, kReportDateX, c.date);
+        PrintAt(printer, kReportStaffX, c.staff);
         PrintAt(printer, kTypeX, c.type);
         PrintAt(printer, c.bracketed ? kConsX : kConsX + printer.TextWidth("("), c.cons);
-        PrintAt(printer, kDescriptionX, c.description);
+        PrintAt(printer, kReportDescriptionX, c.description);
         if (bold && ws.settings.ShowDemerits == "yes")
             pages.PrintRightAligned(c.demerits);
         else
@@ -559,10 +551,11 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
             comments.PrintComment(text);
     }
 
-    const bool signatures = ws.settings.SignatureRequests == 1 ||
-                            (ws.settings.SignatureRequests == -1 && Has(title, std::string_view("30 day")));
+    const bool signatures =
+        ws.settings.SignatureRequests == 1 ||
+        (ws.settings.SignatureRequests == -1 && Contains(title, std::string_view("30 day")));
     if (signatures) {
-        if (Has(ws.settings.SpecialRequest, kLegendOption) && result.entries > 0)
+        if (Contains(ws.settings.SpecialRequest, kLegendOption) && result.entries > 0)
             PrintLegend(ws, printer, seen);
         printer.SetBold(false);
         if (printer.Y() < ws.settings.PageBottom - kEndLineRoom)

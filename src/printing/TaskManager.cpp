@@ -25,11 +25,7 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kLeftOutFlags = "WO";  // withdrawn, off track
-// "#" marks a staff member; no slip or list scan takes a "^" record either.
-constexpr std::string_view kLeftOutGrades = "#^";
 constexpr std::string_view kAutoReportTitle = "30 day Automatic Report for ";
-constexpr char kEmptyHistory = '/';
 
 // Placeholder and end-marker records, which no scan of the student file lists.
 bool IsPlaceholderName(std::string_view name) {

@@ -49,6 +49,12 @@ struct GradeChoice {
 // span, box 0 for a grade outside it.
 bool GradeIncluded(const GradeChoice& grades, char grade);
 
+// Records no slip or list scan takes: withdrawn or off-track flags, a staff
+// member's grade "#" or a "^" record, and a history that was never begun.
+inline constexpr std::string_view kLeftOutFlags = "WO";
+inline constexpr std::string_view kLeftOutGrades = "#^";
+inline constexpr char kEmptyHistory = '/';
+
 struct GradeBox {
     std::size_t position = 0;  // 1 for the span's first grade
     std::string caption;       // "Kindergarten", "7th", ...

@@ -15,9 +15,9 @@ namespace varsen {
 namespace {
 
 constexpr int kNumberRight = 600;
-constexpr int kNameX = 700;
+constexpr int kListNameX = 700;
 constexpr int kBackOnLevelX = 7000;
-constexpr int kGradeX = 9000;
+constexpr int kVarsenListsGradeX = 9000;
 constexpr int kBottomMargin = 256;
 
 struct Heading {
@@ -111,7 +111,7 @@ void PrintVarsens(Workspace& ws, PagePrinter& page, const VarsenTable& table, in
         const int y = printer.Y();
         printer.SetPosition(kNumberRight - numberWidth, y);
         page.PrintText(number);
-        printer.SetPosition(kNameX, y);
+        printer.SetPosition(kListNameX, y);
         page.PrintText(NameToLastCommaFirst(student.StudentName()));
         if (level >= 2) {
             printer.SetPosition(kBackOnLevelX, y);
@@ -121,7 +121,7 @@ void PrintVarsens(Workspace& ws, PagePrinter& page, const VarsenTable& table, in
                                                         ws.dates, now.date));
         }
         if (severalGrades) {
-            printer.SetPosition(kGradeX, y);
+            printer.SetPosition(kVarsenListsGradeX, y);
             page.PrintText(GradeName(ws, grade[0]));
         }
         page.PrintLine("");

@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(file, ec);
-}
-
 // Best-effort removal of a test file after a failed step.
 void CleanUp(const fs::path& file) {
     std::error_code ec;
@@ -44,13 +39,13 @@ std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_
     };
     const fs::path test = shared / std::string(kFolderTestFile);
     say("Checking to see if Test file already exists - someone else may be testing right now");
-    if (Exists(test)) {
+    if (PathExists(test)) {
         say("Test file exits, we will try to delete it");
         RemoveFile(test);
     } else {
         say("File isn't here, we will continue testing");
     }
-    if (Exists(test)) {
+    if (PathExists(test)) {
         say("File still here, we were not allowed to delete it. - We cannot continue with tests");
         return FolderRight::Delete;
     }
@@ -68,12 +63,12 @@ std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_
     // Shared files are written as this program writes them: through a
     // temporary file that then takes the name.
     WriteTextFileAtomic(first, {"Orlo"});
-    if (!result("WRITE", Exists(first))) {
+    if (!result("WRITE", PathExists(first))) {
         cleanUp();
         return FolderRight::Write;
     }
     RenameNoReplace(first, test);
-    if (!result("RENAME", Exists(test))) {
+    if (!result("RENAME", PathExists(test))) {
         cleanUp();
         return FolderRight::Rename;
     }
@@ -83,7 +78,7 @@ std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_
         return FolderRight::Overwrite;
     }
     RemoveFile(test);
-    if (!result("DELETE", !Exists(test)))
+    if (!result("DELETE", !PathExists(test)))
         return FolderRight::Delete;
     return std::nullopt;
 }

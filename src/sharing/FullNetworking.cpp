@@ -28,11 +28,6 @@ namespace {
 
 constexpr std::string_view kUserTablePattern = "cntrl.";
 
-bool IsFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 // The first file of `folder` named "cntrl.*" (letter case ignored), in any
 // of its forms: free, held or being rewritten.
 std::optional<fs::path> FindUserTable(const fs::path& folder) {

@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 // The text of a marker's name before its first ".".
 std::string MarkerName(const fs::path& marker) {
     const std::string name = marker.filename().string();

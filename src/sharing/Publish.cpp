@@ -30,11 +30,6 @@ namespace {
 // site editor's sharing option and the sign-off give it.
 constexpr std::string_view kPublisherWithoutLogOn = "pub";
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 std::string FirstItem(const fs::path& file) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
     if (!lines || lines->empty())
@@ -59,7 +54,7 @@ void EndWhenBumpedOff(Workspace& ws, const fs::path& shared) {
         name = kUnnamedPublisher;
     const auto marker = UserFile(shared, name, kPublisherMarkerExtension);
     const auto notice = UserFile(shared, name, kBumpOffExtension);
-    if (!marker || !notice || Exists(*marker) || !Exists(*notice))
+    if (!marker || !notice || PathExists(*marker) || !PathExists(*notice))
         return;
     const std::string bumper = FirstItem(*notice);
     Tell(ws.platform,

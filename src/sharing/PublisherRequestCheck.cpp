@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 void RemoveEach(const std::vector<fs::path>& files) {
     for (const fs::path& file : files)
         RemoveFile(file);
@@ -56,10 +51,10 @@ void Republish(Workspace& ws, const std::string& why) {
 // unless this workstation holds the publisher marker again.
 void TakeBumpOffNotice(Workspace& ws, const fs::path& shared) {
     const auto notice = UserFile(shared, ws.paths.UserId, kBumpOffExtension);
-    if (!notice || !Exists(*notice))
+    if (!notice || !PathExists(*notice))
         return;
     const auto marker = UserFile(shared, ws.paths.UserId, kPublisherMarkerExtension);
-    if (marker && Exists(*marker)) {
+    if (marker && PathExists(*marker)) {
         RemoveFile(*notice);
         return;
     }
@@ -198,7 +193,7 @@ bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<U
     file.sender = NameFromSafeName(file.stem);
     fs::path taken = waiting;
     taken.replace_extension(kRequestTakenExtension);
-    if (Exists(taken)) {
+    if (PathExists(taken)) {
         // Left by a check that stopped part way: its lines may be applied
         // already, so they are set aside for the office rather than run again.
         fs::path aside = taken;
@@ -282,7 +277,7 @@ void PublisherCheckForRequests(Workspace& ws) {
         return;
 
     TakeBumpOffNotice(ws, shared);
-    if (Exists(ResolveFileName(shared, kRecoveryOffFile)))
+    if (PathExists(ResolveFileName(shared, kRecoveryOffFile)))
         RemoveEach(FilesWithExtension(shared, kRecoveryRecordExtension));
     if (ws.WorkFileExists(kRecoveryHoldFile)) {
         RemoveFile(ws.WorkFile(kRecoveryHoldFile));

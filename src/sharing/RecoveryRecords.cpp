@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 void TrapLine(Workspace& ws, const std::string& what) {
     Trace(ws, "--- ERROR TRAP - DDRS/SkipItGuys/7 " + what);
 }
@@ -156,7 +151,7 @@ void DDRS(Workspace& ws) {
     const fs::path shared = SharedFolder(ws);
     if (shared.empty())
         return;
-    if (Exists(ResolveFileName(shared, kRecoveryOffFile))) {
+    if (PathExists(ResolveFileName(shared, kRecoveryOffFile))) {
         Trace(ws, "ddrs.off exits we are going to do a quick return");
         return;
     }
@@ -177,17 +172,17 @@ void DDRS(Workspace& ws) {
     }
 
     const fs::path localList = ws.WorkFile(kFullHouseFile);
-    if (Exists(localList)) {
+    if (PathExists(localList)) {
         Trace(ws, "Deleting old FullHouse.dat");
         RemoveFile(localList);
     }
     const fs::path sharedList = ResolveFileName(shared, PublishedName(kFullHouseFile, ws.dates.VRSDIR));
-    if (Exists(sharedList)) {
+    if (PathExists(sharedList)) {
         Trace(ws, "copying fullHouse.dat from shared folder");
         if (const auto bytes = ReadFileBytes(sharedList))
             WriteFileAtomic(localList, *bytes, Flush::Later);
     }
-    if (!Exists(localList) || !ws.WorkFileExists(kStudentFile))
+    if (!PathExists(localList) || !ws.WorkFileExists(kStudentFile))
         return;
 
     Trace(ws, "Comparing data files in DDRS");

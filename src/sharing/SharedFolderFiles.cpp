@@ -42,11 +42,6 @@ std::optional<fs::path> UserFile(const fs::path& folder, std::string_view id, st
 
 namespace {
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 // Keeps the whole lines of a file an append was cut short in: a last line
 // without its line end is dropped (it would run into the next line appended),
 // and a file left empty begins with the header again. Returns the bytes
@@ -72,13 +67,13 @@ SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& tem
                                       const std::vector<std::string>& header,
                                       const std::vector<std::string>& lines) {
     SharedAppend result;
-    if (Exists(temp)) {
+    if (PathExists(temp)) {
         result.error = KeepWholeLines(temp, header, result.droppedBytes);
         if (result.error != kFileOk)
             return result;
         // The reader has not taken the file yet: the new lines wait with the
         // ones left here until it has.
-        if (Exists(final)) {
+        if (PathExists(final)) {
             result.error = AppendTextLines(temp, lines);
             result.waiting = result.error == kFileOk;
             return result;

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 // Shows the refusals of a taken acknowledgement file, in order, each text up
 // to its first comma; lines of any other kind are passed over. The file is
 // removed afterwards.
@@ -53,9 +48,9 @@ void TakeRefusals(Workspace& ws, const fs::path& shared) {
         return;
     // Left by a reading that was cut short: its refusals may not have been
     // seen, and the publisher's new file cannot take its name meanwhile.
-    if (Exists(*taken))
+    if (PathExists(*taken))
         ShowRefusals(ws, *taken);
-    if (!Exists(*ack))
+    if (!PathExists(*ack))
         return;
     if (const int error = RenameNoReplace(*ack, *taken); error != kFileOk) {
         AppendEvent(ws, "The acknowledgements " + ack->filename().string() +
@@ -91,7 +86,7 @@ int OfferOwnCopy(const fs::path& recovery, const StudentRecord& own, const Publi
 // again with this workstation's newer sequence.
 void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
     const auto request = UserFile(shared, ws.paths.UserId, kSequenceRequestExtension);
-    if (!request || !Exists(*request))
+    if (!request || !PathExists(*request))
         return;
     const std::optional<std::vector<std::string>> lines = ReadTextLines(*request);
     if (!lines)
@@ -111,7 +106,7 @@ void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
         } else {
             // The posting workstation writes its recovery record after the
             // question: until it stands there, the question waits.
-            if (!Exists(*recovery))
+            if (!PathExists(*recovery))
                 return;
             for (long n = 1; n <= ws.store.RecordCount; ++n) {
                 const StudentRecord own(ws.store.students.Read(n));
@@ -139,10 +134,10 @@ void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
 void TakeTickle(Workspace& ws, const fs::path& shared) {
     const auto tickle = UserFile(shared, ws.paths.UserId, kTickleExtension);
     const auto marker = UserFile(shared, ws.paths.UserId, kSignedOnExtension);
-    if (!tickle || !marker || !Exists(*tickle))
+    if (!tickle || !marker || !PathExists(*tickle))
         return;
     // A sign-on marker made again meanwhile already says the same.
-    if (RenameNoReplace(*tickle, *marker) != kFileOk && Exists(*marker))
+    if (RenameNoReplace(*tickle, *marker) != kFileOk && PathExists(*marker))
         RemoveFile(*tickle);
     // The publisher's own files are the master copy; it never fetches.
     if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)

@@ -72,11 +72,6 @@ const UserTableLine* FindUser(const std::vector<UserTableLine>& table, std::stri
 
 namespace {
 
-bool IsFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 bool Names(const UserTableLine& user, const std::string& wantedLower) {
     return LowerAscii(user.userName) == wantedLower || LowerAscii(user.alternativeId) == wantedLower;
 }

@@ -42,10 +42,6 @@ constexpr const char* kNoPhotoLink = "no photos2";
 constexpr const char* kNoPhotoFolder = "no photos3";
 constexpr const char* kNoPrinterCode = "no photos4";
 
-const char* YesNo(bool yes) {
-    return yes ? "yes" : "no";
-}
-
 std::optional<SettingsLines> ReadLines(const Workspace& ws) {
     SiteSaveResult failed;
     return ReadSettingsLines(ws, failed);

@@ -50,10 +50,6 @@ std::string FirstLine(const fs::path& dir, std::string_view name) {
     return lines && !lines->empty() ? lines->front() : std::string();
 }
 
-std::string YesNo(bool on) {
-    return on ? "yes" : "no";
-}
-
 }  // namespace
 
 Options1Values Options1From(const SiteState& site, const SettingsState& settings,

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::size_t kHighestGrade = 12;
 constexpr std::size_t kEthnicCodeWidth = 2;
-constexpr std::size_t kFlagSlots = 6;
+constexpr std::size_t kNewFlagSlots = 6;
 
 }  // namespace
 
@@ -144,7 +144,7 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     const std::string ethnic = UpperAscii(TrimBlanks(form.ethnic));
     if (ethnic.size() > kEthnicCodeWidth)
         return refuse(kEthnicWarning, NewStudentBox::Ethnic);
-    const std::string flags = (TrimBlanks(form.flags) + std::string(kEmptyFlags)).substr(0, kFlagSlots);
+    const std::string flags = (TrimBlanks(form.flags) + std::string(kEmptyFlags)).substr(0, kNewFlagSlots);
     const std::optional<std::string> since = DateBoxDayCode(ws, form.date);
     if (!since)
         return refuse(kDataSinceWarning, NewStudentBox::Date);

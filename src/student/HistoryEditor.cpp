@@ -43,10 +43,6 @@ constexpr char kNoStageMark = '.';
 constexpr std::string_view kNonProgressiveMarks = "\\!/";
 constexpr char kNoNonProgressiveMark = '.';
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 bool IsExtraCode(char kind) {
     return kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
 }
@@ -124,12 +120,12 @@ EditorRow RowOf(const Workspace& ws, std::string_view stored, int number) {
                 break;
             c[kEditorColCons] = " ";
             c[kEditorColCode] = " ";
-            if (Has(cell, "FRESH")) {
+            if (Contains(cell, "FRESH")) {
                 c[kEditorColType] = "FRESH-START";
                 c[kEditorColStaff] = "....";
                 c[kEditorColDescription].clear();
             } else {
-                const bool forced = Has(cell, "FORCE");
+                const bool forced = Contains(cell, "FORCE");
                 c[kEditorColType] = forced ? "Admin. Act." : "FRESH-START";
                 c[kEditorColStaff] = "****";
                 c[kEditorColDescription] =

@@ -46,14 +46,6 @@ constexpr char kFlagWithdrawn = 'W';
 constexpr char kFlagOffTrack = 'O';
 constexpr char kNonProgOwedMark = '\\';
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 std::uint32_t NameColour(char mark) {
     switch (mark) {
         case kEditMarkChanged:
@@ -71,7 +63,7 @@ std::optional<std::string> GradeText(const Workspace& ws, const StudentRecord& s
     const std::string code = student.GradeCode();
     if (code == kUnknownGrade)
         return std::nullopt;
-    if (code.size() == 1 && Has(kGradeCodes, code[0])) {
+    if (code.size() == 1 && Contains(kGradeCodes, code[0])) {
         const bool usa = ws.dates.USA || ws.settings.CANADA;
         return GradeCodeToText(code, ws.dates.USA, ws.settings.CANADA) + (usa ? " grade" : " year");
     }
@@ -80,8 +72,8 @@ std::optional<std::string> GradeText(const Workspace& ws, const StudentRecord& s
 
 void FillStatus(const Workspace& ws, const StudentRecord& student, VideoHeader& header) {
     const std::string flags = student.Flags();
-    if (Has(flags, kFlagWithdrawn) || Has(flags, kFlagOffTrack)) {
-        header.status = Has(flags, kFlagOffTrack) ? "Off Track" : "Withdrawn";
+    if (Contains(flags, kFlagWithdrawn) || Contains(flags, kFlagOffTrack)) {
+        header.status = Contains(flags, kFlagOffTrack) ? "Off Track" : "Withdrawn";
         return;
     }
     const OwedConsequence owed = FindOwedConsequence(student);
@@ -91,7 +83,7 @@ void FillStatus(const Workspace& ws, const StudentRecord& student, VideoHeader& 
         header.status = GetConsequenceName(ws.site, owed.stage);
         header.chkowesShown = owed.owed;
     }
-    header.chkowesNonProgTicked = Has(student.StageMarks(), kNonProgOwedMark);
+    header.chkowesNonProgTicked = Contains(student.StageMarks(), kNonProgOwedMark);
 }
 
 void FillDaysBack(const Workspace& ws, const ViewSource& source, VideoHeader& header) {
@@ -215,7 +207,7 @@ VideoContent BuildContent(Workspace& ws, const ViewSource& source, bool showAll,
     if (!Contains(level.CurrentLevelText, "One"))
         FillDaysBack(ws, source, header);
     header.varsen = level.CurrentLevelText;
-    if (Has(student.Flags(), kFlagLockedOnFour)) {
+    if (Contains(student.Flags(), kFlagLockedOnFour)) {
         header.numDemerits.clear();
         header.varsen = "Locked on VR4";
     }

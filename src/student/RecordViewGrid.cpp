@@ -40,10 +40,6 @@ constexpr auto kPendingNoteLife = std::chrono::hours(24);
 constexpr std::string_view kNoteDraftSuffix = ".part";
 constexpr std::string_view kRosswell = "Rosswell";
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && LowerAscii(text.substr(text.size() - end.size())) == LowerAscii(end);
 }
@@ -214,12 +210,12 @@ struct EntryWindow {
 
 EntryWindow WindowOf(const Workspace& ws, const StudentRecord& student, std::string_view cell) {
     EntryWindow window;
-    if (Has(cell, kNonProgressiveMark)) {
+    if (Contains(cell, kNonProgressiveMark)) {
         window.days = ClampWindowDays(ws.site.NonProgDays);
         window.nonProgressive = true;
     }
     const int shortDays = ClampWindowDays(ws.site.ShortWindowDays);
-    if (Has(student.Flags(), kFlagShortWindow) && shortDays < window.days) {
+    if (Contains(student.Flags(), kFlagShortWindow) && shortDays < window.days) {
         window.days = shortDays;
         window.nonProgressive = false;
     }
@@ -383,7 +379,7 @@ VideoHistory FillHistory(Workspace& ws, const ViewSource& source, bool showAll) 
         if (row.inWindow) {
             row.cells[kVideoColMarker] = std::string(kWindowMarker);
             history.selectedLastRow = static_cast<int>(history.rows.size()) + 1;
-            if (Has(cell, kNonProgressiveMark) && window.nonProgressive)
+            if (Contains(cell, kNonProgressiveMark) && window.nonProgressive)
                 history.chkowesNonProgShown = true;
             if (cell[0] == kKindDetention)
                 history.chkowesShown = true;

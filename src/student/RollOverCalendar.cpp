@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/Text.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
@@ -23,10 +24,6 @@ std::string TwoDigits(unsigned value) {
     return text;
 }
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-
 std::uint32_t SquareColour(std::string_view cell) {
     switch (cell[0]) {
         case kKindAssignment:
@@ -34,7 +31,7 @@ std::uint32_t SquareColour(std::string_view cell) {
         case kKindMinor:
             return kSquareMinor;
         default:
-            return Has(cell, kNonProgressiveMark) ? kSquareNonProgressive : kSquareInfraction;
+            return Contains(cell, kNonProgressiveMark) ? kSquareNonProgressive : kSquareInfraction;
     }
 }
 
@@ -72,7 +69,7 @@ RollOverCalendar BuildRollOverCalendar(const Workspace& ws) {
         const int age = today - day;
         if (age > kDaysShown)
             break;
-        if ((Has(entry, kNonProgressiveMark) && age > nonProgDays) || age < 0)
+        if ((Contains(entry, kNonProgressiveMark) && age > nonProgDays) || age < 0)
             continue;
         if (entry[0] != kKindAssignment && entry[0] != kKindDetention && entry[0] != kKindMinor)
             continue;

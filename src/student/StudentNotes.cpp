@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrivateSharedHint = " - Click 'Shared' to view shared note";
 constexpr std::string_view kPrivateSharedBelowHint = " - Click 'Shared' below to view shared note";
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 std::string NoNumberText(std::string_view studentName) {
     return "VRS uses the student's ID number to store notes and comments. " + TrimRight(studentName) +
            "'s record does not have a student number." +
@@ -116,7 +111,7 @@ StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& reque
     }
 
     const fs::path deleted = opened.place.Base(kNoteDeletedExtension);
-    if (Exists(deleted)) {
+    if (PathExists(deleted)) {
         const MsgAnswer answer =
             Ask(ws.platform, {std::string(kRestoreNoteText), std::string(kRestoreNoteTitle),
                               MsgButtons::YesNoCancel, MsgIcon::Question});

@@ -37,11 +37,6 @@ bool Holds(const fs::path& folder, const std::string& part) {
     return !part.empty() && FolderText(folder).find(part) != std::string::npos;
 }
 
-bool IsFolder(const fs::path& folder) {
-    std::error_code ec;
-    return !folder.empty() && fs::is_directory(folder, ec);
-}
-
 // Copies `name` from `from` into `to` under the same name, through a
 // temporary file. Returns 0 or a file error.
 int CopyInto(const fs::path& from, const fs::path& to, std::string_view name) {

@@ -23,11 +23,6 @@ bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 // Copies the file `name` of `from` (letter case of the name ignored) into
 // `to` as `as`, through a temporary file. Returns 0 or a file error.
 int CopyAs(const fs::path& from, std::string_view name, const fs::path& to, std::string_view as) {
@@ -85,7 +80,7 @@ int InstallDefaultSettings(const fs::path& folder, std::string_view schoolName,
 }
 
 int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
-    if (!Exists(ResolveFileName(media, kSettingsFile)))
+    if (!PathExists(ResolveFileName(media, kSettingsFile)))
         return 0;
     std::error_code ec;
     fs::create_directories(lastYear, ec);
@@ -110,7 +105,7 @@ void TakeSharedSettings(const fs::path& thisYear) {
     if (const auto name = FirstNamed(shared, "site."))
         CopyAs(shared, *name, thisYear, kSiteFile);
     const fs::path marker = ResolveFileName(thisYear, kRebuildMarkerFile);
-    if (settingsTaken && Exists(marker) &&
+    if (settingsTaken && PathExists(marker) &&
         CopyAs(thisYear, kSharedSettingsCopy, thisYear, kSettingsFile) == kFileOk)
         RemoveFile(marker);
 }
@@ -127,7 +122,7 @@ int DiskInstall(Workspace& ws) {
     std::error_code ec;
     if (media.empty() || !fs::is_directory(media, ec))
         return -1;
-    if (Exists(ResolveFileName(media, "Data" + ws.dates.VRSDIR + ".exe"))) {
+    if (PathExists(ResolveFileName(media, "Data" + ws.dates.VRSDIR + ".exe"))) {
         // A self-extracting data set is a program: it is never run from the
         // media. Its data files beside it are copied, for a first install only.
         const MsgAnswer answer =
@@ -145,7 +140,7 @@ int DiskInstall(Workspace& ws) {
     }
     if (names.empty())
         return -1;
-    if (Exists(ResolveFileName(media, kRebuildMarkerFile)))
+    if (PathExists(ResolveFileName(media, kRebuildMarkerFile)))
         names.emplace_back(kRebuildMarkerFile);
     const fs::path destination = DiskInstallFolder(ws);
     fs::create_directories(destination, ec);
@@ -179,7 +174,7 @@ bool SetDataPath(Workspace& ws, const fs::path& folder) {
 bool InstallForNewComputer(Workspace& ws) {
     const fs::path marker = ResolveFileName(ws.paths.WorkingDir, kMarkerBeforeRollOver);
     std::error_code ec;
-    if (!ws.paths.WorkingDir.empty() && Exists(marker))
+    if (!ws.paths.WorkingDir.empty() && PathExists(marker))
         fs::rename(marker, ResolveFileName(ws.paths.WorkingDir, kRebuildMarkerFile), ec);
     const fs::path lastYear = ws.paths.DataRoot / ws.dates.LastYearFolder;
     fs::create_directories(lastYear, ec);
@@ -195,7 +190,7 @@ bool InstallForNewComputer(Workspace& ws) {
             break;  // the media are ready
     }
     for (std::string_view name : kNewComputerFiles) {
-        if (!Exists(ResolveFileName(media, name))) {
+        if (!PathExists(ResolveFileName(media, name))) {
             Tell(ws.platform, "This disk does not contain the file: " + std::string(name),
                  "Installation Aborted.");
             return false;

@@ -17,7 +17,7 @@ namespace varsen {
 
 namespace {
 
-bool Holds(const fs::path& path, const std::string& part) {
+bool PathHolds(const fs::path& path, const std::string& part) {
     return !part.empty() && path.string().find(part) != std::string::npos;
 }
 
@@ -84,7 +84,7 @@ void SchoolYears::LastYearDir(Workspace& ws) {
     if (IsSouthernCalendarSchool(SettingsFirstLine(working)))
         ShiftForSouthernCalendar(ws);
 
-    if (!Holds(working, ws.dates.LastYearFolder))
+    if (!PathHolds(working, ws.dates.LastYearFolder))
         return;
     ClearOutOldFiles(ws, working, ws.dates.VRSDIR);
 

@@ -18,17 +18,6 @@
 namespace varsen::test {
 namespace {
 
-class RecordingRecordWindow : public RecordWindow {
-public:
-    void Video(Workspace&) override { ++shown; }
-    void CloseRecordWindow(Workspace& ws) override {
-        ++closed;
-        ws.store.CurrentRecordNumber = 0;  // as the real window's closing does
-    }
-    int shown = 0;
-    int closed = 0;
-};
-
 // Ruth (record 1) with a detention of code B (5 demerits, stage 1) from
 // yesterday; the site's consequence list has stages 1-7 and the specials A-C.
 class ConsequenceDialogsTest : public EncoderFixture {
@@ -68,7 +57,7 @@ protected:
     }
     std::string Ident() const { return StudentIdent(OnDisk(1)); }
 
-    RecordingRecordWindow recordWindow;
+    CountingRecordWindow recordWindow;
     RecordingRequests requests;
 };
 

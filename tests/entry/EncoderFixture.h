@@ -5,11 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "base/RecordWindow.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
 
 namespace varsen::test {
+
+// A record window that counts how often it was shown and closed; closing
+// leaves no current student, as the real window's closing does.
+class CountingRecordWindow : public RecordWindow {
+public:
+    void Video(Workspace&) override { ++shown; }
+    void CloseRecordWindow(Workspace& ws) override {
+        ++closed;
+        ws.store.CurrentRecordNumber = 0;
+    }
+    int shown = 0;
+    int closed = 0;
+};
 
 class EncoderFixture : public StoreFilesFixture {
 protected:

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-class RecordingRecordWindow : public RecordWindow {
+class NamingRecordWindow : public RecordWindow {
 public:
     void Video(Workspace& ws) override { shown.push_back(TrimBlanks(ws.store.CurrentStudent.StudentName())); }
     void CloseRecordWindow(Workspace&) override { ++closed; }
@@ -246,7 +246,7 @@ TEST_F(EncodersTest, TwoIdenticalTopEntriesAskWhetherToDeleteOne) {
         SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
         fakes.prompter.messages.clear();
         fakes.prompter.answers = {answer};
-        RecordingRecordWindow window;
+        NamingRecordWindow window;
         ws.recordWindow = &window;
         students[0].SetHistory(History({"DabA1X" + Day(0)}));
         Open();

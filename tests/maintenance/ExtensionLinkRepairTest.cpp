@@ -13,14 +13,6 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-// Cells of the days `from` down to `to`, newest first.
-Cells Days(int from, int to) {
-    Cells cells;
-    for (int d = from; d >= to; --d)
-        cells.push_back(Cell("DabA1X", d));
-    return cells;
-}
-
 Cells Join(Cells a, const Cells& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -73,24 +65,26 @@ protected:
 };
 
 TEST_F(ExtensionLinkRepairTest, ADroppedLinkIsRestoredAsAFifteenthCell) {
-    OpenSchool({"Brown Ann"}, Join(Days(100, 80), {"EXTE0003"}), {Days(65, 52), Days(79, 66)});
+    OpenSchool({"Brown Ann"}, Join(DetentionDays(100, 80), {"EXTE0003"}),
+               {DetentionDays(65, 52), DetentionDays(79, 66)});
     const LinkRepairResult result = RepairExtensionLinks(ws);
     EXPECT_EQ(result.relinked, 1);
-    EXPECT_EQ(Record(3).substr(0, 112), Join(Days(79, 66), {})[0] + Record(3).substr(8, 104));
+    EXPECT_EQ(Record(3).substr(0, 112), Join(DetentionDays(79, 66), {})[0] + Record(3).substr(8, 104));
     EXPECT_EQ(Record(3).substr(112, 14), "EXTE0002/Brown");
-    EXPECT_EQ(Events(), Join(Days(100, 80), Join(Days(79, 66), Days(65, 52))));
+    EXPECT_EQ(Events(), Join(DetentionDays(100, 80), Join(DetentionDays(79, 66), DetentionDays(65, 52))));
 }
 
 // Only a record that holds every cell of the later one is a copy; one
 // that merely shares the newest event is an older record of the student.
 TEST_F(ExtensionLinkRepairTest, OnlyAWholeCopyIsEmptied) {
-    const Cells sameStart = Join(Days(79, 79), Days(65, 53));
+    const Cells sameStart = Join(DetentionDays(79, 79), DetentionDays(65, 53));
     struct Case {
         Cells lower;
         bool emptied;
     };
-    for (const Case& c : {Case{Days(79, 66), true}, Case{sameStart, false}}) {
-        OpenSchool({"Brown Ann"}, Join(Days(100, 80), {"EXTE0003"}), {c.lower, Days(79, 66)});
+    for (const Case& c : {Case{DetentionDays(79, 66), true}, Case{sameStart, false}}) {
+        OpenSchool({"Brown Ann"}, Join(DetentionDays(100, 80), {"EXTE0003"}),
+                   {c.lower, DetentionDays(79, 66)});
         const std::string before = Record(2);
         const LinkRepairResult result = RepairExtensionLinks(ws);
         EXPECT_EQ(result.copiesEmptied, c.emptied ? 1 : 0);
@@ -108,8 +102,9 @@ TEST_F(ExtensionLinkRepairTest, OnlyAWholeCopyIsEmptied) {
 // owner it is emptied, its text kept in the log and the copy.
 TEST_F(ExtensionLinkRepairTest, ARecordOutOfDateOrderIsSynchronisedOrLoggedBeforeEmptying) {
     for (const char* owner : {"Brown Ann", "Carter Cy"}) {
-        OpenSchool({owner}, Join(Days(150, 130), {"EXTE0004"}),
-                   {Days(87, 74), Join(Days(120, 108), {"EXTE0002"}), Join(Days(100, 88), {"EXTE0003"})});
+        OpenSchool({owner}, Join(DetentionDays(150, 130), {"EXTE0004"}),
+                   {DetentionDays(87, 74), Join(DetentionDays(120, 108), {"EXTE0002"}),
+                    Join(DetentionDays(100, 88), {"EXTE0003"})});
         const std::string outOfOrder = Record(3);
         const LinkRepairResult result = RepairExtensionLinks(ws);
         if (std::string(owner) == "Brown Ann") {
@@ -130,7 +125,8 @@ TEST_F(ExtensionLinkRepairTest, ARecordOutOfDateOrderIsSynchronisedOrLoggedBefor
 }
 
 TEST_F(ExtensionLinkRepairTest, ALoopingChainEndsEveryPass) {
-    OpenSchool({"Carter Cy"}, {}, {Join(Days(87, 75), {"EXTE0003"}), Join(Days(100, 88), {"EXTE0002"})});
+    OpenSchool({"Carter Cy"}, {},
+               {Join(DetentionDays(87, 75), {"EXTE0003"}), Join(DetentionDays(100, 88), {"EXTE0002"})});
     EXPECT_GE(RepairExtensionLinks(ws).loopsStopped, 2);
 }
 

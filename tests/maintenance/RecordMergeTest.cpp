@@ -10,13 +10,6 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-Cells Days(int from, int to) {
-    Cells cells;
-    for (int d = from; d >= to; --d)
-        cells.push_back(Cell("DabA1X", d));
-    return cells;
-}
-
 class RecordMergeTest : public StoreFilesFixture {
 protected:
     static StudentRecord WithHistory(const std::string& name, const std::string& number, const Cells& cells) {
@@ -52,19 +45,19 @@ protected:
 // extension file; an unknown one is added; a blank number matches no other
 // blank number; end markers, blank records and link cells stay behind.
 TEST_F(RecordMergeTest, MergeAllMergesKnownStudentsAndAddsTheOthers) {
-    OpenStudents(
-        {WithHistory("Adams Ann", "1001", Days(5, 5)), WithHistory("Baker Bob", "1002", Days(30, 10)),
-         WithHistory("Evans Eve", "", Days(7, 7)), Marker()},
-        3);
-    Cells otherBaker = Days(60, 40);
+    OpenStudents({WithHistory("Adams Ann", "1001", DetentionDays(5, 5)),
+                  WithHistory("Baker Bob", "1002", DetentionDays(30, 10)),
+                  WithHistory("Evans Eve", "", DetentionDays(7, 7)), Marker()},
+                 3);
+    Cells otherBaker = DetentionDays(60, 40);
     otherBaker.push_back("EXTE0005");
-    Cells chen = Days(4, 3);
+    Cells chen = DetentionDays(4, 3);
     chen.push_back("EXTE0007");
-    StudentRecord marker = WithHistory("", "", Days(2, 2));
+    StudentRecord marker = WithHistory("", "", DetentionDays(2, 2));
     marker.MakeEndMarker();
     dir.Write("maindata.mrg",
               Bytes({WithHistory("Baker Bob", "1002", otherBaker), WithHistory("Chen Cy", "1003", chen),
-                     WithHistory("Ford Fay", "", Days(8, 8)), marker, Student("")}));
+                     WithHistory("Ford Fay", "", DetentionDays(8, 8)), marker, Student("")}));
 
     const MergeAllResult result = MergeAll(ws);
     EXPECT_EQ(result.fileError, 0);
@@ -73,14 +66,14 @@ TEST_F(RecordMergeTest, MergeAllMergesKnownStudentsAndAddsTheOthers) {
     EXPECT_EQ(result.skipped, 2);
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Adams Ann", "Baker Bob", "Evans Eve", "Chen Cy",
                                                        "Ford Fay", "zzz zzz"}));
-    Cells merged = Days(60, 40);
-    const Cells own = Days(30, 10);
+    Cells merged = DetentionDays(60, 40);
+    const Cells own = DetentionDays(30, 10);
     merged.insert(merged.end(), own.begin(), own.end());
     EXPECT_EQ(Events(2), merged);
     EXPECT_GT(ExtensionRecord(ws.store.extensions.Read(1)).CounterValue(), 1);
-    EXPECT_EQ(Events(4), Days(4, 3));
+    EXPECT_EQ(Events(4), DetentionDays(4, 3));
     EXPECT_EQ(OnDisk(4).History().find("EXTE"), std::string::npos);
-    EXPECT_EQ(Events(3), Days(7, 7)) << "a blank number is matched by name only";
+    EXPECT_EQ(Events(3), DetentionDays(7, 7)) << "a blank number is matched by name only";
 }
 
 TEST_F(RecordMergeTest, MergeDataExportsThenImportsThroughTheMedium) {

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingDownloads : public Downloads {
+class CallRecordingDownloads : public Downloads {
 public:
     void DDRS(Workspace&) override { calls.push_back("ddrs"); }
     void CopyDataFiles(Workspace&, const fs::path& from, const fs::path&) override {
@@ -46,7 +46,7 @@ protected:
 
     const fs::path shared = dir / "shared";
     const fs::path program = dir / "program";
-    RecordingDownloads downloads;
+    CallRecordingDownloads downloads;
     MainWindowState main{"VRS", {}, false, {}};
     std::vector<bool> opened;
     const std::string copyShared = "copy " + shared.string() + "/";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/records/StoreState.h"
+#include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
 namespace varsen {
@@ -16,13 +17,6 @@ std::string Student(std::string_view name, const std::vector<std::string>& cells
     return record.Bytes();
 }
 
-std::string Extension(const std::vector<std::string>& cells, std::string_view owner) {
-    std::string text;
-    for (std::size_t i = 0; i < kExtensionCells; ++i)
-        text += i < cells.size() ? cells[i] : std::string(kEmptyHistoryCell);
-    return ExtensionRecord::FromSpill(text, owner).Bytes();
-}
-
 // Bell's history links to record 2, which links on to 3; Dorn's link names
 // the counter record, Eddy's a record that links to itself, Figg's a record
 // past the last one in use.
@@ -34,9 +28,10 @@ protected:
                                       Student("Cruz, Cy", {"ca1AAAAA"}) + Student("Dorn, Di", {"EXTE0001"}) +
                                       Student("Eddy, Ed", {"da1BBBBB", "EXTE0004"}) +
                                       Student("Figg, Fi", {"EXTE0009"}) + Student("Gale, Gus", {"ea1CCCCC"}));
-        dir.Write("extend.dat",
-                  ExtensionRecord::Counter(4).Bytes() + Extension({"fa1DDDDD", "EXTE0003"}, "Bell, Bo") +
-                      Extension({"ga1EEEEE"}, "Bell, Bo") + Extension({"ha1FFFFF", "EXTE0004"}, "Eddy, Ed"));
+        dir.Write("extend.dat", ExtensionRecord::Counter(4).Bytes() +
+                                    test::ExtensionBytes({"fa1DDDDD", "EXTE0003"}, "Bell, Bo") +
+                                    test::ExtensionBytes({"ga1EEEEE"}, "Bell, Bo") +
+                                    test::ExtensionBytes({"ha1FFFFF", "EXTE0004"}, "Eddy, Ed"));
         ASSERT_EQ(store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
         ASSERT_EQ(store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
         store.RecordCount = 7;

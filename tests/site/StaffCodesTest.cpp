@@ -13,6 +13,7 @@
 #include "store/formats/StaffTable.h"
 #include "store/opening/ChangeJournal.h"
 #include "support/Fakes.h"
+#include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
 namespace varsen {
@@ -45,13 +46,6 @@ std::string Student(std::string_view name, std::string_view roll, std::string_vi
     return record.Bytes();
 }
 
-std::string Extension(const std::vector<std::string>& cells, std::string_view owner) {
-    std::string cellText;
-    for (std::size_t i = 0; i < kExtensionCells; ++i)
-        cellText += i < cells.size() ? cells[i] : std::string(kEmptyHistoryCell);
-    return ExtensionRecord::FromSpill(cellText, owner).Bytes();
-}
-
 Fixture MakeFixture() {
     Fixture f;
     f.students = {
@@ -62,11 +56,11 @@ Fixture MakeFixture() {
     };
     f.extensions = {
         ExtensionRecord::Counter(5).Bytes(),
-        Extension({"eKKBBBBB", "EXTE0003"}, "Able, Ann a1a1a1"),
-        Extension({"fKKCCCCC"}, "Able, Ann a1a1a1"),
-        Extension({"gKKDDDDD", "////////", "ha1DDDDD"},
-                  "Gone, a1"),                            // linked from nowhere; ends at "////////"
-        Extension({"jKKGGGGG", "EXTE0005"}, "Dunn, Di"),  // links to itself
+        test::ExtensionBytes({"eKKBBBBB", "EXTE0003"}, "Able, Ann a1a1a1"),
+        test::ExtensionBytes({"fKKCCCCC"}, "Able, Ann a1a1a1"),
+        test::ExtensionBytes({"gKKDDDDD", "////////", "ha1DDDDD"},
+                             "Gone, a1"),  // linked from nowhere; ends at "////////"
+        test::ExtensionBytes({"jKKGGGGG", "EXTE0005"}, "Dunn, Di"),  // links to itself
     };
     return f;
 }

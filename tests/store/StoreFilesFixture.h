@@ -26,6 +26,14 @@ inline std::string Cell(std::string_view head, int day) {
     return std::string(head) + EncodeDayNumber(day);
 }
 
+// Detention cells of the days `from` down to `to`, newest first.
+inline std::vector<std::string> DetentionDays(int from, int to) {
+    std::vector<std::string> cells;
+    for (int d = from; d >= to; --d)
+        cells.push_back(Cell("DabA1X", d));
+    return cells;
+}
+
 class RecordingWindows : public StoreWindows {
 public:
     void ShowNewYearWindow(Workspace&) override { shown.push_back("newyear"); }

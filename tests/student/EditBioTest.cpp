@@ -18,17 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CountingRecordWindow : public RecordWindow {
-public:
-    void Video(Workspace&) override { ++shown; }
-    void CloseRecordWindow(Workspace& ws) override {
-        ++closed;
-        ws.store.CurrentRecordNumber = 0;
-    }
-    int shown = 0;
-    int closed = 0;
-};
-
 // Ann Baker (1001), Mary Ann Lane (1002) and Theo Moss (1003) on an editor
 // workstation; the editor is open on Ann.
 class EditBioTest : public EncoderFixture {

@@ -11,13 +11,6 @@
 namespace varsen::test {
 namespace {
 
-class CountingRecordWindow : public RecordWindow {
-public:
-    void Video(Workspace&) override { ++shown; }
-    void CloseRecordWindow(Workspace& ws) override { ws.store.CurrentRecordNumber = 0; }
-    int shown = 0;
-};
-
 // The contact window open on Ann Baker (record 1), whose newest entry is
 // from today.
 class ParentContactsTest : public EncoderFixture {

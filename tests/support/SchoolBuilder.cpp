@@ -162,4 +162,11 @@ BuiltSchool BuildSchool(const std::filesystem::path& folder, const SchoolOptions
     return school;
 }
 
+std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_view owner) {
+    std::string text;
+    for (std::size_t i = 0; i < kExtensionCells; ++i)
+        text += i < cells.size() ? cells[i] : std::string(kEmptyHistoryCell);
+    return ExtensionRecord::FromSpill(text, owner).Bytes();
+}
+
 }  // namespace varsen::test

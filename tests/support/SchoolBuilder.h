@@ -4,6 +4,7 @@
 // grown by the history routines themselves.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varsen::test {
@@ -27,5 +28,9 @@ struct BuiltSchool {
 // Writes "maindata.dat" and "extend.dat" into folder, replacing any there.
 // Throws std::runtime_error when a file cannot be written.
 BuiltSchool BuildSchool(const std::filesystem::path& folder, const SchoolOptions& options = {});
+
+// The bytes of one extension record of `owner` holding `cells`, the rest of
+// its cells empty.
+std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_view owner);
 
 }  // namespace varsen::test

@@ -28,7 +28,7 @@ constexpr int kButtonLeft = 5295;
 constexpr int kButtonWidth = 1305;
 const QChar kMark(0x2022);
 
-constexpr const char* kFrameHelp =
+constexpr const char* kFrequentFrameFrameHelp =
     "The Frequent Infractions Report will allow you to print names of students who have received multiple "
     "entries of particular infractions. This is handy if you want to put groups together to work at "
     "currecting certain behaviors.";
@@ -38,7 +38,7 @@ constexpr const char* kOptionHelp =
 constexpr const char* kMinimumHelp =
     "Only students with this number or more of the infractions marked below will be included in your printed "
     "list.";
-constexpr const char* kListHelp =
+constexpr const char* kFrequentFrameListHelp =
     "Click any item in this list to toggle the mark on and off. The computer will search for only marked "
     "entries You may also use the MARK ALL and CLEAR ALL buttons to quickly set your choices.";
 constexpr const char* kMarkAllHelp =
@@ -47,10 +47,10 @@ constexpr const char* kMarkAllHelp =
 constexpr const char* kClearHelp =
     "Click here to quickly unmark all of the items above. Then click individual items to remark them if you "
     "wish.";
-constexpr const char* kViewHelp =
+constexpr const char* kFrequentFrameViewHelp =
     "Click here to view the students and number of infractions without printing. You may then double click a "
     "student's name to view his/her record.";
-constexpr const char* kPrintHelp = "Click here to print the report.";
+constexpr const char* kFrequentFramePrintHelp = "Click here to print the report.";
 constexpr const char* kCloseHelp = "Click here when you are done.";
 constexpr const char* kResultHelp =
     "The number to the left of each name is the number of entries matching your settings assigned each "
@@ -137,7 +137,9 @@ FrequentFrame::FrequentFrame(frmDataAnalysis& window, Workspace& ws)
     // frame or its lists is a user action, help or not.
     auto* help = new HelpTexts(window_.chkDataHelp, window_.help);
     for (QWidget* active : std::initializer_list<QWidget*>{this, InfractionsList, stuList}) {
-        const char* text = active == this ? kFrameHelp : active == stuList ? kResultHelp : kListHelp;
+        const char* text = active == this      ? kFrequentFrameFrameHelp
+                           : active == stuList ? kResultHelp
+                                               : kFrequentFrameListHelp;
         help->Register(active, std::function<QString()>([this, text] {
                            StampLastActivity(ws_);
                            return QString::fromLatin1(text);
@@ -149,8 +151,8 @@ FrequentFrame::FrequentFrame(frmDataAnalysis& window, Workspace& ws)
     help->Register(MinBox, QString::fromLatin1(kMinimumHelp));
     help->Register(cmdMarkAll, QString::fromLatin1(kMarkAllHelp));
     help->Register(cmdClearMarks, QString::fromLatin1(kClearHelp));
-    help->Register(Command4, QString::fromLatin1(kViewHelp));
-    help->Register(cmdPrintFrequents, QString::fromLatin1(kPrintHelp));
+    help->Register(Command4, QString::fromLatin1(kFrequentFrameViewHelp));
+    help->Register(cmdPrintFrequents, QString::fromLatin1(kFrequentFramePrintHelp));
     help->Register(Command3, QString::fromLatin1(kCloseHelp));
     help->Register(Label4, std::function<QString()>([this] {
                        if (Label4->text().isEmpty())

@@ -26,15 +26,16 @@ constexpr int kFrameWidth = 6720;
 constexpr int kFrameHeight = 4140;
 constexpr int kRight = 3960;
 constexpr int kRightWidth = 2640;
-constexpr int kButtonTop = 3660;
+constexpr int kRankOrderFrameButtonTop = 3660;
 
-constexpr const char* kViewHelp = "Click here to display list you have requested. ";
+constexpr const char* kRankOrderFrameViewHelp = "Click here to display list you have requested. ";
 constexpr const char* kViewEmptyHelp =
     " The PRINT LIST and SHOW AWARD FRAME buttons are disabled because your list is currently empty.  Click "
     "here first.";
 constexpr const char* kDefaultsHelp = "Click here to quickly reset all the controls on this window.";
-constexpr const char* kPrintHelp = "Click here to print a copy of the list in the window above.";
-constexpr const char* kListHelp =
+constexpr const char* kRankOrderFramePrintHelp =
+    "Click here to print a copy of the list in the window above.";
+constexpr const char* kRankOrderFrameListHelp =
     "Click once on any name here and you can view the rank order of that student at the bottom left corner "
     "of "
     "this list. Double click on any name to open that student's record.";
@@ -142,14 +143,14 @@ RankOrderFrame::RankOrderFrame(frmDataAnalysis& window, Workspace& ws)
                                       kRightWidth, 255);
 
     cmdViewList = MakeButton(this, "cmdViewList", "View List");
-    PlaceTwips(cmdViewList, 120, kButtonTop, 1200, 375);
+    PlaceTwips(cmdViewList, 120, kRankOrderFrameButtonTop, 1200, 375);
     cmdDefaults = MakeButton(this, "cmdDefaults", "Default Settings");
-    PlaceTwips(cmdDefaults, 1380, kButtonTop, 1620, 375);
+    PlaceTwips(cmdDefaults, 1380, kRankOrderFrameButtonTop, 1620, 375);
     cmdPrintRankOrder = MakeButton(this, "cmdPrintRankOrder", "Print List");
-    PlaceTwips(cmdPrintRankOrder, 3060, kButtonTop, 1200, 375);
+    PlaceTwips(cmdPrintRankOrder, 3060, kRankOrderFrameButtonTop, 1200, 375);
     cmdPrintRankOrder->setEnabled(false);
     cmdShowAwardFrame = MakeButton(this, "cmdShowAwardFrame", "Show \"Award Bonus\" Frame");
-    PlaceTwips(cmdShowAwardFrame, 4320, kButtonTop, 2280, 375);
+    PlaceTwips(cmdShowAwardFrame, 4320, kRankOrderFrameButtonTop, 2280, 375);
     cmdShowAwardFrame->setEnabled(false);
 
     const auto on = [this](QAbstractButton* control, std::function<void()> act) {
@@ -274,15 +275,15 @@ void RankOrderFrame::BuildBonusFrame() {
 
 void RankOrderFrame::RegisterHelp() {
     auto* help = new HelpTexts(window_.chkDataHelp, window_.help);
-    help->Register(cmdViewList, std::function<QString()>([this] {
-                       return QString::fromLatin1(kViewHelp) + (cmdPrintRankOrder->isEnabled()
-                                                                    ? QString()
-                                                                    : QString::fromLatin1(kViewEmptyHelp));
-                   }));
+    help->Register(
+        cmdViewList, std::function<QString()>([this] {
+            return QString::fromLatin1(kRankOrderFrameViewHelp) +
+                   (cmdPrintRankOrder->isEnabled() ? QString() : QString::fromLatin1(kViewEmptyHelp));
+        }));
     help->Register(cmdDefaults, QString::fromLatin1(kDefaultsHelp));
-    help->Register(cmdPrintRankOrder, QString::fromLatin1(kPrintHelp));
-    help->Register(RankList, QString::fromLatin1(kListHelp));
-    help->Register(ReverseList, QString::fromLatin1(kListHelp));
+    help->Register(cmdPrintRankOrder, QString::fromLatin1(kRankOrderFramePrintHelp));
+    help->Register(RankList, QString::fromLatin1(kRankOrderFrameListHelp));
+    help->Register(ReverseList, QString::fromLatin1(kRankOrderFrameListHelp));
     help->Register(total, std::function<QString()>([this] {
                        return QString::fromLatin1(total->text().isEmpty() ? kTotalEmptyHelp : kTotalHelp);
                    }));

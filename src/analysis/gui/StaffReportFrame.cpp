@@ -36,7 +36,7 @@ constexpr const char* kAddAllHelp =
     "takes too long, turn the printer off and cancel printing.  Your print queue may contain many pages "
     "that can be cancelled by opening your current printer in your devices menu.";
 constexpr const char* kClearAllHelp = "Click here to clear all staff codes from the print job list. ";
-constexpr const char* kPrintHelp = "Click here to print the staff report. ";
+constexpr const char* kStaffReportFramePrintHelp = "Click here to print the staff report. ";
 constexpr const char* kNoIncludeHelp = "At least one item in the include group must be checked.";
 constexpr const char* kEmptyJobHelp =
     "You must first add one or more staff codes to the job list on the left.";
@@ -63,7 +63,7 @@ constexpr const char* kTallyHelp =
     "infraction written.Check ONLY this box if you want only the total numbers.  Individual students are "
     "then not listed. This saves paper and time.";
 
-constexpr int kRecordRole = Qt::UserRole;
+constexpr int kStaffReportFrameRecordRole = Qt::UserRole;
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void StaffReportFrame::RegisterHelp(HelpTexts& help) {
     help.Register(Command1, QString::fromLatin1(kAddAllHelp));
     help.Register(cmdClearAll, QString::fromLatin1(kClearAllHelp));
     help.Register(Command2, std::function<QString()>([this] {
-                      const char* text = kPrintHelp;
+                      const char* text = kStaffReportFramePrintHelp;
                       if (!IncludeInfractions->isChecked() && !IncludeAdmins->isChecked() &&
                           !IncludeContacts->isChecked() && !IncludeTally->isChecked())
                           text = kNoIncludeHelp;
@@ -181,7 +181,8 @@ void StaffReportFrame::StaffListDblClick() {
         return;
     if (XrefOn()) {
         TimerGuard timers(ws_.Timers());
-        const long n = FindXrefStudent(ws_, {item->data(kRecordRole).toLongLong(), FromQt(item->text())});
+        const long n = FindXrefStudent(
+            ws_, {item->data(kStaffReportFrameRecordRole).toLongLong(), FromQt(item->text())});
         if (n != 0)
             ShowRecordAt(ws_, n, timers);
         return;
@@ -238,7 +239,7 @@ void StaffReportFrame::chkXREFClick() {
     const TimerGuard timers(ws_.Timers());
     for (const XrefStudent& student : XrefStudents(ws_)) {
         auto* item = new QListWidgetItem(ToQt(student.listed));
-        item->setData(kRecordRole, static_cast<qlonglong>(student.recordNumber));
+        item->setData(kStaffReportFrameRecordRole, static_cast<qlonglong>(student.recordNumber));
         StaffList->addItem(item);
     }
     Frame1->setTitle(kXrefCaption);
@@ -277,7 +278,7 @@ void StaffReportFrame::Command2Click() {
         QListWidgetItem* item = StaffList->currentItem();
         if (!item)
             return;
-        job.student = {item->data(kRecordRole).toLongLong(), FromQt(item->text())};
+        job.student = {item->data(kStaffReportFrameRecordRole).toLongLong(), FromQt(item->text())};
     }
     frmPrintCancel progress(*ws_.platform.prompter, &window_);
     PagePrinter page(*ws_.platform.printer, ws_.settings);

@@ -16,9 +16,9 @@ constexpr int kBoxRows = 9;
 constexpr int kBoxTop = 270;
 constexpr int kBoxStep = 270;
 
-constexpr const char* kViewHelp =
+constexpr const char* kStuConsFrameViewHelp =
     "Click here and the data you have requested will be displayed on your screen.";
-constexpr const char* kFrameHelp =
+constexpr const char* kStuConsFrameFrameHelp =
     "Select the consequences you want to include in your report by checking boxes here.";
 constexpr const char* kCountHelp =
     "Administrative Assingment entries and infraction slips can use some of the same consequences. Chose "
@@ -65,8 +65,8 @@ StuConsFrame::StuConsFrame(frmDataAnalysis& window, Workspace& ws)
 
     // Help texts go into the analysis window's help label.
     auto* help = new HelpTexts(window_.chkDataHelp, window_.help);
-    help->Register(cmdViewStuConsList, QString::fromLatin1(kViewHelp));
-    help->Register(this, QString::fromLatin1(kFrameHelp));
+    help->Register(cmdViewStuConsList, QString::fromLatin1(kStuConsFrameViewHelp));
+    help->Register(this, QString::fromLatin1(kStuConsFrameFrameHelp));
     help->Register(frameCount, QString::fromLatin1(kCountHelp));
     help->Register(chkSplitCounts, QString::fromLatin1(kSplitHelp));
     help->Register(Label5, QString::fromLatin1(kSplitHelp));

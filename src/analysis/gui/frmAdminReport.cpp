@@ -18,8 +18,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 10080;
-constexpr int kFormHeight = 5760;
+constexpr int kAdminReportFormWidth = 10080;
+constexpr int kAdminReportFormHeight = 5760;
 constexpr int kRowHeight = 240;
 constexpr int kLabelHeight = 225;
 constexpr std::size_t kOffenceRowsPerColumn = 13;
@@ -60,7 +60,7 @@ frmAdminReport::frmAdminReport(Workspace& ws, const AdminReportRequest& request,
     : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("frmAdminReport");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kAdminReportFormWidth, kAdminReportFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kWhiteBgr));
     setWindowTitle(ToQt(AdminReportCaption(ws.settings.SchoolName, request.range.wholeYear, request.from,

@@ -25,7 +25,7 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 9720;
+constexpr int kDataAnalysisFormWidth = 9720;
 // The nine tabs stand whole in two rows (one row would cut them off at this
 // width), so everything under them is one tab row lower.
 constexpr int kTabRowHeight = 330;
@@ -57,7 +57,7 @@ constexpr std::array<TabText, kAnalysisTabCount> kTabs{{
 }};
 
 constexpr const char* kBackgroundHelp = "Move your mouse pointer over any item to view help.";
-constexpr const char* kFrameHelp = "Move pointer over any object to view help.";
+constexpr const char* kDataAnalysisFrameHelp = "Move pointer over any object to view help.";
 constexpr const char* kRangeHelp =
     "Use this controls in this box to set starting and ending dates you want the computer to  use when "
     "gathering data. Note: the days box displays the number of calendar days between the two dates, not the "
@@ -80,7 +80,7 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     setObjectName("frmDataAnalysis");
     setWindowTitle(QString::fromLatin1(kAnalysisCaption));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kHelpOffHeight);
+    SetFormSizeTwips(this, kDataAnalysisFormWidth, kHelpOffHeight);
 
     DataTabStrip = new QTabBar(this);
     DataTabStrip->setObjectName("DataTabStrip");
@@ -94,7 +94,7 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
         if (*tab.tip)
             DataTabStrip->setTabToolTip(i, QString::fromLatin1(tab.tip));
     }
-    PlaceTwips(DataTabStrip, 120, 120, kFormWidth - 240, kFrameTop - 180);
+    PlaceTwips(DataTabStrip, 120, 120, kDataAnalysisFormWidth - 240, kFrameTop - 180);
 
     BuildRange();
     BuildGrades();
@@ -120,7 +120,8 @@ frmDataAnalysis::frmDataAnalysis(Workspace& ws, QWidget* parent) : QWidget(paren
     DataFrame1 = new RankOrderFrame(*this, ws_);
     PlaceTwips(DataFrame1, kDataLeft, kFrameTop, kDataWidth, kDataHeight);
 
-    DataTabButtons = ShowTabsInRows(DataTabStrip, 120, 120, kFormWidth - 240, kTabRowHeight, kTabsPerRow);
+    DataTabButtons =
+        ShowTabsInRows(DataTabStrip, 120, 120, kDataAnalysisFormWidth - 240, kTabRowHeight, kTabsPerRow);
     connect(DataTabStrip, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { DataTabStripClick(index); }); });
 
@@ -244,14 +245,14 @@ void frmDataAnalysis::BuildEventFrame() {
 void frmDataAnalysis::BuildHelp() {
     chkDataHelp = MakePlaced<QCheckBox>(this, "chkDataHelp", "Help", 120, kHelpOffHeight - 375, 1000, 255);
     help = MakePlaced<QLabel>(this, "help", "Move pointer over any object to view help.", 120, kHelpOffHeight,
-                              kFormWidth - 240, 660);
+                              kDataAnalysisFormWidth - 240, 660);
     help->setWordWrap(true);
     help->setAutoFillBackground(true);
     help->setFrameShape(QFrame::Box);
     SetBackColor(help, ColorFromBgr(kYellowBgr));
     helpTexts_ = new HelpTexts(chkDataHelp, help);
     helpTexts_->Register(this, QString::fromLatin1(kBackgroundHelp));
-    helpTexts_->Register(DataFrame2, QString::fromLatin1(kFrameHelp));
+    helpTexts_->Register(DataFrame2, QString::fromLatin1(kDataAnalysisFrameHelp));
     // Moving over the range or grade frame is a user action, help or not.
     helpTexts_->Register(frameRange, std::function<QString()>([this] {
                              StampLastActivity(ws_);
@@ -269,7 +270,7 @@ void frmDataAnalysis::BuildHelp() {
 }
 
 void frmDataAnalysis::chkDataHelpClick() {
-    SetFormSizeTwips(this, kFormWidth, chkDataHelp->isChecked() ? kHelpOnHeight : kHelpOffHeight);
+    SetFormSizeTwips(this, kDataAnalysisFormWidth, chkDataHelp->isChecked() ? kHelpOnHeight : kHelpOffHeight);
 }
 
 void frmDataAnalysis::closeEvent(QCloseEvent* event) {

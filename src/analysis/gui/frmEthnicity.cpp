@@ -20,9 +20,9 @@ constexpr int kBlockTop = 1560;
 // A little narrower than the step, so that neighbouring blocks do not overlap.
 constexpr int kBlockWidth = 1905;
 constexpr int kBlockHeight = 4335;
-constexpr int kButtonTop = kBlockTop + kBlockHeight + 120;
-constexpr int kFormWidth = kBlockLeft + 4 * kBlockStep + kBlockWidth + 240;
-constexpr int kFormHeight = kButtonTop + 375 + 240;
+constexpr int kEthnicityButtonTop = kBlockTop + kBlockHeight + 120;
+constexpr int kEthnicityFormWidth = kBlockLeft + 4 * kBlockStep + kBlockWidth + 240;
+constexpr int kEthnicityFormHeight = kEthnicityButtonTop + 375 + 240;
 
 constexpr std::array<const char*, kEthnicBlocks> kBlockCaptions{"All School", "Varsen One", "Varsen Two",
                                                                 "Varsen Three", "Varsen Four"};
@@ -55,7 +55,7 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), ws_(ws), mode_(mode) {
     setObjectName("frmEthnicity");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kEthnicityFormWidth, kEthnicityFormHeight);
     const bool groups = mode_ == EthnicMode::Group;
     setWindowTitle(
         ToQt((groups ? "Groups and Disproportionallity at " : "Ethnicity and Disproportionallity at ") +
@@ -72,7 +72,7 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
     ScrollingHelp = new QListWidget(this);
     ScrollingHelp->setObjectName("ScrollingHelp");
     SetBackColor(ScrollingHelp, QColor(255, 255, 192));
-    PlaceTwips(ScrollingHelp, 3360, 120, kFormWidth - 3360 - 240, 1320);
+    PlaceTwips(ScrollingHelp, 3360, 120, kEthnicityFormWidth - 3360 - 240, 1320);
 
     for (std::size_t b = 0; b < kEthnicBlocks; ++b) {
         Block[b] = MakePlaced<QGroupBox>(this, QStringLiteral("Block%1").arg(b), kBlockCaptions[b],
@@ -89,7 +89,7 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
     }
 
     cmdPrintTable = MakeButton(this, "cmdPrintTable", "Print Table");
-    PlaceTwips(cmdPrintTable, kBlockLeft, kButtonTop, 1215, 375);
+    PlaceTwips(cmdPrintTable, kBlockLeft, kEthnicityButtonTop, 1215, 375);
 
     connect(optByRace, &QRadioButton::clicked, this, [this] { RunGuarded([this] { optByRaceClick(); }); });
     connect(optByVR, &QRadioButton::clicked, this, [this] { RunGuarded([this] { optByVRClick(); }); });

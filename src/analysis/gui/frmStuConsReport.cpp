@@ -16,10 +16,10 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 7800;
-constexpr int kFormHeight = 4920;
+constexpr int kStuConsReportFormWidth = 7800;
+constexpr int kStuConsReportFormHeight = 4920;
 constexpr int kLeftWidth = 3240;
-constexpr int kRecordRole = Qt::UserRole;
+constexpr int kStuConsReportRecordRole = Qt::UserRole;
 
 // The window's own bar as the scan's progress.
 class BarProgress : public Progress {
@@ -45,7 +45,7 @@ frmStuConsReport::frmStuConsReport(Workspace& ws, std::function<ConsequencePrint
     setObjectName("frmStuConsReport");
     setWindowTitle(QString::fromLatin1(kStuConsCaption));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kStuConsReportFormWidth, kStuConsReportFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kWhiteBgr));
 
@@ -58,9 +58,9 @@ frmStuConsReport::frmStuConsReport(Workspace& ws, std::function<ConsequencePrint
     ProgressBar1->hide();
     StuConsList = new QListWidget(this);
     StuConsList->setObjectName("StuConsList");
-    PlaceTwips(StuConsList, kLeftWidth, 120, kFormWidth - kLeftWidth - 120, 4080);
+    PlaceTwips(StuConsList, kLeftWidth, 120, kStuConsReportFormWidth - kLeftWidth - 120, 4080);
     cmdPrintStudConsReport = MakeButton(this, "cmdPrintStudConsReport", "Print Report");
-    PlaceTwips(cmdPrintStudConsReport, kFormWidth - 1455 - 120, 4320, 1455, 375);
+    PlaceTwips(cmdPrintStudConsReport, kStuConsReportFormWidth - 1455 - 120, 4320, 1455, 375);
 
     connect(StuConsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         RunGuarded([this, item] { StuConsListDblClick(StuConsList->row(item)); });
@@ -78,7 +78,7 @@ void frmStuConsReport::Run(const ConsequenceScan& scan, bool split,
     StuConsList->clear();
     for (const ConsequenceLine& line : lines) {
         auto* item = new QListWidgetItem(ToQt(line.text));
-        item->setData(kRecordRole, static_cast<qlonglong>(line.recordNumber));
+        item->setData(kStuConsReportRecordRole, static_cast<qlonglong>(line.recordNumber));
         StuConsList->addItem(item);
     }
     ProgressBar1->hide();
@@ -100,7 +100,7 @@ void frmStuConsReport::StuConsListDblClick(int row) {
     }
     TimerGuard timers(ws_.Timers());
     // The record the line was counted from, while it still holds the name.
-    const long n = FindXrefStudent(ws_, {item->data(kRecordRole).toLongLong(), name});
+    const long n = FindXrefStudent(ws_, {item->data(kStuConsReportRecordRole).toLongLong(), name});
     if (n == 0)
         return;
     ShowRecordAt(ws_, n, timers);

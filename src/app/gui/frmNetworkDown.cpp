@@ -9,8 +9,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(name);

@@ -18,8 +18,8 @@ namespace {
 constexpr int kMargin = 120;
 constexpr int kCurrentItemHeight = 495;
 constexpr int kFrameTop = 720;
-constexpr int kButtonWidth = 1455;
-constexpr int kButtonHeight = 375;
+constexpr int kEditButtonWidth = 1455;
+constexpr int kEditButtonHeight = 375;
 
 }  // namespace
 
@@ -46,16 +46,18 @@ EditEntryDialog::EditEntryDialog(Workspace& ws, EntryEditor editor, int entryNum
     Frame1->setObjectName("Frame1");
     PlaceTwips(Frame1, kMargin, kFrameTop, innerWidth, frameHeight);
 
-    const int buttonTop = frameHeight - kButtonHeight - kMargin;
+    const int buttonTop = frameHeight - kEditButtonHeight - kMargin;
     listInfraction = new QListWidget(Frame1);
     listInfraction->setObjectName("listInfraction");
     listInfraction->setFont(FormFont("Courier New", 8.25));
     PlaceTwips(listInfraction, kMargin, 300, innerWidth - 2 * kMargin, buttonTop - 300 - kMargin);
 
     Command8 = MakeButton(Frame1, "Command8", QStringLiteral("Cancel"));
-    PlaceTwips(Command8, innerWidth - 2 * (kButtonWidth + kMargin), buttonTop, kButtonWidth, kButtonHeight);
+    PlaceTwips(Command8, innerWidth - 2 * (kEditButtonWidth + kMargin), buttonTop, kEditButtonWidth,
+               kEditButtonHeight);
     Command9 = MakeButton(Frame1, "Command9", QStringLiteral("OK"));
-    PlaceTwips(Command9, innerWidth - kButtonWidth - kMargin, buttonTop, kButtonWidth, kButtonHeight);
+    PlaceTwips(Command9, innerWidth - kEditButtonWidth - kMargin, buttonTop, kEditButtonWidth,
+               kEditButtonHeight);
 
     // The items come sorted from core, as the program's sorted lists sort.
     for (const std::string& item : EditEntryItems(ws_, editor_))

@@ -11,7 +11,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr int kCheckTop = 120;
 constexpr int kCheckPitch = 330;
 constexpr int kBelowBio = 435;

@@ -17,15 +17,14 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 5415;
+constexpr int kAutoFlagFormWidth = 5415;
 constexpr int kChoosingHeight = 5160;
 constexpr int kReadyHeight = 8715;
 // The height the window is centred for, beside the member list.
 constexpr int kFullHeight = 8205;
 constexpr int kInnerWidth = 5175;
-constexpr std::uint32_t kGreyBgr = 0xC0C0C0;
-constexpr std::uint32_t kListTextBgr = 0x400040;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
+constexpr std::uint32_t kAutoFlagGreyBgr = 0xC0C0C0;
+constexpr std::uint32_t kAutoFlagListTextBgr = 0x400040;
 
 // The sentence of the smart rule, in two lines, with a gap for the rule word
 // and one for the number of days.
@@ -33,16 +32,9 @@ constexpr const char* kRuleLine1 = "Flags will            be added to records wi
 constexpr const char* kRuleLine2 = "entries made in the last            days.";
 constexpr const char* kRuleGap = "            ";
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                          int width) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, width, 375);
-    return button;
-}
-
 QGroupBox* GreyFrame(QWidget* parent, const char* name, const char* caption, int top, int height) {
     auto* frame = MakePlaced<QGroupBox>(parent, name, caption, 120, top, kInnerWidth, height);
-    SetBackColor(frame, ColorFromBgr(kGreyBgr));
+    SetBackColor(frame, ColorFromBgr(kAutoFlagGreyBgr));
     frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: #FFFFFF; }"));
     return frame;
 }
@@ -62,7 +54,7 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
     setObjectName("frmAutoFlag");
     setWindowTitle(QStringLiteral("Automatically Flag Group "));
     ApplyFormStyle(this, {.controlBox = true});
-    SetBackColor(this, ColorFromBgr(kGreyBgr));
+    SetBackColor(this, ColorFromBgr(kAutoFlagGreyBgr));
 
     GroupTitle = MakePlaced<QLabel>(this, "GroupTitle", members.windowTitle(), 120, 120, kInnerWidth, 285);
     GroupTitle->setFont(FormFont("MS Sans Serif", 9.75, true));
@@ -72,7 +64,7 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
     ListFlags = new QListWidget(Frame1);
     ListFlags->setObjectName("ListFlags");
     ListFlags->setFont(FormFont("Courier", 9.75));
-    SetForeColor(ListFlags, ColorFromBgr(kListTextBgr));
+    SetForeColor(ListFlags, ColorFromBgr(kAutoFlagListTextBgr));
     SetBackColor(ListFlags, ColorFromBgr(kWhiteBgr));
     PlaceTwips(ListFlags, 120, 300, 4935, 3540);
 
@@ -100,8 +92,8 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
     SmartyPants = new QLabel(ToQt(NumberText(days_)), Frame2);
     SmartyPants->setObjectName("SmartyPants");
     SetForeColor(SmartyPants, ColorFromBgr(kBlueBgr));
-    cmdAddDay = PlacedButton(Frame2, "cmdAddDay", "+", 4380, 2220, 315);
-    cmdSubDay = PlacedButton(Frame2, "cmdSubDay", "-", 4740, 2220, 315);
+    cmdAddDay = MakePlacedButton(Frame2, "cmdAddDay", "+", 4380, 2220, 315);
+    cmdSubDay = MakePlacedButton(Frame2, "cmdSubDay", "-", 4740, 2220, 315);
     // The rule word and the number stand in the sentence's gaps of twelve
     // blanks each, after the words before them.
     const QFontMetrics metrics(Label3->font());
@@ -131,19 +123,19 @@ frmAutoFlag::frmAutoFlag(Workspace& ws, frmListMembers& members, bool flagRegist
     ID = MakePlaced<QLabel>(PromptFrame, "ID", "Student ID", 240, 1260, 4695, 255);
     GradeLevel = MakePlaced<QLabel>(PromptFrame, "GradeLevel", "Grade", 240, 1620, 4695, 255);
     Roll = MakePlaced<QLabel>(PromptFrame, "Roll", "Roll/Advisor", 240, 1980, 4695, 255);
-    cmdSkip = PlacedButton(PromptFrame, "cmdSkip", "Skip", 120, 2640, 1215);
-    cmdAdd = PlacedButton(PromptFrame, "cmdAdd", "Add to Group", 1440, 2640, 1695);
-    cmdView = PlacedButton(PromptFrame, "cmdView", "View Record", 3240, 2640, 1815);
+    cmdSkip = MakePlacedButton(PromptFrame, "cmdSkip", "Skip", 120, 2640, 1215);
+    cmdAdd = MakePlacedButton(PromptFrame, "cmdAdd", "Add to Group", 1440, 2640, 1695);
+    cmdView = MakePlacedButton(PromptFrame, "cmdView", "View Record", 3240, 2640, 1815);
     Label5 = MakePlaced<QLabel>(PromptFrame, "Label5", "Flagging has been successfully completed", 120, 3240,
                                 4935, 315);
     Label5->setAlignment(Qt::AlignCenter);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSkip, cmdAdd, cmdView, Label5, PromptFrame, Frame2})
         w->hide();
 
-    cmdFlags = PlacedButton(this, "cmdFlags", "Start Flagging Group", 120, 0, 2055);
-    cmdUnFlag = PlacedButton(this, "cmdUnFlag", "Unflag Group", 2280, 0, 1455);
-    cmdCancel = PlacedButton(this, "cmdCancel", "Cancel", 3840, 0, 1455);
-    cmdStop = PlacedButton(this, "cmdStop", "Stop Flagging", 3840, 0, 1455);
+    cmdFlags = MakePlacedButton(this, "cmdFlags", "Start Flagging Group", 120, 0, 2055);
+    cmdUnFlag = MakePlacedButton(this, "cmdUnFlag", "Unflag Group", 2280, 0, 1455);
+    cmdCancel = MakePlacedButton(this, "cmdCancel", "Cancel", 3840, 0, 1455);
+    cmdStop = MakePlacedButton(this, "cmdStop", "Stop Flagging", 3840, 0, 1455);
     cmdStop->hide();
     cmdUnFlag->setVisible(flagRegisterView);
 
@@ -203,7 +195,7 @@ void frmAutoFlag::FillFlags() {
 }
 
 void frmAutoFlag::SetHeight(int twipsHeight) {
-    SetFormSizeTwips(this, kFormWidth, twipsHeight);
+    SetFormSizeTwips(this, kAutoFlagFormWidth, twipsHeight);
     const int buttonsTop = twipsHeight - 600;
     for (QPushButton* b : {cmdFlags, cmdUnFlag, cmdCancel, cmdStop})
         PlaceTwips(b, ToTwips(b->x()), buttonsTop, ToTwips(b->width()), 375);

@@ -13,8 +13,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 5475;
-constexpr int kFormHeight = 1935;
+constexpr int kCSVFormWidth = 5475;
+constexpr int kCSVFormHeight = 1935;
 constexpr const char* kCsvTitle = "Export to CSV format file";
 constexpr const char* kWebTitle = "Export to Web";
 
@@ -28,7 +28,7 @@ frmCSV::frmCSV(Workspace& ws, const std::string& caption, QWidget* parent) : QDi
     setObjectName("frmCSV");
     setWindowTitle(kCsvTitle);
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kCSVFormWidth, kCSVFormHeight);
 
     optCSV = MakePlaced<QRadioButton>(this, "optCSV", "Export to CSV file", 120, 120, 2415, 255);
     optHTML = MakePlaced<QRadioButton>(this, "optHTML", "Export to Web Page Engine", 2640, 120, 2715, 255);

@@ -14,10 +14,10 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 5895;
-constexpr int kFormHeight = 5535;
+constexpr int kFlagsFormWidth = 5895;
+constexpr int kFlagsFormHeight = 5535;
 constexpr int kFormHeightWithHelp = 8160;
-constexpr std::uint32_t kListTextBgr = 0x400040;
+constexpr std::uint32_t kFlagsListTextBgr = 0x400040;
 constexpr std::uint32_t kTealBgr = 0x808000;
 
 void SetListColours(QListWidget* list, std::uint32_t text, std::uint32_t back) {
@@ -31,7 +31,7 @@ frmFlags::frmFlags(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setObjectName("frmFlags");
     setWindowTitle("VRS Groups");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kFlagsFormWidth, kFlagsFormHeight);
 
     Frame2 = MakePlaced<QGroupBox>(this, "Frame2", "Select:", 120, 120, 1815, 3855);
     struct Option {
@@ -84,8 +84,9 @@ frmFlags::frmFlags(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     help->setFrameShape(QFrame::Box);
     SetBackColor(help, ColorFromBgr(kYellowBgr));
     BuildHelp();
-    connect(chkHelp, &QCheckBox::toggled, this,
-            [this](bool on) { SetFormSizeTwips(this, kFormWidth, on ? kFormHeightWithHelp : kFormHeight); });
+    connect(chkHelp, &QCheckBox::toggled, this, [this](bool on) {
+        SetFormSizeTwips(this, kFlagsFormWidth, on ? kFormHeightWithHelp : kFlagsFormHeight);
+    });
 
     connect(ListFlags, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { ListFlagsClick(); }); });
     connect(ListFlags, &QListWidget::itemDoubleClicked, this,
@@ -117,7 +118,7 @@ void frmFlags::grayButtons() {
     cmdRemove->hide();
     cmdView->setEnabled(false);
     cmdAddFlag->setEnabled(true);
-    SetListColours(ListFlags, kListTextBgr, kWhiteBgr);
+    SetListColours(ListFlags, kFlagsListTextBgr, kWhiteBgr);
 }
 
 void frmFlags::FillList(const std::vector<GroupItem>& items) {

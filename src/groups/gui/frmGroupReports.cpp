@@ -13,7 +13,7 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kGreyBgr = 0xC0C0C0;
+constexpr std::uint32_t kGroupReportsGreyBgr = 0xC0C0C0;
 constexpr std::uint32_t kWarningYellowBgr = 0x80FFFF;  // RGB FFFF80
 constexpr int kLeft = 120;
 constexpr int kColumnWidth = 3960;
@@ -23,10 +23,8 @@ constexpr char16_t kBullet = u'\u2022';
 
 constexpr const char* kHelpStart = "Move pointer over items above to view help.";
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, 1215, 375);
-    return button;
+QPushButton* ReportButton(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    return MakePlacedButton(parent, name, caption, left, top, 1215);
 }
 
 QLineEdit* DateBox(QWidget* parent, const char* name, int left) {
@@ -60,14 +58,14 @@ frmGroupReports::frmGroupReports(Workspace& ws, std::vector<ReportListItem> item
     chkBeyondRestart = MakePlaced<QCheckBox>(
         this, "chkBeyondRestart", "Include entries beyond Restart Markers", kLeft, 2115, kColumnWidth, 255);
 
-    Command1 = PlacedButton(this, "Command1", "Mark All", kLeft, 2535);
-    Command2 = PlacedButton(this, "Command2", "Clear All", 1440, 2535);
+    Command1 = ReportButton(this, "Command1", "Mark All", kLeft, 2535);
+    Command2 = ReportButton(this, "Command2", "Clear All", 1440, 2535);
     counter = MakePlaced<QLabel>(this, "counter", "0", 2760, 2595, 480, 255);
     counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2 = MakePlaced<QLabel>(this, "Label2", "marked.", 3300, 2595, 780, 255);
-    Command3 = PlacedButton(this, "Command3", "Print", kLeft, 3030);
+    Command3 = ReportButton(this, "Command3", "Print", kLeft, 3030);
     Command3->setDefault(true);
-    Command4 = PlacedButton(this, "Command4", "Close", 1440, 3030);
+    Command4 = ReportButton(this, "Command4", "Close", 1440, 3030);
     help = MakePlaced<QCheckBox>(this, "help", "help", 2760, 3090, 1000, 255);
     warning = MakePlaced<QLabel>(this, "warning", kHelpStart, kLeft, 3540, kColumnWidth, 1095);
     warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -212,7 +210,7 @@ void frmGroupReports::KindChosen() {
     const bool between = Option3->isChecked();
     for (QLineEdit* box : {textStart, textEnd}) {
         box->setEnabled(between);
-        SetBackColor(box, between ? palette().color(QPalette::Window) : ColorFromBgr(kGreyBgr));
+        SetBackColor(box, between ? palette().color(QPalette::Window) : ColorFromBgr(kGroupReportsGreyBgr));
     }
     if (!between)
         Command3->setEnabled(true);

@@ -28,13 +28,6 @@ constexpr std::array<int, kMemberColumns> kColumnWidths{450, 1850, 1150, 950, 52
                                                         590, 500,  1010, 590, 2420};
 constexpr std::uint32_t kHintYellowBgr = 0xC0FFFF;  // RGB FFFFC0
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                          int width, int height = 375) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, width, height);
-    return button;
-}
-
 // The time of day in seconds by the workstation's clock, from which the
 // wait window's delay is counted.
 long SecondsOfDay(const Workspace& ws) {
@@ -88,25 +81,25 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
     Label4 = MakePlaced<QLabel>(Frame4, "Label4", "", 120, 630, 1695, 255);
 
     Frame3 = MakePlaced<QGroupBox>(this, "Frame3", "Enroll:", 2280, 5400, 1935, 735);
-    Command1 = PlacedButton(Frame3, "Command1", "Add Members", 120, 240, 1695);
+    Command1 = MakePlacedButton(Frame3, "Command1", "Add Members", 120, 240, 1695);
 
     Frame2 = MakePlaced<QGroupBox>(this, "Frame2", "Remove Member:", 4320, 5400, 2175, 735);
-    cmdRemove = PlacedButton(Frame2, "cmdRemove", "Remove", 120, 240, 1215);
-    cmdRemoveAll = PlacedButton(Frame2, "cmdRemoveAll", "All", 1440, 240, 615);
+    cmdRemove = MakePlacedButton(Frame2, "cmdRemove", "Remove", 120, 240, 1215);
+    cmdRemoveAll = MakePlacedButton(Frame2, "cmdRemoveAll", "All", 1440, 240, 615);
     AutoFlag = MakePlaced<QGroupBox>(this, "AutoFlag", "Group Flags", 4320, 5400, 2175, 735);
-    cmdAutoFlag = PlacedButton(AutoFlag, "cmdAutoFlag", "Auto Flag this Group", 120, 240, 1935);
+    cmdAutoFlag = MakePlacedButton(AutoFlag, "cmdAutoFlag", "Auto Flag this Group", 120, 240, 1935);
 
     Frame1 = MakePlaced<QGroupBox>(this, "Frame1", "Print:", 6600, 5400, 2655, 735);
-    Command3 = PlacedButton(Frame1, "Command3", "List", 120, 240, 615);
-    Command2 = PlacedButton(Frame1, "Command2", "Reports", 780, 240, 735);
-    cmdSummeries = PlacedButton(Frame1, "cmdSummeries", "Summaries", 1560, 240, 975);
+    Command3 = MakePlacedButton(Frame1, "Command3", "List", 120, 240, 615);
+    Command2 = MakePlacedButton(Frame1, "Command2", "Reports", 780, 240, 735);
+    cmdSummeries = MakePlacedButton(Frame1, "cmdSummeries", "Summaries", 1560, 240, 975);
 
     Frame6 = MakePlaced<QGroupBox>(this, "Frame6", "Export to:", 9360, 5400, 1455, 1095);
-    cmdExport = PlacedButton(Frame6, "cmdExport", "Slip Maker", 120, 240, 1215);
-    cmdPhoneDialer = PlacedButton(Frame6, "cmdPhoneDialer", "Phone Dialer", 120, 630, 1215);
+    cmdExport = MakePlacedButton(Frame6, "cmdExport", "Slip Maker", 120, 240, 1215);
+    cmdPhoneDialer = MakePlacedButton(Frame6, "cmdPhoneDialer", "Phone Dialer", 120, 630, 1215);
 
     Frame5 = MakePlaced<QGroupBox>(this, "Frame5", "Photos", 2280, 6240, 1935, 735);
-    cmdPhotos = PlacedButton(Frame5, "cmdPhotos", "View", 120, 240, 1695);
+    cmdPhotos = MakePlacedButton(Frame5, "cmdPhotos", "View", 120, 240, 1695);
 
     chkWithdrawn =
         MakePlaced<QCheckBox>(this, "chkWithdrawn", "Include Withdrawn Students", 4320, 6240, 2475, 255);
@@ -124,7 +117,7 @@ frmListMembers::frmListMembers(Workspace& ws, RequestSource source, QWidget* par
     }
     chkAll->hide();
 
-    Command4 = PlacedButton(this, "Command4", "Close", 9360, 6600, 1455);
+    Command4 = MakePlacedButton(this, "Command4", "Close", 9360, 6600, 1455);
     chkHelp = MakePlaced<QCheckBox>(this, "chkHelp", "Help", 240, 6600, 735, 255);
     help =
         MakePlaced<QLabel>(this, "help", "Move pointer over any object to view help.", 240, 4260, 10575, 975);

@@ -30,13 +30,6 @@ QString Text(std::string_view text) {
     return ToQt(std::string(text));
 }
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                          int width) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, width, 375);
-    return button;
-}
-
 QLineEdit* PlacedEdit(QWidget* parent, const char* name, std::string_view text, int top) {
     auto* edit = new QLineEdit(Text(text), parent);
     edit->setObjectName(name);
@@ -67,11 +60,12 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
 
     Label2 =
         MakePlaced<QLabel>(this, "Label2", "Step 2 - Build the list :", kStepLeft, 1005, kStepWidth, 255);
-    cmdViewPhoneList = PlacedButton(this, "cmdViewPhoneList", "View Phone List", kStepLeft, 1260, kStepWidth);
+    cmdViewPhoneList =
+        MakePlacedButton(this, "cmdViewPhoneList", "View Phone List", kStepLeft, 1260, kStepWidth);
     cmdAppendLastList =
-        PlacedButton(this, "cmdAppendLastList", "Append Previous List", kStepLeft, 1695, kStepWidth);
+        MakePlacedButton(this, "cmdAppendLastList", "Append Previous List", kStepLeft, 1695, kStepWidth);
     Label3 = MakePlaced<QLabel>(this, "Label3", "Step 3 - Edit the list :", kStepLeft, 2205, kStepWidth, 255);
-    cmdRemoveName = PlacedButton(this, "cmdRemoveName", "Remove ", kStepLeft, 2460, kStepWidth);
+    cmdRemoveName = MakePlacedButton(this, "cmdRemoveName", "Remove ", kStepLeft, 2460, kStepWidth);
     Label5 = MakePlaced<QLabel>(this, "Label5", "(or double click name)", kStepLeft, 2880, kStepWidth, 255);
     Label5->setAlignment(Qt::AlignCenter);
     Label4 = MakePlaced<QLabel>(this, "Label4", "Step 4 - File Header :", kStepLeft, 3270, kStepWidth, 255);
@@ -84,7 +78,7 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
                                         kStepWidth, 255);
     chkHardCopy->setChecked(true);
     cmdBuildPhoneList =
-        PlacedButton(this, "cmdBuildPhoneList", "Export Phone List", kStepLeft, 6090, kStepWidth);
+        MakePlacedButton(this, "cmdBuildPhoneList", "Export Phone List", kStepLeft, 6090, kStepWidth);
 
     phoneCount = MakePlaced<QLabel>(this, "phoneCount", "0", kListLeft, 1005, kListWidth, 255);
     phoneCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -94,9 +88,9 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
     PhoneList->setFont(FormFont("Courier New", 8.25));
     PhoneList->setSelectionMode(QAbstractItemView::SingleSelection);
     SetBackColor(PhoneList, ColorFromBgr(kWhiteBgr));
-    cmdSortList = PlacedButton(this, "cmdSortList", "Sort List", kListLeft, 6090, 1155);
-    cmdViewRecord = PlacedButton(this, "cmdViewRecord", "View Record", kListLeft + 1260, 6090, 1155);
-    cmdCancel = PlacedButton(this, "cmdCancel", "Cancel", kListLeft + 2520, 6090, 1170);
+    cmdSortList = MakePlacedButton(this, "cmdSortList", "Sort List", kListLeft, 6090, 1155);
+    cmdViewRecord = MakePlacedButton(this, "cmdViewRecord", "View Record", kListLeft + 1260, 6090, 1155);
+    cmdCancel = MakePlacedButton(this, "cmdCancel", "Cancel", kListLeft + 2520, 6090, 1170);
 
     cmdAppendLastList->setEnabled(false);
     cmdRemoveName->setEnabled(false);

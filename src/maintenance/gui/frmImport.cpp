@@ -31,7 +31,6 @@ constexpr int kOptionWidth = 1860;
 constexpr int kButtonTop = 6060;
 
 constexpr std::uint32_t kLightCyanBgr = 0xFFFFC0;
-constexpr std::uint32_t kGreyBgr = 0xC0C0C0;
 
 constexpr const char* kStep2Caption = "Import Wizard Step 2 - Identify the blue data.";
 constexpr const char* kSupportTitle = "Please call the support line for help.";
@@ -199,7 +198,7 @@ void frmImport::fill() {
         const bool used = i < fields_.size();
         TheData[i]->setVisible(used);
         TheData[i]->setText(used ? Shown(fields_[i]) : QString());
-        SetBackColor(TheData[i], ColorFromBgr(kGreyBgr));
+        SetBackColor(TheData[i], ColorFromBgr(kLightGreyBgr));
         Check1[i]->setText(QString());
         Check1[i]->setChecked(false);
         Check1[i]->hide();
@@ -210,7 +209,7 @@ void frmImport::fill() {
 }
 
 void frmImport::ShowField(std::size_t field, bool asked) {
-    SetBackColor(TheData[field], ColorFromBgr(asked ? kLightCyanBgr : kGreyBgr));
+    SetBackColor(TheData[field], ColorFromBgr(asked ? kLightCyanBgr : kLightGreyBgr));
     if (asked)
         Label2->setText("What is " + TheData[field]->text() + "?");
 }

@@ -18,13 +18,13 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 5400;
-constexpr int kFormHeight = 4080;
+constexpr int kLostRecordSearchFormWidth = 5400;
+constexpr int kLostRecordSearchFormHeight = 4080;
 // Only the number is asked at first; the window grows when records are found.
 constexpr int kAskingHeight = 1320;
 constexpr int kFoundTop = 240;
 constexpr int kFoundStep = 300;
-constexpr const char* kTitle = "Dr. VRS - Search for a record";
+constexpr const char* kLostRecordSearchTitle = "Dr. VRS - Search for a record";
 
 }  // namespace
 
@@ -32,9 +32,9 @@ frmLostRecordSearch::frmLostRecordSearch(Workspace& ws, QtRecordWindow* recordWi
                                          std::function<void()> onCancel, QWidget* parent)
     : QWidget(parent, Qt::Window), ws_(ws), recordWindow_(recordWindow), onCancel_(std::move(onCancel)) {
     setObjectName("frmLostRecordSearch");
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(QString::fromLatin1(kLostRecordSearchTitle));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kAskingHeight);
+    SetFormSizeTwips(this, kLostRecordSearchFormWidth, kAskingHeight);
 
     Label1 = MakePlaced<QLabel>(this, "Label1", QStringLiteral("Enter the ID number of a student below"), 240,
                                 240, 4920, 285);
@@ -124,7 +124,7 @@ void frmLostRecordSearch::cmdSearchOKClick() {
                              : "Records for " + name + " have been found in backups created: "));
     Label1->hide();
     cmdSearchOK->hide();
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kLostRecordSearchFormWidth, kLostRecordSearchFormHeight);
     Label5->show();
     Frame1->show();
     for (std::size_t i = 0; i < FoundRecord.size(); ++i) {
@@ -171,11 +171,12 @@ void frmLostRecordSearch::cmdRestoreRecordClick() {
     const RestoreResult result = RestoreLostRecord(ws_, found_[*chosen].record);
     switch (result.outcome) {
         case RestoreOutcome::AlreadyPresent:
-            Tell(ws_.platform, "This student is in the student file already.", kTitle, MsgIcon::Information);
+            Tell(ws_.platform, "This student is in the student file already.", kLostRecordSearchTitle,
+                 MsgIcon::Information);
             break;
         case RestoreOutcome::Failed:
             Tell(ws_.platform, std::string(kStudentRecordNotWritten) + FileErrorText(result.error) + ").",
-                 kTitle, MsgIcon::Exclamation);
+                 kLostRecordSearchTitle, MsgIcon::Exclamation);
             return;
         case RestoreOutcome::Restored:
             ws_.DataChanged = true;

@@ -14,9 +14,9 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 6120;
-constexpr int kFormHeight = 5520;
-constexpr int kInnerWidth = 5760;
+constexpr int kRestartMarkerFormWidth = 6120;
+constexpr int kRestartMarkerFormHeight = 5520;
+constexpr int kRestartMarkerInnerWidth = 5760;
 
 constexpr const char* kExplanation =
     "Rather than zeroing out student records when you want to start everyone fresh at the change of the "
@@ -47,9 +47,9 @@ frmRestartMarker::frmRestartMarker(Workspace& ws, const QString& caption, QWidge
     setObjectName("frmRestartMarker");
     setWindowTitle(caption);
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kRestartMarkerFormWidth, kRestartMarkerFormHeight);
 
-    Text = MakePlaced<QLabel>(this, "Text", QString(), 120, 120, kInnerWidth, 1320);
+    Text = MakePlaced<QLabel>(this, "Text", QString(), 120, 120, kRestartMarkerInnerWidth, 1320);
     Text->setWordWrap(true);
     Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -70,21 +70,22 @@ frmRestartMarker::frmRestartMarker(Workspace& ws, const QString& caption, QWidge
     Label3 = MakePlaced<QLabel>(
         this, "Label3",
         "Enter text for your marker in the boxes above or select an existing item from the list below.", 120,
-        2400, kInnerWidth, 480);
+        2400, kRestartMarkerInnerWidth, 480);
     Label3->setWordWrap(true);
     SetForeColor(Label3, ColorFromBgr(kRedBgr));
 
-    Frame1 = MakePlaced<QGroupBox>(this, "Frame1", "Current Restart Markers", 120, 2940, kInnerWidth, 1680);
+    Frame1 = MakePlaced<QGroupBox>(this, "Frame1", "Current Restart Markers", 120, 2940,
+                                   kRestartMarkerInnerWidth, 1680);
     CurrentMarkers = new QListWidget(Frame1);
     CurrentMarkers->setObjectName("CurrentMarkers");
     CurrentMarkers->setFont(FormFont("Courier New", 8.25));
-    PlaceTwips(CurrentMarkers, 120, 300, kInnerWidth - 240, 1260);
+    PlaceTwips(CurrentMarkers, 120, 300, kRestartMarkerInnerWidth - 240, 1260);
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName("ProgressBar");
     ProgressBar->setTextVisible(false);
     ProgressBar->setValue(0);
-    PlaceTwips(ProgressBar, 120, 4710, kInnerWidth, 240);
+    PlaceTwips(ProgressBar, 120, 4710, kRestartMarkerInnerWidth, 240);
 
     cmdNewMarker = MakeButton(this, "cmdNewMarker", "Set New Marker");
     PlaceTwips(cmdNewMarker, 120, 5040, 1815, 375);

@@ -14,12 +14,12 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 5460;
-constexpr int kFormHeight = 5460;
-constexpr int kInnerWidth = 5100;
+constexpr int kRollBackFormWidth = 5460;
+constexpr int kRollBackFormHeight = 5460;
+constexpr int kRollBackInnerWidth = 5100;
 constexpr int kOptionTop = 360;
 constexpr int kOptionStep = 360;
-constexpr const char* kTitle = "Dr. VRS - Roll Back Data";
+constexpr const char* kRollBackTitle = "Dr. VRS - Roll Back Data";
 constexpr const char* kDefaultCaption = "Roll Back Button";
 
 }  // namespace
@@ -28,30 +28,30 @@ frmRollBack::frmRollBack(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     setObjectName("frmRollBack");
     setWindowTitle(QStringLiteral("Dr. VRS - Data Roll Back "));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kRollBackFormWidth, kRollBackFormHeight);
 
     Frame1 = MakePlaced<QGroupBox>(this, "Frame1", QStringLiteral("Select an Option Below:"), 120, 120,
-                                   kInnerWidth, 3000);
+                                   kRollBackInnerWidth, 3000);
     for (std::size_t i = 0; i < optRollBack.size(); ++i) {
         optRollBack[i] = MakePlaced<QRadioButton>(Frame1, QStringLiteral("optRollBack%1").arg(i), QString(),
-                                                  240, kOptionTop, kInnerWidth - 480, 300);
+                                                  240, kOptionTop, kRollBackInnerWidth - 480, 300);
         optRollBack[i]->hide();
         connect(optRollBack[i], &QRadioButton::clicked, this, [this, i] { optRollBackClick(i); });
     }
     cmdUndo = MakeButton(Frame1, "cmdUndo", QStringLiteral("Undo Roll Back"));
-    PlaceTwips(cmdUndo, 240, 2520, kInnerWidth - 480, 375);
+    PlaceTwips(cmdUndo, 240, 2520, kRollBackInnerWidth - 480, 375);
     cmdUndo->setEnabled(false);
     Label1 =
         MakePlaced<QLabel>(this, "Label1",
                            QStringLiteral("Select a date and time from the list above. Then click the Roll "
                                           "Back button below. You can roll your data back to that point in "
                                           "time. "),
-                           120, 3240, kInnerWidth, 600);
+                           120, 3240, kRollBackInnerWidth, 600);
     Label1->setWordWrap(true);
     SupportOnly = MakePlaced<QCheckBox>(this, "SupportOnly", QStringLiteral("Roll Back Support Files Only"),
-                                        120, 3900, kInnerWidth, 300);
+                                        120, 3900, kRollBackInnerWidth, 300);
     cmdRollBack = MakeButton(this, "cmdRollBack", QString::fromLatin1(kDefaultCaption));
-    PlaceTwips(cmdRollBack, 120, 4320, kInnerWidth, 495);
+    PlaceTwips(cmdRollBack, 120, 4320, kRollBackInnerWidth, 495);
     cmdSearch = MakeButton(this, "cmdSearch", QStringLiteral("Search"));
     PlaceTwips(cmdSearch, 120, 4920, 2460, 375);
     cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"));
@@ -75,7 +75,7 @@ void frmRollBack::Guarded(Fn&& fn) {
         end_ = end;
         reject();
     } catch (const std::exception& e) {
-        Tell(ws_.platform, e.what(), kTitle, MsgIcon::Critical);
+        Tell(ws_.platform, e.what(), kRollBackTitle, MsgIcon::Critical);
     }
 }
 
@@ -93,7 +93,7 @@ void frmRollBack::Form_Load() {
     for (int i = 0; i < shown; ++i) {
         QRadioButton* option = optRollBack[static_cast<std::size_t>(i)];
         option->setText(ToQt(entries_[static_cast<std::size_t>(i)].Caption()));
-        PlaceTwips(option, 240, kOptionTop + (shown - 1 - i) * kOptionStep, kInnerWidth - 480, 300);
+        PlaceTwips(option, 240, kOptionTop + (shown - 1 - i) * kOptionStep, kRollBackInnerWidth - 480, 300);
         option->show();
     }
     if (shown > 0) {
@@ -113,7 +113,7 @@ void frmRollBack::cmdRollBackClick() {
     const std::string question =
         "Are you sure you want to " + FromQt(cmdRollBack->text()) + "?\r\r" +
         (supportOnly ? " [Support Files Only - Not Student Data]" : " [All Files - Including Student Data]");
-    if (Ask(ws_.platform, {question, kTitle, MsgButtons::YesNo, MsgIcon::None, 0}) != MsgAnswer::Yes)
+    if (Ask(ws_.platform, {question, kRollBackTitle, MsgButtons::YesNo, MsgIcon::None, 0}) != MsgAnswer::Yes)
         return;
     // The timers run again however the roll back ends.
     TimerGuard timers(ws_.Timers());
@@ -128,7 +128,7 @@ void frmRollBack::cmdRollBackClick() {
             Tell(ws_.platform,
                  "The roll back could not be finished: " + result.failedFile + " (" +
                      FileErrorText(result.error) + "). Undo Roll Back puts back the files of before it.",
-                 kTitle, MsgIcon::Exclamation);
+                 kRollBackTitle, MsgIcon::Exclamation);
             break;
         case RollBackOutcome::Done:
             Tell(ws_.platform, "Your data has been rolled back.", "Data Roll Back", MsgIcon::None);

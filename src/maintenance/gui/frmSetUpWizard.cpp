@@ -15,8 +15,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 9240;
-constexpr int kFormHeight = 6300;
+constexpr int kSetUpWizardFormWidth = 9240;
+constexpr int kSetUpWizardFormHeight = 6300;
 constexpr int kPictureHeight = 975;
 constexpr int kPictureWide = 8895;
 constexpr int kPictureNarrow = 1815;
@@ -27,9 +27,9 @@ constexpr int kPageTop = 1215;
 constexpr int kPageHeight = 4425;
 constexpr int kTallPageTop = 120;
 constexpr int kTallPageHeight = 5520;
-constexpr int kButtonHeight = 375;
+constexpr int kSetUpWizardButtonHeight = 375;
 constexpr int kBottomTop = 5760;
-constexpr int kInnerWidth = kPageWidth - 240;
+constexpr int kSetUpWizardInnerWidth = kPageWidth - 240;
 
 constexpr int kInfractionPage = 4;
 constexpr int kConsequencePage = 5;
@@ -65,11 +65,9 @@ QPixmap Banner(QSize size) {
     return picture;
 }
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+QPushButton* WizardButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                           int width) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, width, kButtonHeight);
-    return button;
+    return MakePlacedButton(parent, name, caption, left, top, width, kSetUpWizardButtonHeight);
 }
 
 QLineEdit* PlacedBox(QWidget* parent, const QString& name, int left, int top, int width, int height = 315) {
@@ -94,7 +92,7 @@ frmSetUpWizard::frmSetUpWizard(Workspace& ws, QWidget* parent) : QWidget(parent,
     setWindowTitle(QStringLiteral("Set Up Wizard"));
     setAttribute(Qt::WA_DeleteOnClose);
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kSetUpWizardFormWidth, kSetUpWizardFormHeight);
 
     Picture1 = MakePlaced<QLabel>(this, "Picture1", QString(), 120, 120, kPictureWide, kPictureHeight);
     Picture1->setScaledContents(true);
@@ -107,9 +105,9 @@ frmSetUpWizard::frmSetUpWizard(Workspace& ws, QWidget* parent) : QWidget(parent,
     help = WrappedLabel(MoreFrame, "help", QString(), 120, 300, kLeftWidth - 240, 2640);
     MoreFrame->hide();
 
-    cmdCancel = PlacedButton(this, "cmdCancel", "Cancel", kPageLeft, kBottomTop, 1215);
-    cmdTutorial = PlacedButton(this, "cmdTutorial", "View Tutorial", kPageLeft + 1335, kBottomTop, 1455);
-    Finish = PlacedButton(this, "Finish", "Finish", kPageLeft + kPageWidth - 1215, kBottomTop, 1215);
+    cmdCancel = WizardButton(this, "cmdCancel", "Cancel", kPageLeft, kBottomTop, 1215);
+    cmdTutorial = WizardButton(this, "cmdTutorial", "View Tutorial", kPageLeft + 1335, kBottomTop, 1455);
+    Finish = WizardButton(this, "Finish", "Finish", kPageLeft + kPageWidth - 1215, kBottomTop, 1215);
     Finish->hide();
 
     BuildPages();
@@ -127,15 +125,15 @@ void frmSetUpWizard::BuildPages() {
                    tall ? kTallPageHeight : kPageHeight);
         Frame[i]->hide();
     }
-    const int buttons = kPageHeight - kButtonHeight - 120;
-    const int tallButtons = kTallPageHeight - kButtonHeight - 120;
+    const int buttons = kPageHeight - kSetUpWizardButtonHeight - 120;
+    const int tallButtons = kTallPageHeight - kSetUpWizardButtonHeight - 120;
     auto nav = [](QFrame* page, const char* name, const char* caption, int column, int top) {
         const int left[] = {120, 3840, 5040};
-        return PlacedButton(page, name, caption, left[column], top, 1095);
+        return WizardButton(page, name, caption, left[column], top, 1095);
     };
 
-    QLabel* welcome =
-        WrappedLabel(Frame[0], "lblWelcome", QStringLiteral("Welcome to VRS."), 120, 120, kInnerWidth, 480);
+    QLabel* welcome = WrappedLabel(Frame[0], "lblWelcome", QStringLiteral("Welcome to VRS."), 120, 120,
+                                   kSetUpWizardInnerWidth, 480);
     QFont big = welcome->font();
     big.setPointSizeF(12);
     welcome->setFont(big);
@@ -177,7 +175,7 @@ void frmSetUpWizard::BuildPages() {
 
 void frmSetUpWizard::BuildCalendarPage(QFrame* page) {
     WrappedLabel(page, "Label12", "Select a range of months that best include your entire school year.", 120,
-                 120, kInnerWidth, 480);
+                 120, kSetUpWizardInnerWidth, 480);
     Option1 = MakePlaced<QRadioButton>(page, "Option1", "AUG -> JUL", 360, 720, 2400, 300);
     Option2 = MakePlaced<QRadioButton>(page, "Option2", "JAN  -> DEC", 360, 1080, 2400, 300);
     Option3 = MakePlaced<QRadioButton>(page, "Option3", "DEC -> NOV", 360, 1440, 2400, 300);
@@ -188,11 +186,12 @@ void frmSetUpWizard::BuildSchoolPage(QFrame* page) {
         page, "Label3",
         "The text that you enter here will appear on slips and reports that you prepare for students "
         "and parents.",
-        120, 120, kInnerWidth, 480);
-    MakePlaced<QLabel>(page, "lblSchool", "Enter the name of your school here:", 120, 840, kInnerWidth, 255);
-    HisSchool = PlacedBox(page, "HisSchool", 120, 1110, kInnerWidth);
-    MakePlaced<QLabel>(page, "lblName", "Enter your own name here:", 120, 1560, kInnerWidth, 255);
-    HisName = PlacedBox(page, "HisName", 120, 1830, kInnerWidth);
+        120, 120, kSetUpWizardInnerWidth, 480);
+    MakePlaced<QLabel>(page, "lblSchool", "Enter the name of your school here:", 120, 840,
+                       kSetUpWizardInnerWidth, 255);
+    HisSchool = PlacedBox(page, "HisSchool", 120, 1110, kSetUpWizardInnerWidth);
+    MakePlaced<QLabel>(page, "lblName", "Enter your own name here:", 120, 1560, kSetUpWizardInnerWidth, 255);
+    HisName = PlacedBox(page, "HisName", 120, 1830, kSetUpWizardInnerWidth);
 }
 
 void frmSetUpWizard::BuildStaffPage(QFrame* page) {
@@ -200,7 +199,7 @@ void frmSetUpWizard::BuildStaffPage(QFrame* page) {
         page, "Label7",
         "Staff codes are usually the first four letters of a staff member's last name. You may enter "
         "codes now or later as you use them. A code has at most 4 lower-case letters.",
-        120, 120, kInnerWidth, 720);
+        120, 120, kSetUpWizardInnerWidth, 720);
     for (std::size_t i = 0; i < staff.size(); ++i) {
         const int column = static_cast<int>(i / 4);
         const int row = static_cast<int>(i % 4);
@@ -212,7 +211,7 @@ void frmSetUpWizard::BuildStaffPage(QFrame* page) {
 
 void frmSetUpWizard::BuildGradePage(QFrame* page) {
     WrappedLabel(page, "Label6", "Check the grade levels of the students to be included in VRS.", 120, 120,
-                 kInnerWidth, 480);
+                 kSetUpWizardInnerWidth, 480);
     for (std::size_t i = 0; i < grade.size(); ++i) {
         const QString caption = i == 0 ? QStringLiteral("Kndrgtn") : QString::number(i);
         const int column = i == 0 ? 0 : static_cast<int>((i - 1) % 4);
@@ -227,9 +226,9 @@ void frmSetUpWizard::BuildInfractionPage(QFrame* page) {
         page, "Label10",
         "Here is a suggested list of possible infractions.  Items 0 and 9 are internal codes used by "
         "the software. You may change items 1 through 8 to meet your own needs.",
-        120, 120, kInnerWidth, 660);
-    MakePlaced<QLabel>(page, "Label9", "demerits (0-9 possible 1,3 or 5 recommended)", 120, 840, kInnerWidth,
-                       255);
+        120, 120, kSetUpWizardInnerWidth, 660);
+    MakePlaced<QLabel>(page, "Label9", "demerits (0-9 possible 1,3 or 5 recommended)", 120, 840,
+                       kSetUpWizardInnerWidth, 255);
     for (std::size_t i = 0; i < InItem.size(); ++i) {
         const int top = 1140 + static_cast<int>(i) * 345;
         InItem[i] = MakePlaced<QLabel>(page, QStringLiteral("InItem%1").arg(i), QString::number(i), 120, top,
@@ -254,7 +253,7 @@ void frmSetUpWizard::BuildConsequencePage(QFrame* page) {
         "You may enter up to seven progressive consequences here, now or later with the Site Editor. "
         "The first box is the consequence for the first stage, the next box for the second stage, "
         "and so on.",
-        120, 120, kInnerWidth, 900);
+        120, 120, kSetUpWizardInnerWidth, 900);
     for (std::size_t i = 0; i < consequence.size(); ++i) {
         const int top = 1140 + static_cast<int>(i) * 420;
         MakePlaced<QLabel>(page, QStringLiteral("lblConsequence%1").arg(i), QString::number(i + 1), 120, top,
@@ -274,7 +273,7 @@ void frmSetUpWizard::BuildCodePage(QFrame* page) {
         page, "Label11",
         "Use the Back button to review your entries if you wish. Then click Finish to write you site "
         "data files. You can later use the Site Editor screen to make changes to these items.",
-        120, 1080, kInnerWidth, 900);
+        120, 1080, kSetUpWizardInnerWidth, 900);
 }
 
 void frmSetUpWizard::ConnectButtons() {

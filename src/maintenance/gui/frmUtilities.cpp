@@ -27,9 +27,9 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 9030;
-constexpr int kFormHeight = 5235;
-constexpr int kButtonHeight = 375;
+constexpr int kUtilitiesFormWidth = 9030;
+constexpr int kUtilitiesFormHeight = 5235;
+constexpr int kUtilitiesButtonHeight = 375;
 constexpr int kColumnWidth = 1575;
 // The tool frames take turns in one place.
 constexpr int kToolLeft = 4200;
@@ -37,17 +37,13 @@ constexpr int kToolTop = 120;
 constexpr int kToolWidth = 2760;
 constexpr int kToolHeight = 3900;
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
 constexpr std::uint32_t kGreyFaceBgr = 0xC0C0C0;
 
 constexpr const char* kDefaultHelp = "Move the pointer over a button at the right to view help information.";
 
-QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                          int width) {
-    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
-    PlaceTwips(button, left, top, width, kButtonHeight);
-    return button;
+QPushButton* UtilitiesButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                             int width) {
+    return MakePlacedButton(parent, name, caption, left, top, width, kUtilitiesButtonHeight);
 }
 
 // The picture of the help frame: a spanner over a page of records.
@@ -93,7 +89,7 @@ frmUtilities::frmUtilities(Workspace& ws, const QString& mainCaption, QWidget* p
     setObjectName("frmUtilities");
     setWindowTitle(QStringLiteral("VRS - Utilities"));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kUtilitiesFormWidth, kUtilitiesFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kWhiteBgr));
 
@@ -172,12 +168,12 @@ void frmUtilities::BuildHelpFrame() {
     Picture1->setIconSize(Picture1->size());
     Picture1->setIcon(ToolsPicture(Picture1->size()));
 
-    cmdSynchAll = PlacedButton(Frame2, "cmdSynchAll", "SynchAll", 240, 360, 975);
-    cmdFixGrades = PlacedButton(Frame2, "cmdFixGrades", "Unwanted Grades", 120, 2160, 1455);
-    cmdExtensions = PlacedButton(Frame2, "cmdExtensions", "View Extensions", 120, 3120, 1335);
-    cmdMergeAll = PlacedButton(Frame2, "cmdMergeAll", "Merge All", 1320, 2760, 1095);
-    cmdNamedPhotos = PlacedButton(Frame2, "cmdNamedPhotos", "PhotoNamed", 2640, 2760, 1095);
-    ClearLog = PlacedButton(Frame2, "ClearLog", "Clear Log", 2880, 3240, 975);
+    cmdSynchAll = UtilitiesButton(Frame2, "cmdSynchAll", "SynchAll", 240, 360, 975);
+    cmdFixGrades = UtilitiesButton(Frame2, "cmdFixGrades", "Unwanted Grades", 120, 2160, 1455);
+    cmdExtensions = UtilitiesButton(Frame2, "cmdExtensions", "View Extensions", 120, 3120, 1335);
+    cmdMergeAll = UtilitiesButton(Frame2, "cmdMergeAll", "Merge All", 1320, 2760, 1095);
+    cmdNamedPhotos = UtilitiesButton(Frame2, "cmdNamedPhotos", "PhotoNamed", 2640, 2760, 1095);
+    ClearLog = UtilitiesButton(Frame2, "ClearLog", "Clear Log", 2880, 3240, 975);
     for (QPushButton* hidden :
          {cmdSynchAll, cmdFixGrades, cmdExtensions, cmdMergeAll, cmdNamedPhotos, ClearLog})
         hidden->hide();
@@ -187,9 +183,9 @@ void frmUtilities::BuildHelpFrame() {
     optLandscape = MakePlaced<QRadioButton>(Frame3, "optLandscape", "Landscape", 2040, 240, 1455, 315);
     optPortrait->setChecked(true);
 
-    cmdMergeRecord = PlacedButton(this, "cmdMergeRecord", "MergeData", 1440, 3480, 1095);
+    cmdMergeRecord = UtilitiesButton(this, "cmdMergeRecord", "MergeData", 1440, 3480, 1095);
     cmdMergeRecord->hide();
-    cmdDorvan = PlacedButton(this, "cmdDorvan", "@ Fix for Dorvan", 120, 4680, 1575);
+    cmdDorvan = UtilitiesButton(this, "cmdDorvan", "@ Fix for Dorvan", 120, 4680, 1575);
     cmdDorvan->hide();
 }
 
@@ -199,7 +195,7 @@ void frmUtilities::BuildButtonColumn() {
     // Semester): from this top the last of them ends clear of Guide.
     int top = 120;
     auto next = [&top](QWidget* parent, const char* name, const char* caption) {
-        QPushButton* button = PlacedButton(parent, name, caption, 120, top, kColumnWidth);
+        QPushButton* button = UtilitiesButton(parent, name, caption, 120, top, kColumnWidth);
         top += 380;
         return button;
     };
@@ -216,14 +212,14 @@ void frmUtilities::BuildButtonColumn() {
     Command12 = next(Frame1, "Command12", "Site Editor");
     // The hidden ones stand in front of the buttons they replace.
     cmdForceDownload =
-        PlacedButton(Frame1, "cmdForceDownload", "Force Download", 120, semesterTop, kColumnWidth);
+        UtilitiesButton(Frame1, "cmdForceDownload", "Force Download", 120, semesterTop, kColumnWidth);
     cmdForceDownload->hide();
-    cmdBumpPub = PlacedButton(Frame1, "cmdBumpPub", "Bump Publisher", 120, siteTop, kColumnWidth);
+    cmdBumpPub = UtilitiesButton(Frame1, "cmdBumpPub", "Bump Publisher", 120, siteTop, kColumnWidth);
     cmdBumpPub->hide();
 
     // Guide and Close stand on the window, over the foot of the column.
-    cmdDocs = PlacedButton(this, "cmdDocs", "Guide", 7200, 3720, kColumnWidth);
-    Command1 = PlacedButton(this, "Command1", "Close", 7200, 4200, kColumnWidth);
+    cmdDocs = UtilitiesButton(this, "cmdDocs", "Guide", 7200, 3720, kColumnWidth);
+    Command1 = UtilitiesButton(this, "Command1", "Close", 7200, 4200, kColumnWidth);
 }
 
 void frmUtilities::BuildToolFrames() {
@@ -244,7 +240,7 @@ void frmUtilities::BuildToolFrames() {
     zzzLabel = count("# of end of file markers:", "zzzLabel");
     top = 1290;
     auto repair = [&](const char* name, const char* caption) {
-        QPushButton* button = PlacedButton(frameDR, name, caption, 120, top, 2520);
+        QPushButton* button = UtilitiesButton(frameDR, name, caption, 120, top, 2520);
         top += 340;
         return button;
     };
@@ -256,7 +252,7 @@ void frmUtilities::BuildToolFrames() {
     cmdDeleteWithdrawn = repair("cmdDeleteWithdrawn", "Delete Withdrawn Students");
     const int ddrsTop = top;
     cmdDDRSoff = repair("cmdDDRSoff", "Turn DDRS Off");
-    cmdDDRSon = PlacedButton(frameDR, "cmdDDRSon", "Turn DDRS On", 120, ddrsTop, 2520);
+    cmdDDRSon = UtilitiesButton(frameDR, "cmdDDRSon", "Turn DDRS On", 120, ddrsTop, 2520);
     cmdDDRSon->hide();
     Command3 = repair("Command3", "Roll Back Data");
     Command3->stackUnder(cmdDDRSon);
@@ -279,7 +275,7 @@ void frmUtilities::BuildToolFrames() {
              {"cmdBumpUp", "Bump Up Grade Levels"},
              {"Command4", "Data Collected Since Date"},
          }}) {
-        PlacedButton(frameSemester, name, caption, 120, top, 2520);
+        UtilitiesButton(frameSemester, name, caption, 120, top, 2520);
         top += 390;
     }
 

@@ -13,10 +13,9 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 4800;
-constexpr int kFormHeight = 1680;
+constexpr int kWelcomeFormWidth = 4800;
+constexpr int kWelcomeFormHeight = 1680;
 constexpr int kLifeMs = 2000;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 }  // namespace
@@ -26,17 +25,17 @@ frmWelcome::frmWelcome(Workspace& ws, const QString& mainCaption, QWidget* paren
     setObjectName("frmWelcome");
     setWindowTitle(QStringLiteral("Welcome"));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kWelcomeFormWidth, kWelcomeFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kWhite));
 
-    Label1 =
-        MakePlaced<QLabel>(this, "Label1", QStringLiteral("Launching VRS"), 240, 240, kFormWidth - 480, 600);
+    Label1 = MakePlaced<QLabel>(this, "Label1", QStringLiteral("Launching VRS"), 240, 240,
+                                kWelcomeFormWidth - 480, 600);
     Label1->setFont(FormFont("MS Sans Serif", 18));
     Label1->setAlignment(Qt::AlignCenter);
     Label2 = MakePlaced<QLabel>(this, "Label2",
                                 QStringLiteral("Press F11 to jump to Utilities  F12 for Quick Backup"), 240,
-                                1020, kFormWidth - 480, 285);
+                                1020, kWelcomeFormWidth - 480, 285);
     Label2->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {Label1, Label2})
         SetForeColor(label, ColorFromBgr(kBlueBgr));

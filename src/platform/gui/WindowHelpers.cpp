@@ -113,6 +113,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+QPushButton* MakePlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                              int width, int height) {
+    QPushButton* button = MakeButton(parent, name, QString::fromLatin1(caption));
+    PlaceTwips(button, left, top, width, height);
+    return button;
+}
+
 void CentreOnScreen(QWidget* form) {
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -40,6 +40,11 @@ inline constexpr std::uint32_t kLightBlueBgr = 0xFFAAAA;  // the type-over mark
 inline constexpr std::uint32_t kYellowBgr = 0x00FFFF;
 inline constexpr std::uint32_t kRedBgr = 0x0000FF;
 inline constexpr std::uint32_t kLightGreyBgr = 0xC0C0C0;
+inline constexpr std::uint32_t kGreyBgr = 0x808080;
+inline constexpr std::uint32_t kBlackBgr = 0x000000;
+inline constexpr std::uint32_t kBlueBgr = 0xFF0000;
+inline constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
+inline constexpr std::uint32_t kHelpYellowBgr = 0x80FFFF;  // the help and hint boxes
 
 // A control's background (the box of an edit, list or grid, the face of a
 // label or frame) and its text colour.
@@ -82,6 +87,9 @@ void ApplyFormStyle(QWidget* form, const FormStyle& style = {});
 // default button the form names, whichever button has the focus, so no
 // button becomes default by taking the focus.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+// The same, placed in twips (375 twips is the forms' usual button height).
+QPushButton* MakePlacedButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                              int width, int height = 375);
 
 // A captioned control (a label, frame, check box or option button) made on
 // `parent`, named and placed in twips.

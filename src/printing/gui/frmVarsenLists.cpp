@@ -15,7 +15,7 @@ namespace varsen {
 namespace {
 
 constexpr int kFormWidth = 5400;
-constexpr int kFormHeight = 5160;  // thirteen grade boxes above the buttons
+constexpr int kListsFormHeight = 5160;  // thirteen grade boxes above the buttons
 constexpr int kRowStep = 300;
 
 }  // namespace
@@ -25,7 +25,7 @@ frmVarsenLists::frmVarsenLists(Workspace& ws, const VarsenTable& table, QWidget*
     setObjectName("frmVarsenLists");
     setWindowTitle(QStringLiteral("Print Varsen Lists"));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kFormWidth, kListsFormHeight);
     setFont(FormFont("MS Sans Serif", 8.25));
 
     auto box = [this](const QString& name, const QString& caption, int left, int top, int width) {
@@ -66,10 +66,10 @@ frmVarsenLists::frmVarsenLists(Workspace& ws, const VarsenTable& table, QWidget*
     Command1 = new QPushButton(QStringLiteral("Print"), this);
     Command1->setObjectName("Command1");
     Command1->setDefault(true);
-    PlaceTwips(Command1, 240, kFormHeight - 855, 1215, 375);
+    PlaceTwips(Command1, 240, kListsFormHeight - 855, 1215, 375);
     Command2 = new QPushButton(QStringLiteral("Cancel"), this);
     Command2->setObjectName("Command2");
-    PlaceTwips(Command2, 1320 + 240, kFormHeight - 855, 1215, 375);
+    PlaceTwips(Command2, 1320 + 240, kListsFormHeight - 855, 1215, 375);
 
     connect(CheckAll, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CheckAllClick(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1Click(); }); });

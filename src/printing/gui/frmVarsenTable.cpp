@@ -23,7 +23,7 @@ constexpr int kStripTop = 840;
 constexpr int kStripHeight = 375;
 constexpr int kStripStep = 480;
 constexpr int kButtonTop = kStripTop + 7 * kStripStep + 120;
-constexpr int kFormHeight = kButtonTop + 375 + 600;
+constexpr int kTableFormHeight = kButtonTop + 375 + 600;
 // The strips from the top of the window down: heading, One to Four, totals, All Stars.
 constexpr std::array<int, 7> kStripOrder{kHeadingStrip, 1, 2, 3, 4, kTotalsStrip, kAllStarStrip};
 
@@ -35,7 +35,7 @@ frmVarsenTable::frmVarsenTable(Workspace& ws, QWidget* parent) : QDialog(parent)
     SetBackColor(this, ColorFromBgr(kWhiteBgr));
     setFont(FormFont("MS Sans Serif", 8.25));
     const VarsenTableLayout layout = VarsenTableLayoutFor(static_cast<int>(ws_.settings.GradeSpan.size()));
-    SetFormSizeTwips(this, layout.formWidth, kFormHeight);
+    SetFormSizeTwips(this, layout.formWidth, kTableFormHeight);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

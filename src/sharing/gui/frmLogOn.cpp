@@ -15,7 +15,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr int kWidth = 6840;
 constexpr int kHeight = 3600;
 constexpr int kHeightWithHelp = 5200;

@@ -19,7 +19,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr int kFormWidth = 6240;
 constexpr int kInnerWidth = 6000;
 constexpr int kButtonHeight = 375;

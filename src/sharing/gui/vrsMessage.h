@@ -46,6 +46,12 @@ private:
 // needed and kept (hidden when closed) while the parent lives.
 class QtMessageWindow : public MessageWindow {
 public:
+    QtMessageWindow() = default;
+    QtMessageWindow(const QtMessageWindow&) = delete;
+    QtMessageWindow& operator=(const QtMessageWindow&) = delete;
+    // The window it opened goes with it (a window without a parent has no
+    // other owner); one its parent already deleted is gone from the pointer.
+    ~QtMessageWindow() override { delete window_.data(); }
     void SetParent(QWidget* parent) { parent_ = parent; }
     bool ShowReceived(Workspace& ws, const std::string& sender, const std::string& text) override;
     vrsMessage* Window() const { return window_; }

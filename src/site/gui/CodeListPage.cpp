@@ -18,11 +18,11 @@ namespace varsen {
 
 namespace {
 
-constexpr int kEnterKey = 13;
-constexpr std::uint32_t kLightGreenBgr = 0x80FF80;
+constexpr int kCodeListPageEnterKey = 13;
+constexpr std::uint32_t kCodeListPageLightGreenBgr = 0x80FF80;
 constexpr const char* kNeedDemerits = "Please enter the number of demerits!";
-constexpr const char* kCodeExists = "Code exists. Change it?";
-constexpr const char* kListFull = "List is full!";
+constexpr const char* kCodeListPageCodeExists = "Code exists. Change it?";
+constexpr const char* kCodeListPageListFull = "List is full!";
 
 bool IsDigitKey(char key) {
     return key >= '0' && key <= '9';
@@ -30,15 +30,6 @@ bool IsDigitKey(char key) {
 
 char UpperKey(char key) {
     return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
-}
-
-// The typed character of a key press; 0 for a key that types none (arrows,
-// Tab, Enter), which the boxes leave to Qt.
-char TypedChar(const QKeyEvent* key) {
-    const QString text = key->text();
-    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() > 0x7E)
-        return 0;
-    return static_cast<char>(text[0].unicode());
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ CodeListPage::CodeListPage(Workspace& ws, SiteEditorState& state, QWidget* paren
     textAddDemerits = makeBox("textAddDemerits", 960, 855);
     textAddInfraction = makeBox("textAddInfraction", 1920, 4335);
     for (QLineEdit* box : {textAddCode, textAddDemerits, textAddInfraction}) {
-        SetBackColor(box, ColorFromBgr(kLightGreenBgr));
+        SetBackColor(box, ColorFromBgr(kCodeListPageLightGreenBgr));
         box->hide();
     }
     textAddCode->installEventFilter(this);
@@ -96,7 +87,8 @@ CodeListPage::CodeListPage(Workspace& ws, SiteEditorState& state, QWidget* paren
     connect(listInfraction, &QListWidget::currentRowChanged, this, guarded([this] { ListClick(); }));
     connect(textInfraction, &QLineEdit::textEdited, this, guarded([this] { DescriptionEdited(); }));
     connect(textAddInfraction, &QLineEdit::textEdited, this, guarded([this] { AddDescriptionEdited(); }));
-    connect(textAddInfraction, &QLineEdit::returnPressed, this, guarded([this] { AddItem(kEnterKey); }));
+    connect(textAddInfraction, &QLineEdit::returnPressed, this,
+            guarded([this] { AddItem(kCodeListPageEnterKey); }));
     connect(cmdAdd, &QPushButton::clicked, this, guarded([this] { cmdAddClick(); }));
     connect(cmdDone, &QPushButton::clicked, this, guarded([this] { cmdDoneClick(); }));
     connect(cmdRemove, &QPushButton::clicked, this, guarded([this] { cmdRemoveClick(); }));
@@ -205,7 +197,7 @@ void CodeListPage::AddCode() {
 }
 
 void CodeListPage::AddItem(int key) {
-    if (key != kEnterKey)
+    if (key != kCodeListPageEnterKey)
         return;
     const std::string description = FromQt(textAddInfraction->text());
     if (description.empty()) {
@@ -224,7 +216,7 @@ void CodeListPage::AddItem(int key) {
     // The list must have room, and the new item must read back as it is
     // listed (a code of its own, one the files can carry).
     if (listInfraction->count() >= static_cast<int>(CapacityOf(list_))) {
-        warning->Warn(kListFull);
+        warning->Warn(kCodeListPageListFull);
         return;
     }
     if (code == 0) {
@@ -293,7 +285,7 @@ void CodeListPage::ListClick() {
         }
         if (answer == MsgAnswer::Yes) {
             cmdDone->hide();
-            AddItem(kEnterKey);
+            AddItem(kCodeListPageEnterKey);
             cmdDone->show();
         }
         AbortAdd();
@@ -390,7 +382,8 @@ void CodeListPage::AddCodeKey(char key) {
         return;
     }
     ClickRow(row);
-    const MsgAnswer answer = Ask(ws_.platform, {kCodeExists, "VRS", MsgButtons::OkCancel, MsgIcon::None, 0});
+    const MsgAnswer answer =
+        Ask(ws_.platform, {kCodeListPageCodeExists, "VRS", MsgButtons::OkCancel, MsgIcon::None, 0});
     if (answer == MsgAnswer::Ok) {
         AbortAdd();
     } else {
@@ -413,11 +406,11 @@ void CodeListPage::AddDescriptionEdited() {
 
 void CodeListPage::cmdAddClick() {
     if (!textAddInfraction->text().isEmpty()) {
-        AddItem(kEnterKey);
+        AddItem(kCodeListPageEnterKey);
         return;
     }
     if (listInfraction->count() >= static_cast<int>(CapacityOf(list_))) {
-        warning->Warn(kListFull);
+        warning->Warn(kCodeListPageListFull);
         return;
     }
     cmdDone->show();
@@ -431,7 +424,7 @@ void CodeListPage::cmdDoneClick() {
         if (answer == MsgAnswer::Cancel)
             return;
         if (answer == MsgAnswer::Yes)
-            AddItem(kEnterKey);
+            AddItem(kCodeListPageEnterKey);
     }
     cmdDone->hide();
     AbortAdd();

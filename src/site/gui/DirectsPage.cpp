@@ -19,21 +19,14 @@ namespace varsen {
 
 namespace {
 
-constexpr int kEnterKey = 13;
-constexpr std::uint32_t kLightGreenBgr = 0x80FF80;
+constexpr int kDirectsPageEnterKey = 13;
+constexpr std::uint32_t kDirectsPageLightGreenBgr = 0x80FF80;
 constexpr const char* kEntryWarning =
     "Changes made here can affect events previously entered in student record.";
 constexpr const char* kEntryWarningTitle = "WARNING ...";
-constexpr const char* kCodeExists = "Code exists. Change it?";
-constexpr const char* kListFull = "List is full!";
+constexpr const char* kDirectsPageCodeExists = "Code exists. Change it?";
+constexpr const char* kDirectsPageListFull = "List is full!";
 constexpr const char* kFixedItem = "You must not delete item Z";
-
-char TypedChar(const QKeyEvent* key) {
-    const QString text = key->text();
-    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() > 0x7E)
-        return 0;
-    return static_cast<char>(text[0].unicode());
-}
 
 char LowerKey(char key) {
     return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
@@ -61,7 +54,7 @@ DirectsPage::DirectsPage(Workspace& ws, SiteEditorState& state, QWidget* parent)
     textAddDirectCode = makeBox("textAddDirectCode", 240, 495);
     textAddDirect = makeBox("textAddDirect", 840, 5415);
     for (QLineEdit* box : {textAddDirectCode, textAddDirect}) {
-        SetBackColor(box, ColorFromBgr(kLightGreenBgr));
+        SetBackColor(box, ColorFromBgr(kDirectsPageLightGreenBgr));
         box->hide();
     }
     textAddDirectCode->installEventFilter(this);
@@ -105,7 +98,8 @@ DirectsPage::DirectsPage(Workspace& ws, SiteEditorState& state, QWidget* parent)
     connect(listDirects, &QListWidget::currentRowChanged, this, guarded([this] { ListClick(); }));
     connect(textDirect, &QLineEdit::textEdited, this, guarded([this] { TextEdited(); }));
     connect(textAddDirect, &QLineEdit::textEdited, this, guarded([this] { AddTextEdited(); }));
-    connect(textAddDirect, &QLineEdit::returnPressed, this, guarded([this] { AddDirect(kEnterKey); }));
+    connect(textAddDirect, &QLineEdit::returnPressed, this,
+            guarded([this] { AddDirect(kDirectsPageEnterKey); }));
     connect(cmdAddDirect, &QPushButton::clicked, this, guarded([this] { cmdAddClick(); }));
     connect(cmdDoneDirect, &QPushButton::clicked, this, guarded([this] { cmdDoneClick(); }));
     connect(cmdRemoveDirect, &QPushButton::clicked, this, guarded([this] { cmdRemoveClick(); }));
@@ -177,7 +171,7 @@ void DirectsPage::AddDirectCode() {
     textAddDirect->show();
     const char code = ProposeDirectCode(codes_);
     if (code == 0 || listDirects->count() >= static_cast<int>(kMaxDirectOffences)) {
-        ws_.Windows().ShowTimedNotice(ws_, kListFull);
+        ws_.Windows().ShowTimedNotice(ws_, kDirectsPageListFull);
         AbortAddDirect();
         return;
     }
@@ -186,7 +180,7 @@ void DirectsPage::AddDirectCode() {
 }
 
 void DirectsPage::AddDirect(int key) {
-    if (key != kEnterKey)
+    if (key != kDirectsPageEnterKey)
         return;
     const std::string text = FromQt(textAddDirect->text());
     if (text.empty()) {
@@ -252,7 +246,7 @@ void DirectsPage::ListClick() {
         }
         if (answer == MsgAnswer::Yes) {
             cmdDoneDirect->hide();
-            AddDirect(kEnterKey);
+            AddDirect(kDirectsPageEnterKey);
             cmdDoneDirect->show();
             if (!clicked.isEmpty()) {
                 const QList<QListWidgetItem*> found = listDirects->findItems(clicked, Qt::MatchExactly);
@@ -321,7 +315,8 @@ void DirectsPage::AddCodeKey(char key) {
         return;
     }
     ClickRow(row);
-    const MsgAnswer answer = Ask(ws_.platform, {kCodeExists, "VRS", MsgButtons::OkCancel, MsgIcon::None, 0});
+    const MsgAnswer answer =
+        Ask(ws_.platform, {kDirectsPageCodeExists, "VRS", MsgButtons::OkCancel, MsgIcon::None, 0});
     if (answer == MsgAnswer::Ok)
         AbortAddDirect();
     else
@@ -352,7 +347,7 @@ void DirectsPage::cmdDoneClick() {
         if (answer == MsgAnswer::Cancel)
             return;
         if (answer == MsgAnswer::Yes)
-            AddDirect(kEnterKey);
+            AddDirect(kDirectsPageEnterKey);
         else
             textAddDirect->clear();
     }

@@ -14,15 +14,7 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLockedTextBgr = 0xC0C0C0;
-constexpr std::uint32_t kHelpYellowBgr = 0x80FFFF;
-
-QLineEdit* MakeBox(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    PlaceTwips(box, left, top, width, 285);
-    return box;
-}
+constexpr std::uint32_t kOptions1PageLockedTextBgr = 0xC0C0C0;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
     return MakePlaced<QLabel>(parent, name, QString::fromLatin1(caption), left, top + 30, width, 255);
@@ -32,38 +24,34 @@ QString Box(const std::string& text) {
     return ToQt(text);
 }
 
-std::string Text(const QLineEdit* box) {
-    return FromQt(box->text());
-}
-
 }  // namespace
 
 Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* parent)
     : SiteEditorPage(state, parent), ws_(ws) {
     Frame3 = MakePlaced<QGroupBox>(this, "Frame3", "Maximum Demerits for:", 120, 60, 2295, 1380);
     MakeLabel(Frame3, "Label19", "Varsen 1", 120, 300, 1200);
-    TextMax1 = MakeBox(Frame3, "TextMax1", 1440, 300, 735);
+    TextMax1 = MakePageBox(Frame3, "TextMax1", 1440, 300, 735);
     MakeLabel(Frame3, "Label21", "Varsen 2", 120, 660, 1200);
-    textMax2 = MakeBox(Frame3, "textMax2", 1440, 660, 735);
+    textMax2 = MakePageBox(Frame3, "textMax2", 1440, 660, 735);
     MakeLabel(Frame3, "Label22", "Varsen 3", 120, 1020, 1200);
-    textMax3 = MakeBox(Frame3, "textMax3", 1440, 1020, 735);
+    textMax3 = MakePageBox(Frame3, "textMax3", 1440, 1020, 735);
 
     Frame4 = MakePlaced<QGroupBox>(this, "Frame4", "Call Home Option:", 120, 1500, 2295, 1380);
     chkIncludeCallHome =
         MakePlaced<QCheckBox>(Frame4, "chkIncludeCallHome", "Include call home option", 120, 270, 2100, 285);
-    textCallHomeEvents = MakeBox(Frame4, "textCallHomeEvents", 120, 630, 615);
+    textCallHomeEvents = MakePageBox(Frame4, "textCallHomeEvents", 120, 630, 615);
     MakeLabel(Frame4, "Label23", "events to trigger", 810, 630, 1400);
-    textCallHomeDays = MakeBox(Frame4, "textCallHomeDays", 120, 990, 615);
+    textCallHomeDays = MakePageBox(Frame4, "textCallHomeDays", 120, 990, 615);
     MakeLabel(Frame4, "Label24", "days in window", 810, 990, 1400);
 
     Frame5 = MakePlaced<QGroupBox>(this, "Frame5", "Non-Progressive Detentions", 2520, 60, 2880, 1035);
     chkIncludeNonProg =
         MakePlaced<QCheckBox>(Frame5, "chkIncludeNonProg", "Include non-progressives", 120, 270, 2640, 285);
-    textNonProgDays = MakeBox(Frame5, "textNonProgDays", 120, 630, 495);
+    textNonProgDays = MakePageBox(Frame5, "textNonProgDays", 120, 630, 495);
     MakeLabel(Frame5, "Label25", "days in window (max. 14)", 690, 630, 2070);
 
     FrameShort = MakePlaced<QGroupBox>(this, "FrameShort", "Short Window", 2520, 1155, 2880, 720);
-    textShortWindow = MakeBox(FrameShort, "textShortWindow", 120, 300, 495);
+    textShortWindow = MakePageBox(FrameShort, "textShortWindow", 120, 300, 495);
     MakeLabel(FrameShort, "Label26", "days in window [max. 14]", 690, 300, 2070);
 
     Frame20 =
@@ -78,18 +66,19 @@ Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* paren
         const int top = 270 + static_cast<int>(i) * 315;
         MakeLabel(Frame22, QStringLiteral("LabelAlias%1").arg(i).toLatin1().constData(), aliasLabels[i], 120,
                   top, 600);
-        Alias[i] = MakeBox(Frame22, QStringLiteral("Alias%1").arg(i).toLatin1().constData(), 780, top, 2580);
+        Alias[i] =
+            MakePageBox(Frame22, QStringLiteral("Alias%1").arg(i).toLatin1().constData(), 780, top, 2580);
     }
 
     FrameMisc = MakePlaced<QGroupBox>(this, "FrameMisc", "Miscellaneous:", 120, 2940, 8865, 1920);
     MakeLabel(FrameMisc, "Label28", "Person in charge of discipline...", 120, 270, 2640);
-    textPrincipal = MakeBox(FrameMisc, "textPrincipal", 2820, 270, 2160);
+    textPrincipal = MakePageBox(FrameMisc, "textPrincipal", 2820, 270, 2160);
     MakeLabel(FrameMisc, "Label20", "Number of copies of attendance lists....", 5100, 270, 3060);
-    textNumberOfLists = MakeBox(FrameMisc, "textNumberOfLists", 8220, 270, 495);
+    textNumberOfLists = MakePageBox(FrameMisc, "textNumberOfLists", 8220, 270, 495);
     MakeLabel(FrameMisc, "Label27", "Verification code to allow deletion of records....", 120, 615, 3840);
-    textVerificationCode = MakeBox(FrameMisc, "textVerificationCode", 4020, 615, 1380);
+    textVerificationCode = MakePageBox(FrameMisc, "textVerificationCode", 4020, 615, 1380);
     MakeLabel(FrameMisc, "LabelAgain", "Type it again:", 5520, 615, 1200);
-    textVerificationAgain = MakeBox(FrameMisc, "textVerificationAgain", 6780, 615, 1380);
+    textVerificationAgain = MakePageBox(FrameMisc, "textVerificationAgain", 6780, 615, 1380);
     for (QLineEdit* box : {textVerificationCode, textVerificationAgain}) {
         box->setEchoMode(QLineEdit::Password);
         box->setPlaceholderText("unchanged");
@@ -101,7 +90,7 @@ Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* paren
         MakePlaced<QCheckBox>(FrameMisc, "chkIncludeBetter",
                               "Print lists of students who better their Varsen......", 4260, 960, 4500, 285);
     MakeLabel(FrameMisc, "LabelExtra", "Extra Line of Text on Welcome Back Slip:", 120, 1305, 3120);
-    ExtraText = MakeBox(FrameMisc, "ExtraText", 3300, 1305, 5445);
+    ExtraText = MakePageBox(FrameMisc, "ExtraText", 3300, 1305, 5445);
     chkHelpOptionGroup1 =
         MakePlaced<QCheckBox>(FrameMisc, "chkHelpOptionGroup1", "help", 120, 1620, 900, 255);
     Warning = new WarningLabel(FrameMisc);
@@ -173,18 +162,18 @@ Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     OnFocus(textMax3, mark, [this] { LeaveMaximum(textMax3, true); });
     OnFocus(textCallHomeEvents, mark, [this] {
         NoteEdit();
-        textCallHomeEvents->setText(Box(varsen::LeaveCallHomeEvents(Text(textCallHomeEvents))));
+        textCallHomeEvents->setText(Box(varsen::LeaveCallHomeEvents(BoxText(textCallHomeEvents))));
     });
     OnFocus(textCallHomeDays, mark, [this] { LeaveCallHomeDays(); });
     OnFocus(textNonProgDays, mark, [this] {
         NoteEdit();
-        textNonProgDays->setText(Box(LeaveNonProgDays(Text(textNonProgDays))));
+        textNonProgDays->setText(Box(LeaveNonProgDays(BoxText(textNonProgDays))));
     });
     OnFocus(textShortWindow, mark, {});
     OnFocus(textVerificationCode, mark, {});
     OnFocus(textVerificationAgain, mark, {});
     OnFocus(textNumberOfLists, mark,
-            [this] { textNumberOfLists->setText(Box(LeaveNumberOfLists(Text(textNumberOfLists)))); });
+            [this] { textNumberOfLists->setText(Box(LeaveNumberOfLists(BoxText(textNumberOfLists)))); });
     OnFocus(textPrincipal, mark, {});
 }
 
@@ -215,7 +204,7 @@ bool Options1Page::eventFilter(QObject* watched, QEvent* event) {
 
 void Options1Page::Lock(QLineEdit* box, bool locked) {
     box->setReadOnly(locked);
-    SetForeColor(box, locked ? ColorFromBgr(kLockedTextBgr) : textColour_);
+    SetForeColor(box, locked ? ColorFromBgr(kOptions1PageLockedTextBgr) : textColour_);
 }
 
 void Options1Page::LeaveMaximum(QLineEdit* box, bool third) {
@@ -223,25 +212,25 @@ void Options1Page::LeaveMaximum(QLineEdit* box, bool third) {
         return;
     NoteEdit();
     // A text no maximum can be is refused here; the box takes the stored maximum back.
-    if (const std::optional<std::string> problem = MaximumProblem(Text(box), third ? 3 : 2)) {
+    if (const std::optional<std::string> problem = MaximumProblem(BoxText(box), third ? 3 : 2)) {
         state_.skipClick = true;
         Tell(ws_.platform, *problem, "Site Editor", MsgIcon::Exclamation);
         state_.skipClick = false;
         box->setText(Box(std::to_string(third ? ws_.site.VarsenThreeMax : ws_.site.VarsenTwoMax)));
     }
-    const std::string notice = MaximaOrderNotice(Text(textMax2), Text(textMax3), third);
+    const std::string notice = MaximaOrderNotice(BoxText(textMax2), BoxText(textMax3), third);
     if (!notice.empty()) {
         state_.skipClick = true;
         ws_.Windows().ShowTimedNotice(ws_, notice);
         state_.skipClick = false;
     }
-    box->setText(Box(varsen::LeaveMaximum(Text(box), third ? 20 : 10)));
+    box->setText(Box(varsen::LeaveMaximum(BoxText(box), third ? 20 : 10)));
 }
 
 void Options1Page::LeaveCallHomeDays() {
     NoteEdit();
     bool clearBox = false;
-    textCallHomeDays->setText(Box(varsen::LeaveCallHomeDays(Text(textCallHomeDays), clearBox)));
+    textCallHomeDays->setText(Box(varsen::LeaveCallHomeDays(BoxText(textCallHomeDays), clearBox)));
     if (clearBox && chkIncludeCallHome->isChecked()) {
         chkIncludeCallHome->setChecked(false);
         chkIncludeCallHomeClick();
@@ -282,35 +271,35 @@ void Options1Page::chkCallHomeNo() {
 
 void Options1Page::chkNonProgYes() {
     Lock(textNonProgDays, false);
-    textNonProgDays->setText(Box(NonProgDaysFor(true, Text(textNonProgDays))));
+    textNonProgDays->setText(Box(NonProgDaysFor(true, BoxText(textNonProgDays))));
 }
 
 void Options1Page::chkNonProgNo() {
-    textNonProgDays->setText(Box(NonProgDaysFor(false, Text(textNonProgDays))));
+    textNonProgDays->setText(Box(NonProgDaysFor(false, BoxText(textNonProgDays))));
     Lock(textNonProgDays, true);
 }
 
 Options1Values Options1Page::Values() const {
     Options1Values v;
-    v.principal = Text(textPrincipal);
+    v.principal = BoxText(textPrincipal);
     v.saveTime = optSaveTime->isChecked();
-    v.max1 = Text(TextMax1);
-    v.max2 = Text(textMax2);
-    v.max3 = Text(textMax3);
+    v.max1 = BoxText(TextMax1);
+    v.max2 = BoxText(textMax2);
+    v.max3 = BoxText(textMax3);
     v.callHome = chkIncludeCallHome->isChecked();
-    v.callHomeEvents = Text(textCallHomeEvents);
-    v.callHomeDays = Text(textCallHomeDays);
+    v.callHomeEvents = BoxText(textCallHomeEvents);
+    v.callHomeDays = BoxText(textCallHomeDays);
     v.nonProg = chkIncludeNonProg->isChecked();
-    v.nonProgDays = Text(textNonProgDays);
-    v.shortWindow = Text(textShortWindow);
+    v.nonProgDays = BoxText(textNonProgDays);
+    v.shortWindow = BoxText(textShortWindow);
     v.groupRating = chkIncludeGroupRating->isChecked();
     v.better = chkIncludeBetter->isChecked();
-    v.extraText = Text(ExtraText);
-    v.newCode = Text(textVerificationCode);
-    v.newCodeAgain = Text(textVerificationAgain);
-    v.numberOfLists = Text(textNumberOfLists);
+    v.extraText = BoxText(ExtraText);
+    v.newCode = BoxText(textVerificationCode);
+    v.newCodeAgain = BoxText(textVerificationAgain);
+    v.numberOfLists = BoxText(textNumberOfLists);
     for (std::size_t i = 0; i < Alias.size(); ++i)
-        v.aliases[i] = Text(Alias[i]);
+        v.aliases[i] = BoxText(Alias[i]);
     return v;
 }
 

@@ -15,24 +15,11 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLockedTextBgr = 0xC0C0C0;
+constexpr std::uint32_t kOptions2PageLockedTextBgr = 0xC0C0C0;
 constexpr std::uint32_t kGreyedStageBgr = 0xE0E0E0;
-constexpr std::uint32_t kBlackBgr = 0x000000;
-constexpr std::uint32_t kHelpYellowBgr = 0x80FFFF;
 constexpr int kMessageLength = 80;
 // The room a check box's own square takes before its caption.
 constexpr int kCheckMarkPixels = 24;
-
-QLineEdit* MakeBox(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    PlaceTwips(box, left, top, width, 285);
-    return box;
-}
-
-std::string Text(const QLineEdit* box) {
-    return FromQt(box->text());
-}
 
 }  // namespace
 
@@ -40,11 +27,11 @@ Options2Page::Options2Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     : SiteEditorPage(state, parent), ws_(ws) {
     Frame6 = MakePlaced<QGroupBox>(this, "Frame6", "", 120, 60, 4335, 1380);
     Label29 = MakePlaced<QLabel>(Frame6, "Label29", "Text for Minor Infraction type:", 120, 270, 2340, 255);
-    textPhonePrefix = MakeBox(Frame6, "textPhonePrefix", 2520, 240, 1695);
+    textPhonePrefix = MakePageBox(Frame6, "textPhonePrefix", 2520, 240, 1695);
     label32 = MakePlaced<QLabel>(Frame6, "label32", "Number of days in fading window: (0 means no fading) ",
                                  120, 570, 3360, 450);
     label32->setWordWrap(true);
-    textFading = MakeBox(Frame6, "textFading", 3540, 630, 675);
+    textFading = MakePageBox(Frame6, "textFading", 3540, 630, 675);
     chkCounselorAlert = MakePlaced<QCheckBox>(Frame6, "chkCounselorAlert",
                                               "Counselor alert on every third minor?", 120, 1050, 4095, 285);
 
@@ -53,7 +40,7 @@ Options2Page::Options2Page(Workspace& ws, SiteEditorState& state, QWidget* paren
         Frame7, "chkDoubletm", "More than one minor infraction triggers a detention?", 120, 270, 4215, 285);
     LabelNumber =
         MakePlaced<QLabel>(Frame7, "LabelNumber", "Number of minors to trigger:", 120, 660, 2280, 255);
-    textNumberToTrigger = MakeBox(Frame7, "textNumberToTrigger", 2460, 630, 615);
+    textNumberToTrigger = MakePageBox(Frame7, "textNumberToTrigger", 2460, 630, 615);
     LabelTriggered =
         MakePlaced<QLabel>(Frame7, "LabelTriggered", "Triggered Detention is:", 120, 1020, 1920, 255);
     optTriggeredNon = MakePlaced<QRadioButton>(Frame7, "optTriggeredNon", "non-prog.", 2100, 1005, 1140, 285);
@@ -68,7 +55,7 @@ Options2Page::Options2Page(Workspace& ws, SiteEditorState& state, QWidget* paren
             Frame8, QStringLiteral("chkNoteStage%1").arg(stage), QStringLiteral(" %1 <not used>").arg(stage),
             120, 510 + (stage - 1) * 210, 3300, 225);
     }
-    textMessage = MakeBox(Frame8, "textMessage", 3540, 540, 5205);
+    textMessage = MakePageBox(Frame8, "textMessage", 3540, 540, 5205);
     textMessage->setMaxLength(kMessageLength);
 
     IncludeDTBS =
@@ -130,7 +117,7 @@ void Options2Page::Option2Help(const std::string& topic) {
 }
 
 void Options2Page::TriggerLook(bool on) {
-    const QColor colour = on ? ColorFromBgr(kBlackBgr) : ColorFromBgr(kLockedTextBgr);
+    const QColor colour = on ? ColorFromBgr(kBlackBgr) : ColorFromBgr(kOptions2PageLockedTextBgr);
     SetForeColor(textNumberToTrigger, colour);
     textNumberToTrigger->setReadOnly(!on);
     SetForeColor(LabelTriggered, colour);
@@ -154,7 +141,7 @@ void Options2Page::MessageLook(bool none) {
         }
         SetForeColor(box, none ? ColorFromBgr(kGreyedStageBgr) : ColorFromBgr(kBlackBgr));
     }
-    SetForeColor(textMessage, none ? ColorFromBgr(kLockedTextBgr) : ColorFromBgr(kBlackBgr));
+    SetForeColor(textMessage, none ? ColorFromBgr(kOptions2PageLockedTextBgr) : ColorFromBgr(kBlackBgr));
     textMessage->setReadOnly(none);
 }
 
@@ -218,17 +205,17 @@ void Options2Page::IncludeDTBSClick() {
 
 Options2Values Options2Page::Values() const {
     Options2Values v;
-    v.minorWord = Text(textPhonePrefix);
+    v.minorWord = BoxText(textPhonePrefix);
     v.doubleMinor = chkDoubletm->isChecked();
-    v.numberToTrigger = Text(textNumberToTrigger);
+    v.numberToTrigger = BoxText(textNumberToTrigger);
     v.triggeredProg = optTriggeredProg->isChecked();
     v.counselorAlert = chkCounselorAlert->isChecked();
     v.none = chkNone->isChecked();
     for (int stage = 1; stage <= kStageCount; ++stage)
         v.stages[static_cast<std::size_t>(stage)] =
             chkNoteStage[static_cast<std::size_t>(stage)]->checkState() == Qt::Checked;
-    v.message = Text(textMessage);
-    v.fading = Text(textFading);
+    v.message = BoxText(textMessage);
+    v.fading = BoxText(textFading);
     return v;
 }
 

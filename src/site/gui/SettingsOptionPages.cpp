@@ -20,10 +20,8 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kHelpYellowBgr = 0x80FFFF;
 constexpr std::uint32_t kDisabledBackBgr = 0xE0E0E0;
 constexpr std::uint32_t kDisabledTextBgr = 0x808080;
-constexpr std::uint32_t kBlackBgr = 0x000000;
 
 constexpr std::array<const char*, 13> kGradeCaptions{"Kindergarden", "1 st",  "2 nd", "3 rd", "4 th",
                                                      "5 th",         "6 th",  "7 th", "8 th", "  9 th",

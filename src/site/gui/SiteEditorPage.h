@@ -4,10 +4,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 #include "platform/gui/WarningLabel.h"
 #include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"
+
+class QKeyEvent;
+class QLineEdit;
 
 namespace varsen {
 
@@ -26,6 +30,13 @@ struct SiteEditorState {
     // so that the handlers that run meanwhile know the user did nothing.
     bool skipClick = false;
 };
+
+// What the pages' boxes share: a named one-line box placed in twips, a box's
+// text in the files' code page, and the printable character a key press
+// types (0 for arrows, Tab, Enter and the like, which the boxes leave to Qt).
+QLineEdit* MakePageBox(QWidget* parent, const char* name, int left, int top, int width);
+std::string BoxText(const QLineEdit* box);
+char TypedChar(const QKeyEvent* key);
 
 class SiteEditorPage : public QWidget {
     Q_OBJECT

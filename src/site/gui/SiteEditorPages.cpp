@@ -9,10 +9,32 @@
 #include "site/gui/StaffCodesPage.h"
 #include "site/gui/WebEnginePage.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include "platform/Platform.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/WindowHelpers.h"
 
 namespace varsen {
+
+QLineEdit* MakePageBox(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    PlaceTwips(box, left, top, width, 285);
+    return box;
+}
+
+std::string BoxText(const QLineEdit* box) {
+    return FromQt(box->text());
+}
+
+char TypedChar(const QKeyEvent* key) {
+    const QString text = key->text();
+    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() > 0x7E)
+        return 0;
+    return static_cast<char>(text[0].unicode());
+}
 
 void SiteEditorPage::ShowSaveOutcome(const Platform& platform, const SiteSaveResult& saved,
                                      WarningLabel* warning, const std::function<void()>& showUnsaved) {

@@ -11,10 +11,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
-constexpr std::uint32_t kGreyBgr = 0x808080;
-
 constexpr const char* kIntroHelp =
     "Please note: Do not use this window to reassign roll room or advisor \r\n"
     "groups. The items in this window will help you edit existing staff codes.  \r\n"

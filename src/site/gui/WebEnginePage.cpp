@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr std::string_view kTutorialAddress = "https://varsen.example.org/data/wet/";
 constexpr const char* kPostedPrompt = "The text above is posted on your VRS Home Page";
 constexpr const char* kNewsPrompt = "Items below are search words for you News Side Bar";

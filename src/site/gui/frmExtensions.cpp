@@ -13,12 +13,12 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 9345;
-constexpr int kFormHeight = 5280;
+constexpr int kExtensionsFormWidth = 9345;
+constexpr int kExtensionsFormHeight = 5280;
 constexpr int kTextLeft = 1320;
 constexpr int kTextWidth = 7800;
-constexpr int kButtonTop = 4680;
-constexpr int kButtonHeight = 375;
+constexpr int kExtensionsButtonTop = 4680;
+constexpr int kExtensionsButtonHeight = 375;
 
 QLabel* RecordLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
                     const QFont& font) {
@@ -39,7 +39,7 @@ frmExtensions::frmExtensions(Workspace& ws, QWidget* parent)
     setObjectName("frmExtensions");
     setWindowTitle(QStringLiteral("Extension Viewer"));
     ApplyFormStyle(this, FormStyle{.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kExtensionsFormWidth, kExtensionsFormHeight);
 
     const QFont fixed = FormFont("Courier New", 9.75);
     Label1 = MakePlaced<QLabel>(this, "Label1", QString(), 120, 120, 4695, 285);
@@ -72,7 +72,7 @@ frmExtensions::frmExtensions(Workspace& ws, QWidget* parent)
                                      ButtonPlace{&Command4, "Command4", "Trace", 3720, 855},
                                      ButtonPlace{&cmdMark, "cmdMark", "Bookmark", 4680, 1215}}) {
         *place.button = MakeButton(this, place.name, QString::fromLatin1(place.caption));
-        PlaceTwips(*place.button, place.left, kButtonTop, place.width, kButtonHeight);
+        PlaceTwips(*place.button, place.left, kExtensionsButtonTop, place.width, kExtensionsButtonHeight);
     }
     connect(cmdScan, &QPushButton::clicked, this, [this] { Act(&ExtensionViewer::Scan); });
     connect(Command1, &QPushButton::clicked, this, [this] { Act(&ExtensionViewer::Plus); });

@@ -27,18 +27,16 @@ constexpr int kTabRowHeight = 330;
 constexpr int kTabRows = 2;
 constexpr int kTabsPerRow = 6;
 constexpr int kExtraRowHeight = 120 + kTabRowHeight * kTabRows - 480;
-constexpr int kFormWidth = 9345;
-constexpr int kFormHeight = 6075 + kExtraRowHeight;
-constexpr int kButtonTop = 5520 + kExtraRowHeight;
-constexpr int kButtonHeight = 375;
+constexpr int kSiteeditorFormWidth = 9345;
+constexpr int kSiteeditorFormHeight = 6075 + kExtraRowHeight;
+constexpr int kSiteeditorButtonTop = 5520 + kExtraRowHeight;
+constexpr int kSiteeditorButtonHeight = 375;
 // The pages share one place under the tabs.
 constexpr int kPageLeft = 120;
 constexpr int kPageTop = 480 + kExtraRowHeight;
 constexpr int kPageWidth = 9105;
 constexpr int kPageHeight = 4920;
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
 constexpr std::uint32_t kNavyBgr = 0x800000;
 
 constexpr const char* kSaveQuestion = "Save changes?                        ";
@@ -133,7 +131,7 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
     setObjectName("frmsiteeditor");
     setWindowTitle(QString::fromLatin1(kSiteEditorInfoCaption));
     ApplyFormStyle(this);
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kSiteeditorFormWidth, kSiteeditorFormHeight);
 
     tabSiteData = new QTabBar(this);
     tabSiteData->setObjectName("tabSiteData");
@@ -173,22 +171,22 @@ frmsiteeditor::frmsiteeditor(Workspace& ws, QWidget* parent)
             [this] { RunGuarded([this] { chkDataHistoryClick(); }); });
 
     cmdGuide = MakeButton(this, "cmdGuide", "Operator's Guide");
-    PlaceTwips(cmdGuide, 240, kButtonTop, 1575, kButtonHeight);
+    PlaceTwips(cmdGuide, 240, kSiteeditorButtonTop, 1575, kSiteeditorButtonHeight);
     GuideNote =
         MakePlaced<QLabel>(this, "GuideNote", "Please wait. It may take a few minutes to load this guide",
-                           1920, kButtonTop - 60, 2880, 495);
+                           1920, kSiteeditorButtonTop - 60, 2880, 495);
     GuideNote->setWordWrap(true);
     GuideNote->setAutoFillBackground(true);
     SetBackColor(GuideNote, ColorFromBgr(kLightYellowBgr));
     SetForeColor(GuideNote, ColorFromBgr(kBlueBgr));
     GuideNote->hide();
     cmdPrintForm = MakeButton(this, "cmdPrintForm", "&Print");
-    PlaceTwips(cmdPrintForm, 4920, kButtonTop, 1335, kButtonHeight);
+    PlaceTwips(cmdPrintForm, 4920, kSiteeditorButtonTop, 1335, kSiteeditorButtonHeight);
     cmdPrintForm->hide();
     cmdCancel = MakeButton(this, "cmdCancel", "Cancel");
-    PlaceTwips(cmdCancel, 6480, kButtonTop, 1335, kButtonHeight);
+    PlaceTwips(cmdCancel, 6480, kSiteeditorButtonTop, 1335, kSiteeditorButtonHeight);
     Command1 = MakeButton(this, "Command1", "Close");
-    PlaceTwips(Command1, 7920, kButtonTop, 1335, kButtonHeight);
+    PlaceTwips(Command1, 7920, kSiteeditorButtonTop, 1335, kSiteeditorButtonHeight);
 
     connect(tabSiteData, &QTabBar::currentChanged, this,
             [this](int index) { RunGuarded([this, index] { tabSiteDataClick(index); }); });

@@ -23,7 +23,7 @@ constexpr std::string_view kImportCaption = "The Wizard couldn't find this stude
 constexpr std::string_view kReEnterNameTitle = "Re-enter the name for  ";
 constexpr std::string_view kNoRollStaff = "none";
 
-std::string NameFieldAt(const Workspace& ws, long n) {
+std::string NameFieldCopy(const Workspace& ws, long n) {
     std::string bytes = ws.store.students.Read(n);
     bytes.resize(kStudentNameWidth);
     return bytes;
@@ -60,7 +60,7 @@ void NameDialogModel::FirstName(Workspace& ws, const std::function<void(long, lo
     for (long n = 1; n <= count; ++n) {
         if (progress)
             progress(n, count);
-        const std::string field = NameFieldAt(ws, n);
+        const std::string field = NameFieldCopy(ws, n);
         if (field.find(kPlaceholderMark) != std::string::npos)
             break;
         std::string display = LowerCp1252(NameToFirstLast(field));
@@ -157,7 +157,7 @@ SpellingDialogModel::SpellingDialogModel(Workspace& ws, std::string_view nameNot
             comboText_ = NameToLastCommaFirst(nearest.StudentName());
     }
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
-        const std::string field = NameFieldAt(ws, n);
+        const std::string field = NameFieldCopy(ws, n);
         if (field.starts_with(kPlaceholderPrefix))
             continue;
         comboList_.push_back(NameToLastCommaFirst(field));
@@ -207,9 +207,9 @@ SpellingDialogOutcome SpellingDialogModel::TryHarder() const {
 
 DuplicateNamesModel::DuplicateNamesModel(Workspace& ws, long foundRecord) {
     StoreState& store = ws.store;
-    const std::string groupName = NameFieldAt(ws, foundRecord);
+    const std::string groupName = NameFieldCopy(ws, foundRecord);
     first_ = foundRecord;
-    while (first_ > 1 && SameStudentName(NameFieldAt(ws, first_ - 1), groupName))
+    while (first_ > 1 && SameStudentName(NameFieldCopy(ws, first_ - 1), groupName))
         --first_;
 
     for (std::size_t i = 0; i < kMaxDuplicateEntries; ++i) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -20,13 +21,6 @@ constexpr int kHighestStageBit = 1 << kStageCount;
 constexpr int kMaxDemerits = 99;
 constexpr std::string_view kLoopedPrefix = "////////Looped on itself ";
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // "!" in the first free slot when the school, or the student's grade, uses
 // the short roll-over window.
 void ApplyShortWindowFlag(StudentRecord& student, const SettingsState& settings) {
@@ -36,11 +30,11 @@ void ApplyShortWindowFlag(StudentRecord& student, const SettingsState& settings)
         if (slot != std::string::npos)
             flags[slot] = kFlagShortWindow;
     };
-    if (!Has(flags, kFlagShortWindow) && Has(settings.SpecialRequest, kFlagShortWindow))
+    if (!Contains(flags, kFlagShortWindow) && Contains(settings.SpecialRequest, kFlagShortWindow))
         mark();
     const std::string& grades = settings.ShortWindowGrades;
     const std::string grade = student.GradeCode();
-    if (!grades.empty() && !Has(flags, kFlagShortWindow) && Has(grades, grade[0]))
+    if (!grades.empty() && !Contains(flags, kFlagShortWindow) && Contains(grades, grade[0]))
         mark();
     student.SetFlags(flags);
 }
@@ -93,7 +87,7 @@ void CountCell(const SiteState& site, const SettingsState& settings, std::string
     int window = kRollOverDays;
     if (shortWindow)
         window = ClampWindowDays(site.ShortWindowDays);
-    if (Has(cell, kNonProgressiveMark))
+    if (Contains(cell, kNonProgressiveMark))
         window = ClampWindowDays(site.NonProgDays);
     const int remaining = window - (today - DecodeDayNumber(cell));
     if (remaining < 1 || remaining > window)
@@ -107,16 +101,16 @@ void CountCell(const SiteState& site, const SettingsState& settings, std::string
             t.bonus += counted.bravo;
             break;
         case kKindFreshStart:
-            if (Has(cell, "FVRV1"))
+            if (Contains(cell, "FVRV1"))
                 t.freshSeen = true;
-            if (Has(cell, "FRESH")) {
+            if (Contains(cell, "FRESH")) {
                 t.freshSeen = true;
                 return;
             }
-            if (Has(cell, "FORCE")) {
+            if (Contains(cell, "FORCE")) {
                 if (int f = ForcedValue(site, cell[5]))
                     t.forced = f;
-            } else if (Has(cell, "FVRV1")) {
+            } else if (Contains(cell, "FVRV1")) {
                 if (int f = ForcedValue(site, cell[4]))
                     t.forced = f;
             }
@@ -142,7 +136,7 @@ void CountCell(const SiteState& site, const SettingsState& settings, std::string
     if (t.forced != 0)
         p += t.forced - 1;
     t.demerits += p;
-    if (kind == kKindDetention && !Has(cell, kNonProgressiveMark))
+    if (kind == kKindDetention && !Contains(cell, kNonProgressiveMark))
         StageStep(t);
     // A detention whose "@" stands elsewhere than in its stage character
     // doubles the stage without a step; the stage still never leaves the byte.
@@ -211,7 +205,7 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
     Tally tally;
     tally.marks = student.StageMarks();
     tally.stageMask = student.ConsequenceMask() & kStageBits;
-    const bool shortWindow = Has(student.Flags(), kFlagShortWindow);
+    const bool shortWindow = Contains(student.Flags(), kFlagShortWindow);
     const int today = DecodeDayNumber(dates.dj);
 
     // The walk reads a copy, so that writing the restart code into the

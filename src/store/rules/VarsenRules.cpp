@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -19,10 +20,6 @@ constexpr int kLastProjectedIndex = kRollOverDays - 1;  // 13
 // ExpireFadedEntries examines cells 1 to 21; the last cell is never examined.
 constexpr std::size_t kFadingCells = kHistoryCells - 1;
 
-bool Has(std::string_view text, char c) {
-    return text.find(c) != std::string_view::npos;
-}
-
 int DigitOf(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
@@ -37,10 +34,10 @@ bool FadingEntry(const SiteState& site, std::string_view cell) {
     switch (cell[0]) {
         case kKindDetention:
         case kKindFurtherInfraction:
-            return Has(site.FadingInfractionCodes, code);
+            return Contains(site.FadingInfractionCodes, code);
         case kKindMinor:
         case kKindFurtherMinor:
-            return Has(site.FadingMinorCodes, code);
+            return Contains(site.FadingMinorCodes, code);
         default:
             return false;
     }
@@ -62,7 +59,7 @@ std::optional<int> CodeWeight(std::string_view codes, std::string_view weights, 
 int AssignmentPoints(const SiteState& site, const SettingsState& settings, char level) {
     switch (level) {
         case '2':
-            return Has(settings.SpecialRequest, 'k') ? 1 : 5;
+            return Contains(settings.SpecialRequest, 'k') ? 1 : 5;
         case '3':
             return site.VarsenTwoMax + 1;
         case '4':
@@ -157,7 +154,7 @@ VarsenLevel ComputeVarsenLevel(const StudentRecord& student, const SiteState& si
     const auto& aliases = settings.VarsenAliases;
     VarsenLevel result;
     result.DemeritCount = FieldNumber(student.Demerits());
-    if (Has(student.Flags(), kFlagLockedOnFour) && result.DemeritCount < site.VarsenThreeMax + 1)
+    if (Contains(student.Flags(), kFlagLockedOnFour) && result.DemeritCount < site.VarsenThreeMax + 1)
         result.DemeritCount = site.VarsenThreeMax + 1;
     // Each bound passed overrides the last, so the highest level passed wins.
     result.CurrentLevelText = "  " + aliases[1];
@@ -242,7 +239,7 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const Rec
     const int todayNumber = DecodeDayNumber(dates.dj);
     const int nonProgDays = ClampWindowDays(site.NonProgDays);
     const int shortDays = ClampWindowDays(site.ShortWindowDays);
-    const bool shortForAll = shortDays <= nonProgDays && Has(student.Flags(), kFlagShortWindow);
+    const bool shortForAll = shortDays <= nonProgDays && Contains(student.Flags(), kFlagShortWindow);
 
     std::array<int, kProjectionSlots> table{};
     HistoryWalk walk(student, extensions, {.followLinks = false, .yieldLinks = true});
@@ -266,7 +263,7 @@ DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const Rec
                                                    : DemeritsOfCell(site, settings, cell).demerits;
 
         int offset = 0;
-        if (Has(cell, kNonProgressiveMark))
+        if (Contains(cell, kNonProgressiveMark))
             offset = kRollOverDays - nonProgDays;
         if (shortForAll)
             offset = kRollOverDays - shortDays;
@@ -339,7 +336,7 @@ int ExpireFadedEntries(StudentRecord& student, const RecordFile& extensions, con
 }
 
 CounselorMarkerRule CounselorMarkerOf(const SiteState& site, const SettingsState& settings) {
-    return {.on = Has(settings.SpecialRequest, 'c'), .levelTwoMax = site.VarsenTwoMax};
+    return {.on = Contains(settings.SpecialRequest, 'c'), .levelTwoMax = site.VarsenTwoMax};
 }
 
 }  // namespace varsen

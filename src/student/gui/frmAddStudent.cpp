@@ -15,13 +15,13 @@ namespace varsen {
 
 namespace {
 
-constexpr int kBoxHeight = 285;
+constexpr int kAddStudentBoxHeight = 285;
 // A box's caption stands just above it.
 constexpr int kCaptionAbove = 240;
 constexpr int kCaptionHeight = 225;
 constexpr std::uint32_t kHintBlueBgr = 0xFF0000;
 
-constexpr const char* kFrameHelp = "Move pointer over data item to view help";
+constexpr const char* kAddStudentFrameHelp = "Move pointer over data item to view help";
 
 }  // namespace
 
@@ -116,7 +116,7 @@ QLineEdit* frmAddStudent::MakeBox(const char* name, const char* caption, int lef
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     auto* box = new QLineEdit(Frame1);
     box->setObjectName(name);
-    PlaceTwips(box, left, top, width, kBoxHeight);
+    PlaceTwips(box, left, top, width, kAddStudentBoxHeight);
     return box;
 }
 
@@ -151,7 +151,7 @@ void frmAddStudent::BuildHelp() {
 bool frmAddStudent::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Frame1 && event->type() == QEvent::MouseMove) {
         StampLastActivity(ws_);
-        helpTexts_->Show(QString::fromLatin1(kFrameHelp));
+        helpTexts_->Show(QString::fromLatin1(kAddStudentFrameHelp));
     }
     return QDialog::eventFilter(watched, event);
 }

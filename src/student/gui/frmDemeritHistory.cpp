@@ -13,8 +13,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 9270;
-constexpr int kFormHeight = 4995;
+constexpr int kDemeritHistoryFormWidth = 9270;
+constexpr int kDemeritHistoryFormHeight = 4995;
 constexpr int kLeft = 360;
 constexpr int kRight = 8910;
 constexpr int kBase = 3510;
@@ -43,7 +43,7 @@ frmDemeritHistory::frmDemeritHistory(Workspace& ws, QWidget* parent) : QDialog(p
     setObjectName("frmDemeritHistory");
     setWindowTitle(ToQt(std::string(kChartCaption)));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kDemeritHistoryFormWidth, kDemeritHistoryFormHeight);
     SetBackColor(this, ColorFromBgr(kChartSilver));
     setAutoFillBackground(true);
     setFont(FormFont("MS Sans Serif", 8.25));

@@ -16,8 +16,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 8865;
-constexpr int kFormHeight = 6450;
+constexpr int kDisplayWindowFormWidth = 8865;
+constexpr int kDisplayWindowFormHeight = 6450;
 constexpr int kColumnStep = 1200;
 constexpr int kCellLeft = 120;
 constexpr int kCellWidth = 1095;
@@ -29,7 +29,7 @@ constexpr int kUpperSquares = 480;
 constexpr int kSquareSize = 135;
 constexpr std::array<const char*, 7> kWeekdayLetters = {"S", "M", "T", "W", "T", "F", "S"};
 
-constexpr std::string_view kFrameHelp = "Move pointer over object to view help.";
+constexpr std::string_view kDisplayWindowFrameHelp = "Move pointer over object to view help.";
 constexpr std::string_view kDayHelp =
     "Dates in current 14 day rollover window. Dates colored blue represent your shorter non-progressive "
     "window.";
@@ -48,16 +48,12 @@ constexpr std::string_view kPrintHelp =
     "particular, the colors of the icons may be wrong.  Watch for an update in the future that will correct "
     "this. ";
 
-QString Q(std::string_view text) {
-    return ToQt(std::string(text));
-}
-
 }  // namespace
 
 frmDisplayWindow::frmDisplayWindow(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setObjectName("frmDisplayWindow");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kDisplayWindowFormWidth, kDisplayWindowFormHeight);
     setFont(FormFont("MS Sans Serif", 8.25));
 
     Frame1 = MakePlaced<QGroupBox>(this, QStringLiteral("Frame1"), QString(), 120, 120, 8535, 4935);
@@ -88,15 +84,15 @@ frmDisplayWindow::frmDisplayWindow(Workspace& ws, QWidget* parent) : QDialog(par
     help->setAutoFillBackground(true);
 
     helpTexts_ = new HelpTexts(chkhelp, help);
-    helpTexts_->Register(Frame1, Q(kFrameHelp));
+    helpTexts_->Register(Frame1, ToQtView(kDisplayWindowFrameHelp));
     for (std::size_t c = 0; c < kCalendarCells; ++c) {
-        helpTexts_->Register(Label2[c], Q(kDayHelp));
-        helpTexts_->Register(Label4[c], Q(kDemeritsHelp));
+        helpTexts_->Register(Label2[c], ToQtView(kDayHelp));
+        helpTexts_->Register(Label4[c], ToQtView(kDemeritsHelp));
         for (std::size_t k = 0; k < kCalendarSquares; ++k)
-            helpTexts_->Register(Label3[c * kCalendarSquares + k], Q(kSquaresHelp));
+            helpTexts_->Register(Label3[c * kCalendarSquares + k], ToQtView(kSquaresHelp));
     }
-    helpTexts_->Register(cmdClose, Q(kCloseHelp));
-    helpTexts_->Register(cmdPrint, Q(kPrintHelp));
+    helpTexts_->Register(cmdClose, ToQtView(kCloseHelp));
+    helpTexts_->Register(cmdPrint, ToQtView(kPrintHelp));
 
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdPrintClick(); }); });

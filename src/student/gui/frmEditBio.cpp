@@ -15,11 +15,10 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 6690;
-constexpr int kFormHeight = 6885;
-constexpr int kBoxHeight = 285;
+constexpr int kEditBioFormWidth = 6690;
+constexpr int kEditBioFormHeight = 6885;
+constexpr int kEditBioBoxHeight = 285;
 constexpr int kLabelHeight = 255;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
 
 const char* const kFrameHelp = "Move pointer over data item to view help";
 const char* const kListFlagsHelp = "Double Click any item here to add or delete it in the flag register.";
@@ -31,7 +30,7 @@ frmEditBio::frmEditBio(Workspace& ws, const std::string& fieldKey, const QPixmap
     : QDialog(parent), ws_(ws), startBox_(BioBoxOfFieldKey(fieldKey)) {
     setObjectName("frmEditBio");
     ApplyFormStyle(this);
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kEditBioFormWidth, kEditBioFormHeight);
     BuildControls(picture, photoName);
     RunGuarded([this] { Fill(); });
     CentreOnScreen(this);
@@ -43,7 +42,7 @@ QLineEdit* frmEditBio::MakeBox(const char* name, const char* label, int left, in
     PlaceTwips(caption, left, top - kLabelHeight, 3135, kLabelHeight);
     auto* box = new QLineEdit(Frame1);
     box->setObjectName(name);
-    PlaceTwips(box, left, top, width, kBoxHeight);
+    PlaceTwips(box, left, top, width, kEditBioBoxHeight);
     new TypeOverMark(box);
     return box;
 }

@@ -20,11 +20,7 @@
 
 namespace varsen {
 
-namespace {
-
-constexpr std::uint32_t kGreyBgr = 0x808080;
-
-}  // namespace
+namespace {}  // namespace
 
 void frmEditBio::BuildPhotoCorrection() {
     Frame3 =

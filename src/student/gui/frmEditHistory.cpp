@@ -18,13 +18,9 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 8835;
-constexpr int kFormHeight = 6765;
+constexpr int kEditHistoryFormWidth = 8835;
+constexpr int kEditHistoryFormHeight = 6765;
 constexpr std::uint32_t kMagentaBgr = 0xFF00FF;
-
-QString Q(std::string_view text) {
-    return ToQt(std::string(text));
-}
 
 }  // namespace
 
@@ -32,7 +28,7 @@ frmEditHistory::frmEditHistory(Workspace& ws, long recordNumber, QWidget* parent
     : QDialog(parent), ws_(ws), recordNumber_(recordNumber) {
     setObjectName("frmEditHistory");
     ApplyFormStyle(this);
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kEditHistoryFormWidth, kEditHistoryFormHeight);
     setWindowTitle(ToQt(NameWorkOf(ws_) + std::string(kEditHistoryCaptionEnd)));
 
     kid = MakePlaced<QLabel>(this, "kid", ToQt(NameWorkOf(ws_)), 120, 120, 4575, 375);
@@ -53,7 +49,7 @@ frmEditHistory::frmEditHistory(Workspace& ws, long recordNumber, QWidget* parent
     grdVideoExtra->SetRows(kEditorGridMinRows);
     for (int col = 0; col < kEditorCols; ++col) {
         grdVideoExtra->SetColWidth(col, kEditorColumnWidths[static_cast<std::size_t>(col)]);
-        grdVideoExtra->SetTextMatrix(0, col, Q(kEditorColumnHeaders[static_cast<std::size_t>(col)]));
+        grdVideoExtra->SetTextMatrix(0, col, ToQtView(kEditorColumnHeaders[static_cast<std::size_t>(col)]));
     }
     grdVideoExtra->Table()->viewport()->setMouseTracking(true);
     grdVideoExtra->Table()->viewport()->installEventFilter(this);
@@ -84,7 +80,8 @@ void frmEditHistory::BuildFrames() {
     listStaff = new QListWidget(frameEditStaff);
     listStaff->setObjectName("listStaff");
     PlaceTwips(listStaff, 120, 360, 1575, 2790);
-    textStaff = MakePlaced<QLineEdit>(frameEditStaff, "textStaff", Q(kEnterStaffHere), 1800, 360, 1455, 375);
+    textStaff =
+        MakePlaced<QLineEdit>(frameEditStaff, "textStaff", ToQtView(kEnterStaffHere), 1800, 360, 1455, 375);
     Command4 = MakeButton(frameEditStaff, "Command4", QStringLiteral("OK"));
     PlaceTwips(Command4, 1800, 2880, 1455, 495);
     Command5 = MakeButton(frameEditStaff, "Command5", QStringLiteral("Cancel"));
@@ -113,7 +110,7 @@ void frmEditHistory::BuildFrames() {
 }
 
 void frmEditHistory::fillGrid() {
-    warning->setText(Q(kClickToEdit));
+    warning->setText(ToQtView(kClickToEdit));
     QTableWidget* table = grdVideoExtra->Table();
     table->clearContents();
     table->clearSelection();
@@ -175,7 +172,7 @@ void frmEditHistory::GridClick() {
             frameEditDate->show();
             frameEditDate->raise();
             HighlightRow(row);
-            warning->setText(Q(kEnterDateWarning));
+            warning->setText(ToQtView(kEnterDateWarning));
             TextDate->setFocus();
             break;
         case kEditorColStaff:
@@ -187,26 +184,26 @@ void frmEditHistory::GridClick() {
         case kEditorColType:
             HighlightRow(row);
             beep();
-            warning->Warn(Q(kTypeColumnWarning), WarningLabel::Sound::Silent);
+            warning->Warn(ToQtView(kTypeColumnWarning), WarningLabel::Sound::Silent);
             break;
         case kEditorColCons: {
             frameEditCons->show();
             frameEditCons->raise();
             HighlightRow(row);
             beep();
-            warning->Warn(Q(kConsColumnWarning), WarningLabel::Sound::Silent);
+            warning->Warn(ToQtView(kConsColumnWarning), WarningLabel::Sound::Silent);
             const std::string& entry = grid_.rows[static_cast<std::size_t>(workValue_ - 1)].entry;
             if (entry.starts_with("FRESH")) {
                 frameEditCons->hide();
                 beep();
-                warning->setText(Q(kFreshStartConsWarning));
+                warning->setText(ToQtView(kFreshStartConsWarning));
             }
             textCons->setText(ToQt(entry.substr(4, 1)));
             textCons->setFocus();
             textCons->selectAll();
             if (entry[4] == '@') {
                 beep();
-                warning->setText(Q(kNonProgressiveConsWarning));
+                warning->setText(ToQtView(kNonProgressiveConsWarning));
             }
             break;
         }
@@ -216,7 +213,7 @@ void frmEditHistory::GridClick() {
             break;
         case kEditorColDemerits:
             beep();
-            warning->setText(Q(kDemeritsColumnWarning));
+            warning->setText(ToQtView(kDemeritsColumnWarning));
             break;
         default:
             break;
@@ -267,7 +264,7 @@ void frmEditHistory::Command7Click() {
 
 void frmEditHistory::CancelFrame(QGroupBox* frame) {
     frame->hide();
-    warning->setText(Q(kCancelledEdit));
+    warning->setText(ToQtView(kCancelledEdit));
 }
 
 void frmEditHistory::Command1Click() {

@@ -19,8 +19,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 6630;
-constexpr int kFormHeight = 4065;
+constexpr int kParentContactsFormWidth = 6630;
+constexpr int kParentContactsFormHeight = 4065;
 constexpr int kImageWidth = 1335;
 constexpr int kImageHeight = 945;
 
@@ -58,7 +58,7 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption, int
 frmParentContacts::frmParentContacts(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setObjectName("frmParentContacts");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kParentContactsFormWidth, kParentContactsFormHeight);
     view_ = OpenParentContacts(ws_);
     BuildControls();
     setWindowTitle(ToQt(view_.caption));

@@ -21,8 +21,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 10995;
-constexpr int kFormHeight = 7245;
+constexpr int kPhotosFormWidth = 10995;
+constexpr int kPhotosFormHeight = 7245;
 constexpr std::uint32_t kDarkGreenBgr = 0x004000;
 constexpr int kSlotWidth = 1980;
 constexpr int kSlotHeight = 2970;
@@ -73,7 +73,7 @@ frmPhotos::frmPhotos(Workspace& ws, std::vector<PhotoListRow> rows, const QStrin
     : QDialog(parent), ws_(ws), model_(std::move(rows)) {
     setObjectName("frmPhotos");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kPhotosFormWidth, kPhotosFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kDarkGreenBgr));
     setWindowTitle(caption);

@@ -17,12 +17,11 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 6495;
-constexpr int kFormHeight = 3330;
+constexpr int kResPhotoLinksFormWidth = 6495;
+constexpr int kResPhotoLinksFormHeight = 3330;
 // Wide enough for a whole name field in the panels.
 constexpr int kPanelWidth = 2520;
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
-constexpr std::uint32_t kBlueBgr = 0x800000;
+constexpr std::uint32_t kResPhotoLinksBlueBgr = 0x800000;
 constexpr std::uint32_t kDarkRedBgr = 0x000080;
 constexpr const char* kChangedMeanwhileText =
     "The photo link file was changed while the links were being resolved, so nothing was saved. Press "
@@ -50,7 +49,7 @@ frmResPhotoLinks::frmResPhotoLinks(Workspace& ws, QWidget* parent)
     : QDialog(parent), ws_(ws), resolver_(std::make_unique<PhotoLinkResolver>(ws)) {
     setObjectName("frmResPhotoLinks");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kResPhotoLinksFormWidth, kResPhotoLinksFormHeight);
     setAutoFillBackground(true);
     SetBackColor(this, ColorFromBgr(kLightYellowBgr));
     setWindowTitle(QStringLiteral("Resolve Photo Links"));
@@ -67,7 +66,7 @@ frmResPhotoLinks::frmResPhotoLinks(Workspace& ws, QWidget* parent)
     yellowName = MakePlaced<QLabel>(this, "yellowName", QString(), 90, 1680, 3735, 255);
     yellowName->setAlignment(Qt::AlignCenter);
 
-    LinkFrame = Panel(this, "LinkFrame", "LINK DATA", 1305, 1500, kBlueBgr);
+    LinkFrame = Panel(this, "LinkFrame", "LINK DATA", 1305, 1500, kResPhotoLinksBlueBgr);
     linkName = PanelLabel(LinkFrame, "linkName", "Link Name", 225);
     linkID = PanelLabel(LinkFrame, "linkID", "Link ID", 465);
     linkGrade = PanelLabel(LinkFrame, "linkGrade", "Link Grade", 705);

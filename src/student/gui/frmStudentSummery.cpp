@@ -14,8 +14,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 8505;
-constexpr int kFormHeight = 6810;
+constexpr int kStudentSummeryFormWidth = 8505;
+constexpr int kStudentSummeryFormHeight = 6810;
 constexpr int kFirstListTop = 960;
 constexpr int kLineHeight = 260;
 constexpr int kLabelAbove = 220;
@@ -47,7 +47,7 @@ frmStudentSummery::frmStudentSummery(Workspace& ws, QWidget* parent) : QDialog(p
     // Replaced by "Summary for " and the name once a student is loaded.
     setWindowTitle(QStringLiteral("Student Summary"));
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kStudentSummeryFormWidth, kStudentSummeryFormHeight);
     setFont(FormFont("MS Sans Serif", 8.25));
 
     StudentName = MakeLabel(this, "StudentName", "Name", 240, 120, 4455, 375);
@@ -111,8 +111,8 @@ void frmStudentSummery::PlaceLists() {
         bottom += boxes.minors + kLineHeight;
     if (admin)
         bottom += boxes.admin + kLineHeight;
-    if (bottom > kFormHeight - kLineHeight)
-        boxes = ShortenBoxes(boxes, minors, admin, kFirstListTop, kFormHeight);
+    if (bottom > kStudentSummeryFormHeight - kLineHeight)
+        boxes = ShortenBoxes(boxes, minors, admin, kFirstListTop, kStudentSummeryFormHeight);
 
     int top = kFirstListTop;
     auto place = [&top](QListWidget* list, QLabel* label, int h) {

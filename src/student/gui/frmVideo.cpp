@@ -38,8 +38,8 @@ namespace varsen {
 
 namespace {
 
-constexpr int kFormWidth = 10815;
-constexpr int kFormHeight = 6810;
+constexpr int kVideoFormWidth = 10815;
+constexpr int kVideoFormHeight = 6810;
 constexpr int kGridHeight = 4815;
 constexpr int kGridHeightWithHelp = 3615;
 constexpr int kFrameTop = 120;  // of the upper frame and the photo frame
@@ -51,7 +51,6 @@ constexpr int kNoteIconHeight = 210;
 constexpr std::uint32_t kPadYellowBgr = 0x80FFFF;
 constexpr std::uint32_t kPadLineBgr = 0xC08000;
 constexpr std::uint32_t kPadBindingBgr = 0x0000C0;
-constexpr std::uint32_t kGreyBgr = 0x808080;
 
 // A note pad: lined paper under a binding; without a note only its outline.
 QPixmap NotePadPicture(int widthTwips, int heightTwips, bool withNote) {
@@ -113,7 +112,7 @@ frmVideo::frmVideo(Workspace& ws, QWidget* parent)
       imgGraphic2_(NotePadPicture(kNoteIconWidth, kNoteIconHeight, false)) {
     setObjectName("frmVideo");
     ApplyFormStyle(this, {.controlBox = true});
-    SetFormSizeTwips(this, kFormWidth, kFormHeight);
+    SetFormSizeTwips(this, kVideoFormWidth, kVideoFormHeight);
     setMouseTracking(true);
 
     BuildButtons();

@@ -21,14 +21,13 @@ constexpr int kFormWidth = 6600;
 constexpr int kOptionLeft = 480;
 constexpr int kOptionWidth = 3960;
 constexpr int kOptionHeight = 240;
-constexpr int kButtonHeight = 375;
-constexpr int kButtonWidth = 1335;
+constexpr int kArchivesButtonHeight = 375;
+constexpr int kArchivesButtonWidth = 1335;
 constexpr int kRightColumn = 4800;
 constexpr int kRightWidth = 1560;
 constexpr int kBoxHeight = 285;
 constexpr int kHelpHeight = 1455;
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr std::uint32_t kLightGreenBgr = 0xC0FFC0;
 
 const std::string kTitle(kArchivesTitle);
@@ -68,14 +67,15 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
 
     const int top = layout_.buttonsTop;
     cmdSwitch = MakeButton(this, "cmdSwitch", QStringLiteral("Switch to 2001"));
-    PlaceTwips(cmdSwitch, 240, top, kButtonWidth, kButtonHeight);
+    PlaceTwips(cmdSwitch, 240, top, kArchivesButtonWidth, kArchivesButtonHeight);
     cmdSwitch->hide();
     cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    PlaceTwips(cmdCancel, 240 + kButtonWidth + 120, top, kButtonWidth, kButtonHeight);
+    PlaceTwips(cmdCancel, 240 + kArchivesButtonWidth + 120, top, kArchivesButtonWidth, kArchivesButtonHeight);
     cmdImport = MakeButton(this, "cmdImport", QStringLiteral("Import Archive"));
-    PlaceTwips(cmdImport, 240 + 2 * (kButtonWidth + 120), top, kButtonWidth, kButtonHeight);
+    PlaceTwips(cmdImport, 240 + 2 * (kArchivesButtonWidth + 120), top, kArchivesButtonWidth,
+               kArchivesButtonHeight);
     cmdDetails = MakeButton(this, "cmdDetails", QStringLiteral("Details"));
-    PlaceTwips(cmdDetails, kRightColumn, layout_.detailsTop, kRightWidth, kButtonHeight);
+    PlaceTwips(cmdDetails, kRightColumn, layout_.detailsTop, kRightWidth, kArchivesButtonHeight);
     chkHelp =
         MakePlaced<QCheckBox>(this, "chkHelp", "help", kRightColumn, layout_.helpBoxTop, kRightWidth, 255);
 

@@ -15,9 +15,7 @@ namespace varsen {
 
 namespace {
 
-constexpr std::uint32_t kLightYellowBgr = 0xC0FFFF;
 constexpr std::uint32_t kGreenBgr = 0x008000;
-constexpr std::uint32_t kBlueBgr = 0xFF0000;
 
 }  // namespace
 

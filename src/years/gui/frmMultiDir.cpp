@@ -16,8 +16,8 @@ namespace varsen {
 namespace {
 
 constexpr int kButtonLeft = 1560;
-constexpr int kButtonWidth = 3615;
-constexpr int kButtonHeight = 495;
+constexpr int kMultiDirButtonWidth = 3615;
+constexpr int kMultiDirButtonHeight = 495;
 constexpr int kButtonTop = 360;
 constexpr int kButtonStep = 615;
 
@@ -45,8 +45,8 @@ frmMultiDir::frmMultiDir(Workspace& ws, const std::filesystem::path& hub, QWidge
     for (std::size_t i = 0; i < LaunchDir.size(); ++i) {
         const QString name = QStringLiteral("LaunchDir%1").arg(i);
         LaunchDir[i] = MakeButton(this, name.toLatin1().constData(), QStringLiteral("Cancel"));
-        PlaceTwips(LaunchDir[i], kButtonLeft, kButtonTop + static_cast<int>(i) * kButtonStep, kButtonWidth,
-                   kButtonHeight);
+        PlaceTwips(LaunchDir[i], kButtonLeft, kButtonTop + static_cast<int>(i) * kButtonStep,
+                   kMultiDirButtonWidth, kMultiDirButtonHeight);
         LaunchDir[i]->hide();
         connect(LaunchDir[i], &QPushButton::clicked, this, [this, i] { Click(i); });
     }

@@ -51,13 +51,6 @@ std::vector<std::string> GoldenLines() {
     };
 }
 
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 struct SettingsFixture : ::testing::Test {
     SettingsFixture() {
         ws.platform = fakes.Wire();
@@ -70,7 +63,7 @@ struct SettingsFixture : ::testing::Test {
             return 0;
         };
     }
-    void WriteSettings(const std::vector<std::string>& lines) { dir.Write("work/vrs.dat", Crlf(lines)); }
+    void WriteSettings(const std::vector<std::string>& lines) { dir.Write("work/vrs.dat", JoinCrlf(lines)); }
     std::string Settings() const { return dir.Read("work/vrs.dat"); }
     std::vector<std::string> FileLines(const std::string& name) const {
         return ReadTextLines(dir / name).value_or(std::vector<std::string>{});
@@ -115,7 +108,7 @@ TEST_F(SettingsFixture, LoadsEveryLineAndLeavesTheFileAlone) {
     EXPECT_EQ(s.SignatureRequests, -1);
     EXPECT_EQ(s.PageWidth, 11400);
     EXPECT_EQ(s.PageBottom, 14370);
-    EXPECT_EQ(Settings(), Crlf(GoldenLines()));
+    EXPECT_EQ(Settings(), JoinCrlf(GoldenLines()));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(openModes, std::vector<OpenMode>{OpenMode::Normal});
     EXPECT_EQ(
@@ -248,7 +241,7 @@ TEST_F(SettingsFixture, ContactDefaultsComeWithAPlaceholderFirstText) {
         EXPECT_EQ(ws.settings.ContactTypes[1], defaults ? "Parent Conference Today" : first) << first;
         EXPECT_EQ(ws.settings.ContactTypes[9],
                   defaults ? "Parent Contacted by Counselor" : "Counselor called");
-        EXPECT_EQ(Settings(), Crlf(lines));
+        EXPECT_EQ(Settings(), JoinCrlf(lines));
     }
 }
 
@@ -281,7 +274,7 @@ TEST_F(SettingsFixture, EmptyPostalLineIsMendedInPlaceAndTheProgramEnds) {
 
     auto mended = lines;
     mended[17] = "No Zip Code";
-    EXPECT_EQ(Settings(), Crlf(mended));
+    EXPECT_EQ(Settings(), JoinCrlf(mended));
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "A minor file repair has been made to vrs.dat. Please relaunch your program."});
     auto trace = FileLines("prog/StartUp.log");
@@ -310,7 +303,7 @@ TEST_F(SettingsFixture, TheLoaderReportsAMendAndLeavesTheEndToItsCaller) {
 
     auto mended = lines;
     mended[16] = "No Zip Code";
-    EXPECT_EQ(Settings(), Crlf(mended));
+    EXPECT_EQ(Settings(), JoinCrlf(mended));
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(openModes.empty());
     EXPECT_FALSE(fs::exists(dir / "prog" / "StartUp.log"));
@@ -325,7 +318,7 @@ TEST_F(SettingsFixture, MissingPostalLineWithoutAnEmptyLineIsReadAroundAndLeftAl
     EXPECT_EQ(r.status, SettingsLoadStatus::Loaded);
     EXPECT_TRUE(r.postalLineUnmended);
     EXPECT_EQ(r.missingLines, 0u);
-    EXPECT_EQ(Settings(), Crlf(lines));
+    EXPECT_EQ(Settings(), JoinCrlf(lines));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ws.settings.PostalCode, "No Zip Code");
     EXPECT_EQ(ws.settings.DefaultStageMask, 30);
@@ -360,7 +353,7 @@ TEST_F(SettingsFixture, ShortFileTakesStarterValuesAndLogsOneWarning) {
     EXPECT_EQ(s.AutoFreshStart, "no");
     EXPECT_EQ(s.AutoStageMask, 0);
     EXPECT_EQ(s.SignatureRequests, 1);
-    EXPECT_EQ(Settings(), Crlf(lines));
+    EXPECT_EQ(Settings(), JoinCrlf(lines));
 
     auto log = FileLines("work/Log.dat");
     ASSERT_EQ(log.size(), 1u);
@@ -408,7 +401,7 @@ TEST_F(SettingsFixture, FoundPhotosRewriteExactlyTheirThreeLines) {
     expected[13] = "photos";                // line 12 after three comment lines
     expected[14] = folder + "/IDLink.txt";  // line 13
     expected[16] = folder;                  // line 14, after "# printer notes"
-    EXPECT_EQ(Settings(), Crlf(expected));
+    EXPECT_EQ(Settings(), JoinCrlf(expected));
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Your new photos have been detected and linked to your VRS program."});
 
@@ -416,7 +409,7 @@ TEST_F(SettingsFixture, FoundPhotosRewriteExactlyTheirThreeLines) {
     fakes.prompter.messages.clear();
     VRSdata(ws);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Settings(), Crlf(expected));
+    EXPECT_EQ(Settings(), JoinCrlf(expected));
 }
 
 TEST_F(SettingsFixture, LastYearsPhotoPathsMoveToThisYear) {
@@ -438,7 +431,7 @@ TEST_F(SettingsFixture, LastYearsPhotoPathsMoveToThisYear) {
     auto expected = lines;
     expected[12] = ws.settings.PhotoLinkFile;
     expected[14] = root + "/" + ws.dates.VRSDIR + "/pics";
-    EXPECT_EQ(Settings(), Crlf(expected));
+    EXPECT_EQ(Settings(), JoinCrlf(expected));
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -462,7 +455,7 @@ TEST_F(SettingsFixture, UnreadablePhotoLinkTurnsPhotosOff) {
         EXPECT_FALSE(ws.settings.Photos);
         EXPECT_EQ(Messages(), std::vector<std::string>{"Unable to locate photo link file " + lines[12]});
         EXPECT_EQ(ws.settings.PostalCode, "T2N 1N4");  // the load goes on
-        EXPECT_EQ(Settings(), Crlf(lines));
+        EXPECT_EQ(Settings(), JoinCrlf(lines));
     }
 }
 

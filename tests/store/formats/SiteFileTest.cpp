@@ -22,7 +22,7 @@ constexpr std::size_t kCodeLine = 11;  // line 12, 0-based
 
 // A site file as the site editor writes it: every value in the form the
 // writer gives it, so that load and write give the same bytes.
-Lines GoldenLines() {
+Lines GoldenSiteLines() {
     return {"Mr. Okafor", "1", "3012", "25", "26", "yes", "14:4", "no", "7:3", "yes", "no", "617", "2",
             // infractions
             "A1 Tardy to class", "B2+Gum", "C3^Fighting", "D3 Defiance", "done",
@@ -41,19 +41,12 @@ Lines GoldenLines() {
 
 // The golden file with its infraction section replaced.
 Lines WithInfractions(const Lines& items) {
-    Lines lines = GoldenLines();
+    Lines lines = GoldenSiteLines();
     auto first = lines.begin() + 13;
     auto done = std::find(first, lines.end(), "done");
     lines.erase(first, done);
     lines.insert(lines.begin() + 13, items.begin(), items.end());
     return lines;
-}
-
-std::string Crlf(const Lines& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += l + "\r\n";
-    return out;
 }
 
 Lines SplitCrlf(const std::string& bytes) {
@@ -114,7 +107,7 @@ protected:
 };
 
 TEST_F(SiteFileTest, LoadThenWriteGivesTheSameBytesWithTheCodeHashed) {
-    dir.Write("work/site.dat", Crlf(GoldenLines()));
+    dir.Write("work/site.dat", JoinCrlf(GoldenSiteLines()));
     SiteLoadResult r = LoadSiteData(ws);
     ASSERT_EQ(r.status, SiteLoadStatus::Loaded);
     EXPECT_TRUE(fakes.prompter.messages.empty());
@@ -130,7 +123,7 @@ TEST_F(SiteFileTest, LoadThenWriteGivesTheSameBytesWithTheCodeHashed) {
     EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));  // a plain code of an older file still serves
 
     ASSERT_EQ(WriteSiteData(ws.site, dir / "work/out.dat"), 0);
-    ExpectFileWithHashedCode(dir.Read("work/out.dat"), GoldenLines(), kCodeLine, "617");
+    ExpectFileWithHashedCode(dir.Read("work/out.dat"), GoldenSiteLines(), kCodeLine, "617");
 
     // A hash read back is written back as it is.
     Workspace again;
@@ -154,7 +147,7 @@ TEST(SiteFileParse, HeaderNumbers) {
         {6, "21", 21, 3},   {6, "14:4", 14, 4},   {8, "7", 7, 7},   {8, "7:3", 7, 3},
     };
     for (const Case& c : cases) {
-        Lines lines = GoldenLines();
+        Lines lines = GoldenSiteLines();
         lines[c.index] = c.text;
         SiteState s = Parse(lines);
         std::pair<int, int> got = c.index == 2   ? std::pair{s.VarsenOneMax, s.VarsenTwoMax}
@@ -179,7 +172,7 @@ TEST_F(SiteFileTest, CommentAndReservedCodesAreNotLoadedAndNamedOnce) {
     Lines lines =
         WithInfractions({"A1 Tardy", "!2 Bang", "# note", ".2 Dot", "B2 Gum", "/3 Slash", "01 Zero"});
     lines.insert(std::find(lines.begin(), lines.end(), "b disruptive behavior"), "@ at the wrong place");
-    dir.Write("work/site.dat", Crlf(lines));
+    dir.Write("work/site.dat", JoinCrlf(lines));
     fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.InfractionCodes, "0AB");
@@ -205,7 +198,7 @@ TEST_F(SiteFileTest, TheTriggeredDetentionCodeIsLoadedAndWrittenBack) {
     Lines lines = WithInfractions({"A1 Tardy", ":3 Triggered"});
     auto minorDone = std::find(lines.begin() + 17, lines.end(), "done");
     lines.insert(minorDone, ":1 Minor trigger");
-    dir.Write("work/site.dat", Crlf(lines));
+    dir.Write("work/site.dat", JoinCrlf(lines));
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_TRUE(fakes.prompter.messages.empty());
     EXPECT_EQ(ws.site.InfractionCodes, "0A:");
@@ -226,7 +219,7 @@ TEST_F(SiteFileTest, DuplicateCodesAreNotLoadedAndLeaveTheFlagsWithTheirItems) {
     Lines lines = WithInfractions({"A2+Gum", "A3 Fight", "b1 Tardy", "B2 Late"});
     auto minorDone = std::find(lines.begin() + 18, lines.end(), "done");
     lines.insert(minorDone, "M3 Repeat");
-    dir.Write("work/site.dat", Crlf(lines));
+    dir.Write("work/site.dat", JoinCrlf(lines));
     fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.InfractionCodes, "0BA");
@@ -272,7 +265,7 @@ TEST(SiteFileParse, CapacitiesRefuseTheExtraLines) {
 }
 
 TEST(SiteFileParse, StageLinesSplitAtColonAndCutTo35) {
-    Lines lines = GoldenLines();
+    Lines lines = GoldenSiteLines();
     auto free = std::find(lines.begin(), lines.end(), "free");
     free[1] = "Lunch detention with the assistant principal";  // 44 characters, no ':'
     free[2] = "After school detention in room 101:Bring homework and a book to read quietly";
@@ -301,7 +294,7 @@ TEST(SiteFileParse, TailWithAndWithoutStageNote) {
         {{"xxx", "no", "no", "yes", "Bring your planner", "14"}, "Minor", "Bring your planner", 14, 1},
     };
     for (const Case& c : cases) {
-        Lines lines = GoldenLines();
+        Lines lines = GoldenSiteLines();
         lines.erase(lines.end() - 6, lines.end());
         lines.insert(lines.end(), c.tail.begin(), c.tail.end());
         SiteLoadResult r;
@@ -318,9 +311,9 @@ TEST(SiteFileParse, TailWithAndWithoutStageNote) {
 }
 
 TEST_F(SiteFileTest, FileEndingInsideASectionIsAReadErrorAndChangesNothing) {
-    Lines lines = GoldenLines();
+    Lines lines = GoldenSiteLines();
     lines.resize(20);  // inside the minor infractions
-    dir.Write("work/site.dat", Crlf(lines));
+    dir.Write("work/site.dat", JoinCrlf(lines));
     ws.site.PersonInCharge = "kept";
     SiteLoadResult r = LoadSiteData(ws);
     EXPECT_EQ(r.status, SiteLoadStatus::ReadError);
@@ -329,14 +322,14 @@ TEST_F(SiteFileTest, FileEndingInsideASectionIsAReadErrorAndChangesNothing) {
 }
 
 TEST_F(SiteFileTest, FirstRunUpdateAddsTheSpecialSectionOnceAndEnds) {
-    Lines golden = GoldenLines();
+    Lines golden = GoldenSiteLines();
     auto special = std::find(golden.begin(), golden.end(), "additional directs");
     Lines old(golden.begin(), special);
     old.insert(old.end(), special + 11, golden.end());
     Lines withComments = old;
     withComments.insert(withComments.begin() + 1, "! printing");
     withComments[3] = "  3012  ";
-    dir.Write("work/site.dat", Crlf(withComments));
+    dir.Write("work/site.dat", JoinCrlf(withComments));
 
     fakes.prompter.answers = {MsgAnswer::Ok};
     ExpectEnd([&] { SITEdata(ws); });
@@ -460,9 +453,9 @@ TEST_F(SiteFileTest, MissingFileInTheDefaultFolderOffersTheDefaultFile) {
 }
 
 TEST_F(SiteFileTest, MissingFileIsCopiedFromTheSharedFolder) {
-    Lines shared = GoldenLines();
+    Lines shared = GoldenSiteLines();
     shared[kCodeLine] = "4821";
-    dir.Write("shared/SITE.DAT", Crlf(shared));
+    dir.Write("shared/SITE.DAT", JoinCrlf(shared));
     ws.paths.SharingPath = (dir / "shared").string();
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.PersonInCharge, "Mr. Okafor");
@@ -470,11 +463,12 @@ TEST_F(SiteFileTest, MissingFileIsCopiedFromTheSharedFolder) {
 }
 
 TEST_F(SiteFileTest, APlainCodeIsHashedInTheFileAtLoadKeepingEveryOtherByte) {
-    const Lines golden = GoldenLines();
+    const Lines golden = GoldenSiteLines();
     // A comment, a line ended by LF alone and a last line without its end
     // must all come through the rewrite as they were.
-    std::string before = "# kept comment\r\n" + Crlf(Lines(golden.begin(), golden.begin() + kCodeLine));
-    std::string after = "\n" + Crlf(Lines(golden.begin() + kCodeLine + 1, golden.end() - 1)) + golden.back();
+    std::string before = "# kept comment\r\n" + JoinCrlf(Lines(golden.begin(), golden.begin() + kCodeLine));
+    std::string after =
+        "\n" + JoinCrlf(Lines(golden.begin() + kCodeLine + 1, golden.end() - 1)) + golden.back();
     dir.Write("work/site.dat", before + "4821" + after);
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_TRUE(fakes.prompter.messages.empty());
@@ -492,7 +486,7 @@ TEST_F(SiteFileTest, APlainCodeIsHashedInTheFileAtLoadKeepingEveryOtherByte) {
 // The code a new site file ships with is no secret: it is left as it stands
 // at load (the next write of the site file hashes it) and still checked.
 TEST_F(SiteFileTest, TheShippedCodeIsLeftPlainAtLoadAndHashedByTheNextWrite) {
-    const std::string plain = Crlf(GoldenLines());
+    const std::string plain = JoinCrlf(GoldenSiteLines());
     dir.Write("work/site.dat", plain);
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_EQ(ws.site.VerificationCode, "617");
@@ -501,7 +495,7 @@ TEST_F(SiteFileTest, TheShippedCodeIsLeftPlainAtLoadAndHashedByTheNextWrite) {
     EXPECT_EQ(dir.Read("work/site.dat"), plain);
 
     ASSERT_EQ(WriteSiteData(ws.site, dir / "work/site.dat"), kFileOk);
-    ExpectFileWithHashedCode(dir.Read("work/site.dat"), GoldenLines(), kCodeLine, "617");
+    ExpectFileWithHashedCode(dir.Read("work/site.dat"), GoldenSiteLines(), kCodeLine, "617");
 }
 
 TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
@@ -514,15 +508,15 @@ TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
         *hash + std::string(200, 'A'),
     };
     for (const std::string& code : damaged) {
-        Lines lines = GoldenLines();
+        Lines lines = GoldenSiteLines();
         lines[kCodeLine] = code;
-        dir.Write("work/site.dat", Crlf(lines));
+        dir.Write("work/site.dat", JoinCrlf(lines));
         std::filesystem::remove(dir / "work/Log.dat");
         fakes.prompter.messages.clear();
         fakes.prompter.answers = {MsgAnswer::Ok};
         ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded) << code;
         EXPECT_EQ(ws.site.VerificationCode, code);
-        EXPECT_EQ(dir.Read("work/site.dat"), Crlf(lines)) << code;
+        EXPECT_EQ(dir.Read("work/site.dat"), JoinCrlf(lines)) << code;
         ASSERT_EQ(fakes.prompter.messages.size(), 1u) << code;
         EXPECT_NE(fakes.prompter.messages[0].text.find("verification code stored in site.dat is damaged"),
                   std::string::npos);
@@ -532,9 +526,9 @@ TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
     }
 
     // A whole hash, even of other costs, says nothing.
-    Lines lines = GoldenLines();
+    Lines lines = GoldenSiteLines();
     lines[kCodeLine] = *hash;
-    dir.Write("work/site.dat", Crlf(lines));
+    dir.Write("work/site.dat", JoinCrlf(lines));
     fakes.prompter.messages.clear();
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     EXPECT_TRUE(fakes.prompter.messages.empty());
@@ -542,7 +536,7 @@ TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
 }
 
 TEST_F(SiteFileTest, WriterRefusesValuesThatWouldNotReadBack) {
-    dir.Write("work/site.dat", Crlf(GoldenLines()));
+    dir.Write("work/site.dat", JoinCrlf(GoldenSiteLines()));
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
     const SiteState loaded = ws.site;
     EXPECT_EQ(SiteDataWriteProblem(loaded), std::nullopt);

@@ -17,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 StarterSettingsAnswers Answers() {
     return {"Lincoln Middle", "Ann Baker", "12345", "678"};
 }
@@ -31,32 +24,32 @@ StarterSettingsAnswers Answers() {
 TEST(StarterFiles, SettingsFileHoldsItsTwentySixLines) {
     TempDir dir;
     ASSERT_EQ(WriteStarterSettingsFile(dir / "vrs.prv", Answers()), kFileOk);
-    EXPECT_EQ(dir.Read("vrs.prv"), Crlf({"Lincoln Middle - Ann Baker",
-                                         "no options",
-                                         "xxx",
-                                         "Lincoln Middle",
-                                         "Ann Baker",
-                                         "xxx 1",
-                                         "xxx 2",
-                                         "xxx 3",
-                                         "xxx 4",
-                                         "xxx 5",
-                                         "xxx 6",
-                                         "no photos 1",
-                                         "no photos 2",
-                                         "no photos 3",
-                                         "no photos 4",
-                                         "yes",
-                                         "101",
-                                         "yes",
-                                         "12345",
-                                         "678",
-                                         "no mask",
-                                         "no",
-                                         "no",
-                                         "no",
-                                         "no mask",
-                                         "all"}));
+    EXPECT_EQ(dir.Read("vrs.prv"), JoinCrlf({"Lincoln Middle - Ann Baker",
+                                             "no options",
+                                             "xxx",
+                                             "Lincoln Middle",
+                                             "Ann Baker",
+                                             "xxx 1",
+                                             "xxx 2",
+                                             "xxx 3",
+                                             "xxx 4",
+                                             "xxx 5",
+                                             "xxx 6",
+                                             "no photos 1",
+                                             "no photos 2",
+                                             "no photos 3",
+                                             "no photos 4",
+                                             "yes",
+                                             "101",
+                                             "yes",
+                                             "12345",
+                                             "678",
+                                             "no mask",
+                                             "no",
+                                             "no",
+                                             "no",
+                                             "no mask",
+                                             "all"}));
 }
 
 // A settings file that ends after its grade span loads as the whole starter
@@ -68,7 +61,7 @@ TEST(StarterFiles, SettingsFileCutShortLoadsTheStarterValues) {
     ws.platform = fakes.Wire();
     ws.paths.WorkingDir = dir.Path();
     auto load = [&](const std::vector<std::string>& lines) {
-        dir.Write("vrs.dat", Crlf(lines));
+        dir.Write("vrs.dat", JoinCrlf(lines));
         SettingsState s;
         SettingsLoadResult r =
             LoadSettingsFile(s, {ws.platform, ws.SharedPhotos(), ws.paths, ws.dates, ws.Events()});
@@ -215,7 +208,7 @@ TEST(StarterFiles, StaffStudentAndExtensionFiles) {
     StaffTable staff = StarterStaffTable();
     ASSERT_TRUE(AddStaffMember(staff, "bake").added);
     ASSERT_EQ(WriteStarterStaffFile(dir / "teacher.prv", staff), kFileOk);
-    EXPECT_EQ(dir.Read("teacher.prv"), Crlf({"b1bake", "n1none", "o1offi", "r1rmvd", "zzzzzz"}));
+    EXPECT_EQ(dir.Read("teacher.prv"), JoinCrlf({"b1bake", "n1none", "o1offi", "r1rmvd", "zzzzzz"}));
 
     ASSERT_EQ(WriteStarterStudentFile(dir.Path(), "678"), kFileOk);
     const std::string students = dir.Read("maindata.dat");
