@@ -243,7 +243,8 @@ std::string GroupRatingText(long demeritSum, long members) {
     return text;
 }
 
-MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n) {
+MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n,
+                      const CellDemeritsTable& demerits) {
     MemberRow row;
     row.recordNumber = recordNumber;
     auto& c = row.cells;
@@ -272,8 +273,7 @@ MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNu
                                           now.date);
         }
     }
-    c[9] = std::to_string(
-        TallyHistoryPoints(student, ws.store.extensions, ws.site, ws.settings).StudentTotalDemerits);
+    c[9] = std::to_string(TallyHistoryPoints(student, ws.store.extensions, demerits).StudentTotalDemerits);
     if (Holds(flags, 'W')) {
         c[10] = "Withdrawn";
     } else {
@@ -310,11 +310,12 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     std::vector<std::pair<long, StudentRecord>> scanned;
     ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
+    const CellDemeritsTable demerits(ws.site, ws.settings);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;
         list.demeritSum += FieldNumber(student.Demerits());
-        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1));
+        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1, demerits));
     };
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         const MemberTest& test = passes[pass];

@@ -119,21 +119,33 @@ MsgAnswer AskToRepair(Workspace& ws, const std::string& label) {
 
 }  // namespace
 
-bool IsDamagedExtension(const ExtensionRecord& record) {
-    const std::string_view bytes = record.Bytes();
-    for (std::string_view text : kDamageTexts) {
-        if (bytes.find(text) < kCellsEnd)
-            return true;
+bool IsDamagedExtension(std::string_view bytes) {
+    // Every damage text has "o" second, a letter the cells seldom hold (their
+    // kinds and day codes are capitals), so the search goes from each "o"
+    // that can follow a text's first letter within the cells.
+    static_assert(kDamageTexts[0][1] == 'o' && kDamageTexts[1][1] == 'o');
+    const std::string_view window = bytes.substr(0, kCellsEnd + 1);
+    for (std::size_t o = window.find('o', 1); o != std::string_view::npos; o = window.find('o', o + 1)) {
+        const std::string_view from = bytes.substr(o - 1);
+        for (std::string_view text : kDamageTexts) {
+            if (from.starts_with(text))
+                return true;
+        }
     }
-    for (std::size_t i = 0; i < kExtensionCells; ++i) {
-        const std::string_view cell = bytes.substr(i * kHistoryCellLength, kHistoryCellLength);
-        const auto first = static_cast<unsigned char>(cell[0]);
+    // The cells readers take, then one pass over them all.
+    std::size_t taken = 0;
+    while (taken < kExtensionCells && taken * kHistoryCellLength < bytes.size()) {
+        const auto first = static_cast<unsigned char>(bytes[taken * kHistoryCellLength]);
         if (first == '/' || first <= ' ')
             break;
-        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
-            return true;
+        ++taken;
     }
-    return false;
+    const std::string_view cells = bytes.substr(0, taken * kHistoryCellLength);
+    return std::any_of(cells.begin(), cells.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
+}
+
+bool IsDamagedExtension(const ExtensionRecord& record) {
+    return IsDamagedExtension(std::string_view(record.Bytes()));
 }
 
 std::string ExtensionOwnerLabel(const ExtensionRecord& record) {
@@ -195,9 +207,10 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
     // that would wipe out the clean copy of a record the file lost.
     const long last = std::min(extensions, ext.Count());
     for (long n = 1; n <= last; ++n) {
-        ExtensionRecord record(ext.Read(n));
-        if (IsDamagedExtension(record)) {
-            const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(record)};
+        // Read in place; only a damaged record is taken out as a copy.
+        std::string_view bytes = ext.View(n);
+        if (IsDamagedExtension(bytes)) {
+            const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(ExtensionRecord(bytes))};
             if (rxTotal < n) {
                 if (WriteBlock(ws, LogBlock::NoCleanCopy, f) != kFileOk)
                     return dropCopy();
@@ -226,13 +239,13 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             }
             if (ext.Write(n, copy.Bytes()) != kFileOk || WriteBlock(ws, LogBlock::Repaired, f) != kFileOk)
                 return dropCopy();
-            record = ExtensionRecord(ext.Read(n));
+            bytes = ext.View(n);
         }
         // Refresh the clean copy, writing only where it differs.
-        if (rx.View(n) == record.Bytes())
+        if (rx.View(n) == bytes)
             continue;
         if (n == 1) {
-            counter = record.Bytes();
+            counter = bytes;
             continue;
         }
         if (!run.empty() && (runStart + static_cast<long>(run.size() / kExtensionRecordLength) != n ||
@@ -242,7 +255,7 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
         }
         if (run.empty())
             runStart = n;
-        run += record.Bytes();
+        run += bytes;
     }
     if (!putCopy())
         return dropCopy();

@@ -98,6 +98,12 @@ TEST(ExtensionDamage, OnlyTheCellsCarryTheFingerprint) {
         {"Load in the cells", Extension("Lane Ruth", Cells().substr(0, 40) + "Load" + Cells().substr(44)),
          true},
         {"SoundUtils in the cells", Extension("Lane Ruth", "SoundUtils" + Cells().substr(10)), true},
+        // A text counts when it begins within positions 1-113, wherever it ends.
+        {"Load at the very start", Extension("Lane Ruth", "Load" + Cells().substr(4)), true},
+        {"Load beginning at 113", ExtensionRecord(Cells() + "Loadholt Amy\r\n"), true},
+        {"SoundUtils beginning at 113", ExtensionRecord(Cells() + "SoundUtils\r\n"), true},
+        {"Load beginning at 114", ExtensionRecord(Cells() + "/Loadholt Am\r\n"), false},
+        {"o without its first letter", Extension("Lane Ruth", "Xoad" + Cells().substr(4)), false},
         {"control byte in a cell", Extension("Lane Ruth", control), true},
     };
     for (const Case& c : cases) {
