@@ -141,7 +141,8 @@ bool IsDamagedExtension(std::string_view bytes) {
         ++taken;
     }
     const std::string_view cells = bytes.substr(0, taken * kHistoryCellLength);
-    return std::any_of(cells.begin(), cells.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
+    return std::any_of(cells.begin(), cells.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < ' '; });
 }
 
 bool IsDamagedExtension(const ExtensionRecord& record) {
