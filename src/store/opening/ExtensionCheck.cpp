@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
@@ -132,17 +134,24 @@ bool IsDamagedExtension(std::string_view bytes) {
                 return true;
         }
     }
-    // The cells readers take, then one pass over them all.
-    std::size_t taken = 0;
-    while (taken < kExtensionCells && taken * kHistoryCellLength < bytes.size()) {
-        const auto first = static_cast<unsigned char>(bytes[taken * kHistoryCellLength]);
+    // The cells readers take, each looked at as one 8-byte word: a byte below
+    // 32 leaves its high bit set in (word - 32 in every byte) & ~word, and
+    // only such a byte can (a borrow it starts may mark a byte above it too,
+    // which does not change the answer).
+    static_assert(kHistoryCellLength == sizeof(std::uint64_t));
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (std::size_t i = 0; i < kExtensionCells && (i + 1) * kHistoryCellLength <= bytes.size(); ++i) {
+        const char* cell = bytes.data() + i * kHistoryCellLength;
+        const auto first = static_cast<unsigned char>(cell[0]);
         if (first == '/' || first <= ' ')
             break;
-        ++taken;
+        std::uint64_t word = 0;
+        std::memcpy(&word, cell, sizeof word);
+        if (((word - kSpaces) & ~word & kHighBits) != 0)
+            return true;
     }
-    const std::string_view cells = bytes.substr(0, taken * kHistoryCellLength);
-    return std::any_of(cells.begin(), cells.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < ' '; });
+    return false;
 }
 
 bool IsDamagedExtension(const ExtensionRecord& record) {
