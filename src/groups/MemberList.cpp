@@ -359,18 +359,20 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
             if (onRecord)
                 onRecord(n);
             borrowed.MakeCurrent(n);
-            const std::string name = store.CurrentStudent.StudentName();
+            const std::string_view name = store.CurrentStudent.TextView(StudentRecord::kStudentNamePos,
+                                                                        StudentRecord::kStudentNameWidth);
             if (name.starts_with("Zyyy"))
                 break;
-            if (name.find(kEndMarkerName) != std::string::npos)
+            if (name.find(kEndMarkerName) != std::string_view::npos)
                 continue;
             if (!PassesWithdrawnRule(store.CurrentStudent.Flags(), request.kind, letter,
                                      request.includeWithdrawn))
                 continue;
             const ValidationResult validated = ValidateStudentRecord(ws);
             if (validated.status == ValidationStatus::WriteFailed) {
-                list.problem = "The record of " + TrimBlanks(name) + " could not be written (" +
-                               FileErrorText(validated.fileError) + "), so the list stops there.";
+                list.problem = "The record of " + TrimBlanks(store.CurrentStudent.StudentName()) +
+                               " could not be written (" + FileErrorText(validated.fileError) +
+                               "), so the list stops there.";
                 return list;
             }
             if (passes.size() > 1)
