@@ -426,10 +426,12 @@ long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs) {
         const std::string_view name = record.substr(0, kStudentNameWidth);
         if (!IsStudentName(name) || name.find('+') != std::string_view::npos)
             continue;
-        const bool controls = std::any_of(name.begin(), name.end(), [](char c) {
+        // One pass without a branch per byte: asked of every name at every opening.
+        bool controls = false;
+        for (char c : name) {
             const auto code = static_cast<unsigned char>(c);
-            return code < 32 || code == 127;
-        });
+            controls |= (code < 32) | (code == 127);
+        }
         const char grade = record[StudentRecord::kGradeCodePos - 1];
         const bool knownGrade =
             kGradeCodes.find(grade) != std::string_view::npos || kPlaceholderGrade[0] == grade;
