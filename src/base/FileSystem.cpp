@@ -1,5 +1,6 @@
 #include "base/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,15 +44,28 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Asked many times at every start, mostly of names that are missing: the
+// folder is read with readdir, comparing each name in place, in the order
+// the file system gives (the first match wins, as it always has).
 fs::path ResolveOne(const fs::path& dir, const std::string& part) {
-    std::error_code ec;
     fs::path exact = dir / part;
-    if (fs::exists(exact, ec))
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0)
         return exact;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualNoCase(it->path().filename().string(), part))
-            return it->path();
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder)
+        return exact;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (EqualNoCase(name, part)) {
+            fs::path found = dir / name;
+            ::closedir(folder);
+            return found;
+        }
     }
+    ::closedir(folder);
     return exact;
 }
 

@@ -42,6 +42,21 @@ char At(std::string_view history, std::size_t pos) {
     return pos >= 1 && pos <= history.size() ? history[pos - 1] : '\0';
 }
 
+// A staff key of two characters as one number; -1 for any other length,
+// which no record's key field has.
+int PackedStaffKey(std::string_view key) {
+    if (key.size() != 2)
+        return -1;
+    return static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1]);
+}
+
+// The key an all-rolls or all-advisors list groups a student by.
+std::string_view StaffKeyView(const StudentRecord& student, ListKind kind) {
+    return kind == ListKind::AllRolls
+               ? student.TextView(StudentRecord::kRollStaffKeyPos, StudentRecord::kRollStaffKeyWidth)
+               : student.TextView(StudentRecord::kAdvisorStaffKeyPos, StudentRecord::kAdvisorStaffKeyWidth);
+}
+
 std::string StaffKeyOf(const StaffTable& staff, std::string_view code) {
     return LookUpStaff(staff, code, StaffLookup::CodeToKey);
 }
@@ -243,7 +258,8 @@ std::string GroupRatingText(long demeritSum, long members) {
     return text;
 }
 
-MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n) {
+MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n,
+                      const CellDemeritsTable& demerits) {
     MemberRow row;
     row.recordNumber = recordNumber;
     auto& c = row.cells;
@@ -272,8 +288,7 @@ MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNu
                                           now.date);
         }
     }
-    c[9] = std::to_string(
-        TallyHistoryPoints(student, ws.store.extensions, ws.site, ws.settings).StudentTotalDemerits);
+    c[9] = std::to_string(TallyHistoryPoints(student, ws.store.extensions, demerits).StudentTotalDemerits);
     if (Holds(flags, 'W')) {
         c[10] = "Withdrawn";
     } else {
@@ -308,13 +323,15 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // once; the passes after it (one per staff code or stage) test the
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
+    std::vector<int> keys;  // each scanned student's staff key, for the passes of all groups
     ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
+    const CellDemeritsTable demerits(ws.site, ws.settings);
     auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;
         list.demeritSum += FieldNumber(student.Demerits());
-        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1));
+        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1, demerits));
     };
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         const MemberTest& test = passes[pass];
@@ -322,10 +339,19 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
         if (onGroup && allGroups && pass < request.staffCodes.size())
             onGroup(request.staffCodes[pass]);
         if (pass > 0) {
-            for (const auto& [n, student] : scanned) {
+            if (allGroups && keys.size() != scanned.size()) {
+                keys.reserve(scanned.size());
+                for (const auto& entry : scanned)
+                    keys.push_back(PackedStaffKey(StaffKeyView(entry.second, request.kind)));
+            }
+            const int wanted = allGroups ? PackedStaffKey(test.key) : 0;
+            for (std::size_t i = 0; i < scanned.size(); ++i) {
+                const auto& [n, student] = scanned[i];
                 if (onRecord)
                     onRecord(n);
-                addIfMember(test, n, student);
+                // Only the students of this pass's staff key can be members of its group.
+                if (!allGroups || keys[i] == wanted)
+                    addIfMember(test, n, student);
             }
             continue;
         }
@@ -333,18 +359,20 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
             if (onRecord)
                 onRecord(n);
             borrowed.MakeCurrent(n);
-            const std::string name = store.CurrentStudent.StudentName();
+            const std::string_view name = store.CurrentStudent.TextView(StudentRecord::kStudentNamePos,
+                                                                        StudentRecord::kStudentNameWidth);
             if (name.starts_with("Zyyy"))
                 break;
-            if (name.find(kEndMarkerName) != std::string::npos)
+            if (name.find(kEndMarkerName) != std::string_view::npos)
                 continue;
             if (!PassesWithdrawnRule(store.CurrentStudent.Flags(), request.kind, letter,
                                      request.includeWithdrawn))
                 continue;
             const ValidationResult validated = ValidateStudentRecord(ws);
             if (validated.status == ValidationStatus::WriteFailed) {
-                list.problem = "The record of " + TrimBlanks(name) + " could not be written (" +
-                               FileErrorText(validated.fileError) + "), so the list stops there.";
+                list.problem = "The record of " + TrimBlanks(store.CurrentStudent.StudentName()) +
+                               " could not be written (" + FileErrorText(validated.fileError) +
+                               "), so the list stops there.";
                 return list;
             }
             if (passes.size() > 1)

@@ -204,5 +204,35 @@ TEST_F(MemberListTest, RollListShowsItsMembersWithTheirRecordNumbersAndWritesThe
     EXPECT_EQ(BuildMemberList(ws, request).rows.size(), 3u);
 }
 
+// The passes after the first pick each group's members out of the records
+// the first pass kept: each group in the order of its staff codes, its
+// members in record order, and a code whose key no record holds lists nobody.
+TEST_F(MemberListTest, AllGroupListsEachGroupInCodeOrderWithItsMembersInRecordOrder) {
+    ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
+    auto student = [](const char* name, const char* number, const char* roll, const char* advisor) {
+        StudentRecord s = Student(name, number);
+        s.SetRollStaffKey(roll);
+        s.SetAdvisorStaffKey(advisor);
+        return s;
+    };
+    OpenStudents({student("Adams Ann", "1001", "cd", "ab"), student("Baker Bob", "1002", "ab", "cd"),
+                  student("Chen Cy", "1003", "cd", "cd"), student("Dunn Di", "1004", "ab", "ab"), Marker()},
+                 4);
+    struct Case {
+        ListKind kind;
+        std::vector<long> records;
+    };
+    const Case cases[] = {{ListKind::AllRolls, {1, 3, 2, 4}}, {ListKind::AllAdvisors, {2, 3, 1, 4}}};
+    for (const Case& c : cases) {
+        MemberListRequest request;
+        request.kind = c.kind;
+        request.staffCodes = {"def", "nobody", "abc"};
+        std::vector<long> listed;
+        for (const MemberRow& row : BuildMemberList(ws, request).rows)
+            listed.push_back(row.recordNumber);
+        EXPECT_EQ(listed, c.records) << static_cast<int>(c.kind);
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
@@ -119,21 +121,41 @@ MsgAnswer AskToRepair(Workspace& ws, const std::string& label) {
 
 }  // namespace
 
-bool IsDamagedExtension(const ExtensionRecord& record) {
-    const std::string_view bytes = record.Bytes();
-    for (std::string_view text : kDamageTexts) {
-        if (bytes.find(text) < kCellsEnd)
-            return true;
+bool IsDamagedExtension(std::string_view bytes) {
+    // Every damage text has "o" second, a letter the cells seldom hold (their
+    // kinds and day codes are capitals), so the search goes from each "o"
+    // that can follow a text's first letter within the cells.
+    static_assert(kDamageTexts[0][1] == 'o' && kDamageTexts[1][1] == 'o');
+    const std::string_view window = bytes.substr(0, kCellsEnd + 1);
+    for (std::size_t o = window.find('o', 1); o != std::string_view::npos; o = window.find('o', o + 1)) {
+        const std::string_view from = bytes.substr(o - 1);
+        for (std::string_view text : kDamageTexts) {
+            if (from.starts_with(text))
+                return true;
+        }
     }
-    for (std::size_t i = 0; i < kExtensionCells; ++i) {
-        const std::string_view cell = bytes.substr(i * kHistoryCellLength, kHistoryCellLength);
+    // The cells readers take, each looked at as one 8-byte word: a byte below
+    // 32 leaves its high bit set in (word - 32 in every byte) & ~word, and
+    // only such a byte can (a borrow it starts may mark a byte above it too,
+    // which does not change the answer).
+    static_assert(kHistoryCellLength == sizeof(std::uint64_t));
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (std::size_t i = 0; i < kExtensionCells && (i + 1) * kHistoryCellLength <= bytes.size(); ++i) {
+        const char* cell = bytes.data() + i * kHistoryCellLength;
         const auto first = static_cast<unsigned char>(cell[0]);
         if (first == '/' || first <= ' ')
             break;
-        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+        std::uint64_t word = 0;
+        std::memcpy(&word, cell, sizeof word);
+        if (((word - kSpaces) & ~word & kHighBits) != 0)
             return true;
     }
     return false;
+}
+
+bool IsDamagedExtension(const ExtensionRecord& record) {
+    return IsDamagedExtension(std::string_view(record.Bytes()));
 }
 
 std::string ExtensionOwnerLabel(const ExtensionRecord& record) {
@@ -195,9 +217,10 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
     // that would wipe out the clean copy of a record the file lost.
     const long last = std::min(extensions, ext.Count());
     for (long n = 1; n <= last; ++n) {
-        ExtensionRecord record(ext.Read(n));
-        if (IsDamagedExtension(record)) {
-            const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(record)};
+        // Read in place; only a damaged record is taken out as a copy.
+        std::string_view bytes = ext.View(n);
+        if (IsDamagedExtension(bytes)) {
+            const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(ExtensionRecord(bytes))};
             if (rxTotal < n) {
                 if (WriteBlock(ws, LogBlock::NoCleanCopy, f) != kFileOk)
                     return dropCopy();
@@ -226,13 +249,13 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             }
             if (ext.Write(n, copy.Bytes()) != kFileOk || WriteBlock(ws, LogBlock::Repaired, f) != kFileOk)
                 return dropCopy();
-            record = ExtensionRecord(ext.Read(n));
+            bytes = ext.View(n);
         }
         // Refresh the clean copy, writing only where it differs.
-        if (rx.View(n) == record.Bytes())
+        if (rx.View(n) == bytes)
             continue;
         if (n == 1) {
-            counter = record.Bytes();
+            counter = bytes;
             continue;
         }
         if (!run.empty() && (runStart + static_cast<long>(run.size() / kExtensionRecordLength) != n ||
@@ -242,7 +265,7 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
         }
         if (run.empty())
             runStart = n;
-        run += record.Bytes();
+        run += bytes;
     }
     if (!putCopy())
         return dropCopy();

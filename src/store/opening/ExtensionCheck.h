@@ -25,6 +25,8 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws);
 // (before the first cell beginning with "/" or a character of code 32 or
 // less) holds a character of code below 32.
 bool IsDamagedExtension(const ExtensionRecord& record);
+// The same of a record's bytes read in place.
+bool IsDamagedExtension(std::string_view bytes);
 
 // The text after the record's first "/" (the owner's name characters and the
 // line end), or "Extend.dat Error" when it has none.

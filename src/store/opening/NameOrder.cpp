@@ -161,12 +161,36 @@ int CompareNameOrder(std::string_view a, std::string_view b) {
     return 0;
 }
 
+namespace {
+
+// A record that TestAlpha would neither mend nor move: it holds a name, not
+// the mark of a shifted record, and stands between its neighbours in name
+// order, the one behind it holding a name too. Most records of a file that
+// was in order when it was last closed are such; they are read in place.
+bool StandsInPlace(const RecordFile& file, long n) {
+    const std::string_view a = file.View(n).substr(0, kStudentNameWidth);
+    if (static_cast<unsigned char>(a[0]) < 32 || a.find(kCorruptNameMark) != std::string_view::npos)
+        return false;
+    const std::string_view behind = file.View(n + 1);
+    if (behind[0] == '\0' || CompareNameOrder(a, behind) > 0)
+        return false;
+    return n == 1 || CompareNameOrder(a, file.View(n - 1)) >= 0;
+}
+
+}  // namespace
+
 void TestAlpha(Workspace& ws, long& n) {
     if (n < 1)
         return;
     StoreState& store = ws.store;
     RecordFile& file = store.students;
     Progress* progress = ws.platform.progress;
+    if (progress)
+        progress->SetCaption(NumberText(n));
+    if (StandsInPlace(file, n)) {
+        store.CurrentStudent.Assign(file.View(n));
+        return;
+    }
     // Whole or not at all: a program killed part-way leaves the file whole.
     JournalledChange change(ws, "Name order: the move of record" + NumberText(n) + " into its place");
 
@@ -174,8 +198,6 @@ void TestAlpha(Workspace& ws, long& n) {
     // belongs, and then moved there in one step (MoveStudentRecord). Until
     // then the records behind and before it stand where they stood, so each
     // neighbour is read from its own place.
-    if (progress)
-        progress->SetCaption(NumberText(n));
     StudentRecord a(file.Read(n));
     MendEmptyRecord(ws, n, a);
     if (NameField(a).find(kCorruptNameMark) != std::string_view::npos) {
@@ -240,17 +262,21 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     std::string previousName, previousNumber;
     long keptAt = 0;
     StudentRecord& record = store.CurrentStudent;
+    // Kept across the records, so that reading one takes no new storage.
+    StudentRecord asRead;
+    std::string name, number;
     for (long k = 1; k <= lastAtStart;) {
         long j = k;
         if (progress)
             progress->SetValue(static_cast<int>(k));
-        record = StudentRecord(file.Read(j));
-        const StudentRecord asRead = record;
-        if (record.DataSinceCode() < kFirstDayCode)
+        record.Assign(file.View(j));
+        asRead = record;
+        if (record.TextView(StudentRecord::kDataSinceCodePos, StudentRecord::kDataSinceCodeWidth) <
+            kFirstDayCode)
             record.SetDataSinceCode(ws.dates.dj);
 
-        const std::string name = record.StudentName();
-        const std::string number = record.StudentNumber();
+        name.assign(NameField(record));
+        number.assign(record.TextView(StudentRecord::kStudentNumberPos, StudentRecord::kStudentNumberWidth));
         bool comparedNext = true;  // this record becomes the one the next is compared with
         if (keptAt != 0 && number == previousNumber && TrimBlanks(name) == TrimBlanks(previousName)) {
             if (!MergeDuplicate(ws, keptAt, record)) {

@@ -148,11 +148,53 @@ struct ChainCounts {
     long sharedRecords = 0;  // records kept for one of the chains leading into them
 };
 
+// Whether every link cell of the files, in the history of every student and
+// in every extension record (whether a walk would reach it or not), names a
+// written record of the extension file, and no record is named twice. Then
+// no chain ends past the file or in a record never written, and none loops
+// or leads into a record of another: walking the chains would find nothing
+// to mend. A file in good order passes this count of its link cells, which
+// costs far less than walking every chain; any doubt leaves it to the walks.
+bool EveryLinkSound(const RecordFile& students, long studentCount, const RecordFile& extensions) {
+    const long count = extensions.Count();
+    std::vector<std::uint8_t> named(static_cast<std::size_t>(std::max(count, 0L)) + 1);
+    auto sound = [&](std::string_view cell) {
+        if (!HistoryWalk::IsLinkCell(cell))
+            return true;
+        const long target = ExtensionLinkTarget(cell);
+        if (target < 2 || target > count || named[static_cast<std::size_t>(target)] != 0 ||
+            NeverWritten(extensions, target))
+            return false;
+        named[static_cast<std::size_t>(target)] = 1;
+        return true;
+    };
+    for (long n = 1; n <= studentCount; ++n) {
+        const std::string_view record = students.View(n);
+        if (!IsStudentName(record.substr(0, kStudentNameWidth)))
+            continue;
+        for (std::size_t at = kFieldsLength; at < record.size(); at += kHistoryCellLength) {
+            if (!sound(record.substr(at, kHistoryCellLength)))
+                return false;
+        }
+    }
+    for (long n = 2; n <= count; ++n) {
+        const std::string_view record = extensions.View(n);
+        // The 14 cells, and the slot after them where the linking repair may leave a link.
+        for (std::size_t i = 0; i <= kExtensionCells; ++i) {
+            if (!sound(record.substr(i * kHistoryCellLength, kHistoryCellLength)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Links to records the extension file does not hold: put back from the
 // clean copy where it can be, cut otherwise. True when, afterwards, some
 // record is in more than one chain.
 bool MendBrokenChains(Workspace& ws, ChainCounts& counts) {
     StoreState& store = ws.store;
+    if (EveryLinkSound(store.students, store.RecordCount, store.extensions))
+        return false;
     CleanCopy clean(ws);
     Chain chain;
     // How many chains lead into each record, up to 2.
@@ -384,10 +426,12 @@ long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs) {
         const std::string_view name = record.substr(0, kStudentNameWidth);
         if (!IsStudentName(name) || name.find('+') != std::string_view::npos)
             continue;
-        const bool controls = std::any_of(name.begin(), name.end(), [](char c) {
+        // One pass without a branch per byte: asked of every name at every opening.
+        bool controls = false;
+        for (char c : name) {
             const auto code = static_cast<unsigned char>(c);
-            return code < 32 || code == 127;
-        });
+            controls |= (code < 32) | (code == 127);
+        }
         const char grade = record[StudentRecord::kGradeCodePos - 1];
         const bool knownGrade =
             kGradeCodes.find(grade) != std::string_view::npos || kPlaceholderGrade[0] == grade;

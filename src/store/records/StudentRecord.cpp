@@ -34,6 +34,10 @@ bool IsStudentName(std::string_view nameField) {
     nameField = nameField.substr(0, kStudentNameWidth);
     if (nameField.empty() || static_cast<unsigned char>(nameField[0]) < 32)
         return false;
+    // Asked of every record at every opening: a name that begins with neither
+    // a blank nor the marker's first letter holds text and is not the marker.
+    if (nameField[0] != ' ' && nameField[0] != kEndMarkerName[0])
+        return true;
     const std::string_view trimmed = TrimmedView(nameField);
     return !trimmed.empty() && trimmed != kEndMarkerName;
 }

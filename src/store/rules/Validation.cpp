@@ -84,12 +84,17 @@ void StageStep(Tally& t) {
 // Adds what one cell inside its window counts for.
 void CountCell(const SiteState& site, const SettingsState& settings, std::string_view cell, bool shortWindow,
                int today, Tally& t) {
+    // No window is longer than the roll-over, so most of a history is passed
+    // over on its date alone, before its marks are looked at.
+    const int age = today - DecodeDayNumber(cell);
+    if (age < 0 || age >= kRollOverDays)
+        return;
     int window = kRollOverDays;
     if (shortWindow)
         window = ClampWindowDays(site.ShortWindowDays);
     if (Contains(cell, kNonProgressiveMark))
         window = ClampWindowDays(site.NonProgDays);
-    const int remaining = window - (today - DecodeDayNumber(cell));
+    const int remaining = window - age;
     if (remaining < 1 || remaining > window)
         return;
 
@@ -208,10 +213,9 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
     const bool shortWindow = Contains(student.Flags(), kFlagShortWindow);
     const int today = DecodeDayNumber(dates.dj);
 
-    // The walk reads a copy, so that writing the restart code into the
-    // current record cannot disturb it.
-    const StudentRecord walked = student;
-    HistoryWalk walk(walked, extensions);
+    // The walk reads the record itself: the only field written while it runs
+    // is the restart code, which lies before the history, in place.
+    HistoryWalk walk(student, extensions);
     // What the tally held when the walk entered the record it is in, so that
     // the entries of a record found to link to itself can be taken back out.
     Tally atRecordStart = tally;

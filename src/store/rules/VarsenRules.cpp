@@ -211,19 +211,37 @@ ConsequenceOwedText DescribeConsequenceOwed(const StudentRecord& student, const 
     return result;
 }
 
-HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
-                                 const SiteState& site, const SettingsState& settings) {
+namespace {
+
+// `demeritsOf(cell)` gives what a cell counts for (DemeritsOfCell, or its table).
+template <class DemeritsOf>
+HistoryPoints TallyPoints(const StudentRecord& student, const RecordFile& extensions,
+                          const DemeritsOf& demeritsOf) {
     HistoryPoints result;
     HistoryWalk walk(student, extensions);
     while (walk.Next()) {
         // Further codes, deleted entries, B, C, S, R and F carry no points here.
-        const CellDemerits counted = DemeritsOfCell(site, settings, walk.Cell());
+        const CellDemerits& counted = demeritsOf(walk.Cell());
         if (counted.carries)
             result.StudentTotalDemerits += counted.demerits;
     }
     result.chainEnd = walk.End();
     result.badRecord = walk.BadRecord();
     return result;
+}
+
+}  // namespace
+
+HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
+                                 const SiteState& site, const SettingsState& settings) {
+    return TallyPoints(student, extensions,
+                       [&](std::string_view cell) { return DemeritsOfCell(site, settings, cell); });
+}
+
+HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
+                                 const CellDemeritsTable& demerits) {
+    return TallyPoints(student, extensions,
+                       [&](std::string_view cell) -> const CellDemerits& { return demerits.Of(cell); });
 }
 
 DaysBackOnLevels ProjectDaysBackOnLevels(const StudentRecord& student, const RecordFile& extensions,

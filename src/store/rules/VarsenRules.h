@@ -118,6 +118,9 @@ struct HistoryPoints {
 // `extensions`.
 HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
                                  const SiteState& site, const SettingsState& settings);
+// The same for a scan of many students, with the table made once for it.
+HistoryPoints TallyHistoryPoints(const StudentRecord& student, const RecordFile& extensions,
+                                 const CellDemeritsTable& demerits);
 
 struct DaysBackOnLevels {
     // The date text of the day the student is back on level One, Two, Three,

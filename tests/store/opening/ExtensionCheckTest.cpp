@@ -80,6 +80,12 @@ TEST(ExtensionDamage, OnlyTheCellsCarryTheFingerprint) {
     control[19] = '\x07';
     std::string controlAfterEnd = Cells().substr(0, 16) + "////////" + Cells().substr(0, 88);
     controlAfterEnd[30] = '\x07';
+    // Bytes at the edges of the control range, in the last cell readers take.
+    std::string highBytes = Cells();
+    highBytes[105] = '\xE9';
+    highBytes[110] = '\x80';
+    std::string unitSeparator = Cells();
+    unitSeparator[111] = '\x1F';
     struct Case {
         const char* what;
         ExtensionRecord record;
@@ -98,7 +104,15 @@ TEST(ExtensionDamage, OnlyTheCellsCarryTheFingerprint) {
         {"Load in the cells", Extension("Lane Ruth", Cells().substr(0, 40) + "Load" + Cells().substr(44)),
          true},
         {"SoundUtils in the cells", Extension("Lane Ruth", "SoundUtils" + Cells().substr(10)), true},
+        // A text counts when it begins within positions 1-113, wherever it ends.
+        {"Load at the very start", Extension("Lane Ruth", "Load" + Cells().substr(4)), true},
+        {"Load beginning at 113", ExtensionRecord(Cells() + "Loadholt Amy\r\n"), true},
+        {"SoundUtils beginning at 113", ExtensionRecord(Cells() + "SoundUtils\r\n"), true},
+        {"Load beginning at 114", ExtensionRecord(Cells() + "/Loadholt Am\r\n"), false},
+        {"o without its first letter", Extension("Lane Ruth", "Xoad" + Cells().substr(4)), false},
         {"control byte in a cell", Extension("Lane Ruth", control), true},
+        {"bytes of code 128 and more", Extension("Lane Ruth", highBytes), false},
+        {"code 31 in the last cell", Extension("Lane Ruth", unitSeparator), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -76,6 +76,11 @@ TEST_F(NameOrderTest, NameOrderFoldsCaseAndPutsTheEndMarkerLast) {
     EXPECT_FALSE(IsStudentName(std::string(28, ' ')));
     EXPECT_FALSE(IsStudentName(std::string(1, '\x05') + "Lane"));
     EXPECT_TRUE(IsStudentName(" Lane Ruth"));
+    // Only a name that begins as the marker does can be the marker.
+    EXPECT_FALSE(IsStudentName("zzz zzz" + std::string(21, ' ')));
+    EXPECT_FALSE(IsStudentName("  zzz zzz"));
+    EXPECT_TRUE(IsStudentName("zzz zzzz"));
+    EXPECT_TRUE(IsStudentName("zoe Ann"));
 }
 
 TEST_F(NameOrderTest, DuplicateHistoryIsMergedBeforeTheTwinIsRemoved) {

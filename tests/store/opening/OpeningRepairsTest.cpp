@@ -355,5 +355,19 @@ TEST_F(OpeningRepairsTest, EveryRepairOfOneOpeningIsToldInOneMessage) {
     ExpectSoundFiles();
 }
 
+// A link no chain reaches (left in an extension record nobody's history
+// leads to any more) may name a record another chain holds: the chains are
+// walked then, find nothing broken or shared, and nothing is changed.
+TEST_F(OpeningRepairsTest, ALinkNoChainReachesChangesNothing) {
+    WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), WithHistory("Baker Bo", "2", 8, 3), Marker()});
+    WriteExtensions({Spilled("Abbott Amy"), Spilled("Baker Bo"), Spilled("Gone Gil", 2)});
+    const std::string extensions = dir.Read("extend.dat");
+    ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
+    EXPECT_TRUE(fakes.prompter.messages.empty()) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(dir.Read("extend.dat"), extensions);
+    EXPECT_EQ(LogCount("was cut at that link"), 0);
+    ExpectSoundFiles();
+}
+
 }  // namespace
 }  // namespace varsen
