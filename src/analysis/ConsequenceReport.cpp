@@ -116,7 +116,7 @@ std::vector<ConsequenceLine> ScanConsequenceCounts(Workspace& ws, const Conseque
         }
     };
     std::vector<ConsequenceLine> lines;
-    Counter counter{lines, progress};
+    Counter counter{lines, progress, {}, 0, 0, {}};
     for (char code : scan.codes)
         counter.counted[static_cast<unsigned char>(code)] = true;
     AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, counter);

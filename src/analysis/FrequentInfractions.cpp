@@ -189,7 +189,8 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
             return DamagedChainAnswer::StopScan;
         }
     };
-    Counter counter{ws, settings, scan, progress, kindCounted, codeCounted, lastDay, exportEntries};
+    Counter counter{ws,      settings,      scan, progress, kindCounted, codeCounted,
+                    lastDay, exportEntries, 0,    {},       0,           false};
     AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, counter);
     if (!scan.failure)
         counter.Finish();
