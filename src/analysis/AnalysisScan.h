@@ -60,6 +60,10 @@ struct AnalysisScanOptions {
     // Only this record is read (the rules above still apply to it); nullopt
     // reads every record.
     std::optional<long> onlyRecord;
+    // The visitor writes to no record file while a student's history is
+    // walked (a damaged-chain answer comes after the walk), so the walk may
+    // read the extension records in place.
+    bool readInPlace = false;
 };
 
 // What the caller decides about a student whose extension chain is damaged.
@@ -136,6 +140,7 @@ AnalysisScanResult AnalysisScanWith(const RecordFile& students, const long& reco
     HistoryWalkOptions walkOptions;
     walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
     walkOptions.stop = options.stop;
+    walkOptions.readInPlace = options.readInPlace;
     const AnalysisScanPlan plan(options);
     const bool guarded = options.outOfOrderGuard;
     const bool guardAnyCell = !options.guardDatesHandedOnCells;

@@ -80,7 +80,8 @@ std::vector<ConsequenceLine> ScanConsequenceCounts(Workspace& ws, const Conseque
                                                                       : "DA";
     options.fromDay = scan.fromDay;
     options.toDay = scan.toDay;
-    options.earlyStop = false;  // every entry is looked at, whatever its date
+    options.earlyStop = false;   // every entry is looked at, whatever its date
+    options.readInPlace = true;  // the counting writes nothing
 
     // Called directly by the scan for every entry of the school.
     struct Counter {

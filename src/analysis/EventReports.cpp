@@ -302,6 +302,7 @@ EventScans ScanEventKinds(Workspace& ws, std::span<const EventKind> kinds, std::
     options.stop = HistoryStop::AtFill;
     // The start of the range is the counter's to test, kind by kind.
     options.toDay = toDay;
+    options.readInPlace = true;  // the counting writes nothing
 
     EventCounter counter(ws, scans.reports, fromDay);
     Progress* progress = ws.platform.progress;

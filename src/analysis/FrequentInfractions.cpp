@@ -137,6 +137,7 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
     options.grades = settings.grades;
     options.leaveOutWithdrawn = true;
     options.earlyStop = false;
+    options.readInPlace = true;  // the counting writes nothing
 
     // Called directly by the scan for every cell of the school.
     struct Counter {

@@ -103,6 +103,7 @@ std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) 
     scan.guardDatesHandedOnCells = true;
     scan.fromDay = options.fromDay;
     scan.toDay = options.toDay;
+    scan.readInPlace = true;  // the counting writes nothing
 
     // Called directly by the scan for every dated entry of the school.
     struct Totals {

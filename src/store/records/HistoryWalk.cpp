@@ -78,10 +78,14 @@ bool HistoryWalk::CheckLink(long target) {
 void HistoryWalk::EnterExtension(long target) {
     MarkVisited(target);
     const std::string_view record = extensions_.View(target);
-    const std::size_t copied = std::min(record.size(), extension_.size());
-    std::copy_n(record.data(), copied, extension_.begin());
-    std::fill(extension_.begin() + static_cast<std::ptrdiff_t>(copied), extension_.end(), '\0');
-    cells_ = extension_.data();
+    if (options_.readInPlace && record.size() >= kExtensionRecordLength) {
+        cells_ = record.data();
+    } else {
+        const std::size_t copied = std::min(record.size(), extension_.size());
+        std::copy_n(record.data(), copied, extension_.begin());
+        std::fill(extension_.begin() + static_cast<std::ptrdiff_t>(copied), extension_.end(), '\0');
+        cells_ = extension_.data();
+    }
     cellCount_ = kExtensionCells;
     record_ = target;
     index_ = 0;

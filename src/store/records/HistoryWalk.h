@@ -37,6 +37,10 @@ struct HistoryWalkOptions {
     // Pass over the entries without yielding them, so that, with yieldLinks,
     // a check of the chain itself sees the link cells only.
     bool linksOnly = false;
+    // Read the extension records in the file's image rather than copies of
+    // them: only for a reader that writes to the extension file neither
+    // during the walk nor while it holds a cell.
+    bool readInPlace = false;
 };
 
 enum class HistoryWalkEnd {
