@@ -55,25 +55,34 @@ std::vector<RankEntry> RankAndCut(std::vector<RankEntry> scanned, const RankOpti
         return scanned;
     // The number decides, not the text: "-2" sorts below 5 and 12. Then the
     // name, letter case ignored, then the record. Each name is folded once,
-    // and the sort moves numbers, not strings.
-    std::vector<std::string> keys;
-    keys.reserve(scanned.size());
+    // and the sort moves small keys side by side, not the entries.
+    std::vector<std::string> folded;
+    folded.reserve(scanned.size());
     for (const RankEntry& e : scanned)
-        keys.push_back(LowerAscii(e.name));
-    std::vector<std::size_t> order(scanned.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const RankEntry& x = scanned[a];
-        const RankEntry& y = scanned[b];
+        folded.push_back(LowerAscii(e.name));
+    struct SortKey {
+        int total;
+        long recordNumber;
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(scanned.size());
+    for (std::size_t i = 0; i < scanned.size(); ++i)
+        keys.push_back({scanned[i].total, scanned[i].recordNumber, folded[i], i});
+    std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
         if (x.total != y.total)
             return x.total < y.total;
-        if (const int byName = keys[a].compare(keys[b]); byName != 0)
+        if (const int byName = x.name.compare(y.name); byName != 0)
             return byName < 0;
         if (x.recordNumber != y.recordNumber)
             return x.recordNumber < y.recordNumber;
-        return a < b;
+        return x.index < y.index;
     });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const SortKey& key : keys)
+        order.push_back(key.index);
     if (options.order == RankOrder::Descending)
         std::reverse(order.begin(), order.end());
     std::vector<RankEntry> ranked;
