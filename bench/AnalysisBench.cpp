@@ -1,5 +1,5 @@
 // The event scan of the analysis window over the generated school of 3,000
-// students: the whole year, every grade, once for each of the four kinds.
+// students: the whole year, every grade, the four kinds counted in one pass.
 // Read it as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
 
@@ -21,11 +21,12 @@ void BM_EventScanAllKinds(benchmark::State& state) {
     }
     const std::string grades = "K123456789ABC";
     const int today = 365;
+    const EventKind kinds[] = {EventKind::Infractions, EventKind::Minors, EventKind::DirectAssign,
+                               EventKind::HomeContact};
     for (auto _ : state) {
         int total = 0;
-        for (EventKind kind :
-             {EventKind::Infractions, EventKind::Minors, EventKind::DirectAssign, EventKind::HomeContact})
-            total += ScanEventCounts(ws, kind, grades, 1, today).report.Total();
+        for (const EventReport& report : ScanEventKinds(ws, kinds, grades, 1, today).reports)
+            total += report.Total();
         benchmark::DoNotOptimize(total);
     }
 }

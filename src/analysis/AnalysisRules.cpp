@@ -26,14 +26,6 @@ std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& set
     return EntryDemerits(DemeritsOfCell(site, settings, cell), cell, bravo);
 }
 
-std::optional<int> EntryDemerits(const CellDemerits& counted, std::string_view cell, BravoRule bravo) {
-    if (cell.size() < kHistoryCellLength || cell[0] != kKindBravo)
-        return counted.demerits;
-    if (bravo == BravoRule::PassOver)
-        return std::nullopt;
-    return bravo == BravoRule::Subtract ? -counted.bravo : counted.bravo;
-}
-
 std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& ticked) {
     std::string grades;
     for (std::size_t i = 0; i < gradeSpan.size() && i < ticked.size(); ++i) {

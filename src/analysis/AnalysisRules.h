@@ -10,6 +10,7 @@
 
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
+#include "store/records/History.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StoreState.h"
 #include "store/rules/VarsenRules.h"
@@ -31,8 +32,15 @@ enum class BravoRule {
 // `bravo`, any other kind 0. nullopt for a B entry the report passes over.
 std::optional<int> EntryDemerits(const SiteState& site, const SettingsState& settings, std::string_view cell,
                                  BravoRule bravo);
-// The same from the cell's demerits already worked out.
-std::optional<int> EntryDemerits(const CellDemerits& counted, std::string_view cell, BravoRule bravo);
+// The same from the cell's demerits already worked out; inline, since a
+// scan asks it for nearly every cell it reads.
+inline std::optional<int> EntryDemerits(const CellDemerits& counted, std::string_view cell, BravoRule bravo) {
+    if (cell.size() < kHistoryCellLength || cell[0] != kKindBravo)
+        return counted.demerits;
+    if (bravo == BravoRule::PassOver)
+        return std::nullopt;
+    return bravo == BravoRule::Subtract ? -counted.bravo : counted.bravo;
+}
 
 // The grade codes of `gradeSpan` whose boxes are ticked, in box order.
 std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& ticked);

@@ -1,11 +1,5 @@
 #include "analysis/AnalysisScan.h"
 
-#include <algorithm>
-#include <array>
-
-#include "store/records/DayCode.h"
-#include "store/records/ExtensionOrderGuard.h"
-
 namespace varsen {
 
 namespace {
@@ -15,8 +9,30 @@ std::string_view NameView(const StudentRecord& student) {
     return student.TextView(StudentRecord::kStudentNamePos, StudentRecord::kStudentNameWidth);
 }
 
-bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
-    switch (rule) {
+}  // namespace
+
+AnalysisScanPlan::AnalysisScanPlan(const AnalysisScanOptions& options) : options_(options) {
+    // The grade codes taken, as a table: a scan builds it once, not a search
+    // of the grades text for every record.
+    if (!options.grades)
+        grades.fill(true);
+    else
+        for (char g : *options.grades)
+            grades[static_cast<unsigned char>(g)] = true;
+    // Which first bytes are among the kinds, looked up once per scan rather
+    // than searched for in the kinds text for every cell.
+    if (options.kinds.empty())
+        handedOn.fill(true);
+    for (char kind : options.kinds)
+        handedOn[static_cast<unsigned char>(kind)] = true;
+    if (options.fromDay)
+        fromDay = *options.fromDay;
+    if (options.toDay)
+        toDay = *options.toDay;
+}
+
+bool AnalysisScanPlan::EndsScan(const StudentRecord& student) const {
+    switch (options_.endRule) {
         case ScanEndRule::None:
             return false;
         case ScanEndRule::Zyyy:
@@ -27,29 +43,15 @@ bool EndsScan(const StudentRecord& student, ScanEndRule rule) {
     return false;
 }
 
-// The grade codes taken, as a table: a scan builds it once, not a search of
-// the grades text for every record.
-using GradeTable = std::array<bool, 256>;
-
-GradeTable GradesTaken(const AnalysisScanOptions& options) {
-    GradeTable taken{};
-    if (!options.grades)
-        taken.fill(true);
-    else
-        for (char g : *options.grades)
-            taken[static_cast<unsigned char>(g)] = true;
-    return taken;
-}
-
-bool Taken(const StudentRecord& student, const AnalysisScanOptions& options, const GradeTable& grades) {
+bool AnalysisScanPlan::Taken(const StudentRecord& student) const {
     const std::string_view grade =
         student.TextView(StudentRecord::kGradeCodePos, StudentRecord::kGradeCodeWidth);
     const char g = grade.empty() ? ' ' : grade[0];
-    if (options.skipStaffRecords && (g == '#' || g == '^'))
+    if (options_.skipStaffRecords && (g == '#' || g == '^'))
         return false;
     if (!grades[static_cast<unsigned char>(g)])
         return false;
-    if (options.leaveOutWithdrawn) {
+    if (options_.leaveOutWithdrawn) {
         const std::string_view flags = student.TextView(StudentRecord::kFlagsPos, StudentRecord::kFlagsWidth);
         if (flags.find('W') != std::string_view::npos || flags.find('O') != std::string_view::npos)
             return false;
@@ -57,91 +59,36 @@ bool Taken(const StudentRecord& student, const AnalysisScanOptions& options, con
     return true;
 }
 
-}  // namespace
-
 bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options) {
-    return Taken(student, options, GradesTaken(options));
+    return AnalysisScanPlan(options).Taken(student);
 }
+
+namespace {
+
+// The std::function visitor, called through the direct pass.
+struct FunctionVisitor {
+    const AnalysisScanVisitor& visitor;
+    void Student(long n, const StudentRecord& student) const {
+        if (visitor.student)
+            visitor.student(n, student);
+    }
+    EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int day) const {
+        if (visitor.entry)
+            visitor.entry(student, cell, day);
+        return visitor.stopNow && visitor.stopNow() ? EntryAnswer::StopScan : EntryAnswer::GoOn;
+    }
+    DamagedChainAnswer DamagedChain(long n, const StudentRecord& student, HistoryWalkEnd end) const {
+        return visitor.damagedChain ? visitor.damagedChain(n, student, end) : DamagedChainAnswer::SkipRest;
+    }
+};
+
+}  // namespace
 
 AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCount,
                                 const RecordFile& extensions, const AnalysisScanOptions& options,
                                 const AnalysisScanVisitor& visitor) {
-    AnalysisScanResult result;
-    HistoryWalkOptions walkOptions;
-    walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
-    walkOptions.stop = options.stop;
-    const GradeTable grades = GradesTaken(options);
-    // Which first bytes are among the kinds, looked up once per scan rather
-    // than searched for in the kinds text for every cell.
-    std::array<bool, 256> handedOn{};
-    for (char kind : options.kinds)
-        handedOn[static_cast<unsigned char>(kind)] = true;
-
-    // One record's storage for the whole scan: each record is copied into it
-    // from the file's image, with no allocation per student.
-    StudentRecord student;
-    for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
-        if (options.onlyRecord && n != *options.onlyRecord)
-            break;
-        student.Assign(students.View(n));
-        if (EndsScan(student, options.endRule))
-            break;
-        if (!Taken(student, options, grades))
-            continue;
-        ++result.studentsTaken;
-        if (visitor.student)
-            visitor.student(n, student);
-
-        // The guard starts afresh with each student: no date walked yet.
-        ExtensionOrderGuard guard;
-        HistoryWalk walk(student, extensions, walkOptions);
-        while (walk.Next()) {
-            if (options.outOfOrderGuard ? guard.PassOver(walk) : walk.IsLink())
-                continue;
-            const std::string_view cell = walk.Cell();
-            // The first cell of an extension record is compared, not remembered.
-            if (!options.guardDatesHandedOnCells &&
-                (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
-                guard.Note(cell);
-            if (!options.kinds.empty() && !handedOn[static_cast<unsigned char>(cell[0])])
-                continue;
-            if (options.guardDatesHandedOnCells)
-                guard.Note(cell);
-            const int day = DecodeDayNumber(cell);
-            if (options.toDay && day > *options.toDay)
-                continue;
-            if (options.fromDay && day < *options.fromDay) {
-                if (options.earlyStop)
-                    break;
-                continue;
-            }
-            if (visitor.entry)
-                visitor.entry(student, cell, day);
-            if (visitor.stopNow && visitor.stopNow()) {
-                result.stopped = true;
-                return result;
-            }
-        }
-
-        // A link numbered 0 closes a chain that was cut short on purpose.
-        const bool damaged =
-            walk.ChainDamaged() && !(walk.End() == HistoryWalkEnd::LinkTooLow && walk.BadRecord() == 0);
-        if (!damaged)
-            continue;
-        ++result.damagedChains;
-        const long countBefore = recordCount;
-        const DamagedChainAnswer answer = visitor.damagedChain ? visitor.damagedChain(n, student, walk.End())
-                                                               : DamagedChainAnswer::SkipRest;
-        if (answer == DamagedChainAnswer::StopScan) {
-            result.stopped = true;
-            break;
-        }
-        // Only a file that really lost the record is read at the same number
-        // again; anything else would read the damaged student forever.
-        if (answer == DamagedChainAnswer::RecordGone && recordCount < countBefore)
-            --n;
-    }
-    return result;
+    FunctionVisitor direct{visitor};
+    return AnalysisScanWith(students, recordCount, extensions, options, direct);
 }
 
 }  // namespace varsen

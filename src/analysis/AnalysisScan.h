@@ -5,11 +5,16 @@
 // day, the guard against extension records out of date order), and a damaged
 // extension chain handed to the caller to decide. Built on the one history
 // walk; the reports differ only by the options below.
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/records/DayCode.h"
+#include "store/records/ExtensionOrderGuard.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
@@ -55,6 +60,10 @@ struct AnalysisScanOptions {
     // Only this record is read (the rules above still apply to it); nullopt
     // reads every record.
     std::optional<long> onlyRecord;
+    // The visitor writes to no record file while a student's history is
+    // walked (a damaged-chain answer comes after the walk), so the walk may
+    // read the extension records in place.
+    bool readInPlace = false;
 };
 
 // What the caller decides about a student whose extension chain is damaged.
@@ -84,6 +93,13 @@ struct AnalysisScanResult {
     bool stopped = false;  // a damaged-chain answer ended the scan
 };
 
+// What a direct visitor's entry call asks of the scan.
+enum class EntryAnswer {
+    GoOn,
+    NextStudent,  // the rest of this student is not read, as the early stop ends it
+    StopScan,     // end the scan at once
+};
+
 // Reads records 1 to recordCount of `students` with its own record counter
 // (the workspace's current record is not touched). `recordCount` is read
 // afresh after each record, since a removal shortens the file.
@@ -93,5 +109,106 @@ AnalysisScanResult AnalysisScan(const RecordFile& students, const long& recordCo
 
 // Whether the record is taken by the grade, flag and staff-record rules.
 bool TakenByScan(const StudentRecord& student, const AnalysisScanOptions& options);
+
+// The options worked into tables once per scan, so that the loop over the
+// cells tests bytes and numbers, not texts and optionals.
+struct AnalysisScanPlan {
+    explicit AnalysisScanPlan(const AnalysisScanOptions& options);
+    std::array<bool, 256> grades{};    // grade codes taken
+    std::array<bool, 256> handedOn{};  // first bytes handed on (every byte when no kinds are named)
+    int fromDay = INT_MIN;
+    int toDay = INT_MAX;
+    // Whether the record ends the scan, or is taken by the rules.
+    bool EndsScan(const StudentRecord& student) const;
+    bool Taken(const StudentRecord& student) const;
+
+private:
+    const AnalysisScanOptions& options_;
+};
+
+// The same pass with a visitor called directly, for the scans that read
+// every cell of the school and count in a few instructions. The visitor has
+//   void Student(long recordNumber, const StudentRecord& student);
+//   EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int day);
+//   DamagedChainAnswer DamagedChain(long recordNumber, const StudentRecord& student, HistoryWalkEnd end);
+// with the meanings of AnalysisScanVisitor's members.
+template <class Visitor>
+AnalysisScanResult AnalysisScanWith(const RecordFile& students, const long& recordCount,
+                                    const RecordFile& extensions, const AnalysisScanOptions& options,
+                                    Visitor& visitor) {
+    AnalysisScanResult result;
+    HistoryWalkOptions walkOptions;
+    walkOptions.yieldLinks = true;  // the guard looks at the record a link leads to
+    walkOptions.stop = options.stop;
+    walkOptions.readInPlace = options.readInPlace;
+    const AnalysisScanPlan plan(options);
+    const bool guarded = options.outOfOrderGuard;
+    const bool guardAnyCell = !options.guardDatesHandedOnCells;
+
+    // One record's storage for the whole scan: each record is copied into it
+    // from the file's image, with no allocation per student.
+    StudentRecord student;
+    for (long n = std::max(1L, options.onlyRecord.value_or(1)); n <= recordCount; ++n) {
+        if (options.onlyRecord && n != *options.onlyRecord)
+            break;
+        student.Assign(students.View(n));
+        if (plan.EndsScan(student))
+            break;
+        if (!plan.Taken(student))
+            continue;
+        ++result.studentsTaken;
+        visitor.Student(n, student);
+
+        // The guard starts afresh with each student: no date walked yet.
+        ExtensionOrderGuard guard;
+        HistoryWalk walk(student, extensions, walkOptions);
+        while (walk.Next()) {
+            if (guarded ? guard.PassOver(walk) : walk.IsLink())
+                continue;
+            const std::string_view cell = walk.Cell();
+            // The first cell of an extension record is compared, not remembered.
+            if (guardAnyCell && (walk.Record() == HistoryWalk::kStudentRecord || walk.Index() != 0))
+                guard.Note(cell);
+            if (!plan.handedOn[static_cast<unsigned char>(cell[0])])
+                continue;
+            if (!guardAnyCell)
+                guard.Note(cell);
+            const int day = DecodeDayNumber(cell);
+            if (day > plan.toDay)
+                continue;
+            if (day < plan.fromDay) {
+                if (options.earlyStop)
+                    break;
+                continue;
+            }
+            const EntryAnswer answer = visitor.Entry(static_cast<const StudentRecord&>(student), cell, day);
+            if (answer == EntryAnswer::NextStudent)
+                break;
+            if (answer == EntryAnswer::StopScan) {
+                result.stopped = true;
+                return result;
+            }
+        }
+
+        // A link numbered 0 closes a chain that was cut short on purpose.
+        const bool damaged =
+            walk.ChainDamaged() && !(walk.End() == HistoryWalkEnd::LinkTooLow && walk.BadRecord() == 0);
+        if (!damaged) [[likely]]
+            continue;
+        ++result.damagedChains;
+        const long countBefore = recordCount;
+        const DamagedChainAnswer answer =
+            visitor.DamagedChain(n, static_cast<const StudentRecord&>(student), walk.End());
+        if (answer == DamagedChainAnswer::StopScan) {
+            result.stopped = true;
+            break;
+        }
+        // Only a file that really lost the record is read at the same number
+        // again; anything else would read the damaged student forever.
+        if (answer == DamagedChainAnswer::RecordGone && recordCount < countBefore)
+            --n;
+    }
+    return result;
+}
 
 }  // namespace varsen

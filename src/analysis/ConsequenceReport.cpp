@@ -40,6 +40,25 @@ const char* CountedText(ConsequenceCount count) {
     return "Both Infraction Slip and Administrative Assignment Entries";
 }
 
+// The lines in SortTextLess order, equal ones as they came: each text is
+// folded to capitals once, so that the sort compares plain bytes.
+std::vector<ConsequenceLine> SortedAsText(std::vector<ConsequenceLine> lines) {
+    std::vector<std::string> keys;
+    keys.reserve(lines.size());
+    for (const ConsequenceLine& line : lines)
+        keys.push_back(UpperAscii(line.text));
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<ConsequenceLine> sorted;
+    sorted.reserve(lines.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(lines[i]));
+    return sorted;
+}
+
 }  // namespace
 
 std::string ConsequenceBoxCaption(std::string_view name) {
@@ -61,36 +80,49 @@ std::vector<ConsequenceLine> ScanConsequenceCounts(Workspace& ws, const Conseque
                                                                       : "DA";
     options.fromDay = scan.fromDay;
     options.toDay = scan.toDay;
-    options.earlyStop = false;  // every entry is looked at, whatever its date
+    options.earlyStop = false;   // every entry is looked at, whatever its date
+    options.readInPlace = true;  // the counting writes nothing
 
+    // Called directly by the scan for every entry of the school.
+    struct Counter {
+        std::vector<ConsequenceLine>& lines;
+        Progress* progress;
+        // The consequences counted, as a table looked up once per entry.
+        std::array<bool, 256> counted{};
+        long recordNumber = 0;
+        int count = 0;
+        // The name is read from the record only for a student listed.
+        std::string name;
+
+        void List() {
+            if (count > 0)
+                lines.push_back({" " + std::to_string(kSortBase - count) + " " + name, recordNumber});
+            count = 0;
+        }
+        void Student(long n, const StudentRecord& student) {
+            List();
+            name.assign(student.TextView(StudentRecord::kStudentNamePos, StudentRecord::kStudentNameWidth));
+            recordNumber = n;
+            if (progress)
+                progress->SetValue(static_cast<int>(n));
+        }
+        EntryAnswer Entry(const StudentRecord&, std::string_view cell, int) {
+            // An infraction entry without a stage counts as the first stage.
+            const char consequence = cell[4] == '@' ? '1' : cell[4];
+            count += counted[static_cast<unsigned char>(consequence)] ? 1 : 0;
+            return EntryAnswer::GoOn;
+        }
+        DamagedChainAnswer DamagedChain(long, const StudentRecord&, HistoryWalkEnd) {
+            return DamagedChainAnswer::SkipRest;
+        }
+    };
     std::vector<ConsequenceLine> lines;
-    std::string name;
-    long recordNumber = 0;
-    int count = 0;
-    const auto listStudent = [&] {
-        if (count > 0)
-            lines.push_back({" " + std::to_string(kSortBase - count) + " " + name, recordNumber});
-        count = 0;
-    };
-    AnalysisScanVisitor visitor;
-    visitor.student = [&](long n, const StudentRecord& student) {
-        listStudent();
-        name = student.StudentName();
-        recordNumber = n;
-        if (progress)
-            progress->SetValue(static_cast<int>(n));
-    };
-    visitor.entry = [&](const StudentRecord&, std::string_view cell, int) {
-        // An infraction entry without a stage counts as the first stage.
-        const char consequence = cell[4] == '@' ? '1' : cell[4];
-        if (scan.codes.find(consequence) != std::string::npos)
-            ++count;
-    };
-    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
-    listStudent();
-    std::stable_sort(lines.begin(), lines.end(), [](const ConsequenceLine& a, const ConsequenceLine& b) {
-        return SortTextLess(a.text, b.text);
-    });
+    Counter counter{lines, progress, {}, 0, 0, {}};
+    for (char code : scan.codes)
+        counter.counted[static_cast<unsigned char>(code)] = true;
+    AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, counter);
+    counter.List();
+    lines = SortedAsText(std::move(lines));
     if (progress)
         progress->Hide();
     return lines;

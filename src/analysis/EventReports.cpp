@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "base/Text.h"
 #include "platform/Platform.h"
@@ -201,78 +202,128 @@ DamagedChainAnswer AskAboutDamagedRecord(Workspace& ws, long recordNumber, const
     return DamagedChainAnswer::RecordGone;
 }
 
+// Counts the entries of the kinds asked for, called directly by the scan.
+// Every kind ends a student at its own first entry before the range, as a
+// scan of that kind alone would; the walk goes on while any kind reads.
+class EventCounter {
+public:
+    EventCounter(Workspace& ws, std::vector<EventReport>& reports, int fromDay)
+        : ws_(ws), reports_(reports), fromDay_(fromDay), progress_(ws.platform.progress) {
+        // The staff row of every two-letter key, the first row that has it.
+        for (std::size_t s = ws.staff.rows.size(); s >= 1; --s) {
+            const std::string& key = ws.staff.rows[s - 1].key;
+            if (key.size() == kStaffKeyLength)
+                rowOfKey_[static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1])] = s;
+        }
+        slotOfLetter_.fill(0);
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const EventKind kind = reports[i].kind;
+            slotOfLetter_[static_cast<unsigned char>(TextsOf(kind).letter)] = static_cast<std::uint8_t>(i);
+            // The item of every code byte, found once per scan: the cell's
+            // code is the byte EventItemIndex reads for this kind.
+            Kind& counted = kinds_[i];
+            counted.codeAt = kind == EventKind::DirectAssign ? 4 : 3;
+            for (int c = 0; c < 256; ++c) {
+                std::string cell(kHistoryCellLength, ' ');
+                cell[counted.codeAt] = static_cast<char>(c);
+                counted.itemOfCode[static_cast<std::size_t>(c)] = EventItemIndex(ws, kind, cell);
+            }
+        }
+        allStopped_ = (1u << reports.size()) - 1;
+    }
+
+    void Student(long n, const StudentRecord& student) {
+        stopped_ = 0;
+        if (progress_) {
+            progress_->SetValue(static_cast<int>(n));
+            progress_->SetCaption(student.StudentName());
+        }
+    }
+
+    EntryAnswer Entry(const StudentRecord&, std::string_view cell, int day) {
+        // The scan hands on only the letters of the kinds asked for.
+        const std::size_t slot = slotOfLetter_[static_cast<unsigned char>(cell[0])];
+        const unsigned bit = 1u << slot;
+        if (stopped_ & bit)
+            return EntryAnswer::GoOn;
+        if (day < fromDay_) {
+            // The history is newest first: this kind has no more in range.
+            stopped_ |= bit;
+            return stopped_ == allStopped_ ? EntryAnswer::NextStudent : EntryAnswer::GoOn;
+        }
+        const std::size_t s =
+            rowOfKey_[static_cast<unsigned char>(cell[1]) << 8 | static_cast<unsigned char>(cell[2])];
+        if (s == 0)
+            return EntryAnswer::GoOn;  // a staff key in no row is not counted at all
+        const Kind& counted = kinds_[slot];
+        const std::size_t k = counted.itemOfCode[static_cast<unsigned char>(cell[counted.codeAt])];
+        EventTally& tally = reports_[slot].tally;
+        tally.Add(0, 0);
+        tally.Add(0, s);
+        if (k != 0) {
+            tally.Add(k, 0);
+            tally.Add(k, s);
+        }
+        return EntryAnswer::GoOn;
+    }
+
+    DamagedChainAnswer DamagedChain(long n, const StudentRecord& student, HistoryWalkEnd) {
+        return AskAboutDamagedRecord(ws_, n, student);
+    }
+
+private:
+    struct Kind {
+        std::size_t codeAt = 3;
+        std::array<std::size_t, 256> itemOfCode{};
+    };
+    Workspace& ws_;
+    std::vector<EventReport>& reports_;
+    const int fromDay_;
+    Progress* const progress_;
+    std::vector<std::size_t> rowOfKey_ = std::vector<std::size_t>(1 << 16, 0);
+    std::array<std::uint8_t, 256> slotOfLetter_{};
+    std::array<Kind, 4> kinds_{};
+    unsigned stopped_ = 0, allStopped_ = 0;
+};
+
 }  // namespace
 
-EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades, int fromDay, int toDay) {
-    EventScan scan;
-    scan.report = NewEventReport(ws, kind);
-    EventReport& report = scan.report;
-
-    // The staff row of every two-letter key, the first row that has it.
-    std::vector<std::size_t> rowOfKey(1 << 16, 0);
-    for (std::size_t s = ws.staff.rows.size(); s >= 1; --s) {
-        const std::string& key = ws.staff.rows[s - 1].key;
-        if (key.size() == kStaffKeyLength)
-            rowOfKey[static_cast<unsigned char>(key[0]) << 8 | static_cast<unsigned char>(key[1])] = s;
+EventScans ScanEventKinds(Workspace& ws, std::span<const EventKind> kinds, std::string_view grades,
+                          int fromDay, int toDay) {
+    EventScans scans;
+    AnalysisScanOptions options;
+    options.endRule = ScanEndRule::Zyyy;
+    options.grades = std::string(grades);
+    for (EventKind kind : kinds.first(std::min<std::size_t>(kinds.size(), 4))) {
+        scans.reports.push_back(NewEventReport(ws, kind));
+        options.kinds += TextsOf(kind).letter;
     }
+    // Only "/" ends a student; a cell beginning with a blank is no event.
+    options.stop = HistoryStop::AtFill;
+    // The start of the range is the counter's to test, kind by kind.
+    options.toDay = toDay;
+    options.readInPlace = true;  // the counting writes nothing
 
-    // The item of every code byte, found once per scan: the cell's code is
-    // the byte EventItemIndex reads for this kind.
-    const std::size_t codeAt = kind == EventKind::DirectAssign ? 4 : 3;
-    std::array<std::size_t, 256> itemOfCode{};
-    for (int c = 0; c < 256; ++c) {
-        std::string cell(kHistoryCellLength, ' ');
-        cell[codeAt] = static_cast<char>(c);
-        itemOfCode[static_cast<std::size_t>(c)] = EventItemIndex(ws, kind, cell);
-    }
-
+    EventCounter counter(ws, scans.reports, fromDay);
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show("Scanning data", static_cast<int>(ws.store.RecordCount));
     ws.Timers().StopNetworkTimers();
-
-    AnalysisScanOptions options;
-    options.endRule = ScanEndRule::Zyyy;
-    options.grades = std::string(grades);
-    options.kinds = std::string(1, TextsOf(kind).letter);
-    // Only "/" ends a student; a cell beginning with a blank is no event.
-    options.stop = HistoryStop::AtFill;
-    options.fromDay = fromDay;
-    options.toDay = toDay;
-
-    AnalysisScanVisitor visitor;
-    visitor.student = [&](long n, const StudentRecord& student) {
-        if (progress) {
-            progress->SetValue(static_cast<int>(n));
-            progress->SetCaption(student.StudentName());
-        }
-    };
-    visitor.entry = [&](const StudentRecord&, std::string_view cell, int) {
-        const std::size_t s =
-            rowOfKey[static_cast<unsigned char>(cell[1]) << 8 | static_cast<unsigned char>(cell[2])];
-        if (s == 0)
-            return;  // a staff key in no row is not counted at all
-        const std::size_t k =
-            cell.size() < kHistoryCellLength ? 0 : itemOfCode[static_cast<unsigned char>(cell[codeAt])];
-        report.tally.Add(0, 0);
-        report.tally.Add(0, s);
-        if (k != 0) {
-            report.tally.Add(k, 0);
-            report.tally.Add(k, s);
-        }
-    };
-    visitor.damagedChain = [&](long n, const StudentRecord& student, HistoryWalkEnd) {
-        return AskAboutDamagedRecord(ws, n, student);
-    };
     const AnalysisScanResult result =
-        AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
-    scan.cancelled = result.stopped;
+        AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, counter);
+    scans.cancelled = result.stopped;
     if (progress) {
-        if (!scan.cancelled)
+        if (!scans.cancelled)
             progress->SetCaption("Now Sorting Data");
         progress->Hide();
     }
-    return scan;
+    return scans;
+}
+
+EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades, int fromDay, int toDay) {
+    const EventKind one[] = {kind};
+    EventScans scans = ScanEventKinds(ws, one, grades, fromDay, toDay);
+    return {std::move(scans.reports.front()), scans.cancelled};
 }
 
 std::vector<BlockPlace> StaffBlockPlaces(std::size_t lines, int maxRows) {

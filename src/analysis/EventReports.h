@@ -3,6 +3,7 @@
 // infractions, direct assignments or home contacts) in the range and grades
 // chosen, counted per staff member and per item, listed highest first, with
 // the drill-downs to one staff member or one item and the one-page printout.
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,16 @@ struct EventScan {
 // workstation keeps its own changes), No skips the rest of the student,
 // Cancel ends the scan.
 EventScan ScanEventCounts(Workspace& ws, EventKind kind, std::string_view grades, int fromDay, int toDay);
+
+// The reports of several kinds (each named once) from one pass over the
+// students, each the report ScanEventCounts gives for its kind: one walk of
+// each history serves them all, and goes on while any kind still reads.
+struct EventScans {
+    std::vector<EventReport> reports;  // in the order of the kinds asked for
+    bool cancelled = false;
+};
+EventScans ScanEventKinds(Workspace& ws, std::span<const EventKind> kinds, std::string_view grades,
+                          int fromDay, int toDay);
 
 // Where the staff block puts line i: its column (0 to 6) and row. Rows are
 // the lines divided by six, at least one, more when seven columns would not

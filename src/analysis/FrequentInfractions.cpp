@@ -137,43 +137,64 @@ FrequentScan ScanFrequent(Workspace& ws, const FrequentSettings& settings, bool 
     options.grades = settings.grades;
     options.leaveOutWithdrawn = true;
     options.earlyStop = false;
+    options.readInPlace = true;  // the counting writes nothing
 
-    std::optional<FrequentStudent> current;
-    const auto finish = [&] {
-        if (current && current->count >= settings.minimum)
-            scan.listed.push_back(*current);
-        current.reset();
-    };
-    AnalysisScanVisitor visitor;
-    visitor.student = [&](long n, const StudentRecord& student) {
-        finish();
-        current = FrequentStudent{n, student.StudentName(), 0};
-        if (progress) {
-            progress->SetValue(static_cast<int>(n));
-            progress->SetCaption(student.StudentName());
+    // Called directly by the scan for every cell of the school.
+    struct Counter {
+        Workspace& ws;
+        const FrequentSettings& settings;
+        FrequentScan& scan;
+        Progress* progress;
+        const std::array<bool, 256>& kindCounted;
+        const std::array<bool, 256>& codeCounted;
+        const int lastDay;
+        const bool exportEntries;
+        // The student being read: its name kept in one buffer for the scan,
+        // copied out only for a student listed or stopped on.
+        long recordNumber = 0;
+        std::string name;
+        int count = 0;
+        bool reading = false;
+
+        void Finish() {
+            if (reading && count >= settings.minimum)
+                scan.listed.push_back({recordNumber, name, count});
+            reading = false;
+        }
+        void Student(long n, const StudentRecord& student) {
+            Finish();
+            recordNumber = n;
+            name.assign(student.TextView(StudentRecord::kStudentNamePos, StudentRecord::kStudentNameWidth));
+            count = 0;
+            reading = true;
+            if (progress) {
+                progress->SetValue(static_cast<int>(n));
+                progress->SetCaption(name);
+            }
+        }
+        EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int day) {
+            if (!ReadableDate(day, lastDay)) [[unlikely]] {
+                scan.failure = FrequentFailure{recordNumber, name, true};
+                return EntryAnswer::StopScan;
+            }
+            const bool counted = day >= settings.fromDay && day <= settings.toDay &&
+                                 kindCounted[static_cast<unsigned char>(cell[0])] &&
+                                 codeCounted[static_cast<unsigned char>(cell[3])];
+            count += counted ? 1 : 0;
+            if (counted && exportEntries)
+                scan.exportLines.push_back(FrequentExportLine(ws, student, cell));
+            return EntryAnswer::GoOn;
+        }
+        DamagedChainAnswer DamagedChain(long n, const StudentRecord& student, HistoryWalkEnd) {
+            scan.failure = FrequentFailure{n, student.StudentName(), false};
+            return DamagedChainAnswer::StopScan;
         }
     };
-    visitor.entry = [&](const StudentRecord& student, std::string_view cell, int day) {
-        if (!ReadableDate(day, lastDay)) {
-            scan.failure = FrequentFailure{current->recordNumber, current->name, true};
-            return;
-        }
-        if (day < settings.fromDay || day > settings.toDay ||
-            !kindCounted[static_cast<unsigned char>(cell[0])] ||
-            !codeCounted[static_cast<unsigned char>(cell[3])])
-            return;
-        ++current->count;
-        if (exportEntries)
-            scan.exportLines.push_back(FrequentExportLine(ws, student, cell));
-    };
-    visitor.stopNow = [&] { return scan.failure.has_value(); };
-    visitor.damagedChain = [&](long n, const StudentRecord& student, HistoryWalkEnd) {
-        scan.failure = FrequentFailure{n, student.StudentName(), false};
-        return DamagedChainAnswer::StopScan;
-    };
-    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
+    Counter counter{ws,      settings,      scan, progress, kindCounted, codeCounted,
+                    lastDay, exportEntries, 0,    {},       0,           false};
+    AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, counter);
     if (!scan.failure)
-        finish();
+        counter.Finish();
     if (progress)
         progress->Hide();
     return scan;

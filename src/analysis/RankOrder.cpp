@@ -1,7 +1,6 @@
 #include "analysis/RankOrder.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "analysis/AnalysisScan.h"
 #include "base/FileSystem.h"
@@ -54,18 +53,42 @@ std::vector<RankEntry> RankAndCut(std::vector<RankEntry> scanned, const RankOpti
         std::erase_if(scanned, [&](const RankEntry& e) { return e.total > options.max; });
     if (options.order == RankOrder::Alphabetical)
         return scanned;
-    // The number decides, not the text: "-2" sorts below 5 and 12.
-    std::vector<std::tuple<int, std::string, long, std::size_t>> keys;
+    // The number decides, not the text: "-2" sorts below 5 and 12. Then the
+    // name, letter case ignored, then the record. Each name is folded once,
+    // and the sort moves small keys side by side, not the entries.
+    std::vector<std::string> folded;
+    folded.reserve(scanned.size());
+    for (const RankEntry& e : scanned)
+        folded.push_back(LowerAscii(e.name));
+    struct SortKey {
+        int total;
+        long recordNumber;
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<SortKey> keys;
     keys.reserve(scanned.size());
     for (std::size_t i = 0; i < scanned.size(); ++i)
-        keys.emplace_back(scanned[i].total, LowerAscii(scanned[i].name), scanned[i].recordNumber, i);
-    std::sort(keys.begin(), keys.end());
+        keys.push_back({scanned[i].total, scanned[i].recordNumber, folded[i], i});
+    std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+        if (x.total != y.total)
+            return x.total < y.total;
+        if (const int byName = x.name.compare(y.name); byName != 0)
+            return byName < 0;
+        if (x.recordNumber != y.recordNumber)
+            return x.recordNumber < y.recordNumber;
+        return x.index < y.index;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const SortKey& key : keys)
+        order.push_back(key.index);
     if (options.order == RankOrder::Descending)
-        std::reverse(keys.begin(), keys.end());
+        std::reverse(order.begin(), order.end());
     std::vector<RankEntry> ranked;
-    ranked.reserve(keys.size());
-    for (const auto& key : keys)
-        ranked.push_back(std::move(scanned[std::get<3>(key)]));
+    ranked.reserve(order.size());
+    for (std::size_t i : order)
+        ranked.push_back(std::move(scanned[i]));
     scanned = std::move(ranked);
     if (options.cut == RankCut::Top)
         scanned.resize(std::min(scanned.size(), static_cast<std::size_t>(std::max(0, options.top))));
@@ -89,22 +112,36 @@ std::vector<RankEntry> ScanRankOrder(Workspace& ws, const RankOptions& options) 
     scan.guardDatesHandedOnCells = true;
     scan.fromDay = options.fromDay;
     scan.toDay = options.toDay;
+    scan.readInPlace = true;  // the counting writes nothing
 
-    const CellDemeritsTable demerits(ws.site, ws.settings);
-    std::vector<RankEntry> scanned;
-    AnalysisScanVisitor visitor;
-    visitor.student = [&](long n, const StudentRecord& student) {
-        const std::string stored(student.StudentName());
-        if (progress) {
-            progress->SetValue(static_cast<int>(n));
-            progress->SetCaption(stored);
+    // Called directly by the scan for every dated entry of the school.
+    struct Totals {
+        const CellDemeritsTable demerits;
+        const BravoRule bravo;
+        Progress* const progress;
+        std::vector<RankEntry> scanned;
+
+        void Student(long n, const StudentRecord& student) {
+            std::string stored(student.StudentName());
+            if (progress) {
+                progress->SetValue(static_cast<int>(n));
+                progress->SetCaption(stored);
+            }
+            scanned.push_back(
+                {n, 0, NameToLastCommaFirst(stored.substr(0, kRankNameLength)), std::move(stored)});
         }
-        scanned.push_back({n, 0, NameToLastCommaFirst(stored.substr(0, kRankNameLength)), stored});
+        EntryAnswer Entry(const StudentRecord&, std::string_view cell, int) {
+            scanned.back().total += EntryDemerits(demerits.Of(cell), cell, bravo).value_or(0);
+            return EntryAnswer::GoOn;
+        }
+        DamagedChainAnswer DamagedChain(long, const StudentRecord&, HistoryWalkEnd) {
+            return DamagedChainAnswer::SkipRest;
+        }
     };
-    visitor.entry = [&](const StudentRecord&, std::string_view cell, int) {
-        scanned.back().total += EntryDemerits(demerits.Of(cell), cell, options.bravo).value_or(0);
-    };
-    AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, scan, visitor);
+    Totals totals{CellDemeritsTable(ws.site, ws.settings), options.bravo, progress, {}};
+    totals.scanned.reserve(static_cast<std::size_t>(std::max(0L, ws.store.RecordCount)));
+    AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, scan, totals);
+    std::vector<RankEntry> scanned = std::move(totals.scanned);
     if (progress)
         progress->Hide();
     return RankAndCut(std::move(scanned), options);

@@ -113,6 +113,66 @@ TEST_F(EventReportsTest, ACellBeginningWithABlankIsPassedOver) {
     EXPECT_EQ(report.ItemLines(), (std::vector<std::string>{"   1 Cheating", "   1 Bus"}));
 }
 
+// One pass counting every kind gives each kind the report a scan of that
+// kind alone gives: each kind ends a student at its own first entry before
+// the range (the history is newest first), even when entries of another kind
+// stand out of date order around it.
+TEST_F(EventReportsTest, OnePassOfEveryKindMatchesEachKindScannedAlone) {
+    const int from = 10, to = 50;
+    StudentRecord a = Student("Ames Al"), b = Student("Bell Bo"), c = Student("Cole Cy");
+    a.SetGradeCode("7");
+    b.SetGradeCode("8");
+    c.SetGradeCode("9");  // a grade not selected
+    const std::vector<std::string> ha{
+        Cell("Dabb@.", to + 1),  // after the range: passed over, ends nothing
+        Cell("Dabc@.", to),       Cell("Tabx@.", to),       Cell("Aab.3.", to),
+        Cell("Cab3..", 30),       Cell("Tcdy@.", from - 1),  // ends the minors of this student only
+        Cell("Dcdb@.", from),     Cell("Tcdx@.", 20),        // a minor after the end: not counted
+        Cell("Dab0@.", from - 1),                            // ends the infractions
+        Cell("Dabb@.", 30),       Cell("Cab5..", from),     Cell("Acd.C.", from)};
+    const std::vector<std::string> hb{Cell("Cef2..", from), Cell("Aef.1.", from - 1), Cell("Aef.2.", 20),
+                                      Cell("Defc@.", from + 1)};
+    for (std::size_t i = 0; i < ha.size(); ++i)
+        a.SetCell(i, ha[i]);
+    for (std::size_t i = 0; i < hb.size(); ++i)
+        b.SetCell(i, hb[i]);
+    c.SetCell(0, Cell("Dabb@.", 30));
+    c.SetCell(1, Cell("Tabx@.", 30));
+    ws.store.students.Close();
+    ws.store.extensions.Close();
+    OpenStudents({a, b, c, Marker()}, 3);
+
+    const std::vector<EventKind> kinds{EventKind::Infractions, EventKind::Minors, EventKind::DirectAssign,
+                                       EventKind::HomeContact};
+    const EventScans all = ScanEventKinds(ws, kinds, "78", from, to);
+    ASSERT_FALSE(all.cancelled);
+    ASSERT_EQ(all.reports.size(), kinds.size());
+    const std::vector<int> totals{3, 1, 2, 3};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(TextsOf(kinds[i]).tabCaption);
+        const EventReport alone = ScanEventCounts(ws, kinds[i], "78", from, to).report;
+        const EventReport& shared = all.reports[i];
+        EXPECT_EQ(shared.kind, kinds[i]);
+        EXPECT_EQ(alone.Total(), totals[i]);
+        ASSERT_EQ(shared.tally.Items(), alone.tally.Items());
+        ASSERT_EQ(shared.tally.Staff(), alone.tally.Staff());
+        for (std::size_t k = 0; k <= alone.tally.Items(); ++k) {
+            for (std::size_t s = 0; s <= alone.tally.Staff(); ++s)
+                EXPECT_EQ(shared.tally.At(k, s), alone.tally.At(k, s)) << k << "," << s;
+        }
+        EXPECT_EQ(shared.StaffLines(), alone.StaffLines());
+        EXPECT_EQ(shared.ItemLines(), alone.ItemLines());
+    }
+
+    // Any choice of kinds, in any order, gives the reports in that order.
+    const std::vector<EventKind> two{EventKind::HomeContact, EventKind::Infractions};
+    const EventScans some = ScanEventKinds(ws, two, "78", from, to);
+    ASSERT_EQ(some.reports.size(), 2u);
+    EXPECT_EQ(some.reports[0].kind, EventKind::HomeContact);
+    EXPECT_EQ(some.reports[0].Total(), 3);
+    EXPECT_EQ(some.reports[1].Total(), 3);
+}
+
 TEST(EventReportLines, CountsAndOrderWithTies) {
     EXPECT_EQ(CountLine(7, "Bus"), "   7 Bus");
     EXPECT_EQ(CountLine(12345, "Bus"), "2345 Bus");

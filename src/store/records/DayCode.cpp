@@ -20,9 +20,6 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"JANUARY",   "FEBRUARY
                                                           "MAY",       "JUNE",     "JULY",     "AUGUST",
                                                           "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 
-// The value of "AA": 65 * 25 + 65.
-constexpr int kCodeBase = 65 * 25 + 65;
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -285,13 +282,6 @@ std::optional<ParsedDate> ParseDateText(std::string_view text, bool usa) {
 
 std::string EncodeDayNumber(int n) {
     return {static_cast<char>('A' + n / 25), static_cast<char>('A' + n % 25)};
-}
-
-int DecodeDayNumber(std::string_view text) {
-    if (text.size() < 2)
-        text = "//";
-    text = text.substr(text.size() - 2);
-    return 25 * static_cast<unsigned char>(text[0]) + static_cast<unsigned char>(text[1]) - kCodeBase;
 }
 
 std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {

@@ -34,11 +34,20 @@ std::string StartDateText(const std::chrono::year_month_day& date);
 // The two letters of day number n (0 = "AA", 1 = "AB", 25 = "BA").
 std::string EncodeDayNumber(int n);
 
+// The value of "AA": 65 * 25 + 65.
+inline constexpr int kDayCodeBase = 65 * 25 + 65;
+
 // The day number of the last two characters of `text`, so a whole history
 // entry may be passed. The letters are not checked: readers rely on filler
 // decoding far before the year ("--" = -520, "//" = -468). A text shorter
 // than two characters holds no date and decodes like the empty-cell fill "//".
-int DecodeDayNumber(std::string_view text);
+// Inline, since a scan decodes the date of nearly every cell it reads.
+inline int DecodeDayNumber(std::string_view text) {
+    if (text.size() < 2)
+        text = "//";
+    const auto* letters = reinterpret_cast<const unsigned char*>(text.data() + text.size() - 2);
+    return 25 * letters[0] + letters[1] - kDayCodeBase;
+}
 
 // Drops one trailing "-" from the caller's text (in place), then gives its
 // month and day as "MM-DD" (usa) or "DD-MM", zero-padded, without the year.

@@ -9,67 +9,51 @@ constexpr std::size_t kHistoryOffset = StudentRecord::kHistoryPos - 1;
 // The extension-linking repair may leave a link in the slot after the 14
 // cells, where a spilled record holds the "/" that starts the owner's name.
 constexpr std::size_t kRepairLinkSlot = kExtensionCells;
+static_assert(kHistoryOffset + kHistoryLength <= StudentRecord::Length());
+static_assert((kRepairLinkSlot + 1) * kHistoryCellLength <= kExtensionRecordLength);
 }  // namespace
 
 HistoryWalk::HistoryWalk(const StudentRecord& student, const RecordFile& extensions,
                          HistoryWalkOptions options)
     : student_(student), extensions_(extensions), options_(options) {}
 
-bool HistoryWalk::Next() {
-    if (end_ != HistoryWalkEnd::Walking)
-        return false;
+void HistoryWalk::StartOrEnterPending() {
     if (!started_) {
         started_ = true;
-        cells_ = std::string_view(student_.Bytes()).substr(kHistoryOffset, kHistoryLength);
+        cells_ = student_.Bytes().data() + kHistoryOffset;
         cellCount_ = kHistoryCells;
         record_ = kStudentRecord;
         index_ = 0;
-    } else if (pendingLink_ != 0) {
-        EnterExtension(pendingLink_);
-        pendingLink_ = 0;
-    } else {
-        ++index_;
+        return;
     }
+    EnterExtension(pendingLink_);
+    pendingLink_ = 0;
+}
 
-    for (;;) {
-        std::string_view cell;
-        if (index_ < cellCount_) {
-            cell = cells_.substr(index_ * kHistoryCellLength, kHistoryCellLength);
-        } else if (record_ != kStudentRecord && index_ == kRepairLinkSlot &&
-                   IsLinkCell(cells_.substr(kRepairLinkSlot * kHistoryCellLength, kHistoryCellLength))) {
-            cell = cells_.substr(kRepairLinkSlot * kHistoryCellLength, kHistoryCellLength);
-        } else {
-            return Finish(HistoryWalkEnd::Complete);
-        }
+const char* HistoryWalk::RepairSlotLink() const {
+    if (record_ == kStudentRecord || index_ != kRepairLinkSlot)
+        return nullptr;
+    const char* slot = cells_ + kRepairLinkSlot * kHistoryCellLength;
+    return IsLinkCell(std::string_view(slot, kHistoryCellLength)) ? slot : nullptr;
+}
 
-        if (IsLinkCell(cell)) {
-            cell_ = cell;
-            if (options_.followLinks) {
-                long target = ExtensionLinkTarget(cell);
-                if (!CheckLink(target))
-                    return false;
-                if (options_.yieldLinks) {
-                    pendingLink_ = target;
-                    return true;
-                }
-                EnterExtension(target);
-                continue;
-            }
-            if (options_.yieldLinks)
-                return true;
-            ++index_;
-            continue;
+HistoryWalk::LinkStep HistoryWalk::OnLink(std::string_view cell) {
+    cell_ = cell;
+    if (options_.followLinks) {
+        const long target = ExtensionLinkTarget(cell);
+        if (!CheckLink(target))
+            return LinkStep::Ended;
+        if (options_.yieldLinks) {
+            pendingLink_ = target;
+            return LinkStep::Yield;
         }
-        if ((options_.stop == HistoryStop::AtEmpty && IsEmptyCell(cell)) ||
-            (options_.stop == HistoryStop::AtFill && !cell.empty() && cell[0] == '/'))
-            return Finish(HistoryWalkEnd::Complete);
-        if (options_.linksOnly) {
-            ++index_;
-            continue;
-        }
-        cell_ = cell;
-        return true;
+        EnterExtension(target);
+        return LinkStep::GoOn;
     }
+    if (options_.yieldLinks)
+        return LinkStep::Yield;
+    ++index_;
+    return LinkStep::GoOn;
 }
 
 bool HistoryWalk::Finish(HistoryWalkEnd end, long badRecord) {
@@ -94,10 +78,14 @@ bool HistoryWalk::CheckLink(long target) {
 void HistoryWalk::EnterExtension(long target) {
     MarkVisited(target);
     const std::string_view record = extensions_.View(target);
-    const std::size_t copied = std::min(record.size(), extension_.size());
-    std::copy_n(record.data(), copied, extension_.begin());
-    std::fill(extension_.begin() + static_cast<std::ptrdiff_t>(copied), extension_.end(), '\0');
-    cells_ = std::string_view(extension_.data(), extension_.size());
+    if (options_.readInPlace && record.size() >= kExtensionRecordLength) {
+        cells_ = record.data();
+    } else {
+        const std::size_t copied = std::min(record.size(), extension_.size());
+        std::copy_n(record.data(), copied, extension_.begin());
+        std::fill(extension_.begin() + static_cast<std::ptrdiff_t>(copied), extension_.end(), '\0');
+        cells_ = extension_.data();
+    }
     cellCount_ = kExtensionCells;
     record_ = target;
     index_ = 0;

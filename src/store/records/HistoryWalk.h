@@ -37,6 +37,10 @@ struct HistoryWalkOptions {
     // Pass over the entries without yielding them, so that, with yieldLinks,
     // a check of the chain itself sees the link cells only.
     bool linksOnly = false;
+    // Read the extension records in the file's image rather than copies of
+    // them: only for a reader that writes to the extension file neither
+    // during the walk nor while it holds a cell.
+    bool readInPlace = false;
 };
 
 enum class HistoryWalkEnd {
@@ -59,7 +63,40 @@ public:
 
     // Moves to the next cell. False when the walk has ended; End() says why.
     // After a damaged link, Record(), Index() and Cell() show that link.
-    bool Next();
+    // Defined here, and always inlined, so that a scan's loop over the cells
+    // compiles as one.
+    [[gnu::always_inline]] bool Next() {
+        if (end_ != HistoryWalkEnd::Walking)
+            return false;
+        if (started_ && pendingLink_ == 0) [[likely]]
+            ++index_;
+        else
+            StartOrEnterPending();
+        for (;;) {
+            const char* at;
+            if (index_ < cellCount_) [[likely]]
+                at = cells_ + index_ * kHistoryCellLength;
+            else if ((at = RepairSlotLink()) == nullptr)
+                return Finish(HistoryWalkEnd::Complete);
+            const std::string_view cell(at, kHistoryCellLength);
+            if (IsLinkCell(cell)) [[unlikely]] {
+                const LinkStep step = OnLink(cell);
+                if (step == LinkStep::GoOn)
+                    continue;
+                return step == LinkStep::Yield;
+            }
+            const unsigned char first = static_cast<unsigned char>(at[0]);
+            if (options_.stop != HistoryStop::Never &&
+                (first == '/' || (options_.stop == HistoryStop::AtEmpty && first <= 32)))
+                return Finish(HistoryWalkEnd::Complete);
+            if (options_.linksOnly) {
+                ++index_;
+                continue;
+            }
+            cell_ = cell;
+            return true;
+        }
+    }
 
     // The current cell's 8 bytes; valid until the next call of Next().
     std::string_view Cell() const { return cell_; }
@@ -92,6 +129,14 @@ public:
     }
 
 private:
+    enum class LinkStep { Yield, GoOn, Ended };
+    // The first call's set-up, or the move into the record a yielded link names.
+    void StartOrEnterPending();
+    // The link the extension-linking repair may leave in the slot after an
+    // extension record's cells, or nullptr when there is none.
+    const char* RepairSlotLink() const;
+    // What the walk does at a link cell.
+    LinkStep OnLink(std::string_view cell);
     bool Finish(HistoryWalkEnd end, long badRecord = 0);
     // Checks a link's target; false (and the walk ended) when it is damaged.
     bool CheckLink(long target);
@@ -103,8 +148,8 @@ private:
     const RecordFile& extensions_;
     HistoryWalkOptions options_;
 
-    std::string_view cells_;     // the cells of the record being walked
-    std::size_t cellCount_ = 0;  // how many of them count as ordinary cells
+    const char* cells_ = nullptr;  // the cells of the record being walked
+    std::size_t cellCount_ = 0;    // how many of them count as ordinary cells
     long record_ = kStudentRecord;
     std::size_t index_ = 0;
     bool started_ = false;
@@ -116,11 +161,13 @@ private:
     long extensionCount_ = -1;  // read from the file at the first link
 
     // The extension record being walked, copied out of the file's image so
-    // that a write to the file during the walk cannot pull it away.
-    std::array<char, kExtensionRecordLength> extension_{};
+    // that a write to the file during the walk cannot pull it away. Left
+    // unset until a link is followed: every walk makes one, most never need it.
+    std::array<char, kExtensionRecordLength> extension_;
     // Records already read: a chain is a handful of records, so a small list
-    // serves, with a spill-over for a long damaged one.
-    std::array<long, 16> visitedNear_{};
+    // serves, with a spill-over for a long damaged one. Only the first
+    // visitedNearCount_ are read.
+    std::array<long, 16> visitedNear_;
     std::size_t visitedNearCount_ = 0;
     std::vector<long> visitedFar_;
 };

@@ -125,11 +125,16 @@ constexpr std::array<CountingKind, 6> kCountingKinds{{{kKindDetention, 3},
                                                       {kKindBravo, 5}}};
 }  // namespace
 
+// CellDemeritsTable keeps the byte read by each slot, the one of the kinds
+// that count nothing too, in eight.
+static_assert(kCountingKinds.size() + 1 <= 8);
+
 CellDemeritsTable::CellDemeritsTable(const SiteState& site, const SettingsState& settings)
     : rows_((kCountingKinds.size() + 1) * 256) {
     for (std::size_t k = 0; k < kCountingKinds.size(); ++k) {
         const CountingKind& counting = kCountingKinds[k];
         slotOfKind_[static_cast<unsigned char>(counting.kind)] = static_cast<std::uint8_t>(k + 1);
+        byteOfSlot_[k + 1] = static_cast<std::uint8_t>(counting.byte);
         std::string cell(kHistoryCellLength, ' ');
         cell[0] = counting.kind;
         for (int b = 0; b < 256; ++b) {
@@ -137,16 +142,6 @@ CellDemeritsTable::CellDemeritsTable(const SiteState& site, const SettingsState&
             rows_[(k + 1) * 256 + static_cast<std::size_t>(b)] = DemeritsOfCell(site, settings, cell);
         }
     }
-}
-
-const CellDemerits& CellDemeritsTable::Of(std::string_view cell) const {
-    if (cell.size() < kHistoryCellLength)
-        return rows_[0];
-    const std::size_t slot = slotOfKind_[static_cast<unsigned char>(cell[0])];
-    if (slot == 0)
-        return rows_[0];
-    const std::size_t byte = kCountingKinds[slot - 1].byte;
-    return rows_[slot * 256 + static_cast<unsigned char>(cell[byte])];
 }
 
 VarsenLevel ComputeVarsenLevel(const StudentRecord& student, const SiteState& site,

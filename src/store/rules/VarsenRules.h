@@ -71,12 +71,20 @@ CellDemerits DemeritsOfCell(const SiteState& site, const SettingsState& settings
 class CellDemeritsTable {
 public:
     CellDemeritsTable(const SiteState& site, const SettingsState& settings);
-    const CellDemerits& Of(std::string_view cell) const;
+    // Inline and without a branch on the kind, since a scan asks it for
+    // nearly every cell it reads.
+    const CellDemerits& Of(std::string_view cell) const {
+        if (cell.size() < kHistoryCellLength)
+            return rows_[0];
+        const std::size_t slot = slotOfKind_[static_cast<unsigned char>(cell[0])];
+        return rows_[slot * 256 + static_cast<unsigned char>(cell[byteOfSlot_[slot]])];
+    }
 
 private:
-    // Slot 0 is every kind that counts nothing; each counting kind has its
-    // own 256 rows.
+    // Slot 0 is every kind that counts nothing (its 256 rows all count
+    // nothing); each counting kind has its own 256 rows, by the byte it reads.
     std::array<std::uint8_t, 256> slotOfKind_{};
+    std::array<std::uint8_t, 8> byteOfSlot_{};
     std::vector<CellDemerits> rows_;
 };
 
