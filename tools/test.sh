@@ -7,9 +7,10 @@ bash tools/deps.sh
 jobs=$(nproc)
 # One compile per batch of source files (a unity build) roughly halves the
 # build on a small machine. It also makes two file-local helpers of one name
-# clash, so such helpers are shared or named for their file.
+# clash, so such helpers are shared or named for their file. Precompiled
+# headers would cost more than they save over so few compiles.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVARSEN_SANITIZE=ON \
-    -DCMAKE_UNITY_BUILD=ON >/dev/null
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
