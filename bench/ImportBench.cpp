@@ -25,7 +25,8 @@ public:
 };
 
 void BM_ImportByNumber(benchmark::State& state) {
-    std::optional<bench::SchoolCopy> copy;
+    const bench::BenchSchool& school = bench::SharedSchool();
+    bench::FreshSchoolRun run;
     ReadingPrompter prompter;
     ImportMapping mapping;
     mapping.roles = {ImportRole::StudentId, ImportRole::LastName, ImportRole::Phone, ImportRole::Grade,
@@ -33,25 +34,26 @@ void BM_ImportByNumber(benchmark::State& state) {
     mapping.ticked = {false, false, true, true, true};
     for (auto _ : state) {
         state.PauseTiming();
-        copy.reset();
-        copy.emplace();
-        if (!copy->ok) {
+        if (!run.Start(school)) {
             state.SkipWithError("cannot open the school's files");
             return;
         }
-        copy->ws.platform.prompter = &prompter;
+        Workspace& ws = run.Ws();
+        ws.platform.progress = nullptr;
+        ws.platform.prompter = &prompter;
         // One line a student, last first, each number written with leading zeros.
         std::vector<std::string> lines;
-        for (long n = copy->ws.store.RecordCount; n >= 1; --n) {
-            const StudentRecord student(copy->ws.store.students.Read(n));
+        for (long n = ws.store.RecordCount; n >= 1; --n) {
+            const StudentRecord student(ws.store.students.Read(n));
             lines.push_back("00" + TrimBlanks(student.StudentNumber()) + ",\"" +
                             TrimBlanks(student.StudentName()) + "\",555-" + std::to_string(1000 + n % 9000) +
                             "," + std::to_string(n % 13) + ",H");
         }
-        const std::filesystem::path file = copy->dir / "import.csv";
+        const std::filesystem::path file = run.Folder() / "import.csv";
         WriteTextFileAtomic(file, lines);
+        bench::SyncFiles(run.Folder());
         state.ResumeTiming();
-        const ImportResult result = StartImport(copy->ws, file, mapping);
+        const ImportResult result = StartImport(ws, file, mapping);
         if (result.status != ImportStatus::Done) {
             state.SkipWithError("the import did not run to its end");
             return;

@@ -25,21 +25,23 @@ public:
 };
 
 void BM_RestartMarkerForSchool(benchmark::State& state) {
-    std::optional<bench::SchoolCopy> copy;
+    const bench::BenchSchool& school = bench::SharedSchool();
+    bench::FreshSchoolRun run;
     DecliningPrompter prompter;
     for (auto _ : state) {
         // Each pass starts from the school as built: a marker changes every record.
         state.PauseTiming();
-        copy.reset();
-        copy.emplace();
-        if (!copy->ok) {
+        if (!run.Start(school)) {
             state.SkipWithError("cannot open the school's files");
             return;
         }
-        copy->ws.platform.prompter = &prompter;
-        const MarkerChoice choice{std::nullopt, copy->ws.dates.dt, "Second semester"};
+        Workspace& ws = run.Ws();
+        ws.platform.progress = nullptr;
+        ws.platform.prompter = &prompter;
+        bench::SyncFiles(run.Folder());
+        const MarkerChoice choice{std::nullopt, ws.dates.dt, "Second semester"};
         state.ResumeTiming();
-        const MarkerResult result = SetRestartMarkerForAll(copy->ws, choice, nullptr);
+        const MarkerResult result = SetRestartMarkerForAll(ws, choice, nullptr);
         if (result.status != MarkerStatus::Done) {
             state.SkipWithError("the marker was not set");
             return;

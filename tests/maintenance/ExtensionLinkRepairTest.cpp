@@ -49,17 +49,7 @@ protected:
     }
     std::string Record(long n) const { return ws.store.extensions.Read(n); }
     std::string Log() const { return dir.Read(std::string(kEventLogFile)); }
-    Cells Events() const {
-        const StudentRecord student(ws.store.students.Read(1));
-        HistoryWalk walk(student, ws.store.extensions);
-        Cells cells;
-        EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) {
-            if (!w.IsLink() && !HistoryWalk::IsEmptyCell(w.Cell()))
-                cells.emplace_back(w.Cell());
-        }),
-                  HistoryWalkEnd::Complete);
-        return cells;
-    }
+    Cells Events() const { return ChainEvents(ws, 1); }
 
     const std::string kKey = "Brown Ann    ";
 };

@@ -27,18 +27,7 @@ protected:
             bytes += r.Bytes();
         return bytes;
     }
-    // The events of record n of the student file and its chain.
-    Cells Events(long n) const {
-        const StudentRecord student(ws.store.students.Read(n));
-        HistoryWalk walk(student, ws.store.extensions);
-        Cells cells;
-        EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) {
-            if (!w.IsLink() && !HistoryWalk::IsEmptyCell(w.Cell()))
-                cells.emplace_back(w.Cell());
-        }),
-                  HistoryWalkEnd::Complete);
-        return cells;
-    }
+    Cells Events(long n) const { return ChainEvents(ws, n); }
 };
 
 // A student known by number takes the other history, spilling into the

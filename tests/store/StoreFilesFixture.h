@@ -15,6 +15,7 @@
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/records/DayCode.h"
+#include "store/records/HistoryWalk.h"
 #include "store/records/SchoolYear.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -24,6 +25,20 @@ namespace varsen::test {
 // A history cell: its head (kind, code, staff key, …) and the entry's day.
 inline std::string Cell(std::string_view head, int day) {
     return std::string(head) + EncodeDayNumber(day);
+}
+
+// The events of student record n and its chain, newest first (links and
+// empty cells left out); the chain must end soundly.
+inline std::vector<std::string> ChainEvents(const Workspace& ws, long n) {
+    const StudentRecord student(ws.store.students.Read(n));
+    HistoryWalk walk(student, ws.store.extensions);
+    std::vector<std::string> cells;
+    EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) {
+        if (!w.IsLink() && !HistoryWalk::IsEmptyCell(w.Cell()))
+            cells.emplace_back(w.Cell());
+    }),
+              HistoryWalkEnd::Complete);
+    return cells;
 }
 
 // Detention cells of the days `from` down to `to`, newest first.

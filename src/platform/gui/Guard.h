@@ -3,8 +3,10 @@
 // routine that ends the program (EndProgram) leaves the event loop cleanly
 // and no exception ever escapes into Qt.
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <exception>
+#include <optional>
 
 #include "base/ProgramEndRequested.h"
 
@@ -19,6 +21,22 @@ void RunGuarded(Fn&& fn) {
         QApplication::exit(end.exitCode);
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("VRS"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// For a dialog the start-up shows before the event loop runs, where leaving
+// the loop would end nothing: a routine that ends the program closes the
+// dialog (Rejected) and leaves the request in `end`, handed on to whoever
+// showed the dialog once it is gone.
+template <typename Fn>
+void RunGuardedInDialog(QDialog& dialog, std::optional<ProgramEndRequested>& end, Fn&& fn) {
+    try {
+        fn();
+    } catch (const ProgramEndRequested& request) {
+        end = request;
+        dialog.done(QDialog::Rejected);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(&dialog, QStringLiteral("VRS"), QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -1,10 +1,10 @@
 #include "sharing/gui/frmLogOn.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStyle>
 
+#include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
@@ -208,16 +208,7 @@ bool frmLogOn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLogOn::Run(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const ProgramEndRequested& end) {
-        // Handed on to whoever showed the window, once it is gone: the
-        // start-up shows it before the event loop runs.
-        end_ = end;
-        done(QDialog::Rejected);
-    } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("VRS"), QString::fromLocal8Bit(e.what()));
-    }
+    RunGuardedInDialog(*this, end_, step);
 }
 
 LogOnForm frmLogOn::Form() const {

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QShowEvent>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
@@ -111,16 +111,7 @@ frmWorkingDirectoryFixed::frmWorkingDirectoryFixed(Workspace& ws, QWidget* paren
 }
 
 void frmWorkingDirectoryFixed::Run(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const ProgramEndRequested& end) {
-        // Handed on to whoever showed the window, once it is gone: the
-        // start-up shows it before the event loop runs.
-        end_ = end;
-        done(QDialog::Rejected);
-    } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("VRS"), QString::fromLocal8Bit(e.what()));
-    }
+    RunGuardedInDialog(*this, end_, step);
 }
 
 void frmWorkingDirectoryFixed::RegisterHelp() {
