@@ -216,7 +216,9 @@ RequestProgress ReadProgress(const fs::path& progressFile) {
     std::size_t start = 0;
     for (std::size_t stop = bytes->find('\n'); stop != std::string::npos;
          start = stop + 1, stop = bytes->find('\n', start)) {
-        const std::string line = TrimBlanks(bytes->substr(start, stop - start));
+        std::string line = bytes->substr(start, stop - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D') || line[1] != ' ')
             continue;
         std::size_t lineNumber = 0;
@@ -263,8 +265,8 @@ void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std
     }
     Tell(ws.platform,
          "An earlier check of requests was stopped part way. " + std::to_string(uncertain.size()) +
-             " request(s) of " + file.sender +
-             " may not have been applied; " + file.sender + " is asked to look at them.",
+             " request(s) of " + file.sender + " may not have been applied; " + file.sender +
+             " is asked to look at them.",
          std::string(kRefusalTitle), MsgIcon::Exclamation);
 }
 
@@ -360,10 +362,11 @@ bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<U
         return false;
     // The progress is there before the file is taken, so that a taken file
     // without one can only be an older check's.
-    if (const int error = WriteFileAtomic(ProgressFileOf(taken), JoinCrlf({std::string(kProgressTaken)}),
-                                          Flush::Later);
+    if (const int error =
+            WriteFileAtomic(ProgressFileOf(taken), JoinCrlf({std::string(kProgressTaken)}), Flush::Later);
         error != kFileOk) {
-        AppendEvent(ws, "Requests of " + file.name + " wait: the progress file could not be written (file error " +
+        AppendEvent(ws, "Requests of " + file.name +
+                            " wait: the progress file could not be written (file error " +
                             std::to_string(error) + ")");
         return false;
     }
@@ -380,8 +383,7 @@ bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<U
 
 // Request files a check that stopped part way still holds, and files an
 // older check set aside (".rxx.old"), whose progress was not kept: each is
-// finished. A progress file without its request file is left from a check
-// stopped after it removed the file, or before it took it.
+// finished.
 bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users) {
     bool handled = false;
     for (const fs::path& taken : FilesWithExtension(shared, kRequestTakenExtension)) {
@@ -393,18 +395,24 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
         if (FinishTakenFile(ws, TakenFileOf(old, setAside), old, users))
             handled = true;
     }
+    return handled;
+}
+
+// A progress file without its request file is left from a check stopped
+// after it removed the file, or before it took it: it is removed.
+void RemoveLeftProgress(const fs::path& shared) {
     for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension)) {
         fs::path taken = progress;
         taken.replace_extension(kRequestTakenExtension);
         if (!PathExists(taken))
             RemoveFile(progress);
     }
-    return handled;
 }
 
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
+    RemoveLeftProgress(shared);
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&
@@ -436,6 +444,19 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
 }
 
 }  // namespace
+
+std::string RequestsWaitingNotice(const Workspace& ws) {
+    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
+        return {};
+    const fs::path shared = SharedFolder(ws);
+    const std::size_t waiting = FilesWithExtension(shared, kRequestExtension).size() +
+                                FilesWithExtension(shared, kRequestTakenExtension).size();
+    if (waiting == 0)
+        return {};
+    return "Changes from " + std::to_string(waiting) +
+           (waiting == 1 ? " workstation wait" : " workstations wait") +
+           ". They are applied when this program has been left alone for 30 seconds.";
+}
 
 void PublisherCheckForRequests(Workspace& ws) {
     if (ws.paths.UserId.empty())

@@ -243,7 +243,8 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::string phone = TrimBlanks(field[2]);
     if (HasControlCharacter(phone))
         return RefuseRequest("the phone number holds a control character");
-    if (std::optional<std::string> problem = LongerThan("the phone number", phone, StudentRecord::kPhoneWidth))
+    if (std::optional<std::string> problem =
+            LongerThan("the phone number", phone, StudentRecord::kPhoneWidth))
         return RefuseRequest(*problem);
     const std::string number = TrimBlanks(field[3]);
     if (!number.empty()) {
@@ -267,7 +268,8 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::string flags = TrimBlanks(field[6]);
     if (HasControlCharacter(flags))
         return RefuseRequest("the group flags hold a control character");
-    if (std::optional<std::string> problem = LongerThan("the field of group flags", flags, StudentRecord::kFlagsWidth))
+    if (std::optional<std::string> problem =
+            LongerThan("the field of group flags", flags, StudentRecord::kFlagsWidth))
         return RefuseRequest(*problem);
 
     StudentRecord student = StudentRecord::NewStudent(name, ws.dates.dj, ws.settings.DefaultStageMask, false);

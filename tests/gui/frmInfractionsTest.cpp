@@ -257,6 +257,41 @@ TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItB
     EXPECT_FALSE(fs::exists(alt / "kim.del"));
 }
 
+// The publisher is told that someone is still entering infractions and to
+// double-click the name to send a message: the double-click opens the
+// message window addressed to that user.
+TEST_F(frmInfractionsTest, ADoubleClickOnAUserAtWorkOpensAMessageToThem) {
+    struct RecordingMessages : MessageWindow {
+        bool OpenTo(Workspace&, const std::string& addressee) override {
+            opened.push_back(addressee);
+            return true;
+        }
+        std::vector<std::string> opened;
+    } messages;
+    Open();
+    ws.MinorMode = 0;
+    KnownUsers known;
+    ws.sharingStartUp = &known;
+    ws.messageWindow = &messages;
+    const fs::path alt = dir / "shared" / "Alt";
+    fs::create_directories(alt);
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    ASSERT_EQ(WriteTextFileAtomic(alt / "kim%2Ex.wrk", {"10-14\tAnn Baker\tabc \tA\tLate"}), kFileOk);
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    frmInfractions window(ws);
+    window.show();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("Double click the name(s) in the frame to send a message"),
+              std::string::npos);
+    EXPECT_TRUE(window.fraWorking->isVisible());
+    ASSERT_EQ(window.listWorking->count(), 1);
+    emit window.listWorking->itemDoubleClicked(window.listWorking->item(0));
+    EXPECT_EQ(messages.opened, std::vector<std::string>{"kim.x"});
+}
+
 TEST_F(frmInfractionsTest, EntriesNotEnteredEarlierAreOfferedAndGoBackOnCancel) {
     Open();
     ws.MinorMode = 0;

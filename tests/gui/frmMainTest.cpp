@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 
 #include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
@@ -262,6 +264,33 @@ TEST_F(frmMainTest, TimersAndArchiveNotice) {
 
 namespace varsen {
 namespace {
+
+// The publisher's window says that changes of other workstations wait, as
+// long as they wait; the shared folder is looked at every few ticks.
+TEST_F(frmMainTest, ThePublisherIsToldThatRequestsWait) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    dir.Write("shared/ed.req", "Request\r\n");
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    frmMain window(ws);
+    window.show();
+    EXPECT_TRUE(window.lblRequestsWait->isHidden());
+    for (int tick = 0; tick < 5; ++tick)
+        emit window.NetWorkTimer->timeout();
+    ASSERT_TRUE(window.lblRequestsWait->isVisible());
+    EXPECT_EQ(
+        window.lblRequestsWait->text(),
+        "Changes from 1 workstation wait. They are applied when this program has been left alone for 30 "
+        "seconds.");
+    if (const char* shot = std::getenv("VARSEN_SHOT"))
+        window.grab().save(QString::fromLocal8Bit(shot));
+
+    std::filesystem::remove(dir / "shared" / "ed.req");
+    for (int tick = 0; tick < 5; ++tick)
+        emit window.NetWorkTimer->timeout();
+    EXPECT_TRUE(window.lblRequestsWait->isHidden());
+}
 
 TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps) {
     test::TempDir working;

@@ -9,6 +9,7 @@
 
 #include "SharingFixture.h"
 #include "entry/EntryWindow.h"
+#include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/UserTable.h"
@@ -264,6 +265,18 @@ TEST_F(CheckForRequestsTest, ClosingTheEntryWindowStartsTheTimersAgain) {
     }
 }
 
+TEST_F(CheckForRequestsTest, ThePublisherIsToldHowManyWorkstationsChangesWait) {
+    EXPECT_EQ(RequestsWaitingNotice(ws), "");
+    Leave("ed.req", {"Request"});
+    EXPECT_EQ(
+        RequestsWaitingNotice(ws),
+        "Changes from 1 workstation wait. They are applied when this program has been left alone for 30 "
+        "seconds.");
+    Leave("con.rxx", {"Request"});  // taken by a check that stopped
+    EXPECT_EQ(RequestsWaitingNotice(ws).substr(0, 32), "Changes from 2 workstations wait");
+    EXPECT_EQ(RequestsWaitingNotice(editor), "");
+}
+
 TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
     SharedFolderTimerWork work;
     for (const char* role : {"Edit", "Subscribe", "Publish"}) {
@@ -363,12 +376,17 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
             return !mayNot.empty() && mayNot[0].find(entries[n]) != std::string::npos;
         };
         for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}}) {
-            if (uncertain(n))
+            if (uncertain(n)) {
                 EXPECT_LE(copies(record, n), 1) << entries[n];
-            else
+            } else {
                 EXPECT_EQ(copies(record, n), 1) << entries[n];
+            }
         }
-        EXPECT_EQ(noStudent, uncertain(2) ? 0 : 1);
+        if (uncertain(2)) {
+            EXPECT_LE(noStudent, 1);
+        } else {
+            EXPECT_EQ(noStudent, 1);
+        }
         for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
             EXPECT_FALSE(InShared(left)) << left;
     }

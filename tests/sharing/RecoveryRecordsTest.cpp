@@ -75,9 +75,9 @@ TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStations
                       (std::vector<std::string>{"AJ5", number}));
         }
     }
-    const std::set<std::string> posted{"1002.s0s",      "2000.s0s",     "FullHouse.vrs08", "exceptions.tmp",
-                                       "ed.act",        "con.act",      "sub.tkl",         "con+1002.pgg",
-                                       "con+2000.pgg",  "sub+1002.pgg", "sub+2000.pgg",    "cntrl.csv"};
+    const std::set<std::string> posted{"1002.s0s",     "2000.s0s",     "FullHouse.vrs08", "exceptions.tmp",
+                                       "ed.act",       "con.act",      "sub.tkl",         "con+1002.pgg",
+                                       "con+2000.pgg", "sub+1002.pgg", "sub+2000.pgg",    "cntrl.csv"};
     EXPECT_EQ(SharedNames(), posted);
     EXPECT_EQ(Lines("ed/FullHouse.dat"),
               (std::vector<std::string>{"1003      ", "1001      ", "1005      "}));

@@ -39,20 +39,18 @@ TEST_F(SharedFolderLinksTest, NothingIsWrittenOrReadThroughALinkInTheSharedFolde
     };
     const fs::path target = dir / "outside" / "target.txt";
     const std::vector<Case> cases{
-        {"the month's request log",
-         [&] { Link("Log For October.txt", target); },
+        {"the month's request log", [&] { Link("Log For October.txt", target); },
          [&] {
-             const RequestOutcome outcome = ReqLog(ws, {"LOG", "10/15/2008", "9:30:00 AM", "ed", "x", "no", {"line"}});
+             const RequestOutcome outcome =
+                 ReqLog(ws, {"LOG", "10/15/2008", "9:30:00 AM", "ed", "x", "no", {"line"}});
              EXPECT_FALSE(outcome.applied);
          }},
-        {"a request file",
-         [&] { Link("ed.req", target); },
+        {"a request file", [&] { Link("ed.req", target); },
          [&] {
              fakes.prompter.answers = {MsgAnswer::Ok};
              SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
          }},
-        {"a message file",
-         [&] { Link("pat.ed.txt", target); },
+        {"a message file", [&] { Link("pat.ed.txt", target); },
          [&] { EXPECT_NE(SendMessage(editor, "pat", "hello"), 0); }},
         {"a student's notes folder",
          [&] {
@@ -60,8 +58,8 @@ TEST_F(SharedFolderLinksTest, NothingIsWrittenOrReadThroughALinkInTheSharedFolde
              dir.Write("outside/folder/secret.txt", "secret");
          },
          [&] {
-             const RequestOutcome outcome =
-                 ReqComments(ws, {"CMT", "10/15/2008", "9:30:00 AM", "ed", "x", "no", {"1001", "1001\\secret.txt"}});
+             const RequestOutcome outcome = ReqComments(
+                 ws, {"CMT", "10/15/2008", "9:30:00 AM", "ed", "x", "no", {"1001", "1001\\secret.txt"}});
              EXPECT_FALSE(outcome.applied);
              EXPECT_NE(outcome.refusal.find("is a link"), std::string::npos) << outcome.refusal;
              EXPECT_FALSE(fs::exists(dir / "NetNotes" / "1001" / "secret.txt"));

@@ -61,11 +61,13 @@ TEST_F(StationNoticesTest, ManyRefusalsAreOneMessageThatCountsThem) {
     const std::string& text = fakes.prompter.messages[0].text;
     EXPECT_TRUE(text.starts_with("The publisher did not apply 5000 of your requests:\r\n\r\nrefusal 1\r\n"))
         << text;
-    EXPECT_TRUE(text.ends_with("refusal 10\r\n\r\n... and 4990 more. The event log keeps every one.")) << text;
+    EXPECT_TRUE(text.ends_with("refusal 10\r\n\r\n... and 4990 more. The event log keeps every one."))
+        << text;
     const std::vector<std::string> log = Lines("ed/Log.dat");
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& l) { return l.find("Refused by the publisher: ") != l.npos; }),
-              5000);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& l) { return l.find("Refused by the publisher: ") != l.npos; }),
+        5000);
 
     Leave("ed.ack", {"REJ,only this one"});
     fakes.prompter.messages.clear();

@@ -151,7 +151,8 @@ TEST_F(StudentRequestHandlersTest, AnOverLongFieldOrANumberAlreadyThereIsRefused
         {ReqAdd, add("Zorn Zoe", "555-0199-123456", "", ""), "the phone number is longer than 14 characters"},
         {ReqAdd, add("Zorn Zoe", "", "", "FGHIJKL"), "the field of group flags is longer than 6 characters"},
         {ReqAdd, add("Zorn Zoe", "", "1001", ""), "the student number 1001 is already a student's"},
-        {ReqEditBio, Request("BIO", {"p[1001]555-0199-123456"}), "the phone number is longer than 14 characters"},
+        {ReqEditBio, Request("BIO", {"p[1001]555-0199-123456"}),
+         "the phone number is longer than 14 characters"},
         {ReqEditBio, Request("BIO", {"n[1001]" + flood}), "the name is longer than 28 characters"},
     };
     for (const Case& c : cases) {

@@ -26,6 +26,7 @@
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "sharing/PublisherRequestCheck.h"
 #include "sharing/TimerTicks.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/ShowRecord.h"
@@ -131,6 +132,17 @@ void frmMain::BuildBanner() {
     Label3->setWordWrap(true);
     Label3->setFont(FormFont("MS Sans Serif", 9.75));
     Label3->hide();
+
+    // Where the subscriber's notice stands, which a publisher never shows.
+    lblRequestsWait = new QLabel(Picture1);
+    lblRequestsWait->setObjectName("lblRequestsWait");
+    PlaceTwips(lblRequestsWait, 3720, 0, 5292, 972);
+    SetBackColor(lblRequestsWait, ColorFromBgr(kNoticeYellowBgr));
+    lblRequestsWait->setFrameShape(QFrame::Box);
+    lblRequestsWait->setAlignment(Qt::AlignCenter);
+    lblRequestsWait->setWordWrap(true);
+    lblRequestsWait->setFont(FormFont("MS Sans Serif", 9.75));
+    lblRequestsWait->hide();
 }
 
 QPushButton* frmMain::MakeButton(const char* name, const char* caption, int left, int top, int width) {
@@ -522,8 +534,21 @@ void frmMain::NetWorkTimerTimer() {
     if (inTick_)
         return;
     inTick_ = true;
-    RunGuarded([this] { NetworkTimerTick(ws_); });
+    bool polled = false;
+    RunGuarded([this, &polled] { polled = NetworkTimerTick(ws_); });
+    // The shared folder is listed every few seconds, not at every tick.
+    constexpr int kTicksBetweenCounts = 5;
+    if (polled || ++ticksSinceCount_ >= kTicksBetweenCounts)
+        ShowRequestsWaiting();
     inTick_ = false;
+}
+
+void frmMain::ShowRequestsWaiting() {
+    ticksSinceCount_ = 0;
+    std::string notice;
+    RunGuarded([this, &notice] { notice = RequestsWaitingNotice(ws_); });
+    lblRequestsWait->setText(ToQt(notice));
+    lblRequestsWait->setVisible(!notice.empty());
 }
 
 }  // namespace varsen

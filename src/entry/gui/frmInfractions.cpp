@@ -14,6 +14,7 @@
 #include "entry/EntryNotes.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
+#include "entry/SharedBatches.h"
 #include "entry/UndoClearSlips.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
@@ -263,6 +264,12 @@ void frmInfractions::BuildSharing() {
     connect(listAltEntry, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString stem = item->text();
         RunGuarded([&] { listAltEntryDblClick(stem); });
+    });
+    // A user still entering infractions gets a message: the list names each
+    // by the stem of the batch file.
+    connect(listWorking, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const std::string user = SenderOfBatch(FromQt(item->text()));
+        RunGuarded([&] { ws_.Messages().OpenTo(ws_, user); });
     });
     connect(SortedFiles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const int index = SortedFiles->row(item);

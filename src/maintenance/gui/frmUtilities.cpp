@@ -18,6 +18,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/SharingSetUp.h"
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
@@ -445,7 +446,10 @@ void frmUtilities::Command8Release() {
         TimerGuard timers(ws_.Timers());
         const KeyState* keys = ws_.platform.keys;
         const bool workingDirectory = keys && keys->ShiftHeld() && keys->AltHeld();
-        sharingSetUp_(ws_, !workingDirectory, parentWidget());
+        if (workingDirectory)
+            sharingSetUp_(ws_, false, parentWidget());
+        else
+            RunSharingSetUp(ws_, [this] { sharingSetUp_(ws_, true, parentWidget()); });
     }
     show();
 }
