@@ -483,11 +483,9 @@ int AppendTextLinesHandedOver(const fs::path& path, const std::vector<std::strin
         const int fd = OpenNoFollow(path, NoFollowOpen::Append);
         if (fd < 0)
             return FileErrorFromErrno(errno);
-        if (::flock(fd, LOCK_EX) != 0) {
-            const int err = errno;
-            ::close(fd);
-            return FileErrorFromErrno(err);
-        }
+        // A file system without locks (some network mounts) still gets the
+        // lines: the name check below then narrows the gap it cannot close.
+        ::flock(fd, LOCK_EX);
         if (!StillNamed(fd, path)) {
             ::close(fd);  // taken by its reader meanwhile: the lines go into a new file
             continue;

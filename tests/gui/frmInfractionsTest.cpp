@@ -47,6 +47,19 @@ void Type(const QString& text) {
         Press(c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a') : c.unicode(), QString(c));
 }
 
+// The workspace of the publisher "pat" in infraction mode, whose shared
+// folder holds the other users' batches in "Alt"; returns that folder.
+fs::path ShareAsPublisher(Workspace& ws, const fs::path& dir, SharingStartUp& known) {
+    ws.MinorMode = 0;
+    ws.sharingStartUp = &known;
+    const fs::path alt = dir / "shared" / "Alt";
+    fs::create_directories(alt);
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    return alt;
+}
+
 QStringList RowCells(const frmInfractions& window, int row) {
     QStringList cells;
     for (int col = 0; col < kColNote; ++col)
@@ -214,14 +227,8 @@ TEST_F(frmInfractionsTest, AfterEnterTheNextNameTypedReplacesTheLastOne) {
 
 TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItBackOnCancel) {
     Open();
-    ws.MinorMode = 0;
     KnownUsers known;
-    ws.sharingStartUp = &known;
-    const fs::path alt = dir / "shared" / "Alt";
-    fs::create_directories(alt);
-    ws.paths.SharingPath = (dir / "shared").string() + "/";
-    ws.paths.NetUserStatus = "Publish";
-    ws.paths.UserId = "pat";
+    const fs::path alt = ShareAsPublisher(ws, dir.Path(), known);
     ASSERT_EQ(WriteTextFileAtomic(alt / "kim.put", {"10-14\tAnn Baker\tabc \tA\tLate", "\t\t\tB\tFighting"}),
               kFileOk);
 
@@ -269,15 +276,9 @@ TEST_F(frmInfractionsTest, ADoubleClickOnAUserAtWorkOpensAMessageToThem) {
         std::vector<std::string> opened;
     } messages;
     Open();
-    ws.MinorMode = 0;
     KnownUsers known;
-    ws.sharingStartUp = &known;
+    const fs::path alt = ShareAsPublisher(ws, dir.Path(), known);
     ws.messageWindow = &messages;
-    const fs::path alt = dir / "shared" / "Alt";
-    fs::create_directories(alt);
-    ws.paths.SharingPath = (dir / "shared").string() + "/";
-    ws.paths.NetUserStatus = "Publish";
-    ws.paths.UserId = "pat";
     ASSERT_EQ(WriteTextFileAtomic(alt / "kim%2Ex.wrk", {"10-14\tAnn Baker\tabc \tA\tLate"}), kFileOk);
 
     fakes.prompter.answers = {MsgAnswer::Ok};

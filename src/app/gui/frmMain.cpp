@@ -123,26 +123,22 @@ void frmMain::BuildBanner() {
     SetForeColor(line, ColorFromBgr(kBannerBlueBgr));
     PlaceTwips(line, 120, 1320, 8775, 375);
 
-    Label3 = new QLabel(ToQt(std::string(kSubscribeOnlyNotice)), Picture1);
-    Label3->setObjectName("Label3");
-    PlaceTwips(Label3, 3720, 0, 5292, 972);
-    SetBackColor(Label3, ColorFromBgr(kNoticeYellowBgr));
-    Label3->setFrameShape(QFrame::Box);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setWordWrap(true);
-    Label3->setFont(FormFont("MS Sans Serif", 9.75));
-    Label3->hide();
-
-    // Where the subscriber's notice stands, which a publisher never shows.
-    lblRequestsWait = new QLabel(Picture1);
-    lblRequestsWait->setObjectName("lblRequestsWait");
-    PlaceTwips(lblRequestsWait, 3720, 0, 5292, 972);
-    SetBackColor(lblRequestsWait, ColorFromBgr(kNoticeYellowBgr));
-    lblRequestsWait->setFrameShape(QFrame::Box);
-    lblRequestsWait->setAlignment(Qt::AlignCenter);
-    lblRequestsWait->setWordWrap(true);
-    lblRequestsWait->setFont(FormFont("MS Sans Serif", 9.75));
-    lblRequestsWait->hide();
+    // A boxed notice at the banner's top right, hidden until there is something to say.
+    const auto notice = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, Picture1);
+        label->setObjectName(name);
+        PlaceTwips(label, 3720, 0, 5292, 972);
+        SetBackColor(label, ColorFromBgr(kNoticeYellowBgr));
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setFont(FormFont("MS Sans Serif", 9.75));
+        label->hide();
+        return label;
+    };
+    Label3 = notice("Label3", ToQt(std::string(kSubscribeOnlyNotice)));
+    // In the subscriber's notice's place, which a publisher never shows.
+    lblRequestsWait = notice("lblRequestsWait", QString());
 }
 
 QPushButton* frmMain::MakeButton(const char* name, const char* caption, int left, int top, int width) {
