@@ -277,7 +277,7 @@ TEST_F(frmMainTest, ThePublisherIsToldThatRequestsWait) {
     window.show();
     EXPECT_TRUE(window.lblRequestsWait->isHidden());
     for (int tick = 0; tick < 5; ++tick)
-        emit window.NetWorkTimer->timeout();
+        QMetaObject::invokeMethod(window.NetWorkTimer, "timeout", Qt::DirectConnection);
     ASSERT_TRUE(window.lblRequestsWait->isVisible());
     EXPECT_EQ(
         window.lblRequestsWait->text(),
@@ -288,7 +288,7 @@ TEST_F(frmMainTest, ThePublisherIsToldThatRequestsWait) {
 
     std::filesystem::remove(dir / "shared" / "ed.req");
     for (int tick = 0; tick < 5; ++tick)
-        emit window.NetWorkTimer->timeout();
+        QMetaObject::invokeMethod(window.NetWorkTimer, "timeout", Qt::DirectConnection);
     EXPECT_TRUE(window.lblRequestsWait->isHidden());
 }
 
