@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     varsen::WebPageEngine webPages;
     ws.webPages = &webPages;
     ws.paths.GuideFolder = (QCoreApplication::applicationDirPath() + "/docs").toStdString();
+    ws.paths.InstalledSeedFolder = (QCoreApplication::applicationDirPath() + "/html").toStdString();
 
     ws.paths.BasePath = ProgramFolder();
     std::error_code ec;

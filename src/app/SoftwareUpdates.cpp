@@ -100,8 +100,8 @@ void SoftwareUpdates::UpDateAttempt(Workspace& ws) {
     // the new version was not installed.
     if (attempt && running && std::chrono::sys_days(*running) <= std::chrono::sys_days(*attempt)) {
         Tell(ws.platform,
-             "Your VRS application has not been updated.\r\rPlease install the latest version through your "
-             "distribution's software packages, then relaunch VRS.",
+             "Your VRS application has not been updated.\r\rPlease install the latest version " +
+                 std::string(kHowToUpdate) + ", then relaunch VRS.",
              "VRS", MsgIcon::None);
     }
     // Told once: the next start-up finds no marker.
@@ -122,8 +122,8 @@ void SoftwareUpdates::NewYearUpdate(Workspace& ws, const MainWindowState& main) 
     CreateEmpty(ws.WorkFile(kAttemptToUpdateFile));
     CreateEmpty(ws.BaseFile(kUpdateDueFile));
     Tell(ws.platform,
-         "Next year's data have been published. Please update your program for the new school year through "
-         "your distribution's software packages, then relaunch your program.",
+         "Next year's data have been published. Please update your program for the new school year " +
+             std::string(kHowToUpdate) + ", then relaunch your program.",
          kUpdatingTitle, MsgIcon::None);
     EndProgram(ws);
 }
@@ -198,9 +198,8 @@ void SoftwareUpdates::NetworkVersionCheck(Workspace& ws, MainWindowState& main) 
     } else if (ourDays < networkDays) {
         const std::string warning =
             "Some people on your network are using a newer copy of the VRS software with a version date of " +
-            w +
-            ". Please update your copy as well, through your distribution's software packages. Click on "
-            "'Utilities' and then on 'Update Software' to see how.";
+            w + ". Please update your copy as well, " + std::string(kHowToUpdate) +
+            ". Click on 'Utilities' and then on 'Update Software' to see how.";
         Trace(ws, "Warning posted:" + warning);
         Tell(ws.platform, warning, "Time to Update", MsgIcon::Exclamation);
         CreateEmpty(ws.BaseFile(kUpdateDueFile));

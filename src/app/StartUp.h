@@ -52,7 +52,7 @@ inline constexpr const char* kRemovableFolderFileName = "removablepath";
 [[noreturn]] void CloseProgram(Workspace& ws);
 
 // The main window's design caption.
-inline constexpr const char* kDesignCaption = "VRS 9.7.0 version date: 08-15-08";
+inline constexpr const char* kDesignCaption = "VRS 9.7.0 version date: " VARSEN_VERSION_DATE;
 static_assert(std::string_view(kDesignCaption).ends_with(kVersionDate));
 
 }  // namespace varsen

@@ -165,20 +165,25 @@ void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
     ws.paths.NetUserStatus = kept;
 }
 
-void StartWebEngine(Workspace& ws, const MainWindowState& main) {
+void StartWebEngine(Workspace& ws) {
     const fs::path engine = ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
     std::error_code ec;
     if (fs::is_regular_file(engine, ec)) {
         // A folder that is not there, not writable or given relative to
         // wherever the program runs leaves the web pages off.
         const auto lines = ReadTextLines(engine);
-        const std::optional<std::string> webPath =
-            lines && lines->size() > 1 ? CheckedWebFolder((*lines)[1]) : std::nullopt;
+        const std::string line = lines && lines->size() > 1 ? TrimBlanks((*lines)[1]) : std::string();
+        const std::optional<std::string> webPath = CheckedWebFolder(line);
         ws.paths.WebPath = webPath.value_or("");
         Trace(ws, webPath ? "We have web page engine configured"
                           : "The web page engine file names no usable web folder");
-        if (FileExistsCi(ws.paths.BasePath, kRefreshWebFile) &&
-            main.caption.find("Publish") != std::string::npos) {
+        // The workstation that makes the pages is told, or nobody would
+        // notice that they stopped.
+        if (!webPath && WritesWebPages(ws.paths))
+            Tell(ws.platform, "Your web pages are not being made: the web folder " + line +
+                                  " cannot be found or written. Please set a new web directory on the Web "
+                                  "Engine tab of the Site Editor.");
+        if (webPath && FileExistsCi(ws.paths.BasePath, kRefreshWebFile) && WritesWebPages(ws.paths)) {
             ws.Sharing().RefreshWeb(ws);
             Remove(ws.BaseFile(kRefreshWebFile));
         }
@@ -311,7 +316,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     Trace(ws, "frmMain.Caption=" + run.main.caption);
     ws.Updates().LaunchDateCheck(ws, run.main);
     ws.Updates().NetworkVersionCheck(ws, run.main);
-    StartWebEngine(ws, run.main);
+    StartWebEngine(ws);
     // Once every folder the program writes is known.
     ClearLeftWrites(ws);
 

@@ -640,17 +640,17 @@ std::string NameFromSafeName(std::string_view safe) {
 }
 
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
-    if (name.empty())
+    // Both separators count: the helpers that open a name split it at either.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
         return std::nullopt;
-    fs::path joined = (base / fs::path(std::string(name))).lexically_normal();
-    fs::path normBase = base.lexically_normal();
-    auto rel = joined.lexically_relative(normBase);
-    if (rel.empty() || rel.is_absolute())
+    return (base / std::string(name)).lexically_normal();
+}
+
+std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view name) {
+    if (!JoinInside(base, name))
         return std::nullopt;
-    auto first = *rel.begin();
-    if (first == ".." || first == ".")
-        return std::nullopt;
-    return joined;
+    return ResolveFileName(base, name);
 }
 
 FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {

@@ -178,8 +178,15 @@ std::optional<std::string> SafeName(std::string_view raw);
 // its byte. Text that is no safe name comes back as it stands.
 std::string NameFromSafeName(std::string_view safe);
 
-// base/name when the result stays inside base, else nullopt.
+// base/name when `name` is one plain name of an entry of base: not empty,
+// not "." or "..", and holding neither separator ('/' nor '\\', which
+// ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name
+// built from data or found in a folder that others write passes here before
+// a file of that name is read, written or removed.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
+// The same check, and the entry of base that the name matches without regard
+// to letter case (ResolveFileName): the one path to open for that name.
+std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view name);
 
 // Test hook: while a guard lives, the atomic writers fail after writing this
 // many bytes of the temporary file, as a full disk or a crash would. The

@@ -1,5 +1,6 @@
 #include "base/NetRole.h"
 
+#include "base/Paths.h"
 #include "base/Text.h"
 
 #include <array>
@@ -46,6 +47,13 @@ NetRole NetRoleOf(std::string_view netUserStatus) {
 
 const NetRoleRights& RightsOf(NetRole role) {
     return kRights[static_cast<std::size_t>(role)];
+}
+
+bool WritesWebPages(const PathState& paths) {
+    const NetRole role = NetRoleOf(paths.NetUserStatus);
+    if (RightsOf(role).publishes)
+        return true;
+    return role == NetRole::NotSharing && (paths.SharingPath.empty() || paths.SimplePublisher);
 }
 
 ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId) {

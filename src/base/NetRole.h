@@ -7,6 +7,8 @@
 
 namespace varsen {
 
+struct PathState;
+
 enum class NetRole { Publisher, Editor, Contributor, Subscriber, NotSharing, NetworkDown };
 
 // By the first three letters of the word, without regard to letter case:
@@ -57,6 +59,12 @@ const NetRoleRights& RightsOf(NetRole role);
 inline const NetRoleRights& RightsOf(std::string_view netUserStatus) {
     return RightsOf(NetRoleOf(netUserStatus));
 }
+
+// Whether this workstation makes the school's web pages: the publisher,
+// logged on or not (a simple-networking publisher keeps no role word, the
+// start-up marks it in SimplePublisher), and a school that does not share.
+// Every routine that asks whether pages are made here asks this.
+bool WritesWebPages(const PathState& paths);
 
 // How a change to a student's records is made on this workstation.
 enum class ChangeRoute {

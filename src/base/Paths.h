@@ -15,6 +15,9 @@ struct PathState {
     std::string NetUserStatus;     // role word; see the role helper
     std::string UserId;            // the logged-on sharing user; empty when none
     bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
+    // Simple networking's publisher keeps no role word: the start-up sets
+    // this when it claimed the shared folder for this launch.
+    bool SimplePublisher = false;
     std::string WebPath;
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.
@@ -31,11 +34,18 @@ struct PathState {
     // Where the operator's guide is installed, and the page that offers it
     // when it is not.
     std::filesystem::path GuideFolder;
+    // The web pages' seed files that come with the installed program (beside
+    // it); the program folder's own "html" is taken first where it stands.
+    std::filesystem::path InstalledSeedFolder;
     std::string GuidePage = "https://varsen.example.org/guide/";
     // The page that offers the set-up tutorial when it is not installed.
     std::string TutorialPage = "https://varsen.example.org/tutorial/";
     // The page that tells how to update the program; Update Software opens it.
     std::string UpdatePage = "https://varsen.example.org/update/";
+    // The web engine's tutorial, which the site editor's Tutorial button opens.
+    std::string WebTutorialPage = "https://varsen.example.org/data/wet/";
+    // The daily-content site the web pages' token WDAY links to.
+    std::string DailyContentPage = "https://varsen.example.org/daily";
 };
 
 }  // namespace varsen

@@ -51,6 +51,10 @@ public:
     // the settings are loaded. May end the program.
     virtual void FullNetworkingRole(Workspace&, MainWindowState&) {}
 
+    // Publishes the data set where this workstation publishes it, and then,
+    // outside the shut-down, has the web pages made (PublishWeb) once: by the
+    // publication, or where none was made, by itself. A caller never asks
+    // for the pages again.
     virtual void PublishNow(Workspace&, PublishMoment) {}
     // The publisher applies the requests and recovery files other
     // workstations left in the shared folder.

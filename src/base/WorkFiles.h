@@ -138,8 +138,12 @@ inline constexpr std::string_view kRebuildMarkerFile = "bump.tmp";
 
 // The version date of this program (MM-DD-YY), as the main window's caption
 // ends with it: written into the publish sequence files so that the other
-// workstations can tell which version published.
-inline constexpr std::string_view kVersionDate = "08-15-08";
+// workstations can tell which version published. The build sets it with the
+// release's school year (CMakeLists.txt).
+#ifndef VARSEN_VERSION_DATE
+#error "The build gives the release's version date (VARSEN_VERSION_DATE of CMakeLists.txt)."
+#endif
+inline constexpr std::string_view kVersionDate = VARSEN_VERSION_DATE;
 
 // The folder of the working folder that takes printouts as PDF files where
 // no printer is installed.

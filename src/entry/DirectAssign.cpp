@@ -224,8 +224,6 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     if (ComputeVarsenLevel(ws.store.CurrentStudent, ws.site, ws.settings).level != levelBefore) {
         ScopedCurrentStudent shown(ws.store);
         ws.Sharing().PublishNow(ws, PublishMoment::Running);
-        if (!ws.paths.WebPath.empty())
-            ws.Sharing().PublishWeb(ws);
     }
     result.close = true;
     TestBenchLine(ws, "Exit AdminAssgn");

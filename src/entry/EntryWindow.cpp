@@ -376,8 +376,6 @@ void EntryWindowClosing(Workspace& ws) {
     SharingStartUp& sharing = ws.Sharing();
     sharing.CheckForRequests(ws);
     sharing.PublishNow(ws, PublishMoment::Running);
-    if (!ws.paths.WebPath.empty())
-        sharing.PublishWeb(ws);
 }
 
 }  // namespace varsen

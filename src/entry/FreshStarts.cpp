@@ -126,8 +126,6 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     progress.Hide();
 
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-    if (!ws.paths.WebPath.empty())
-        ws.Sharing().PublishWeb(ws);
     return result;
 }
 

@@ -205,8 +205,6 @@ WithdrawnDeletion DeleteWithdrawnStudents(Workspace& ws) {
     // The spare copy would otherwise offer the deleted students back.
     RemoveFile(ws.WorkFile(kSafeNetFile));
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-    if (!ws.paths.WebPath.empty())
-        ws.Sharing().PublishWeb(ws);
     return result;
 }
 

@@ -41,6 +41,13 @@ RecoverySwitchOutcome SwitchRecoveryRecords(Workspace& ws, bool off);
 // the caption has no "date:".
 std::string CaptionVersionDate(std::string_view caption);
 
+// How this program is updated, as every text about updating says it: Update
+// Software's help, the page it opens and the start-up's reminders. A program
+// built from source is updated by building the new release.
+inline constexpr std::string_view kHowToUpdate =
+    "through your distribution's software packages or, for a program built from source, by building its "
+    "latest release (bash tools/run.sh)";
+
 // Update Software, for the program whose main window has `mainCaption`:
 // records the running version in "updateAttempt.txt", publishes, gives up
 // the publisher role and opens the update page (ws.paths.UpdatePage), then

@@ -451,7 +451,9 @@ bool PrintBetteredList(Workspace& ws) {
             page.PrintLine(" ");
             const std::string heading = "Up to " + term + " " + std::string(1, group) + ":";
             page.PrintLine(heading);
-            web.push_back("</tt></ol>");
+            // Each group's list is closed as the template's "<tt><ol>" and
+            // the groups' own open it.
+            web.push_back("</ol></tt>");
             web.push_back("<h3>" + HtmlEscape(heading) + "</h3> <tt><ol>");
         }
         const StudentRecord student(ws.store.students.Read(line->recordNumber));
@@ -479,7 +481,7 @@ bool PrintBetteredList(Workspace& ws) {
     if (pageNumber > 0)
         ++pageNumber;
     page.PrintPageFooter(pageNumber, true);
-    web.push_back("</ol>");
+    web.push_back("</ol></tt>");
     if (!ws.paths.WebPath.empty())
         ws.Web().HTML(ws, "better", web);
     return EndPrintout(ws.platform);

@@ -40,12 +40,10 @@ std::string FirstName(const std::vector<fs::path>& files) {
     return files.empty() ? std::string() : files.front().filename().string();
 }
 
-// Republishes the data set, and the web pages where they are written.
+// Republishes the data set, and with it the web pages where they are written.
 void Republish(Workspace& ws, const std::string& why) {
     Trace(ws, why);
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-    if (!ws.paths.WebPath.empty())
-        ws.Sharing().PublishWeb(ws);
     Trace(ws, "Returned to CheckForRequests");
 }
 

@@ -46,7 +46,7 @@ bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
 void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {
     if (applyingRequests_)
         return;
-    PublishDataSet(ws, moment, [this, &ws] {
+    const PublishResult result = PublishDataSet(ws, moment, [this, &ws] {
         struct Applying {
             bool& flag;
             explicit Applying(bool& f) : flag(f) { flag = true; }
@@ -54,6 +54,11 @@ void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {
         } applying(applyingRequests_);
         ws.Sharing().CheckForRequests(ws);
     });
+    // A publication ends with the web pages; where no data set was published
+    // (a school that does not share, a publication that failed) the pages
+    // are made here, so that every caller asks once.
+    if (result != PublishResult::Published && moment != PublishMoment::ShutDown)
+        ws.Sharing().PublishWeb(ws);
 }
 
 void SharedFolderSharing::SignOffSharing(Workspace& ws) {

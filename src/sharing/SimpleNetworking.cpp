@@ -88,6 +88,7 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
     }
 
     main.caption += " - Publisher";
+    ws.paths.SimplePublisher = true;
     const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
     if (!was.empty()) {
         const std::string last = MarkerName(was.front());
@@ -233,6 +234,7 @@ StartUpRestart AnswerUnreachableSharedFolder(Workspace& ws, int error, const Sha
 StartUpRestart RunSimpleNetworking(Workspace& ws, MainWindowState& main,
                                    const SharingSetUpOpener& openSetUp) {
     Trace(ws, "   NOT fullnetworking");
+    ws.paths.SimplePublisher = false;
     if (FileExistsCi(ws.paths.BasePath, kNetAdminLeftover)) {
         RemoveLeftover(ws.BaseFile(kNetAdminLeftover));
         TraceIndented(ws, "VRSNetAdmin.tmp was deleted");

@@ -29,8 +29,6 @@ constexpr std::size_t kCodeLength = 4;
 constexpr std::string_view kNoOneOnList = "<center><h2>There is no one on this list today</h2></center>";
 constexpr std::string_view kDefaultNewsWords = "\"classroom\",\"education\",\"teacher\"";
 constexpr std::string_view kGradeListPrefix = "GR";
-constexpr std::string_view kGradeListExtension = ".bld";
-constexpr std::string_view kLevelListExtension = ".web";
 
 // A file of the web folder could not be read or written.
 struct PageFailed {};
@@ -39,13 +37,17 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Lines of `name` in `folder` (letter case ignored); nullopt when missing.
-std::optional<std::vector<std::string>> LinesOf(const fs::path& folder, std::string_view name) {
-    const fs::path path = ResolveFileName(folder, name);
+// Lines of a file; nullopt when missing.
+std::optional<std::vector<std::string>> LinesOf(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
     return ReadTextLines(path);
+}
+
+// Lines of `name` in `folder` (letter case ignored); nullopt when missing.
+std::optional<std::vector<std::string>> LinesOf(const fs::path& folder, std::string_view name) {
+    return LinesOf(ResolveFileName(folder, name));
 }
 
 // The ordinary files of a folder whose names satisfy `keep`, by name.
@@ -80,8 +82,12 @@ std::string TimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time) {
 // to which a token's replacement is written without a line end.
 class PageWriter {
 public:
-    PageWriter(Workspace& ws, const WebPageRequest& request, std::string page)
-        : ws_(ws), request_(request), page_(std::move(page)), web_(ws.paths.WebPath) {}
+    PageWriter(Workspace& ws, const WebPageRequest& request, std::string page, fs::path list)
+        : ws_(ws),
+          request_(request),
+          page_(std::move(page)),
+          list_(std::move(list)),
+          web_(ws.paths.WebPath) {}
 
     // Copies the template; returns the lines of the page.
     std::vector<std::string> Copy(const std::vector<std::string>& templateLines) {
@@ -199,8 +205,7 @@ private:
 
     // The exported list as a table; the list file is deleted afterwards.
     void ListTable() {
-        const fs::path path = ResolveFileName(fs::path(web_), request_.listFile);
-        const std::optional<std::vector<std::string>> rows = LinesOf(fs::path(web_), request_.listFile);
+        const std::optional<std::vector<std::string>> rows = list_.empty() ? std::nullopt : LinesOf(list_);
         if (!rows)
             throw PageFailed{};
         const std::string first = rows->empty() ? std::string() : rows->front();
@@ -228,7 +233,7 @@ private:
         }
         Line("</table></center>");
         std::error_code ec;
-        fs::remove(path, ec);
+        fs::remove(list_, ec);
     }
 
     void GradeLinks(const std::string& code) {
@@ -337,17 +342,59 @@ private:
     void DailyContent() {
         const std::chrono::weekday day{std::chrono::sys_days{Today(ws_)}};
         const unsigned number = std::min(day.c_encoding(), 5u);
-        Text(std::string(kDailyContentAddress) + "/data/z" + std::to_string(number));
+        Text(ws_.paths.DailyContentPage + "/data/z" + std::to_string(number));
     }
 
     Workspace& ws_;
     const WebPageRequest& request_;
     std::string page_;
+    fs::path list_;  // the exported list of a "flag" page, checked to lie in the web folder
     std::string web_;
     std::vector<std::string> lines_;
     std::string open_;
     bool bodyWritten_ = false;
 };
+
+// Where `tag` ("<head") opens in a lower-cased line: the place after its
+// ">", or npos ("<header" is not "<head").
+std::size_t AfterTag(std::string_view lower, std::string_view tag) {
+    for (std::size_t at = lower.find(tag); at != std::string_view::npos; at = lower.find(tag, at + 1)) {
+        const std::size_t next = at + tag.size();
+        if (next < lower.size() && (lower[next] == '>' || lower[next] == ' ' || lower[next] == '\t')) {
+            const std::size_t close = lower.find('>', next);
+            return close == std::string_view::npos ? std::string_view::npos : close + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// A template that is a whole document declares what its page is: a page is
+// written in the records' one-byte encoding, so a browser must not guess
+// (a name like "Élan" would show wrong). A document without a doctype gets
+// one as its first line, one without a charset the meta tag right after its
+// <head> (or <html>) tag. A fragment of a page is left as it is.
+std::vector<std::string> DeclaredDocument(std::vector<std::string> lines) {
+    std::string all;
+    for (const std::string& line : lines)
+        all += LowerAscii(line) + "\n";
+    if (AfterTag(all, "<html") == std::string::npos)
+        return lines;
+    if (all.find("charset") == std::string::npos) {
+        for (const std::string_view tag : {"<head", "<html"}) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return AfterTag(LowerAscii(l), tag) != std::string::npos;
+            });
+            if (line == lines.end())
+                continue;
+            line->insert(AfterTag(LowerAscii(*line), tag), std::string(kPageCharsetTag));
+            break;
+        }
+    }
+    const std::size_t first = all.find_first_not_of(" \t\n");
+    if (first == std::string::npos || all.compare(first, 9, "<!doctype") != 0)
+        lines.insert(lines.begin(), std::string(kPageDoctype));
+    return lines;
+}
 
 // The first grade list file of the working folder, by name.
 std::optional<std::string> FirstGradeList(const fs::path& work) {
@@ -368,21 +415,19 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
     title.erase(0, std::min<std::size_t>(2, title.size()));
     if (title.size() >= ending.size() && LowerAscii(title).ends_with(LowerAscii(ending)))
         title.erase(title.size() - ending.size());
-    return title;
-}
-
-bool WritesWebPages(const Workspace& ws) {
-    return !ws.paths.WebPath.empty() && RightsOf(ws.paths.NetUserStatus).publishes;
+    // The export names its list by the safe form of the title as typed.
+    return NameFromSafeName(title);
 }
 
 WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     WebPageMade made;
-    if (!WritesWebPages(ws))
+    if (ws.paths.WebPath.empty() || !WritesWebPages(ws.paths))
         return made;
     const fs::path web(ws.paths.WebPath);
     std::string templateName = request.name + ".txt";
     std::string page = request.name;
     std::string pageFile;
+    std::string listFile;  // the exported list of a "flag" page
     if (request.name == "GradeLists") {
         const std::optional<std::string> list =
             request.listFile.empty()
@@ -397,8 +442,8 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
         if (LowerAscii(request.listFile) == "flag.txt")
             return made;
         templateName = "flag.txt";
-        page = request.listFile.substr(
-            0, request.listFile.size() - std::min<std::size_t>(4, request.listFile.size()));
+        listFile = request.listFile;
+        page = listFile.substr(0, listFile.size() - std::min<std::size_t>(4, listFile.size()));
         pageFile = page + ".htm";
     } else if (request.name.size() == 4 && request.name.starts_with("VR") && request.name[3] == 'L' &&
                request.name[2] >= '0' && request.name[2] <= '4') {
@@ -408,21 +453,36 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
         pageFile = request.name + ".htm";
     }
     made.page = page;
-    // A page name from a list file stays inside the web folder.
-    const std::optional<fs::path> target = JoinInside(web, pageFile);
-    const std::optional<std::vector<std::string>> lines = LinesOf(web, templateName);
-    int error = target && lines ? kFileOk : kFileNotFound;
+    // Names come from the files of the web and working folders, which others
+    // may write: each must be one name inside its folder before anything is
+    // read, and only the paths checked here are opened.
+    const std::optional<fs::path> target = ResolveInside(web, pageFile);
+    const std::optional<fs::path> templatePath = ResolveInside(web, templateName);
+    const std::optional<fs::path> listPath =
+        listFile.empty() ? std::optional<fs::path>(fs::path()) : ResolveInside(web, listFile);
+    const std::optional<fs::path> gradeList =
+        page.starts_with(kGradeListPrefix)
+            ? ResolveInside(ws.paths.WorkingDir, page + std::string(kGradeListExtension))
+            : std::optional<fs::path>(fs::path());
+    if (!target || !templatePath || !listPath || !gradeList) {
+        made.result = WebPageResult::Refused;
+        return made;
+    }
+    std::optional<std::vector<std::string>> lines = LinesOf(*templatePath);
+    if (lines)
+        lines = DeclaredDocument(std::move(*lines));
+    int error = lines ? kFileOk : kFileNotFound;
     if (error == kFileOk) {
         try {
-            PageWriter writer(ws, request, page);
-            error = WriteTextFileAtomic(ResolveFileName(web, pageFile), writer.Copy(*lines), Flush::Later);
+            PageWriter writer(ws, request, page, *listPath);
+            error = WriteTextFileAtomic(*target, writer.Copy(*lines), Flush::Later);
         } catch (const PageFailed&) {
             error = kFileNotFound;
         }
     }
-    if (page.starts_with(kGradeListPrefix)) {
+    if (!gradeList->empty()) {
         std::error_code ec;
-        fs::remove(ResolveFileName(ws.paths.WorkingDir, page + std::string(kGradeListExtension)), ec);
+        fs::remove(*gradeList, ec);
     }
     if (error != kFileOk) {
         Tell(ws.platform, std::string(kWebPagesFailedMessage));

@@ -18,10 +18,19 @@ struct Workspace;
 // until the next start.
 inline constexpr std::string_view kWebPagesFailedMessage =
     "VRS was not able to update your web pages. Please check your Web Page Engine path.";
-// The base address of the daily-content site the token WDAY links to.
-inline constexpr std::string_view kDailyContentAddress = "https://varsen.example.org/daily";
 
-enum class WebPageResult { Off, Written, Failed };
+// The working folder's list files the grade and level pages are made from:
+// "GR0" + level + grade code + kGradeListExtension, "VR" + level + "L" +
+// kLevelListExtension.
+inline constexpr std::string_view kGradeListExtension = ".bld";
+inline constexpr std::string_view kLevelListExtension = ".web";
+
+// What every page declares: the pages are written in the records' one-byte
+// encoding (Windows-1252).
+inline constexpr std::string_view kPageDoctype = "<!DOCTYPE html>";
+inline constexpr std::string_view kPageCharsetTag = "<meta charset=\"windows-1252\">";
+
+enum class WebPageResult { Off, Written, Failed, Refused };
 
 struct WebPageRequest {
     // The page asked for: "Index", "menu", "VR2L", "GradeLists", "flag", ...
@@ -41,16 +50,17 @@ struct WebPageMade {
     std::string page;  // the page's base name ("GR019" for "GradeLists")
 };
 
-// Makes one page. A file error shows kWebPagesFailedMessage and empties
-// WebPath.
+// Makes one page when this workstation writes the web pages (base/NetRole.h)
+// and a web folder is set. A file error shows kWebPagesFailedMessage and
+// empties WebPath. A page, template or list name that is not one plain name
+// of its folder (base/FileSystem.h, JoinInside) is refused before anything
+// is read: WebPageResult::Refused, and the other pages stay on.
 WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request);
 
-// The title of an exported list or its page: the file name without
-// "flag.", the two-letter day code after it and `ending`.
+// The title of an exported list or its page, as it was typed: the file name
+// without "flag.", the two-letter day code after it and `ending`, and with
+// the escapes of its safe form (SafeName) undone.
 std::string ListTitle(std::string_view fileName, std::string_view ending);
-
-// Whether this workstation writes web pages: it publishes and a web folder is set.
-bool WritesWebPages(const Workspace& ws);
 
 // The WebPages service for the printouts and the list export.
 class WebPageEngine final : public WebPages {

@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::string_view kPublishingCaption = "Web Page Engine is Publishing:";
 constexpr int kPublishSteps = 12;
-constexpr std::size_t kLevels = 5;
 
 // The group flags that keep a student off every list: withdrawn, off track.
 bool LeftOffLists(const StudentRecord& student) {
@@ -62,9 +61,10 @@ bool InTopGroup(const StudentRecord& student, const SiteState& site) {
     return false;
 }
 
-void BuildHTMLLists(Workspace& ws) {
+WebListsWritten BuildHTMLLists(Workspace& ws) {
+    WebListsWritten written;
     // Each level's students as grade code + name, in record order.
-    std::array<std::vector<std::string>, kLevels> levels;
+    std::array<std::vector<std::string>, kWebLevelLists> levels;
     {
         StoreState& store = ws.store;
         ScopedCurrentStudent borrowed(store);
@@ -86,39 +86,51 @@ void BuildHTMLLists(Workspace& ws) {
         }
     }
     const fs::path work = ws.paths.WorkingDir;
+    // A list that could not be written makes no page: its page keeps what it
+    // showed, rather than an empty list.
+    const auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+        const int error = WriteTextFileAtomic(work / name, lines, Flush::Later);
+        if (error == kFileOk)
+            return true;
+        written.notWritten.push_back(name);
+        if (written.error == kFileOk)
+            written.error = error;
+        return false;
+    };
+    std::vector<std::string> gradeLists;
     for (const char grade : ws.settings.GradeSpan) {
-        for (std::size_t level = 0; level < kLevels; ++level) {
+        for (std::size_t level = 0; level < kWebLevelLists; ++level) {
+            const std::string list = "GR0" + std::to_string(level) + grade;
             std::vector<std::string> names;
             for (const std::string& line : levels[level])
                 if (line.front() == grade)
                     names.push_back(line.substr(1));
-            WriteTextFileAtomic(work / ("GR0" + std::to_string(level) + grade + ".bld"), names, Flush::Later);
+            if (write(list + std::string(kGradeListExtension), names))
+                gradeLists.push_back(list);
         }
     }
     // Every grade list becomes its page; a list the engine did not take
     // (no web folder, a failed page) is removed here.
-    for (const char grade : ws.settings.GradeSpan) {
-        for (std::size_t level = 0; level < kLevels; ++level) {
-            const fs::path list = work / ("GR0" + std::to_string(level) + grade + ".bld");
-            if (!ws.paths.WebPath.empty())
-                MakeWebPage(ws, {"GradeLists", list.stem().string(), nullptr});
-            std::error_code ec;
-            fs::remove(list, ec);
-        }
+    for (const std::string& list : gradeLists) {
+        if (!ws.paths.WebPath.empty())
+            MakeWebPage(ws, {"GradeLists", list, nullptr});
+        std::error_code ec;
+        fs::remove(work / (list + std::string(kGradeListExtension)), ec);
     }
-    for (std::size_t level = 0; level < kLevels; ++level) {
+    for (std::size_t level = 0; level < kWebLevelLists; ++level) {
         std::vector<std::string> names;
         names.reserve(levels[level].size());
         for (const std::string& line : levels[level])
             names.push_back(line.substr(1));
-        WriteTextFileAtomic(work / (LevelName(level) + ".web"), names, Flush::Later);
+        written.levelWritten[level] = write(LevelName(level) + std::string(kLevelListExtension), names);
     }
+    return written;
 }
 
 void PublishWebPages(Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName), ec) ||
-        !RightsOf(ws.paths.NetUserStatus).publishes || ws.store.CurrentRecordNumber > 0)
+        !WritesWebPages(ws.paths) || ws.store.CurrentRecordNumber > 0)
         return;
     const bool startOfDay = ws.WorkFileExists(kPublishWebMarkerFile);
     if (!startOfDay && (ws.StudentWindow().RecordWindowShown() || ws.StudentWindow().HistoryEditorShown()))
@@ -130,26 +142,35 @@ void PublishWebPages(Workspace& ws) {
     if (progress)
         progress->Show(std::string(kPublishingCaption), kPublishSteps);
     int step = 0;
-    const auto page = [&](const std::string& name, const std::string& line) {
+    const auto page = [&](const std::string& name, const std::string& line, bool make) {
         if (progress) {
             if (!line.empty())
                 progress->PrintLine(line);
             progress->SetValue(++step);
         }
-        MakeWebPage(ws, {name, {}, nullptr});
+        if (make)
+            MakeWebPage(ws, {name, {}, nullptr});
     };
-    page("Index", "VRS Home Page");
+    page("Index", "VRS Home Page", true);
     for (const char* name : {"vrsindex", "menu", "vrsnews", "vrstitlebar", "search"})
-        page(name, "");
+        page(name, "", true);
     if (progress) {
         progress->PrintLine("Attendance Lists");
         progress->SetValue(++step);
     }
-    BuildHTMLLists(ws);
-    for (std::size_t level = 0; level < kLevels; ++level)
-        page(LevelName(level), ws.settings.VarsenAliases[level]);
+    const WebListsWritten lists = BuildHTMLLists(ws);
+    for (std::size_t level = 0; level < kWebLevelLists; ++level)
+        page(LevelName(level), ws.settings.VarsenAliases[level], lists.levelWritten[level]);
     if (progress)
         progress->Hide();
+    if (!lists.notWritten.empty()) {
+        std::string names;
+        for (const std::string& name : lists.notWritten)
+            names += (names.empty() ? "" : ", ") + name;
+        Tell(ws.platform, "The lists " + names + " could not be written in the working folder (" +
+                              FileErrorText(lists.error) +
+                              "). Their web pages show what they showed before.");
+    }
 }
 
 }  // namespace varsen

@@ -153,9 +153,7 @@ std::optional<std::filesystem::path> NewFolder(Workspace& ws, const std::filesys
         return std::nullopt;
     const std::string& name = *answer;
     // One folder inside the chosen one: no separator, no "." or "..".
-    const std::optional<std::filesystem::path> inside =
-        name.find_first_of("/\\") == std::string::npos && SafeName(name) ? JoinInside(chosen, name)
-                                                                         : std::nullopt;
+    const std::optional<std::filesystem::path> inside = JoinInside(chosen, name);
     if (!inside) {
         Tell(ws.platform,
              "Please enter the name of one folder: without \"/\" or \"\\\", and not \".\" or \"..\".",

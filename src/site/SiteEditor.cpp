@@ -9,6 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
+#include "site/WebEngineSettings.h"
 #include "store/Workspace.h"
 #include "store/formats/SiteFile.h"
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 // When the last offer was declined: the day code "AA" when it never was.
 constexpr std::string_view kNeverDeclined = "AA";
-constexpr std::string_view kProgramTemplate = "html/index.txt";
 constexpr std::string_view kWebTemplate = "index.txt";
 
 // The local calendar day a file was last written; nullopt when it cannot be read.
@@ -90,7 +90,8 @@ TemplateOffer OfferNewTemplates(Workspace& ws) {
     if (marker)
         fs::remove(*marker, ec);
 
-    const auto programCopy = WrittenOn(ResolveFileName(ws.paths.BasePath, kProgramTemplate));
+    const std::optional<fs::path> seeds = WebSeedFolder(ws);
+    const auto programCopy = seeds ? WrittenOn(ResolveFileName(*seeds, kWebTemplate)) : std::nullopt;
     const auto webCopy = WrittenOn(ResolveFileName(fs::path(ws.paths.WebPath), kWebTemplate));
     if (!programCopy || !webCopy || *webCopy >= *programCopy)
         return TemplateOffer::UpToDate;

@@ -191,14 +191,24 @@ void DeleteHomeMessage(Workspace& ws) {
     RebuildIndexPage(ws);
 }
 
+std::optional<fs::path> WebSeedFolder(const Workspace& ws) {
+    const fs::path own = ResolveFileName(ws.paths.BasePath, kWebSeedFolder);
+    if (IsFolder(own))
+        return own;
+    if (IsFolder(ws.paths.InstalledSeedFolder))
+        return ws.paths.InstalledSeedFolder;
+    return std::nullopt;
+}
+
 SeedCopyResult CopyWebSeedFiles(Workspace& ws) {
     SeedCopyResult result;
-    const fs::path seeds = ResolveFileName(ws.paths.BasePath, kWebSeedFolder);
-    std::error_code ec;
-    if (!fs::is_directory(seeds, ec)) {
+    const std::optional<fs::path> found = WebSeedFolder(ws);
+    if (!found) {
         result.outcome = SeedCopyOutcome::NoSeedFolder;
         return result;
     }
+    const fs::path& seeds = *found;
+    std::error_code ec;
     if (ws.paths.WebPath.empty()) {
         result.outcome = SeedCopyOutcome::Failed;
         return result;

@@ -77,13 +77,18 @@ int PublishHomeMessage(Workspace& ws, std::string_view text);
 // Delete Message: the file deleted and the index page rebuilt, when there is one.
 void DeleteHomeMessage(Workspace& ws);
 
+// The folder of the seed files: the program folder's "html" (which
+// tools/run.sh fills) where it stands, else the one installed beside the
+// program; nullopt when neither is there.
+std::optional<std::filesystem::path> WebSeedFolder(const Workspace& ws);
+
 enum class SeedCopyOutcome { Copied, NoSeedFolder, Failed };
 struct SeedCopyResult {
     SeedCopyOutcome outcome = SeedCopyOutcome::Copied;
     int files = 0;  // files copied
 };
-// Refresh Web's copy: the program folder's "html" files into the web folder
-// and its "images" into the web folder's "Images", over files of the same
+// Refresh Web's copy: the seed folder's files into the web folder and its
+// "images" into the web folder's "Images", over files of the same
 // name; "Images" and "Bulletins" made where missing. Hidden files and
 // folders stay aside. Shows the wait window while it copies.
 SeedCopyResult CopyWebSeedFiles(Workspace& ws);

@@ -55,13 +55,7 @@ std::optional<std::string> ResolvedLinkNumber(std::string_view line) {
 }
 
 std::optional<fs::path> PhotoInFolder(const SettingsState& settings, std::string_view fileName) {
-    const std::string name = TrimBlanks(fileName);
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-        return std::nullopt;
-    const fs::path folder(settings.PhotoFolder);
-    if (!JoinInside(folder, name))
-        return std::nullopt;
-    return ResolveFileName(folder, name);
+    return ResolveInside(fs::path(settings.PhotoFolder), TrimBlanks(fileName));
 }
 
 std::optional<PhotoFound> FindPhotoFile(const SettingsState& settings, std::string_view studentNumber) {

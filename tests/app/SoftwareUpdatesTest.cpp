@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/StartUp.h"
 #include "base/MainWindowState.h"
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
+#include "store/records/SchoolYear.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 
@@ -119,6 +121,15 @@ TEST_F(SoftwareUpdatesTest, NetworkVersionCheckThatCannotReadTheSharedFileDisabl
         0u);
     EXPECT_EQ(main.caption, std::string(kCaption) + " - Publishing Disabled - Publisher - Oak High");
     EXPECT_TRUE(fs::is_empty(base.Path()));
+}
+
+// The version the workstations compare is this release's: its year is the
+// release's school year, and the main window's caption ends with it.
+TEST(ReleaseVersionDate, BelongsToTheReleasesSchoolYear) {
+    const std::optional<std::chrono::year_month_day> date = VersionDate(kVersionDate);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->year(), std::chrono::year{kReleaseFirstYear});
+    EXPECT_TRUE(std::string_view(kDesignCaption).ends_with(kVersionDate));
 }
 
 TEST_F(SoftwareUpdatesTest, UpDateAttemptTellsWhenTheRunningVersionIsNotNewer) {

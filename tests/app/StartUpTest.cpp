@@ -14,7 +14,7 @@
 namespace varsen::test {
 namespace {
 
-const std::string kCaption = "VRS 9.7.0 version date: 08-15-08";
+const std::string kCaption = "VRS 9.7.0 version date: " + std::string(kVersionDate);
 
 // Answers the new-year check from a script; the last answer repeats.
 class ScriptedYears : public YearServices {

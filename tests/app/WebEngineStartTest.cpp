@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(StartUpFixture, AWebEngineFileNamingNoUsableFolderLeavesThePagesOff) {
+// The school's own workstation makes its pages: a web engine file naming no
+// usable folder leaves them off, and the start-up says so once.
+TEST_F(StartUpFixture, AWebEngineFileNamingNoUsableFolderLeavesThePagesOffAndSaysSo) {
     fs::create_directories(dir / "web");
     const std::string web = (dir / "web").string();
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -28,8 +30,14 @@ TEST_F(StartUpFixture, AWebEngineFileNamingNoUsableFolderLeavesThePagesOff) {
         dir.Write("vrs/vrs26/htmlpath", Crlf({"vrs26", line}));
         ws = Workspace{};
         SetUp();
+        if (expected.empty())
+            fakes.prompter.answers = {MsgAnswer::Ok};
         ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow) << ::testing::PrintToString(MessageTexts());
         EXPECT_EQ(ws.paths.WebPath, expected);
+        const std::vector<std::string> told{"Your web pages are not being made: the web folder " + line +
+                                            " cannot be found or written. Please set a new web directory on "
+                                            "the Web Engine tab of the Site Editor."};
+        EXPECT_EQ(MessageTexts(), expected.empty() ? told : std::vector<std::string>{});
     }
 }
 

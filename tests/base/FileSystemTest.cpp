@@ -186,10 +186,14 @@ TEST(FileSystem, SafeNamesAndContainedPaths) {
     EXPECT_EQ(SafeName("a\\b"), "a%5Cb");
     EXPECT_FALSE(SafeName(".."));
     EXPECT_FALSE(SafeName(""));
-    std::filesystem::path base = "/data/shared";
-    EXPECT_EQ(JoinInside(base, "Alt/x.alt"), std::filesystem::path("/data/shared/Alt/x.alt"));
-    EXPECT_FALSE(JoinInside(base, "../other"));
-    EXPECT_FALSE(JoinInside(base, "/etc/passwd"));
+    const std::filesystem::path base = "/data/shared";
+    EXPECT_EQ(JoinInside(base, "x.alt"), std::filesystem::path("/data/shared/x.alt"));
+    EXPECT_EQ(JoinInside(base, "Smith..Jones.txt"), std::filesystem::path("/data/shared/Smith..Jones.txt"));
+    // One name only: both separators count, as the file helpers open names
+    // with either (ResolveFileName).
+    for (const char* name : {"", ".", "..", "../other", "/etc/passwd", "Alt/x.alt", "Alt\\x.alt",
+                             "flag.ZZ\\..\\..\\x.txt", "..\\x", "x/"})
+        EXPECT_FALSE(JoinInside(base, name)) << name;
 }
 
 TEST(Cp1252, RoundTripsThroughUtf8) {

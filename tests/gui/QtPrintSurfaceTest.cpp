@@ -6,6 +6,7 @@
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
+#include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtPrintSurface.h"
 #include "printing/PagePrinter.h"
 #include "support/Fakes.h"
@@ -139,6 +140,32 @@ TEST_F(QtPrintSurfaceTest, WithoutAViewerTheUserIsToldOnceWhereThePrintoutsAre) 
               "No program could be started to show the printout. Without a printer, printouts are saved as "
               "PDF files in the folder " +
                   folder.string() + ".");
+}
+
+// A desktop opener starts even where no program shows a PDF; the program
+// asks the desktop first, so that the user is told where the printout is.
+TEST(DesktopViewerTest, AViewerIsFoundOnlyWhereTheDesktopNamesOne) {
+    TempDir bin;
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* what;
+        const char* answer;  // what the desktop's query prints; nullptr: no query program
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"no program for PDF files", "", false}, Case{"a PDF viewer", "viewer.desktop", true},
+          Case{"no way to ask", nullptr, true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(bin / "xdg-mime");
+        if (c.answer) {
+            bin.Write("xdg-mime", "#!/bin/sh\n[ \"$3\" = application/pdf ] && echo \"" +
+                                      std::string(c.answer) + "\"\nexit 0\n");
+            fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+        }
+        qputenv("PATH", QByteArray::fromStdString(bin.Path().string()));
+        EXPECT_EQ(DesktopHasViewerFor("Attendance list.pdf"), c.found);
+        qputenv("PATH", path);
+    }
 }
 
 TEST_F(QtPrintSurfaceTest, TwipsFontsOrientationAndQuality) {

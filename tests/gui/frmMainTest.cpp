@@ -56,7 +56,8 @@ TEST_F(frmMainTest, ShowsTheStartUpsStateAndOnlyTheButtonsThatWorkAreEnabled) {
     window.ApplyState(state);
     window.show();
 
-    EXPECT_EQ(window.windowTitle(), "VRS 9.7.0 version date: 08-15-08 - Lakeside Middle School - Principal");
+    EXPECT_EQ(window.windowTitle().toStdString(), "VRS 9.7.0 version date: " + std::string(kVersionDate) +
+                                                      " - Lakeside Middle School - Principal");
     EXPECT_TRUE(window.Label3->isVisible());
     EXPECT_EQ(window.Label3->text(), "Networking is not active.\nChanges made here will not be permanent.");
     EXPECT_EQ(window.Command9->text(), "Contact Home Requests");

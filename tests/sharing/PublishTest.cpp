@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SharingFixture.h"
+#include "entry/EntryWindow.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/Publish.h"
 #include "sharing/RequestFile.h"
@@ -286,6 +287,39 @@ TEST_F(PublishTest, APublicationReachesATickledEditorWhole) {
     EXPECT_EQ(Lines("ed/pubseq.dat").front(), sequence);
     EXPECT_EQ(editor.store.RecordCount, 7);
     EXPECT_EQ(editor.store.students.Read(2), OnDisk(2).Bytes()) << "the new number reached the editor";
+}
+
+// The windows that change what the pages show publish through one call: the
+// publisher's pages come with its publication, once, and a workstation that
+// publishes no data set (a school that does not share) still has its pages
+// made.
+TEST_F(PublishTest, APublicationMakesTheWebPagesOnce) {
+    struct Case {
+        std::string what;
+        std::string role;
+        bool shares;
+        bool publishes;
+    };
+    const std::vector<Case> cases{
+        {"the publisher", "Publish", true, true},
+        {"a school that does not share", "", false, false},
+        {"an editor", "Edit", true, false},
+    };
+    publisher.onCheck = [](Workspace&) {};
+    ws.paths.WebPath = (dir / "web").string() + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.paths.NetUserStatus = c.role;
+        if (!c.shares) {
+            ws.paths.SharingPath.clear();
+            fs::remove(dir / "sharing.txt");
+        }
+        downloads.copies.clear();
+        publisher.webPublishes = 0;
+        EntryWindowClosing(ws);
+        EXPECT_EQ(Published(), c.publishes);
+        EXPECT_EQ(publisher.webPublishes, 1);
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/Downloads.h"
+#include "base/NetRole.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/WebPublishing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SharingFile.h"
 
@@ -183,6 +185,53 @@ TEST_F(SimpleNetworkingTest, OtherRolesFetchThePublishedDataSet) {
         EXPECT_EQ(!main.disabledButtons.empty(), c.buttonsOff);
         EXPECT_TRUE(main.showWorkstationNotice);
         EXPECT_FALSE(FileExistsCi(shared, "library.pub"));
+    }
+}
+
+// The web pages are made by whichever workstation publishes: a simple-
+// networking publisher (no role word kept), and a school that does not share.
+TEST_F(SimpleNetworkingTest, EveryPublisherAndAStandAloneSchoolMakeTheWebPages) {
+    struct Case {
+        std::string what;
+        std::string role;    // the sharing file's role word; empty: no sharing file
+        std::string marker;  // another publisher's marker in the shared folder
+        bool makesPages;
+    };
+    const std::vector<Case> cases{
+        {"a school that does not share", "", "", true},
+        {"the simple-networking publisher", "Publish", "", true},
+        {"a publisher that gave way", "Publish", "Office.pub", false},
+        {"another user", "Subscribe", "", false},
+    };
+    const fs::path web = dir / "web";
+    fs::create_directories(web);
+    for (const char* page :
+         {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search", "GradeList", "VRShtmlVRSN"})
+        dir.Write("web/" + std::string(page) + ".txt", "<p>][SCHO</p>\r\n");
+    dir.Write("myID.txt", "Library\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        fs::remove(dir / "sharing.txt");
+        fs::remove(dir / "bumper.txt");
+        fs::remove(web / "Index.htm");
+        ws.paths.SharedPath.clear();
+        ws.paths.SharingPath.clear();
+        main = {"VRS", {}, false, {}};
+        if (!c.role.empty())
+            Share(c.role);
+        if (!c.marker.empty()) {
+            Touch(shared / c.marker);
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+        }
+        EXPECT_EQ(Run(), StartUpRestart::None);
+        for (const fs::path& folder : {dir.Path(), shared})
+            ASSERT_EQ(WriteTextFileAtomic(folder / "htmlpath", {"vrs08", web.string() + "/"}), 0);
+        ws.paths.WebPath = web.string() + "/";
+        PublishWebPages(ws);
+        EXPECT_EQ(fs::exists(web / "Index.htm"), c.makesPages);
+        EXPECT_EQ(WritesWebPages(ws.paths), c.makesPages);
     }
 }
 

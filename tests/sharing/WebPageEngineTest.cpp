@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "base/HtmlText.h"
 #include "base/RecordWindow.h"
 #include "base/WebFolder.h"
+#include "groups/ListExport.h"
 #include "sharing/WebPageEngine.h"
 #include "sharing/WebPublishing.h"
 #include "store/StoreFilesFixture.h"
@@ -102,6 +104,54 @@ TEST_F(WebPageEngineTest, AnExportedListBecomesATableWithAsManyCellsAsItsFirstLi
     }
     // The template itself is no list.
     EXPECT_FALSE(WebPageEngine().ListPage(ws, "flag.txt"));
+}
+
+// Every file of a folder with its bytes, names as they stand.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path()).value_or("?");
+    }
+    return files;
+}
+
+TEST_F(WebPageEngineTest, AListOrPageNameThatCouldLeaveTheWebFolderIsRefusedBeforeAnythingIsRead) {
+    Template("flag.txt", {"][FLGG][FLAG"});
+    Template("Index.txt", {"x"});
+    // A folder whose name the hostile names climb through, and a file beside
+    // the web folder they aim at.
+    fs::create_directories(web() / "flag.ZZ");
+    dir.Write("x.txt", "secret,line\r\n");
+    const std::vector<std::string> names{"flag.ZZ\\..\\..\\x.txt", "flag.ZZ/../../x.txt", "..",
+                                         "flag.ZZ\\x.txt"};
+    for (const std::string& name : names)
+        if (name.find('/') == std::string::npos && name != "..")
+            dir.Write("web/" + name, "listed,here\r\n");
+    const std::map<std::string, std::string> before = FolderFiles(dir.Path());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(WebPageEngine().ListPage(ws, name));
+        EXPECT_EQ(MakeWebPage(ws, {name, {}, nullptr}).result, WebPageResult::Refused) << "as a page name";
+        EXPECT_EQ(FolderFiles(dir.Path()), before) << "nothing read away, deleted or written";
+    }
+    EXPECT_EQ(ws.paths.WebPath, web().string() + "/") << "the other pages stay on";
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(MakeWebPage(ws, {"Index", {}, nullptr}).result, WebPageResult::Written);
+}
+
+TEST_F(WebPageEngineTest, AnExportedListsTitleShowsAsTyped) {
+    Template("flag.txt", {"<h1>][FLGG</h1>"});
+    Template("menu.txt", {"<ul>][MORE</ul>"});
+    const ListExportSave saved = SaveListExport(ws, {ListExportKind::Web, {}, "O'Brien's 100% class", "3"});
+    ASSERT_FALSE(saved.path.empty());
+    ASSERT_EQ(WriteTextFileAtomic(saved.path, {"Last Name,First Name", "Ng,Al"}), 0);
+    ASSERT_TRUE(WebPageEngine().ListPage(ws, saved.path.filename().string()));
+    const std::string page = saved.path.stem().string() + ".htm";
+    EXPECT_EQ(Page(page)[1], "O&#39;Brien&#39;s 100% class</h1>");
+    ASSERT_EQ(MakeWebPage(ws, {"menu", {}, nullptr}).result, WebPageResult::Written);
+    EXPECT_EQ(Page("menu.htm")[1], "<li><A target=\"_blank\" href=\"" + UrlPathEncode(page) +
+                                       "\">O&#39;Brien&#39;s 100% class</a>");
 }
 
 TEST_F(WebPageEngineTest, MoreLinksTodaysListsAndDeletesAnEarlierDaysOnly) {
@@ -249,6 +299,39 @@ TEST_F(WebPageEngineTest, PublishingWaitsForTheRecordWindowOutsideTheFirstStartO
     fs::remove(dir / "htmlpath");
     PublishWebPages(ws);
     EXPECT_FALSE(fs::exists(web() / "Index.htm"));
+}
+
+TEST_F(WebPageEngineTest, AListThatCannotBeWrittenLeavesItsPageAsItWasAndIsToldOnce) {
+    OpenStudents({InGrade("Pupil Ann", '9'), InGrade("Pupil Bo", 'A'), Marker()}, 2);
+    for (const char* page : {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search"})
+        Template(std::string(page) + ".txt", {"x"});
+    Template("GradeList.txt", {"<ol>][GLST"});
+    Template("VRShtmlVRSN.txt", {"<ol>][VRST"});
+    PublishWebPages(ws);
+    const std::string levelPage = PageText("VRShtmlVR1L.htm");
+    const std::string gradePage = PageText("GR019.htm");
+    ASSERT_NE(levelPage.find("Pupil, Ann"), std::string::npos);
+    ASSERT_NE(gradePage.find("Pupil, Ann"), std::string::npos);
+
+    // Folders stand where the level One list and the list of its ninth
+    // graders are written; the next publication lists a third student.
+    for (const char* list : {"VR1L.web", "GR019.bld"})
+        dir.Write(std::string(list) + "/keep", "");
+    OpenStudents({InGrade("Pupil Ann", '9'), InGrade("Pupil Bo", 'A'), InGrade("Pupil Cy", '9'), Marker()},
+                 3);
+    timers.calls.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    PublishWebPages(ws);
+
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0],
+              "The lists GR019.bld, VR1L.web could not be written in the working folder (Path/File access "
+              "error). Their web pages show what they showed before.");
+    EXPECT_EQ(PageText("VRShtmlVR1L.htm"), levelPage);
+    EXPECT_EQ(PageText("GR019.htm"), gradePage);
+    EXPECT_NE(PageText("GR01A.htm").find("Pupil, Bo"), std::string::npos) << "the other lists are made";
+    EXPECT_EQ(ws.paths.WebPath, web().string() + "/") << "the pages stay on";
+    EXPECT_EQ(timers.calls, "stop start ");
 }
 
 TEST(WebFolderTest, OnlyAnAbsoluteExistingWritableFolderIsTaken) {

@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "maintenance/PrinterOrientation.h"
+#include "maintenance/SharingTools.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "maintenance/gui/frmRollBack.h"
 #include "maintenance/gui/frmSetUpWizard.h"
@@ -320,9 +321,9 @@ void frmUtilities::RegisterHelp() {
          "link to "
          "extended data has been dropped. Click here to search for dropped links and restore them."},
         {cmdUpdate,
-         "When you click this button, VRS will shut down and your computer will open up a web page on The "
-         "Varsen "
-         "web site where you can download and install the latest version of this software."},
+         "When you click this button, VRS will shut down and your web browser will open the page that tells "
+         "how to update this program: " +
+             std::string(kHowToUpdate) + "."},
         {cmdDR,
          "Sometimes it is necessary to repair files, especially if there has been a power interuption to "
          "your "

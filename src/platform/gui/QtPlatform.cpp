@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
 #include <QTime>
@@ -134,7 +135,24 @@ bool QtLauncher::OpenUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(ToQt(url)));
 }
 
+bool DesktopHasViewerFor(const std::string& path) {
+    constexpr int kAskMilliseconds = 3000;
+    const QString kind = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path)).name();
+    QProcess ask;
+    ask.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kind});
+    if (!ask.waitForStarted(kAskMilliseconds))
+        return true;
+    if (!ask.waitForFinished(kAskMilliseconds)) {
+        ask.kill();
+        ask.waitForFinished(kAskMilliseconds);
+        return true;
+    }
+    return !ask.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool QtLauncher::OpenDocument(const std::string& path) {
+    if (!DesktopHasViewerFor(path))
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 

@@ -36,9 +36,16 @@ public:
     bool CtrlHeld() const override;
 };
 
+// Whether the desktop names a program that opens files of the document's
+// kind, as the desktop's own opener would ask (xdg-mime). True where that
+// cannot be asked: the opener then decides alone.
+bool DesktopHasViewerFor(const std::string& path);
+
 class QtLauncher : public Launcher {
 public:
     bool OpenUrl(const std::string& url) override;
+    // False when no program opens the document: the desktop's opener itself
+    // starts even where none does, and would show nothing.
     bool OpenDocument(const std::string& path) override;
     bool StartProgram(const std::string& path, const std::vector<std::string>& args) override;
 };

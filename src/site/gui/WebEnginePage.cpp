@@ -7,6 +7,8 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/SharingStartUp.h"
+#include "base/Text.h"
+#include "base/WebFolder.h"
 #include "platform/Platform.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
@@ -19,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTutorialAddress = "https://varsen.example.org/data/wet/";
 constexpr const char* kPostedPrompt = "The text above is posted on your VRS Home Page";
 constexpr const char* kNewsPrompt = "Items below are search words for you News Side Bar";
 constexpr const char* kPostedAgainPrompt = "Text above is posted on your VRS Home Page";
@@ -140,7 +141,8 @@ void WebEnginePage::ShowMessageView(bool shown) {
 
 void WebEnginePage::Fill() {
     chkActivate->show();
-    if (ws_.paths.WebPath.empty()) {
+    const std::optional<std::string> line = WebEngineFolderLine(ws_);
+    if (ws_.paths.WebPath.empty() && !line) {
         chkActivate->setChecked(false);
         ShowWebControls(false);
         return;
@@ -153,17 +155,27 @@ void WebEnginePage::Fill() {
     }
     cmdHomePageText->setEnabled(false);
     cmdDeleteWebText->setEnabled(!HomePageText->toPlainText().isEmpty());
-    if (const std::optional<std::string> line = WebEngineFolderLine(ws_)) {
-        std::error_code ec;
-        const fs::path folder(TrimBlanks(*line));
-        if (folder.is_absolute() && fs::is_directory(folder, ec))
-            ChooseFolder(folder);
+    if (line) {
+        // The start-up leaves the pages off when the web engine file names
+        // no usable folder: said here, with the folder choice to mend it.
+        if (CheckedWebFolder(*line))
+            ChooseFolder(fs::path(TrimBlanks(*line)));
         else
             Tell(ws_.platform, "Unable to locate " + *line + " - Please set a new web directory.");
         chkActivate->setChecked(true);
         ShowWebControls(true);
     }
     cmdRefresh->show();
+    // Without a usable web folder there is nothing to refresh, view or post
+    // a message to until a folder is set.
+    const bool usable = !ws_.paths.WebPath.empty();
+    cmdRefresh->setEnabled(usable);
+    cmdViewWeb->setEnabled(usable);
+    if (!usable) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 cmdHomePageText, cmdDeleteWebText, cmdNews, cmdDate, cmdTimeStamp, HomePageText, TextPrompt})
+            control->hide();
+    }
 }
 
 void WebEnginePage::ChooseFolder(const fs::path& folder) {
@@ -203,10 +215,9 @@ void WebEnginePage::cmdSetWebPathClick() {
              "Web Engine", MsgIcon::Exclamation);
         return;
     }
+    ShowWebControls(true);
     cmdRefresh->setEnabled(true);
     cmdViewWeb->setEnabled(true);
-    cmdDeleteWebText->show();
-    cmdHomePageText->show();
     if (set.needsSeedFiles)
         cmdRefreshClick();
     Tell(ws_.platform, "Web Engine path has been set to: " + chosen);
@@ -218,8 +229,7 @@ void WebEnginePage::cmdWebFolderClick() {
     if (!name || name->empty())
         return;
     // A name, not a path: it stays inside the chosen folder.
-    const std::optional<fs::path> folder =
-        name->find_first_of("/\\") == std::string::npos ? JoinInside(folder_, *name) : std::nullopt;
+    const std::optional<fs::path> folder = JoinInside(folder_, *name);
     if (!folder || *folder == folder_)
         return;
     std::error_code ec;
@@ -257,7 +267,7 @@ void WebEnginePage::cmdViewWebClick() {
 }
 
 void WebEnginePage::cmdTutorialClick() {
-    if (!ws_.platform.launcher || !ws_.platform.launcher->OpenUrl(std::string(kTutorialAddress)))
+    if (!ws_.platform.launcher || !ws_.platform.launcher->OpenUrl(ws_.paths.WebTutorialPage))
         Tell(ws_.platform, std::string(kBrowserFailedMessage));
 }
 
@@ -304,8 +314,7 @@ void WebEnginePage::cmdDeleteWebTextClick() {
 }
 
 void WebEnginePage::cmdRefreshClick() {
-    std::error_code ec;
-    if (!fs::is_directory(ResolveFileName(ws_.paths.BasePath, kWebSeedFolder), ec)) {
+    if (!WebSeedFolder(ws_)) {
         Tell(ws_.platform, std::string(kNoSeedFilesMessage));
         window()->close();
         return;
