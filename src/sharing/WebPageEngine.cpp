@@ -424,6 +424,13 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     if (ws.paths.WebPath.empty() || !WritesWebPages(ws.paths))
         return made;
     const fs::path web(ws.paths.WebPath);
+    // Names come from the files of the web and working folders, which others
+    // may write: each must be one name inside its folder before anything is
+    // read, and only the paths checked here are opened.
+    if (!JoinInside(web, request.name) || (!request.listFile.empty() && !JoinInside(web, request.listFile))) {
+        made.result = WebPageResult::Refused;
+        return made;
+    }
     std::string templateName = request.name + ".txt";
     std::string page = request.name;
     std::string pageFile;
@@ -453,9 +460,6 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
         pageFile = request.name + ".htm";
     }
     made.page = page;
-    // Names come from the files of the web and working folders, which others
-    // may write: each must be one name inside its folder before anything is
-    // read, and only the paths checked here are opened.
     const std::optional<fs::path> target = ResolveInside(web, pageFile);
     const std::optional<fs::path> templatePath = ResolveInside(web, templateName);
     const std::optional<fs::path> listPath =

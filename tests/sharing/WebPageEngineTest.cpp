@@ -185,11 +185,40 @@ TEST_F(WebPageEngineTest, AMissingTemplateSwitchesThePagesOffWithTheMessage) {
     EXPECT_TRUE(ws.paths.WebPath.empty());
 }
 
+TEST_F(WebPageEngineTest, AWholeDocumentDeclaresItsDoctypeAndCharsetOnce) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> lines;     // the template
+        std::vector<std::string> expected;  // the page
+    };
+    const std::string meta = "<meta charset=\"windows-1252\">";
+    const std::vector<Case> cases{
+        {"a document",
+         {"<HTML lang=en>", "<head><title>x</title></head>", "</HTML>"},
+         {"<!DOCTYPE html>", "<HTML lang=en>", "<head>" + meta + "<title>x</title></head>", "</HTML>"}},
+        {"a document that declares both",
+         {"<!doctype html>", "<html><head><meta charset=utf-8></head>", "</html>"},
+         {"<!doctype html>", "<html><head><meta charset=utf-8></head>", "</html>"}},
+        {"a header is no head",
+         {"<html>", "<header>x</header>", "</html>"},
+         {"<!DOCTYPE html>", "<html>" + meta, "<header>x</header>", "</html>"}},
+        {"a fragment", {"<p>x</p>"}, {"<p>x</p>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Template("search.txt", c.lines);
+        ASSERT_EQ(MakeWebPage(ws, {"search", {}, nullptr}).result, WebPageResult::Written);
+        EXPECT_EQ(Page("search.htm"), c.expected);
+    }
+}
+
 TEST_F(WebPageEngineTest, ACallersBodyGoesWhereTheTemplateStops) {
     Template("better.txt", {"<html>", "<h1>][SCHO</h1>][EXIT dropped", "</html>"});
     ASSERT_TRUE(WebPageEngine().HTML(ws, "better", {"<li>" + HtmlEscape("O'Neil, <i>")}));
-    EXPECT_EQ(Page("better.htm"), (std::vector<std::string>{"<html>", "<h1>", "Hill &amp; Dale</h1>",
-                                                            "<li>O&#39;Neil, &lt;i&gt;", "</html>"}));
+    // A whole document declares itself: the doctype, and the charset of its bytes.
+    EXPECT_EQ(Page("better.htm"),
+              (std::vector<std::string>{"<!DOCTYPE html>", "<html><meta charset=\"windows-1252\">", "<h1>",
+                                        "Hill &amp; Dale</h1>", "<li>O&#39;Neil, &lt;i&gt;", "</html>"}));
 }
 
 TEST_F(WebPageEngineTest, TheTopGroupWalkStopsAtTheFirstEntryThatCounts) {
@@ -315,8 +344,10 @@ TEST_F(WebPageEngineTest, AListThatCannotBeWrittenLeavesItsPageAsItWasAndIsToldO
 
     // Folders stand where the level One list and the list of its ninth
     // graders are written; the next publication lists a third student.
-    for (const char* list : {"VR1L.web", "GR019.bld"})
+    for (const char* list : {"VR1L.web", "GR019.bld"}) {
+        fs::remove(dir / list);
         dir.Write(std::string(list) + "/keep", "");
+    }
     OpenStudents({InGrade("Pupil Ann", '9'), InGrade("Pupil Bo", 'A'), InGrade("Pupil Cy", '9'), Marker()},
                  3);
     timers.calls.clear();
