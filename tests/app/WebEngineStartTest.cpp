@@ -29,6 +29,7 @@ TEST_F(StartUpFixture, AWebEngineFileNamingNoUsableFolderLeavesThePagesOffAndSay
         WriteWorkingFolder(Home());
         dir.Write("vrs/vrs26/htmlpath", Crlf({"vrs26", line}));
         ws = Workspace{};
+        fakes.prompter.messages.clear();
         SetUp();
         if (expected.empty())
             fakes.prompter.answers = {MsgAnswer::Ok};
@@ -77,8 +78,18 @@ TEST_F(SeedFilesTest, RefreshWebCopiesTheSeedFilesAndEveryPageIsMade) {
     EXPECT_NE(dir.Read("web/VRShtmlVR1L.htm").find("<LI>Baker, Ann"), std::string::npos);
     EXPECT_EQ(dir.Read("web/menu.htm").find("]["), std::string::npos) << "every token is known";
 
-    // Without the program folder's seed files the user is sent to the update.
+    // Without the program folder's seed files those installed beside the
+    // program are copied; without either the user is sent to the update.
     fs::remove_all(prog / "html");
+    dir.Write("web/index.txt", "old");
+    ws.paths.InstalledSeedFolder = fs::path(VARSEN_SOURCE_DIR) / "html";
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    fakes.prompter.messages.clear();
+    sharing.RefreshWeb(ws);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kWebEngineActivatedMessage)}));
+    EXPECT_NE(dir.Read("web/index.txt"), "old");
+
+    ws.paths.InstalledSeedFolder = dir / "not installed";
     fakes.prompter.answers = {MsgAnswer::Ok};
     fakes.prompter.messages.clear();
     sharing.RefreshWeb(ws);

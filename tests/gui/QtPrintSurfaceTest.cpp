@@ -145,7 +145,7 @@ TEST_F(QtPrintSurfaceTest, WithoutAViewerTheUserIsToldOnceWhereThePrintoutsAre) 
 // A desktop opener starts even where no program shows a PDF; the program
 // asks the desktop first, so that the user is told where the printout is.
 TEST(DesktopViewerTest, AViewerIsFoundOnlyWhereTheDesktopNamesOne) {
-    TempDir bin;
+    test::TempDir bin;
     const QByteArray path = qgetenv("PATH");
     struct Case {
         const char* what;

@@ -673,6 +673,18 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              window->tabSiteData->setCurrentIndex(11);
              return window;
          }},
+        // The web folder the web engine file names is gone: the tab says so
+        // as it opens and offers the folder choice.
+        {"frmsiteeditorWebEngineGone",
+         [&] {
+             WriteTextFileAtomic(SharedOrWorkingFolder(ws) / "htmlpath",
+                                 {"vrs08", (dir / "school web pages" / "last year's pages").string() + "/"});
+             ws.paths.WebPath.clear();
+             fakes.prompter.answers.push_back(MsgAnswer::Ok);
+             auto window = std::make_unique<frmsiteeditor>(ws);
+             window->tabSiteData->setCurrentIndex(11);
+             return window;
+         }},
         {"frmsiteeditorOptions1",
          [&] {
              auto window = std::make_unique<frmsiteeditor>(ws);

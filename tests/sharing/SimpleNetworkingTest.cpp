@@ -10,7 +10,6 @@
 #include "base/NetRole.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SimpleNetworking.h"
-#include "sharing/WebPublishing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SharingFile.h"
 
@@ -209,6 +208,8 @@ TEST_F(SimpleNetworkingTest, EveryPublisherAndAStandAloneSchoolMakeTheWebPages) 
          {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search", "GradeList", "VRShtmlVRSN"})
         dir.Write("web/" + std::string(page) + ".txt", "<p>][SCHO</p>\r\n");
     dir.Write("myID.txt", "Library\r\n");
+    SharedFolderSharing sharing;
+    ws.sharingStartUp = &sharing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(shared);
@@ -229,7 +230,8 @@ TEST_F(SimpleNetworkingTest, EveryPublisherAndAStandAloneSchoolMakeTheWebPages) 
         for (const fs::path& folder : {dir.Path(), shared})
             ASSERT_EQ(WriteTextFileAtomic(folder / "htmlpath", {"vrs08", web.string() + "/"}), 0);
         ws.paths.WebPath = web.string() + "/";
-        PublishWebPages(ws);
+        // What the windows call after a change that shows on the pages.
+        ws.Sharing().PublishNow(ws, PublishMoment::Running);
         EXPECT_EQ(fs::exists(web / "Index.htm"), c.makesPages);
         EXPECT_EQ(WritesWebPages(ws.paths), c.makesPages);
     }
