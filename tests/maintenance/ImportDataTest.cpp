@@ -294,10 +294,8 @@ TEST_F(ImportDataTest, AnImportStoppedAtAnyWriteMovesTheNotesWithTheNumbersOrNot
         SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
         reset();
         StoppedAfter(stop, {}, run);
-        Workspace next;
-        WireWorkspace(next);
         fakes.prompter.answers = {MsgAnswer::Ok};
-        const InterruptedChanges done = FinishInterruptedChanges(next);
+        const InterruptedChanges done = NextStart();
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
         EXPECT_EQ(state(), done.finished == 0 ? before : after);

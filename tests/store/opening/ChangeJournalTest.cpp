@@ -192,9 +192,7 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
         SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
         reset();
         StoppedAfter(stop, {}, run);
-        Workspace next;
-        WireWorkspace(next);
-        const InterruptedChanges done = FinishInterruptedChanges(next);
+        const InterruptedChanges done = NextStart();
         EXPECT_EQ(state(), done.finished == 0 ? before : after);
         EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
     }
@@ -203,9 +201,7 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     StoppedAfter(1, {}, run);  // the journal, and nothing after it
     fs::create_directory(to);
     dir.Write("folder 2/note.txt", "another");
-    Workspace next;
-    WireWorkspace(next);
-    EXPECT_EQ(FinishInterruptedChanges(next).setAside, 1);
+    EXPECT_EQ(NextStart().setAside, 1);
     EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
     EXPECT_EQ(dir.Read("folder 1/note.txt"), "note");
 }
