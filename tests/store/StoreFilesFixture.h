@@ -14,6 +14,7 @@
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SchoolYear.h"
@@ -160,6 +161,13 @@ protected:
         }
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
+    }
+    // The next start after a stop: a fresh workspace on this folder finishes
+    // the changes the stopped program left a journal of.
+    InterruptedChanges NextStart() {
+        Workspace next;
+        WireWorkspace(next);
+        return FinishInterruptedChanges(next);
     }
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;

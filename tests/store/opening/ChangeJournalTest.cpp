@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/StoreFilesFixture.h"
 #include "store/opening/ChangeJournal.h"
@@ -135,6 +136,74 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
                 "Please look at the records it changes before making it again."});
         fakes.prompter.messages.clear();
     }
+}
+
+// Lines appended to a text file and a folder renamed are steps of the
+// change, also when a change begun inside it asks for them: stopped at any
+// write, the next start leaves the record, the file and the folder all as
+// they were or all changed. The renames of a change are apart from each
+// other, and one whose two names both exist by the next start no longer
+// fits: its journal is set aside.
+TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
+    namespace fs = std::filesystem;
+    const fs::path from = dir / "folder 1", to = dir / "folder 2";
+    auto reset = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        fs::remove_all(from);
+        fs::remove_all(to);
+        fs::remove(dir / "maindata.journal");
+        fs::remove(dir / "maindata.journal.bad");
+        fs::create_directory(from);
+        dir.Write("folder 1/note.txt", "note");
+        dir.Write("list.dat", "abc b1001\r\n");
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        OpenStudents({Student("Abbott Amy", "1"), Student("Baker Bo", "2"), Marker()}, 2);
+    };
+    auto state = [&] {
+        return Files() + (fs::exists(from / "note.txt") ? "|from" : "") +
+               (fs::exists(to / "note.txt") ? "|to" : "");
+    };
+    auto run = [&] {
+        JournalledChange change(ws, "Test: steps");
+        StudentRecord record(ws.store.students.Read(1));
+        record.SetStudentNumber("9");
+        ASSERT_EQ(ws.store.students.Write(1, record.Bytes()), 0);
+        {
+            JournalledChange inner(ws, "Test: inner");
+            EXPECT_TRUE(inner.Joined());
+            inner.Append(kSlipListFile, {"appended"});
+            EXPECT_TRUE(inner.Rename(from, to));
+            EXPECT_FALSE(inner.Rename(to, dir / "folder 3"));
+            EXPECT_EQ(inner.Commit(), 0);
+        }
+        EXPECT_TRUE(change.Renames(to));
+        change.Commit();
+    };
+    reset();
+    const std::string before = state();
+    const std::size_t writes = WritesOf(run);
+    const std::string after = state();
+    ASSERT_EQ(Lines("list.dat"), (std::vector<std::string>{"abc b1001", "appended"}));
+    ASSERT_NE(after.find("|to"), std::string::npos);
+    ASSERT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "9");
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {}, run);
+        const InterruptedChanges done = NextStart();
+        EXPECT_EQ(state(), done.finished == 0 ? before : after);
+        EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
+    }
+
+    reset();
+    StoppedAfter(1, {}, run);  // the journal, and nothing after it
+    fs::create_directory(to);
+    dir.Write("folder 2/note.txt", "another");
+    EXPECT_EQ(NextStart().setAside, 1);
+    EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
+    EXPECT_EQ(dir.Read("folder 1/note.txt"), "note");
 }
 
 }  // namespace
