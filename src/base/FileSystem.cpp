@@ -1,5 +1,7 @@
 #include "base/FileSystem.h"
 
+#include "base/RenameOver.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -478,6 +480,12 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
         return kFileOk;
     }
     return FileErrorFromErrno(errno);
+}
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
 std::optional<std::string> SafeName(std::string_view raw) {

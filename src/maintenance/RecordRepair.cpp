@@ -108,15 +108,38 @@ void RemoveBlankNames(Workspace& ws) {
 void KeepOnlyGrades(Workspace& ws) {
     const std::optional<std::string> grades =
         AskText(ws.platform, {"Enter the grades you want to KEEP", ws.settings.GradeSpan, ""});
-    if (!grades || !Confirmed(ws, "Keep only these grades", *grades))
+    if (!grades)
         return;
     const std::string keep = *grades;
+    const auto unwanted = [&keep](const StudentRecord& record) {
+        const std::string grade = record.GradeCode();
+        return grade.empty() || keep.find(grade[0]) == std::string::npos;
+    };
+    long students = 0, removed = 0;
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        const StudentRecord record(ws.store.students.Read(n));
+        if (!IsStudentRecord(record))
+            continue;
+        ++students;
+        removed += unwanted(record) ? 1 : 0;
+    }
+    if (students > 0 && removed == students) {
+        Tell(ws.platform,
+             "No student is in the grades \"" + keep + "\": keeping only these grades would remove every "
+             "student. Nothing was changed.",
+             std::string(kRepairTitle), MsgIcon::Exclamation);
+        return;
+    }
+    if (!Confirmed(ws,
+                   "Keep only these grades\r\r" + NumberText(removed).substr(1) + " of the" + NumberText(students) +
+                       " students, those of the other grades, will be removed.",
+                   keep))
+        return;
+    if (AskVerificationCode(ws.platform, ws.site, "Enter verification code to remove records",
+                            "Unwanted Grades") != CodeAnswer::Accepted)
+        return;
     const std::optional<RebuildResult> result = Rebuild(
-        ws,
-        [&keep](long, const StudentRecord& record) {
-            const std::string grade = record.GradeCode();
-            return grade.empty() || keep.find(grade[0]) == std::string::npos;
-        },
+        ws, [&unwanted](long, const StudentRecord& record) { return unwanted(record); },
         "Searching for records with unwanted grades.");
     if (result)
         EndProgram(ws);
@@ -243,6 +266,10 @@ void BlindDelete(Workspace& ws) {
 }
 
 void RenumberStudents(Workspace& ws) {
+    // Every student's number changes: asked as the other whole-school tools ask.
+    if (AskVerificationCode(ws.platform, ws.site, "Enter verification code to renumber the students",
+                            "@ Fix for Dorvan") != CodeAnswer::Accepted)
+        return;
     RecordFile& file = ws.store.students;
     for (long r = 1; r <= ws.store.RecordCount; ++r) {
         StudentRecord record(file.Read(r));
