@@ -80,8 +80,7 @@ LoadResult StageFromMedia(Workspace& ws, const std::string& name, const fs::path
             Tell(ws.platform,
                  "Extend.dat is not found in " + FolderText(ws.paths.RemovableFolder) +
                      ". Insert the USB stick that holds the backup and try again.",
-                 "File not found",
-                 MsgIcon::Information);
+                 "File not found", MsgIcon::Information);
             EndProgram(ws);
         }
         return result;
@@ -267,8 +266,8 @@ ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
 
 MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, ReloadKind kind) {
     if (!report.problem.empty())
-        return {"The backup in " + FolderText(ws.paths.RemovableFolder) + " cannot be used: " + report.problem +
-                    ". Nothing was changed.",
+        return {"The backup in " + FolderText(ws.paths.RemovableFolder) +
+                    " cannot be used: " + report.problem + ". Nothing was changed.",
                 MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
     if (report.results.empty())
         return {"No file was checked, so no data were copied.", MessageTitle(), MsgButtons::Ok,
@@ -316,7 +315,8 @@ void CancelVerification(Workspace& ws, bool hidden) {
             WriteTextFileAtomic(ws.WorkFile(kRebuildMarkerFile), {std::string(kRebuildLine)});
     }
     Tell(ws.platform,
-         "No data file was reloaded from the backup: your data files are as they were. The program closes now; "
+         "No data file was reloaded from the backup: your data files are as they were. The program closes "
+         "now; "
          "start it again to go on.",
          MessageTitle(), MsgIcon::Information);
     EndProgram(ws);

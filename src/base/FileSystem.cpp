@@ -1,7 +1,5 @@
 #include "base/FileSystem.h"
 
-#include "base/RenameOver.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +13,8 @@
 
 #include <linux/fs.h>
 #include <sys/syscall.h>
+
+#include "base/RenameOver.h"
 
 namespace varsen {
 

@@ -49,7 +49,8 @@ std::optional<std::string> ExtensionFileProblem(const std::string& bytes, const 
     if (bytes.size() % kExtensionRecordLength != 0)
         return name + " ends in part of a record: it was cut short";
     const long records = static_cast<long>(bytes.size() / kExtensionRecordLength);
-    const long counter = ExtensionRecord(std::string_view(bytes).substr(0, kExtensionRecordLength)).CounterValue();
+    const long counter =
+        ExtensionRecord(std::string_view(bytes).substr(0, kExtensionRecordLength)).CounterValue();
     if (highestLink > records || highestLink > std::max(counter, 1L))
         return name + " ends before extension" + NumberText(highestLink) +
                ", which a student links to: it does not belong to the student file beside it";

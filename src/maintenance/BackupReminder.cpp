@@ -70,7 +70,8 @@ MediaErrorChoice AskAboutFailure(Workspace& ws, const MediaCopyError& error) {
         "An error has occured while attempting to copy " + error.file + " into " + folder + " (" +
         FileErrorText(error.error) + "). Be sure the USB stick that holds " + folder +
         " is inserted and can be written. If this error persists, try relaunching your computer.";
-    switch (Ask(ws.platform, {text, "Back Up Error", MsgButtons::AbortRetryIgnore, MsgIcon::Exclamation, 0})) {
+    switch (
+        Ask(ws.platform, {text, "Back Up Error", MsgButtons::AbortRetryIgnore, MsgIcon::Exclamation, 0})) {
         case MsgAnswer::Retry:
             return MediaErrorChoice::Retry;
         case MsgAnswer::Ignore:
@@ -152,9 +153,8 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
             wait->Hide();
     };
     if (earlier) {
-        const MsgAnswer overwrite =
-            Ask(ws.platform, {PreviousBackupQuestion(media), "Previous Backup Exists", MsgButtons::YesNo,
-                              MsgIcon::Critical, 0});
+        const MsgAnswer overwrite = Ask(ws.platform, {PreviousBackupQuestion(media), "Previous Backup Exists",
+                                                      MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (overwrite != MsgAnswer::Yes) {
             Tell(ws.platform, std::string(kBackupHaltedText), "Back up halted by user", MsgIcon::Question);
             hideWait();
@@ -189,7 +189,8 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
     switch (copied.outcome) {
         case MediaCopyOutcome::Complete:
             WriteTextFileAtomic(ws.WorkFile(kDateFile), {TodayText(ws), TodayText(ws)});
-            Tell(ws.platform, std::to_string(items.size()) + " Files copied to " + folder + "." + SameDiskWarning(ws),
+            Tell(ws.platform,
+                 std::to_string(items.size()) + " Files copied to " + folder + "." + SameDiskWarning(ws),
                  "Back Up Completed." + std::string(27, ' '), MsgIcon::None);
             return QuickBackupOutcome::Completed;
         case MediaCopyOutcome::Incomplete:

@@ -1,8 +1,8 @@
 #include "maintenance/BackupTools.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "base/FileSystem.h"
@@ -218,7 +218,8 @@ private:
             if (!ec)
                 found.emplace_back(name, written);
         }
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
         return found;
     }
 
@@ -241,7 +242,8 @@ private:
         if (medium == BackupMedium::External) {
             const fs::path media = ws_.paths.RemovableFolder;
             if (!FileExistsCi(media, kStudentFile)) {
-                Tell(ws_.platform, "There is no backup in " + FolderText(media) + " to restore.", "Restore Data");
+                Tell(ws_.platform, "There is no backup in " + FolderText(media) + " to restore.",
+                     "Restore Data");
                 return {};
             }
             if (Ask(ws_.platform, {"Restore data from the backup in " + FolderText(media) + ", made " +
@@ -258,8 +260,8 @@ private:
         // Newest first; No passes on to the next older one.
         for (const auto& [name, written] : backups) {
             const fs::path folder = ws_.WorkFile(name);
-            if (Ask(ws_.platform, {"Restore data from the " + name + ", made " + WrittenText(folder, monthFirst) +
-                                       "? Click No for an older backup.",
+            if (Ask(ws_.platform, {"Restore data from the " + name + ", made " +
+                                       WrittenText(folder, monthFirst) + "? Click No for an older backup.",
                                    "Restore Data", MsgButtons::YesNo, MsgIcon::Question}) == MsgAnswer::Yes)
                 return folder;
         }
@@ -306,8 +308,8 @@ private:
         if (!Copy(safety, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
-        run_.summary =
-            std::to_string(run_.filesCounted) + " Files stored in temporary folder " + safety.filename().string();
+        run_.summary = std::to_string(run_.filesCounted) + " Files stored in temporary folder " +
+                       safety.filename().string();
         Hide();
         // The verification window reloads from the removable-media folder:
         // for an internal restore that is the weekday folder meanwhile.
@@ -365,7 +367,8 @@ std::string BackupErrorText(int error, const std::string& file, const fs::path& 
         case kDeviceUnavailable:
         case kPathNotFound:
             return "The backup folder " + name +
-                   " cannot be reached. Insert the USB stick that holds it (or choose another folder) and try "
+                   " cannot be reached. Insert the USB stick that holds it (or choose another folder) and "
+                   "try "
                    "again.";
         case kPermissionDenied:
             return "Error writing file:" + file + " in " + name +

@@ -48,7 +48,8 @@ bool RemoveNumberBlanks(StudentRecord& record) {
 // into the slot's backup; numbers holding blanks are mended in both files.
 // `refusedBecause` says why the copy was not made when the student file must
 // not replace the copy there (BackupCheck.h); nothing is written then.
-std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot, std::string& refusedBecause) {
+std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
+                                         std::string& refusedBecause) {
     const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);
     if (!ws.WorkFileExists(kStudentFile))
         return CopyError{std::string(kStudentFile), kFileNotFound};

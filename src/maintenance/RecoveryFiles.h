@@ -10,7 +10,7 @@ struct Workspace;
 struct RecoveryFilesResult {
     bool repairApplied = false;  // a waiting fixdata.dat took the place of the student file
     bool spareWritten = false;
-    std::string keptBecause;     // why the old spare was kept rather than renewed
+    std::string keptBecause;           // why the old spare was kept rather than renewed
     bool restartCodesCleared = false;  // a student without events carried a restart code
     int error = 0;                     // the file error that kept the spare from being renewed
 };

@@ -72,7 +72,8 @@ std::string Unquoted(std::string text) {
 std::optional<std::string> StudentFileFrom(const std::string& backup) {
     const std::size_t whole = backup.size() / kStudentRecordLength * kStudentRecordLength;
     std::string file = backup.substr(0, whole);
-    StudentRecord last = whole == 0 ? StudentRecord() : StudentRecord(file.substr(whole - kStudentRecordLength));
+    StudentRecord last =
+        whole == 0 ? StudentRecord() : StudentRecord(file.substr(whole - kStudentRecordLength));
     if (whole == 0 || !last.IsEndMarker()) {
         last.MakeEndMarker();
         file += last.Bytes();
@@ -270,13 +271,15 @@ UndoResult UndoRollBack(Workspace& ws) {
                               ", before the roll back. All changes since " + point->dateText +
                               " will be lost; the files it replaces are kept with the ending \"" +
                               std::string(kUndoneSuffix) + "\". Undo the roll back?",
-                          "Undo Data Roll Back", MsgButtons::YesNo, MsgIcon::Exclamation, 1}) != MsgAnswer::Yes) {
+                          "Undo Data Roll Back", MsgButtons::YesNo, MsgIcon::Exclamation, 1}) !=
+        MsgAnswer::Yes) {
         result.outcome = UndoOutcome::Declined;
         return result;
     }
     CloseAllFiles(ws);
     JournalledChange change(ws, "Undo of the roll back of " + point->dateText);
-    change.TellWhenFinished("The program was stopped while it undid a roll back. The undo has now been finished.");
+    change.TellWhenFinished(
+        "The program was stopped while it undid a roll back. The undo has now been finished.");
     for (const RolledFile& rolled : kRolledFiles) {
         const std::string kept = KeptName(rolled.file, kRolledBackSuffix);
         if (ws.WorkFileExists(kept))

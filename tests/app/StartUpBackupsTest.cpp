@@ -52,8 +52,8 @@ protected:
 // daily backup, taken before, keeps the file of before the repair.
 TEST_F(StartUpBackupsTest, StudentsARepairRemovedDoNotComeBackAtTheClose) {
     dir.Write("vrs/vrs26/safeNet.bkp", dir.Read("vrs/vrs26/maindata.dat"));
-    dir.Write("vrs/vrs26/fixdata.dat", Record("maindata.dat", 1) + Record("maindata.dat", 3) +
-                                           Record("maindata.dat", 5));
+    dir.Write("vrs/vrs26/fixdata.dat",
+              Record("maindata.dat", 1) + Record("maindata.dat", 3) + Record("maindata.dat", 5));
     ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
     EXPECT_EQ(Students("ThursdayMaindata.bkp"),
               (std::vector<std::string>{"Adams Ann", "Baker Bob", "Chen Cy", "Diaz Dee"}));
@@ -81,13 +81,16 @@ TEST_F(StartUpBackupsTest, AnEmptiedStudentFileLeavesTheSpareAndTheDailyBackupAs
     const std::vector<std::string> told = MessageTexts();
     ASSERT_GE(told.size(), 2u);
     EXPECT_EQ(told[0],
-              "Today's backup of your data was not made: the student file holds no student, while safeNet.bkp holds 4. "
+              "Today's backup of your data was not made: the student file holds no student, while "
+              "safeNet.bkp holds 4. "
               "The earlier backups were kept as they were. If students are missing, look at Roll Back Data "
               "in the utilities window.");
     EXPECT_EQ(told[1],
               "The spare copy of the student file (safeNet.bkp) was not renewed: the student file holds no "
               "student, while safeNet.bkp holds 4. It was kept as it was.");
-    EXPECT_EQ(TraceCount("Daily backup not taken: the student file holds no student, while safeNet.bkp holds 4"), 1);
+    EXPECT_EQ(
+        TraceCount("Daily backup not taken: the student file holds no student, while safeNet.bkp holds 4"),
+        1);
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ TEST_F(BackupToolsTest, ExternalBackupStopsAtTheEndMarkerAndLeavesOutTheCheckFil
     ExpectFilesOpenAndTimersRunning();
 }
 
+// A backup whose copies are all whole but whose date.dat cannot be written
+// is told as done, with what the missing date means.
+TEST_F(BackupToolsTest, ABackupCompleteButForDateDatIsToldAsComplete) {
+    fs::remove(dir / "date.dat");
+    fs::create_directory(dir / "date.dat");  // cannot be rewritten as a file
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    const BackupRun run = Run(BackupMedium::External, BackupDirection::BackUp);
+    EXPECT_EQ(run.fileError, 0);
+    const std::string told = fakes.prompter.messages.back().text;
+    EXPECT_EQ(told.rfind(run.summary + "\r\rThe backup is complete, but date.dat could not be written (", 0),
+              0u)
+        << told;
+    EXPECT_EQ(dir.Read("media/maindata.dat").size(), 3 * kStudentRecordLength);
+}
+
 // A backup that fails part-way leaves the previous one whole.
 TEST_F(BackupToolsTest, AFailedExternalBackupLeavesThePreviousBackup) {
     dir.Write("media/maindata.dat", "previous students");
@@ -76,12 +91,14 @@ TEST_F(BackupToolsTest, EachDiskErrorHasItsMessage) {
     EXPECT_EQ(BackupErrorText(kDiskFull, "site.dat", stick),
               "There is no room left in /media/stick. Please use another USB stick or backup folder and try "
               "again.");
-    EXPECT_EQ(BackupErrorText(kDeviceUnavailable, "site.dat", stick),
-              "The backup folder /media/stick cannot be reached. Insert the USB stick that holds it (or choose "
-              "another folder) and try again.");
-    EXPECT_EQ(BackupErrorText(kPermissionDenied, "site.dat", stick),
-              "Error writing file:site.dat in /media/stick. File is in use or the folder is write protected. If "
-              "the error persists try re-starting your computer.");
+    EXPECT_EQ(
+        BackupErrorText(kDeviceUnavailable, "site.dat", stick),
+        "The backup folder /media/stick cannot be reached. Insert the USB stick that holds it (or choose "
+        "another folder) and try again.");
+    EXPECT_EQ(
+        BackupErrorText(kPermissionDenied, "site.dat", stick),
+        "Error writing file:site.dat in /media/stick. File is in use or the folder is write protected. If "
+        "the error persists try re-starting your computer.");
 }
 
 // A backup folder that is not there (a fresh install, a stick not in) is
@@ -105,7 +122,8 @@ TEST_F(BackupToolsTest, AMissingBackupFolderIsMadeOnlyWithTheUsersConsent) {
     EXPECT_EQ(made.summary, "5 Files copied to " + FolderText(dir / "stick" / "backups") + ".");
     EXPECT_EQ(dir.Read("stick/backups/extend.dat"), dir.Read("extend.dat"));
     // The working folder's own disk: the user is warned where the backup lies.
-    EXPECT_NE(fakes.prompter.messages.back().text.find("lies on the same disk as your data"), std::string::npos);
+    EXPECT_NE(fakes.prompter.messages.back().text.find("lies on the same disk as your data"),
+              std::string::npos);
 }
 
 // 15 October 2008 is a Wednesday.
@@ -143,9 +161,8 @@ TEST_F(BackupToolsTest, RestoreStoresTheCurrentFilesThenOpensTheVerificationWind
     fakes.prompter.answers = {MsgAnswer::Yes};
     const BackupRun external = Run(BackupMedium::External, BackupDirection::Restore);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-    EXPECT_EQ(fakes.prompter.messages[0].text.rfind("Restore data from the backup in " +
-                                                        FolderText(dir / "media") + ", made ",
-                                                    0),
+    EXPECT_EQ(fakes.prompter.messages[0].text.rfind(
+                  "Restore data from the backup in " + FolderText(dir / "media") + ", made ", 0),
               0u)
         << fakes.prompter.messages[0].text;
     EXPECT_EQ(external.summary, "8 Files stored in temporary folder Temp Delete Me 2008-10-15 0930");
@@ -165,14 +182,16 @@ TEST_F(BackupToolsTest, RestoreStoresTheCurrentFilesThenOpensTheVerificationWind
     Run(BackupMedium::Internal, BackupDirection::BackUp);
     fs::create_directory(dir / "b-Tuesday Backup");
     dir.Write("b-Tuesday Backup/maindata.dat", first);
-    fs::last_write_time(dir / "b-Tuesday Backup/maindata.dat",
-                        fs::last_write_time(dir / "c-Wednesday Backup/maindata.dat") - std::chrono::hours(24));
+    fs::last_write_time(
+        dir / "b-Tuesday Backup/maindata.dat",
+        fs::last_write_time(dir / "c-Wednesday Backup/maindata.dat") - std::chrono::hours(24));
     fakes.prompter.messages.clear();
     fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Yes};
     windows.shown.clear();
     Run(BackupMedium::Internal, BackupDirection::Restore);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
-    EXPECT_EQ(fakes.prompter.messages[0].text.rfind("Restore data from the c-Wednesday Backup, made ", 0), 0u);
+    EXPECT_EQ(fakes.prompter.messages[0].text.rfind("Restore data from the c-Wednesday Backup, made ", 0),
+              0u);
     EXPECT_EQ(fakes.prompter.messages[1].text.rfind("Restore data from the b-Tuesday Backup, made ", 0), 0u);
     EXPECT_EQ(windows.shown, (std::vector<std::string>{"verification"}));
     EXPECT_EQ(ws.paths.RemovableFolder, dir / "media");

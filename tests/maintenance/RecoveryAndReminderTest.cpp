@@ -133,7 +133,8 @@ TEST_F(QuickBackupTest, YesToTheReminderCopiesEveryDataFileAndRenewsTheBackupDat
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     RemindOfBackup(ws);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
-    EXPECT_EQ(fakes.prompter.messages[1].text.rfind("6 Files copied to " + FolderText(media.Path()) + ".", 0), 0u)
+    EXPECT_EQ(fakes.prompter.messages[1].text.rfind("6 Files copied to " + FolderText(media.Path()) + ".", 0),
+              0u)
         << fakes.prompter.messages[1].text;
     EXPECT_EQ(fakes.prompter.messages[1].title, "Back Up Completed." + std::string(27, ' '));
     EXPECT_EQ(media.Read("maindata.dat"), work.Read("maindata.dat"));
@@ -176,9 +177,8 @@ TEST_F(QuickBackupTest, AFailedFileAnsweredIgnoreIsReportedIncompleteAndKeepsThe
     fakes.prompter.answers = {MsgAnswer::Ignore, MsgAnswer::Ok};
     EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Incomplete);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
-    EXPECT_EQ(fakes.prompter.messages[1].text,
-              "Backup incomplete: site.dat could not be copied into " + FolderText(media.Path()) +
-                  ". No backup was made there.");
+    EXPECT_EQ(fakes.prompter.messages[1].text, "Backup incomplete: site.dat could not be copied into " +
+                                                   FolderText(media.Path()) + ". No backup was made there.");
 }
 
 // The reminder's backup into a folder that is not there (a fresh install, a
@@ -216,7 +216,8 @@ TEST_F(QuickBackupTest, ABackupStoppedAtAnyWriteLeavesTheEarlierSetOrTheNewWhole
     const auto reset = [&] {
         fs::remove_all(media.Path());
         fs::create_directories(media.Path());
-        for (const char* name : {"maindata.dat", "extend.dat", "site.dat", "vrs.dat", "teacher.dat", "date.dat"})
+        for (const char* name :
+             {"maindata.dat", "extend.dat", "site.dat", "vrs.dat", "teacher.dat", "date.dat"})
             media.Write(name, std::string("earlier ") + name);
         work.Write("date.dat", "9/1/2026,9/1/2026\r\n");
     };

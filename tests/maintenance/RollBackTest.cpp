@@ -5,13 +5,13 @@
 #include <limits>
 #include <map>
 
+#include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
 #include "maintenance/LostRecordSearch.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/opening/OpenFiles.h"
-#include "base/ProgramEndRequested.h"
 #include "store/records/DayCode.h"
 
 namespace varsen::test {
@@ -268,7 +268,8 @@ TEST_F(RollBackTest, UndoAsksWithTheDateAndKeepsTheFilesItReplaces) {
     fakes.prompter.answers = {MsgAnswer::No};
     EXPECT_EQ(UndoRollBack(ws).outcome, UndoOutcome::Declined);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-    EXPECT_NE(fakes.prompter.messages[0].text.find("All changes since 10-15-26 will be lost"), std::string::npos)
+    EXPECT_NE(fakes.prompter.messages[0].text.find("All changes since 10-15-26 will be lost"),
+              std::string::npos)
         << fakes.prompter.messages[0].text;
     EXPECT_EQ(DataFiles(), rolled);
 
@@ -310,11 +311,28 @@ TEST_F(LostRecordSearchTest, ARestoredStudentFollowsTheLastOneAndIsFoundByName) 
     EXPECT_TRUE(ws.store.RecordAddedFlag);
     EXPECT_EQ(FindStudentNameQuietly(ws, "Moss Tom"), 4);
 
+    EXPECT_FALSE(restored.linksDropped);
+
     // The same number again is not added a second time.
     const RestoreResult again = RestoreLostRecord(ws, Student("Moss Thomas", "M9"));
     EXPECT_EQ(again.outcome, RestoreOutcome::AlreadyPresent);
     EXPECT_EQ(again.recordNumber, 4);
     EXPECT_EQ(ws.store.RecordCount, 4);
+}
+
+// A record from a backup links into that backup's extension file; in the one
+// in use the same number holds another student's history, so the link goes.
+TEST_F(LostRecordSearchTest, ARestoredRecordBringsNoLinkIntoAnotherStudentsHistory) {
+    ASSERT_EQ(OpenFiles(ws, OpenMode::SkipCheck), 0);
+    StudentRecord lost = Student("Moss Tom", "M9");
+    lost.SetCell(0, "DabA1X" + ws.dates.dj);
+    lost.SetCell(1, ExtensionLinkCell(3));
+    const RestoreResult restored = RestoreLostRecord(ws, lost);
+    ASSERT_EQ(restored.outcome, RestoreOutcome::Restored);
+    EXPECT_TRUE(restored.linksDropped);
+    const StudentRecord written(ws.store.students.Read(restored.recordNumber));
+    EXPECT_EQ(written.Cell(0), "DabA1X" + ws.dates.dj);
+    EXPECT_EQ(written.Cell(1), "////////");
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ public:
     QLabel* hard;
     QLabel* Image1;
     QPlainTextEdit* BackUpText;
-    QPushButton* cmdBKP;    // OK
-    QPushButton* cmdBKPno;  // Cancel
+    QPushButton* cmdBKP;      // OK
+    QPushButton* cmdBKPno;    // Cancel
     QLabel* lblBackupFolder;  // the backup folder of External
     QPushButton* cmdBackupFolder;
     QGroupBox* frameSemester;
