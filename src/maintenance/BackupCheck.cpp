@@ -83,30 +83,24 @@ long StudentsIn(std::string_view studentFile) {
 }
 
 std::optional<std::string> BackupSetProblem(const BackupSetFiles& set) {
+    // The student file first: the extension file is checked against its links.
     long highestLink = 0;
-    if (!set.students.empty()) {
-        const std::optional<std::string> bytes = ReadFileBytes(set.students);
+    for (const fs::path* file : {&set.students, &set.extensions}) {
+        if (file->empty())
+            continue;
+        const std::optional<std::string> bytes = ReadFileBytes(*file);
         if (!bytes)
-            return NameOf(set.students) + " cannot be read";
-        if (auto problem = StudentFileProblem(*bytes, NameOf(set.students), highestLink))
+            return NameOf(*file) + " cannot be read";
+        if (auto problem = file == &set.students ? StudentFileProblem(*bytes, NameOf(*file), highestLink)
+                                                 : ExtensionFileProblem(*bytes, NameOf(*file), highestLink))
             return problem;
     }
-    if (!set.extensions.empty()) {
-        const std::optional<std::string> bytes = ReadFileBytes(set.extensions);
-        if (!bytes)
-            return NameOf(set.extensions) + " cannot be read";
-        if (auto problem = ExtensionFileProblem(*bytes, NameOf(set.extensions), highestLink))
-            return problem;
-    }
-    if (!set.settings.empty()) {
-        const auto lines = ReadTextLines(set.settings);
+    for (const fs::path* file : {&set.settings, &set.site}) {
+        if (file->empty())
+            continue;
+        const auto lines = ReadTextLines(*file);
         if (!lines || lines->empty())
-            return NameOf(set.settings) + (lines ? " is empty" : " cannot be read");
-    }
-    if (!set.site.empty()) {
-        const auto lines = ReadTextLines(set.site);
-        if (!lines || lines->empty())
-            return NameOf(set.site) + (lines ? " is empty" : " cannot be read");
+            return NameOf(*file) + (lines ? " is empty" : " cannot be read");
     }
     return std::nullopt;
 }

@@ -69,7 +69,7 @@ std::string Unquoted(std::string text) {
 
 // The student file from a backup of it: its whole records, closed by an end
 // marker unless the backup's last record is one already.
-std::optional<std::string> StudentFileFrom(const std::string& backup) {
+std::string StudentFileFrom(const std::string& backup) {
     const std::size_t whole = backup.size() / kStudentRecordLength * kStudentRecordLength;
     std::string file = backup.substr(0, whole);
     StudentRecord last =
@@ -81,16 +81,16 @@ std::optional<std::string> StudentFileFrom(const std::string& backup) {
     return file;
 }
 
-// Writes the staged files of a change; on a failure removes those written
-// and names the file.
+// Writes the staged files of a change. They are removed only when the
+// change is given up before its journal: once the journal is written they
+// are its files, also when the program ends inside the change.
 class Staging {
 public:
     explicit Staging(Workspace& ws) : ws_(ws) {}
-    ~Staging() {
-        if (!kept_) {
-            for (const std::string& name : staged_)
-                RemoveFile(ws_.WorkFile(name));
-        }
+    void Discard() {
+        for (const std::string& name : staged_)
+            RemoveFile(ws_.WorkFile(name));
+        staged_.clear();
     }
     // `file`'s new bytes under its staged name; the name, or "" on a failure (`error` set).
     std::string Stage(std::string_view file, const std::string& bytes, int& error) {
@@ -101,13 +101,10 @@ public:
         staged_.push_back(name);
         return name;
     }
-    // The change took them: they are its files now.
-    void Keep() { kept_ = true; }
 
 private:
     Workspace& ws_;
     std::vector<std::string> staged_;
-    bool kept_ = false;
 };
 
 }  // namespace
@@ -170,6 +167,7 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     change.TellWhenFinished("The program was stopped while it rolled your data back to the " +
                             std::string(slot) + " backup. The roll back has now been finished.");
     auto fail = [&](std::string_view file, int error) {
+        staging.Discard();
         result.outcome = RollBackOutcome::Failed;
         result.failedFile = std::string(file);
         result.error = error;
@@ -223,7 +221,6 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     change.Remove(kSafeNetFile);
     if (int error = change.Commit(); error != kFileOk)
         return fail(kChangeJournalFile, error);
-    staging.Keep();
 
     if (!ws.paths.SharingPath.empty()) {
         const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
@@ -14,6 +13,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 #include "support/Fakes.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -227,25 +227,14 @@ TEST_F(DataFileCheckTest, ARestoreStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeA
     };
     reset();
     const std::string before = set();
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        ASSERT_TRUE(ReloadFiles(ws, AllNames()).AllCopied());
-        writes = count.WritesSeen();
-    }
+    const auto restore = [&] { ReloadFiles(ws, AllNames()); };
+    const std::size_t writes = WritesOf(restore);
     const std::string after = set();
     ASSERT_NE(after, before);
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after write " + std::to_string(stop));
         reset();
-        {
-            CrashAfterWritesForTesting crash(stop);
-            fakes.prompter.answers.assign(3, MsgAnswer::Ok);
-            try {
-                ReloadFiles(ws, AllNames());
-            } catch (const ProgramEndRequested&) {
-            }
-        }
+        RunStoppedAfter(stop, ws.platform, restore);
         fakes.prompter.answers.assign(1, MsgAnswer::Ok);
         Workspace next;
         next.platform = fakes.Wire();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/StartUpFixture.h"
-#include "base/ProgramEndRequested.h"
 #include "base/Text.h"
 #include "maintenance/Backups.h"
 #include "store/records/StudentRecord.h"
@@ -33,14 +32,6 @@ protected:
             names.push_back(TrimRight(record.StudentName()));
         }
         return names;
-    }
-    bool Close() {
-        try {
-            CloseProgram(ws);
-        } catch (const ProgramEndRequested&) {
-            return true;
-        }
-        return false;
     }
 
     MaintenanceBackups backups;

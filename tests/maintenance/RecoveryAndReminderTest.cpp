@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <map>
 
 #include <functional>
@@ -10,6 +9,7 @@
 #include "maintenance/BackupReminder.h"
 #include "maintenance/MediaCopy.h"
 #include "maintenance/RecoveryFiles.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -223,34 +223,14 @@ TEST_F(QuickBackupTest, ABackupStoppedAtAnyWriteLeavesTheEarlierSetOrTheNewWhole
     };
     reset();
     const auto earlier = files();
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
-        ASSERT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Completed);
-        writes = count.WritesSeen();
-    }
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf([&] { ASSERT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Completed); });
     const auto done = files();
     ASSERT_NE(done, earlier);
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after write " + std::to_string(stop));
         reset();
-        {
-            // Yes to go on over the earlier backup, Abort at the failure the stop causes.
-            struct Going : Prompter {
-                MsgAnswer Message(const MessageRequest& request) override {
-                    return request.buttons == MsgButtons::YesNo              ? MsgAnswer::Yes
-                           : request.buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Abort
-                                                                             : MsgAnswer::Ok;
-                }
-                std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-                void Beep() override {}
-            } going;
-            ws.platform.prompter = &going;
-            CrashAfterWritesForTesting crash(stop);
-            FloppyBackUp(ws);
-            ws.platform.prompter = &fakes.prompter;
-        }
+        RunStoppedAfter(stop, ws.platform, [&] { FloppyBackUp(ws); });
         SettleBackupSet(media.Path());
         const auto now = files();
         EXPECT_TRUE(now == earlier || now == done) << "a mixed set";

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <map>
 
-#include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
 #include "maintenance/LostRecordSearch.h"
@@ -13,6 +11,7 @@
 #include "store/opening/ChangeJournal.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -162,28 +161,14 @@ TEST_F(RollBackTest, ARollBackStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtThe
         for (const auto& [file, bytes] : before)
             work.Write(file, bytes);
     };
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        ASSERT_EQ(RollBackData(ws, "Monday", false).outcome, RollBackOutcome::Done);
-        writes = count.WritesSeen();
-    }
+    const auto rollBack = [&] { RollBackData(ws, "Monday", false); };
+    const std::size_t writes = WritesOf(rollBack);
     const auto after = DataFiles();
     ASSERT_NE(after, before);
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after write " + std::to_string(stop));
         reset();
-        {
-            CrashAfterWritesForTesting crash(stop);
-            fakes.prompter.answers.assign(3, MsgAnswer::Ok);
-            try {
-                RollBackData(ws, "Monday", false);
-            } catch (const ProgramEndRequested&) {
-            }
-            EXPECT_TRUE(crash.Crashed());
-        }
-        fakes.prompter.answers.clear();
-        fakes.prompter.messages.clear();
+        RunStoppedAfter(stop, ws.platform, rollBack);
         Workspace next;
         next.platform = fakes.Wire();
         next.paths.WorkingDir = work.Path();
