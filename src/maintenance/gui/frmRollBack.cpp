@@ -120,10 +120,11 @@ void frmRollBack::cmdRollBackClick() {
     const std::string slot = chosen_ ? entries_[*chosen_].slot : std::string();
     const RollBackResult result = RollBackData(ws_, slot, supportOnly);
     Ask(ws_.platform, RollBackMessage(result, slot));
-    if (result.outcome != RollBackOutcome::Done)
-        return;
-    accept();
-    ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
+    if (result.outcome == RollBackOutcome::Done)
+        accept();
+    // Rolled back, or failed with every file as it was: the program goes on with a whole set.
+    if (!ws_.store.students.IsOpen())
+        ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
 }
 
 void frmRollBack::cmdUndoClick() {
@@ -138,6 +139,7 @@ void frmRollBack::cmdUndoClick() {
                  "The undo could not be made: " + result.failedFile + " could not be written (" +
                      FileErrorText(result.error) + "). Nothing was changed.",
                  "Undo Data Roll Back", MsgIcon::Exclamation);
+            ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
             return;
         case UndoOutcome::Done:
             Tell(ws_.platform, "The " + result.dateText + " version of your data has been restored.",
