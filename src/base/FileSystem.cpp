@@ -15,6 +15,8 @@
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/RenameOver.h"
+
 namespace varsen {
 
 namespace {
@@ -594,6 +596,12 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
         return kFileOk;
     }
     return FileErrorFromErrno(errno);
+}
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
 std::optional<std::string> SafeName(std::string_view raw) {

@@ -6,9 +6,11 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/opening/NameOrder.h"
+#include "store/opening/RecordLookup.h"
 #include "store/records/StudentAppend.h"
 #include "store/records/StudentIndex.h"
 #include "store/records/StudentRecord.h"
@@ -58,6 +60,21 @@ void ImportRecord(Workspace& ws, const fs::path& recordFile) {
         return;
     }
     const StudentRecord record = WithoutLinkCells(StudentRecord(std::string_view(*bytes)));
+    // A record exported from this very file (MergeData pressed twice) would
+    // make the same student twice.
+    const std::string number = TrimBlanks(record.StudentNumber());
+    if (const long present =
+            number.empty() ? FindRecordByName(ws, record.StudentName()) : FindRecordByNumber(ws, number);
+        present != 0) {
+        RemoveFile(recordFile);
+        Tell(ws.platform,
+             TrimRight(StudentRecord(ws.store.students.Read(present)).StudentName()) +
+                 (number.empty() ? "" : " [" + number + "]") +
+                 " is in the student file already, so the record on the disk was not imported. It was "
+                 "removed from the disk, and the next MergeData exports again.",
+             "MergeData", MsgIcon::Exclamation);
+        return;
+    }
     if (Ask(ws.platform, {"Inport this student's record?", record.StudentName(), MsgButtons::OkCancel,
                           MsgIcon::Question}) != MsgAnswer::Ok)
         return;

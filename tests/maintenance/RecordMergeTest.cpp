@@ -86,6 +86,18 @@ TEST_F(RecordMergeTest, MergeDataExportsThenImportsThroughTheMedium) {
     EXPECT_EQ(ws.store.RecordCount, 3);
     EXPECT_EQ(ws.store.CurrentRecordNumber, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "media" / "merge.tmp"));
+
+    // A record exported from this file comes back as the same student: refused, and said so.
+    fakes.prompter.inputs = {std::string("2")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    MergeData(ws);
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    MergeData(ws);
+    EXPECT_EQ(fakes.prompter.messages.back().text,
+              "Baker Bob [2] is in the student file already, so the record on the disk was not imported. It "
+              "was removed from the disk, and the next MergeData exports again.");
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Able Al", "Baker Bob", "Chen Cy", "zzz zzz"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "media" / "merge.tmp"));
 }
 
 TEST_F(RecordMergeTest, MergeDataWritesAWaitingExtensionLineIntoAUsedRecord) {

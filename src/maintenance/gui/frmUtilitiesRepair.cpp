@@ -59,6 +59,8 @@ void frmUtilities::cmdExtensionLinkingClick() {
              "The extension links could not be repaired (" + FileErrorText(result.fileError) +
                  "); the file as it stood is kept as " + std::string(kExtensionRepairCopyFile) + ".",
              "Check Extension Linking", MsgIcon::Exclamation);
+    else
+        Tell(ws_.platform, LinkRepairSummary(result), "Check Extension Linking", MsgIcon::Information);
 }
 
 void frmUtilities::cmdLostRecordRecoveryClick() {

@@ -11,6 +11,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/PublisherRequests.h"
+#include "base/RenameOver.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
@@ -61,7 +62,8 @@ constexpr std::string_view kTellTag = "Tell";
 constexpr std::string_view kRecordTag = "Record";
 constexpr std::string_view kTextTag = "Text";
 constexpr std::string_view kRenameTag = "Rename";
-// Closes a whole journal, with the number of Record, Text and Rename lines before it.
+constexpr std::string_view kSwitchTag = "Switch";
+// Closes a whole journal, with the number of Record, Text, Rename and Switch lines before it.
 constexpr std::string_view kWrittenTag = "Written";
 // In place of the bytes of a record or file that was not there.
 constexpr std::string_view kAbsent = "-";
@@ -92,12 +94,21 @@ struct JournalRename {
     fs::path from, to;
 };
 
+// A file replaced by a staged one (or removed), its old bytes kept under
+// another name or dropped.
+struct JournalSwitch {
+    std::string name;
+    std::optional<std::string> staged;  // nullopt: removed
+    std::string kept;                   // "": not kept
+};
+
 struct Journal {
     std::string what;
     std::string tell;
     std::vector<JournalRecord> records;
     std::vector<JournalText> texts;
     std::vector<JournalRename> renames;
+    std::vector<JournalSwitch> switches;
     bool owned = false;    // an owner's journal, which stays after its records are finished
     bool written = false;  // the records part is whole
     bool damaged = false;  // a line of the records part could not be read
@@ -192,7 +203,7 @@ std::optional<long> ParseCount(std::string_view text) {
 }
 
 std::size_t ItemCount(const Journal& journal) {
-    return journal.records.size() + journal.texts.size() + journal.renames.size();
+    return journal.records.size() + journal.texts.size() + journal.renames.size() + journal.switches.size();
 }
 
 std::string JournalBytes(const Journal& journal) {
@@ -237,6 +248,9 @@ std::string JournalBytes(const Journal& journal) {
         line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
     for (const JournalRename& rename : journal.renames)
         line({kRenameTag, Escape(rename.from.string()), Escape(rename.to.string())});
+    for (const JournalSwitch& item : journal.switches)
+        line({kSwitchTag, Escape(item.name), item.staged ? Escape(*item.staged) : std::string(kAbsent),
+              item.kept.empty() ? std::string(kAbsent) : Escape(item.kept)});
     line({kWrittenTag, std::to_string(ItemCount(journal))});
     return bytes;
 }
@@ -272,6 +286,15 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         journal.renames.push_back({fs::path(Unescape(f[1])), fs::path(Unescape(f[2]))});
         return true;
     }
+    if (f[0] == kSwitchTag && f.size() == 4 && !f[1].empty() && !f[2].empty() && !f[3].empty()) {
+        JournalSwitch item{Unescape(f[1]), std::nullopt, std::string()};
+        if (f[2] != kAbsent)
+            item.staged = Unescape(f[2]);
+        if (f[3] != kAbsent)
+            item.kept = Unescape(f[3]);
+        journal.switches.push_back(std::move(item));
+        return true;
+    }
     return false;
 }
 
@@ -300,7 +323,7 @@ Journal ParseJournal(std::string_view bytes) {
             journal.what = Unescape(f[1]);
         } else if (f[0] == kTellTag && f.size() == 2) {
             journal.tell = Unescape(f[1]);
-        } else if (f[0] == kRecordTag || f[0] == kTextTag || f[0] == kRenameTag) {
+        } else if (f[0] == kRecordTag || f[0] == kTextTag || f[0] == kRenameTag || f[0] == kSwitchTag) {
             journal.damaged |= !ReadItem(f, journal);
         } else if (f[0] == kWrittenTag && f.size() == 2) {
             count = ParseCount(f[1]);
@@ -439,6 +462,35 @@ std::vector<fs::path> MakeRenames(Workspace& ws, const Journal& journal, const s
     return folders;
 }
 
+// Makes one switch unless it is made already: the staged file gone (it took
+// the name), or, for a removal, the file gone. Returns 0 or a file error.
+int MakeSwitch(const fs::path& dir, const JournalSwitch& item) {
+    const bool present = FileExistsCi(dir, item.name);
+    if (item.staged ? !FileExistsCi(dir, *item.staged) : !present)
+        return kFileOk;
+    if (present && !item.kept.empty()) {
+        if (int error = RenameOver(ResolveFileName(dir, item.name), ResolveFileName(dir, item.kept));
+            error != kFileOk)
+            return error;
+    } else if (present && !item.staged) {
+        return RemoveFile(ResolveFileName(dir, item.name));
+    }
+    return item.staged ? RenameOver(ResolveFileName(dir, *item.staged), ResolveFileName(dir, item.name))
+                       : kFileOk;
+}
+
+// The switches in their order, then one wait for the disk.
+void MakeSwitches(Workspace& ws, const std::vector<JournalSwitch>& switches) {
+    if (switches.empty())
+        return;
+    for (const JournalSwitch& item : switches) {
+        if (int error = MakeSwitch(ws.paths.WorkingDir, item); error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/Switch", error);
+    }
+    if (int error = FlushFileSystem(ws.paths.WorkingDir); error != kFileOk)
+        StudentFileNotWritten(ws, "ChangeJournal/FlushSwitch", error);
+}
+
 // Writes every record and text file as the change leaves it. The number of records written.
 long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCount>& files) {
     long written = 0;
@@ -465,6 +517,7 @@ long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCo
     if (int error = FlushFileSystems(MakeRenames(ws, journal, "ChangeJournal/FinishRename"));
         error != kFileOk)
         StudentFileNotWritten(ws, "ChangeJournal/FlushRenames", error);
+    MakeSwitches(ws, journal.switches);
     return written;
 }
 
@@ -633,6 +686,18 @@ bool JournalledChange::Rename(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+std::string StagedFileName(std::string_view file) {
+    return AtomicWriteTempPath(fs::path(std::string(file))).filename().string();
+}
+
+void JournalledChange::Replace(std::string_view fileName, std::string_view staged, std::string_view keptAs) {
+    Outer().switches_.push_back({std::string(fileName), std::string(staged), std::string(keptAs)});
+}
+
+void JournalledChange::Remove(std::string_view fileName, std::string_view keptAs) {
+    Outer().switches_.push_back({std::string(fileName), std::nullopt, std::string(keptAs)});
+}
+
 void JournalledChange::Drop() {
     open_ = false;
     if (ws_.store.openChange == this)
@@ -690,6 +755,14 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     }
     for (const auto& [from, to] : renames_)
         journal.renames.push_back({from, to});
+    for (const Switch& item : switches_) {
+        // A staged file that is not there would switch nothing in: the whole change is dropped.
+        if (item.staged && !FileExistsCi(ws_.paths.WorkingDir, *item.staged)) {
+            Drop();
+            return kFileNotFound;
+        }
+        journal.switches.push_back({item.name, item.staged, item.keptAs});
+    }
     // A file that was closed or reloaded while it held the change has lost it.
     if ((holdsStudents_ && !store.students.Holding()) || (holdsExtensions_ && !store.extensions.Holding())) {
         Drop();
@@ -751,6 +824,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         flushed = FlushFileSystems(systems);
     if (flushed != kFileOk)
         StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
+    MakeSwitches(ws_, journal.switches);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);

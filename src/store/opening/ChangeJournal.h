@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,17 @@ public:
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Whether the change renames this path already, from it or to it.
     bool Renames(const std::filesystem::path& path) const;
+    // A file of the working folder replaced whole, as part of the change, by
+    // `staged`: a file of the same folder the caller has written before
+    // Commit (without waiting for the disk: the journal's wait covers it).
+    // With `keptAs`, the file replaced is kept under that name, replacing
+    // what stood there. Made by renames, in the order asked, once the records
+    // and text files are written, so a whole set of files changes at once:
+    // the start that finishes the change makes the renames not yet made.
+    void Replace(std::string_view fileName, std::string_view staged, std::string_view keptAs = {});
+    // A file of the working folder removed as part of the change, or kept
+    // under `keptAs` when given.
+    void Remove(std::string_view fileName, std::string_view keptAs = {});
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
@@ -104,6 +116,12 @@ private:
     std::vector<std::pair<std::string, std::string>> rewrites_;
     std::vector<std::pair<std::string, std::vector<std::string>>> appends_;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames_;
+    struct Switch {
+        std::string name;
+        std::optional<std::string> staged;  // nullopt: the file is removed
+        std::string keptAs;
+    };
+    std::vector<Switch> switches_;
     bool joined_ = false;
     bool open_ = true;  // neither committed nor dropped yet
     bool holdsStudents_ = false;
@@ -111,6 +129,12 @@ private:
     long recordCount_ = 0;
     std::unique_ptr<HeldRequests> requests_;
 };
+
+// The name a file of the working folder is written under before a change
+// switches it in (JournalledChange::Replace): a temporary file's name, so
+// that one a stopped program leaves before its journal is cleared at the
+// next start.
+std::string StagedFileName(std::string_view file);
 
 // The mark the next start leaves in an owner's journal after its records.
 inline constexpr std::string_view kRecordsMark = "Records";

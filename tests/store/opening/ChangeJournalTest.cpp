@@ -206,5 +206,52 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     EXPECT_EQ(dir.Read("folder 1/note.txt"), "note");
 }
 
+// Files replaced by staged ones (one kept, one removed) change as a set: the
+// program stopped at any write of the switch, the next start leaves the old
+// set or the new one, never a mix, and no staged file behind.
+TEST_F(ChangeJournalTest, AStagedSetIsSwitchedWholeWhereverTheProgramStops) {
+    namespace fs = std::filesystem;
+    const auto setUp = [&] {
+        for (const char* name : {"a.new", "b.new", "a.old", "maindata.journal"})
+            fs::remove(dir / name);
+        dir.Write("a.txt", "old a");
+        dir.Write("b.txt", "old b");
+        dir.Write("c.txt", "old c");
+        dir.Write("a.new", "new a");
+        dir.Write("b.new", "new b");
+    };
+    const auto run = [&] {
+        JournalledChange change(ws, "Test: a set of files");
+        change.Replace("a.txt", "a.new", "a.old");
+        change.Replace("b.txt", "b.new");
+        change.Remove("c.txt");
+        change.Commit();
+    };
+    const auto state = [&] {
+        const auto read = [&](const char* name) { return fs::exists(dir / name) ? dir.Read(name) : "-"; };
+        return read("a.txt") + "|" + read("b.txt") + "|" + read("c.txt") + "|" + read("a.old") + "|" +
+               read("a.new") + "|" + read("b.new");
+    };
+    // Stopped before its journal, the staged files stay for the start-up's clearing of left writes.
+    const std::string oldSet = "old a|old b|old c|-|new a|new b";
+    const std::string newSet = "new a|new b|-|old a|-|-";
+    setUp();
+    const std::size_t writes = WritesOf(run);
+    EXPECT_EQ(state(), newSet);
+    ASSERT_GE(writes, 5u);  // the journal, four renames and the removal
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        setUp();
+        StoppedAfter(stop, {}, run);
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        FinishInterruptedChanges(next);
+        const std::string after = state();
+        EXPECT_TRUE(after == newSet || after == oldSet) << after;
+        EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test
