@@ -80,7 +80,7 @@ struct JournalRecord {
 struct JournalText {
     std::string name;
     std::optional<std::string> before;  // nullopt: the file was not there
-    std::string after;
+    std::optional<std::string> after;   // nullopt: the change removes it
 };
 
 struct Journal {
@@ -188,7 +188,8 @@ std::string JournalBytes(const Journal& journal) {
     for (const JournalRecord& record : journal.records)
         size += 2 * (kRecordLengths[record.file] * 2) + 32;
     for (const JournalText& text : journal.texts)
-        size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
+        size += text.name.size() +
+                2 * ((text.after ? text.after->size() : 0) + (text.before ? text.before->size() : 0)) + 32;
     bytes.reserve(size);
     auto line = [&bytes](std::initializer_list<std::string_view> fields) {
         bool first = true;
@@ -220,7 +221,7 @@ std::string JournalBytes(const Journal& journal) {
         bytes += kLineEnd;
     }
     for (const JournalText& text : journal.texts)
-        line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
+        line({kTextTag, Escape(text.name), BytesField(text.before), BytesField(text.after)});
     line({kWrittenTag, std::to_string(journal.records.size() + journal.texts.size())});
     return bytes;
 }
@@ -244,7 +245,7 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
     }
     if (f[0] == kTextTag && f.size() == 4) {
         const auto before = ReadBytesField(f[2]);
-        std::optional<std::string> after = FromHex(f[3]);
+        const auto after = ReadBytesField(f[3]);
         if (!before || !after || f[1].empty())
             return false;
         journal.texts.push_back({Unescape(f[1]), std::move(*before), std::move(*after)});
@@ -377,6 +378,12 @@ std::optional<std::string> Misfit(const Workspace& ws, const Journal& journal,
     return std::nullopt;
 }
 
+// Writes a text file as the change leaves it, or removes it.
+int WriteText(const Workspace& ws, const JournalText& text, Flush flush) {
+    const fs::path file = ResolveFileName(ws.paths.WorkingDir, text.name);
+    return text.after ? WriteFileAtomic(file, *text.after, flush) : RemoveFile(file);
+}
+
 // Writes every record and text file as the change leaves it. The number of records written.
 long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCount>& files) {
     long written = 0;
@@ -396,8 +403,7 @@ long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCo
     for (const JournalText& text : journal.texts) {
         if (TextNow(ws, text.name) == text.after)
             continue;
-        if (int error = WriteFileAtomic(ResolveFileName(ws.paths.WorkingDir, text.name), text.after);
-            error != kFileOk)
+        if (int error = WriteText(ws, text, Flush::ToDisk); error != kFileOk)
             StudentFileNotWritten(ws, "ChangeJournal/FinishText", error);
     }
     return written;
@@ -539,6 +545,14 @@ void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std:
     rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
 }
 
+void JournalledChange::RewriteBytes(std::string_view fileName, std::string bytes) {
+    rewrites_.emplace_back(std::string(fileName), std::move(bytes));
+}
+
+void JournalledChange::Remove(std::string_view fileName) {
+    rewrites_.emplace_back(std::string(fileName), std::nullopt);
+}
+
 void JournalledChange::Drop() {
     open_ = false;
     StoreState& store = ws_.store;
@@ -622,9 +636,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             StudentFileNotWritten(ws_, "ChangeJournal/WriteRecords", error);
     }
     for (const JournalText& text : journal.texts) {
-        if (int error =
-                WriteFileAtomic(ResolveFileName(ws_.paths.WorkingDir, text.name), text.after, Flush::Later);
-            error != kFileOk)
+        if (int error = WriteText(ws_, text, Flush::Later); error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteText", error);
     }
     // Everything the change wrote is on the disk before its journal goes, in

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,10 @@ public:
     // A text file of the working folder rewritten whole as part of the
     // change: these lines, each ended by CRLF.
     void Rewrite(std::string_view fileName, const std::vector<std::string>& lines);
+    // The same, with these bytes.
+    void RewriteBytes(std::string_view fileName, std::string bytes);
+    // A file of the working folder removed as part of the change.
+    void Remove(std::string_view fileName);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
@@ -84,7 +89,7 @@ private:
     Workspace& ws_;
     std::string what_;
     std::string tell_;
-    std::vector<std::pair<std::string, std::string>> rewrites_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> rewrites_;  // nullopt: removed
     bool joined_ = false;
     bool open_ = true;  // neither committed nor dropped yet
     bool holdsStudents_ = false;
