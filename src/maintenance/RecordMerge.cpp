@@ -125,7 +125,11 @@ void MergeData(Workspace& ws) {
 MergeAllResult MergeAll(Workspace& ws) {
     MergeAllResult result;
     RecordFile other;
-    if (int error = other.Open(ws.WorkFile(kMergeAllFile), kStudentRecordLength); error != kFileOk) {
+    // Opening makes a missing file: one merged already is not there to merge again.
+    const int missing = ws.WorkFileExists(kMergeAllFile) ? kFileOk : kFileNotFound;
+    if (int error =
+            missing != kFileOk ? missing : other.Open(ws.WorkFile(kMergeAllFile), kStudentRecordLength);
+        error != kFileOk) {
         result.fileError = error;
         Tell(ws.platform, "maindata.mrg could not be opened (" + FileErrorText(error) + ").", "Merge All",
              MsgIcon::Exclamation);

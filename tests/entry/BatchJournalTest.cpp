@@ -402,7 +402,9 @@ TEST_F(BatchJournalTest, DoneWithoutAJournalEntersNothing) {
          "the "
          "data folder). Please close the program and start it again, which completes it. Nothing was "
          "entered."},
-        {"the journal cannot be written", "Batch Journal.txt.new/x", FinishStatus::JournalNotWritten,
+        {"the journal cannot be written",
+         AtomicWriteTempPath(dir / "Batch Journal.txt").filename().string() + "/x",
+         FinishStatus::JournalNotWritten,
          "The batch could not be entered: its journal \"Batch Journal.txt\" could not be written in the data "
          "folder (file error 75). Nothing was entered."},
     };

@@ -436,15 +436,28 @@ TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartStoppedAtAnyWriteIsGivenT
         student.SetGradeCode("6");
         student.SetHistory(History({Detention(2)}));
     }
+    // Yes to the fresh start and No to level 1, whether or not a stop ended
+    // the program before the second question; every notice taken.
+    struct FreshStartAnswers : Prompter {
+        std::string date;
+        MsgAnswer Message(const MessageRequest& request) override {
+            if (request.text.starts_with("GIVE ALL STUDENTS A FRESH START"))
+                return MsgAnswer::Yes;
+            return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        }
+        std::optional<std::string> Input(const InputRequest&) override { return date; }
+        void Beep() override {}
+    } answers;
+    answers.date = ws.dates.dt;
+    ws.platform.prompter = &answers;
     const StopPoints points = ExpectWholeOrNone(
         [&] {
             ws.store.students.Close();
             ws.store.extensions.Close();
             Open();
-            fakes.prompter.inputs = {ws.dates.dt};
         },
         [&] { ContinueFreshStarts(ws, {true}, fakes.progress); },
-        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); }, {MsgAnswer::Yes, MsgAnswer::No});
+        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
     EXPECT_GE(points.writes, 3u);
     EXPECT_GT(points.finished, 0u);
     EXPECT_EQ(points.told, std::vector<std::string>{

@@ -105,6 +105,10 @@ SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std:
 }
 
 bool CommitDialogChange(Workspace& ws, JournalledChange& change, DialogResult& result) {
+    // The derived fields follow the new history in the same change; a
+    // validation that fails is told when the student is shown again.
+    if (ws.store.CurrentRecordNumber > 0)
+        ValidateStudentRecord(CurrentStudentTarget(ws.store), ws.site, ws.settings, ws.dates);
     if (const int error = change.Commit(); error != kFileOk) {
         result.stored = false;
         result.problems.push_back("The record of " + CurrentStudentLabel(ws) + " could not be written (" +

@@ -76,8 +76,9 @@ SynchAllResult SynchAll(Workspace& ws,
                         const std::function<void(long recordNumber, const std::string& name)>& onRecord = {});
 
 // Writes the change a window's action made (an entry, the date order it
-// called for); when it cannot be written nothing of it is, the current
-// student is read again, and why goes into `result`. True when written.
+// called for), the current student's derived fields brought into line with
+// it; when it cannot be written nothing of it is, the current student is
+// read again, and why goes into `result`. True when written.
 bool CommitDialogChange(Workspace& ws, JournalledChange& change, DialogResult& result);
 
 // Runs SynchDates when the entry dated `dayCode` is older than the entry
