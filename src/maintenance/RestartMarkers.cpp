@@ -110,6 +110,15 @@ void TellProblems(Workspace& ws, const MarkerResult& result) {
     Tell(ws.platform, text, std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
 }
 
+// A marker's change that could not be written: nothing of it was.
+void MarkerNotWritten(Workspace& ws, int error, MarkerResult& result) {
+    Tell(ws.platform,
+         "The restart marker could not be written (" + FileErrorText(error) + "); nothing was changed.",
+         std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
+    result.status = MarkerStatus::FileError;
+    result.students = 0;
+}
+
 }  // namespace
 
 bool IsWholeSchoolCaption(std::string_view caption) {
@@ -187,12 +196,7 @@ MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, P
         if (progress)
             progress->Hide();
         if (const int error = change.Commit(); error != kFileOk) {
-            Tell(ws.platform,
-                 "The restart marker could not be written (" + FileErrorText(error) +
-                     "); nothing was changed.",
-                 std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
-            result.status = MarkerStatus::FileError;
-            result.students = 0;
+            MarkerNotWritten(ws, error, result);
             return result;
         }
     }
@@ -230,11 +234,7 @@ MarkerResult SetRestartMarkerForStudent(Workspace& ws, const MarkerChoice& choic
         if (added)
             SynchIfOlder(ws, chosen->marker.DayCode(), put);
         if (const int error = change.Commit(); error != kFileOk) {
-            Tell(ws.platform,
-                 "The restart marker could not be written (" + FileErrorText(error) +
-                     "); nothing was changed.",
-                 std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
-            result.status = MarkerStatus::FileError;
+            MarkerNotWritten(ws, error, result);
             return result;
         }
         if (added) {

@@ -116,11 +116,9 @@ TEST_F(ConsequenceDialogsTest, AnOlderEntryStoppedAtAnyWriteIsWholeOrNoneAtTheNe
         SCOPED_TRACE(c.name);
         const StopPoints points = ExpectWholeOrNone(
             [&] {
-                ws.store.students.Close();
-                ws.store.extensions.Close();
-                dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
-                students[0].SetHistory(History(full));
-                OpenOn(1);
+                OpenFirstWith(full);
+                ws.store.CurrentRecordNumber = 1;
+                ws.store.CurrentStudent = OnDisk(1);
             },
             c.act, [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); }, c.answers);
         EXPECT_GE(points.writes, 3u);

@@ -74,11 +74,7 @@ TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNext
         full.push_back(age == 6 ? "Bab..3" + Day(age) : Detention(age));
     const StopPoints points = ExpectWholeOrNone(
         [&] {
-            ws.store.students.Close();
-            ws.store.extensions.Close();
-            dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
-            students[0].SetHistory(History(full));
-            Open();
+            OpenFirstWith(full);
             ws.store.CurrentRecordNumber = 1;
             ws.store.CurrentStudent = OnDisk(1);
         },
