@@ -205,8 +205,9 @@ protected:
             fakes.prompter.answers.clear();
             fakes.prompter.messages.clear();
             const std::string now = files();
-            if (now != before)
+            if (now != before) {
                 EXPECT_EQ(now, after) << "neither none nor all of it is done";
+            }
             EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
         }
         return points;
