@@ -71,8 +71,8 @@ SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
     if (const int error = change.Commit(); error != kFileOk) {
         result.status = SynchStatus::FileError;
         result.fileError = error;
-        result.message =
-            "its records could not be written (" + FileErrorText(error) + "); nothing was changed";
+        result.message = "The history of " + CurrentStudentLabel(ws) + " could not be written (" +
+                         FileErrorText(error) + "); nothing of it was changed.";
     }
     return result;
 }
