@@ -79,8 +79,9 @@ TEST_F(StartUpFixture, APointerToNoUsableFolderNeverMovesTheSchoolElsewhere) {
         const StartUpResult r = Run();
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(MessageTexts(), c.told);
-        if (c.end == StartUpEnd::ShowMainWindow)
+        if (c.end == StartUpEnd::ShowMainWindow) {
             EXPECT_EQ(ws.paths.WorkingDir, c.workingDir);
+        }
         EXPECT_FALSE(fs::exists(dir / "share"));
         EXPECT_EQ(Lines(dir / "prog" / "vrspath"), c.after);
         EXPECT_TRUE(windows.shown.empty()) << "the new installation was offered";
