@@ -8,6 +8,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {

@@ -14,6 +14,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/RemoveStudent.h"
@@ -276,18 +277,29 @@ void RenumberStudents(Workspace& ws) {
                             "@ Fix for Dorvan") != CodeAnswer::Accepted)
         return;
     RecordFile& file = ws.store.students;
-    for (long r = 1; r <= ws.store.RecordCount; ++r) {
-        StudentRecord record(file.Read(r));
-        record.SetStudentNumber(std::to_string(r + kRenumberBase));
-        if (int error = file.Write(r, record.Bytes()); error != kFileOk) {
-            TellFileError(ws, error,
-                          "Record #" + NumberText(r) + " could not be written; the fix stopped there");
+    {
+        // Every new number and the mark that the fix is done are one change:
+        // a stop part way never leaves half the school renumbered.
+        JournalledChange change(ws, "Renumbering: every student numbered by its record");
+        change.TellWhenFinished(
+            "The program stopped while it was renumbering the students. The renumbering was completed when "
+            "the program started again.");
+        for (long r = 1; r <= ws.store.RecordCount; ++r) {
+            StudentRecord record(file.Read(r));
+            record.SetStudentNumber(std::to_string(r + kRenumberBase));
+            if (int error = file.Write(r, record.Bytes()); error != kFileOk) {
+                TellFileError(ws, error,
+                              "Record #" + NumberText(r) + " could not be written; nothing was changed");
+                return;
+            }
+        }
+        change.RewriteBytes(kDorvanFixedFile, "");
+        if (int error = change.Commit(); error != kFileOk) {
+            TellFileError(ws, error, "The student numbers could not be written; nothing was changed");
             return;
         }
     }
-    file.Flush();
     Tell(ws.platform, "Data has been fixed");
-    WriteFileAtomic(ws.WorkFile(kDorvanFixedFile), "");
     EndProgram(ws);
 }
 

@@ -196,6 +196,34 @@ TEST_F(RecordRepairTest, RenumberGivesEachRecordItsNumberAndMarksTheFix) {
     EXPECT_TRUE(std::filesystem::exists(dir / "qw.dat"));
 }
 
+// The renumbering and its "done" mark are one change: stopped at any of its
+// writes, the next start finds every student renumbered and the mark made,
+// or nothing changed.
+TEST_F(RecordRepairTest, RenumberingStoppedAtAnyWriteIsWholeOrNone) {
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            ws.store.students.Close();
+            std::filesystem::remove(dir / "qw.dat");
+            OpenStudents(
+                {Student("Adams Ann", "77"), Student("Baker Bob", "78"), Student("Chen Cy"), Marker()}, 3);
+        },
+        [&] {
+            fakes.prompter.inputs = {std::string("617")};
+            RenumberStudents(ws);
+        },
+        [&] {
+            return dir.Read("maindata.dat") +
+                   (std::filesystem::exists(dir / "qw.dat") ? "fixed" : "not fixed");
+        },
+        {MsgAnswer::Ok});
+    EXPECT_GE(points.writes, 3u);
+    EXPECT_GT(points.finished, 0u);
+    EXPECT_EQ(points.told,
+              std::vector<std::string>{"The program stopped while it was renumbering the students. "
+                                       "The renumbering was completed when the program started "
+                                       "again."});
+}
+
 // The backup disk's student file becomes the spare copy, and a student it
 // holds that the student file lacks comes back; a disk without the file
 // changes nothing.

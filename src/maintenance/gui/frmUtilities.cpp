@@ -22,6 +22,7 @@
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/TextFiles.h"
 
 namespace varsen {
@@ -475,8 +476,8 @@ void frmUtilities::cmdSynchAllClick() {
         ws_.DataChanged = true;
     if (result.fileError != 0) {
         Tell(ws_.platform,
-             std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) + ") at record " +
-                 std::to_string(result.stoppedAt) + ".",
+             "The student records could not be written (" + FileErrorText(result.fileError) +
+                 "); no history was changed.",
              "SynchAll", MsgIcon::Exclamation);
     }
 }

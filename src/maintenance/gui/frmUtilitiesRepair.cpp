@@ -79,7 +79,8 @@ void frmUtilities::Picture1HiddenRelease() {
 }
 
 void frmUtilities::cmdMergeAllClick() {
-    if (MergeAll(ws_).fileError != 0 && !ws_.DataChanged)
+    // A merge that could not be made changed nothing: the program goes on.
+    if (MergeAll(ws_).fileError != 0)
         return;
     CloseAllFiles(ws_);
     EndProgram(ws_);

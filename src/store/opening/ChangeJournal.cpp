@@ -698,6 +698,10 @@ void JournalledChange::Remove(std::string_view fileName, std::string_view keptAs
     Outer().switches_.push_back({std::string(fileName), std::nullopt, std::string(keptAs)});
 }
 
+void JournalledChange::RewriteBytes(std::string_view fileName, std::string bytes) {
+    Outer().rewrites_.emplace_back(std::string(fileName), std::move(bytes));
+}
+
 void JournalledChange::Drop() {
     open_ = false;
     if (ws_.store.openChange == this)

@@ -88,6 +88,8 @@ public:
     // A file of the working folder removed as part of the change, or kept
     // under `keptAs` when given.
     void Remove(std::string_view fileName, std::string_view keptAs = {});
+    // The same, with these bytes.
+    void RewriteBytes(std::string_view fileName, std::string bytes);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
