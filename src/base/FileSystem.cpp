@@ -15,6 +15,8 @@
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/RenameOver.h"
+
 namespace varsen {
 
 namespace {
@@ -307,8 +309,28 @@ namespace {
 // could give a file written just after another the same time.
 constexpr auto kLaterStep = std::chrono::seconds(2);
 
+// Renames `from` to `to` only when `to` does not exist.
+int RenameNoReplaceNow(const fs::path& from, const fs::path& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return kFileOk;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileErrorFromErrno(errno);
+#endif
+    // File systems without renameat2 (some network mounts): link then unlink
+    // never replaces either, since link fails on an existing target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return kFileOk;
+    }
+    return FileErrorFromErrno(errno);
+}
+
+enum class Replace { Yes, No };
+
 int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flush,
-                        std::optional<fs::file_time_type> writtenAfter) {
+                        std::optional<fs::file_time_type> writtenAfter, Replace replace = Replace::Yes) {
     if (WriteStoppedForTesting())
         return kDiskFull;
     fs::path dir = path.parent_path();
@@ -322,8 +344,11 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
     // earlier write of this pid left, or a link placed under it) goes first.
     ::unlink(tmp.c_str());
     int fd = OpenNoFollow(tmp, NoFollowOpen::CreateNew);
-    if (fd < 0)
-        return FileErrorFromErrno(errno);
+    if (fd < 0) {
+        // Something that cannot be unlinked (a folder) holds the temporary
+        // name: that is no file of that name at the target.
+        return errno == EEXIST ? kPathFileAccessError : FileErrorFromErrno(errno);
+    }
     int rc = WriteAllFd(fd, bytes);
     if (rc == kFileOk && flush == Flush::ToDisk)
         rc = FlushToDisk(fd);
@@ -337,7 +362,9 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
         if (timeEc)
             rc = FileErrorFromErrno(timeEc.value());
     }
-    if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
+    if (rc == kFileOk && replace == Replace::No)
+        rc = RenameNoReplaceNow(tmp, path);
+    else if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
         rc = FileErrorFromErrno(errno);
     if (rc != kFileOk) {
         ::unlink(tmp.c_str());
@@ -353,6 +380,10 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
 
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
     return WriteFileAtomicImpl(path, bytes, flush, std::nullopt);
+}
+
+int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
+    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt, Replace::No);
 }
 
 int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after) {
@@ -580,20 +611,13 @@ int RemoveFile(const fs::path& path) {
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (WriteStoppedForTesting())
         return kDiskFull;
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return kFileOk;
-    }
-    if (errno != EINVAL && errno != ENOSYS)
-        return FileErrorFromErrno(errno);
-#endif
-    // File systems without renameat2 (some network mounts): link then unlink
-    // never replaces either, since link fails on an existing target.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return kFileOk;
-    }
-    return FileErrorFromErrno(errno);
+    return RenameNoReplaceNow(from, to);
+}
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
 std::optional<std::string> SafeName(std::string_view raw) {

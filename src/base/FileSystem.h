@@ -76,6 +76,9 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
                         Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// Same, creating `path`: a file already there is never replaced
+// (kFileAlreadyExists, nothing written). The file is there whole or not at all.
+int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
 // Same, and the file's last-write time is later than `after` even where the
 // clock, or a file system that keeps times in steps, would not make it so:
 // of two files, a reader that takes the one written last takes this one.

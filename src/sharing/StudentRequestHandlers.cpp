@@ -20,6 +20,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/formats/Exceptions.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/CurrentStudent.h"
@@ -307,6 +308,8 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
+    // The entry, the date order it may call for and a fresh start's marks are one change.
+    JournalledChange change(ws, "Request: an entry for " + CurrentStudentLabel(ws));
     student.SetEditMark(kPublisherMark);
     if (std::optional<RequestOutcome> refused = PutEntryInFront(ws, entry))
         return *refused;
@@ -323,6 +326,8 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
         if (const int error = WriteCurrent(ws.store); error != kFileOk)
             return WriteRefused("the student record", error);
     }
+    if (const int error = change.Commit(); error != kFileOk)
+        return WriteRefused("the student record", error);
     return RequestOutcome::Applied();
 }
 

@@ -203,6 +203,22 @@ TEST_F(frmMainTest, UtilitiesReleasedWithShiftTracesTheUtilitiesLoadAndStamps) {
     EXPECT_FALSE(ws.StartUpTrace);
 }
 
+// A backup or restore hides the utilities window while it runs; the main
+// window's button brings the same window back.
+TEST_F(frmMainTest, TheUtilitiesButtonShowsTheWindowABackupHid) {
+    test::TempDir base;
+    ws.paths.BasePath = base.Path();
+    frmMain window(ws);
+    window.show();
+    Release(window.cmdUtilities, Qt::NoModifier);
+    auto* utilities = window.findChild<frmUtilities*>();
+    ASSERT_NE(utilities, nullptr);
+    utilities->hide();
+    Release(window.cmdUtilities, Qt::NoModifier);
+    EXPECT_EQ(window.findChildren<frmUtilities*>().size(), 1);
+    EXPECT_TRUE(utilities->isVisible());
+}
+
 // On an editor with a publisher signed on, Varsen Lists first tells the user
 // that the counts may miss the publisher's entries, then opens the table.
 TEST_F(frmMainTest, VarsenListsShowsTheEditorNoticeAndOpensTheTable) {

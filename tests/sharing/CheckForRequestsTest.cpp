@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "SharingFixture.h"
+#include "base/ProgramEndRequested.h"
 #include "entry/EntryWindow.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
@@ -356,7 +357,12 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         ASSERT_TRUE(RunInChild([&] {
             CrashAfterWritesForTesting crash(k);
             fakes.prompter.answers.assign(3, MsgAnswer::Ok);
-            sharing.CheckForRequests(ws);
+            try {
+                sharing.CheckForRequests(ws);
+            } catch (const ProgramEndRequested&) {
+                // A write that fails inside a change ends the program: as
+                // a kill would, it leaves the rest to the next start.
+            }
         }));
         restart();
         fakes.prompter.answers.assign(1, MsgAnswer::Ok);

@@ -324,6 +324,8 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
     // Nothing loads then, so the trace stays off: only a load switches it
     // off again.
     if (utilities_) {
+        // A backup or restore hides it while it runs; the button shows it again.
+        utilities_->show();
         utilities_->raise();
         utilities_->activateWindow();
         return;

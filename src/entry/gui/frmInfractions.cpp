@@ -536,14 +536,18 @@ void frmInfractions::Command1Click() {
 void frmInfractions::cmdDoneClick() {
     if (finishing_)
         return;
-    if (!ws_.paths.NetUserStatus.empty())
-        CheckMyMessages();
     if (!GridDate(ws_, FromQt(TextDate->text()))) {
+        if (!ws_.paths.NetUserStatus.empty())
+            CheckMyMessages();
         warning->Warn(ToQt(std::string(kInvalidDateMessage)));
         return;
     }
     finishing_ = true;
-    const FinishResult result = FinishBatch(ws_, grid_.Batch(), minorMode_);
+    // The batch is in its journal before the check for messages writes anything.
+    const FinishResult result = FinishBatch(ws_, grid_.Batch(), minorMode_, [this] {
+        if (!ws_.paths.NetUserStatus.empty())
+            CheckMyMessages();
+    });
     if (result.status == FinishStatus::InvalidDate) {
         // Nothing was written: the entries stay for their dates to be put right.
         finishing_ = false;

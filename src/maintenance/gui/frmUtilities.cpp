@@ -23,6 +23,7 @@
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/TextFiles.h"
 
 namespace varsen {
@@ -476,8 +477,8 @@ void frmUtilities::cmdSynchAllClick() {
         ws_.DataChanged = true;
     if (result.fileError != 0) {
         Tell(ws_.platform,
-             std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) + ") at record " +
-                 std::to_string(result.stoppedAt) + ".",
+             "The student records could not be written (" + FileErrorText(result.fileError) +
+                 "); no history was changed.",
              "SynchAll", MsgIcon::Exclamation);
     }
 }
