@@ -480,6 +480,12 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     return FileErrorFromErrno(errno);
 }
 
+int RenameReplacing(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
+}
+
 std::optional<std::string> SafeName(std::string_view raw) {
     if (raw.empty() || raw == "." || raw == "..")
         return std::nullopt;

@@ -48,6 +48,7 @@ protected:
         ws.downloads = &downloads;
         ws.DataChanged = true;
         dir.Write("sharing.txt", "Publish," + shared().string() + "\r\n");
+        Leave("pat.pub", {});  // posted at the log-on
     }
 
     static std::string Number(const std::string& number) {
@@ -255,6 +256,7 @@ TEST_F(PublishTest, ASharedFolderWithACommaIsPublishedIntoWhole) {
     const fs::path commaFolder = dir / "office, main";
     fs::create_directories(commaFolder);
     dir.Write("sharing.txt", "Publish\r\n" + commaFolder.string() + "\r\n");
+    dir.Write("office, main/pat.pub", "");
     ws.paths.SharingPath.clear();
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
     ASSERT_TRUE(Published());
