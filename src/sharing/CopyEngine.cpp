@@ -71,6 +71,8 @@ public:
             fs::remove(entry.staged, ec);
         entries_.clear();
     }
+    // The staged files stay where they are, for the next start to put in place.
+    void Keep() { entries_.clear(); }
 
     // The staged and final names, in the order the files take their names.
     std::vector<std::pair<fs::path, fs::path>> Renames() const {
@@ -493,7 +495,8 @@ CopyResult DataSetCopy::Fetch() {
         if (!begun)
             return Fail(rc);
         // Part of the set is in place: the next start finishes the switch
-        // before anything reads the files.
+        // from the staged files before anything reads the files.
+        staging_.Keep();
         Fail(rc);
         EndProgram(ws_);
     }

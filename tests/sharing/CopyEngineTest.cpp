@@ -133,6 +133,17 @@ TEST_F(CopyEngineTest, PublishThenDownloadGivesIdenticalFilesAndOneSequenceEvery
     EXPECT_EQ(Snapshot(shared).size(), 8u);
 }
 
+// The date file's third line is the caption of the launch that last noted
+// the program's version: a download keeps it, or the next launch would log
+// an update that never happened.
+TEST_F(CopyEngineTest, ADownloadKeepsTheVersionTheLastLaunchNoted) {
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    const std::string caption = "VRS 9.7.0 version date: 08-15-08 - Editor - Lincoln Middle School";
+    editorDir.Write("date.dat", "10/1/2026\r\n9/30/2026\r\n" + caption + "\r\n");
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(editorDir.Read("date.dat"), "10/15/2026\r\n10/15/2026\r\n" + caption + "\r\n");
+}
+
 TEST_F(CopyEngineTest, ReloadAfterCopyDownloadsThroughTheEngineAndReopens) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
     CopyEngine engine;

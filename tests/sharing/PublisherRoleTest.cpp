@@ -1,0 +1,114 @@
+// Only the workstation that holds the publisher's role publishes: one set up
+// as Publisher that gave way to a running publisher signs off as the other
+// user it was for the launch, and the real publisher keeps its data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
+#include "sharing/CopyEngine.h"
+#include "sharing/SharedFolderSharing.h"
+#include "sharing/SignOff.h"
+#include "sharing/SimpleNetworking.h"
+#include "store/EndProgram.h"
+#include "store/Workspace.h"
+#include "store/opening/OpenFiles.h"
+#include "support/Fakes.h"
+#include "support/WorkingFolder.h"
+#include "support/Workstations.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The copy engine without the recovery comparison, which is not tested here.
+class PlainCopies : public CopyEngine {
+public:
+    void DDRS(Workspace&) override {}
+};
+
+// One launch of a workstation set up as Publisher, without log-on, up to
+// the start-up's sharing step; `answers` are the user's to its messages.
+struct Launch {
+    Launch(const Workstation& folders, const fs::path& shared, std::vector<MsgAnswer> answers = {}) {
+        fakes.prompter.answers.assign(answers.begin(), answers.end());
+        ws.platform = fakes.Wire();
+        ws.StartUpTrace = false;
+        ws.paths.WorkingDir = folders.working;
+        ws.paths.BasePath = folders.program;
+        ws.dates.VRSDIR = "vrs26";
+        ws.dates.dj = "CK";
+        ws.sharingStartUp = &sharing;
+        ws.downloads = &copies;
+        WireOpenFiles(ws);
+        EXPECT_EQ(RunSimpleNetworking(ws, main, {}), StartUpRestart::None);
+        EXPECT_EQ(ws.paths.SharingPath, shared.string() + "/");
+    }
+    bool SignsOff() {
+        try {
+            SignOffFromSharedFolder(ws);
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+        return false;
+    }
+
+    FakePlatform fakes;
+    Workspace ws;
+    SharedFolderSharing sharing;
+    PlainCopies copies;
+    MainWindowState main{"VRS", {}, false, {}};
+};
+
+void SetUpAsPublisher(const Workstation& station, const fs::path& shared, const std::string& name,
+                      const std::vector<std::string>& students) {
+    WriteWorkingFolder(station.working, {.students = students});
+    ASSERT_EQ(WriteTextFileAtomic(station.working / "sharing.txt", {"Publish," + shared.string()}), kFileOk);
+    ASSERT_EQ(WriteTextFileAtomic(station.working / "myID.txt", {name}), kFileOk);
+    ASSERT_EQ(WriteTextFileAtomic(station.working / "pubseq.dat", {"0", "07-01-01"}), kFileOk);
+}
+
+TEST(PublisherRoleTest, APublisherThatGaveWayPublishesNothingWhenItCloses) {
+    Workstations school;
+    const Workstation& office = school.Add("office");
+    const Workstation& library = school.Add("library");
+    SetUpAsPublisher(office, school.Shared(), "Office", {"Adams Ann", "Baker Bob", "Chen Cy"});
+    SetUpAsPublisher(library, school.Shared(), "Library", {"Old Olga"});
+
+    // The office publishes; the library, set up as Publisher too, gives way
+    // and takes the published data for the launch.
+    Launch office1(office, school.Shared());
+    EXPECT_EQ(office1.main.caption, "VRS - Publisher");
+    office1.ws.paths.NetUserStatus = "pub";
+    office1.ws.Sharing().PublishNow(office1.ws, PublishMoment::Running);
+    office1.ws.paths.NetUserStatus.clear();
+    Launch library1(library, school.Shared(), {MsgAnswer::Ok});
+    ASSERT_EQ(library1.fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(library1.fakes.prompter.messages[0].text,
+              "Someone at Office is currently running VRS as a Publisher, you will be logged on as a "
+              "subscriber for now.");
+    EXPECT_EQ(library1.main.caption, "VRS - Subscriber");
+
+    // The office enters the day's work.
+    CloseAllFiles(office1.ws);
+    WriteWorkingFolder(office.working, {.students = {"Adams Ann", "Baker Bob", "Chen Cy", "Dunn Dee"}});
+    const std::string days = ReadFileBytes(office.working / "maindata.dat").value();
+
+    // The library closes: it was no publisher in this launch.
+    const auto published = FindPublishedStudentFile(school.Shared(), "vrs26");
+    ASSERT_TRUE(published);
+    EXPECT_TRUE(library1.SignsOff());
+    EXPECT_EQ(library1.fakes.prompter.messages.size(), 1u) << "no request waits, nothing to tell";
+    EXPECT_EQ(FindPublishedStudentFile(school.Shared(), "vrs26")->sequence, published->sequence);
+    EXPECT_TRUE(fs::exists(school.Shared() / "Office.pub"));
+
+    // The office's next start keeps the office's data.
+    Launch office2(office, school.Shared());
+    EXPECT_EQ(office2.main.caption, "VRS - Publisher");
+    EXPECT_EQ(ReadFileBytes(office.working / "maindata.dat").value(), days);
+}
+
+}  // namespace
+}  // namespace varsen::test
