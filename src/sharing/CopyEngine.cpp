@@ -237,8 +237,9 @@ private:
     std::optional<CopyResult> StageStudentFile();
     bool StageSupportingFiles(int& error);
     void StageDateAndSequence(int& error);
-    // The copy stops: the staged files go, the user is told, and no copy
-    // runs again until the program is started anew.
+    // The copy stops: the staged files (and a publication's unsealed set)
+    // go, the user is told, and kNoPublishFile stops the copies of this run
+    // that would meet the same failure.
     CopyResult Fail(int error);
     CopyResult Finish(CopyOutcome outcome);
     bool Required(const fs::path& source, int& error) const;

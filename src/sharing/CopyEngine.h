@@ -67,7 +67,7 @@ enum class CopyOutcome {
     Copied,
     Refused,    // the download would throw away newer local entries
     Cancelled,  // the user stopped waiting for another user's copy: nothing copied
-    Failed,     // reported to the user; "NoPub.txt" now stops further copies
+    Failed,     // reported to the user; kNoPublishFile now stops the copies it would stop
 };
 
 struct CopyResult {

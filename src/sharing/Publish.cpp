@@ -145,7 +145,8 @@ int NumberAndListStudents(Workspace& ws) {
         }
         numbers.push_back(record.StudentNumber());
     }
-    return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers);
+    // Read by the copy that follows, which waits for the disk once for the set.
+    return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers, Flush::Later);
 }
 
 int TickleSignedOnWorkstations(const fs::path& shared) {

@@ -101,6 +101,8 @@ bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
         return false;
     if (!IsFile(*marker) && (FirstPublisherMarker(shared) || WriteTextFileAtomic(*marker, {}) != kFileOk))
         return false;
+    // This launch holds the role from now on, though it gave way at its start.
+    RemoveFile(ws.WorkFile(kBumperFile));
     PublishOnce(ws);
     return true;
 }

@@ -144,11 +144,13 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
 
         ws.paths.NetUserStatus = "Subscribe";
+        dir.Write("bumper.txt", "");  // this launch gave way to Office at its start
         const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
         EXPECT_TRUE(result.written);
         EXPECT_EQ(result.publishedAsPublisher, c.bumped);
         EXPECT_EQ(fs::exists(shared() / "Office.pub"), !c.bumped);
         EXPECT_EQ(fs::exists(shared() / "Library.pub"), c.bumped) << "the new publisher's marker";
+        EXPECT_EQ(fs::exists(dir / "bumper.txt"), !c.bumped) << "it signs off as the publisher it became";
         fs::remove(shared() / "Library.pub");
         EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
         EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});

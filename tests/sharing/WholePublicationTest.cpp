@@ -277,6 +277,13 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
+    // The kills fall anywhere in the first few publications, however fast
+    // this machine publishes.
+    const auto began = std::chrono::steady_clock::now();
+    WriteGeneration(office.working, 2);
+    Station(office, school.Shared()).Publish();
+    const auto once =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
     const auto enough = std::chrono::steady_clock::now() + 40s;
     int kills = 0;
     std::set<std::string> downloaded;
@@ -290,7 +297,7 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
                 }
                 return 0;
             },
-            std::chrono::milliseconds(5 + random() % 500));
+            std::chrono::microseconds(1000 + random() % (3 * once.count() + 1)));
         ASSERT_FALSE(publisher.exited) << publisher.report;
         kills += publisher.killed ? 1 : 0;
 
