@@ -4,17 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/StartUpFixture.h"
-#include "sharing/CopyEngine.h"
-#include "sharing/SharedFolderSharing.h"
+#include "sharing/SharingStation.h"
 
 namespace varsen::test {
 namespace {
-
-// The copy engine without the recovery comparison, which is not tested here.
-class PlainCopies : public CopyEngine {
-public:
-    void DDRS(Workspace&) override {}
-};
 
 class StartUpSharingTest : public StartUpFixture {
 protected:

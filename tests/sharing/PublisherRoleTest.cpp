@@ -5,45 +5,27 @@
 
 #include <string>
 
+#include "SharingStation.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
-#include "sharing/CopyEngine.h"
-#include "sharing/SharedFolderSharing.h"
 #include "sharing/SignOff.h"
-#include "sharing/SimpleNetworking.h"
 #include "store/EndProgram.h"
-#include "store/Workspace.h"
-#include "store/opening/OpenFiles.h"
-#include "support/Fakes.h"
 #include "support/WorkingFolder.h"
-#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The copy engine without the recovery comparison, which is not tested here.
-class PlainCopies : public CopyEngine {
-public:
-    void DDRS(Workspace&) override {}
-};
-
 // One launch of a workstation set up as Publisher, without log-on, up to
 // the start-up's sharing step; `answers` are the user's to its messages.
-struct Launch {
-    Launch(const Workstation& folders, const fs::path& shared, std::vector<MsgAnswer> answers = {}) {
+struct Launch : SharingStation {
+    Launch(const Workstation& folders, const fs::path& shared, std::vector<MsgAnswer> answers = {})
+        : SharingStation(folders, shared) {
         fakes.prompter.answers.assign(answers.begin(), answers.end());
-        ws.platform = fakes.Wire();
-        ws.StartUpTrace = false;
-        ws.paths.WorkingDir = folders.working;
-        ws.paths.BasePath = folders.program;
-        ws.dates.VRSDIR = "vrs26";
-        ws.dates.dj = "CK";
-        ws.sharingStartUp = &sharing;
-        ws.downloads = &copies;
-        WireOpenFiles(ws);
-        EXPECT_EQ(RunSimpleNetworking(ws, main, {}), StartUpRestart::None);
+        ws.paths.SharedPath.clear();
+        ws.paths.SharingPath.clear();
+        EXPECT_EQ(Start(), StartUpRestart::None);
         EXPECT_EQ(ws.paths.SharingPath, shared.string() + "/");
     }
     bool SignsOff() {
@@ -54,12 +36,6 @@ struct Launch {
         }
         return false;
     }
-
-    FakePlatform fakes;
-    Workspace ws;
-    SharedFolderSharing sharing;
-    PlainCopies copies;
-    MainWindowState main{"VRS", {}, false, {}};
 };
 
 void SetUpAsPublisher(const Workstation& station, const fs::path& shared, const std::string& name,

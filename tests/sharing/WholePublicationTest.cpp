@@ -13,19 +13,13 @@
 #include <set>
 #include <string>
 
+#include "SharingStation.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "base/Text.h"
-#include "sharing/CopyEngine.h"
-#include "sharing/SharedFolderSharing.h"
-#include "sharing/SimpleNetworking.h"
 #include "store/EndProgram.h"
-#include "store/Workspace.h"
-#include "store/opening/OpenFiles.h"
 #include "store/records/StudentRecord.h"
-#include "support/Fakes.h"
 #include "support/WorkingFolder.h"
-#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
@@ -42,50 +36,19 @@ public:
     void Beep() override {}
 };
 
-// The copy engine without the recovery comparison, which is not tested here.
-class PlainCopies : public CopyEngine {
-public:
-    void DDRS(Workspace&) override {}
-};
-
-// One launch of a workstation's program: its folders, the real sharing
-// subsystem and copy engine. The publisher shares without a log-on, as
-// "Office1".
-struct Station {
-    Station(const Workstation& folders, const fs::path& shared) {
-        ws.platform = fakes.Wire();
+// A launch of a workstation whose messages are all answered with their
+// default. The publisher shares without a log-on, as "Office1".
+struct Station : SharingStation {
+    Station(const Workstation& folders, const fs::path& shared) : SharingStation(folders, shared) {
         ws.platform.prompter = &quiet;
-        ws.StartUpTrace = false;
-        ws.paths.WorkingDir = folders.working;
-        ws.paths.BasePath = folders.program;
-        ws.paths.SharedPath = shared.string();
-        ws.paths.SharingPath = shared.string() + "/";
-        ws.dates.VRSDIR = "vrs26";
-        ws.dates.dj = "CK";
-        ws.sharingStartUp = &sharing;
-        ws.downloads = &copies;
-        WireOpenFiles(ws);
     }
     // The publisher's publication, as its sign-off makes it.
     void Publish() {
         ws.paths.NetUserStatus = "pub";
         ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
     }
-    CopyOutcome Download() {
-        return CopyDataSet(ws, fs::path(ws.paths.SharingPath), ws.paths.WorkingDir, view).outcome;
-    }
-    // The start-up's sharing step.
-    void Start() {
-        MainWindowState main{"VRS", {}, false, {}};
-        RunSimpleNetworking(ws, main, {});
-    }
 
-    FakePlatform fakes;
     QuietPrompter quiet;
-    Workspace ws;
-    SharedFolderSharing sharing;
-    PlainCopies copies;
-    CopyView view;
 };
 
 using Files = std::map<std::string, std::string>;
@@ -277,11 +240,17 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // The kills fall anywhere in the first few publications, however fast
-    // this machine publishes.
+    // The kills fall anywhere in a child's first few publications, however
+    // fast this machine starts a process and publishes.
     const auto began = std::chrono::steady_clock::now();
-    WriteGeneration(office.working, 2);
-    Station(office, school.Shared()).Publish();
+    ASSERT_TRUE(Workstations::Run(
+                    [&](std::ostream&) {
+                        WriteGeneration(office.working, 2);
+                        Station(office, school.Shared()).Publish();
+                        return 0;
+                    },
+                    60s)
+                    .Passed());
     const auto once =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
     const auto enough = std::chrono::steady_clock::now() + 40s;
@@ -297,7 +266,7 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
                 }
                 return 0;
             },
-            std::chrono::microseconds(1000 + random() % (3 * once.count() + 1)));
+            std::chrono::microseconds(1000 + random() % (4 * once.count() + 1)));
         ASSERT_FALSE(publisher.exited) << publisher.report;
         kills += publisher.killed ? 1 : 0;
 
