@@ -128,7 +128,18 @@ inline constexpr std::string_view kTickleExtension = ".tkl";
 // Appended by the user who bumped a publisher off: the bumped publisher
 // reads it when it next publishes and ends without publishing.
 inline constexpr std::string_view kBumpOffExtension = ".off";
+// A copy failed in this run: line 1 its date; after a failed download, line 2
+// the publish sequence it failed on. Publications wait for the next start;
+// a download waits only for a newer publication.
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
+// The publisher's data hold changes that are not published yet (a
+// publication began, or requests were applied): removed by the publication
+// that puts them into the shared folder; the next start publishes while it
+// stands.
+inline constexpr std::string_view kNotPublishedFile = "NotPublished.txt";
+// Lists the renames of a copy being switched into this folder, so that the
+// next start finishes a switch the program was killed in.
+inline constexpr std::string_view kCopySwitchFile = "copyswitch.dat";
 inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // Asks the next download to take the shared data even where it refused them.
 inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";

@@ -88,6 +88,9 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
     }
 
     main.caption += " - Publisher";
+    // Left by an earlier launch that gave way: this one took the role.
+    if (FileExistsCi(ws.paths.WorkingDir, kBumperFile))
+        RemoveFile(ws.WorkFile(kBumperFile));
     const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
     if (!was.empty()) {
         const std::string last = MarkerName(was.front());
