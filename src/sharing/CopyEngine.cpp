@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
+#include "sharing/FolderClock.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
@@ -54,7 +55,8 @@ bool InsideFolder(const fs::path& path, const std::string& folder) {
 }
 
 // Waits for every hold of another user: until its owner removes it, or it is
-// stale (written, or waited for, longer ago than kStaleHold), when it is broken.
+// stale (written longer ago than kStaleHold by the shared folder's clock, or
+// waited for that long), when it is broken.
 void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optional<fs::path>& ownHold,
                        CopyView& view) {
     std::vector<fs::path> holds;
@@ -72,10 +74,8 @@ void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optiona
         for (long polls = 0;; ++polls) {
             if (!fs::exists(hold, ec))
                 break;
-            const std::chrono::local_seconds now = LocalNow(ws);
-            const auto written = LocalWriteTime(hold);
-            if ((written && now - *written > kStaleHold) || now - since > kStaleHold ||
-                polls >= kMaxHoldPolls) {
+            const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(hold);
+            if ((age && *age > kStaleHold) || LocalNow(ws) - since > kStaleHold || polls >= kMaxHoldPolls) {
                 RemoveFile(hold);
                 break;
             }

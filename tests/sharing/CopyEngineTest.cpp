@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <map>
 
@@ -26,22 +25,6 @@ using namespace std::chrono_literals;
 
 const std::vector<std::string> kRecordAndStaffFiles{"maindata.dat", "extend.dat", "vrs.dat", "site.dat",
                                                     "teacher.dat"};
-
-// The file time of a local time of day, for holds written "so long ago" by the test clock.
-fs::file_time_type FileTimeAt(std::chrono::local_seconds t) {
-    const auto day = std::chrono::floor<std::chrono::days>(t);
-    const std::chrono::year_month_day ymd{std::chrono::sys_days{day.time_since_epoch()}};
-    const std::chrono::hh_mm_ss<std::chrono::seconds> hms{t - day};
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    tm.tm_hour = static_cast<int>(hms.hours().count());
-    tm.tm_min = static_cast<int>(hms.minutes().count());
-    tm.tm_sec = static_cast<int>(hms.seconds().count());
-    tm.tm_isdst = -1;
-    return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
-}
 
 // Keeps what the window was shown; a pause moves the test clock on.
 class RecordingView : public CopyView {
@@ -293,39 +276,46 @@ TEST_F(CopyEngineTest, TheRebuildMarkerTurnsTheCopyAround) {
     EXPECT_TRUE(fs::exists(shared / "maindata.CK1.vrs26"));
 }
 
+// A hold's age is judged on the shared folder's clock, whatever this
+// workstation's clock says: here it runs months behind, or ahead.
 TEST_F(CopyEngineTest, AFreshHoldIsWaitedForAndAStaleOneBroken) {
-    const auto now = std::chrono::local_days{2026y / std::chrono::October / 15} + 10h;
-    shared.Write("Desk3.HLD", "");
-    fs::last_write_time(shared / "Desk3.HLD", FileTimeAt(now - 30s));
-    // The other user finishes after five looks; our own hold stands while we copy.
-    view.onPause = [&](int pauses) {
-        if (pauses == 5)
-            fs::remove(shared / "Desk3.HLD");
-    };
-    bool ownHoldUp = false;
-    view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 5);
-    EXPECT_TRUE(ownHoldUp);
-    EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
-    EXPECT_EQ(view.statuses,
-              (std::vector<std::string>{std::string(kWaitingStatus) + " (red)", std::string(kThanksStatus)}));
+    for (const int month : {10, 14}) {
+        SCOPED_TRACE(month);
+        fakes.clock.Set(month > 12 ? 2027 : 2026, month > 12 ? month - 12 : month, 15);
+        const auto folderNow = fs::file_time_type::clock::now();
+        view.pauses = 0;
+        view.statuses.clear();
+        shared.Write("Desk3.HLD", "");
+        fs::last_write_time(shared / "Desk3.HLD", folderNow - 30s);
+        // The other user finishes after five looks; our own hold stands while we copy.
+        view.onPause = [&](int pauses) {
+            if (pauses == 5)
+                fs::remove(shared / "Desk3.HLD");
+        };
+        bool ownHoldUp = false;
+        view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 5);
+        EXPECT_TRUE(ownHoldUp);
+        EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
+        EXPECT_EQ(view.statuses, (std::vector<std::string>{std::string(kWaitingStatus) + " (red)",
+                                                           std::string(kThanksStatus)}));
 
-    // A hold left by a copy that died: written long ago, broken at once.
-    view.pauses = 0;
-    view.onPause = {};
-    shared.Write("Desk4.HLD", "");
-    fs::last_write_time(shared / "Desk4.HLD", FileTimeAt(LocalNow(publisher) - kStaleHold - 1s));
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 0);
-    EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
+        // A hold left by a copy that died: written long ago, broken at once.
+        view.pauses = 0;
+        view.onPause = {};
+        shared.Write("Desk4.HLD", "");
+        fs::last_write_time(shared / "Desk4.HLD", folderNow - kStaleHold - 1s);
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 0);
+        EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
 
-    // A hold that is never taken down is broken once waited for long enough.
-    shared.Write("Desk5.HLD", "");
-    fs::last_write_time(shared / "Desk5.HLD", FileTimeAt(LocalNow(publisher)));
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
-    EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
+        // A hold that is never taken down is broken once waited for long enough.
+        shared.Write("Desk5.HLD", "");
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
+        EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
+    }
 }
 
 TEST(PublishSequenceTest, PublishedNamesGiveTheirSequence) {

@@ -10,6 +10,8 @@
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SimpleNetworking.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
 #include "store/formats/SharingFile.h"
 
 namespace varsen::test {
@@ -186,6 +188,47 @@ TEST_F(SimpleNetworkingTest, OtherRolesFetchThePublishedDataSet) {
     }
 }
 
+// A workstation that fetches the published data set at every start would
+// lose a change made here at its next start, and sends none: it refuses
+// the change when it is made, with the privilege message. The publisher
+// keeps its changes.
+TEST_F(SimpleNetworkingTest, AWorkstationThatFetchesAtEveryStartRefusesChanges) {
+    struct Case {
+        std::string role;
+        std::string publisherMarker;  // a ".pub" already in the shared folder
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"Subscribe", "", true},
+        {"alt", "", true},
+        {"Publish", "Office.pub", true},  // yields to the running publisher
+        {"Publish", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role + " " + c.publisherMarker);
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        ws.paths.NetUserStatus.clear();
+        Share(c.role);
+        dir.Write("myID.txt", "Library\r\n");
+        if (!c.publisherMarker.empty()) {
+            Touch(shared / c.publisherMarker);
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+        }
+        ASSERT_EQ(Run(), StartUpRestart::None);
+        fakes.prompter.messages.clear();
+        if (c.refused)
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+
+        EXPECT_EQ(CheckChangeAllowed(ws) == ChangeRoute::Refused, c.refused);
+        ASSERT_EQ(fakes.prompter.messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText(ws.paths.NetUserStatus));
+        }
+        fakes.prompter.answers.clear();
+    }
+}
+
 // The start-up refuses a shared folder that is the working folder; until
 // then nothing is claimed there, nor copied onto itself.
 TEST_F(SimpleNetworkingTest, TheWorkingFolderAsSharedFolderIsLeftToTheStartUpsRefusal) {
@@ -222,9 +265,10 @@ TEST_F(SimpleNetworkingTest, AnUnreachableDriveOffersAbortRetryIgnore) {
         ASSERT_FALSE(fakes.prompter.messages.empty());
         EXPECT_EQ(fakes.prompter.messages[0].buttons, MsgButtons::AbortRetryIgnore);
         EXPECT_TRUE(fakes.prompter.messages[0].text.starts_with("Unable to locate drive S: Perhaps"));
-        if (c.answer == MsgAnswer::Ignore)
+        if (c.answer == MsgAnswer::Ignore) {
             EXPECT_EQ(fakes.prompter.messages.back().text,
                       "The data you are about to view may not be current.");
+        }
     }
     EXPECT_TRUE(fs::exists(dir / "maindata.dat"));
 }
