@@ -106,14 +106,18 @@ std::string NewClaim(const Workspace& ws) {
     return std::string(text) + "," + std::to_string(::getpid()) + "," + who;
 }
 
-// The holder file's line; nullopt when there is none.
-std::optional<std::string> ReadClaim(const fs::path& folder) {
-    std::optional<std::string> bytes = ReadFileBytes(HolderPath(folder));
+// The line of a holder file; nullopt when there is none.
+std::optional<std::string> ClaimIn(const fs::path& file) {
+    std::optional<std::string> bytes = ReadFileBytes(file);
     if (bytes) {
         while (!bytes->empty() && (bytes->back() == '\n' || bytes->back() == '\r'))
             bytes->pop_back();
     }
     return bytes;
+}
+
+std::optional<std::string> ReadClaim(const fs::path& folder) {
+    return ClaimIn(HolderPath(folder));
 }
 
 // The name of the claim: who wrote it, for the event log.
@@ -158,12 +162,7 @@ ClaimTaken TakeClaim(const fs::path& folder, const std::string& claim, const std
             return ClaimTaken::Gone;
         std::this_thread::sleep_for(kOwnClaimPause);
     }
-    std::optional<std::string> held = ReadFileBytes(aside);
-    if (held) {
-        while (!held->empty() && (held->back() == '\n' || held->back() == '\r'))
-            held->pop_back();
-    }
-    if (held && *held == claim) {
+    if (ClaimIn(aside) == claim) {
         RemoveFile(aside);
         return ClaimTaken::Taken;
     }
@@ -468,6 +467,12 @@ bool CheckUserPassword(const UserTableLine& user, std::string_view typed) {
 
 namespace {
 
+// Every outcome is given with the lock let go.
+PasswordOutcome Released(UserTableLock& lock, PasswordOutcome outcome) {
+    lock.Release();
+    return outcome;
+}
+
 // The held table, and the outcome when it cannot be read or names no line
 // for `id` (the lock then released).
 std::optional<PasswordOutcome> ReadHeld(UserTableLock& lock, std::string_view id,
@@ -475,15 +480,11 @@ std::optional<PasswordOutcome> ReadHeld(UserTableLock& lock, std::string_view id
     if (!lock.Held())
         return PasswordOutcome::NotHeld;
     std::optional<std::vector<UserTableLine>> read = lock.Read();
-    if (!read) {
-        lock.Release();
-        return PasswordOutcome::Failed;
-    }
+    if (!read)
+        return Released(lock, PasswordOutcome::Failed);
     table = std::move(*read);
-    if (!FindUser(table, id)) {
-        lock.Release();
-        return PasswordOutcome::UnknownUser;
-    }
+    if (!FindUser(table, id))
+        return Released(lock, PasswordOutcome::UnknownUser);
     return std::nullopt;
 }
 
@@ -498,15 +499,11 @@ PasswordOutcome StorePassword(UserTableLock& lock, std::vector<UserTableLine>& t
         if (Names(table[i], wanted) && opens(table[i]))
             opened.push_back(i);
     }
-    if (opened.empty()) {
-        lock.Release();
-        return PasswordOutcome::Refused;
-    }
+    if (opened.empty())
+        return Released(lock, PasswordOutcome::Refused);
     const std::optional<std::string> hash = HashVerificationCode(password, cost);
-    if (!hash) {
-        lock.Release();
-        return PasswordOutcome::Failed;
-    }
+    if (!hash)
+        return Released(lock, PasswordOutcome::Failed);
     for (std::size_t i : opened)
         table[i].digest = *hash;
     return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::Failed;
@@ -517,25 +514,17 @@ PasswordOutcome StorePassword(UserTableLock& lock, std::vector<UserTableLine>& t
 PasswordOutcome CheckLogOnPassword(UserTableLock& lock, std::vector<UserTableLine> table, std::string_view id,
                                    std::string_view typed, HashCost cost) {
     const UserTableLine* user = FindUser(table, id);
-    if (!user) {
-        lock.Release();
-        return PasswordOutcome::UnknownUser;
-    }
-    if (!CheckUserPassword(*user, typed)) {
-        lock.Release();
-        return PasswordOutcome::Refused;
-    }
-    if (PasswordKindOf(*user) == PasswordKind::Hashed || !lock.Held()) {
-        lock.Release();
-        return PasswordOutcome::Done;
-    }
+    if (!user)
+        return Released(lock, PasswordOutcome::UnknownUser);
+    if (!CheckUserPassword(*user, typed))
+        return Released(lock, PasswordOutcome::Refused);
+    if (PasswordKindOf(*user) == PasswordKind::Hashed || !lock.Held())
+        return Released(lock, PasswordOutcome::Done);
     // The old digest of this line only is replaced: another line naming
     // the same id belongs to another user, or holds its own digest.
     const std::optional<std::string> hash = HashVerificationCode(typed, cost);
-    if (!hash) {
-        lock.Release();
-        return PasswordOutcome::VerifiedNotStored;
-    }
+    if (!hash)
+        return Released(lock, PasswordOutcome::VerifiedNotStored);
     const std::size_t line = static_cast<std::size_t>(user - table.data());
     table[line].digest = *hash;
     return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::VerifiedNotStored;
@@ -549,11 +538,6 @@ PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::st
     return StorePassword(
         lock, table, id, [&](const UserTableLine& line) { return CheckUserPassword(line, oldPassword); },
         newPassword, cost);
-}
-
-bool MaySetFirstPassword(const SiteState& site, const UserTableLine& user,
-                         std::string_view verificationCode) {
-    return PasswordKindOf(user) == PasswordKind::NotSet && CheckVerificationCode(site, verificationCode);
 }
 
 PasswordOutcome SetFirstPassword(UserTableLock& lock, const SiteState& site, std::string_view id,

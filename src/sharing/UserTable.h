@@ -175,10 +175,6 @@ PasswordOutcome CheckLogOnPassword(UserTableLock& lock, std::vector<UserTableLin
 PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::string_view oldPassword,
                                std::string_view newPassword, HashCost cost = HashCost::Interactive);
 
-// True when a first password may be set for `user`: it has none, and
-// `verificationCode` is the site's verification code.
-bool MaySetFirstPassword(const SiteState& site, const UserTableLine& user, std::string_view verificationCode);
-
 // The first password of a user who has none, allowed only with the site's
 // verification code: knowing the id is not enough. Only the lines naming
 // `id` that have no password yet take it. The lock is released in every case.
