@@ -18,8 +18,9 @@ namespace {
 constexpr int kWidth = 6840;
 constexpr int kHeight = 3600;
 constexpr int kHeightWithHelp = 5200;
-// The note on a first password, under the shared folder.
-constexpr int kNoteTop = 3480;
+// The note on a first password, under the shared folder: the window grows
+// to show it, and leaves it outside while it is hidden.
+constexpr int kNoteTop = kHeight;
 constexpr int kNoteHeight = 480;
 
 QLineEdit* MakeBox(QWidget* parent, const char* name, int top, bool masked) {
@@ -270,7 +271,7 @@ void frmLogOn::ShowLogOn() {
 
 void frmLogOn::LayOut() {
     // The note on a first password pushes the help down.
-    const int note = lblFirstPassword->isVisibleTo(this) ? kNoteHeight + 120 : 0;
+    const int note = lblFirstPassword->isVisibleTo(this) ? kNoteHeight + 60 : 0;
     PlaceTwips(help, 120, kHeight + note, 6600, kHeightWithHelp - kHeight - 145);
     SetFormSizeTwips(this, kWidth, (chkHelp->isChecked() ? kHeightWithHelp : kHeight) + note);
 }
