@@ -15,6 +15,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
+#include "sharing/FolderClock.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"

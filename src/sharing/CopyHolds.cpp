@@ -1,8 +1,5 @@
 #include "sharing/CopyHolds.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,25 +17,6 @@ namespace varsen {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A hold is given up on after this many looks even where the shared
-// folder's clock stands still.
-constexpr long kMaxHoldPolls = std::chrono::seconds(kStaleHold) / kHoldPoll;
-// The file whose write time tells the shared folder's time; one per
-// workstation, like every temporary file of this program.
-constexpr std::string_view kClockProbe = "clock";
-
-fs::path ClockProbe(const fs::path& shared) {
-    return AtomicWriteTempPath(shared / (std::string(kClockProbe) + std::string(kHoldExtension)));
-}
-
-std::optional<fs::file_time_type> WriteTime(const fs::path& file) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(file, ec);
-    if (ec)
-        return std::nullopt;
-    return written;
-}
 
 bool SameName(const fs::path& a, const fs::path& b) {
     return LowerAscii(a.filename().string()) == LowerAscii(b.filename().string());
@@ -61,23 +39,6 @@ std::optional<fs::path> HoldOf(const fs::path& shared, std::string_view id) {
     return hold;
 }
 
-std::optional<fs::file_time_type> SharedFolderNow(const fs::path& shared) {
-    const fs::path probe = ClockProbe(shared);
-    // A write, not only an open: the server stamps the file with its own time.
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return std::nullopt;
-    const bool written = ::write(fd, "t", 1) == 1;
-    if (::close(fd) != 0 || !written)
-        return std::nullopt;
-    return WriteTime(probe);
-}
-
-void RemoveClockProbe(const fs::path& shared) {
-    std::error_code ec;
-    fs::remove(ClockProbe(shared), ec);
-}
-
 HoldWait WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optional<fs::path>& ownHold,
                            CopyView& view) {
     std::vector<fs::path> holds;
@@ -89,14 +50,17 @@ HoldWait WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::opt
         return HoldWait::Clear;
     view.ShowStatus(kWaitingStatus, true);
     Trace(ws, "HoldItBuster says another user is loading data at this time.");
+    // A hold is given up on after this many looks even where the shared
+    // folder's clock stands still.
+    const long maxPolls = StaleHoldAge() / std::chrono::duration_cast<std::chrono::milliseconds>(kHoldPoll);
     HoldWait result = HoldWait::Clear;
     for (const fs::path& hold : holds) {
         for (long polls = 0; result == HoldWait::Clear; ++polls) {
-            const std::optional<fs::file_time_type> written = WriteTime(hold);
-            if (!written)
+            std::error_code ec;
+            if (!fs::exists(hold, ec))
                 break;
-            const std::optional<fs::file_time_type> now = SharedFolderNow(shared);
-            if ((now && *now - *written > kStaleHold) || polls >= kMaxHoldPolls) {
+            const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(hold);
+            if ((age && *age > StaleHoldAge()) || polls >= maxPolls) {
                 if (IsCopyHold(hold)) {
                     Trace(ws, "Broke the stale hold " + hold.filename().string());
                     RemoveFile(hold);
@@ -109,7 +73,6 @@ HoldWait WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::opt
                 view.Pause(kHoldPoll);
         }
     }
-    RemoveClockProbe(shared);
     if (result == HoldWait::Clear)
         view.ShowStatus(kThanksStatus, false);
     return result;

@@ -8,16 +8,14 @@
 #include <optional>
 #include <string_view>
 
+#include "sharing/FolderClock.h"
+
 namespace varsen {
 
 struct Workspace;
 class CopyView;
 
 inline constexpr std::string_view kHoldExtension = ".HLD";
-// A hold older than this, by the shared folder's own clock, belongs to a
-// copy that died: it is broken. A copy of a school's data set takes well
-// under a second.
-inline constexpr std::chrono::seconds kStaleHold{20};
 inline constexpr std::chrono::seconds kHoldPoll{1};
 
 // Whether `file` is a copy's hold: a regular empty file whose name ends in
@@ -29,17 +27,11 @@ bool IsCopyHold(const std::filesystem::path& file);
 // or whose hold would bear the held user table's name.
 std::optional<std::filesystem::path> HoldOf(const std::filesystem::path& shared, std::string_view id);
 
-// The time on the shared folder's own clock: the write time of a small file
-// of this workstation's, written there now (and removed with
-// RemoveClockProbe). nullopt when it cannot be written.
-std::optional<std::filesystem::file_time_type> SharedFolderNow(const std::filesystem::path& shared);
-void RemoveClockProbe(const std::filesystem::path& shared);
-
 enum class HoldWait { Clear, Cancelled };
 
 // Waits for every hold of another user that stands in `shared` now: until
 // its owner removes it, or it is stale on the shared folder's clock (or was
-// waited for as long), when it is broken. `ownHold` is never waited for.
+// waited for as long: StaleHoldAge), when it is broken. `ownHold` is never waited for.
 // The user may stop the wait (CopyView::CancelRequested).
 HoldWait WaitForOtherHolds(Workspace& ws, const std::filesystem::path& shared,
                            const std::optional<std::filesystem::path>& ownHold, CopyView& view);

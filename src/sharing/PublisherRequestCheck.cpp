@@ -22,7 +22,10 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentRequests.h"
 #include "store/formats/CsvFields.h"
+#include "store/records/History.h"
 #include "store/records/StudentAppend.h"
 
 namespace varsen {
@@ -109,14 +112,18 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     return took;
 }
 
-// Whether a user of `level` may send a request of `code`: what the role
-// table lets a workstation of that role send, or everything for a publisher.
-bool LevelAllows(std::string_view level, std::string_view code) {
-    const NetRole role = NetRoleOf(level);
-    if (RightsOf(role).publishes)
-        return true;
-    const ChangeKind kind = code == "EDI" ? ChangeKind::HistoryEdit : ChangeKind::Entry;
-    return RouteOf(role, kind, true) == ChangeRoute::Request;
+// The kind of change a request makes, as the role table knows them: an
+// entry of a discipline history (anything but a parent contact), an edited
+// entry, a removed student, or any other change.
+ChangeKind KindOfRequest(const RequestLine& request) {
+    const std::string payload = request.payload.empty() ? std::string() : request.payload.front();
+    if (request.code == kEntryRequestCode)
+        return payload.starts_with(kKindContact) ? ChangeKind::Entry : ChangeKind::Discipline;
+    if (request.code == kEditRequestCode)
+        return ChangeKind::HistoryEdit;
+    if (request.code == kBioRequestCode && payload.starts_with(kBioRemoved))
+        return ChangeKind::StudentRemoval;
+    return ChangeKind::Entry;
 }
 
 // One request file while it is read.
@@ -160,7 +167,7 @@ void ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumb
         Refuse(ws, file, lineNumber, &request, "the sender is not in the user table");
         return;
     }
-    if (request.code != "LOG" && !LevelAllows(user->level, request.code)) {
+    if (request.code != kLogRequestCode && !MaySend(NetRoleOf(user->level), KindOfRequest(request))) {
         Refuse(ws, file, lineNumber, &request, "the sender's level " + user->level + " does not allow it");
         return;
     }

@@ -56,6 +56,12 @@ bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
     return users && FindUser(*users, userId) != nullptr;
 }
 
+bool SharedFolderSharing::SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) {
+    const std::optional<std::vector<UserTableLine>> users = ReadUserTable(SharedFolder(ws));
+    const UserTableLine* user = users ? FindUser(*users, userId) : nullptr;
+    return user && MaySend(NetRoleOf(user->level), kind);
+}
+
 void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {
     if (applyingRequests_)
         return;

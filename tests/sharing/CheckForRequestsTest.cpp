@@ -104,11 +104,22 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
         {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
         {"sub", "LOG", {"sub"}, nullptr},  // past the check: logged
-        {"con", "EVE", {Entry() + "[1001]"}, nullptr},
+        // A contributor records parent contacts and edits biographic data,
+        // but neither changes a discipline history nor removes a student.
+        {"con", "EVE", {Entry() + "[1001]"}, "level Contribute does not allow it"},
+        {"con", "EVE", {Entry("So11.-") + "[1001]"}, "level Contribute does not allow it"},
+        {"con", "EVE", {Entry("Cab3..") + "[1001]"}, nullptr},
+        {"con", "BIO", {"p[1003]555-0101"}, nullptr},
+        {"con", "BIO", {"X[1003]1003"}, "level Contribute does not allow it"},
         {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
+        {"sta", "EVE", {Entry("Cab3..") + "[1001]"}, "level Staff does not allow it"},
+        {"ed", "EVE", {Entry() + "[1001]"}, nullptr},
         {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
         {"pat", "EDI", {"[1001]", Entry("Dcd2 ."), Entry()}, nullptr},
     };
+    WriteUserTable(
+        "pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\ncon,c1,c1,Contribute\r\nsub,s1,s1,Subscribe\r\n"
+        "sta,t1,t1,Staff\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.code);
         Leave(std::string(c.user) + ".req", {"Request", EditorLine(c.code, c.user, c.payload)});
@@ -118,8 +129,13 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         EXPECT_FALSE(InShared(std::string(c.user) + ".req"));
         RemoveFile(shared() / (std::string(c.user) + ".ack"));
     }
+    // The contributor's contact and the editor's entry arrived; the student
+    // the contributor asked to remove is there, with the phone it gave.
     EXPECT_EQ(OnDisk(1).Cell(0), Entry());
-    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(OnDisk(1).Cell(1), Entry("Cab3.."));
+    EXPECT_EQ(OnDisk(1).Cell(2), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_EQ(TrimBlanks(OnDisk(3).Phone()), "555-0101");
 }
 
 TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
@@ -276,6 +292,24 @@ TEST_F(CheckForRequestsTest, ThePublisherIsToldHowManyWorkstationsChangesWait) {
     Leave("con.rxx", {"Request"});  // taken by a check that stopped
     EXPECT_EQ(RequestsWaitingNotice(ws).substr(0, 32), "Changes from 2 workstations wait");
     EXPECT_EQ(RequestsWaitingNotice(editor), "");
+}
+
+// Entry batches and requests are judged by the same table: the sender's
+// line in the user table and its level.
+TEST_F(CheckForRequestsTest, ASendersLevelDecidesWhichChangesItMaySend) {
+    using enum ChangeKind;
+    struct Case {
+        const char* id;
+        ChangeKind kind;
+        bool may;
+    };
+    const Case cases[] = {
+        {"pat", Discipline, true}, {"P1", StudentRemoval, true}, {"ed", Discipline, true},
+        {"con", Entry, true},      {"con", Discipline, false},   {"C1", StudentRemoval, false},
+        {"sub", Entry, false},     {"stranger", Entry, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sharing.SenderMaySend(ws, c.id, c.kind), c.may) << c.id << " " << static_cast<int>(c.kind);
 }
 
 TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {

@@ -9,6 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
@@ -95,10 +96,14 @@ protected:
         dir.Write("maindata.dat", bytes);
     }
 
+    // The files of a folder but the probe of its clock, which stays there
+    // from one reading of a hold's age to the next.
     std::map<std::string, std::string> Snapshot(const test::TempDir& dir) const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
-            files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            if (entry.path().filename() != kFolderClockFile)
+                files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+        }
         return files;
     }
 
@@ -343,45 +348,51 @@ TEST_F(CopyEngineTest, TheRebuildMarkerTurnsTheCopyAround) {
 }
 
 // Holds are judged by their age on the shared folder's own clock: this
-// workstation's clock may run a day ahead of the server's.
+// workstation's clock may run a day behind the server's, or ahead.
 TEST_F(CopyEngineTest, AHoldIsWaitedForUntilItGoesOrGrowsStaleOnTheSharedFoldersClock) {
-    const auto serverNow = fs::file_time_type::clock::now();
-    fakes.clock.now.date = std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) + std::chrono::days{1}};
-    shared.Write("Desk3.HLD", "");
-    // The other user finishes after five looks; our own hold stands while we copy.
-    view.onPause = [&](int pauses) {
-        if (pauses == 5)
-            fs::remove(shared / "Desk3.HLD");
-    };
-    bool ownHoldUp = false;
-    view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 5);
-    EXPECT_TRUE(ownHoldUp);
-    EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
-    EXPECT_EQ(view.statuses,
-              (std::vector<std::string>{std::string(kWaitingStatus) + " (red)", std::string(kThanksStatus)}));
+    for (const int days : {-1, 1}) {
+        SCOPED_TRACE(days);
+        const auto serverNow = fs::file_time_type::clock::now();
+        fakes.clock.now.date = std::chrono::year_month_day{
+            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) +
+            std::chrono::days{days}};
+        view.pauses = 0;
+        view.statuses.clear();
+        shared.Write("Desk3.HLD", "");
+        // The other user finishes after five looks; our own hold stands while we copy.
+        view.onPause = [&](int pauses) {
+            if (pauses == 5)
+                fs::remove(shared / "Desk3.HLD");
+        };
+        bool ownHoldUp = false;
+        view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 5);
+        EXPECT_TRUE(ownHoldUp);
+        EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
+        EXPECT_EQ(view.statuses, (std::vector<std::string>{std::string(kWaitingStatus) + " (red)",
+                                                           std::string(kThanksStatus)}));
 
-    // A hold left by a copy that died a minute ago is broken at once: no
-    // copy of a school's data set takes nearly as long.
-    view.pauses = 0;
-    view.onPause = {};
-    shared.Write("Desk4.HLD", "");
-    fs::last_write_time(shared / "Desk4.HLD", serverNow - 60s);
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 0);
-    EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
+        // A hold left by a copy that died a minute ago is broken at once: no
+        // copy of a school's data set takes nearly as long.
+        view.pauses = 0;
+        view.onPause = {};
+        shared.Write("Desk4.HLD", "");
+        fs::last_write_time(shared / "Desk4.HLD", serverNow - 60s);
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 0);
+        EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
 
-    // A hold that is never taken down is broken once waited for long enough,
-    // even where the shared folder's clock stands still.
-    shared.Write("Desk5.HLD", "");
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
-    EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
-    // Nothing of the waits is left in the shared folder.
-    for (const auto& entry : fs::directory_iterator(shared.Path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        // A hold that is never taken down is broken once waited for long enough,
+        // even where the shared folder's clock stands still.
+        shared.Write("Desk5.HLD", "");
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
+        EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
+        // Nothing of the waits is left in the shared folder.
+        for (const auto& entry : fs::directory_iterator(shared.Path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
 }
 
 TEST_F(CopyEngineTest, TheUserCanStopWaitingForAHold) {

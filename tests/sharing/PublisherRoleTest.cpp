@@ -10,6 +10,7 @@
 #include "base/ProgramEndRequested.h"
 #include "sharing/SignOff.h"
 #include "store/EndProgram.h"
+#include "store/changes/ChangeRoute.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen::test {
@@ -66,6 +67,9 @@ TEST(PublisherRoleTest, APublisherThatGaveWayPublishesNothingWhenItCloses) {
               "Someone at Office is currently running VRS as a Publisher, you will be logged on as a "
               "subscriber for now.");
     EXPECT_EQ(library1.main.caption, "VRS - Subscriber");
+    // What it cannot publish it does not change: its changes are refused as they are made.
+    for (const ChangeKind kind : {ChangeKind::Entry, ChangeKind::Discipline, ChangeKind::StudentRemoval})
+        EXPECT_EQ(RouteOfChange(library1.ws, kind), ChangeRoute::Refused);
 
     // The office enters the day's work.
     CloseAllFiles(office1.ws);

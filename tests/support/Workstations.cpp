@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "base/ProgramEndRequested.h"
 
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kEndedTheProgram = 90;
 constexpr int kThrew = 91;
 constexpr auto kPollEvery = std::chrono::milliseconds(2);
-
-struct Child {
-    pid_t pid = -1;
-    int report = -1;  // the read end of the report pipe
-};
 
 // Runs `routine` in the child and leaves the process with its exit code;
 // nothing of the parent's test run (its output buffers, its atexit work)
@@ -57,23 +53,6 @@ struct Child {
     ::_exit(code);
 }
 
-Child Start(const ChildRoutine& routine) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        throw std::runtime_error("no pipe for a child process");
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("no child process");
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunChild(routine, fds[1]);
-    }
-    ::close(fds[1]);
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    return {pid, fds[0]};
-}
-
 // Takes what the child wrote so far, so that a long report never blocks it.
 void Drain(int fd, std::string& into) {
     char buffer[4096];
@@ -83,39 +62,6 @@ void Drain(int fd, std::string& into) {
             return;
         into.append(buffer, static_cast<std::size_t>(n));
     }
-}
-
-void Reap(const Child& child, int status, ChildEnd& end) {
-    Drain(child.report, end.report);
-    ::close(child.report);
-    if (WIFEXITED(status)) {
-        end.exited = true;
-        end.exitCode = WEXITSTATUS(status);
-    }
-}
-
-// Waits for the child until `deadline`; kills it then (`overran`).
-ChildEnd WaitUntil(const Child& child, std::chrono::steady_clock::time_point deadline, bool killIsOverrun) {
-    ChildEnd end;
-    int status = 0;
-    for (;;) {
-        Drain(child.report, end.report);
-        const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
-        if (done == child.pid) {
-            Reap(child, status, end);
-            return end;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            break;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(kPollEvery, deadline - now));
-    }
-    ::kill(child.pid, SIGKILL);
-    ::waitpid(child.pid, &status, 0);
-    Reap(child, status, end);
-    (killIsOverrun ? end.overran : end.killed) = !end.exited;
-    return end;
 }
 
 }  // namespace
@@ -131,14 +77,112 @@ const Workstation& Workstations::Add(const std::string& name) {
     return stations_[name] = station;
 }
 
+RunningChild Workstations::Start(const ChildRoutine& routine) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        throw std::runtime_error("no pipe for a child process");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("no child process");
+    if (pid == 0) {
+        ::close(fds[0]);
+        RunChild(routine, fds[1]);
+    }
+    ::close(fds[1]);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    return RunningChild(pid, fds[0]);
+}
+
 ChildEnd Workstations::Run(const ChildRoutine& routine, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    return WaitUntil(Start(routine), deadline, true);
+    return Start(routine).WaitUntil(deadline);
 }
 
 ChildEnd Workstations::RunAndKill(const ChildRoutine& routine, std::chrono::microseconds after) {
     const auto deadline = std::chrono::steady_clock::now() + after;
-    return WaitUntil(Start(routine), deadline, false);
+    RunningChild child = Start(routine);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::optional<ChildEnd> end = child.Ended())
+            return *end;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            kPollEvery, deadline - std::chrono::steady_clock::now()));
+    }
+    return child.Kill();
+}
+
+RunningChild::RunningChild(RunningChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      report_(std::exchange(other.report_, -1)),
+      text_(std::move(other.text_)) {}
+
+RunningChild& RunningChild::operator=(RunningChild&& other) noexcept {
+    if (this != &other) {
+        if (Running())
+            Kill();
+        pid_ = std::exchange(other.pid_, -1);
+        report_ = std::exchange(other.report_, -1);
+        text_ = std::move(other.text_);
+    }
+    return *this;
+}
+
+RunningChild::~RunningChild() {
+    if (Running())
+        Kill();
+}
+
+ChildEnd RunningChild::Finish(int status) {
+    ChildEnd end;
+    Drain(report_, text_);
+    ::close(report_);
+    end.report = std::move(text_);
+    if (WIFEXITED(status)) {
+        end.exited = true;
+        end.exitCode = WEXITSTATUS(status);
+    }
+    pid_ = -1;
+    report_ = -1;
+    return end;
+}
+
+std::optional<ChildEnd> RunningChild::Ended() {
+    if (!Running())
+        return std::nullopt;
+    Drain(report_, text_);
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_)
+        return std::nullopt;
+    return Finish(status);
+}
+
+ChildEnd RunningChild::Kill() {
+    if (std::optional<ChildEnd> end = Ended())
+        return *end;
+    if (!Running())
+        return {};
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ChildEnd end = Finish(status);
+    end.killed = !end.exited;
+    return end;
+}
+
+ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (std::optional<ChildEnd> end = Ended())
+            return *end;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || !Running())
+            break;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kPollEvery, deadline - now));
+    }
+    ChildEnd end = Kill();
+    end.overran = end.killed;
+    end.killed = false;
+    return end;
 }
 
 }  // namespace varsen::test

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -42,6 +43,36 @@ struct ChildEnd {
 
 using ChildRoutine = std::function<int(std::ostream& report)>;
 
+// A child process that runs beside the test, and beside other children,
+// until it ends by itself or the test kills it. One still running when its
+// handle goes is killed then.
+class RunningChild {
+public:
+    RunningChild() = default;
+    RunningChild(RunningChild&& other) noexcept;
+    RunningChild& operator=(RunningChild&& other) noexcept;
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+    ~RunningChild();
+
+    bool Running() const { return pid_ > 0; }
+    // How it ended, once it has ended by itself; nullopt while it runs.
+    std::optional<ChildEnd> Ended();
+    // Kills it (SIGKILL) where it stands, unless it ended meanwhile.
+    ChildEnd Kill();
+    // Waits until it ends, at most until `deadline`; kills it then (`overran`).
+    ChildEnd WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+private:
+    friend class Workstations;
+    RunningChild(int pid, int report) : pid_(pid), report_(report) {}
+    ChildEnd Finish(int status);
+
+    int pid_ = -1;
+    int report_ = -1;  // the read end of the report pipe
+    std::string text_;
+};
+
 class Workstations {
 public:
     Workstations();
@@ -52,6 +83,8 @@ public:
     const Workstation& Add(const std::string& name);
     const Workstation& operator[](const std::string& name) const { return stations_.at(name); }
 
+    // Starts `routine` in a child process that runs beside the caller.
+    static RunningChild Start(const ChildRoutine& routine);
     // Runs `routine` in a child process and waits for it to end, at most `limit`.
     static ChildEnd Run(const ChildRoutine& routine, std::chrono::milliseconds limit);
     // Runs `routine` in a child process and kills it (SIGKILL) `after` its
