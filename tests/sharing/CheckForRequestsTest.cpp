@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "SharingFixture.h"
 #include "base/ProgramEndRequested.h"
+#include "base/WorkFiles.h"
 #include "entry/EntryWindow.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
@@ -18,6 +20,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -346,8 +349,9 @@ bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = 
 }
 
 // The publisher is stopped at each write of its check (in a process of its
-// own), then started again: every request is applied exactly once, or its
-// sender is told that it may not have been applied, and nothing is left.
+// own), then started again: every request is applied exactly once, a
+// refusal is told (again, where the stop fell between telling it and
+// marking it told), and nothing is left.
 TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOnce) {
     const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."),
                                            Entry("Dcd4 .")};
@@ -356,19 +360,28 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         EditorLine("EVE", "ed", {entries[0] + "[1001]"}),
         EditorLine("EVE", "ed", {entries[1] + "[1003]"}),
         EditorLine("EVE", "ed", {entries[2] + "[9999]"}),  // refused: no such student
+        EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}),
         EditorLine("EVE", "ed", {entries[3] + "[1001]"}),
     };
     const std::string students = dir.Read("maindata.dat");
     const std::string extensions = dir.Read("extend.dat");
+    // The next start: what a change stopped part way left is finished first.
     const auto restart = [&] {
         ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
         ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = 3;
+        FinishInterruptedChanges(ws);
+        ws.store.RecordCount = ws.store.students.Count() - 1;
     };
     const auto begin = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
         dir.Write("maindata.dat", students);
         dir.Write("extend.dat", extensions);
         for (const char* left : {"ed.rxx", "ed.rxp", "ed.ack", "ed.req"})
             RemoveFile(shared() / left);
+        for (const std::string_view left : {kChangeJournalFile, kAppliedRequestsFile})
+            RemoveFile(dir / std::string(left));
         RemoveFile(dir / "Log.dat");
         Leave("ed.req", request);
         restart();
@@ -399,34 +412,22 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
             }
         }));
         restart();
-        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
         sharing.CheckForRequests(ws);
 
-        std::vector<std::string> mayNot;
         int noStudent = 0;
         for (const std::string& refusal : Refusals("ed")) {
-            if (refusal.find("may not have been applied") != std::string::npos)
-                mayNot.push_back(refusal);
+            EXPECT_EQ(refusal.find("may not have been applied"), std::string::npos) << refusal;
             noStudent += refusal.find("no student has the number 9999") != std::string::npos;
         }
-        EXPECT_LE(mayNot.size(), 1u);
-        EXPECT_EQ(fakes.prompter.messages.size(), mayNot.size());
-        const auto uncertain = [&](std::size_t n) {
-            return !mayNot.empty() && mayNot[0].find(entries[n]) != std::string::npos;
-        };
-        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}}) {
-            if (uncertain(n)) {
-                EXPECT_LE(copies(record, n), 1) << entries[n];
-            } else {
-                EXPECT_EQ(copies(record, n), 1) << entries[n];
-            }
-        }
-        if (uncertain(2)) {
-            EXPECT_LE(noStudent, 1);
-        } else {
-            EXPECT_EQ(noStudent, 1);
-        }
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}})
+            EXPECT_EQ(copies(record, n), 1) << entries[n];
+        const std::vector<std::string> names = NamesOnDisk();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Zorn Al"), 1);
+        EXPECT_GE(noStudent, 1);
+        EXPECT_LE(noStudent, 2);
         for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
             EXPECT_FALSE(InShared(left)) << left;
     }
