@@ -72,7 +72,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
     if (!input)
         return award;
     // One route for the whole award, before anything is asked or written.
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return award;
     if (Ask(ws.platform, {BonusQuestion(list.size(), form, input->points), std::string(kBonusAwardTitle),

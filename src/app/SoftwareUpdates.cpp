@@ -129,10 +129,18 @@ void SoftwareUpdates::NewYearUpdate(Workspace& ws, const MainWindowState& main) 
 }
 
 void SoftwareUpdates::LaunchDateCheck(Workspace& ws, const MainWindowState& main) {
-    const std::string saved = LaunchDateItems(ws)[2];
+    const std::vector<std::string> items = LaunchDateItems(ws);
+    const std::string& saved = items[2];
     const std::string version = VersionPart(main.caption, saved);
     if (version == VersionPart(saved, saved))
         return;
+    if (saved.empty() && ws.WorkFileExists(kDateFile)) {
+        // Written without the caption (a backup, an older download): the
+        // version that ran last is not known, so no update is logged; the
+        // caption is noted for the next launch.
+        WriteTextFileAtomic(ws.WorkFile(kDateFile), {items[0], items[1], main.caption});
+        return;
+    }
     const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
     const bool monthFirst = ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
     AppendEventLines(ws, {RuleLine(25),

@@ -8,6 +8,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/CopyEngine.h"
 #include "store/EndProgram.h"
 #include "store/PointerFile.h"
 #include "store/ShippedSettings.h"
@@ -177,6 +178,18 @@ StepError InWorkingFolder(StartUpRun& run) {
     CloseAllFiles(ws);
     TraceReopened(ws, {RuleLine(23), "Log reopened after full CLOSE"});
     // Work a killed program left half done is finished before anything reads the record files.
+    if (const int switched = FinishInterruptedCopy(ws.paths.WorkingDir); switched > 0) {
+        AppendEvent(ws,
+                    "Finished putting a copied data set in place: " + std::to_string(switched) + " files");
+    } else if (switched < 0) {
+        // Part old and part new: nothing may read the files until it is finished.
+        AppendEvent(ws, "A copied data set could not be put in place");
+        Tell(ws.platform,
+             "The data copied into your working folder could not be put in place. Please relaunch your "
+             "program; if this message reappears, contact your network support person.",
+             "VRS", MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
     FinishInterruptedChanges(ws);
     FinishWaitingDataMerge(ws);
 

@@ -118,12 +118,29 @@ void CheckPassCode(Workspace& ws) {
         EndProgram(ws);
 }
 
-void PublishOnce(Workspace& ws) {
+// A simple-networking publisher: its role word is not kept in NetUserStatus;
+// the start-up named it in the caption once it claimed the shared folder.
+bool SimpleNetworkingPublisher(const Workspace& ws, const MainWindowState& main) {
+    return ws.WorkFileExists(kSharingFile) && NetRoleOf(ws.paths.NetUserStatus) == NetRole::NotSharing &&
+           main.caption.find("Publisher") != std::string::npos;
+}
+
+// Publishes once after a publisher's log-on, and whenever the publisher's
+// data hold changes an earlier run did not publish.
+void PublishOnce(Workspace& ws, const MainWindowState& main) {
     Trace(ws, "BeSureToPublish = " + BoolText(ws.paths.BeSureToPublish));
-    if (!ws.paths.BeSureToPublish)
+    const bool unpublished = ws.WorkFileExists(kNotPublishedFile);
+    if (!ws.paths.BeSureToPublish && !unpublished)
         return;
     TraceIndented(ws, "Sub PublishNow called");
-    ws.Sharing().PublishNow(ws, PublishMoment::StartUp);
+    if (SimpleNetworkingPublisher(ws, main)) {
+        const std::string kept = ws.paths.NetUserStatus;
+        ws.paths.NetUserStatus = "pub";
+        ws.Sharing().PublishNow(ws, PublishMoment::StartUp);
+        ws.paths.NetUserStatus = kept;
+    } else {
+        ws.Sharing().PublishNow(ws, PublishMoment::StartUp);
+    }
     TraceIndented(ws, "Returned from sub PublishNow");
     ws.paths.BeSureToPublish = false;
 }
@@ -152,8 +169,7 @@ void HandBackUnfinishedBatches(Workspace& ws) {
 
 // A simple-networking publisher applies what the other workstations sent.
 void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
-    if (!ws.WorkFileExists(kSharingFile) || NetRoleOf(ws.paths.NetUserStatus) != NetRole::NotSharing ||
-        main.caption.find("Publisher") == std::string::npos)
+    if (!SimpleNetworkingPublisher(ws, main))
         return;
     const std::string kept = ws.paths.NetUserStatus;
     ws.paths.NetUserStatus = "Pub";
@@ -253,6 +269,9 @@ void FinishTrace(Workspace& ws) {
 
 StartUpRestart WorkOutRole(StartUpRun& run) {
     Workspace& ws = run.ws;
+    // A copy that failed in an earlier run stops none of this run's, its
+    // downloads first.
+    Remove(ws.WorkFile(kNoPublishFile));
     Trace(ws, "Testing to see if full networking");
     StartUpRestart restart = FullNetworking(ws) ? ws.Sharing().FullNetworking(ws, run.main)
                                                 : ws.Sharing().SimpleNetworking(ws, run.main);
@@ -271,7 +290,6 @@ StartUpRestart WorkOutRole(StartUpRun& run) {
     if (!ws.paths.SharedPath.empty() && SameFolder(ws.paths.WorkingDir, fs::path(ws.paths.SharedPath)))
         SharedPathIsWorkingFolder(ws);
 
-    Remove(ws.WorkFile(kNoPublishFile));
     CopySharedExceptions(ws);
 
     if (NextYearPublished(ws)) {
@@ -306,7 +324,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     CompleteBatchStoppedPartWay(ws);
     if (ws.WorkFileExists(kMergeSourceFile))
         ws.Repairs().MergeOldStudentFile(ws);
-    PublishOnce(ws);
+    PublishOnce(ws, run.main);
     ApplyPublisherRequests(ws, run.main);
     if (FullNetworking(ws))
         ws.Sharing().FullNetworkingRole(ws, run.main);

@@ -620,6 +620,12 @@ int RenameOver(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
+int RenameReplacing(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
+}
+
 std::optional<std::string> SafeName(std::string_view raw) {
     if (raw.empty() || raw == "." || raw == "..")
         return std::nullopt;

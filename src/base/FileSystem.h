@@ -166,6 +166,10 @@ int RemoveFile(const fs::path& path);
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
 int RenameNoReplace(const fs::path& from, const fs::path& to);
 
+// Renames `from` to `to`, replacing a file of that name in one step.
+// Returns 0 or an error number.
+int RenameReplacing(const fs::path& from, const fs::path& to);
+
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 // Same, giving the error number when nothing is read: kFileNotFound for a

@@ -15,14 +15,14 @@ constexpr bool N = false;
 
 // clang-format off
 constexpr std::array<NetRoleRights, 6> kRights{{
-    // keeps    sends    sends    tells     writes  leaves   marks    network  publishes
-    // changes  entries  history  not sent  notes   batches  for pub  timers
-    {  Y,       N,       N,       N,        Y,      N,       N,       Y,       Y },  // Publisher
-    {  N,       Y,       Y,       N,        Y,      Y,       Y,       Y,       N },  // Editor
-    {  N,       Y,       N,       N,        Y,      Y,       N,       Y,       N },  // Contributor
-    {  N,       N,       N,       N,        N,      Y,       N,       Y,       N },  // Subscriber
-    {  Y,       N,       N,       N,        Y,      Y,       N,       N,       N },  // NotSharing
-    {  Y,       N,       N,       Y,        Y,      N,       N,       N,       N },  // NetworkDown
+    // keeps   sends   sends   sends   sends   tells   writes  leaves  marks   network publishes
+    // changes entries discipl history removal unsent  notes   batches for pub timers
+    {  Y,      N,      N,      N,      N,      N,      Y,      N,      N,      Y,      Y },  // Publisher
+    {  N,      Y,      Y,      Y,      Y,      N,      Y,      Y,      Y,      Y,      N },  // Editor
+    {  N,      Y,      N,      N,      N,      N,      Y,      Y,      N,      Y,      N },  // Contributor
+    {  N,      N,      N,      N,      N,      N,      N,      Y,      N,      Y,      N },  // Subscriber
+    {  Y,      N,      N,      N,      N,      N,      Y,      Y,      N,      N,      N },  // NotSharing
+    {  Y,      N,      N,      N,      N,      Y,      Y,      N,      N,      N,      N },  // NetworkDown
 }};
 // clang-format on
 static_assert(kRights.size() == static_cast<std::size_t>(NetRole::NetworkDown) + 1);
@@ -38,7 +38,7 @@ NetRole NetRoleOf(std::string_view netUserStatus) {
         return NetRole::Editor;
     if (head == "con")
         return NetRole::Contributor;
-    if (head == "sub")
+    if (head == "sub" || head == "sta")
         return NetRole::Subscriber;
     if (head == "net" || word.starts_with("down"))
         return NetRole::NetworkDown;
@@ -60,10 +60,28 @@ ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId) {
     const NetRoleRights& rights = RightsOf(role);
     if (rights.keepsChanges)
         return ChangeRoute::Local;
-    const bool sends = kind == ChangeKind::Entry         ? rights.sendsEntries
-                       : kind == ChangeKind::HistoryEdit ? rights.sendsHistoryEdits
-                                                         : false;
+    bool sends = false;
+    switch (kind) {
+        case ChangeKind::Entry:
+            sends = rights.sendsEntries;
+            break;
+        case ChangeKind::Discipline:
+            sends = rights.sendsDiscipline;
+            break;
+        case ChangeKind::HistoryEdit:
+            sends = rights.sendsHistoryEdits;
+            break;
+        case ChangeKind::StudentRemoval:
+            sends = rights.sendsRemovals;
+            break;
+        case ChangeKind::LocalOnly:
+            break;
+    }
     return sends && hasUserId ? ChangeRoute::Request : ChangeRoute::Refused;
+}
+
+bool MaySend(NetRole role, ChangeKind kind) {
+    return RightsOf(role).publishes || RouteOf(role, kind, true) == ChangeRoute::Request;
 }
 
 }  // namespace varsen

@@ -13,6 +13,8 @@ enum class NetRole { Publisher, Editor, Contributor, Subscriber, NotSharing, Net
 
 // By the first three letters of the word, without regard to letter case:
 // "pub", "edi", "con", "sub"; "net" or "down" for the network-down launch.
+// "sta" (a user logged on at Staff level) has a subscriber's rights: its
+// changes are neither kept nor sent, and it hears from the publisher.
 // An empty word, or any other word (a routine may park the role under a
 // placeholder while it runs), means the workstation does not share.
 NetRole NetRoleOf(std::string_view netUserStatus);
@@ -31,11 +33,17 @@ struct NetRoleRights {
     // records without the publisher, restores vanished students, repairs its
     // record files and owns the exceptions file.
     bool keepsChanges = false;
-    // New entries, consequences and staff codes are kept here and go to the
-    // publisher as requests (which need a user id).
+    // New students, biographic data, parent contacts, group flags, notes and
+    // staff codes are kept here and go to the publisher as requests (which
+    // need a user id).
     bool sendsEntries = false;
+    // So do entries of a student's discipline history: infractions,
+    // consequences served, direct assignments, points, restarts.
+    bool sendsDiscipline = false;
     // Changes to entries already in a history go to the publisher as well.
     bool sendsHistoryEdits = false;
+    // And the removal of a student's record.
+    bool sendsRemovals = false;
     // A change kept here is told to the user as not sent through the network.
     bool tellsNotSent = false;
     // Entry notes are written from the notes window.
@@ -75,14 +83,21 @@ enum class ChangeRoute {
 
 // The changes whose route differs between the roles.
 enum class ChangeKind {
-    Entry,        // an entry or consequence put in front of a history, a new staff code
-    HistoryEdit,  // an entry already in a history changed, and its note moved
-    LocalOnly,    // no request carries it (the consequence mask, cleared slips, fresh starts)
+    Entry,           // a new student, biographic data, a parent contact, flags, notes, a staff code
+    Discipline,      // an infraction, consequence, assignment, points or restart put in a history
+    HistoryEdit,     // an entry already in a history changed, and its note moved
+    StudentRemoval,  // a student's record removed
+    LocalOnly,       // no request carries it (the consequence mask, cleared slips, fresh starts)
 };
 
 // The route of a change of `kind`: kept here by a role that keeps its
 // changes, sent by a role that sends that kind (refused without a user id,
 // as the request file is named after the user), refused otherwise.
 ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId);
+
+// Whether a user whose level gives `role` may send the publisher a change of
+// `kind`: a publisher-level user anything, every other level what its row
+// sends. The publisher asks it of every request and entry batch.
+bool MaySend(NetRole role, ChangeKind kind);
 
 }  // namespace varsen

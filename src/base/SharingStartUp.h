@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/MainWindowState.h"
+#include "base/NetRole.h"
 
 namespace varsen {
 
@@ -65,6 +66,12 @@ public:
     // sender this refuses. Until the user table is read here, the one user
     // known is this workstation's own.
     virtual bool KnownSender(Workspace& ws, std::string_view userId) = 0;
+    // Whether `userId` is a known sender whose level lets it send a change of
+    // `kind`, by the one role table (base/NetRole.h). Without levels to read,
+    // a known sender may.
+    virtual bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind /*kind*/) {
+        return KnownSender(ws, userId);
+    }
     // Writes the web pages into ws.paths.WebPath.
     virtual void PublishWeb(Workspace&) {}
     // The site editor's Refresh Web button, pressed without showing the editor.

@@ -29,6 +29,11 @@ inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
 // start finishes a change cut short. One that no longer fits the record files
 // is kept under its name and ".bad".
 inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
+// The publisher's record of the request lines it applied from request files
+// it holds: "<file's token> <line>", written in the same journalled change
+// as the line's records, so that a check stopped between the two is known
+// to have applied the line or not. A file's lines go once it is finished.
+inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";
@@ -128,7 +133,18 @@ inline constexpr std::string_view kTickleExtension = ".tkl";
 // Appended by the user who bumped a publisher off: the bumped publisher
 // reads it when it next publishes and ends without publishing.
 inline constexpr std::string_view kBumpOffExtension = ".off";
+// A copy failed in this run: line 1 its date; after a failed download, line 2
+// the publish sequence it failed on. Publications wait for the next start;
+// a download waits only for a newer publication.
 inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
+// The publisher's data hold changes that are not published yet (a
+// publication began, or requests were applied): removed by the publication
+// that puts them into the shared folder; the next start publishes while it
+// stands.
+inline constexpr std::string_view kNotPublishedFile = "NotPublished.txt";
+// Lists the renames of a copy being switched into this folder, so that the
+// next start finishes a switch the program was killed in.
+inline constexpr std::string_view kCopySwitchFile = "copyswitch.dat";
 inline constexpr std::string_view kAttemptToUpdateFile = "AttemptToUpdate.txt";
 // Asks the next download to take the shared data even where it refused them.
 inline constexpr std::string_view kDownloadAnywayFile = "DownLoadAnyWay";

@@ -65,7 +65,7 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
         result.warning = kInvalidDateMessage;
         return result;
     }
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return result;
 

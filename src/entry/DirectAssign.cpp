@@ -203,7 +203,7 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     const std::optional<std::string> staffKey = StaffKeyOfBox(ws, form.staffBox, result);
     if (!staffKey)
         return result;
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return result;
 
@@ -249,7 +249,7 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
     const std::optional<std::string> staffKey = StaffKeyOfBox(ws, form.staffBox, result);
     if (!staffKey)
         return result;
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return result;
     const std::string question =
@@ -292,7 +292,7 @@ std::optional<LevelChangeStart> StartLevelChange(Workspace& ws, DirectAssignForm
         Tell(ws.platform, std::string(dateMessage), "VRS", MsgIcon::Exclamation);
         return std::nullopt;
     }
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return std::nullopt;
     return LevelChangeStart{*dayCode, route};
@@ -358,7 +358,7 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
 LockResult ToggleLockOnFour(Workspace& ws, std::string_view lockCaption) {
     LockResult lock;
     lock.lockCaption = lockCaption;
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused)
         return lock;
 

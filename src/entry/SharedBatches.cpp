@@ -362,6 +362,17 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
              std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Refused);
     }
+    // Infractions are entries of a discipline history: the sender's level
+    // must allow them.
+    if (!ws.Sharing().SenderMaySend(ws, sender, ChangeKind::Discipline)) {
+        AppendEvent(ws, "Entries not loaded: the batch \"" + fileName +
+                            "\" comes from a user whose level does not allow infraction entries");
+        Tell(ws.platform,
+             "The entries of " + diskStem + " were not loaded: the level of " + diskStem +
+                 " does not allow infraction entries.",
+             std::string(kSharingTitle), MsgIcon::Exclamation);
+        return Refuse(loaded, LoadStatus::Refused);
+    }
 
     const std::optional<std::vector<std::string>> read = ReadTextLines(waiting);
     if (!read)

@@ -211,7 +211,7 @@ MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, P
 
 MarkerResult SetRestartMarkerForStudent(Workspace& ws, const MarkerChoice& choice) {
     MarkerResult result;
-    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Entry);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);
     if (route == ChangeRoute::Refused) {
         result.status = MarkerStatus::Refused;
         return result;

@@ -25,6 +25,22 @@ fs::path SharingFolder(const Workspace& ws) {
     return fs::path(ws.paths.SharingPath);
 }
 
+// Appends `bumper` to the bump-off notice of `station` and reads it back:
+// 0 once the notice's last line names the bumper, else a file error.
+int AppendBumpOffNotice(const fs::path& shared, const std::string& station, const std::string& bumper) {
+    const std::optional<std::string> safe = SafeName(station);
+    if (!safe)
+        return kFileNotFound;
+    const fs::path notice = ResolveFileName(shared, *safe + std::string(kBumpOffExtension));
+    if (const int error = AppendTextLines(notice, {bumper}); error != kFileOk)
+        return error;
+    int error = kFileOk;
+    const std::optional<std::string> written = ReadFileBytes(notice, error);
+    if (!written)
+        return error;
+    return written->ends_with(bumper + "\r\n") ? kFileOk : kFileIoError;
+}
+
 }  // namespace
 
 std::optional<fs::path> FirstPublisherMarker(const fs::path& folder, std::error_code& ec) {
@@ -62,6 +78,15 @@ BumpOutcome BumpPublisher(Workspace& ws) {
         return BumpOutcome::WrongCode;
     }
 
+    // The bumped publisher finds who bumped it when it next publishes: the
+    // notice stands before the marker goes.
+    if (const int error = AppendBumpOffNotice(shared, station, ws.paths.UserId); error != kFileOk) {
+        Tell(ws.platform,
+             "The notice to the user at " + station + " could not be written (" + FileErrorText(error) +
+                 "). The user is still the publisher.",
+             title, MsgIcon::Exclamation);
+        return BumpOutcome::NoticeNotWritten;
+    }
     if (const int error = RemoveFile(*marker); error != kFileOk || fs::exists(*marker, ec)) {
         Tell(ws.platform,
              "The user at " + station + " could not be bumped off (" +
@@ -69,9 +94,6 @@ BumpOutcome BumpPublisher(Workspace& ws) {
              title, MsgIcon::Exclamation);
         return BumpOutcome::NotRemoved;
     }
-    // The bumped publisher finds who bumped it when it next publishes.
-    if (const std::optional<std::string> safe = SafeName(station))
-        AppendTextLines(ResolveFileName(shared, *safe + std::string(kBumpOffExtension)), {ws.paths.UserId});
     Tell(ws.platform,
          "The user at " + station + " has been bumped off. You may now relaunch VRS as a Publisher.", "VRS",
          MsgIcon::None);
@@ -127,8 +149,12 @@ UpdateOutcome UpdateSoftware(Workspace& ws, std::string_view mainCaption) {
     }
     RemoveFile(ws.BaseFile(kUpdateDueFile));
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-    // Another workstation may take the publisher's role while this one updates.
-    if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher && !ws.paths.SharingPath.empty()) {
+    // Another workstation may take the publisher's role while this one
+    // updates, unless this one's work did not reach the shared folder: the
+    // new publisher would publish without it.
+    const bool unpublished = ws.DataChanged || ws.WorkFileExists(kNotPublishedFile);
+    if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher && !ws.paths.SharingPath.empty() &&
+        !unpublished) {
         std::error_code ec;
         if (const auto marker = FirstPublisherMarker(SharingFolder(ws), ec))
             RemoveFile(*marker);
@@ -158,7 +184,12 @@ bool ClearEventLog(Workspace& ws) {
         PrintZoneLine(
             {ShortDateText(now.date, monthFirst), LongTimeText(now.time, monthFirst), "Log Cleared by User"}),
         RuleLine(47)};
-    return WriteTextFileAtomic(ws.WorkFile(kEventLogFile), lines) == kFileOk;
+    if (const int error = WriteTextFileAtomic(ws.WorkFile(kEventLogFile), lines); error != kFileOk) {
+        Tell(ws.platform, "The log could not be cleared (" + FileErrorText(error) + ").",
+             std::string(kNoticeTitle), MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace varsen

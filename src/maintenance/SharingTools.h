@@ -20,10 +20,10 @@ struct Workspace;
 std::optional<std::filesystem::path> FirstPublisherMarker(const std::filesystem::path& folder,
                                                           std::error_code& ec);
 
-// Bump Publisher. After the right verification code the marker is removed,
-// the bump-off notice appended and the program ends; otherwise it returns
-// what stopped it, having changed nothing.
-enum class BumpOutcome { NoPublisher, Declined, WrongCode, NotRemoved };
+// Bump Publisher. After the right verification code the bump-off notice is
+// appended and checked, the marker removed and the program ends; otherwise
+// it returns what stopped it (told to the user), the marker in place.
+enum class BumpOutcome { NoPublisher, Declined, WrongCode, NoticeNotWritten, NotRemoved };
 BumpOutcome BumpPublisher(Workspace& ws);
 
 // Force Download: leaves the marker that makes the next download take the
@@ -50,14 +50,15 @@ inline constexpr std::string_view kHowToUpdate =
 
 // Update Software, for the program whose main window has `mainCaption`:
 // records the running version in "updateAttempt.txt", publishes, gives up
-// the publisher role and opens the update page (ws.paths.UpdatePage), then
-// ends the program. Returns when the user declined, or when the page could
-// not be opened (the steps before it stay done).
+// the publisher role (kept while the publication left data unpublished)
+// and opens the update page (ws.paths.UpdatePage), then ends the program. Returns when the user declined, or
+// when the page could not be opened (the steps before it stay done).
 enum class UpdateOutcome { Declined, PageNotOpened, AttemptNotWritten };
 UpdateOutcome UpdateSoftware(Workspace& ws, std::string_view mainCaption);
 
 // Clear Log: after the user agrees, the event log starts again with one
-// record saying so. False when the user declined or the log was not removed.
+// record saying so. False when the user declined or the log was not
+// replaced (the user is told).
 bool ClearEventLog(Workspace& ws);
 
 }  // namespace varsen

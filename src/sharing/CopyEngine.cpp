@@ -1,6 +1,7 @@
 #include "sharing/CopyEngine.h"
 
-#include <ctime>
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
+#include "sharing/FolderClock.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
@@ -33,8 +35,8 @@ constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8
                                                                            11, 12, 13, 14, 15, 16};
 constexpr int kMainDataProgress = 3;
 constexpr int kExtendedDataProgress = 6;
-// A hold is given up on after this many looks even where the clock stands still.
-constexpr long kMaxHoldPolls = std::chrono::seconds(kStaleHold) / kHoldPoll;
+// Between the staged and the final name on a line of kCopySwitchFile.
+constexpr std::string_view kSwitchSeparator = "|";
 
 std::string FolderWithSeparator(const fs::path& folder) {
     return FolderText(folder) + "/";
@@ -53,135 +55,86 @@ bool InsideFolder(const fs::path& path, const std::string& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-// Waits for every hold of another user: until its owner removes it, or it is
-// stale (written, or waited for, longer ago than kStaleHold), when it is broken.
-void WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::optional<fs::path>& ownHold,
-                       CopyView& view) {
-    std::vector<fs::path> holds;
-    for (const fs::path& hold : FilesWithExtension(shared, kHoldExtension)) {
-        if (!ownHold || LowerAscii(hold.filename().string()) != LowerAscii(ownHold->filename().string()))
-            holds.push_back(hold);
-    }
-    std::error_code ec;
-    if (holds.empty())
-        return;
-    view.ShowStatus(kWaitingStatus, true);
-    Trace(ws, "HoldItBuster says another user is loading data at this time.");
-    for (const fs::path& hold : holds) {
-        const std::chrono::local_seconds since = LocalNow(ws);
-        for (long polls = 0;; ++polls) {
-            if (!fs::exists(hold, ec))
-                break;
-            const std::chrono::local_seconds now = LocalNow(ws);
-            const auto written = LocalWriteTime(hold);
-            if ((written && now - *written > kStaleHold) || now - since > kStaleHold ||
-                polls >= kMaxHoldPolls) {
-                RemoveFile(hold);
-                break;
-            }
-            view.Pause(kHoldPoll);
-        }
-    }
-    view.ShowStatus(kThanksStatus, false);
-}
-
-// Posts this user's hold: written under a temporary name and given the hold's
-// name without replacing a file; a hold of this user's own that a copy left
-// behind is taken over.
-int PostOwnHold(const fs::path& hold) {
-    const fs::path draft = AtomicWriteTempPath(hold);
-    if (int rc = WriteFileAtomic(draft, "", Flush::Later); rc != kFileOk)
-        return rc;
-    int rc = RenameNoReplace(draft, hold);
-    if (rc == kFileAlreadyExists) {
-        RemoveFile(hold);
-        rc = RenameNoReplace(draft, hold);
-    }
-    if (rc != kFileOk) {
-        std::error_code ec;
-        fs::remove(draft, ec);
-    }
-    return rc;
-}
-
-// The files of a copy, each complete under a staging name beside its final
-// name until Switch puts them all in place, in the order they were staged.
+// Files staged under temporary names beside their final names, all in one
+// folder, each complete before it takes its name.
 class Staging {
 public:
-    fs::path Add(const fs::path& final) {
-        entries_.push_back({AtomicWriteTempPath(final), final, std::nullopt, false});
+    // The staging name of `final`; one added `last` takes its name after
+    // every other.
+    fs::path Add(const fs::path& final, bool last = false) {
+        entries_.push_back({AtomicWriteTempPath(final), final, last});
         return entries_.back().staged;
     }
-    // The switch removes `final` (the previous published student file).
-    void Remove(const fs::path& final) { entries_.push_back({{}, final, std::nullopt, false}); }
 
     void Discard() {
         std::error_code ec;
-        for (const Entry& entry : entries_) {
-            if (!entry.staged.empty())
-                fs::remove(entry.staged, ec);
+        for (const Entry& entry : entries_)
+            fs::remove(entry.staged, ec);
+        entries_.clear();
+    }
+    // The staged files stay where they are, for the next start to put in place.
+    void Keep() { entries_.clear(); }
+
+    // The staged and final names, in the order the files take their names.
+    std::vector<std::pair<fs::path, fs::path>> Renames() const {
+        std::vector<std::pair<fs::path, fs::path>> renames;
+        for (const bool last : {false, true}) {
+            for (const Entry& entry : entries_) {
+                if (entry.last == last)
+                    renames.emplace_back(entry.staged, entry.final);
+            }
         }
+        return renames;
     }
 
-    // Puts every staged file in place (and removes what is to go). On a
-    // failure every file switched so far gets its old bytes back and the
-    // rest is discarded: the destination is as it was. The files replaced
-    // stay available through Old() after a switch that succeeded.
-    int Switch() {
-        for (Entry& entry : entries_) {
-            std::error_code ec;
-            if (fs::exists(entry.final, ec)) {
-                int error = kFileOk;
-                entry.old = ReadFileBytes(entry.final, error);
-                if (!entry.old)
-                    return Undo(error);
-            }
-            if (WriteStoppedForTesting())
-                return Undo(kDiskFull);
-            if (entry.staged.empty())
-                fs::remove(entry.final, ec);
-            else
-                fs::rename(entry.staged, entry.final, ec);
-            if (ec)
-                return Undo(FileErrorFromErrno(ec.value()));
-            entry.switched = true;
+    // Gives every staged file its final name, replacing the file there.
+    // Returns 0 or the error of the rename that failed (those before it are done).
+    int RenameAll() {
+        for (const auto& [staged, final] : Renames()) {
+            if (int rc = RenameReplacing(staged, final); rc != kFileOk)
+                return rc;
         }
-        for (const Entry& entry : entries_)
-            SyncFolder(entry.final.parent_path());
+        entries_.clear();
         return kFileOk;
     }
 
-    const std::optional<std::string>* Old(const fs::path& final) const {
-        for (const Entry& entry : entries_) {
-            if (entry.final == final)
-                return &entry.old;
-        }
-        return nullptr;
+    std::vector<fs::path> Finals() const {
+        std::vector<fs::path> finals;
+        for (const Entry& entry : entries_)
+            finals.push_back(entry.final);
+        return finals;
     }
 
 private:
     struct Entry {
-        fs::path staged;  // empty: the final file is removed
-        fs::path final;
-        std::optional<std::string> old;
-        bool switched = false;
+        fs::path staged, final;
+        bool last = false;
     };
-
-    int Undo(int error) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (!it->switched)
-                continue;
-            if (it->old)
-                WriteFileAtomic(it->final, *it->old);
-            else
-                RemoveFile(it->final);
-        }
-        Discard();
-        return error;
-    }
-
     std::vector<Entry> entries_;
 };
+
+// Puts the files staged in the local folder `folder` in place: once they are
+// on the disk, the list of renames is written, the renames made, and once
+// they are on the disk the list goes. `begun` tells whether the list stood
+// when it failed (the next start then finishes the switch).
+int SwitchIntoPlace(const fs::path& folder, Staging& staging, bool& begun) {
+    begun = false;
+    if (int rc = FlushFileSystem(folder); rc != kFileOk)
+        return rc;
+    std::vector<std::string> lines;
+    for (const auto& [staged, final] : staging.Renames())
+        lines.push_back(staged.filename().string() + std::string(kSwitchSeparator) +
+                        final.filename().string());
+    const fs::path list = ResolveFileName(folder, kCopySwitchFile);
+    if (int rc = WriteTextFileAtomic(list, lines, Flush::Later); rc != kFileOk)
+        return rc;
+    begun = true;
+    if (int rc = staging.RenameAll(); rc != kFileOk)
+        return rc;
+    FlushFileSystem(folder);
+    RemoveFile(list);
+    return kFileOk;
+}
 
 // Where the copy takes its files from and puts them.
 struct CopyPlan {
@@ -189,55 +142,54 @@ struct CopyPlan {
     bool download = false;     // from the shared folder
     bool publication = false;  // into the shared folder
     bool intoWorkingFolder = false;
+    // A download: the set it copies. A publication: the one it follows.
     std::optional<PublishedStudentFile> published;
-    PublishSequence sequence;
+    PublishSequence sequence;                     // of the set copied, or of the new publication
     std::string sourceMain, destinationMain;      // the student file's names
     std::string sourceEnding, destinationEnding;  // every other file's endings
 };
 
-CopyPlan PlanCopy(const Workspace& ws, fs::path from, fs::path to) {
+CopyPlan PlanFolders(const Workspace& ws, fs::path from, fs::path to) {
     CopyPlan plan;
     plan.from = std::move(from);
     plan.to = std::move(to);
     const std::string& sharing = ws.paths.SharingPath;
-    const std::string& vrsdir = ws.dates.VRSDIR;
     plan.download = InsideFolder(plan.from, sharing);
     plan.publication = !plan.download && InsideFolder(plan.to, sharing);
     plan.intoWorkingFolder = SameFolder(plan.to, ws.paths.WorkingDir);
-    if (!sharing.empty())
-        plan.published = FindPublishedStudentFile(sharing, vrsdir);
-    const std::string sharedEnding = "." + vrsdir;
-    plan.sourceMain = std::string(kStudentFile);
-    plan.destinationMain = std::string(kStudentFile);
+    plan.sourceMain = plan.destinationMain = std::string(kStudentFile);
     plan.sourceEnding = plan.destinationEnding = ".dat";
-    if (plan.published)
-        plan.sequence = plan.published->sequence;
+    return plan;
+}
+
+// The names of the copy, from what the shared folder holds now.
+void ChooseSets(const Workspace& ws, CopyPlan& plan) {
+    const std::string& vrsdir = ws.dates.VRSDIR;
+    if (!plan.download && !plan.publication)
+        return;
+    plan.published = FindPublishedStudentFile(plan.download ? plan.from : plan.to, vrsdir);
     if (plan.download) {
-        plan.sourceEnding = sharedEnding;
-        // Without a published student file the copy fails on its name.
+        // Without a publication the copy fails on the student file's name.
+        plan.sequence = plan.published ? plan.published->sequence : PublishSequence{};
         plan.sourceMain =
             plan.published ? plan.published->path.filename().string() : PublishedName(kStudentFile, vrsdir);
+        plan.sourceEnding = plan.published ? plan.published->ending : "." + vrsdir;
+        return;
     }
-    if (plan.publication) {
-        plan.sequence = NextPublishSequence(
-            plan.published ? std::optional(plan.published->sequence) : std::nullopt, ws.dates.dj);
-        plan.destinationEnding = sharedEnding;
-        plan.destinationMain = PublishedStudentFileName(plan.sequence, vrsdir);
-    }
-    return plan;
+    plan.sequence = NextPublishSequence(
+        plan.published ? std::optional(plan.published->sequence) : std::nullopt, ws.dates.dj);
+    plan.destinationEnding = PublishedSetEnding(plan.sequence, vrsdir);
+    plan.destinationMain = PublishedStudentFileName(plan.sequence, vrsdir);
 }
 
 // The download would throw away newer local entries: one of the local
 // students (up to the count of the copy's records) has a newest entry later
 // than every entry of the copied data. The local record, when so.
-std::optional<StudentRecord> NewerLocalRecord(const fs::path& localStudents, long records,
+std::optional<StudentRecord> NewerLocalRecord(const std::string& local, long records,
                                               const std::string& newestCopied) {
-    const auto local = ReadFileBytes(localStudents);
-    if (!local)
-        return std::nullopt;
-    const long count = std::min(records, static_cast<long>(local->size() / kStudentRecordLength));
+    const long count = std::min(records, static_cast<long>(local.size() / kStudentRecordLength));
     for (long n = 1; n <= count; ++n) {
-        const std::string_view record = std::string_view(*local).substr(
+        const std::string_view record = std::string_view(local).substr(
             static_cast<std::size_t>(n - 1) * kStudentRecordLength, kStudentRecordLength);
         if (NewestEntryDay(record) > newestCopied)
             return StudentRecord(record);
@@ -245,8 +197,8 @@ std::optional<StudentRecord> NewerLocalRecord(const fs::path& localStudents, lon
     return std::nullopt;
 }
 
-void LogRefusal(Workspace& ws, const CopyPlan& plan, const std::string& previousSequence,
-                const std::string& newestCopied, const StudentRecord& local) {
+void LogRefusal(Workspace& ws, const std::string& previousSequence, const std::string& newestCopied,
+                const StudentRecord& local) {
     LocalDateTime now;
     bool monthFirst = true;
     if (const Clock* clock = ws.platform.clock) {
@@ -256,7 +208,7 @@ void LogRefusal(Workspace& ws, const CopyPlan& plan, const std::string& previous
     AppendEventLines(
         ws, {PrintZoneLine({ShortDateText(now.date, monthFirst), LongTimeText(now.time, monthFirst),
                             ws.paths.UserId + " is rejecting data download as " + ws.paths.NetUserStatus}),
-             PrintZoneLine({"", previousSequence + plan.sourceEnding}),
+             PrintZoneLine({"", previousSequence + "." + ws.dates.VRSDIR}),
              PrintZoneLine({"", "Most Recent = " + newestCopied + " <> " + local.History().substr(0, 8) +
                                     " - " + local.StudentName()}),
              RuleLine(40)});
@@ -276,14 +228,22 @@ public:
     CopyResult Run(fs::path from, fs::path to);
 
 private:
-    CopyResult Copy();
-    // The copy stops: the staged files go, the user is told, and no copy
-    // runs again until the program is started anew.
+    // An earlier copy of this run failed: kNoPublishFile stops this one.
+    bool StoppedByEarlierFailure();
+    bool TakeHolds();
+    CopyResult Fetch();
+    CopyResult Publish();
+    // Reads the set into the staging names; nullopt when all of it is staged.
+    std::optional<CopyResult> StageSet();
+    std::optional<CopyResult> StageStudentFile();
+    bool StageSupportingFiles(int& error);
+    void StageDateAndSequence(int& error);
+    // The copy stops: the staged files (and a publication's unsealed set)
+    // go, the user is told, and kNoPublishFile stops the copies of this run
+    // that would meet the same failure.
     CopyResult Fail(int error);
     CopyResult Finish(CopyOutcome outcome);
     bool Required(const fs::path& source, int& error) const;
-    bool StageSupportingFiles(int& error);
-    void StagePublishSequence(int& error);
 
     Workspace& ws_;
     CopyView& view_;
@@ -291,44 +251,83 @@ private:
     CopyPlan plan_;
     Staging staging_;
     std::optional<fs::path> ownHold_;
-    std::string current_;  // the source file being copied, for the failure message
+    std::string current_;   // the source file being copied, for the failure message
+    bool checked_ = false;  // the download is checked against newer local entries
+    bool forced_ = false;   // ... and the user asked to skip the check once
     CopyResult result_;
 };
 
+bool DataSetCopy::StoppedByEarlierFailure() {
+    const fs::path work = ws_.paths.WorkingDir;
+    if (!FileExistsCi(work, kNoPublishFile))
+        return false;
+    const fs::path marker = ws_.WorkFile(kNoPublishFile);
+    const auto lines = ReadTextLines(marker);
+    if (!plan_.download || !lines || lines->size() < 2)
+        return true;
+    // A failed download waits only for a newer publication.
+    const auto published = FindPublishedStudentFile(plan_.from, ws_.dates.VRSDIR);
+    const std::string now = published ? published->sequence.Text() : std::string(kNeverPublished);
+    if (now == (*lines)[1])
+        return true;
+    RemoveFile(marker);
+    return false;
+}
+
 CopyResult DataSetCopy::Run(fs::path from, fs::path to) {
-    const fs::path& work = ws_.paths.WorkingDir;
-    if (ws_.store.CurrentRecordNumber > 0 || FileExistsCi(work, kNoPublishFile))
+    if (ws_.store.CurrentRecordNumber > 0)
+        return result_;
+    if (FileExistsCi(ws_.paths.WorkingDir, kRebuildMarkerFile))
+        std::swap(from, to);
+    plan_ = PlanFolders(ws_, std::move(from), std::move(to));
+    if (StoppedByEarlierFailure())
         return result_;
     RemoveFile(ws_.WorkFile(kDataRefusedFile));
     RemoveFile(ws_.WorkFile(kSameDataFile));
-    if (FileExistsCi(work, kRebuildMarkerFile))
-        std::swap(from, to);
     ws_.Timers().StopNetworkTimers();
     StampLastActivity(ws_);
-    plan_ = PlanCopy(ws_, std::move(from), std::move(to));
     if (SameFolder(plan_.from, plan_.to)) {
         Trace(ws_, "Source and Destination are same place we are bailing out now");
         result_.outcome = CopyOutcome::SamePlace;
         return result_;
     }
     view_.Open(FolderWithSeparator(plan_.from), FolderWithSeparator(plan_.to));
-    const std::string& sharing = ws_.paths.SharingPath;
-    if (!sharing.empty()) {
-        if (!ws_.paths.UserId.empty())
-            ownHold_ = UserFile(sharing, ws_.paths.UserId, kHoldExtension);
-        WaitForOtherHolds(ws_, sharing, ownHold_, view_);
-        if (ownHold_) {
-            current_ = ownHold_->filename().string();
-            if (int rc = PostOwnHold(*ownHold_); rc != kFileOk) {
-                ownHold_.reset();
-                return Fail(rc);
-            }
-        }
-    }
+    if (!TakeHolds())
+        return result_.outcome == CopyOutcome::Failed ? result_ : Finish(CopyOutcome::Cancelled);
     Trace(ws_, "SourcePath=" + FolderWithSeparator(plan_.from));
     Trace(ws_, "DestinationPath =" + FolderWithSeparator(plan_.to));
     CloseAllFiles(ws_);
-    return Copy();
+    view_.ShowProgress(0);
+    return plan_.publication ? Publish() : Fetch();
+}
+
+// Waits for the other users' holds and posts this user's own. False when
+// the user stopped the wait, or the hold could not be posted (reported).
+bool DataSetCopy::TakeHolds() {
+    const std::string& sharing = ws_.paths.SharingPath;
+    if (sharing.empty())
+        return true;
+    if (!ws_.paths.UserId.empty())
+        ownHold_ = HoldOf(sharing, ws_.paths.UserId);
+    if (WaitForOtherHolds(ws_, sharing, ownHold_, view_) == HoldWait::Cancelled) {
+        ownHold_.reset();
+        return false;
+    }
+    if (!ownHold_)
+        return true;
+    current_ = ownHold_->filename().string();
+    const int rc = PostOwnHold(*ownHold_);
+    if (rc == kFileAlreadyExists) {
+        // A file of that name that is no hold: the copy goes on without one.
+        ownHold_.reset();
+        return true;
+    }
+    if (rc != kFileOk) {
+        ownHold_.reset();
+        Fail(rc);
+        return false;
+    }
+    return true;
 }
 
 bool DataSetCopy::Required(const fs::path& source, int& error) const {
@@ -339,53 +338,63 @@ bool DataSetCopy::Required(const fs::path& source, int& error) const {
     return false;
 }
 
-CopyResult DataSetCopy::Copy() {
-    result_.sequence = plan_.sequence;
-    view_.ShowProgress(0);
+std::optional<CopyResult> DataSetCopy::StageStudentFile() {
     view_.ShowStage(CopyStage::MainData, StageState::Running);
-
-    // The student file.
     current_ = plan_.sourceMain;
     const fs::path source = ResolveFileName(plan_.from, plan_.sourceMain);
     int error = kFileOk;
     if (!Required(source, error))
         return Fail(error);
     const fs::path destination = ResolveFileName(plan_.to, plan_.destinationMain);
-    const StudentFileCopy students =
-        LoadStudentFile(source, staging_.Add(destination), StudentCopyEnd::NewFile);
+    // A publication's student file takes its name last of the set's files.
+    const StudentFileCopy students = LoadStudentFile(source, staging_.Add(destination, plan_.publication),
+                                                     StudentCopyEnd::NewFile, 0, nullptr, Flush::Later);
     if (students.result.outcome == LoadOutcome::Empty)
         return Fail(kInputPastEnd);
     if (students.result.outcome != LoadOutcome::Copied)
         return Fail(students.result.error);
     view_.ShowProgress(kMainDataProgress);
     view_.ShowStage(CopyStage::MainData, StageState::Done);
+    if (!checked_)
+        return std::nullopt;
 
     // A download must not throw away entries made here since the data set
-    // was published; a forced download skips the check once.
-    const bool checked = plan_.download && plan_.intoWorkingFolder && !options_.archive;
-    const bool forced = checked && FileExistsCi(ws_.paths.WorkingDir, kDownloadAnywayFile);
-    if (checked && !forced) {
-        const fs::path local = ws_.WorkFile(kStudentFile);
-        if (auto newer = NewerLocalRecord(local, students.sourceRecords, students.newestEntryDay)) {
+    // was published; a forced download skips the check once. The
+    // workstation's own student file is kept as samedata.dat.
+    const std::optional<std::string> local = ReadFileBytes(ws_.WorkFile(kStudentFile));
+    if (!local)
+        return std::nullopt;
+    if (!forced_) {
+        if (auto newer = NewerLocalRecord(*local, students.sourceRecords, students.newestEntryDay)) {
             std::string previous(kResetSequence);
             if (auto lines = ReadPublishSequenceFile(ws_.WorkFile(kPublishSequenceFile)))
                 previous = lines->sequence;
             staging_.Discard();
-            LogRefusal(ws_, plan_, previous, students.newestEntryDay, *newer);
+            LogRefusal(ws_, previous, students.newestEntryDay, *newer);
             WriteFileAtomic(ws_.WorkFile(kDataRefusedFile), "");
             return Finish(CopyOutcome::Refused);
         }
     }
+    if (int rc = WriteFileAtomic(staging_.Add(ws_.WorkFile(kSameDataFile)), *local, Flush::Later);
+        rc != kFileOk)
+        return Fail(rc);
+    return std::nullopt;
+}
 
-    // The extension file.
+std::optional<CopyResult> DataSetCopy::StageSet() {
+    if (auto stopped = StageStudentFile())
+        return stopped;
+
     view_.ShowStage(CopyStage::ExtendedData, StageState::Running);
     current_ = WithEnding(kExtensionFile, plan_.sourceEnding);
     const fs::path extensions = ResolveFileName(plan_.from, current_);
+    int error = kFileOk;
     if (!Required(extensions, error))
         return Fail(error);
     const LoadResult extended = LoadExtensionFile(
         extensions,
-        staging_.Add(ResolveFileName(plan_.to, WithEnding(kExtensionFile, plan_.destinationEnding))));
+        staging_.Add(ResolveFileName(plan_.to, WithEnding(kExtensionFile, plan_.destinationEnding))), nullptr,
+        Flush::Later);
     if (extended.outcome == LoadOutcome::Empty)
         return Fail(kInputPastEnd);
     if (extended.outcome != LoadOutcome::Copied)
@@ -396,48 +405,26 @@ CopyResult DataSetCopy::Copy() {
     view_.ShowStage(CopyStage::SupportingData, StageState::Running);
     if (!StageSupportingFiles(error))
         return Fail(error);
-    // The date file: the day of the copy.
-    current_ = WithEnding(kDateFile, plan_.sourceEnding);
-    const std::string today = TodayText(ws_);
-    const fs::path dateFile = ResolveFileName(plan_.to, WithEnding(kDateFile, plan_.destinationEnding));
-    if (int rc = WriteTextFileAtomic(staging_.Add(dateFile), {today, today}); rc != kFileOk)
-        return Fail(rc);
-    // A new published student file is in place before the previous one goes;
-    // the shared pubseq.dat, which names the publication, comes last.
-    if (plan_.publication && plan_.published)
-        staging_.Remove(plan_.published->path);
-    current_ = std::string(kPublishSequenceFile);
-    StagePublishSequence(error);
-    if (error != kFileOk)
-        return Fail(error);
-    view_.ShowProgress(kCopyProgressEnd);
-
-    if (int rc = staging_.Switch(); rc != kFileOk)
-        return Fail(rc);
-    if (checked) {
-        // The workstation's own student file from before the download.
-        const auto* old = staging_.Old(destination);
-        if (old && *old)
-            WriteFileAtomic(ws_.WorkFile(kSameDataFile), **old, Flush::Later);
+    if (!plan_.publication) {
+        StageDateAndSequence(error);
+        if (error != kFileOk)
+            return Fail(error);
     }
-    if (forced)
-        RemoveFile(ws_.WorkFile(kDownloadAnywayFile));
-    view_.ShowStage(CopyStage::SupportingData, StageState::Done);
-    return Finish(CopyOutcome::Copied);
+    return std::nullopt;
 }
 
 bool DataSetCopy::StageSupportingFiles(int& error) {
     for (std::size_t i = 0; i < kSupportingDataFiles.size(); ++i) {
         const std::string_view name = kSupportingDataFiles[i];
         if (name == kPublishSequenceFile)
-            continue;  // staged last
+            continue;  // written last
         current_ = WithEnding(name, plan_.sourceEnding);
         const fs::path source = ResolveFileName(plan_.from, current_);
         std::error_code ec;
         if (fs::is_regular_file(source, ec)) {
             const fs::path target = ResolveFileName(plan_.to, WithEnding(name, plan_.destinationEnding));
-            const LoadResult copied =
-                LoadTextFile(ws_.store, std::string(name), source, staging_.Add(target));
+            const LoadResult copied = LoadTextFile(ws_.store, std::string(name), source, staging_.Add(target),
+                                                   nullptr, Flush::Later);
             if (copied.outcome != LoadOutcome::Copied) {
                 error = copied.error;
                 return false;
@@ -448,37 +435,143 @@ bool DataSetCopy::StageSupportingFiles(int& error) {
     return true;
 }
 
-void DataSetCopy::StagePublishSequence(int& error) {
+// A download's or a local copy's date file and pubseq.dat, the last files
+// to take their names.
+void DataSetCopy::StageDateAndSequence(int& error) {
     error = kFileOk;
+    // The date file: the day of the copy. Its later lines (the caption of the
+    // last launch that noted a version) stay the destination's own.
+    current_ = WithEnding(kDateFile, plan_.sourceEnding);
+    const std::string today = TodayText(ws_);
+    const fs::path dateFile = ResolveFileName(plan_.to, kDateFile);
+    std::vector<std::string> dateLines{today, today};
+    if (const auto kept = ReadTextLines(dateFile); kept && kept->size() > 2)
+        dateLines.insert(dateLines.end(), kept->begin() + 2, kept->end());
+    if ((error = WriteTextFileAtomic(staging_.Add(dateFile), dateLines, Flush::Later)) != kFileOk)
+        return;
+
+    current_ = std::string(kPublishSequenceFile);
     const fs::path destination = ResolveFileName(plan_.to, kPublishSequenceFile);
-    if (plan_.publication) {
-        // Both sides name the new publication: the working folder's first,
-        // the shared one last of all.
-        const PublishSequenceLines lines{plan_.sequence.Text(), std::string(kVersionDate)};
-        if (!options_.archive) {
-            const fs::path local = ResolveFileName(plan_.from, kPublishSequenceFile);
-            if ((error = WritePublishSequenceFile(staging_.Add(local), lines)) != kFileOk)
-                return;
-        }
-        error = WritePublishSequenceFile(staging_.Add(destination), lines);
+    const fs::path source = ResolveFileName(plan_.from, kPublishSequenceFile);
+    if (plan_.download) {
+        // The sequence of the set copied, and the network's version date.
+        const auto shared = ReadPublishSequenceFile(source);
+        const std::string version =
+            shared && !shared->versionDate.empty() ? shared->versionDate : std::string(kVersionDate);
+        error = WritePublishSequenceFile(staging_.Add(destination, true), {plan_.sequence.Text(), version},
+                                         Flush::Later);
         return;
     }
-    // A download takes the published sequence; a copy between local folders
-    // takes the source's when it has one.
-    const fs::path source = ResolveFileName(plan_.from, kPublishSequenceFile);
+    // A copy between local folders takes the source's when it has one.
     std::error_code ec;
-    if (!plan_.download && !fs::is_regular_file(source, ec))
+    if (!fs::is_regular_file(source, ec))
         return;
-    if (!Required(source, error))
-        return;
-    const LoadResult copied =
-        LoadTextFile(ws_.store, std::string(kPublishSequenceFile), source, staging_.Add(destination));
+    const LoadResult copied = LoadTextFile(ws_.store, std::string(kPublishSequenceFile), source,
+                                           staging_.Add(destination, true), nullptr, Flush::Later);
     if (copied.outcome != LoadOutcome::Copied)
         error = copied.error;
 }
 
+CopyResult DataSetCopy::Fetch() {
+    checked_ = plan_.download && plan_.intoWorkingFolder && !options_.archive;
+    forced_ = checked_ && FileExistsCi(ws_.paths.WorkingDir, kDownloadAnywayFile);
+    for (int attempt = 1;; ++attempt) {
+        ChooseSets(ws_, plan_);
+        result_.sequence = plan_.sequence;
+        if (auto stopped = StageSet())
+            return *stopped;
+        // The publisher removes a set's seal before its other files: while
+        // the seal stands, everything read was the set's.
+        if (!plan_.download || IsFile(plan_.published->seal))
+            break;
+        staging_.Discard();
+        Trace(ws_, "The publication " + plan_.sequence.Text() + " was replaced while it was read");
+        if (attempt == kDownloadAttempts) {
+            current_ = plan_.sourceMain;
+            return Fail(kFileNotFound);
+        }
+    }
+    view_.ShowProgress(kCopyProgressEnd);
+    bool begun = false;
+    if (int rc = SwitchIntoPlace(plan_.to, staging_, begun); rc != kFileOk) {
+        if (!begun)
+            return Fail(rc);
+        // Part of the set is in place: the next start finishes the switch
+        // from the staged files before anything reads the files.
+        staging_.Keep();
+        Fail(rc);
+        EndProgram(ws_);
+    }
+    if (forced_)
+        RemoveFile(ws_.WorkFile(kDownloadAnywayFile));
+    view_.ShowStage(CopyStage::SupportingData, StageState::Done);
+    return Finish(CopyOutcome::Copied);
+}
+
+CopyResult DataSetCopy::Publish() {
+    const fs::path& shared = plan_.to;
+    const std::string& vrsdir = ws_.dates.VRSDIR;
+    ChooseSets(ws_, plan_);
+    result_.sequence = plan_.sequence;
+    // What a publication stopped before its seal left under this name.
+    RemovePublishedSet(shared, vrsdir, plan_.sequence);
+    if (auto stopped = StageSet())
+        return *stopped;
+    const std::vector<fs::path> files = staging_.Finals();
+    if (int rc = staging_.RenameAll(); rc != kFileOk)
+        return Fail(rc);
+    if (int rc = FlushFileSystem(shared); rc != kFileOk)
+        return Fail(rc);
+    // Every file of the set stands before its seal does.
+    for (const fs::path& file : files) {
+        if (!IsFile(file)) {
+            current_ = file.filename().string();
+            return Fail(kFileNotFound);
+        }
+    }
+    // The working folder names the new publication before the shared folder
+    // does: a publisher stopped between the two does not take its own
+    // publication for a newer one at its next start.
+    current_ = std::string(kPublishSequenceFile);
+    const PublishSequenceLines lines{plan_.sequence.Text(), std::string(kVersionDate)};
+    const fs::path local = ResolveFileName(plan_.from, kPublishSequenceFile);
+    const std::optional<std::string> localBefore = ReadFileBytes(local);
+    if (!options_.archive) {
+        if (int rc = WritePublishSequenceFile(local, lines, Flush::Later); rc != kFileOk)
+            return Fail(rc);
+    }
+    current_ = WithEnding(kDateFile, plan_.sourceEnding);
+    const fs::path seal = ResolveFileName(shared, WithEnding(kDateFile, plan_.destinationEnding));
+    const std::string today = TodayText(ws_);
+    if (int rc = WriteTextFileAtomic(seal, {today, today}, Flush::Later); rc != kFileOk) {
+        if (!options_.archive)
+            localBefore ? WriteFileAtomic(local, *localBefore, Flush::Later) : RemoveFile(local);
+        return Fail(rc);
+    }
+    FlushFileSystem(shared);
+    view_.ShowProgress(kCopyProgressEnd);
+
+    // The publication is made. pubseq.dat tells the network's version date;
+    // the data waiting for it are out.
+    if (WritePublishSequenceFile(ResolveFileName(shared, kPublishSequenceFile), lines, Flush::Later) !=
+        kFileOk)
+        Trace(ws_, "The shared pubseq.dat could not be written");
+    if (SameFolder(plan_.from, ws_.paths.WorkingDir))
+        RemoveFile(ws_.WorkFile(kNotPublishedFile));
+    std::error_code ec;
+    const fs::file_time_type sealed = fs::last_write_time(seal, ec);
+    const int removed = RemoveEarlierPublications(shared, vrsdir, plan_.sequence, plan_.published,
+                                                  ec ? fs::file_time_type::min() : sealed - kStaleHold);
+    if (removed > 0)
+        Trace(ws_, "Removed " + std::to_string(removed) + " files of earlier publications");
+    view_.ShowStage(CopyStage::SupportingData, StageState::Done);
+    return Finish(CopyOutcome::Copied);
+}
+
 CopyResult DataSetCopy::Fail(int error) {
     staging_.Discard();
+    if (plan_.publication && !plan_.sequence.dayCode.empty())
+        RemovePublishedSet(plan_.to, ws_.dates.VRSDIR, plan_.sequence);
     result_.error = error;
     result_.failedFile = current_;
     Trace(ws_, "--- ERROR TRAP - frmCopyDataFiles/Timer1/Timer/" + FileErrorText(error));
@@ -488,7 +581,10 @@ CopyResult DataSetCopy::Fail(int error) {
              " has failed.  The data you view may be stale [not updated.]\n\n" +
              "If this problem persists, try relaunching your computer.",
          "Sharing Error: " + FileErrorText(error), MsgIcon::Exclamation);
-    WriteTextFileAtomic(ws_.WorkFile(kNoPublishFile), {TodayText(ws_)});
+    std::vector<std::string> marker{TodayText(ws_)};
+    if (plan_.download)
+        marker.push_back(plan_.sequence.Text());
+    WriteTextFileAtomic(ws_.WorkFile(kNoPublishFile), marker);
     ws_.store.CurrentRecordNumber = 0;
     return Finish(CopyOutcome::Failed);
 }
@@ -506,6 +602,32 @@ CopyResult DataSetCopy::Finish(CopyOutcome outcome) {
 
 void CopyView::Pause(std::chrono::milliseconds span) {
     std::this_thread::sleep_for(span);
+}
+
+int FinishInterruptedCopy(const fs::path& folder) {
+    if (!FileExistsCi(folder, kCopySwitchFile))
+        return 0;
+    const fs::path list = ResolveFileName(folder, kCopySwitchFile);
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(list);
+    if (!lines)
+        return -1;
+    int finished = 0;
+    for (const std::string& line : *lines) {
+        const std::size_t at = line.find(kSwitchSeparator);
+        const std::optional<fs::path> staged =
+            at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(0, at));
+        const std::optional<fs::path> final =
+            at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(at + 1));
+        // A file renamed before the program stopped is in place already.
+        if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged))
+            continue;
+        if (RenameReplacing(*staged, *final) != kFileOk)
+            return -1;
+        ++finished;
+    }
+    FlushFileSystem(folder);
+    RemoveFile(list);
+    return finished;
 }
 
 CopyResult CopyDataSet(Workspace& ws, fs::path from, fs::path to, CopyView& view,

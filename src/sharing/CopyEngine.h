@@ -1,15 +1,27 @@
 #pragma once
 // The one way a data set moves between folders: downloads of the published
 // data set from the shared folder, publications into it, and copies between
-// two local folders. Everything arrives under staging names in the
-// destination first and is switched into place only when the whole set is
-// there, so a copy that fails or is refused leaves the destination as it was.
+// two local folders. Every reader sees a data set whole or not at all:
+// - A publication writes a new set beside the published one, each file
+//   under a name that bears the new publish sequence, and waits for the
+//   disk once; then it writes the set's seal (sharing/PublishSequence.h),
+//   which makes it the publication, and waits once more. A publication
+//   stopped before its seal leaves the published set as it was; the next
+//   publication removes what it left, and the sets before the previous one.
+// - A download or a local copy chooses the set after its waits, reads it
+//   into staging names in the destination, checks that the set was not
+//   removed meanwhile (and reads the newer one when it was), waits for the
+//   disk once, and switches the staged files into place under a list of
+//   its renames (kCopySwitchFile) that the next start finishes from when the
+//   program was killed in the switch; then it waits once more.
+// A copy that fails or is refused leaves the destination as it was.
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "base/Downloads.h"
 #include "base/WorkFiles.h"
+#include "sharing/CopyHolds.h"
 #include "sharing/PublishSequence.h"
 
 namespace varsen {
@@ -18,12 +30,9 @@ struct Workspace;
 
 // The working-folder markers of the copy.
 inline constexpr std::string_view kSameDataFile = "samedata.dat";
-// A hold: its owner is copying the data set; the others wait for it.
-inline constexpr std::string_view kHoldExtension = ".HLD";
-// A hold older than this belongs to a copy that died; it is broken. No copy
-// of a school's data set takes nearly as long.
-inline constexpr std::chrono::minutes kStaleHold{3};
-inline constexpr std::chrono::seconds kHoldPoll{1};
+// How often a download reads the set again that the publisher removed while
+// it was read (a publication every moment) before it gives up.
+inline constexpr int kDownloadAttempts = 3;
 
 inline constexpr std::string_view kWaitingStatus = "Please wait. Another user is loading data.";
 inline constexpr std::string_view kThanksStatus = "Thank you for waiting";
@@ -46,16 +55,19 @@ public:
     virtual void ShowProgress(int /*value*/) {}
     // Waits while another user's hold stands, keeping the window live.
     virtual void Pause(std::chrono::milliseconds span);
+    // The user asked to stop waiting for another user's copy.
+    virtual bool CancelRequested() { return false; }
     // The copy is over, however it ended.
     virtual void Close() {}
 };
 
 enum class CopyOutcome {
-    NotRun,     // a whole-file scan runs, or an earlier copy failed in this run ("NoPub.txt")
+    NotRun,     // a whole-file scan runs, or an earlier copy failed in this run (kNoPublishFile)
     SamePlace,  // source and destination are one folder
     Copied,
-    Refused,  // the download would throw away newer local entries
-    Failed,   // reported to the user; "NoPub.txt" now stops further copies
+    Refused,    // the download would throw away newer local entries
+    Cancelled,  // the user stopped waiting for another user's copy: nothing copied
+    Failed,     // reported to the user; kNoPublishFile now stops the copies it would stop
 };
 
 struct CopyResult {
@@ -79,6 +91,12 @@ struct CopyOptions {
 // next publish sequence. All record files are closed afterwards.
 CopyResult CopyDataSet(Workspace& ws, std::filesystem::path from, std::filesystem::path to, CopyView& view,
                        const CopyOptions& options = {});
+
+// Finishes the switch of a copy into `folder` that the program was killed
+// in (kCopySwitchFile): every staged file still there takes its place.
+// Returns how many did; -1 when the list could not be read or a rename
+// failed (the list stays for the next start).
+int FinishInterruptedCopy(const std::filesystem::path& folder);
 
 // The data set's fetching for the record store, with the copy window.
 class CopyEngine : public Downloads {

@@ -40,7 +40,7 @@ std::string NewestEntryDay(std::string_view studentRecord) {
 }
 
 StudentFileCopy LoadStudentFile(const fs::path& source, const fs::path& target, StudentCopyEnd end,
-                                long oldStudents, Progress* wait) {
+                                long oldStudents, Progress* wait, Flush flush) {
     StudentFileCopy copy;
     copy.result = {std::string(kStudentFile), LoadOutcome::Copied, 0};
     int error = kFileOk;
@@ -86,12 +86,12 @@ StudentFileCopy LoadStudentFile(const fs::path& source, const fs::path& target, 
         PutRecord(out, ++n, record.Bytes());
     }
     copy.copyRecords = static_cast<long>(out.size() / kStudentRecordLength);
-    if (int rc = WriteFileAtomic(target, out); rc != kFileOk)
+    if (int rc = WriteFileAtomic(target, out, flush); rc != kFileOk)
         copy.result = {copy.result.file, LoadOutcome::Failed, rc};
     return copy;
 }
 
-LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Progress* wait) {
+LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Progress* wait, Flush flush) {
     const std::string name(kExtensionFile);
     int error = kFileOk;
     auto from = ReadFileBytes(source, error);
@@ -120,16 +120,16 @@ LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Pro
     endLine.resize(kExtensionRecordLength, ' ');
     while (n < lastUsed)
         PutRecord(local, ++n, endLine);
-    if (int rc = WriteFileAtomic(target, local); rc != kFileOk)
+    if (int rc = WriteFileAtomic(target, local, flush); rc != kFileOk)
         return {name, LoadOutcome::Failed, rc};
     return {name, LoadOutcome::Copied, 0};
 }
 
 LoadResult LoadTextFile(StoreState& store, const std::string& name, const fs::path& source,
-                        const fs::path& target, Progress* wait) {
+                        const fs::path& target, Progress* wait, Flush flush) {
     if (wait)
         wait->Show("Loading: " + name, 0);
-    if (int rc = CopyTextFile(store, source, target); rc != kFileOk)
+    if (int rc = CopyTextFile(store, source, target, flush); rc != kFileOk)
         return {name, LoadOutcome::Failed, rc};
     return {name, LoadOutcome::Copied, 0};
 }

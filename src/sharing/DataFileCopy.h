@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/FileSystem.h"
+
 namespace varsen {
 
 class Progress;
@@ -53,19 +55,23 @@ std::string NewestEntryDay(std::string_view studentRecord);
 
 // Copies the student file `source` into `target`. An empty source is
 // refused (it would wipe the target). `wait`, when given, shows the copy.
+// Each copy below writes its target as WriteFileAtomic does, with `flush`:
+// a copy of several files waits for the disk once, after the last.
 StudentFileCopy LoadStudentFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                                StudentCopyEnd end, long oldStudents = 0, Progress* wait = nullptr);
+                                StudentCopyEnd end, long oldStudents = 0, Progress* wait = nullptr,
+                                Flush flush = Flush::ToDisk);
 
 // Copies the extension file `source` over the target's records; every
 // record the target's counter had in use beyond them becomes the end line,
 // so that no chain can lead into an older school's cells. Into a new file
 // this is the plain copy. An empty source is refused.
 LoadResult LoadExtensionFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                             Progress* wait = nullptr);
+                             Progress* wait = nullptr, Flush flush = Flush::ToDisk);
 
 // Copies a text file line by line, every line ended by CR LF; `name` names
 // it in the result and on the wait window. The record files are closed first.
 LoadResult LoadTextFile(StoreState& store, const std::string& name, const std::filesystem::path& source,
-                        const std::filesystem::path& target, Progress* wait = nullptr);
+                        const std::filesystem::path& target, Progress* wait = nullptr,
+                        Flush flush = Flush::ToDisk);
 
 }  // namespace varsen

@@ -32,7 +32,8 @@ std::string FirstField(const fs::path& file) {
 }  // namespace
 
 std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_view dayCode, int number,
-                                            const std::function<void(const std::string&)>& trace) {
+                                            const std::function<void(const std::string&)>& trace,
+                                            RightsTest mode) {
     const auto say = [&](const std::string& line) {
         if (trace)
             trace(line);
@@ -51,36 +52,39 @@ std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_
     }
 
     const fs::path first = shared / (std::string(dayCode) + NumberText(static_cast<long>(number)));
+    std::optional<FolderRight> missing;
+    // Each right's result; false when the test stops here.
+    const auto result = [&](std::string_view right, bool passed, FolderRight which) {
+        say("Testing right to " + std::string(right) + " - " + (passed ? "PASSED" : "FAILED"));
+        if (!passed && !missing)
+            missing = which;
+        return passed || mode == RightsTest::AllFour;
+    };
     const auto cleanUp = [&] {
         CleanUp(first);
         CleanUp(test);
     };
-    const auto result = [&](std::string_view right, bool passed) {
-        say("Testing right to " + std::string(right) + " - " + (passed ? "PASSED" : "FAILED"));
-        return passed;
-    };
 
     // Shared files are written as this program writes them: through a
-    // temporary file that then takes the name.
+    // temporary file that then takes the name. From the rename on, the test
+    // file is "Test", whether or not the rename worked.
     WriteTextFileAtomic(first, {"Orlo"});
-    if (!result("WRITE", PathExists(first))) {
-        cleanUp();
-        return FolderRight::Write;
+    bool goOn = result("WRITE", PathExists(first), FolderRight::Write);
+    if (goOn) {
+        RenameNoReplace(first, test);
+        goOn = result("RENAME", PathExists(test), FolderRight::Rename);
     }
-    RenameNoReplace(first, test);
-    if (!result("RENAME", PathExists(test))) {
-        cleanUp();
-        return FolderRight::Rename;
+    if (goOn) {
+        WriteTextFileAtomic(test, {"Mirawen"});
+        goOn = result("OVERWRITE", FirstField(test) == "Mirawen", FolderRight::Overwrite);
     }
-    WriteTextFileAtomic(test, {"Mirawen"});
-    if (!result("OVERWRITE", FirstField(test) == "Mirawen")) {
-        cleanUp();
-        return FolderRight::Overwrite;
+    if (goOn) {
+        RemoveFile(test);
+        result("DELETE", !PathExists(test), FolderRight::Delete);
     }
-    RemoveFile(test);
-    if (!result("DELETE", !PathExists(test)))
-        return FolderRight::Delete;
-    return std::nullopt;
+    if (missing != FolderRight::Delete)
+        cleanUp();
+    return missing;
 }
 
 void TestFolderPrivileges(Workspace& ws) {
@@ -91,8 +95,9 @@ void TestFolderPrivileges(Workspace& ws) {
     Trace(ws, "Testing Privileges at: " + sharingPath);
     std::random_device random;
     const int number = static_cast<int>(random() % 20);
-    TestFolderRights(fs::path(ws.paths.SharedPath), ws.dates.dj, number,
-                     [&](const std::string& line) { Trace(ws, line); });
+    TestFolderRights(
+        fs::path(ws.paths.SharedPath), ws.dates.dj, number, [&](const std::string& line) { Trace(ws, line); },
+        RightsTest::AllFour);
 }
 
 }  // namespace varsen

@@ -52,24 +52,6 @@ void TraceMissingSharingFile(Workspace& ws) {
         Trace(ws, line);
 }
 
-// The program folder's copy put back as the shared folder's table, once the
-// user has given the site's verification code; the event log records it.
-bool RestoreUserTableCopy(Workspace& ws, const fs::path& shared) {
-    SiteState site;
-    if (LoadSiteFile(ws.paths, site).status != SiteLoadStatus::Loaded)
-        return false;
-    if (AskVerificationCode(ws.platform, site, std::string(kRestoreCodePrompt),
-                            std::string(kNetworkingErrorTitle)) != CodeAnswer::Accepted)
-        return false;
-    std::error_code ec;
-    fs::copy_file(ResolveFileName(ws.paths.BasePath, kUserTableCopy), shared / kUserTableFile,
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return false;
-    AppendEvent(ws, "Net control file restored", 55);
-    return true;
-}
-
 // A "ddrs.off" of another day is deleted.
 void ClearOldRecoveryOff(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
@@ -177,15 +159,16 @@ StartUpRestart RunFullNetworking(Workspace& ws, MainWindowState& main, const Log
         const std::optional<fs::path> table = folderThere ? FindUserTable(shared) : std::nullopt;
         Trace(ws, "Testing for cntrl.* = " + (table ? table->filename().string() : std::string()));
         if (table) {
-            std::error_code copyError;
-            fs::copy_file(*table, ws.paths.BasePath / std::string(kUserTableCopy),
-                          fs::copy_options::overwrite_existing, copyError);
+            // Read and rewritten without following a link placed under either name.
+            if (const std::optional<std::string> bytes = ReadFileBytes(*table))
+                WriteFileAtomic(ws.paths.BasePath / std::string(kUserTableCopy), *bytes);
             Trace(ws, "Loading frmLogOn");
             if (openLogOn)
                 openLogOn(ws);
             Trace(ws, "Returning from frmLogOn");
         } else if (folderThere) {
-            if (FileExistsCi(ws.paths.BasePath, kUserTableCopy) && RestoreUserTableCopy(ws, shared))
+            if (FileExistsCi(ws.paths.BasePath, kUserTableCopy) &&
+                RestoreUserTableFromCopy(ws, shared, ResolveFileName(ws.paths.BasePath, kUserTableCopy)))
                 continue;
             // The administration program is not part of this system: it is
             // neither installed nor started.

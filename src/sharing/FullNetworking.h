@@ -13,11 +13,6 @@ namespace varsen {
 
 struct Workspace;
 
-// The program folder's copy of the user table, refreshed at every start.
-inline constexpr std::string_view kUserTableCopy = "VrsNet";
-inline constexpr std::string_view kRestoreCodePrompt =
-    "The network control file is missing from the shared folder. A copy of it was found on this computer. "
-    "Enter the verification code to put the copy in its place.";
 inline constexpr std::string_view kSharingShutOffNotice =
     "VRS Sharing has been shut off. Turn it back on using site editor option #4.";
 inline constexpr std::string_view kPublisherNotActiveNotice =

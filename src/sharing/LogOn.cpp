@@ -1,7 +1,12 @@
 #include "sharing/LogOn.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 #include "base/FileSystem.h"
@@ -28,10 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The text of a marker's name before its first ".".
+// The whole name of a marker, without its extension: a user id may hold a
+// "." of its own.
 std::string MarkerName(const fs::path& marker) {
-    const std::string name = marker.filename().string();
-    return name.substr(0, name.find('.'));
+    return marker.stem().string();
 }
 
 fs::path SharedFolderOf(const Workspace& ws) {
@@ -119,27 +124,54 @@ LogOnOutcome FirstTimeUser(Workspace& ws, const UserTableLine& user) {
     return {LogOnResult::FirstPassword, option};
 }
 
-// Only one publisher signs on: another's ".pub" marker downgrades this
-// user to Editor. A leftover "tempPub.pub" counts as none and is deleted.
-RoleOption OnePublisher(Workspace& ws, const fs::path& shared, const std::string& userId) {
-    const std::vector<fs::path> markers = FilesWithExtension(shared, kPublisherMarkerExtension);
-    if (markers.empty())
-        return RoleOption::Publisher;
-    if (LowerAscii(markers.front().filename().string()) == LowerAscii(kLeftoverPublisherMarker)) {
-        RemoveFile(markers.front());
-        return RoleOption::Publisher;
+bool ProcessRunning(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// A marker this workstation posted and left behind: a log-on of this
+// program earlier in this run, or of one that ended without signing off.
+bool PostedHereAndLeft(const Workspace& ws, const fs::path& marker) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(marker);
+    if (!lines || lines->empty())
+        return false;
+    const std::vector<std::string> fields = ReadCsvLine(lines->front());
+    if (fields.size() != 3)
+        return false;
+    long pid = 0;
+    try {
+        pid = std::stol(fields[2]);
+    } catch (const std::exception&) {
+        return false;
     }
-    const std::string other = MarkerName(markers.front());
+    if (CsvLine({fields[0], fields[1], fields[2]}) != PublisherMarkerStamp(ws, pid))
+        return false;
+    return pid == static_cast<long>(::getpid()) || !ProcessRunning(pid);
+}
+
+// Only one publisher signs on: the marker of another user, or of this
+// user's id posted by another workstation, downgrades this user to Editor.
+// A leftover "tempPub.pub" counts as none and is deleted; the markers after
+// it are still looked at.
+RoleOption OnePublisher(Workspace& ws, const fs::path& shared, const std::string& userId) {
     const std::optional<std::string> own = SafeName(userId);
-    if (own && LowerAscii(other) == LowerAscii(*own))
-        return RoleOption::Publisher;
-    const std::string text = NameFromSafeName(other) +
-                             " is already signed on as the Publisher. You are being downgraded \nto Editor "
-                             "status. Click on Utilities to bump this Publisher off.";
-    Warn(ws, text, "Network Sharing");
-    Trace(ws, "MsgBox:" + text);
-    Trace(ws, "User knocked down to Editor");
-    return RoleOption::Editor;
+    for (const fs::path& marker : FilesWithExtension(shared, kPublisherMarkerExtension)) {
+        if (LowerAscii(marker.filename().string()) == LowerAscii(kLeftoverPublisherMarker)) {
+            RemoveFile(marker);
+            continue;
+        }
+        const std::string other = MarkerName(marker);
+        if (own && LowerAscii(other) == LowerAscii(*own) && PostedHereAndLeft(ws, marker))
+            continue;
+        const std::string text =
+            NameFromSafeName(other) +
+            " is already signed on as the Publisher. You are being downgraded \nto Editor "
+            "status. Click on Utilities to bump this Publisher off.";
+        Warn(ws, text, "Network Sharing");
+        Trace(ws, "MsgBox:" + text);
+        Trace(ws, "User knocked down to Editor");
+        return RoleOption::Editor;
+    }
+    return RoleOption::Publisher;
 }
 
 // The publisher's own data set against the one published: a newer
@@ -237,6 +269,13 @@ void TellAccessError(Workspace& ws, int error) {
 }
 
 }  // namespace
+
+std::string PublisherMarkerStamp(const Workspace& ws, long pid) {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    return CsvLine({host, ws.paths.WorkingDir.string(), std::to_string(pid)});
+}
 
 RoleOption RoleOptionOf(std::string_view word) {
     const std::string letters = LowerAscii(word.substr(0, 3));
@@ -353,13 +392,15 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
         Warn(ws, kNoLockMessage);
         return {};
     }
+    // The table is read once, under the lock; every message comes after the
+    // lock is let go.
     Trace(ws, "Opening the control file, searching for: " + form.userId);
-    const std::optional<std::vector<UserTableLine>> table = lock.Read();
+    std::optional<std::vector<UserTableLine>> table = lock.Read();
     const UserTableLine* found = table ? FindUser(*table, form.userId) : nullptr;
     if (!found) {
+        lock.Release();
         Warn(ws, table ? kUnknownUserMessage : kNoLockMessage);
         Trace(ws, "UserID was not found");
-        lock.Release();
         return {};
     }
     const UserTableLine user = *found;
@@ -368,18 +409,29 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
         return FirstTimeUser(ws, user);
     }
     // Checks the password, and replaces an old digest by a hash; the lock is
-    // released on every path.
-    const PasswordOutcome checked = UpgradePassword(lock, form.userId, form.password, cost);
-    if (checked == PasswordOutcome::Refused || checked == PasswordOutcome::UnknownUser) {
-        std::string text(kWrongPasswordMessage);
-        if (form.password == UpperAscii(form.password))
-            text += kCapsLockHint;
-        Warn(ws, text);
-        Trace(ws, "cmdLogOn is bailing out: wrong password");
-        return {};
+    // released on every path. Only a verified password goes on.
+    switch (CheckLogOnPassword(lock, std::move(*table), form.userId, form.password, cost)) {
+        case PasswordOutcome::Done:
+            break;
+        case PasswordOutcome::VerifiedNotStored:
+            Warn(ws, kPasswordNotUpdatedMessage);
+            Trace(ws, "The password could not be stored as a hash this time");
+            break;
+        case PasswordOutcome::Refused:
+        case PasswordOutcome::UnknownUser: {
+            std::string text(kWrongPasswordMessage);
+            if (form.password == UpperAscii(form.password))
+                text += kCapsLockHint;
+            Warn(ws, text);
+            Trace(ws, "cmdLogOn is bailing out: wrong password");
+            return {};
+        }
+        case PasswordOutcome::NotHeld:
+        case PasswordOutcome::Failed:
+            Warn(ws, kNoLockMessage);
+            Trace(ws, "cmdLogOn is bailing out: the password could not be checked");
+            return {};
     }
-    if (checked != PasswordOutcome::Done)
-        Trace(ws, "The password could not be stored as a hash this time");
 
     WriteProfile(ws, form, user);
 
@@ -395,9 +447,12 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
         role == RoleOption::Publisher ? kPublisherMarkerExtension : kSignedOnExtension;
     if (const std::optional<fs::path> tickle = UserFile(shared, user.userName, kTickleExtension))
         RemoveFile(*tickle);
-    if (const std::optional<fs::path> marker = UserFile(shared, user.userName, extension);
-        marker && !IsFile(*marker))
-        WriteTextFileAtomic(*marker, {});
+    if (const std::optional<fs::path> marker = UserFile(shared, user.userName, extension)) {
+        if (role == RoleOption::Publisher)
+            WriteTextFileAtomic(*marker, {PublisherMarkerStamp(ws, static_cast<long>(::getpid()))});
+        else if (!IsFile(*marker))
+            WriteTextFileAtomic(*marker, {});
+    }
 
     std::string sharedPath = ws.paths.SharingPath;
     while (sharedPath.size() > 1 && (sharedPath.back() == '/' || sharedPath.back() == '\\'))
@@ -477,6 +532,7 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
             EndProgram(ws);
         case PasswordOutcome::NotHeld:
         case PasswordOutcome::Failed:
+        case PasswordOutcome::VerifiedNotStored:
             break;
     }
     TellAccessError(ws, kPathFileAccessError);

@@ -46,6 +46,9 @@ inline constexpr std::string_view kFirstPasswordRefusedMessage =
     "The verification code is not correct. Password not set.";
 inline constexpr std::string_view kNoLockMessage =
     "The network control file could not be opened. Please try again.";
+inline constexpr std::string_view kPasswordNotUpdatedMessage =
+    "Your password is correct and you are logged on, but the network control file could not be updated "
+    "with the new form of your password. This will be tried again at your next log-on.";
 
 // The options of the log-on window's "Status:" frame.
 enum class RoleOption { None, Publisher, Editor, Contributor, Subscriber, Staff };
@@ -105,9 +108,16 @@ struct LogOnOutcome {
     RoleOption role = RoleOption::None;
 };
 
+// What a publisher's marker holds when this log-on posts it: the computer,
+// the working folder and the process `pid` that run as publisher. A marker
+// of the user's own id that another workstation, or another program still
+// running here, posted stands for a second publisher.
+std::string PublisherMarkerStamp(const Workspace& ws, long pid);
+
 // The log-on. On success the profile, the marker in the shared folder, the
 // sharing file, UserId and NetUserStatus are written; a publisher merges the
-// notes after another publisher and fetches a newer publication.
+// notes after another publisher and fetches a newer publication. Every
+// outcome but a verified password refuses.
 LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost = HashCost::Interactive);
 
 enum class PasswordSetResult {

@@ -46,23 +46,35 @@ std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
     return fs::path(sharing.sharedPath);
 }
 
-// A publisher without log-on whose marker another workstation removed, and
-// which finds that workstation's bump-off notice, ends without publishing.
-void EndWhenBumpedOff(Workspace& ws, const fs::path& shared) {
-    std::string name = ReadPublisherId(ws.paths.WorkingDir);
-    if (name.empty())
-        name = kUnnamedPublisher;
-    const auto marker = UserFile(shared, name, kPublisherMarkerExtension);
-    const auto notice = UserFile(shared, name, kBumpOffExtension);
-    if (!marker || !notice || PathExists(*marker) || !PathExists(*notice))
-        return;
-    const std::string bumper = FirstItem(*notice);
+// Whether this workstation may publish: its marker stands. A publisher whose
+// marker another workstation removed with a bump-off notice is told who and
+// the program ends; one whose marker is gone without a notice is told that
+// its work was not published.
+bool StillThePublisher(Workspace& ws, const fs::path& shared) {
+    switch (OwnPublisherStanding(ws, shared)) {
+        case PublisherStanding::Holds:
+            return true;
+        case PublisherStanding::BumpedOff: {
+            const std::optional<fs::path> notice =
+                UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
+            const std::string bumper = FirstItem(*notice);
+            Tell(ws.platform,
+                 "A user at " + bumper +
+                     " has bumped you off as Publisher. VRS is shutting down without publishing your work!",
+                 "VRS", MsgIcon::Exclamation);
+            RemoveFile(*notice);
+            EndProgram(ws);
+        }
+        case PublisherStanding::Gone:
+            break;
+    }
+    AppendEvent(ws, "Not published: " + PublisherMarkerName(ws) + std::string(kPublisherMarkerExtension) +
+                        " is no longer in the shared folder");
     Tell(ws.platform,
-         "A user at " + bumper +
-             " has bumped you off as Publisher. VRS is shutting down without publishing your work!",
+         "This workstation is no longer signed on as Publisher in the shared folder, so your work was not "
+         "published. Relaunch VRS to find out who publishes now.",
          "VRS", MsgIcon::Exclamation);
-    RemoveFile(*notice);
-    EndProgram(ws);
+    return false;
 }
 
 void TellPublishFailed(Workspace& ws, const std::string& why) {
@@ -100,6 +112,22 @@ void ApplyWaitingRequests(Workspace& ws, const fs::path& shared, const std::func
 
 }  // namespace
 
+std::string PublisherMarkerName(const Workspace& ws) {
+    if (!ws.paths.UserId.empty() && ws.paths.NetUserStatus != kPublisherWithoutLogOn)
+        return ws.paths.UserId;
+    const std::string name = ReadPublisherId(ws.paths.WorkingDir);
+    return name.empty() ? std::string(kUnnamedPublisher) : name;
+}
+
+PublisherStanding OwnPublisherStanding(const Workspace& ws, const fs::path& shared) {
+    const std::string name = PublisherMarkerName(ws);
+    const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
+    if (marker && IsFile(*marker))
+        return PublisherStanding::Holds;
+    const std::optional<fs::path> notice = UserFile(shared, name, kBumpOffExtension);
+    return notice && IsFile(*notice) ? PublisherStanding::BumpedOff : PublisherStanding::Gone;
+}
+
 int NumberAndListStudents(Workspace& ws) {
     RecordFile& students = ws.store.students;
     std::vector<std::string> numbers;
@@ -117,7 +145,8 @@ int NumberAndListStudents(Workspace& ws) {
         }
         numbers.push_back(record.StudentNumber());
     }
-    return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers);
+    // Read by the copy that follows, which waits for the disk once for the set.
+    return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers, Flush::Later);
 }
 
 int TickleSignedOnWorkstations(const fs::path& shared) {
@@ -159,10 +188,17 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         ws.paths.SharingPath = ws.paths.SharedPath + "/";
     }
 
-    if (ws.paths.NetUserStatus == kPublisherWithoutLogOn) {
-        EndWhenBumpedOff(ws, *shared);
-    } else {
-        RemoveFile(ws.WorkFile(kPublisherIdFile));
+    if (!StillThePublisher(ws, *shared))
+        return PublishResult::NotPublished;
+    // From here on the data may hold what is not published yet (the requests
+    // about to be applied): the next start publishes while this stands.
+    WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);
+
+    if (ws.paths.NetUserStatus != kPublisherWithoutLogOn) {
+        // A publisher that logged on goes by its user id from now on; the
+        // workstation's name stays where it is still the marker's name.
+        if (!ws.paths.UserId.empty())
+            RemoveFile(ws.WorkFile(kPublisherIdFile));
         // Closed when the program is about to end, or lost by an earlier failure.
         if (!ws.store.students.IsOpen()) {
             // Opening would make an empty student file where none is.
@@ -187,6 +223,12 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
             return PublishResult::Failed;
         }
         TickleSignedOnWorkstations(*shared);
+    }
+    // The role may have been taken while the requests were applied.
+    if (!StillThePublisher(ws, *shared)) {
+        if (moment != PublishMoment::ShutDown && !ws.store.students.IsOpen())
+            OpenFiles(ws, OpenMode::SkipCheck);
+        return PublishResult::NotPublished;
     }
 
     CloseAllFiles(ws);

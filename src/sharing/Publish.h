@@ -5,6 +5,7 @@
 // and has the copy engine copy its files into the shared folder.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/SharingStartUp.h"
@@ -26,16 +27,22 @@ inline constexpr long kFewestRecordsForRequests = 5;
 inline constexpr int kRequestPassesBeforePublish = 3;
 
 enum class PublishResult {
-    NotPublished,  // not the publisher, an archive, a scan or the record window: nothing done
-    Published,     // handed to the copy engine
-    Failed,        // stopped before the copy; the user was told and both folders are as they were
+    // Not the publisher, an archive, a scan or the record window: nothing
+    // done. Or this workstation's publisher marker is gone from the shared
+    // folder: the user was told, and the data wait (kNotPublishedFile).
+    NotPublished,
+    Published,  // handed to the copy engine
+    Failed,     // stopped before the copy; the user was told and both folders are as they were
 };
 
 // PublishNow on the publisher. `applyRequests` applies the waiting requests
 // once (CheckForRequests); it is called only while request files wait, at
 // most kRequestPassesBeforePublish times, and no more once a pass removed
-// none. A publisher without log-on (role word exactly "pub") that was bumped
-// off by another workstation is told so and the program ends.
+// none. Every publisher role publishes only while its own marker stands in
+// the shared folder, which it looks for before the requests and again
+// before the copy: a publisher bumped off by another workstation is told so
+// and the program ends. The working folder holds kNotPublishedFile from the
+// moment the publication begins until the copy has put it in place.
 PublishResult PublishDataSet(Workspace& ws, PublishMoment moment, const std::function<void()>& applyRequests);
 
 // Gives each student whose number begins with a blank the number "VR" +
@@ -43,6 +50,16 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment, const std::fun
 // writes kFullHouseFile: the number of every student before the end marker,
 // as stored. The student file must be open. Returns 0 or a file error.
 int NumberAndListStudents(Workspace& ws);
+
+// Where this workstation stands as publisher in `shared`: its marker (named
+// PublisherMarkerName) is there; it is gone and a bump-off notice for it
+// stands; or it is gone without one.
+enum class PublisherStanding { Holds, BumpedOff, Gone };
+PublisherStanding OwnPublisherStanding(const Workspace& ws, const std::filesystem::path& shared);
+// The name the publisher's marker bears: the logged-on user's, else (and
+// always for the publisher without log-on, role word "pub") this
+// workstation's name (myID.txt), else kUnnamedPublisher.
+std::string PublisherMarkerName(const Workspace& ws);
 
 // Turns the sign-on marker of every workstation in `shared` into a tickle,
 // replacing a tickle it had not taken yet. Returns how many were tickled.

@@ -1,10 +1,13 @@
 #include "sharing/PublishSequence.h"
 
 #include <charconv>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "sharing/UserTable.h"
 
 namespace varsen {
 
@@ -30,6 +33,72 @@ std::optional<long> DigitsValue(std::string_view text) {
 std::string_view Stem(std::string_view workingName) {
     const std::size_t dot = workingName.rfind('.');
     return dot == std::string_view::npos ? workingName : workingName.substr(0, dot);
+}
+
+// The working-folder files a publication carries into the shared folder,
+// each under its stem and the set's ending: the record files, the supporting
+// files but pubseq.dat (which keeps its name), and the date file, its seal.
+std::vector<std::string_view> PublishedWorkingFiles() {
+    std::vector<std::string_view> files{kStudentFile, kExtensionFile};
+    for (std::string_view file : kSupportingDataFiles) {
+        if (file != kPublishSequenceFile)
+            files.push_back(file);
+    }
+    files.push_back(kDateFile);
+    return files;
+}
+
+// The stem, in lower case, when `stem` is one of PublishedWorkingFiles'.
+std::optional<std::string> PublishedStem(std::string_view stem) {
+    const std::string lower = LowerAscii(stem);
+    for (std::string_view file : PublishedWorkingFiles()) {
+        if (LowerAscii(Stem(file)) == lower)
+            return std::string(Stem(file));
+    }
+    return std::nullopt;
+}
+
+struct SetFileName {
+    std::string base;  // the working file's stem, as PublishedWorkingFiles spells it
+    PublishSequence sequence;
+};
+
+// A file of a published set: stem + "." + sequence + "." + VRSDIR, the stem
+// one of PublishedWorkingFiles' (letter case ignored).
+std::optional<SetFileName> ParseSetFileName(std::string_view fileName, std::string_view vrsdir) {
+    const std::size_t first = fileName.find('.');
+    const std::string tail = "." + LowerAscii(vrsdir);
+    if (first == std::string_view::npos || fileName.size() < first + tail.size() + 4 ||
+        LowerAscii(fileName.substr(fileName.size() - tail.size())) != tail)
+        return std::nullopt;
+    const std::optional<std::string> base = PublishedStem(fileName.substr(0, first));
+    const std::string_view middle = fileName.substr(first + 1, fileName.size() - first - 1 - tail.size());
+    const std::string dayCode = UpperAscii(middle.substr(0, 2));
+    const auto number = DigitsValue(middle.substr(2));
+    if (!base || !IsDayCode(dayCode) || !number)
+        return std::nullopt;
+    return SetFileName{*base, PublishSequence{dayCode, *number}};
+}
+
+// A file of a set published under the older version's names: stem + "." +
+// VRSDIR ("extend.vrs26").
+bool IsOlderPublishedName(std::string_view fileName, std::string_view vrsdir) {
+    const std::size_t first = fileName.find('.');
+    return first != std::string_view::npos && PublishedStem(fileName.substr(0, first)) &&
+           LowerAscii(fileName.substr(first + 1)) == LowerAscii(vrsdir);
+}
+
+// The name a temporary file ".<name>.tmp<pid>" was to take.
+std::string TempFileTarget(std::string_view tempName) {
+    return std::string(tempName.substr(1, tempName.rfind(".tmp") - 1));
+}
+
+// A name a copy writes in the shared folder: a set's file, one of the older
+// names, pubseq.dat, or a hold (but never the held user table).
+bool NamesPublishedFile(std::string_view name, std::string_view vrsdir) {
+    const std::string lower = LowerAscii(name);
+    return ParseSetFileName(name, vrsdir) || IsOlderPublishedName(name, vrsdir) ||
+           lower == kPublishSequenceFile || (lower.ends_with(".hld") && lower != kUserTableHeldFile);
 }
 
 }  // namespace
@@ -75,27 +144,23 @@ std::optional<PublishSequenceLines> ReadPublishSequenceFile(const fs::path& path
     return read;
 }
 
-int WritePublishSequenceFile(const fs::path& path, const PublishSequenceLines& lines) {
-    return WriteTextFileAtomic(path, {lines.sequence, lines.versionDate});
+int WritePublishSequenceFile(const fs::path& path, const PublishSequenceLines& lines, Flush flush) {
+    return WriteTextFileAtomic(path, {lines.sequence, lines.versionDate}, flush);
+}
+
+std::string PublishedSetEnding(const PublishSequence& sequence, std::string_view vrsdir) {
+    return "." + sequence.Text() + "." + std::string(vrsdir);
 }
 
 std::string PublishedStudentFileName(const PublishSequence& sequence, std::string_view vrsdir) {
-    return std::string(kStudentFileBase) + "." + sequence.Text() + "." + std::string(vrsdir);
+    return std::string(kStudentFileBase) + PublishedSetEnding(sequence, vrsdir);
 }
 
 std::optional<PublishSequence> SequenceOfPublishedName(std::string_view fileName, std::string_view vrsdir) {
-    const std::string name = LowerAscii(fileName);
-    const std::string head = std::string(kStudentFileBase) + ".";
-    const std::string tail = "." + LowerAscii(vrsdir);
-    if (name.size() < head.size() + tail.size() + 3 || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    const std::optional<SetFileName> named = ParseSetFileName(fileName, vrsdir);
+    if (!named || named->base != kStudentFileBase)
         return std::nullopt;
-    const std::string_view middle = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
-    const std::string dayCode = UpperAscii(middle.substr(0, 2));
-    const auto number = DigitsValue(middle.substr(2));
-    if (!IsDayCode(dayCode) || !number)
-        return std::nullopt;
-    return PublishSequence{dayCode, *number};
+    return named->sequence;
 }
 
 std::string PublishedName(std::string_view workingName, std::string_view vrsdir) {
@@ -108,17 +173,87 @@ std::string WithEnding(std::string_view workingName, std::string_view ending) {
 
 std::optional<PublishedStudentFile> FindPublishedStudentFile(const fs::path& sharedFolder,
                                                              std::string_view vrsdir) {
-    std::optional<PublishedStudentFile> latest;
+    std::vector<PublishedStudentFile> students;
+    std::set<std::string> sealed, ownExtension;  // sequences, as text
+    std::error_code ec;
+    for (fs::directory_iterator it(sharedFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<SetFileName> named = ParseSetFileName(it->path().filename().string(), vrsdir);
+        std::error_code typeError;
+        if (!named || !it->is_regular_file(typeError))
+            continue;
+        if (named->base == kStudentFileBase)
+            students.push_back({it->path(), named->sequence, {}, {}});
+        else if (named->base == Stem(kDateFile))
+            sealed.insert(named->sequence.Text());
+        else if (named->base == Stem(kExtensionFile))
+            ownExtension.insert(named->sequence.Text());
+    }
+    std::optional<PublishedStudentFile> whole, older;
+    for (PublishedStudentFile& student : students) {
+        const std::string text = student.sequence.Text();
+        std::optional<PublishedStudentFile>& kind = sealed.contains(text) ? whole : older;
+        // A set of this version's names without its seal is not whole yet.
+        if (&kind == &older && ownExtension.contains(text))
+            continue;
+        if (!kind || PublishedBefore(kind->sequence, student.sequence))
+            kind = std::move(student);
+    }
+    if (whole) {
+        whole->ending = PublishedSetEnding(whole->sequence, vrsdir);
+        whole->seal = ResolveFileName(sharedFolder, WithEnding(kDateFile, whole->ending));
+        return whole;
+    }
+    if (older) {
+        older->ending = "." + std::string(vrsdir);
+        older->seal = older->path;
+    }
+    return older;
+}
+
+void RemovePublishedSet(const fs::path& sharedFolder, std::string_view vrsdir,
+                        const PublishSequence& sequence) {
+    const std::string ending = PublishedSetEnding(sequence, vrsdir);
+    RemoveFile(ResolveFileName(sharedFolder, WithEnding(kDateFile, ending)));
+    for (std::string_view working : PublishedWorkingFiles()) {
+        if (working != kDateFile)
+            RemoveFile(ResolveFileName(sharedFolder, WithEnding(working, ending)));
+    }
+}
+
+int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrsdir,
+                              const PublishSequence& current,
+                              const std::optional<PublishedStudentFile>& previous,
+                              fs::file_time_type olderThan) {
+    const std::string oldNames = "." + std::string(vrsdir);
+    const bool keepOldNames = previous && previous->ending == oldNames;
+    auto kept = [&](const PublishSequence& sequence) {
+        return sequence == current || (previous && sequence == previous->sequence);
+    };
+    std::vector<fs::path> seals, others;
     std::error_code ec;
     for (fs::directory_iterator it(sharedFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const auto sequence = SequenceOfPublishedName(name, vrsdir);
-        if (!sequence || !it->is_regular_file(ec))
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError))
             continue;
-        if (!latest || PublishedBefore(latest->sequence, *sequence))
-            latest = PublishedStudentFile{it->path(), *sequence};
+        if (const std::optional<SetFileName> named = ParseSetFileName(name, vrsdir)) {
+            if (!kept(named->sequence))
+                (named->base == Stem(kDateFile) ? seals : others).push_back(it->path());
+        } else if (IsOlderPublishedName(name, vrsdir)) {
+            if (!keepOldNames)
+                others.push_back(it->path());
+        } else if (IsAtomicWriteTempName(name) && NamesPublishedFile(TempFileTarget(name), vrsdir)) {
+            const fs::file_time_type written = it->last_write_time(fileError);
+            if (!fileError && written < olderThan)
+                others.push_back(it->path());
+        }
     }
-    return latest;
+    int removed = 0;
+    for (const std::vector<fs::path>* files : {&seals, &others}) {
+        for (const fs::path& file : *files)
+            removed += RemoveFile(file) == kFileOk ? 1 : 0;
+    }
+    return removed;
 }
 
 }  // namespace varsen

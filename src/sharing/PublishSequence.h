@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 
 namespace varsen {
@@ -62,10 +63,17 @@ struct PublishSequenceLines {
 // nullopt when the file cannot be read; a missing line reads as "".
 std::optional<PublishSequenceLines> ReadPublishSequenceFile(const std::filesystem::path& path);
 // Rewrites the file through a temporary file. Returns 0 or a file error.
-int WritePublishSequenceFile(const std::filesystem::path& path, const PublishSequenceLines& lines);
+int WritePublishSequenceFile(const std::filesystem::path& path, const PublishSequenceLines& lines,
+                             Flush flush = Flush::ToDisk);
 
-// The published names. "maindata." + sequence + "." + VRSDIR for the
-// student file; base name + "." + VRSDIR for the others.
+// The published names. Every file of a publication bears its sequence:
+// "maindata.CK12.vrs26", "extend.CK12.vrs26", "FullHouse.CK12.vrs26", ...;
+// pubseq.dat keeps its name. A publication is whole once its date file
+// ("date.CK12.vrs26", its seal) stands: the publisher writes it last, after
+// every other file of the set is on the disk, and removes it first when the
+// set goes. An older version published every file but the student file
+// under the year alone ("extend.vrs26"); such a set is still read.
+std::string PublishedSetEnding(const PublishSequence& sequence, std::string_view vrsdir);
 std::string PublishedStudentFileName(const PublishSequence& sequence, std::string_view vrsdir);
 // The sequence a published student file's name carries ("maindata.CK12.vrs26"
 // gives CK and 12); nullopt for a name that is no published student file of
@@ -76,14 +84,38 @@ std::string PublishedName(std::string_view workingName, std::string_view vrsdir)
 // The working folder's file name + ending: "vrs.dat" and ".vrs26" give "vrs.vrs26".
 std::string WithEnding(std::string_view workingName, std::string_view ending);
 
-// The published student file of `sharedFolder` with the latest sequence;
-// nullopt when there is none.
+// The publication of `sharedFolder` for the year `vrsdir`: the latest whole
+// (sealed) set, or, where there is none, the latest set of the older
+// version's names; nullopt when there is neither. A set whose seal is not
+// written yet is never taken.
 struct PublishedStudentFile {
-    std::filesystem::path path;
+    std::filesystem::path path;  // its student file
     PublishSequence sequence;
+    // The ending of the set's other files: PublishedSetEnding, or "." +
+    // VRSDIR for a set of the older names.
+    std::string ending;
+    // The file whose presence says the set is still there: the seal, or the
+    // student file of a set of the older names.
+    std::filesystem::path seal;
 };
 std::optional<PublishedStudentFile> FindPublishedStudentFile(const std::filesystem::path& sharedFolder,
                                                              std::string_view vrsdir);
+
+// Removes from `sharedFolder` what earlier publications of `vrsdir` left:
+// every file of this program's published names that belongs neither to
+// `current` nor to `previous` (a download may still be reading that one),
+// each set's seal first, and the temporary files of those names last
+// written before `olderThan`. Returns how many went.
+int RemoveEarlierPublications(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
+                              const PublishSequence& current,
+                              const std::optional<PublishedStudentFile>& previous,
+                              std::filesystem::file_time_type olderThan);
+
+// Removes every file of the set `sequence` of `vrsdir` (its seal first):
+// what a publication killed before its seal left under the name the next
+// one takes.
+void RemovePublishedSet(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
+                        const PublishSequence& sequence);
 
 // The text files a data set carries besides the record files, in the order
 // they are copied; each is copied only when the source folder holds it, but

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -22,7 +26,11 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/changes/Requests.h"
+#include "store/changes/StudentRequests.h"
 #include "store/formats/CsvFields.h"
+#include "store/opening/ChangeJournal.h"
+#include "store/records/History.h"
 #include "store/records/StudentAppend.h"
 
 namespace varsen {
@@ -107,14 +115,18 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     return took;
 }
 
-// Whether a user of `level` may send a request of `code`: what the role
-// table lets a workstation of that role send, or everything for a publisher.
-bool LevelAllows(std::string_view level, std::string_view code) {
-    const NetRole role = NetRoleOf(level);
-    if (RightsOf(role).publishes)
-        return true;
-    const ChangeKind kind = code == "EDI" ? ChangeKind::HistoryEdit : ChangeKind::Entry;
-    return RouteOf(role, kind, true) == ChangeRoute::Request;
+// The kind of change a request makes, as the role table knows them: an
+// entry of a discipline history (anything but a parent contact), an edited
+// entry, a removed student, or any other change.
+ChangeKind KindOfRequest(const RequestLine& request) {
+    const std::string payload = request.payload.empty() ? std::string() : request.payload.front();
+    if (request.code == kEntryRequestCode)
+        return payload.starts_with(kKindContact) ? ChangeKind::Entry : ChangeKind::Discipline;
+    if (request.code == kEditRequestCode)
+        return ChangeKind::HistoryEdit;
+    if (request.code == kBioRequestCode && payload.starts_with(kBioRemoved))
+        return ChangeKind::StudentRemoval;
+    return ChangeKind::Entry;
 }
 
 // One request file while it is read.
@@ -138,33 +150,34 @@ void Refuse(Workspace& ws, const TakenFile& file, std::size_t lineNumber, const 
                         " from " + file.sender + ": " + why);
 }
 
-void ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumber, std::string_view line,
+bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumber, std::string_view line,
                       const std::vector<UserTableLine>& users) {
     std::size_t pos = 0;
     Trace(ws, NextCsvField(line, pos));
     const ReadRequest read = ReadRequestLine(line);
     if (!read.request) {
         Refuse(ws, file, lineNumber, nullptr, read.fault);
-        return;
+        return false;
     }
     const RequestLine& request = *read.request;
     const std::optional<std::string> senderStem = SafeName(request.senderId);
     if (!senderStem || LowerAscii(*senderStem) != LowerAscii(file.stem)) {
         Refuse(ws, file, lineNumber, &request, "the sender id " + request.senderId + " is not the file's");
-        return;
+        return false;
     }
     const UserTableLine* user = FindUser(users, request.senderId);
     if (!user) {
         Refuse(ws, file, lineNumber, &request, "the sender is not in the user table");
-        return;
+        return false;
     }
-    if (request.code != "LOG" && !LevelAllows(user->level, request.code)) {
+    if (request.code != kLogRequestCode && !MaySend(NetRoleOf(user->level), KindOfRequest(request))) {
         Refuse(ws, file, lineNumber, &request, "the sender's level " + user->level + " does not allow it");
-        return;
+        return false;
     }
     const RequestOutcome outcome = DispatchRequest(ws, request);
     if (!outcome.applied)
         Refuse(ws, file, lineNumber, &request, outcome.refusal);
+    return outcome.applied;
 }
 
 // A file that does not begin with the header comes from an older version of
@@ -188,9 +201,14 @@ void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<
 // the shared folder (its sender + ".rxp"), so that a check stopped part way
 // (the publisher killed, the power gone) is finished by the next one: each
 // line applied exactly once. "taken" is written before the file is taken,
-// then "B <n>" before line n is applied and "D <n>" after it.
+// then "B <n>" before line n is applied and "D <n>" after it. "taken" is
+// followed by a token of this taking of the file, under which the lines
+// whose records changed are noted in kAppliedRequestsFile within their own
+// journalled change: a line begun and not seen to end is then known to be
+// applied or not.
 struct RequestProgress {
     bool known = false;           // the progress file was there
+    std::string token;            // this taking's, when the progress names one
     std::set<std::size_t> done;   // lines applied or refused
     std::set<std::size_t> begun;  // lines whose application was begun and not seen to end
 };
@@ -217,6 +235,11 @@ RequestProgress ReadProgress(const fs::path& progressFile) {
         std::string line = bytes->substr(start, stop - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.starts_with(kProgressTaken) && line.size() > kProgressTaken.size() + 1 &&
+            line[kProgressTaken.size()] == ' ') {
+            progress.token = line.substr(kProgressTaken.size() + 1);
+            continue;
+        }
         if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D') || line[1] != ' ')
             continue;
         std::size_t lineNumber = 0;
@@ -231,6 +254,65 @@ RequestProgress ReadProgress(const fs::path& progressFile) {
         }
     }
     return progress;
+}
+
+// A token that names one taking of a request file among every other.
+std::string NewTakingToken() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(::getpid()) + "-" +
+           std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
+           std::to_string(std::random_device{}());
+}
+
+// Requests whose whole effect is a change of the record files: each is
+// applied in one journalled change with its note in kAppliedRequestsFile.
+bool ChangesRecordsOnly(std::string_view code) {
+    return code == kAddRequestCode || code == kEntryRequestCode || code == kEditRequestCode ||
+           code == kBioRequestCode || code == kFlagRequestCode;
+}
+
+std::string AppliedNote(const std::string& token, std::size_t lineNumber) {
+    return token + " " + std::to_string(lineNumber);
+}
+
+// The notes of kAppliedRequestsFile.
+std::set<std::string> AppliedNotes(Workspace& ws) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    return lines ? std::set<std::string>(lines->begin(), lines->end()) : std::set<std::string>();
+}
+
+// A taken file finished: its notes go.
+void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
+    if (token.empty())
+        return;
+    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
+    if (!lines)
+        return;
+    std::vector<std::string> kept;
+    for (const std::string& line : *lines) {
+        if (!line.starts_with(token + " "))
+            kept.push_back(line);
+    }
+    if (kept.size() != lines->size())
+        WriteTextFileAtomic(notes, kept, Flush::Later);
+}
+
+// Applies line `n`; a request that changes only records is applied in one
+// change with its note. False when that change could not be written: the
+// line was not applied and waits for the next check.
+bool ApplyNotedLine(Workspace& ws, const TakenFile& file, const std::string& token, std::size_t n,
+                    std::string_view line, const std::vector<UserTableLine>& users) {
+    const ReadRequest read = ReadRequestLine(line);
+    if (token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
+        ApplyRequestLine(ws, file, n, line, users);
+        return true;
+    }
+    JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
+    if (!ApplyRequestLine(ws, file, n, line, users))
+        return true;  // refused: nothing of it is written
+    change.Append(kAppliedRequestsFile, {AppliedNote(token, n)});
+    return change.Commit() == kFileOk;
 }
 
 // The request of a line that may or may not have been applied, named for
@@ -275,16 +357,26 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
                      const std::vector<std::string>& lines, const std::vector<UserTableLine>& users) {
     const fs::path progressFile = ProgressFileOf(taken);
     RequestProgress progress = ReadProgress(progressFile);
+    const std::set<std::string> applied = progress.token.empty() ? std::set<std::string>() : AppliedNotes(ws);
     std::vector<std::size_t> uncertain;
+    std::vector<std::string> reported;
     for (std::size_t n = 2; n <= lines.size(); ++n) {
-        if (progress.known && progress.begun.count(n))
-            uncertain.push_back(n);
-        else if (!progress.known && !TrimBlanks(lines[n - 1]).empty())
+        if (progress.known && progress.begun.count(n)) {
+            // A line whose change carries its note was applied exactly when
+            // the note is there; one that was not goes again.
+            const ReadRequest read = ReadRequestLine(lines[n - 1]);
+            if (progress.token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
+                uncertain.push_back(n);
+            } else if (applied.count(AppliedNote(progress.token, n))) {
+                reported.push_back("D " + std::to_string(n));
+                progress.done.insert(n);
+            }
+        } else if (!progress.known && !TrimBlanks(lines[n - 1]).empty()) {
             uncertain.push_back(n);  // taken by a check that kept no progress
+        }
     }
     ReportUncertain(ws, file, lines, uncertain);
     // Reported once: a check stopped again does not report them again.
-    std::vector<std::string> reported;
     if (!progress.known)
         reported.emplace_back(kProgressTaken);
     for (std::size_t n : uncertain) {
@@ -304,7 +396,11 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
                                 ": the progress file could not be written");
             return false;
         }
-        ApplyRequestLine(ws, file, n, lines[n - 1], users);
+        if (!ApplyNotedLine(ws, file, progress.token, n, lines[n - 1], users)) {
+            AppendEvent(ws, "Requests of " + file.name + " wait from line " + mark +
+                                ": the change could not be written");
+            return false;
+        }
         AppendTextLines(progressFile, {"D " + mark});
     }
     return true;
@@ -345,7 +441,9 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
                             " could not be removed (file error " + std::to_string(error) + ")");
         return true;
     }
+    const std::string token = ReadProgress(ProgressFileOf(taken)).token;
     RemoveFile(ProgressFileOf(taken));
+    ForgetAppliedNotes(ws, token);
     return true;
 }
 
@@ -361,7 +459,8 @@ bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<U
     // The progress is there before the file is taken, so that a taken file
     // without one can only be an older check's.
     if (const int error =
-            WriteFileAtomic(ProgressFileOf(taken), JoinCrlf({std::string(kProgressTaken)}), Flush::Later);
+            WriteFileAtomic(ProgressFileOf(taken),
+                            JoinCrlf({std::string(kProgressTaken) + " " + NewTakingToken()}), Flush::Later);
         error != kFileOk) {
         AppendEvent(ws, "Requests of " + file.name +
                             " wait: the progress file could not be written (file error " +

@@ -200,7 +200,11 @@ void DDRS(Workspace& ws) {
         Trace(ws, "Deleting old FullHouse.dat");
         RemoveFile(localList);
     }
-    const fs::path sharedList = ResolveFileName(shared, PublishedName(kFullHouseFile, ws.dates.VRSDIR));
+    // The list of the publication, whole with the rest of its set.
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
+    const fs::path sharedList =
+        ResolveFileName(shared, published ? WithEnding(kFullHouseFile, published->ending)
+                                          : PublishedName(kFullHouseFile, ws.dates.VRSDIR));
     if (PathExists(sharedList)) {
         Trace(ws, "copying fullHouse.dat from shared folder");
         if (const auto bytes = ReadFileBytes(sharedList))

@@ -1,8 +1,11 @@
 #include "sharing/SharedFolderSharing.h"
 
+#include "base/FileSystem.h"
 #include "base/NetRole.h"
+#include "base/WorkFiles.h"
 #include "sharing/Publish.h"
 #include "sharing/PublisherRequestCheck.h"
+#include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
@@ -14,6 +17,8 @@
 #include "store/Workspace.h"
 
 namespace varsen {
+
+namespace fs = std::filesystem;
 
 StartUpRestart SharedFolderSharing::SimpleNetworking(Workspace& ws, MainWindowState& main) {
     return RunSimpleNetworking(ws, main, openSharingSetUp);
@@ -35,12 +40,26 @@ void SharedFolderSharing::FullNetworkingRole(Workspace& ws, MainWindowState& mai
 }
 
 void SharedFolderSharing::CheckForRequests(Workspace& ws) {
+    // The requests and recovery records about to be applied reach the others
+    // with the check's own publication; a publisher stopped before it
+    // publishes them at its next start.
+    const fs::path shared = SharedFolder(ws);
+    if (RightsOf(ws.paths.NetUserStatus).publishes &&
+        (!FilesWithExtension(shared, kRequestExtension).empty() ||
+         !FilesWithExtension(shared, kRecoveryRecordExtension).empty()))
+        WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);
     PublisherCheckForRequests(ws);
 }
 
 bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(SharedFolder(ws));
     return users && FindUser(*users, userId) != nullptr;
+}
+
+bool SharedFolderSharing::SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) {
+    const std::optional<std::vector<UserTableLine>> users = ReadUserTable(SharedFolder(ws));
+    const UserTableLine* user = users ? FindUser(*users, userId) : nullptr;
+    return user && MaySend(NetRoleOf(user->level), kind);
 }
 
 void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {

@@ -24,6 +24,9 @@ public:
     // A user the user table of the shared folder holds, by user name or
     // alternative id; nobody while the table cannot be read.
     bool KnownSender(Workspace& ws, std::string_view userId) override;
+    // A user of the table whose level word lets it send a change of `kind`
+    // (MaySend of the role table).
+    bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) override;
     // The publisher applies the waiting requests and copies its data set
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;

@@ -10,6 +10,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "store/EndProgram.h"
@@ -90,8 +91,24 @@ void PublishOnce(Workspace& ws) {
     ws.paths.NetUserStatus.clear();
 }
 
-// A former publisher set up as another user hands over: its marker goes and
-// the data set is published once more.
+// The workstation set up as publisher claims the shared folder with its
+// marker, as its next start would, and publishes once; while another
+// publisher's marker stands it publishes nothing. True when it published.
+bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
+    const std::optional<std::filesystem::path> marker =
+        UserFile(shared, PublisherMarkerName(ws), kPublisherMarkerExtension);
+    if (!marker)
+        return false;
+    if (!IsFile(*marker) && (FirstPublisherMarker(shared) || WriteTextFileAtomic(*marker, {}) != kFileOk))
+        return false;
+    // This launch holds the role from now on, though it gave way at its start.
+    RemoveFile(ws.WorkFile(kBumperFile));
+    PublishOnce(ws);
+    return true;
+}
+
+// A former publisher set up as another user hands over: the data set is
+// published once more, and then its marker goes.
 void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::filesystem::path& shared) {
     const std::string name = ReadPublisherId(folder);
     if (name.empty())
@@ -100,8 +117,8 @@ void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::fil
     std::error_code ec;
     if (!marker || !std::filesystem::is_regular_file(*marker, ec))
         return;
-    RemoveFile(*marker);
     PublishOnce(ws);
+    RemoveFile(*marker);
 }
 
 void LogSetUp(Workspace& ws, const std::filesystem::path& folder, const std::string& sharingLine) {
@@ -226,10 +243,8 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);
-    if (publishWhenDone && role == ShareAs::Publisher) {
-        PublishOnce(ws);
-        result.publishedAsPublisher = true;
-    }
+    if (publishWhenDone && role == ShareAs::Publisher)
+        result.publishedAsPublisher = ClaimAndPublish(ws, shared);
     return result;
 }
 

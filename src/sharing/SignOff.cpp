@@ -6,6 +6,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/Publish.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
@@ -27,10 +28,24 @@ void RemoveQuietly(const std::optional<fs::path>& file) {
         RemoveFile(*file);
 }
 
+// Whether this launch took the publisher's role: the log-on says so; without
+// a log-on, the start-up either claimed the shared folder or gave way to a
+// running publisher, and then left kBumperFile.
+bool PublisherThisLaunch(const Workspace& ws, const std::string& roleWord) {
+    if (NetRoleOf(roleWord) != NetRole::Publisher)
+        return false;
+    if (!ws.paths.NetUserStatus.empty())
+        return NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
+    return !FileExistsCi(ws.paths.WorkingDir, kBumperFile);
+}
+
 void SignOffPublisher(Workspace& ws, const fs::path& shared) {
     if (ws.paths.NetUserStatus.empty())
         ws.paths.NetUserStatus = "pub";
     ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
+    // Another workstation took the role meanwhile: its markers are its own.
+    if (OwnPublisherStanding(ws, shared) != PublisherStanding::Holds)
+        return;
     if (ws.paths.UserId.empty()) {
         const std::string id = ReadPublisherId(ws.paths.WorkingDir);
         if (!id.empty()) {
@@ -94,7 +109,7 @@ void SignOffFromSharedFolder(Workspace& ws) {
         EndProgram(ws);
     }
     const fs::path shared = SharedFolder(ws);
-    if (NetRoleOf(sharing.roleWord) == NetRole::Publisher)
+    if (PublisherThisLaunch(ws, sharing.roleWord))
         SignOffPublisher(ws, shared);
     else
         SignOffOtherUser(ws, shared);

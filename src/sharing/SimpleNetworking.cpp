@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNetAdminLeftover = "VRSNetAdmin.tmp";
+constexpr std::string_view kSubscribeRoleWord = "Subscribe";
 
 // The base name of a marker file: the text before its first ".".
 std::string MarkerName(const fs::path& marker) {
@@ -89,6 +90,9 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
 
     main.caption += " - Publisher";
     ws.paths.SimplePublisher = true;
+    // Left by an earlier launch that gave way: this one took the role.
+    if (FileExistsCi(ws.paths.WorkingDir, kBumperFile))
+        RemoveFile(ws.WorkFile(kBumperFile));
     const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
     if (!was.empty()) {
         const std::string last = MarkerName(was.front());
@@ -123,6 +127,10 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
 // published data set fetched (with the recovery comparison first).
 void RunAsOtherUser(Workspace& ws, MainWindowState& main, const std::string& roleWord) {
     Trace(ws, "   NO we are not a publisher");
+    // The published data set replaces this workstation's at every start, and
+    // nothing made here is sent: the role table refuses its changes when
+    // they are made, rather than let them vanish at the next start.
+    ws.paths.NetUserStatus = std::string(kSubscribeRoleWord);
     const std::size_t publisher = main.caption.find("Publisher");
     if (roleWord == "sub") {
         if (publisher != std::string::npos)

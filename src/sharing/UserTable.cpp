@@ -1,18 +1,28 @@
 #include "sharing/UserTable.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "sharing/FolderClock.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/CsvFields.h"
+#include "store/formats/SiteFile.h"
 #include "store/formats/SiteState.h"
 
 namespace varsen {
@@ -53,7 +63,7 @@ std::vector<std::string> UserTableLines(const std::vector<UserTableLine>& table)
     std::vector<std::string> lines;
     lines.reserve(table.size());
     for (const UserTableLine& user : table)
-        lines.push_back(CsvLine({user.userName, user.alternativeId, user.digest, user.level}));
+        lines.push_back(CsvLineKeepingBlanks({user.userName, user.alternativeId, user.digest, user.level}));
     return lines;
 }
 
@@ -76,21 +86,111 @@ bool Names(const UserTableLine& user, const std::string& wantedLower) {
     return LowerAscii(user.userName) == wantedLower || LowerAscii(user.alternativeId) == wantedLower;
 }
 
+// Between two looks at a lock held by another workstation.
+constexpr std::chrono::milliseconds kLockPoll{100};
+// How many passes find no form of the table before it counts as lost.
+constexpr int kLooksForALostTable = 3;
+
+fs::path HolderPath(const fs::path& folder) {
+    return folder / std::string(kUserTableHolderFile);
+}
+
+// A line no other workstation writes: who takes the lock, and a random
+// token of this taking.
+std::string NewClaim(const Workspace& ws) {
+    std::random_device random;
+    const std::uint64_t token = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(token));
+    const std::string who = !ws.paths.UserId.empty() ? ws.paths.UserId : ws.paths.ProfileUserName;
+    return std::string(text) + "," + std::to_string(::getpid()) + "," + who;
+}
+
+// The line of a holder file; nullopt when there is none.
+std::optional<std::string> ClaimIn(const fs::path& file) {
+    std::optional<std::string> bytes = ReadFileBytes(file);
+    if (bytes) {
+        while (!bytes->empty() && (bytes->back() == '\n' || bytes->back() == '\r'))
+            bytes->pop_back();
+    }
+    return bytes;
+}
+
+std::optional<std::string> ReadClaim(const fs::path& folder) {
+    return ClaimIn(HolderPath(folder));
+}
+
+// The name of the claim: who wrote it, for the event log.
+std::string ClaimOwner(const std::string& claim) {
+    const std::size_t second = claim.find(',', claim.find(',') + 1);
+    return second == std::string::npos ? claim : claim.substr(second + 1);
+}
+
+// Writes `claim` as the holder file, only when there is none: of two
+// workstations that claim one lock, one only succeeds.
+bool CreateClaim(const fs::path& folder, const std::string& claim) {
+    const int fd =
+        ::open(HolderPath(folder).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const std::string line = claim + "\r\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written)
+        RemoveFile(HolderPath(folder));
+    return written;
+}
+
+enum class ClaimTaken { Taken, Gone, NotThisOne };
+
+// A breaker that took a live holder's line aside by mistake puts it back
+// within moments; the holder looks again this often before it counts its
+// lock as lost.
+constexpr int kOwnClaimLooks = 20;
+constexpr std::chrono::milliseconds kOwnClaimPause{5};
+
+// Takes the holder file away when it holds `claim`. It is first given a
+// name of this taker's own, so that of a release and a break that meet, or
+// of two breaks, one only gets it; another claim found so is put back.
+ClaimTaken TakeClaim(const fs::path& folder, const std::string& claim, const std::string& taker) {
+    if (ReadClaim(folder) != claim && claim != taker)
+        return ClaimTaken::NotThisOne;
+    const fs::path aside = folder / ("cntrl-holder." + taker.substr(0, 16) + ".aside");
+    int looks = claim == taker ? kOwnClaimLooks : 1;
+    while (RenameNoReplace(HolderPath(folder), aside) != kFileOk) {
+        if (--looks <= 0)
+            return ClaimTaken::Gone;
+        std::this_thread::sleep_for(kOwnClaimPause);
+    }
+    if (ClaimIn(aside) == claim) {
+        RemoveFile(aside);
+        return ClaimTaken::Taken;
+    }
+    RenameNoReplace(aside, HolderPath(folder));
+    return ClaimTaken::NotThisOne;
+}
+
 }  // namespace
 
-UserTableLock::UserTableLock(fs::path sharedFolder) : folder_(std::move(sharedFolder)), held_(true) {}
+UserTableLock::UserTableLock(Workspace& ws, fs::path sharedFolder, std::string claim)
+    : ws_(&ws), folder_(std::move(sharedFolder)), claim_(std::move(claim)), held_(true) {}
 
 UserTableLock::~UserTableLock() {
     Release();
 }
 
 UserTableLock::UserTableLock(UserTableLock&& other) noexcept
-    : folder_(std::move(other.folder_)), held_(std::exchange(other.held_, false)) {}
+    : ws_(other.ws_),
+      folder_(std::move(other.folder_)),
+      claim_(std::move(other.claim_)),
+      held_(std::exchange(other.held_, false)) {}
 
 UserTableLock& UserTableLock::operator=(UserTableLock&& other) noexcept {
     if (this != &other) {
         Release();
+        ws_ = other.ws_;
         folder_ = std::move(other.folder_);
+        claim_ = std::move(other.claim_);
         held_ = std::exchange(other.held_, false);
     }
     return *this;
@@ -106,40 +206,50 @@ int UserTableLock::Release() {
     if (!held_)
         return 0;
     held_ = false;
+    if (TakeClaim(folder_, claim_, claim_) != ClaimTaken::Taken) {
+        AppendEvent(*ws_,
+                    "The lock on the network control file was taken by another workstation while this "
+                    "one held it; it was left to that workstation");
+        return kFileNotFound;
+    }
     return RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
 }
 
 int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (!held_)
         return kFileNotFound;
+    const std::vector<std::string> lines = UserTableLines(table);
     const fs::path fresh = folder_ / kUserTableNewFile;
-    if (int error = WriteTextFileAtomic(fresh, UserTableLines(table))) {
+    if (int error = WriteTextFileAtomic(fresh, lines)) {
         RemoveFile(fresh);
         Release();
         return error;
     }
+    held_ = false;
+    if (TakeClaim(folder_, claim_, claim_) != ClaimTaken::Taken) {
+        // Another workstation broke the lock and holds the table now: the
+        // new table is not ours to put in place.
+        RemoveFile(fresh);
+        AppendEvent(*ws_, "The network control file was not rewritten: another workstation took its lock");
+        return kFileNotFound;
+    }
     // From here the new table is whole: a stop before its rename leaves it
     // to become the table at the next lock.
-    held_ = false;
     if (int error = RemoveFile(folder_ / kUserTableHeldFile))
         return error;
-    return RenameNoReplace(fresh, folder_ / kUserTableFile);
+    // A workstation that finds the new table alone makes it the table
+    // itself; it may have done so already.
+    if (const int moved = RenameNoReplace(fresh, folder_ / kUserTableFile);
+        moved != kFileOk && moved != kFileNotFound)
+        return moved;
+    // The program folder's copy follows the table it was taken from: a
+    // digest or password replaced here is not left there.
+    if (!ws_->paths.BasePath.empty())
+        WriteTextFileAtomic(ws_->paths.BasePath / std::string(kUserTableCopy), lines);
+    return kFileOk;
 }
 
 namespace {
-
-// Copies the program folder's table into the shared folder and drops a lock
-// left there; the user is told. False when the copy could not be made.
-bool RestoreUserTable(Workspace& ws, const fs::path& shared, const fs::path& localCopy) {
-    std::error_code ec;
-    fs::copy_file(localCopy, shared / kUserTableFile, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return false;
-    if (IsFile(shared / kUserTableHeldFile))
-        RemoveFile(shared / kUserTableHeldFile);
-    Tell(ws.platform, std::string(kUserTableRestored));
-    return true;
-}
 
 // The table is lost and there is nothing to restore it from. Yes turns
 // networking off and ends the program; No returns.
@@ -163,57 +273,153 @@ void OfferToTurnNetworkingOff(Workspace& ws) {
     EndProgram(ws);
 }
 
+// What a workstation waiting for the lock has seen of it: the holder's
+// line (empty while "cntrl.hld" has no holder file), and since when.
+struct Sighting {
+    std::optional<std::string> claim;
+    std::chrono::steady_clock::time_point since;
+};
+
+// A lock held by another workstation is stale when its holder's line is
+// older than StaleHoldAge on the shared folder's clock, or when it has been
+// seen unchanged for that long.
+bool Stale(const fs::path& shared, const Sighting& seen) {
+    const std::chrono::milliseconds limit = StaleHoldAge();
+    if (std::chrono::steady_clock::now() - seen.since > limit)
+        return true;
+    if (!seen.claim)
+        return false;
+    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(HolderPath(shared));
+    return age && *age > limit;
+}
+
+// Breaks the stale lock seen and takes it over: the old holder's line is
+// taken away (only when it is still the one seen) and this workstation's
+// put in its place. A stale lock beside a free table gives way to the table.
+// False when the lock changed meanwhile, or another workstation broke it
+// first.
+bool BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen, const std::string& claim) {
+    if (seen.claim && TakeClaim(shared, *seen.claim, claim) != ClaimTaken::Taken)
+        return false;
+    if (!CreateClaim(shared, claim))
+        return false;
+    const fs::path held = shared / kUserTableHeldFile;
+    const fs::path table = shared / kUserTableFile;
+    if (IsFile(table)) {
+        RemoveFile(held);
+        // A workstation that names the table "cntrl.hld" meanwhile finds
+        // this holder's line and waits.
+        RenameNoReplace(table, held);
+    }
+    if (!IsFile(held)) {
+        TakeClaim(shared, claim, claim);
+        return false;
+    }
+    AppendEvent(ws,
+                "The lock on the network control file was broken: it was held by " +
+                    (seen.claim ? ClaimOwner(*seen.claim) : std::string("a workstation that left no name")) +
+                    " for longer than a copy takes");
+    Trace(ws, "   A stale lock on cntrl.hld was broken");
+    return true;
+}
+
 }  // namespace
+
+bool RestoreUserTableFromCopy(Workspace& ws, const fs::path& shared, const fs::path& copy) {
+    SiteState site;
+    if (LoadSiteFile(ws.paths, site).status != SiteLoadStatus::Loaded)
+        return false;
+    if (AskVerificationCode(ws.platform, site, std::string(kRestoreCodePrompt),
+                            std::string(kNetworkingErrorTitle)) != CodeAnswer::Accepted)
+        return false;
+    const std::optional<std::string> bytes = ReadFileBytes(copy);
+    if (!bytes)
+        return false;
+    // Written beside the table under a name of its own, then given the
+    // table's name only where no table has appeared meanwhile.
+    const fs::path draft = shared / "cntrl-restore.tmp";
+    if (WriteFileAtomic(draft, *bytes) != kFileOk) {
+        RemoveFile(draft);
+        return false;
+    }
+    const int moved = RenameNoReplace(draft, shared / kUserTableFile);
+    RemoveFile(draft);
+    if (moved != kFileOk && moved != kFileAlreadyExists)
+        return false;
+    AppendEvent(ws, "Net control file restored", 55);
+    Tell(ws.platform, std::string(kUserTableRestored));
+    return true;
+}
 
 UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
     const fs::path held = shared / kUserTableHeldFile;
     const fs::path table = shared / kUserTableFile;
     const fs::path fresh = shared / kUserTableNewFile;
-    const fs::path localCopy = ResolveFileName(ws.paths.BasePath, kUserTableFile);
-    int sightings = kUserTableSightings;
+    const std::string claim = NewClaim(ws);
+    std::optional<Sighting> seen;
+    // The table moves between its names while it is looked for (taken,
+    // released, rewritten): passes that find none of them look again
+    // before the table counts as lost.
+    int passesWithoutTable = 0;
+    // A rename the shared folder refuses (no right to rename, the share
+    // gone) would be tried for ever: the lock is not taken.
+    const auto refused = [&](int error) {
+        if (error == kFileOk || error == kFileNotFound || error == kFileAlreadyExists)
+            return false;
+        Trace(ws, "   cntrl.csv could not be renamed: " + FileErrorText(error));
+        return true;
+    };
     for (;;) {
         Trace(ws, "Testing for cntrl.hld -- see if someone else is logging on right now.");
-        bool seenHeld = IsFile(held);
-        if (!seenHeld) {
+        if (!IsFile(held)) {
+            seen.reset();
             Trace(ws, "Test to see if file name is cntrl.csv");
             if (IsFile(table)) {
+                passesWithoutTable = 0;
                 Trace(ws, "   Yes it is. Rename it to cntrl.hld");
-                if (RenameNoReplace(table, held) == 0)
-                    return UserTableLock(shared);
-                // Another workstation took it first.
-                seenHeld = true;
+                // The rename is the test-and-set: one workstation gets the
+                // table. Its line in the holder file follows; a workstation
+                // that broke a lock left without a holder may have written
+                // its own there first, and then holds it.
+                const int renamed = RenameNoReplace(table, held);
+                if (renamed == kFileOk && CreateClaim(shared, claim))
+                    return UserTableLock(ws, shared, claim);
+                if (refused(renamed))
+                    return UserTableLock();
             } else if (IsFile(fresh)) {
-                // Another workstation may have made it the table first.
-                if (RenameNoReplace(fresh, table) == 0 || IsFile(table))
-                    continue;
-                OfferToTurnNetworkingOff(ws);
-                return UserTableLock();
-            } else if (!IsFile(localCopy)) {
-                OfferToTurnNetworkingOff(ws);
-                return UserTableLock();
+                passesWithoutTable = 0;
+                // An interrupted rewrite becomes the table; another
+                // workstation may have made it so first.
+                if (refused(RenameNoReplace(fresh, table)))
+                    return UserTableLock();
+            } else if (++passesWithoutTable < kLooksForALostTable) {
+                std::this_thread::sleep_for(kLockPoll);
             } else {
-                Trace(ws, "   NO it isn't here. We will get a fresh copy from the BasePath Dir.");
-                // A copy that cannot be made would be tried pass after pass.
-                if (RestoreUserTable(ws, shared, localCopy))
-                    continue;
+                passesWithoutTable = 0;
+                const fs::path localCopy = ResolveFileName(ws.paths.BasePath, kUserTableFile);
+                if (IsFile(localCopy)) {
+                    Trace(ws, "   NO it isn't here. We will get a fresh copy from the BasePath Dir.");
+                    if (RestoreUserTableFromCopy(ws, shared, localCopy))
+                        continue;
+                }
                 OfferToTurnNetworkingOff(ws);
                 return UserTableLock();
             }
-        }
-        Trace(ws, "   Yes - file is in use");
-        if (--sightings != 0) {
-            ws.Windows().ShowTimedNotice(ws, std::string(kUserTableHeldNotice));
             continue;
         }
-        // Held through all the waits: the holder has gone away.
-        if (IsFile(table))
-            RemoveFile(held);
-        else if (!IsFile(localCopy))
-            RenameNoReplace(held, table);
-        else if (!RestoreUserTable(ws, shared, localCopy)) {
-            OfferToTurnNetworkingOff(ws);
-            return UserTableLock();
+        passesWithoutTable = 0;
+        Trace(ws, "   Yes - file is in use");
+        const Sighting now{ReadClaim(shared), std::chrono::steady_clock::now()};
+        if (!seen || seen->claim != now.claim)
+            seen = now;
+        if (Stale(shared, *seen)) {
+            if (BreakStaleLock(ws, shared, *seen, claim))
+                return UserTableLock(ws, shared, claim);
+            seen.reset();
+            continue;
         }
+        ws.Windows().ShowTimedNotice(ws, std::string(kUserTableHeldNotice));
+        std::this_thread::sleep_for(kLockPoll);
     }
 }
 
@@ -261,91 +467,90 @@ bool CheckUserPassword(const UserTableLine& user, std::string_view typed) {
 
 namespace {
 
-// Gives every line naming `id` a hash of `password` and writes the table.
-PasswordOutcome StorePassword(UserTableLock& lock, std::vector<UserTableLine>& table, std::string_view id,
-                              std::string_view password, HashCost cost) {
-    const std::optional<std::string> hash = HashVerificationCode(password, cost);
-    if (!hash) {
-        lock.Release();
-        return PasswordOutcome::Failed;
-    }
-    const std::string wanted = LowerAscii(id);
-    for (UserTableLine& user : table) {
-        if (Names(user, wanted))
-            user.digest = *hash;
-    }
-    return lock.Replace(table) == 0 ? PasswordOutcome::Done : PasswordOutcome::Failed;
+// Every outcome is given with the lock let go.
+PasswordOutcome Released(UserTableLock& lock, PasswordOutcome outcome) {
+    lock.Release();
+    return outcome;
 }
 
-// The held table and its first line naming `id`; the outcome when there is
-// none (the lock then released).
-std::optional<PasswordOutcome> HeldUser(UserTableLock& lock, std::string_view id,
-                                        std::vector<UserTableLine>& table, const UserTableLine*& user) {
+// The held table, and the outcome when it cannot be read or names no line
+// for `id` (the lock then released).
+std::optional<PasswordOutcome> ReadHeld(UserTableLock& lock, std::string_view id,
+                                        std::vector<UserTableLine>& table) {
     if (!lock.Held())
         return PasswordOutcome::NotHeld;
     std::optional<std::vector<UserTableLine>> read = lock.Read();
-    if (!read) {
-        lock.Release();
-        return PasswordOutcome::Failed;
-    }
+    if (!read)
+        return Released(lock, PasswordOutcome::Failed);
     table = std::move(*read);
-    user = FindUser(table, id);
-    if (!user) {
-        lock.Release();
-        return PasswordOutcome::UnknownUser;
-    }
+    if (!FindUser(table, id))
+        return Released(lock, PasswordOutcome::UnknownUser);
     return std::nullopt;
+}
+
+// Gives each line naming `id` for which `opens` holds a hash of `password`
+// and writes the table. Refused when no line is opened.
+PasswordOutcome StorePassword(UserTableLock& lock, std::vector<UserTableLine>& table, std::string_view id,
+                              const std::function<bool(const UserTableLine&)>& opens,
+                              std::string_view password, HashCost cost) {
+    const std::string wanted = LowerAscii(id);
+    std::vector<std::size_t> opened;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (Names(table[i], wanted) && opens(table[i]))
+            opened.push_back(i);
+    }
+    if (opened.empty())
+        return Released(lock, PasswordOutcome::Refused);
+    const std::optional<std::string> hash = HashVerificationCode(password, cost);
+    if (!hash)
+        return Released(lock, PasswordOutcome::Failed);
+    for (std::size_t i : opened)
+        table[i].digest = *hash;
+    return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::Failed;
 }
 
 }  // namespace
 
-PasswordOutcome UpgradePassword(UserTableLock& lock, std::string_view id, std::string_view typed,
-                                HashCost cost) {
-    std::vector<UserTableLine> table;
-    const UserTableLine* user = nullptr;
-    if (std::optional<PasswordOutcome> early = HeldUser(lock, id, table, user))
-        return *early;
-    if (!CheckUserPassword(*user, typed)) {
-        lock.Release();
-        return PasswordOutcome::Refused;
-    }
-    if (PasswordKindOf(*user) == PasswordKind::Hashed) {
-        lock.Release();
-        return PasswordOutcome::Done;
-    }
-    return StorePassword(lock, table, id, typed, cost);
+PasswordOutcome CheckLogOnPassword(UserTableLock& lock, std::vector<UserTableLine> table, std::string_view id,
+                                   std::string_view typed, HashCost cost) {
+    const UserTableLine* user = FindUser(table, id);
+    if (!user)
+        return Released(lock, PasswordOutcome::UnknownUser);
+    if (!CheckUserPassword(*user, typed))
+        return Released(lock, PasswordOutcome::Refused);
+    if (PasswordKindOf(*user) == PasswordKind::Hashed || !lock.Held())
+        return Released(lock, PasswordOutcome::Done);
+    // The old digest of this line only is replaced: another line naming
+    // the same id belongs to another user, or holds its own digest.
+    const std::optional<std::string> hash = HashVerificationCode(typed, cost);
+    if (!hash)
+        return Released(lock, PasswordOutcome::VerifiedNotStored);
+    const std::size_t line = static_cast<std::size_t>(user - table.data());
+    table[line].digest = *hash;
+    return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::VerifiedNotStored;
 }
 
 PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::string_view oldPassword,
                                std::string_view newPassword, HashCost cost) {
     std::vector<UserTableLine> table;
-    const UserTableLine* user = nullptr;
-    if (std::optional<PasswordOutcome> early = HeldUser(lock, id, table, user))
+    if (std::optional<PasswordOutcome> early = ReadHeld(lock, id, table))
         return *early;
-    if (!CheckUserPassword(*user, oldPassword)) {
-        lock.Release();
-        return PasswordOutcome::Refused;
-    }
-    return StorePassword(lock, table, id, newPassword, cost);
-}
-
-bool MaySetFirstPassword(const SiteState& site, const UserTableLine& user,
-                         std::string_view verificationCode) {
-    return PasswordKindOf(user) == PasswordKind::NotSet && CheckVerificationCode(site, verificationCode);
+    return StorePassword(
+        lock, table, id, [&](const UserTableLine& line) { return CheckUserPassword(line, oldPassword); },
+        newPassword, cost);
 }
 
 PasswordOutcome SetFirstPassword(UserTableLock& lock, const SiteState& site, std::string_view id,
                                  std::string_view newPassword, std::string_view verificationCode,
                                  HashCost cost) {
     std::vector<UserTableLine> table;
-    const UserTableLine* user = nullptr;
-    if (std::optional<PasswordOutcome> early = HeldUser(lock, id, table, user))
+    if (std::optional<PasswordOutcome> early = ReadHeld(lock, id, table))
         return *early;
-    if (!MaySetFirstPassword(site, *user, verificationCode)) {
-        lock.Release();
-        return PasswordOutcome::Refused;
-    }
-    return StorePassword(lock, table, id, newPassword, cost);
+    const bool codeGiven = CheckVerificationCode(site, verificationCode);
+    return StorePassword(
+        lock, table, id,
+        [&](const UserTableLine& line) { return codeGiven && PasswordKindOf(line) == PasswordKind::NotSet; },
+        newPassword, cost);
 }
 
 }  // namespace varsen

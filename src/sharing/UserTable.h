@@ -39,8 +39,6 @@ inline constexpr std::string_view kTurnOffNetworkingQuestion =
     "Would you like to turn off networking at this computer and launch again?";
 inline constexpr std::string_view kNetworkingErrorTitle = "Networking Error";
 inline constexpr std::string_view kRelaunchNotice = "Now please relaunch your program";
-// How many sightings of a held table make its lock stale.
-inline constexpr int kUserTableSightings = 5;
 
 struct UserTableLine {
     std::string userName;       // the id typed at log-on
@@ -66,14 +64,27 @@ const UserTableLine* FindUser(const std::vector<UserTableLine>& table, std::stri
 
 // ---- The lock ----
 
+// Who holds the lock: the holder writes a line of its own here (a token no
+// other workstation can write) right after it gave the table the name
+// "cntrl.hld", and takes it away when it lets go. Only the workstation that
+// finds its own line here may release the lock or rewrite the table, and the
+// line's age says how long the lock has been held.
+inline constexpr std::string_view kUserTableHolderFile = "cntrl-holder.txt";
+// The program folder's copy of the user table, refreshed at every start and
+// whenever this workstation rewrites the table.
+inline constexpr std::string_view kUserTableCopy = "VrsNet";
+inline constexpr std::string_view kRestoreCodePrompt =
+    "The network control file is missing from the shared folder. A copy of it was found on this computer. "
+    "Enter the verification code to put the copy in its place.";
+
 // The lock on the table of one shared folder: held while "cntrl.hld" is this
-// workstation's. Released when the holder goes out of scope, whatever path
-// it leaves by.
+// workstation's, as the holder file says. Released when the holder goes out
+// of scope, whatever path it leaves by.
 class UserTableLock {
 public:
     UserTableLock() = default;
-    // Counts as held: TestCntrlHld has just named the table "cntrl.hld".
-    explicit UserTableLock(std::filesystem::path sharedFolder);
+    // Counts as held: "cntrl.hld" is there and the holder file holds `claim`.
+    UserTableLock(Workspace& ws, std::filesystem::path sharedFolder, std::string claim);
     ~UserTableLock();
     UserTableLock(UserTableLock&& other) noexcept;
     UserTableLock& operator=(UserTableLock&& other) noexcept;
@@ -83,27 +94,44 @@ public:
     bool Held() const { return held_; }
     // The held table; nullopt when not held or unreadable.
     std::optional<std::vector<UserTableLine>> Read() const;
-    // Gives "cntrl.hld" back the name "cntrl.csv". 0 or a file error number.
+    // Gives "cntrl.hld" back the name "cntrl.csv", when the holder file
+    // still holds this workstation's line: a lock that another workstation
+    // broke and took is left to it (and the event log says so). 0 or a file
+    // error number.
     int Release();
     // Writes `table` as "cntrl.tmp", deletes "cntrl.hld" and gives
-    // "cntrl.tmp" the name "cntrl.csv", which releases the lock. When the
-    // new table cannot be written, the old one is kept and the lock released
-    // all the same. 0 or a file error number.
+    // "cntrl.tmp" the name "cntrl.csv", which releases the lock; the program
+    // folder's copy is written too. When the new table cannot be written,
+    // or the lock is no longer this workstation's, the old table is kept and
+    // the lock released (where it is still held). 0 or a file error number.
     int Replace(const std::vector<UserTableLine>& table);
 
 private:
+    Workspace* ws_ = nullptr;
     std::filesystem::path folder_;
+    std::string claim_;
     bool held_ = false;
 };
 
 // Takes the lock on the table of `sharedFolder` (the shared folder, as
-// SharingPath names it): waits for another holder with the timed notice,
-// breaks a lock seen five times, makes an interrupted rewrite the table,
-// restores a lost table from the program folder's copy, and, with nothing to
-// restore (or a restore or an interrupted rewrite that cannot be made the
-// table), asks whether to turn networking off (Yes ends the program; No
-// returns a lock that is not held).
+// SharingPath names it), waiting with the timed notice while another
+// workstation holds it. A lock is broken only when it is stale by its age as
+// the copy engine judges holds (FolderClock.h): its holder's line older than
+// StaleHoldAge on the shared folder's clock, or a lock seen unchanged for
+// that long; the break is logged. An interrupted rewrite becomes the table;
+// a lost table is restored from the program folder's copy once the user has
+// given the site's verification code (logged as well); with nothing to
+// restore it asks whether to turn networking off (Yes ends the program; No
+// returns a lock that is not held). No message waits on the user while the
+// lock is held.
 UserTableLock TestCntrlHld(Workspace& ws, const std::filesystem::path& sharedFolder);
+
+// Puts the program folder's copy `copy` in the shared folder as its table,
+// once the user has given the site's verification code, and records it in
+// the event log; the user is told. False when the code was not given or
+// the copy could not be made.
+bool RestoreUserTableFromCopy(Workspace& ws, const std::filesystem::path& sharedFolder,
+                              const std::filesystem::path& copy);
 
 // ---- Passwords ----
 
@@ -127,28 +155,29 @@ enum class PasswordOutcome {
     UnknownUser,  // no line of the table names the id
     Refused,      // wrong password, or no verification code for a first one
     NotHeld,      // the lock is not held
-    Failed,       // the hash or the new table could not be made; the table is unchanged
+    Failed,       // the table could not be read, or the new one written; the table is unchanged
+    // The log-on's password is right, but the hash that was to replace the
+    // old digest could not be stored.
+    VerifiedNotStored,
 };
 
-// After a log-on: when `typed` is the password of the first line naming
-// `id` and that line still holds the old digest, every line naming `id` is
-// given a hash of it. Done when the password is right (rewritten or not).
-// The lock is released in every case.
-PasswordOutcome UpgradePassword(UserTableLock& lock, std::string_view id, std::string_view typed,
-                                HashCost cost = HashCost::Interactive);
+// The log-on's check of `typed` against the first line of `table` (the held
+// table as read) naming `id`. A line that still holds the old digest is given
+// a hash of the password; no other line is touched. The lock is released in
+// every case.
+PasswordOutcome CheckLogOnPassword(UserTableLock& lock, std::vector<UserTableLine> table, std::string_view id,
+                                   std::string_view typed, HashCost cost = HashCost::Interactive);
 
-// A new password for every line naming `id`, allowed when `oldPassword` is
-// the user's password. The lock is released in every case.
+// A new password for the user: each line naming `id` is checked on its own,
+// and only a line that `oldPassword` opens takes the new password; a line
+// without a password, or with another password, keeps what it has. Refused
+// when no line is opened. The lock is released in every case.
 PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::string_view oldPassword,
                                std::string_view newPassword, HashCost cost = HashCost::Interactive);
 
-// True when a first password may be set for `user`: it has none, and
-// `verificationCode` is the site's verification code.
-bool MaySetFirstPassword(const SiteState& site, const UserTableLine& user, std::string_view verificationCode);
-
 // The first password of a user who has none, allowed only with the site's
-// verification code: knowing the id is not enough. The lock is released in
-// every case.
+// verification code: knowing the id is not enough. Only the lines naming
+// `id` that have no password yet take it. The lock is released in every case.
 PasswordOutcome SetFirstPassword(UserTableLock& lock, const SiteState& site, std::string_view id,
                                  std::string_view newPassword, std::string_view verificationCode,
                                  HashCost cost = HashCost::Interactive);

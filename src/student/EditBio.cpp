@@ -488,7 +488,7 @@ bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title
     ws.Timers().StopNetworkTimers();
     if (AskVerificationCode(ws.platform, ws.site, std::string(kRemovePrompt), title) != CodeAnswer::Accepted)
         return false;
-    if (CheckChangeAllowed(ws) == ChangeRoute::Refused)
+    if (CheckChangeAllowed(ws, ChangeKind::StudentRemoval) == ChangeRoute::Refused)
         return false;
     RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
     if (!removed.removed) {

@@ -37,6 +37,22 @@ bool Holds(const fs::path& folder, const std::string& part) {
     return !part.empty() && FolderText(folder).find(part) != std::string::npos;
 }
 
+// The shared folder holds a publication of the year `vrsdir`: its settings
+// file, "vrs." + VRSDIR as an older version named it, or "vrs." + publish
+// sequence + "." + VRSDIR.
+bool HoldsPublishedSettings(const fs::path& shared, const std::string& vrsdir) {
+    const std::string head = "vrs.";
+    const std::string tail = "." + LowerAscii(vrsdir);
+    std::error_code ec;
+    for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = LowerAscii(it->path().filename().string());
+        if ((name == head + LowerAscii(vrsdir) || (name.starts_with(head) && name.ends_with(tail))) &&
+            it->is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
 // Copies `name` from `from` into `to` under the same name, through a
 // temporary file. Returns 0 or a file error.
 int CopyInto(const fs::path& from, const fs::path& to, std::string_view name) {
@@ -155,7 +171,7 @@ NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
     const SharingFileContents sharing = ReadSharingFile(lastYear);
     ws_.paths.SharingPath = SharingPathOf(sharing.sharedPath);
     const fs::path shared(sharing.sharedPath);
-    if (sharing.sharedPath.empty() || !FileExistsCi(shared, "vrs." + ws_.dates.VRSDIR)) {
+    if (sharing.sharedPath.empty() || !HoldsPublishedSettings(shared, ws_.dates.VRSDIR)) {
         newYear_ = true;
         ws_.Windows().ShowNewYearWindow(ws_);
         return Step::EnterWorkingFolder;

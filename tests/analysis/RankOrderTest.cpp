@@ -304,9 +304,9 @@ TEST_F(BonusAwardTest, StudentsWithTheSameShortenedNameEachGetTheirOwnAward) {
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
 }
 
-TEST_F(BonusAwardTest, AContributorSendsEachEntryAndASubscriberWritesNothing) {
+TEST_F(BonusAwardTest, AnEditorSendsEachEntryAndASubscriberOrContributorWritesNothing) {
     const std::vector<RankEntry> list = List();
-    ws.paths.NetUserStatus = "Contribute";
+    ws.paths.NetUserStatus = "Edit";
     ws.paths.UserId = "co1";
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     // Dated a day earlier than each student's newest entry: put in date order.
@@ -324,22 +324,27 @@ TEST_F(BonusAwardTest, AContributorSendsEachEntryAndASubscriberWritesNothing) {
     EXPECT_EQ(OnDisk(6).Cell(0), Bonus(1, earlier));
     EXPECT_EQ(OnDisk(1).EditMark(), "X");
 
+    // Points are entries of the discipline history, which a contributor
+    // does not change.
     const std::string before = dir.Read("maindata.dat");
-    ws.paths.NetUserStatus = "Subscribe";
-    fakes.prompter.messages.clear();
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_EQ(AwardBonusPoints(ws, list, {"1", date}).awarded, 0);
-    EXPECT_EQ(dir.Read("maindata.dat"), before);
-    EXPECT_EQ(requests.sent.size(), 5u);
-    ASSERT_EQ(fakes.prompter.messages.size(), 1u);  // the privilege warning, no question
-    EXPECT_EQ(fakes.prompter.messages[0].title, kPrivilegeExceededTitle);
+    for (const char* role : {"Subscribe", "Contribute"}) {
+        SCOPED_TRACE(role);
+        ws.paths.NetUserStatus = role;
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_EQ(AwardBonusPoints(ws, list, {"1", date}).awarded, 0);
+        EXPECT_EQ(dir.Read("maindata.dat"), before);
+        EXPECT_EQ(requests.sent.size(), 5u);
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);  // the privilege warning, no question
+        EXPECT_EQ(fakes.prompter.messages[0].title, kPrivilegeExceededTitle);
+    }
 }
 
 // Stopped at any write, the award is given to every listed student once or to
-// none; a contributor's requests reach the publisher exactly when it is
-// given; the start that completes it tells the user, once.
+// none; an editor's requests reach the publisher exactly when it is given;
+// the start that completes it tells the user, once.
 TEST_F(BonusAwardTest, AnAwardStoppedAtAnyWriteIsGivenToEveryStudentOrToNone) {
-    ws.paths.NetUserStatus = "Contribute";
+    ws.paths.NetUserStatus = "Edit";
     ws.paths.UserId = "co1";
     const std::vector<RankEntry> list = List();
     auto reset = [&] {

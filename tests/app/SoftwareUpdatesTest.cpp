@@ -181,6 +181,16 @@ TEST_F(SoftwareUpdatesTest, LaunchDateCheckLogsANewVersionOnce) {
     EXPECT_EQ(work.Read("date.dat"), "10/15/2026\r\n10/15/2026\r\n" + main.caption + "\r\n");
 }
 
+// A date.dat without the caption of the last launch (as an older download
+// or a backup left it) tells nothing of the version: no update is logged,
+// the caption is noted and the two dates stay.
+TEST_F(SoftwareUpdatesTest, LaunchDateCheckLogsNoUpdateWhereTheLastVersionIsUnknown) {
+    work.Write("date.dat", "10/14/2026\r\n10/1/2026\r\n");
+    updates.LaunchDateCheck(ws, main);
+    EXPECT_FALSE(fs::exists(work / "Log.dat"));
+    EXPECT_EQ(work.Read("date.dat"), "10/14/2026\r\n10/1/2026\r\n" + main.caption + "\r\n");
+}
+
 TEST_F(SoftwareUpdatesTest, NewYearUpdateAsksForThePackagesAndNeverStartsAProgram) {
     base.Write("VRSUpdate.exe", "MZ");
     fakes.prompter.answers = {MsgAnswer::Ok};

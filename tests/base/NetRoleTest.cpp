@@ -17,6 +17,8 @@ TEST(NetRole, FirstThreeLettersWithoutRegardToCase) {
              {"EDITOR", NetRole::Editor},
              {"Contribute", NetRole::Contributor},
              {"subscribe", NetRole::Subscriber},
+             // A user at Staff level has a subscriber's rights.
+             {"Staff", NetRole::Subscriber},
              {"Network Down", NetRole::NetworkDown},
              {"down", NetRole::NetworkDown},
              {"", NetRole::NotSharing},
@@ -31,20 +33,23 @@ TEST(NetRole, EachRoleRoutesEachKindOfChange) {
     using enum ChangeRoute;
     struct Case {
         NetRole role;
-        ChangeRoute entry, historyEdit, localOnly;
+        ChangeRoute entry, discipline, historyEdit, removal, localOnly;
     };
     for (const Case& c : std::vector<Case>{
-             {NetRole::Publisher, Local, Local, Local},
-             {NetRole::NotSharing, Local, Local, Local},
+             {NetRole::Publisher, Local, Local, Local, Local, Local},
+             {NetRole::NotSharing, Local, Local, Local, Local, Local},
              // The share is out of reach: the change is kept on this copy, never lost.
-             {NetRole::NetworkDown, Local, Local, Local},
-             {NetRole::Editor, Request, Request, Refused},
-             {NetRole::Contributor, Request, Refused, Refused},
-             {NetRole::Subscriber, Refused, Refused, Refused},
+             {NetRole::NetworkDown, Local, Local, Local, Local, Local},
+             {NetRole::Editor, Request, Request, Request, Request, Refused},
+             // A contributor makes no change to a discipline history and removes no student.
+             {NetRole::Contributor, Request, Refused, Refused, Refused, Refused},
+             {NetRole::Subscriber, Refused, Refused, Refused, Refused, Refused},
          }) {
         SCOPED_TRACE(static_cast<int>(c.role));
         EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, true), c.entry);
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::Discipline, true), c.discipline);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, true), c.historyEdit);
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::StudentRemoval, true), c.removal);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::LocalOnly, true), c.localOnly);
         // Without a user id there is no request file to send through.
         const auto withoutId = [](ChangeRoute route) { return route == Request ? Refused : route; };

@@ -337,8 +337,8 @@ TEST_F(ConsequenceDialogsTest, ChecksComeFirstAndChangeNothing) {
     EXPECT_EQ(OnDisk(1).Bytes(), stored);
 }
 
-// On an editor or contributor workstation each change is written here,
-// marked "X" and sent to the publisher.
+// On an editor workstation each change is written here, marked "X" and
+// sent to the publisher.
 TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
     ws.paths.NetUserStatus = "Edit";
     ws.paths.UserId = "ed1";
@@ -347,7 +347,6 @@ TEST_F(ConsequenceDialogsTest, AnEditorSendsEachChangeToThePublisher) {
     ASSERT_TRUE(DirectAssignOk(ws, form).close);
     fakes.prompter.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(AwardBravoPoints(ws, Form(), 2).close);
-    ws.paths.NetUserStatus = "Contribute";
     ASSERT_TRUE(MarkConsServedOk(ws, Served(0, true)).close);
     ASSERT_TRUE(ToggleLockOnFour(ws, kLockCaption).result.close);
 
@@ -381,7 +380,9 @@ TEST_F(ConsequenceDialogsTest, ANetworkDownLaunchKeepsTheChangeAndSaysItIsNotSen
 }
 
 // A workstation that may not change records, or cannot send the change,
-// is warned and writes nothing.
+// is warned and writes nothing: a subscriber, a user at Staff level, an
+// editor without a user id, and a contributor, who makes no change to a
+// discipline history.
 TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
     const std::vector<std::function<DialogResult()>> actions = {
         [this] {
@@ -406,7 +407,8 @@ TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
         const char* status;
         const char* userId;
     };
-    for (const Role role : {Role{"Subscribe", "sub1"}, Role{"Edit", ""}}) {
+    for (const Role role :
+         {Role{"Subscribe", "sub1"}, Role{"Staff", "sta1"}, Role{"Edit", ""}, Role{"Contribute", "con1"}}) {
         for (std::size_t i = 0; i < actions.size(); ++i) {
             SCOPED_TRACE(std::string(role.status) + " action " + std::to_string(i));
             ws.paths.NetUserStatus = role.status;

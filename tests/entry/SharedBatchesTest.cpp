@@ -25,16 +25,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sharing users as the user table would give them.
+// The sharing users as the user table would give them; the contributors
+// among them make no change to a discipline history.
 class KnownUsers : public StandAloneSharing {
 public:
-    explicit KnownUsers(std::set<std::string> ids) : ids_(std::move(ids)) {}
+    KnownUsers(std::set<std::string> ids, std::set<std::string> contributors = {})
+        : ids_(std::move(ids)), contributors_(std::move(contributors)) {}
     bool KnownSender(Workspace&, std::string_view userId) override {
         return ids_.count(LowerAscii(userId)) > 0;
+    }
+    bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) override {
+        return KnownSender(ws, userId) &&
+               !(kind == ChangeKind::Discipline && contributors_.count(LowerAscii(userId)) > 0);
     }
 
 private:
     std::set<std::string> ids_;
+    std::set<std::string> contributors_;
 };
 
 // The publisher "pat" in the fixture's working folder, and editor
@@ -114,7 +121,7 @@ protected:
         return log;
     }
 
-    KnownUsers known{{"pat", "kim", "lee"}};
+    KnownUsers known{{"pat", "kim", "lee", "con"}, {"con"}};
 };
 
 TEST_F(SharedBatchesTest, TwoStationsBatchesAreEnteredOnceEachEvenAfterThePublisherStoppedHalfWay) {
@@ -219,7 +226,7 @@ TEST_F(SharedBatchesTest, NoRenameReplacesABatch) {
     }
 }
 
-TEST_F(SharedBatchesTest, AnUnknownSendersOrAMalformedBatchIsRefusedLoggedAndKept) {
+TEST_F(SharedBatchesTest, ABatchOfAnUnknownSenderOrALevelWithoutEntriesOrMalformedIsRefusedLoggedAndKept) {
     struct Case {
         std::string file;
         std::vector<std::string> lines;
@@ -232,6 +239,9 @@ TEST_F(SharedBatchesTest, AnUnknownSendersOrAMalformedBatchIsRefusedLoggedAndKep
         {"%2E%2E.put", BatchLines(1), LoadStatus::Refused,
          "\"%2E%2E.put\" comes from a user who is not known"},
         {"+.put", BatchLines(1), LoadStatus::Refused, "\"+.put\" comes from a user who is not known"},
+        {"con.put", BatchLines(1), LoadStatus::Refused,
+         "Entries not loaded: the batch \"con.put\" comes from a user whose level does not allow infraction "
+         "entries"},
         {"lee.put",
          {GridDate(0) + "\tAnn Baker\tabc \t/\tLate"},
          LoadStatus::Malformed,

@@ -882,6 +882,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              QApplication::sendEvent(window->Options[2], &enter);
              return window;
          }},
+        {"frmLogOnFirstPassword",
+         [&] {
+             auto window = std::make_unique<frmLogOn>(ws);
+             window->UserID->setText("con");
+             window->ShowFirstPassword(RoleOption::Contributor);
+             window->chkHelp->click();
+             return window;
+         }},
         {"frmGroupReports",
          [&] {
              // The help shown, one name unmarked, the dates of a report between two days.

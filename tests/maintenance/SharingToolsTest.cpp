@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "base/WorkFiles.h"
 #include "store/StandAloneSharing.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
@@ -15,10 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the publishes the update asks for.
+// Counts the publishes the update asks for; a failing one leaves the data
+// unpublished, as a publication that did not reach the shared folder does.
 struct CountingSharing : StandAloneSharing {
-    void PublishNow(Workspace&, PublishMoment) override { ++publishes; }
+    void PublishNow(Workspace& ws, PublishMoment) override {
+        ++publishes;
+        if (fails)
+            WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "");
+    }
     int publishes = 0;
+    bool fails = false;
 };
 
 class SharingToolsTest : public ::testing::Test {
@@ -99,6 +107,22 @@ TEST_F(SharingToolsTest, BumpPublisherRemovesOnlyTheFirstMarkerAndLeavesTheNotic
               "The user at office has been bumped off. You may now relaunch VRS as a Publisher.");
 }
 
+// The bumped publisher learns who bumped it only from the notice: a notice
+// that cannot be written leaves the publisher in place, and says so.
+TEST_F(SharingToolsTest, BumpPublisherLeavesThePublisherWhenItsNoticeCannotBeWritten) {
+    shared.Write("office.pub", "");
+    fs::create_directory(shared / "office.off");
+    prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    prompter().inputs = {std::string("4711")};
+
+    EXPECT_EQ(BumpPublisher(ws), BumpOutcome::NoticeNotWritten);
+
+    EXPECT_TRUE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(
+        prompter().messages.back().text.rfind("The notice to the user at office could not be written", 0),
+        0u);
+}
+
 TEST_F(SharingToolsTest, BumpPublisherWithoutMarkerAsksNothing) {
     EXPECT_EQ(BumpPublisher(ws), BumpOutcome::NoPublisher);
     EXPECT_TRUE(prompter().messages.empty());
@@ -153,6 +177,21 @@ TEST_F(SharingToolsTest, UpdateSoftwareRecordsTheVersionPublishesAndOpensTheUpda
     EXPECT_EQ(fakes.launcher.opened, std::vector<std::string>{"url:" + ws.paths.UpdatePage});
 }
 
+// Another workstation taking the role would publish without this one's
+// unpublished work.
+TEST_F(SharingToolsTest, UpdateSoftwareKeepsThePublisherRoleWhenItsPublicationFailed) {
+    ws.paths.NetUserStatus = "Publisher";
+    shared.Write("office.pub", "");
+    sharing.fails = true;
+    prompter().answers = {MsgAnswer::Yes};
+
+    EXPECT_TRUE(Ends([&] { UpdateSoftware(ws, "VRS 9.7.0 version date: 08-15-08 - Publisher - Oak High"); }));
+
+    EXPECT_EQ(sharing.publishes, 1);
+    EXPECT_TRUE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(fakes.launcher.opened, std::vector<std::string>{"url:" + ws.paths.UpdatePage});
+}
+
 TEST_F(SharingToolsTest, UpdateSoftwareWithoutABrowserTellsTheAddressAndKeepsRunning) {
     ws.paths.NetUserStatus = "Subscriber";
     shared.Write("office.pub", "");
@@ -186,6 +225,15 @@ TEST_F(SharingToolsTest, ClearLogStartsTheLogAgainWithTwoLines) {
     EXPECT_TRUE(ClearEventLog(ws));
     EXPECT_EQ(work.Read("Log.dat"),
               "10/15/2026    9:30:00 AM    Log Cleared by User\r\n" + std::string(47, '=') + "\r\n");
+}
+
+TEST_F(SharingToolsTest, AClearLogThatFailsSaysSo) {
+    fs::remove(work / "Log.dat");
+    fs::create_directory(work / "Log.dat");
+    prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    EXPECT_FALSE(ClearEventLog(ws));
+    ASSERT_EQ(prompter().messages.size(), 2u);
+    EXPECT_EQ(prompter().messages.back().text.rfind("The log could not be cleared", 0), 0u);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "SharingFixture.h"
 #include "base/ProgramEndRequested.h"
+#include "base/WorkFiles.h"
 #include "entry/EntryWindow.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
@@ -18,6 +20,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -104,11 +107,22 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
         {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
         {"sub", "LOG", {"sub"}, nullptr},  // past the check: logged
-        {"con", "EVE", {Entry() + "[1001]"}, nullptr},
+        // A contributor records parent contacts and edits biographic data,
+        // but neither changes a discipline history nor removes a student.
+        {"con", "EVE", {Entry() + "[1001]"}, "level Contribute does not allow it"},
+        {"con", "EVE", {Entry("So11.-") + "[1001]"}, "level Contribute does not allow it"},
+        {"con", "EVE", {Entry("Cab3..") + "[1001]"}, nullptr},
+        {"con", "BIO", {"p[1003]555-0101"}, nullptr},
+        {"con", "BIO", {"X[1003]1003"}, "level Contribute does not allow it"},
         {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
+        {"sta", "EVE", {Entry("Cab3..") + "[1001]"}, "level Staff does not allow it"},
+        {"ed", "EVE", {Entry() + "[1001]"}, nullptr},
         {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
         {"pat", "EDI", {"[1001]", Entry("Dcd2 ."), Entry()}, nullptr},
     };
+    WriteUserTable(
+        "pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\ncon,c1,c1,Contribute\r\nsub,s1,s1,Subscribe\r\n"
+        "sta,t1,t1,Staff\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.code);
         Leave(std::string(c.user) + ".req", {"Request", EditorLine(c.code, c.user, c.payload)});
@@ -118,8 +132,13 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         EXPECT_FALSE(InShared(std::string(c.user) + ".req"));
         RemoveFile(shared() / (std::string(c.user) + ".ack"));
     }
+    // The contributor's contact and the editor's entry arrived; the student
+    // the contributor asked to remove is there, with the phone it gave.
     EXPECT_EQ(OnDisk(1).Cell(0), Entry());
-    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(OnDisk(1).Cell(1), Entry("Cab3.."));
+    EXPECT_EQ(OnDisk(1).Cell(2), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_EQ(TrimBlanks(OnDisk(3).Phone()), "555-0101");
 }
 
 TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
@@ -278,6 +297,24 @@ TEST_F(CheckForRequestsTest, ThePublisherIsToldHowManyWorkstationsChangesWait) {
     EXPECT_EQ(RequestsWaitingNotice(editor), "");
 }
 
+// Entry batches and requests are judged by the same table: the sender's
+// line in the user table and its level.
+TEST_F(CheckForRequestsTest, ASendersLevelDecidesWhichChangesItMaySend) {
+    using enum ChangeKind;
+    struct Case {
+        const char* id;
+        ChangeKind kind;
+        bool may;
+    };
+    const Case cases[] = {
+        {"pat", Discipline, true}, {"P1", StudentRemoval, true}, {"ed", Discipline, true},
+        {"con", Entry, true},      {"con", Discipline, false},   {"C1", StudentRemoval, false},
+        {"sub", Entry, false},     {"stranger", Entry, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sharing.SenderMaySend(ws, c.id, c.kind), c.may) << c.id << " " << static_cast<int>(c.kind);
+}
+
 TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
     SharedFolderTimerWork work;
     for (const char* role : {"Edit", "Subscribe", "Publish"}) {
@@ -312,8 +349,9 @@ bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = 
 }
 
 // The publisher is stopped at each write of its check (in a process of its
-// own), then started again: every request is applied exactly once, or its
-// sender is told that it may not have been applied, and nothing is left.
+// own), then started again: every request is applied exactly once, a
+// refusal is told (again, where the stop fell between telling it and
+// marking it told), and nothing is left.
 TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOnce) {
     const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."),
                                            Entry("Dcd4 .")};
@@ -322,19 +360,28 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         EditorLine("EVE", "ed", {entries[0] + "[1001]"}),
         EditorLine("EVE", "ed", {entries[1] + "[1003]"}),
         EditorLine("EVE", "ed", {entries[2] + "[9999]"}),  // refused: no such student
+        EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}),
         EditorLine("EVE", "ed", {entries[3] + "[1001]"}),
     };
     const std::string students = dir.Read("maindata.dat");
     const std::string extensions = dir.Read("extend.dat");
+    // The next start: what a change stopped part way left is finished first.
     const auto restart = [&] {
         ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
         ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = 3;
+        FinishInterruptedChanges(ws);
+        ws.store.RecordCount = ws.store.students.Count() - 1;
     };
     const auto begin = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
         dir.Write("maindata.dat", students);
         dir.Write("extend.dat", extensions);
         for (const char* left : {"ed.rxx", "ed.rxp", "ed.ack", "ed.req"})
             RemoveFile(shared() / left);
+        for (const std::string_view left : {kChangeJournalFile, kAppliedRequestsFile})
+            RemoveFile(dir / std::string(left));
         RemoveFile(dir / "Log.dat");
         Leave("ed.req", request);
         restart();
@@ -365,34 +412,22 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
             }
         }));
         restart();
-        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
         sharing.CheckForRequests(ws);
 
-        std::vector<std::string> mayNot;
         int noStudent = 0;
         for (const std::string& refusal : Refusals("ed")) {
-            if (refusal.find("may not have been applied") != std::string::npos)
-                mayNot.push_back(refusal);
+            EXPECT_EQ(refusal.find("may not have been applied"), std::string::npos) << refusal;
             noStudent += refusal.find("no student has the number 9999") != std::string::npos;
         }
-        EXPECT_LE(mayNot.size(), 1u);
-        EXPECT_EQ(fakes.prompter.messages.size(), mayNot.size());
-        const auto uncertain = [&](std::size_t n) {
-            return !mayNot.empty() && mayNot[0].find(entries[n]) != std::string::npos;
-        };
-        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}}) {
-            if (uncertain(n)) {
-                EXPECT_LE(copies(record, n), 1) << entries[n];
-            } else {
-                EXPECT_EQ(copies(record, n), 1) << entries[n];
-            }
-        }
-        if (uncertain(2)) {
-            EXPECT_LE(noStudent, 1);
-        } else {
-            EXPECT_EQ(noStudent, 1);
-        }
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}})
+            EXPECT_EQ(copies(record, n), 1) << entries[n];
+        const std::vector<std::string> names = NamesOnDisk();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Zorn Al"), 1);
+        EXPECT_GE(noStudent, 1);
+        EXPECT_LE(noStudent, 2);
         for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
             EXPECT_FALSE(InShared(left)) << left;
     }

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
@@ -26,22 +27,6 @@ using namespace std::chrono_literals;
 
 const std::vector<std::string> kRecordAndStaffFiles{"maindata.dat", "extend.dat", "vrs.dat", "site.dat",
                                                     "teacher.dat"};
-
-// The file time of a local time of day, for holds written "so long ago" by the test clock.
-fs::file_time_type FileTimeAt(std::chrono::local_seconds t) {
-    const auto day = std::chrono::floor<std::chrono::days>(t);
-    const std::chrono::year_month_day ymd{std::chrono::sys_days{day.time_since_epoch()}};
-    const std::chrono::hh_mm_ss<std::chrono::seconds> hms{t - day};
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    tm.tm_hour = static_cast<int>(hms.hours().count());
-    tm.tm_min = static_cast<int>(hms.minutes().count());
-    tm.tm_sec = static_cast<int>(hms.seconds().count());
-    tm.tm_isdst = -1;
-    return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
-}
 
 // Keeps what the window was shown; a pause moves the test clock on.
 class RecordingView : public CopyView {
@@ -63,12 +48,14 @@ public:
         if (onPause)
             onPause(pauses);
     }
+    bool CancelRequested() override { return cancelAfter > 0 && pauses >= cancelAfter; }
     void Close() override { ++closed; }
 
     std::vector<std::string> statuses;
     std::function<void(int)> onPause;
     std::function<void()> onSupporting;
     int progress = -1, pauses = 0, closed = 0;
+    int cancelAfter = 0;  // the user stops the wait after this many pauses; 0: never
 
 private:
     test::FakeClock& clock_;
@@ -109,10 +96,14 @@ protected:
         dir.Write("maindata.dat", bytes);
     }
 
+    // The files of a folder but the probe of its clock, which stays there
+    // from one reading of a hold's age to the next.
     std::map<std::string, std::string> Snapshot(const test::TempDir& dir) const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
-            files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            if (entry.path().filename() != kFolderClockFile)
+                files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+        }
         return files;
     }
 
@@ -124,8 +115,9 @@ protected:
 
 TEST_F(CopyEngineTest, PublishThenDownloadGivesIdenticalFilesAndOneSequenceEverywhere) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    for (const std::string name : {"maindata.CK1.vrs26", "extend.vrs26", "vrs.vrs26", "site.vrs26",
-                                   "teacher.vrs26", "flag.vrs26", "date.vrs26", "pubseq.dat"})
+    for (const std::string name :
+         {"maindata.CK1.vrs26", "extend.CK1.vrs26", "vrs.CK1.vrs26", "site.CK1.vrs26", "teacher.CK1.vrs26",
+          "flag.CK1.vrs26", "date.CK1.vrs26", "pubseq.dat"})
         EXPECT_TRUE(fs::exists(shared / name)) << name;
     EXPECT_EQ(shared.Read("maindata.CK1.vrs26"), publisherDir.Read("maindata.dat"));
     EXPECT_EQ(shared.Read("pubseq.dat"), "CK1\r\n" + std::string(kVersionDate) + "\r\n");
@@ -146,6 +138,17 @@ TEST_F(CopyEngineTest, PublishThenDownloadGivesIdenticalFilesAndOneSequenceEvery
     EXPECT_EQ(Snapshot(shared).size(), 8u);
 }
 
+// The date file's third line is the caption of the launch that last noted
+// the program's version: a download keeps it, or the next launch would log
+// an update that never happened.
+TEST_F(CopyEngineTest, ADownloadKeepsTheVersionTheLastLaunchNoted) {
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    const std::string caption = "VRS 9.7.0 version date: 08-15-08 - Editor - Lincoln Middle School";
+    editorDir.Write("date.dat", "10/1/2026\r\n9/30/2026\r\n" + caption + "\r\n");
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(editorDir.Read("date.dat"), "10/15/2026\r\n10/15/2026\r\n" + caption + "\r\n");
+}
+
 TEST_F(CopyEngineTest, ReloadAfterCopyDownloadsThroughTheEngineAndReopens) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
     CopyEngine engine;
@@ -158,7 +161,9 @@ TEST_F(CopyEngineTest, ReloadAfterCopyDownloadsThroughTheEngineAndReopens) {
     EXPECT_EQ(editor.store.RecordCount, 3);
 }
 
-TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndReplacesThePreviousFile) {
+// The shared folder may hold a set an older version published (its student
+// file named by its sequence, the others by the year alone).
+TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndKeepsThePreviousSetForReadersInFlight) {
     struct Case {
         std::string published, dj, expected;
     };
@@ -175,12 +180,54 @@ TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndReplacesThePreviousFile
         EXPECT_TRUE(fs::exists(shared / c.expected)) << c.expected;
         EXPECT_EQ(FindPublishedStudentFile(shared.Path(), "vrs26")->path.filename(), c.expected);
         if (!c.published.empty()) {
-            EXPECT_FALSE(fs::exists(shared / c.published)) << c.published;
+            EXPECT_TRUE(fs::exists(shared / c.published)) << c.published;
         }
         const std::string sequence = c.expected.substr(9, c.expected.size() - 15);
         EXPECT_EQ(ReadPublishSequenceFile(shared / "pubseq.dat")->sequence, sequence);
         EXPECT_EQ(ReadPublishSequenceFile(publisherDir / "pubseq.dat")->sequence, sequence);
     }
+}
+
+// What killed copies and earlier publications leave behind goes at the next
+// publication: the sets before the previous one, a set never sealed, the
+// older version's names, and temporary files of these names that no copy
+// is writing any more. Nothing else of the shared folder is touched.
+TEST_F(CopyEngineTest, APublicationRemovesTheLeftoversOfEarlierOnes) {
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK1
+    const auto old = fs::file_time_type::clock::now() - 1h;
+    const std::vector<std::string> litter{".maindata.CK1.vrs26.tmp99999",
+                                          ".extend.vrs26.tmp4242",
+                                          ".pubseq.dat.tmp31",
+                                          ".Desk3.HLD.tmp8",
+                                          "maindata.CK7.vrs26",
+                                          "extend.CK7.vrs26",
+                                          "extend.vrs26",
+                                          "vrs.vrs26",
+                                          "date.vrs26"};
+    const std::vector<std::string> foreign{"notes.txt",        "cntrl.csv",          "Office2.pub",
+                                           ".cntrl.hld.tmp77", "maindata.CK1.vrs25", "extend.vrs25",
+                                           "vrs.CK1.vrs26.bak"};
+    for (const std::string& name : litter)
+        shared.Write(name, "x");
+    for (const std::string& name : foreign)
+        shared.Write(name, "x");
+    for (const auto& entry : fs::directory_iterator(shared.Path()))
+        fs::last_write_time(entry.path(), old);
+    // A temporary file written a moment ago may belong to a copy at work.
+    shared.Write(".flag.CK9.vrs26.tmp555", "x");
+
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK2
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK3
+    std::set<std::string> expected{"pubseq.dat", ".flag.CK9.vrs26.tmp555"};
+    for (const std::string sequence : {"CK2", "CK3"}) {
+        for (const std::string stem : {"maindata", "extend", "vrs", "site", "teacher", "flag", "date"})
+            expected.insert(stem + "." + sequence + ".vrs26");
+    }
+    expected.insert(foreign.begin(), foreign.end());
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(shared.Path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(CopyEngineTest, AnEndMarkerIsAddedToTheCopyOnlyAndAFullCopyGainsNone) {
@@ -200,7 +247,7 @@ TEST_F(CopyEngineTest, AFailureHalfWayLeavesTheDestinationAsItWasAndStopsFurther
     // so the writes fail after the student file was staged.
     test::WriteWorkingFolder(editorDir.Path(), {.students = {"Old Olga"}});
     editorDir.Write("pubseq.dat", "CJ4\r\n08-15-08\r\n");
-    shared.Write("extend.vrs26", std::string(40 * kExtensionRecordLength, 'x'));
+    shared.Write("extend.CK1.vrs26", std::string(40 * kExtensionRecordLength, 'x'));
     const auto before = Snapshot(editorDir);
     fakes.prompter.answers.push_back(MsgAnswer::Ok);
     {
@@ -209,20 +256,27 @@ TEST_F(CopyEngineTest, AFailureHalfWayLeavesTheDestinationAsItWasAndStopsFurther
     }
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text,
-              "An attempt to copy " + shared.Path().string() + "/extend.vrs26 to " +
+              "An attempt to copy " + shared.Path().string() + "/extend.CK1.vrs26 to " +
                   editorDir.Path().string() +
                   "/ has failed.  The data you view may be stale [not updated.]\n\nIf this problem persists, "
                   "try relaunching your computer.");
     EXPECT_EQ(fakes.prompter.messages[0].title, "Sharing Error: " + FileErrorText(kDiskFull));
     auto after = Snapshot(editorDir);
-    EXPECT_EQ(after.at("NoPub.txt"), "10/15/2026\r\n");
+    EXPECT_EQ(after.at("NoPub.txt"), "10/15/2026\r\nCK1\r\n");
     after.erase("NoPub.txt");
     EXPECT_EQ(after, before);
     EXPECT_FALSE(fs::exists(shared / "Room12.HLD"));
 
-    // Until the next start, no copy runs.
+    // The publication it failed on is not tried again in this run, and
+    // this workstation publishes nothing over the shared folder...
     EXPECT_EQ(Download().outcome, CopyOutcome::NotRun);
     EXPECT_EQ(editorDir.Read("maindata.dat"), before.at("maindata.dat"));
+    EXPECT_EQ(CopyDataSet(editor, editorDir.Path(), shared.Path(), view).outcome, CopyOutcome::NotRun);
+    // ... but the next publication is downloaded.
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(editorDir.Read("maindata.dat"), publisherDir.Read("maindata.dat"));
+    EXPECT_FALSE(fs::exists(editorDir / "NoPub.txt"));
 }
 
 TEST_F(CopyEngineTest, ADownloadWithoutAPublishedStudentFileFails) {
@@ -293,39 +347,103 @@ TEST_F(CopyEngineTest, TheRebuildMarkerTurnsTheCopyAround) {
     EXPECT_TRUE(fs::exists(shared / "maindata.CK1.vrs26"));
 }
 
-TEST_F(CopyEngineTest, AFreshHoldIsWaitedForAndAStaleOneBroken) {
-    const auto now = std::chrono::local_days{2026y / std::chrono::October / 15} + 10h;
+// Holds are judged by their age on the shared folder's own clock: this
+// workstation's clock may run a day behind the server's, or ahead.
+TEST_F(CopyEngineTest, AHoldIsWaitedForUntilItGoesOrGrowsStaleOnTheSharedFoldersClock) {
+    for (const int days : {-1, 1}) {
+        SCOPED_TRACE(days);
+        const auto serverNow = fs::file_time_type::clock::now();
+        fakes.clock.now.date = std::chrono::year_month_day{
+            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) +
+            std::chrono::days{days}};
+        view.pauses = 0;
+        view.statuses.clear();
+        shared.Write("Desk3.HLD", "");
+        // The other user finishes after five looks; our own hold stands while we copy.
+        view.onPause = [&](int pauses) {
+            if (pauses == 5)
+                fs::remove(shared / "Desk3.HLD");
+        };
+        bool ownHoldUp = false;
+        view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 5);
+        EXPECT_TRUE(ownHoldUp);
+        EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
+        EXPECT_EQ(view.statuses, (std::vector<std::string>{std::string(kWaitingStatus) + " (red)",
+                                                           std::string(kThanksStatus)}));
+
+        // A hold left by a copy that died a minute ago is broken at once: no
+        // copy of a school's data set takes nearly as long.
+        view.pauses = 0;
+        view.onPause = {};
+        shared.Write("Desk4.HLD", "");
+        fs::last_write_time(shared / "Desk4.HLD", serverNow - 60s);
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 0);
+        EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
+
+        // A hold that is never taken down is broken once waited for long enough,
+        // even where the shared folder's clock stands still.
+        shared.Write("Desk5.HLD", "");
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
+        EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
+        // Nothing of the waits is left in the shared folder.
+        for (const auto& entry : fs::directory_iterator(shared.Path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+TEST_F(CopyEngineTest, TheUserCanStopWaitingForAHold) {
     shared.Write("Desk3.HLD", "");
-    fs::last_write_time(shared / "Desk3.HLD", FileTimeAt(now - 30s));
-    // The other user finishes after five looks; our own hold stands while we copy.
+    view.cancelAfter = 2;
+    const auto before = Snapshot(shared);
+    const auto ownBefore = Snapshot(publisherDir);
+    EXPECT_EQ(Publish().outcome, CopyOutcome::Cancelled);
+    EXPECT_EQ(view.pauses, 2);
+    EXPECT_EQ(Snapshot(shared), before) << "nothing copied, the other user's hold untouched, none of ours";
+    EXPECT_EQ(Snapshot(publisherDir), ownBefore) << "no NoPub.txt: the next copy runs";
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_EQ(view.closed, 1);
+}
+
+// The user table is named "cntrl.hld" while a workstation logs on; neither
+// it nor any file but a copy's own (empty) hold is ever taken for a hold.
+TEST_F(CopyEngineTest, OnlyTheCopiesOwnHoldsAreWaitedForOrBroken) {
+    const std::string table = "pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\n";
+    for (const std::string user : {"Office1", "cntrl"}) {
+        SCOPED_TRACE(user);
+        publisher.paths.UserId = user;
+        view.pauses = 0;
+        shared.Write("cntrl.hld", table);
+        shared.Write("Notes.HLD", "a file of its own\r\n");
+        const auto old = fs::file_time_type::clock::now() - 1h;
+        fs::last_write_time(shared / "cntrl.hld", old);
+        fs::last_write_time(shared / "Notes.HLD", old);
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+        EXPECT_EQ(view.pauses, 0);
+        EXPECT_EQ(shared.Read("cntrl.hld"), table);
+        EXPECT_EQ(shared.Read("Notes.HLD"), "a file of its own\r\n");
+    }
+}
+
+// A download that waited for the publisher copies what stands once the wait
+// is over, not what stood when it began.
+TEST_F(CopyEngineTest, ADownloadChoosesWhatToCopyAfterItsWait) {
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    shared.Write("Office1.HLD", "");
     view.onPause = [&](int pauses) {
-        if (pauses == 5)
-            fs::remove(shared / "Desk3.HLD");
+        if (pauses != 2)
+            return;
+        publisherDir.Write("flag.dat", "A,Chess club\r\nB,Band\r\n");
+        ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
     };
-    bool ownHoldUp = false;
-    view.onSupporting = [&] { ownHoldUp = fs::exists(shared / "Office1.HLD"); };
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 5);
-    EXPECT_TRUE(ownHoldUp);
-    EXPECT_FALSE(fs::exists(shared / "Office1.HLD"));
-    EXPECT_EQ(view.statuses,
-              (std::vector<std::string>{std::string(kWaitingStatus) + " (red)", std::string(kThanksStatus)}));
-
-    // A hold left by a copy that died: written long ago, broken at once.
-    view.pauses = 0;
-    view.onPause = {};
-    shared.Write("Desk4.HLD", "");
-    fs::last_write_time(shared / "Desk4.HLD", FileTimeAt(LocalNow(publisher) - kStaleHold - 1s));
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, 0);
-    EXPECT_FALSE(fs::exists(shared / "Desk4.HLD"));
-
-    // A hold that is never taken down is broken once waited for long enough.
-    shared.Write("Desk5.HLD", "");
-    fs::last_write_time(shared / "Desk5.HLD", FileTimeAt(LocalNow(publisher)));
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(view.pauses, std::chrono::seconds(kStaleHold) / kHoldPoll);
-    EXPECT_FALSE(fs::exists(shared / "Desk5.HLD"));
+    const CopyResult fetched = Download();
+    ASSERT_EQ(fetched.outcome, CopyOutcome::Copied);
+    EXPECT_EQ(fetched.sequence.Text(), "CK2");
+    EXPECT_EQ(editorDir.Read("flag.dat"), "A,Chess club\r\nB,Band\r\n");
+    EXPECT_EQ(editorDir.Read("pubseq.dat"), shared.Read("pubseq.dat"));
 }
 
 TEST(PublishSequenceTest, PublishedNamesGiveTheirSequence) {

@@ -82,6 +82,24 @@ TEST_F(FullNetworkingTest, AHeldTableIsCopiedAndTheRoleDownloadsWithItsButtonsOf
         EXPECT_EQ(std::count(off.begin(), off.end(), button), 1) << button;
 }
 
+// The program folder's copy of the table is read and written without
+// following a symbolic link placed under either name.
+TEST_F(FullNetworkingTest, TheTablesCopyFollowsNoLink) {
+    Share("Edit");
+    const std::string table = dir.Read("shared/cntrl.csv");
+    dir.Write("outside/secret.txt", "secret\r\n");
+    dir.Write("outside/kept.txt", "kept\r\n");
+    fs::create_symlink(dir / "outside" / "kept.txt", dir / "base" / "VrsNet");
+    EXPECT_EQ(Run(), StartUpRestart::None);
+    EXPECT_EQ(dir.Read("outside/kept.txt"), "kept\r\n");
+    EXPECT_EQ(dir.Read("base/VrsNet"), table);
+
+    fs::rename(shared() / "cntrl.csv", dir / "table.csv");
+    fs::create_symlink(dir / "outside" / "secret.txt", shared() / "cntrl.csv");
+    Run();
+    EXPECT_EQ(dir.Read("base/VrsNet"), table);
+}
+
 TEST_F(FullNetworkingTest, ALostTableIsRestoredFromTheCopyOnlyWithTheVerificationCode) {
     Share("Publish");
     WriteWorkingFolder(dir.Path());

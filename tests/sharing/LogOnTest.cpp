@@ -1,6 +1,9 @@
 #include "sharing/LogOn.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "base/WorkFiles.h"
 #include "sharing/SharingFixture.h"
@@ -18,6 +21,20 @@ public:
         RecordingDownloads::CopyDataFiles(ws, from, to);
         fs::copy_file(from / "pubseq.dat", to / "pubseq.dat", fs::copy_options::overwrite_existing);
     }
+};
+
+// Notes whether the table was held when each message was shown.
+class WatchingPrompter : public FakePrompter {
+public:
+    explicit WatchingPrompter(fs::path shared) : shared_(std::move(shared)) {}
+    MsgAnswer Message(const MessageRequest& request) override {
+        heldAtMessage.push_back(fs::exists(shared_ / "cntrl.hld"));
+        return FakePrompter::Message(request);
+    }
+    std::vector<bool> heldAtMessage;
+
+private:
+    fs::path shared_;
 };
 
 class LogOnTest : public SharingFixture {
@@ -142,6 +159,61 @@ TEST_F(LogOnTest, ASecondPublisherIsDowngradedToEditor) {
     EXPECT_TRUE(InShared("pat.pub"));
 }
 
+// One publisher at a time, whoever logs on: the marker of the same user id
+// posted by another workstation (or by another program still running on
+// this one) downgrades the log-on as another user's does. Only this
+// workstation's own marker, left by an earlier log-on, does not; nor does a
+// leftover "tempPub.pub", past which the other markers are still looked at.
+TEST_F(LogOnTest, ASecondLogOnOfThePublishersIdIsDowngraded) {
+    WriteUserTable("pat,P1," + Encrypted("secretpub") + ",Publish\r\nj.doe,jd," + Encrypted("secretpub") +
+                   ",Publish\r\n");
+    struct Case {
+        const char* user;
+        std::vector<std::pair<std::string, std::string>> markers;  // name, first line
+        const char* downgradedBy;                                  // nullptr: publisher
+    };
+    const std::string here = PublisherMarkerStamp(ws, static_cast<long>(::getpid()));
+    const std::string hereStillRunning = PublisherMarkerStamp(ws, static_cast<long>(::getppid()));
+    const std::vector<Case> cases{
+        {"pat", {{"pat.pub", ""}}, "pat"},
+        {"pat", {{"pat.pub", "OTHERHOST,/srv/vrs,4242"}}, "pat"},
+        {"pat", {{"pat.pub", hereStillRunning}}, "pat"},
+        {"pat", {{"pat.pub", here}}, nullptr},
+        {"j.doe", {{"j.doe.pub", here}}, nullptr},
+        {"pat", {{"tempPub.pub", ""}, {"zed.pub", ""}}, "zed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.markers.front().first + " " + c.markers.front().second);
+        for (const auto& entry : fs::directory_iterator(shared())) {
+            if (entry.path().filename() != "cntrl.csv")
+                fs::remove(entry.path());
+        }
+        for (const auto& [name, line] : c.markers)
+            Leave(name, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+        fakes.prompter.messages.clear();
+        if (c.downgradedBy)
+            fakes.prompter.answers = {MsgAnswer::Ok};
+
+        ASSERT_EQ(Try(c.user, "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
+        EXPECT_FALSE(InShared("tempPub.pub"));
+        if (c.downgradedBy) {
+            EXPECT_EQ(ws.paths.NetUserStatus, "Edit");
+            ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+            EXPECT_EQ(
+                fakes.prompter.messages[0].text,
+                std::string(c.downgradedBy) +
+                    " is already signed on as the Publisher. You are being downgraded \nto Editor status. "
+                    "Click on Utilities to bump this Publisher off.");
+            EXPECT_TRUE(InShared(std::string(c.user) + ".act"));
+            EXPECT_EQ(SharedLines(c.markers.back().first).size(), c.markers.back().second.empty() ? 0u : 1u);
+        } else {
+            EXPECT_EQ(ws.paths.NetUserStatus, "Publish");
+            EXPECT_TRUE(fakes.prompter.messages.empty());
+            EXPECT_EQ(SharedLines(std::string(c.user) + ".pub"), std::vector<std::string>{here});
+        }
+    }
+}
+
 TEST_F(LogOnTest, APublisherFetchesANewerPublicationAndKeepsItsSequenceWhenTheCopyFails) {
     struct Case {
         const char* local;
@@ -183,6 +255,86 @@ TEST_F(LogOnTest, APublisherFetchesANewerPublicationAndKeepsItsSequenceWhenTheCo
         else
             EXPECT_EQ(Lines("pubseq.dat").at(1), "08-01-08");
     }
+}
+
+// Only a verified password logs on. One whose new form could not be
+// stored logs on all the same, and the user is told.
+TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* password;
+        std::function<void()> arrange;  // after the prompter's answers are set
+        std::string message;
+        bool loggedOn;
+    };
+    const std::vector<Case> cases{
+        {"a wrong password", "pat", "wrong", [] {}, std::string(kWrongPasswordMessage), false},
+        {"an unknown id", "nobody", "secret", [] {}, std::string(kUnknownUserMessage), false},
+        // The table is lost, and the user keeps networking on.
+        {"a table that cannot be held", "pat", "secret",
+         [this] {
+             fs::remove(shared() / "cntrl.csv");
+             fakes.prompter.answers.push_front(MsgAnswer::No);
+         },
+         std::string(kNoLockMessage), false},
+        // The new table cannot take its name: a folder stands there.
+        {"a hash that cannot be stored", "pat", "secret",
+         [this] { dir.Write("shared/cntrl.tmp/in the way", ""); }, std::string(kPasswordNotUpdatedMessage),
+         true},
+    };
+    const std::string table = dir.Read("shared/cntrl.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared());
+        fs::create_directories(shared());
+        dir.Write("shared/cntrl.csv", table);
+        ws.paths.NetUserStatus = "Publish";
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        c.arrange();
+        const LogOnOutcome outcome = Try(c.id, c.password, RoleOption::Editor);
+        EXPECT_EQ(outcome.result == LogOnResult::LoggedOn, c.loggedOn);
+        ASSERT_FALSE(fakes.prompter.messages.empty());
+        EXPECT_EQ(fakes.prompter.messages.back().text, c.message);
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_EQ(InShared("pat.act"), c.loggedOn);
+    }
+}
+
+// A log-on rewrites the old digest of the line it verified, and no other:
+// bob's alternative id is pat's user name.
+TEST_F(LogOnTest, ALogOnRewritesOnlyTheLineItVerified) {
+    WriteUserTable("bob,pat," + Encrypted("bobpasspub") + ",Publish\r\npat,P1," + Encrypted("secretpub") +
+                   ",Publish\r\n");
+    ASSERT_EQ(Try("pat", "bobpass", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    EXPECT_EQ(ws.paths.UserId, "bob");
+    const std::vector<UserTableLine> table = ReadUserTable(shared()).value();
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_TRUE(CheckUserPassword(table[0], "bobpass"));
+    EXPECT_EQ(table[1].digest, Encrypted("secretpub"));
+}
+
+// The program folder's copy of the table follows the upgrade at once: the
+// old digest is not left there until the next start.
+TEST_F(LogOnTest, AnUpgradedDigestIsReplacedInTheProgramFolderCopyToo) {
+    fs::copy_file(shared() / "cntrl.csv", dir / "base" / "VrsNet");
+    ASSERT_EQ(Try("pat", "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
+    const std::string copy = dir.Read("base/VrsNet");
+    EXPECT_EQ(copy.find(Encrypted("secretpub")), std::string::npos) << copy;
+    EXPECT_EQ(copy, dir.Read("shared/cntrl.csv"));
+}
+
+// No message waits on the user while this workstation holds the table.
+TEST_F(LogOnTest, NoMessageWaitsWhileTheTableIsHeld) {
+    WatchingPrompter watching(shared());
+    ws.platform.prompter = &watching;
+    watching.answers.assign(4, MsgAnswer::Ok);
+    EXPECT_EQ(Try("nobody", "secret", RoleOption::Editor).result, LogOnResult::Stopped);
+    EXPECT_EQ(Try("pat", "wrong", RoleOption::Editor).result, LogOnResult::Stopped);
+    EXPECT_EQ(Try("con", "", RoleOption::Editor).result, LogOnResult::FirstPassword);
+    ASSERT_EQ(watching.messages.size(), 3u);
+    EXPECT_EQ(watching.heldAtMessage, std::vector<bool>(3, false));
 }
 
 TEST_F(LogOnTest, AnotherWorkstationsRequestsStillWaitingAreWarnedOf) {

@@ -8,6 +8,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/changes/Requests.h"
+#include "store/opening/OpenFiles.h"
 
 namespace varsen::test {
 namespace {
@@ -49,6 +50,7 @@ protected:
         ws.downloads = &downloads;
         ws.DataChanged = true;
         dir.Write("sharing.txt", "Publish," + shared().string() + "\r\n");
+        Leave("pat.pub", {});  // posted at the log-on
     }
 
     static std::string Number(const std::string& number) {
@@ -190,6 +192,84 @@ TEST_F(PublishTest, APublisherWithoutLogOnThatWasBumpedOffEndsWithoutPublishing)
     EXPECT_TRUE(downloads.copies.empty());
 }
 
+// Every publisher role publishes only while its own marker stands, looked
+// for before the requests are applied and again before the copy: a
+// publisher bumped off with a notice ends without publishing, one whose
+// marker went without a notice is told its work was not published; the
+// requests wait for the publisher that took over.
+TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
+    struct Case {
+        const char* what;
+        std::string role, userId;
+        bool notice;          // the bumping workstation left a notice
+        bool duringRequests;  // the marker goes once the requests are applied
+    };
+    const std::vector<Case> cases{
+        {"logged on, bumped", "Publish", "pat", true, false},
+        {"logged on, bumped once the requests were applied", "Publish", "pat", true, true},
+        {"logged on, marker gone", "Publish", "pat", false, false},
+        {"the start-up's publisher without log-on, bumped", "Pub", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("myID.txt", "Office1\r\n");
+        const std::string name = c.userId.empty() ? "Office1" : c.userId;
+        ws.paths.NetUserStatus = c.role;
+        ws.paths.UserId = c.userId;
+        downloads.copies.clear();
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        Leave("ed.req", {"Request", EditorLine("BIO", "ed", {"p[1001]555-0000"})});
+        auto bump = [&] {
+            RemoveFile(shared() / (name + ".pub"));
+            if (c.notice)
+                Leave(name + ".off", {"Desk2"});
+        };
+        publisher.onCheck = nullptr;
+        if (c.duringRequests) {
+            Leave(name + ".pub", {});
+            publisher.onCheck = [&](Workspace& w) {
+                publisher.SharedFolderSharing::CheckForRequests(w);
+                bump();
+            };
+        } else {
+            bump();
+        }
+
+        const bool ended = Ends([&] { ws.Sharing().PublishNow(ws, PublishMoment::Running); });
+        EXPECT_EQ(ended, c.notice);
+        EXPECT_TRUE(downloads.copies.empty());
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(fakes.prompter.messages[0].text,
+                  c.notice ? "A user at Desk2 has bumped you off as Publisher. VRS is shutting down without "
+                             "publishing your work!"
+                           : "This workstation is no longer signed on as Publisher in the shared folder, so "
+                             "your work was not published. Relaunch VRS to find out who publishes now.");
+        EXPECT_EQ(InShared("ed.req"), !c.duringRequests) << "the requests wait for the new publisher";
+        EXPECT_FALSE(InShared(name + ".off"));
+        RemoveFile(shared() / "ed.req");
+        if (!ws.store.students.IsOpen())
+            OpenFiles(ws, OpenMode::SkipCheck);
+    }
+}
+
+// Requests applied and then not published (the program stopped, the copy
+// failed) are published by the next start: the working folder keeps a mark
+// until a copy has put them into the shared folder.
+TEST_F(PublishTest, DataNotYetPublishedAreMarkedUntilACopyPutsThemInPlace) {
+    Leave("ed.req", {"Request", EditorLine("BIO", "ed", {"p[1001]555-0000"})});
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);  // the copy does nothing here
+    EXPECT_FALSE(InShared("ed.req"));
+    EXPECT_TRUE(fs::exists(dir / "NotPublished.txt"));
+
+    CopyEngine engine;
+    ws.downloads = &engine;
+    ws.dates.VRSDIR = "vrs08";
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    EXPECT_TRUE(InShared("maindata." + ws.dates.dj + "1.vrs08"));
+    EXPECT_FALSE(fs::exists(dir / "NotPublished.txt"));
+}
+
 TEST_F(PublishTest, APublisherWithoutLogOnPublishesWithoutRequestsListOrTickles) {
     ws.paths.NetUserStatus = "pub";
     Leave("XXX.off", {"Office2"});
@@ -256,6 +336,7 @@ TEST_F(PublishTest, ASharedFolderWithACommaIsPublishedIntoWhole) {
     const fs::path commaFolder = dir / "office, main";
     fs::create_directories(commaFolder);
     dir.Write("sharing.txt", "Publish\r\n" + commaFolder.string() + "\r\n");
+    dir.Write("office, main/pat.pub", "");
     ws.paths.SharingPath.clear();
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
     ASSERT_TRUE(Published());

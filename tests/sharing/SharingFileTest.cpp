@@ -192,5 +192,44 @@ TEST(FolderRightsTest, TheStartUpTestWritesOnlyToTheTraceAndOnlyWhileItIsOn) {
             << right;
 }
 
+// The start-up's test goes on past a missing right: its trace holds all
+// four results, whatever the first to fail.
+TEST(FolderRightsTest, TheStartUpsTestTracesAllFourResults) {
+    struct Case {
+        std::size_t writesAllowed;
+        std::vector<std::string> results;
+        FolderRight missing;  // the first to fail
+    };
+    const std::vector<Case> cases{
+        {0,
+         {"WRITE - FAILED", "RENAME - FAILED", "OVERWRITE - FAILED", "DELETE - PASSED"},
+         FolderRight::Write},
+        {1,
+         {"WRITE - PASSED", "RENAME - FAILED", "OVERWRITE - FAILED", "DELETE - PASSED"},
+         FolderRight::Rename},
+        {2,
+         {"WRITE - PASSED", "RENAME - PASSED", "OVERWRITE - FAILED", "DELETE - FAILED"},
+         FolderRight::Overwrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writesAllowed);
+        TempDir shared;
+        std::vector<std::string> results;
+        std::optional<FolderRight> missing;
+        {
+            CrashAfterWritesForTesting stop(c.writesAllowed);
+            missing = TestFolderRights(
+                shared.Path(), "AB", 7,
+                [&](const std::string& line) {
+                    if (line.starts_with("Testing right to "))
+                        results.push_back(line.substr(17));
+                },
+                RightsTest::AllFour);
+        }
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(missing, c.missing);
+    }
+}
+
 }  // namespace
 }  // namespace varsen

@@ -129,6 +129,8 @@ TEST_F(SharingSetUpTest, APathWithACommaIsWrittenInTheTwoLineLayout) {
     EXPECT_EQ(log[2], "Subscribe," + commaShared.string());
 }
 
+// Only a workstation that took the role publishes: over a publisher that is
+// still running it would put its own older data in place of the school's.
 TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRightCode) {
     struct Case {
         const char* code;
@@ -141,14 +143,19 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         sharing.roles.clear();
         Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
 
+        ws.paths.NetUserStatus = "Subscribe";
+        dir.Write("bumper.txt", "");  // this launch gave way to Office at its start
         const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
         EXPECT_TRUE(result.written);
-        EXPECT_TRUE(result.publishedAsPublisher);
+        EXPECT_EQ(result.publishedAsPublisher, c.bumped);
         EXPECT_EQ(fs::exists(shared() / "Office.pub"), !c.bumped);
+        EXPECT_EQ(fs::exists(shared() / "Library.pub"), c.bumped) << "the new publisher's marker";
+        EXPECT_EQ(fs::exists(dir / "bumper.txt"), !c.bumped) << "it signs off as the publisher it became";
+        fs::remove(shared() / "Library.pub");
         EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
         EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});
-        EXPECT_EQ(sharing.roles, std::vector<std::string>{"pub"});
-        EXPECT_EQ(ws.paths.NetUserStatus, "");
+        EXPECT_EQ(sharing.roles, c.bumped ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
+        EXPECT_EQ(ws.paths.NetUserStatus, c.bumped ? "" : "Subscribe");
         // The name box offered the other publisher's name; the code box hides what is typed.
         ASSERT_EQ(fakes.prompter.prompts.size(), 2u);
         EXPECT_EQ(fakes.prompter.prompts[0].defaultText, "Office");

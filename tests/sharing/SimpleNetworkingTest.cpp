@@ -11,6 +11,8 @@
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SimpleNetworking.h"
 #include "store/StoreFilesFixture.h"
+#include "store/changes/ChangeRoute.h"
+#include "store/changes/Requests.h"
 #include "store/formats/SharingFile.h"
 
 namespace varsen::test {
@@ -234,6 +236,47 @@ TEST_F(SimpleNetworkingTest, EveryPublisherAndAStandAloneSchoolMakeTheWebPages) 
         ws.Sharing().PublishNow(ws, PublishMoment::Running);
         EXPECT_EQ(fs::exists(web / "Index.htm"), c.makesPages);
         EXPECT_EQ(WritesWebPages(ws.paths), c.makesPages);
+    }
+}
+
+// A workstation that fetches the published data set at every start would
+// lose a change made here at its next start, and sends none: it refuses
+// the change when it is made, with the privilege message. The publisher
+// keeps its changes.
+TEST_F(SimpleNetworkingTest, AWorkstationThatFetchesAtEveryStartRefusesChanges) {
+    struct Case {
+        std::string role;
+        std::string publisherMarker;  // a ".pub" already in the shared folder
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"Subscribe", "", true},
+        {"alt", "", true},
+        {"Publish", "Office.pub", true},  // yields to the running publisher
+        {"Publish", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role + " " + c.publisherMarker);
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        ws.paths.NetUserStatus.clear();
+        Share(c.role);
+        dir.Write("myID.txt", "Library\r\n");
+        if (!c.publisherMarker.empty()) {
+            Touch(shared / c.publisherMarker);
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+        }
+        ASSERT_EQ(Run(), StartUpRestart::None);
+        fakes.prompter.messages.clear();
+        if (c.refused)
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+
+        EXPECT_EQ(CheckChangeAllowed(ws) == ChangeRoute::Refused, c.refused);
+        ASSERT_EQ(fakes.prompter.messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText(ws.paths.NetUserStatus));
+        }
+        fakes.prompter.answers.clear();
     }
 }
 

@@ -94,10 +94,10 @@ TEST_F(TimerTicksTest, StartNetworkingArmsTheWebTimerOnChangedDataAndTheNetworkT
         bool network;
     };
     const Case cases[] = {
-        {"", false, false, false},           {"", true, true, false},
-        {"Publish", false, false, true},     {"edit", true, true, true},
-        {"CONTRIBUTE", false, false, true},  {"Subscribe", false, false, true},
-        {"Network Down", true, true, false},
+        {"", false, false, false},          {"", true, true, false},
+        {"Publish", false, false, true},    {"edit", true, true, true},
+        {"CONTRIBUTE", false, false, true}, {"Subscribe", false, false, true},
+        {"Staff", false, false, true},      {"Network Down", true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);

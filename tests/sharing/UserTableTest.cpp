@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "sharing/FolderClock.h"
 #include "store/StoreFilesFixture.h"
+#include "support/WorkingFolder.h"
 
 namespace varsen::test {
 namespace {
@@ -54,6 +57,17 @@ protected:
     void WriteTable(const std::string& bytes) const { dir.Write("shared/cntrl.csv", bytes); }
     UserTableLock Lock() { return TestCntrlHld(ws, shared()); }
     std::vector<UserTableLine> Table() const { return ReadUserTable(shared()).value(); }
+    // The event log lines that hold `text`.
+    std::vector<std::string> Logged(const std::string& text) const {
+        std::vector<std::string> found;
+        if (!fs::exists(dir / "Log.dat"))
+            return found;
+        for (const std::string& line : Lines("Log.dat")) {
+            if (line.find(text) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
 
     WaitingWindows waits;
 };
@@ -125,7 +139,8 @@ TEST_F(UserTableTest, AnOldDigestIsAcceptedOnceAndReplacedByAHash) {
 
     UserTableLock lock = Lock();
     ASSERT_TRUE(lock.Held());
-    EXPECT_EQ(UpgradePassword(lock, "A1", "Password", HashCost::Minimum), PasswordOutcome::Done);
+    EXPECT_EQ(CheckLogOnPassword(lock, lock.Read().value(), "A1", "Password", HashCost::Minimum),
+              PasswordOutcome::Done);
 
     EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
     const std::string bytes = dir.Read("shared/cntrl.csv");
@@ -146,7 +161,8 @@ TEST_F(UserTableTest, AWrongPasswordChangesNothingAndReleasesTheLock) {
     WriteTable(before);
     {
         UserTableLock lock = Lock();
-        EXPECT_EQ(UpgradePassword(lock, "ann", "password", HashCost::Minimum), PasswordOutcome::Refused);
+        EXPECT_EQ(CheckLogOnPassword(lock, lock.Read().value(), "ann", "password", HashCost::Minimum),
+                  PasswordOutcome::Refused);
     }
     {
         UserTableLock lock = Lock();
@@ -162,21 +178,62 @@ TEST_F(UserTableTest, AWrongPasswordChangesNothingAndReleasesTheLock) {
     EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
 }
 
-TEST_F(UserTableTest, AUserListedTwiceIsChangedInBothLines) {
-    WriteTable("ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\nANN,a2,a2,Staff\r\n");
+// Each line naming the user is checked on its own: a line that the old
+// password opens (each with its own level letters) takes the new one, a
+// line without a password keeps having none.
+TEST_F(UserTableTest, AUserListedTwiceIsChangedInEachLineTheOldPasswordOpens) {
+    WriteTable("ann,a1,90978135246.8,Publisher\r\nbob,b1,b1,Editor\r\nANN,a2," + Encrypted("Passwordsta") +
+               ",Staff\r\nann,a3,a3,Subscriber\r\n");
 
     UserTableLock lock = Lock();
     EXPECT_EQ(ChangePassword(lock, "ann", "Password", "n3wpass", HashCost::Minimum), PasswordOutcome::Done);
 
     const std::vector<UserTableLine> table = Table();
-    ASSERT_EQ(table.size(), 3u);
+    ASSERT_EQ(table.size(), 4u);
     for (int line : {0, 2}) {
         EXPECT_TRUE(CheckUserPassword(table[line], "n3wpass")) << line;
         EXPECT_FALSE(CheckUserPassword(table[line], "Password")) << line;
     }
     EXPECT_EQ(table[1].digest, "b1");
     EXPECT_EQ(table[2].alternativeId, "a2");
+    EXPECT_EQ(table[3].digest, "a3");
     EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+}
+
+// Two users whose ids cross: ann's alternative id is bob's user name. What
+// ann types and verifies changes ann's line only, never bob's.
+TEST_F(UserTableTest, APasswordOfOneUserNeverChangesAnotherUsersLine) {
+    ws.site.VerificationCode = HashVerificationCode("site42", HashCost::Minimum).value();
+    const std::string bobs =
+        "bob,b2,\"" + HashVerificationCode("bobpass", HashCost::Minimum).value() + "\",Edit\r\n";
+    struct Case {
+        const char* name;
+        std::string annsLine;
+        std::function<PasswordOutcome(UserTableLock&)> change;
+    };
+    const Case cases[] = {
+        {"a password change typed under bob's id", "ann,bob," + Encrypted("annpasspub") + ",Publish\r\n",
+         [](UserTableLock& lock) {
+             return ChangePassword(lock, "bob", "annpass", "taken1", HashCost::Minimum);
+         }},
+        {"a first password set under bob's id", "ann,bob,bob,Publish\r\n",
+         [this](UserTableLock& lock) {
+             return SetFirstPassword(lock, ws.site, "bob", "taken1", "site42", HashCost::Minimum);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTable(c.annsLine + bobs);
+        {
+            UserTableLock lock = Lock();
+            EXPECT_EQ(c.change(lock), PasswordOutcome::Done);
+        }
+        const std::vector<UserTableLine> table = Table();
+        ASSERT_EQ(table.size(), 2u);
+        EXPECT_TRUE(CheckUserPassword(table[0], "taken1"));
+        EXPECT_TRUE(CheckUserPassword(table[1], "bobpass"));
+        EXPECT_FALSE(CheckUserPassword(table[1], "taken1"));
+    }
 }
 
 TEST_F(UserTableTest, AFailedRewriteKeepsTheTableAndReleasesTheLock) {
@@ -233,72 +290,146 @@ TEST_F(UserTableTest, TakingTheLock) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> sharedFiles;
-        std::optional<std::string> localCopy;  // the program folder's "cntrl.csv"
-        int releasedAtNotice;                  // the other holder lets go during this wait; 0 never
+        std::optional<std::chrono::minutes> holderAge;  // how long ago the holder's line was written
+        int releasedAtNotice;                           // the other holder lets go during this wait; 0 never
         int notices;
         std::string heldTable;  // what "cntrl.hld" holds afterwards
-        int messages;           // restore notices shown
+        const char* logged;     // a break in the event log; nullptr none
     };
     const Case cases[] = {
-        {"free", {{"cntrl.csv", "free\r\n"}}, std::nullopt, 0, 0, "free\r\n", 0},
+        {"free", {{"cntrl.csv", "free\r\n"}}, std::nullopt, 0, 0, "free\r\n", nullptr},
         {"released during the second wait",
-         {{"cntrl.hld", "theirs\r\n"}},
-         std::nullopt,
+         {{"cntrl.hld", "theirs\r\n"}, {"cntrl-holder.txt", "1f,7,ed\r\n"}},
+         std::chrono::minutes(0),
          2,
          2,
          "theirs\r\n",
-         0},
-        {"stale beside the table",
-         {{"cntrl.hld", "stale\r\n"}, {"cntrl.csv", "free\r\n"}},
-         "local\r\n",
+         nullptr},
+        // However often the notice is put away, a live lock is waited for.
+        {"live, released at the tenth wait",
+         {{"cntrl.hld", "theirs\r\n"}, {"cntrl-holder.txt", "1f,7,ed\r\n"}},
+         std::chrono::minutes(0),
+         10,
+         10,
+         "theirs\r\n",
+         nullptr},
+        {"stale by its holder's age",
+         {{"cntrl.hld", "stale\r\n"}, {"cntrl-holder.txt", "1f,7,ed\r\n"}},
+         std::chrono::minutes(4),
          0,
-         4,
+         0,
+         "stale\r\n",
+         "it was held by ed for longer"},
+        {"stale beside a free table",
+         {{"cntrl.hld", "stale\r\n"}, {"cntrl-holder.txt", "1f,7,ed\r\n"}, {"cntrl.csv", "free\r\n"}},
+         std::chrono::minutes(4),
+         0,
+         0,
          "free\r\n",
-         0},
-        {"stale and alone", {{"cntrl.hld", "stale\r\n"}}, std::nullopt, 0, 4, "stale\r\n", 0},
-        {"stale, restored from the local copy",
-         {{"cntrl.hld", "stale\r\n"}},
-         "local\r\n",
-         0,
-         4,
-         "local\r\n",
-         1},
-        {"only an interrupted rewrite", {{"cntrl.tmp", "new\r\n"}}, "local\r\n", 0, 0, "new\r\n", 0},
-        {"nothing but the local copy", {}, "local\r\n", 0, 0, "local\r\n", 1},
+         "it was held by ed"},
+        {"only an interrupted rewrite", {{"cntrl.tmp", "new\r\n"}}, std::nullopt, 0, 0, "new\r\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(shared());
         fs::create_directories(shared());
-        fs::remove(dir / "base" / "cntrl.csv");
+        fs::remove(dir / "Log.dat");
         for (const auto& [name, bytes] : c.sharedFiles)
             dir.Write("shared/" + name, bytes);
-        if (c.localCopy)
-            dir.Write("base/cntrl.csv", *c.localCopy);
+        if (c.holderAge)
+            fs::last_write_time(shared() / "cntrl-holder.txt",
+                                fs::file_time_type::clock::now() - *c.holderAge);
         waits.notices = 0;
         waits.whileShown = [&](int notice) {
-            if (notice == c.releasedAtNotice)
+            if (notice == c.releasedAtNotice) {
+                fs::remove(shared() / "cntrl-holder.txt");
                 fs::rename(shared() / "cntrl.hld", shared() / "cntrl.csv");
+            }
         };
-        fakes.prompter.messages.clear();
-        fakes.prompter.answers.assign(c.messages, MsgAnswer::Ok);
 
         UserTableLock lock = Lock();
 
         EXPECT_TRUE(lock.Held());
         EXPECT_EQ(waits.notices, c.notices);
-        EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.hld"});
+        EXPECT_TRUE(InShared("cntrl.hld"));
+        EXPECT_FALSE(InShared("cntrl.csv"));
         EXPECT_EQ(dir.Read("shared/cntrl.hld"), c.heldTable);
-        ASSERT_EQ(fakes.prompter.messages.size(), static_cast<std::size_t>(c.messages));
-        if (c.messages) {
-            EXPECT_EQ(fakes.prompter.messages[0].text, kUserTableRestored);
+        EXPECT_NE(dir.Read("shared/cntrl-holder.txt"), "1f,7,ed\r\n");
+        EXPECT_EQ(Logged("was broken").size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_EQ(Logged(c.logged).size(), 1u);
         }
 
         lock.Release();
-        EXPECT_EQ(SharedFiles(), std::vector<std::string>{"cntrl.csv"});
+        EXPECT_TRUE(InShared("cntrl.csv"));
+        EXPECT_FALSE(InShared("cntrl.hld"));
+        EXPECT_FALSE(InShared("cntrl-holder.txt"));
     }
     waits.whileShown = nullptr;
     EXPECT_EQ(waits.shown.back(), "notice:" + std::string(kUserTableHeldNotice));
+}
+
+// A lock that its holder left without its line (a workstation stopped
+// between the two) is broken once seen unchanged for the stale age.
+TEST_F(UserTableTest, ALockWithoutItsHoldersLineIsBrokenOnceSeenUnchangedLongEnough) {
+    StaleHoldAgeForTesting shortened(std::chrono::milliseconds(300));
+    dir.Write("shared/cntrl.hld", "left\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    UserTableLock lock = Lock();
+    EXPECT_TRUE(lock.Held());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(waits.notices, 1);
+    EXPECT_EQ(Logged("left no name").size(), 1u);
+    EXPECT_EQ(dir.Read("shared/cntrl.hld"), "left\r\n");
+}
+
+// A workstation releases only the lock it holds: one that another broke
+// and took meanwhile is left to it.
+TEST_F(UserTableTest, AReleaseLeavesALockThatAnotherWorkstationTook) {
+    WriteTable("ann,a1,a1,Publish\r\n");
+    UserTableLock lock = Lock();
+    ASSERT_TRUE(lock.Held());
+    dir.Write("shared/cntrl-holder.txt", "2e,9,other\r\n");
+
+    lock.Release();
+    EXPECT_TRUE(InShared("cntrl.hld"));
+    EXPECT_FALSE(InShared("cntrl.csv"));
+    EXPECT_EQ(dir.Read("shared/cntrl-holder.txt"), "2e,9,other\r\n");
+    EXPECT_EQ(Logged("taken by another workstation").size(), 1u);
+
+    // Nor is the table rewritten under it.
+    fs::rename(shared() / "cntrl.hld", shared() / "cntrl.csv");
+    fs::remove(shared() / "cntrl-holder.txt");
+    UserTableLock again = Lock();
+    dir.Write("shared/cntrl-holder.txt", "2e,9,other\r\n");
+    EXPECT_NE(again.Replace({{"ann", "a1", "x", "Publish"}}), kFileOk);
+    EXPECT_EQ(dir.Read("shared/cntrl.hld"), "ann,a1,a1,Publish\r\n");
+    EXPECT_FALSE(InShared("cntrl.tmp"));
+}
+
+// A lost table is put back from the program folder's copy only with the
+// site's verification code, and the event log records it.
+TEST_F(UserTableTest, ALostTableIsRestoredFromTheLocalCopyOnlyWithTheCode) {
+    WriteWorkingFolder(dir.Path());
+    dir.Write("base/cntrl.csv", "local\r\n");
+
+    // A wrong code restores nothing; No to turning networking off returns.
+    fakes.prompter.inputs = {std::string("999")};
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(Lock().Held());
+    EXPECT_TRUE(SharedFiles().empty() || SharedFiles() == std::vector<std::string>{"VrsClock.txt"});
+    EXPECT_TRUE(Logged("Net control file restored").empty());
+
+    fakes.prompter.messages.clear();
+    fakes.prompter.inputs = {std::string("617")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    UserTableLock lock = Lock();
+    EXPECT_TRUE(lock.Held());
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, kUserTableRestored);
+    EXPECT_TRUE(fakes.prompter.prompts.back().masked);
+    EXPECT_EQ(dir.Read("shared/cntrl.hld"), "local\r\n");
+    EXPECT_EQ(Logged("Net control file restored").size(), 1u);
 }
 
 TEST_F(UserTableTest, TheLockIsReleasedWhenItsHolderGoesAway) {
@@ -352,6 +483,45 @@ TEST_F(UserTableTest, TheTableIsWrittenThroughTheOneCsvCodec) {
     EXPECT_EQ(back[0].digest, table[0].digest);
     EXPECT_EQ(back[1].userName, table[1].userName);
     EXPECT_EQ(back[1].alternativeId, table[1].alternativeId);
+}
+
+// A quoted field keeps the blanks at its ends through a rewrite of the table.
+TEST_F(UserTableTest, ARewriteKeepsTheBlanksOfAQuotedField) {
+    WriteTable("\" ann \",a1," + Encrypted("Passwordpub") + ",\"Publish \"\r\n");
+    UserTableLock lock = Lock();
+    ASSERT_EQ(ChangePassword(lock, "a1", "Password", "n3wpass", HashCost::Minimum), PasswordOutcome::Done);
+    const std::vector<UserTableLine> table = Table();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].userName, " ann ");
+    EXPECT_EQ(table[0].level, "Publish ");
+}
+
+// Only the costs this program writes are accepted: a line asking for a
+// huge one is refused at once rather than stalling the log-on.
+TEST_F(UserTableTest, AHashAskingForAnotherCostIsRefusedAtOnce) {
+    const std::string minimum = HashVerificationCode("tiger7", HashCost::Minimum).value();
+    const std::string interactive = HashVerificationCode("tiger7", HashCost::Interactive).value();
+    const std::size_t salt = minimum.find('$', minimum.find("p=1"));
+    const std::string params = minimum.substr(0, salt);
+    struct Case {
+        std::string digest;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {minimum, true},
+        {interactive, true},
+        {"$argon2id$v=19$m=1048576,t=8,p=1" + minimum.substr(salt), false},
+        {"$argon2id$v=19$m=8,t=3,p=1" + minimum.substr(salt), false},
+        {"$argon2i$v=19" + params.substr(std::string("$argon2id$v=19").size()) + minimum.substr(salt), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digest);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CheckUserPassword({"cat", "c1", c.digest, "Staff"}, "tiger7"), c.accepted);
+        if (!c.accepted) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
+#include "store/changes/Requests.h"
 #include "student/AddStudent.h"
 #include "student/EditBio.h"
 
@@ -338,6 +339,21 @@ TEST_F(EditBioTest, AWrongCodeRemovesNothingAndTheRightOneRemovesTheStudentOnce)
     EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"BIO", "u1", {"X[1001]1001      "}}}));
     EXPECT_EQ(recordWindow.closed, 1);
     EXPECT_TRUE(timers.calls.ends_with("start "));
+}
+
+// A contributor adds students and edits their data but removes none, even
+// with the verification code.
+TEST_F(EditBioTest, AContributorRemovesNoStudent) {
+    ws.paths.NetUserStatus = "Contribute";
+    const std::string before = dir.Read("maindata.dat");
+    fakes.prompter.inputs.push_back("617");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_FALSE(RemoveFromEditor(ws, view.recordNumber, "Ann Baker"));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, PrivilegeExceededText("Contribute"));
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_TRUE(requests.sent.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "sharing/gui/frmCopyDataFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -40,8 +42,11 @@ frmCopyDataFiles::frmCopyDataFiles(QWidget* parent) : QDialog(parent) {
     SetBackColor(this, Qt::white);
     setWindowModality(Qt::ApplicationModal);
 
-    Label4 = MakePlaced<QLabel>(this, "Label4", QStringLiteral("Please wait."), 240, 120, 5280, 285);
+    Label4 = MakePlaced<QLabel>(this, "Label4", QStringLiteral("Please wait."), 240, 120, 4140, 285);
     SetForeColor(Label4, kStatusColor);
+    cmdCancel = MakePlaced<QPushButton>(this, "cmdCancel", QStringLiteral("Cancel"), 4440, 75, 1080, 375);
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
     Frame1 = new QFrame(this);
     Frame1->setObjectName("Frame1");
     Frame1->setFrameShape(QFrame::Box);
@@ -64,6 +69,8 @@ frmCopyDataFiles::frmCopyDataFiles(QWidget* parent) : QDialog(parent) {
 }
 
 void frmCopyDataFiles::Open(const std::string& from, const std::string& to) {
+    cancelled_ = false;
+    cmdCancel->hide();
     Label4->setText(QStringLiteral("Please wait."));
     SetForeColor(Label4, kStatusColor);
     for (QLabel* stage : {Label1, Label2, Label3})
@@ -85,6 +92,7 @@ void frmCopyDataFiles::Open(const std::string& from, const std::string& to) {
 void frmCopyDataFiles::ShowStatus(std::string_view text, bool waiting) {
     Label4->setText(ToQt(std::string(text)));
     SetForeColor(Label4, waiting ? kWaitingColor : kStatusColor);
+    cmdCancel->setVisible(waiting);
     ScreenCatchUp();
 }
 
@@ -114,17 +122,19 @@ void frmCopyDataFiles::ShowProgress(int value) {
 }
 
 void frmCopyDataFiles::Pause(std::chrono::milliseconds span) {
-    // Only drawing happens while the copy waits: nothing else may start a
-    // copy or change a file meanwhile.
+    // The window is application modal: a click reaches only its Cancel
+    // button, and the copy stopped the network timers before it waits, so
+    // nothing else can start a copy or change a file meanwhile.
     QElapsedTimer waited;
     waited.start();
-    for (qint64 left = span.count(); left > 0; left = span.count() - waited.elapsed()) {
-        ScreenCatchUp();
+    for (qint64 left = span.count(); left > 0 && !cancelled_; left = span.count() - waited.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kRepaintEveryMs);
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kRepaintEveryMs, left)));
     }
 }
 
 void frmCopyDataFiles::Close() {
+    cmdCancel->hide();
     hide();
 }
 

@@ -18,6 +18,10 @@ namespace {
 constexpr int kWidth = 6840;
 constexpr int kHeight = 3600;
 constexpr int kHeightWithHelp = 5200;
+// The note on a first password, under the shared folder: the window grows
+// to show it, and leaves it outside while it is hidden.
+constexpr int kNoteTop = kHeight;
+constexpr int kNoteHeight = 480;
 
 QLineEdit* MakeBox(QWidget* parent, const char* name, int top, bool masked) {
     auto* box = new QLineEdit(parent);
@@ -97,6 +101,16 @@ frmLogOn::frmLogOn(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     PlaceTwips(Label4, 120, 3000, 6000, 435);
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    lblFirstPassword = new QLabel(
+        QStringLiteral("A first password is set with your site's verification code: you will be asked for it "
+                       "when you click Set Password."),
+        this);
+    lblFirstPassword->setObjectName("lblFirstPassword");
+    PlaceTwips(lblFirstPassword, 120, kNoteTop, 6600, kNoteHeight);
+    lblFirstPassword->setWordWrap(true);
+    lblFirstPassword->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblFirstPassword->hide();
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
@@ -256,7 +270,23 @@ void frmLogOn::ShowLogOn() {
 }
 
 void frmLogOn::LayOut() {
-    SetFormSizeTwips(this, kWidth, chkHelp->isChecked() ? kHeightWithHelp : kHeight);
+    // The note on a first password pushes the help down.
+    const int note = lblFirstPassword->isVisibleTo(this) ? kNoteHeight + 60 : 0;
+    PlaceTwips(help, 120, kHeight + note, 6600, kHeightWithHelp - kHeight - 145);
+    SetFormSizeTwips(this, kWidth, (chkHelp->isChecked() ? kHeightWithHelp : kHeight) + note);
+}
+
+void frmLogOn::ShowFirstPassword(RoleOption role) {
+    ShowPasswordSetUp();
+    for (QRadioButton* option : Options)
+        option->setEnabled(false);
+    SelectRole(role);
+    lblFirstPassword->show();
+    LayOut();
+    if (Password1->text().isEmpty())
+        Password1->setFocus();
+    else
+        Password2->setFocus();
 }
 
 void frmLogOn::cmdLogOnClick() {
@@ -266,14 +296,7 @@ void frmLogOn::cmdLogOnClick() {
             accept();
             return;
         case LogOnResult::FirstPassword:
-            ShowPasswordSetUp();
-            for (QRadioButton* option : Options)
-                option->setEnabled(false);
-            SelectRole(outcome.role);
-            if (Password1->text().isEmpty())
-                Password1->setFocus();
-            else
-                Password2->setFocus();
+            ShowFirstPassword(outcome.role);
             return;
         case LogOnResult::Stopped:
             Password1->setFocus();
@@ -291,6 +314,8 @@ void frmLogOn::cmdPasswordClick() {
     }
     switch (SetPassword(ws_, Form())) {
         case PasswordSetResult::Set:
+            lblFirstPassword->hide();
+            LayOut();
             ShowLogOn();
             cmdPassword->hide();
             for (std::size_t i = 0; i + 1 < Options.size(); ++i)
@@ -303,6 +328,8 @@ void frmLogOn::cmdPasswordClick() {
             Password1->setFocus();
             return;
         case PasswordSetResult::Refused:
+            lblFirstPassword->hide();
+            LayOut();
             ShowLogOn();
             cmdPassword->setText(QStringLiteral("Change Password"));
             Password1->clear();

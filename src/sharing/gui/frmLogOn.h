@@ -34,6 +34,9 @@ public:
     const std::optional<ProgramEndRequested>& EndRequested() const { return end_; }
     // Escape is Cancel.
     void reject() override;
+    // The user has no password yet: the window asks for a new one, twice,
+    // with the role of the user's level selected.
+    void ShowFirstPassword(RoleOption role);
 
     QLabel* Label1;  // User ID:
     QLineEdit* UserID;
@@ -51,6 +54,8 @@ public:
     QPushButton* cmdCancel;
     QPushButton* cmdLogOn;
     QLabel* Label4;  // the shared folder
+    // Shown while a first password is set: it needs the site's verification code.
+    QLabel* lblFirstPassword;
     QLabel* Image1;
     QLabel* help;
 

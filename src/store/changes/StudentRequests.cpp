@@ -8,7 +8,8 @@
 namespace varsen {
 
 void SendBioChange(Workspace& ws, StudentRecord& student, char letter, std::string_view value) {
-    if (RouteOfChange(ws, ChangeKind::Entry) != ChangeRoute::Request)
+    const ChangeKind kind = letter == kBioRemoved ? ChangeKind::StudentRemoval : ChangeKind::Entry;
+    if (RouteOfChange(ws, kind) != ChangeRoute::Request)
         return;
     const std::size_t start = value.find_first_not_of(' ');
     const std::string_view trimmed =

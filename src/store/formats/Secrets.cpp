@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/Platform.h"
 #include "store/formats/SiteState.h"
@@ -30,20 +32,43 @@ bool PlainCodeMatches(std::string_view stored, std::string_view typed) {
     return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// The costs a hash of this program is made with.
+struct Cost {
+    unsigned long long ops;
+    std::size_t mem;
+};
+constexpr std::array<Cost, 2> kCosts{{
+    {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE},
+    {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN},
+}};
+
+Cost CostOf(HashCost cost) {
+    return cost == HashCost::Minimum ? kCosts[1] : kCosts[0];
+}
+
+// The text before the salt of an Argon2id hash of `cost`, as libsodium
+// writes it (version 19 is the only one it writes): "$argon2id$v=19$m=65536,t=2,p=1$".
+std::string Parameters(const Cost& cost) {
+    return "$argon2id$v=19$m=" + std::to_string(cost.mem / 1024) + ",t=" + std::to_string(cost.ops) + ",p=1$";
+}
+
+// A stored hash is verified only at a cost this program writes: a hash
+// asking for more (a table line written to stall every log-on) is refused
+// without the work.
+bool AtOwnCost(std::string_view stored) {
+    return std::any_of(kCosts.begin(), kCosts.end(),
+                       [&](const Cost& cost) { return stored.starts_with(Parameters(cost)); });
+}
+
 }  // namespace
 
 std::optional<std::string> HashVerificationCode(std::string_view code, HashCost cost) {
     if (!SodiumReady())
         return std::nullopt;
-    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    std::size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (cost == HashCost::Minimum) {
-        ops = crypto_pwhash_OPSLIMIT_MIN;
-        mem = crypto_pwhash_MEMLIMIT_MIN;
-    }
+    const Cost chosen = CostOf(cost);
     std::array<char, crypto_pwhash_STRBYTES> out{};
-    if (crypto_pwhash_str_alg(out.data(), code.data(), code.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) !=
-        0) {
+    if (crypto_pwhash_str_alg(out.data(), code.data(), code.size(), chosen.ops, chosen.mem,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
         return std::nullopt;
     }
     return std::string(out.data());
@@ -78,7 +103,7 @@ bool SecretMatches(std::string_view stored, std::string_view typed) {
         return false;
     if (!IsHashedVerificationCode(stored))
         return PlainCodeMatches(stored, typed);
-    if (stored.size() >= crypto_pwhash_STRBYTES)
+    if (stored.size() >= crypto_pwhash_STRBYTES || !AtOwnCost(stored))
         return false;
     const std::string hash(stored);
     return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;

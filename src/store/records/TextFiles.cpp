@@ -20,13 +20,13 @@ void SwapStrings(std::string& a, std::string& b) {
 }
 
 int CopyTextFile(StoreState& store, const std::filesystem::path& source,
-                 const std::filesystem::path& destination) {
+                 const std::filesystem::path& destination, Flush flush) {
     store.students.Close();
     store.extensions.Close();
     auto lines = ReadTextLines(source);
     if (!lines)
         return kFileNotFound;
-    return WriteTextFileAtomic(destination, *lines);
+    return WriteTextFileAtomic(destination, *lines, flush);
 }
 
 bool SortTextLess(const std::string& a, const std::string& b) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/FileSystem.h"
+
 namespace varsen {
 
 struct Platform;
@@ -15,9 +17,10 @@ void SwapStrings(std::string& a, std::string& b);
 // Closes the record files (the caller opens them again), then copies the
 // source text file line by line over the destination, through a temporary
 // file. Returns 0, or kFileNotFound when the source is missing, or another
-// file error; the destination is untouched on failure.
+// file error; the destination is untouched on failure. `flush` as for
+// WriteTextFileAtomic.
 int CopyTextFile(StoreState& store, const std::filesystem::path& source,
-                 const std::filesystem::path& destination);
+                 const std::filesystem::path& destination, Flush flush = Flush::ToDisk);
 
 // Orders two lines as the sorted lists of the program do: ASCII letters
 // folded to upper case, then byte by byte. Alert lines beginning ".." come

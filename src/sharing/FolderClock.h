@@ -1,0 +1,41 @@
+#pragma once
+// How old a file of a shared folder is, by the folder's own clock. The file
+// server stamps the times of the files it keeps, and the workstations' clocks
+// may differ from it, and from one another, by minutes: a hold's age is the
+// server's stamp of this moment (on a probe file touched in the same folder)
+// less the hold's own stamp, never this workstation's clock less that stamp.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace varsen {
+
+// A hold or lock older than this, by the shared folder's own clock, belongs
+// to a workstation that died: it is broken. A copy of a school's data set,
+// and a log-on's turn with the user table, take well under a second.
+inline constexpr std::chrono::seconds kStaleHold{20};
+
+// The probe an age reading touches; it stays in the folder for the next one.
+inline constexpr std::string_view kFolderClockFile = "VrsClock.txt";
+
+// The age of `file` on the clock of the folder it lies in; nullopt when the
+// file or the folder's clock cannot be read. A stamp a little ahead of the
+// probe's (a file system that keeps times in steps) counts as age 0.
+std::optional<std::chrono::milliseconds> AgeOnFolderClock(const std::filesystem::path& file);
+
+// The age past which a hold is taken for one left by a copy, or a lock,
+// whose workstation died: kStaleHold, unless a test has shortened it.
+std::chrono::milliseconds StaleHoldAge();
+
+// Shortens StaleHoldAge while it lives, so that a test of stale holds and
+// locks runs in a moment.
+class StaleHoldAgeForTesting {
+public:
+    explicit StaleHoldAgeForTesting(std::chrono::milliseconds age);
+    ~StaleHoldAgeForTesting();
+    StaleHoldAgeForTesting(const StaleHoldAgeForTesting&) = delete;
+    StaleHoldAgeForTesting& operator=(const StaleHoldAgeForTesting&) = delete;
+};
+
+}  // namespace varsen
