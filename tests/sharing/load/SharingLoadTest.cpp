@@ -493,7 +493,23 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     for (std::size_t i = 0; i < running.size(); ++i)
         running[i] = Workstations::Start(routine(i));
     int kills = 0, restarts = 0, failedStarts = 0;
+    // A kill comes at a random moment, or once the editors have sent a
+    // random number of requests more, whichever is first: on a fast machine
+    // the editors' progress, not the clock, keeps the kills coming.
+    const auto sentSoFar = [&school] {
+        std::uintmax_t bytes = 0;
+        for (std::size_t i = 1; i < Users().size(); ++i) {
+            std::error_code ec;
+            const std::uintmax_t size =
+                fs::file_size(school[Users()[i].station].program / std::string(kSentLog), ec);
+            bytes += ec ? 0 : size;
+        }
+        return bytes;
+    };
+    constexpr std::uintmax_t kSentLogLine = 12;  // about one line of the editors' logs
+    const auto nextAfterSent = [&] { return sentSoFar() + kSentLogLine * (20 + random() % 80); };
     auto nextKill = Clock::now() + std::chrono::milliseconds(150 + random() % 600);
+    std::uintmax_t nextKillAtSent = nextAfterSent();
     while (!(done[1] && done[2]) && Clock::now() < deadline) {
         for (std::size_t i = 0; i < running.size(); ++i) {
             if (std::optional<ChildEnd> end = running[i].Ended()) {
@@ -511,7 +527,7 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
                 ++restarts;
             }
         }
-        if (Clock::now() >= nextKill) {
+        if (Clock::now() >= nextKill || sentSoFar() >= nextKillAtSent) {
             const std::size_t victim = random() % running.size();
             if (running[victim].Running()) {
                 const ChildEnd end = running[victim].Kill();
@@ -526,6 +542,7 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
                     done[victim] = true;
             }
             nextKill = Clock::now() + std::chrono::milliseconds(150 + random() % 600);
+            nextKillAtSent = nextAfterSent();
         }
         std::this_thread::sleep_for(5ms);
     }
