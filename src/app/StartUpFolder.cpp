@@ -1,5 +1,6 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
+#include "app/CalendarYear.h"
 #include "app/DataMerge.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
@@ -211,6 +212,7 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     TraceReopened(ws, {RuleLine(24), "log reopened for append after full close"});
     dates.Archive = "current";
     ResolvePointerFile(run);
+    FollowTheCalendar(run);
 
     if (ws.paths.WorkingDir.string().find(dates.LastYearFolder) != std::string::npos) {
         Trace(ws, "Calling sub LastYearDir");

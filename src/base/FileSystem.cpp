@@ -480,6 +480,21 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     return FileErrorFromErrno(errno);
 }
 
+int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
+    cannot = false;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return kFileOk;
+    cannot = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    return FileErrorFromErrno(errno);
+#else
+    cannot = true;
+    return kFileIoError;
+#endif
+}
+
 std::optional<std::string> SafeName(std::string_view raw) {
     if (raw.empty() || raw == "." || raw == "..")
         return std::nullopt;

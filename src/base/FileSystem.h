@@ -123,6 +123,12 @@ int RemoveFile(const fs::path& path);
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
 int RenameNoReplace(const fs::path& from, const fs::path& to);
 
+// Swaps the names of two entries of one file system (two folders) in one
+// step, so that each name always stands for a whole entry. Returns 0 or an
+// error number; `cannot` is set where the file system has no such step (the
+// caller then takes another way). One write for CrashAfterWritesForTesting.
+int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot);
+
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 // Same, giving the error number when nothing is read: kFileNotFound for a

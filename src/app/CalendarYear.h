@@ -1,0 +1,20 @@
+#pragma once
+// The school year the calendar says it is. The data of one school year go
+// into one year folder, and a day code names a day of that year only: a
+// program used past the end of its school year would store an entry of
+// today on the same day of the year before. So the start-up moves on with
+// the calendar, and never runs on a school year that today lies past.
+
+namespace varsen {
+
+struct StartUpRun;
+
+// Once the pointer file has named the working folder: when today lies past
+// the end of the school year of run.names (by the working folder's
+// school-year start), says so and offers the new-year path for the school
+// year today falls in: Yes takes that year's names for the rest of the
+// start-up (the year checks then make or find its folder); No ends the
+// program. Sets ws.dates.OpenYear to the school year the start-up goes on in.
+void FollowTheCalendar(StartUpRun& run);
+
+}  // namespace varsen
