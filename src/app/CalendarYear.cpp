@@ -9,8 +9,11 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/records/DayCode.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
+
+namespace fs = std::filesystem;
 
 void FollowTheCalendar(StartUpRun& run) {
     Workspace& ws = run.ws;
@@ -44,7 +47,24 @@ void FollowTheCalendar(StartUpRun& run) {
         dates.NextYearFolder = run.names.NextYearFolder;
         Trace(ws, "VRSDIR = " + dates.VRSDIR);
     }
-    ws.dates.OpenYear = run.names.firstYear;
+}
+
+void SettleOpenYear(StartUpRun& run) {
+    Workspace& ws = run.ws;
+    const std::string name = fs::path(FolderText(ws.paths.WorkingDir)).filename().string();
+    const std::optional<int> folderYear = YearOfFolderName(name, run.names.firstYear);
+    // Counted from this year's folder as the year checks named it, which a
+    // January school keeps one year back.
+    const std::optional<int> thisYear = YearOfFolderName(ws.dates.VRSDIR, run.names.firstYear);
+    ws.dates.OpenYear = run.names.firstYear + (folderYear && thisYear ? *folderYear - *thisYear : 0);
+    Trace(ws, "Open school year: " + NamesForSchoolYear(ws.dates.OpenYear).YearText);
+}
+
+std::string OpenYearEndedMessage(int openYear, const fs::path& folder) {
+    return "Today lies past the end of the " + NamesForSchoolYear(openYear).YearText +
+           " school year that the data in " + FolderText(folder) +
+           " belong to: nothing can be entered into them with a date of today. Please relaunch the program "
+           "and install the data of the new school year.";
 }
 
 }  // namespace varsen

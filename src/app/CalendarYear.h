@@ -5,6 +5,9 @@
 // today on the same day of the year before. So the start-up moves on with
 // the calendar, and never runs on a school year that today lies past.
 
+#include <filesystem>
+#include <string>
+
 namespace varsen {
 
 struct StartUpRun;
@@ -14,7 +17,16 @@ struct StartUpRun;
 // school-year start), says so and offers the new-year path for the school
 // year today falls in: Yes takes that year's names for the rest of the
 // start-up (the year checks then make or find its folder); No ends the
-// program. Sets ws.dates.OpenYear to the school year the start-up goes on in.
+// program.
 void FollowTheCalendar(StartUpRun& run);
+
+// Once the year checks have settled the working folder: the school year its
+// data belong to (ws.dates.OpenYear), the year of run.names moved by as many
+// years as the folder's name lies from this year's folder name (none for a
+// folder of another name). Day codes are made only for days of that year.
+void SettleOpenYear(StartUpRun& run);
+
+// The message when today lies outside the open school year of `folder`.
+std::string OpenYearEndedMessage(int openYear, const std::filesystem::path& folder);
 
 }  // namespace varsen

@@ -118,6 +118,11 @@ std::string SchoolNameField(const Workspace& ws) {
 StepError TakeToday(Workspace& ws) {
     Trace(ws, RuleLine(19));
     Trace(ws, "Sub TODAY is called");
+    if (!OpenSchoolYearHolds(ws.dates, ws.platform.clock->Now().date)) {
+        Tell(ws.platform, OpenYearEndedMessage(ws.dates.OpenYear, ws.paths.WorkingDir), "New School Year",
+             MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
     if (!TODAY(ws.dates, *ws.platform.clock)) {
         // Day codes counted from an unreadable start would be stamped into
         // the records; stop before anything is opened.
@@ -223,6 +228,7 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     Trace(ws, "Calling Sub IsThisNewYear");
     const std::string verdict = ws.Years().IsThisNewYear(ws);
     Trace(ws, "Returning from Sub IsThisNewYear");
+    SettleOpenYear(run);
     Trace(ws, RuleLine(39));
     Trace(ws, "Select case will cause a GOTO:" + verdict);
     if (verdict == kFromTheTop)

@@ -461,6 +461,14 @@ int RemoveFile(const fs::path& path) {
     return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
 
+int RemoveFolderTree(const fs::path& path) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
+}
+
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (WriteStoppedForTesting())
         return kDiskFull;

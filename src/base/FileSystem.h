@@ -118,6 +118,9 @@ int FlushFileSystem(const fs::path& dir);
 // Removes a file; a file that is not there is no error. Returns 0 or an
 // error number.
 int RemoveFile(const fs::path& path);
+// Removes a folder and everything in it; a folder that is not there is no
+// error. Returns 0 or an error number. One write for CrashAfterWritesForTesting.
+int RemoveFolderTree(const fs::path& path);
 
 // Renames `from` to `to` only when `to` does not exist (atomically, where the
 // file system allows). Returns 0, kFileAlreadyExists, or another error.

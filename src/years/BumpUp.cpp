@@ -209,8 +209,9 @@ bool MayWriteOver(Workspace& ws, const fs::path& newFolder) {
 // were.
 int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
     const fs::path staged = StagedYearFolder(newFolder);
-    std::error_code ec;
-    fs::remove_all(staged, ec);
+    // What a stopped bump-up left is no year: it is made again from the start.
+    if (const int error = RemoveFolderTree(staged))
+        return error;
     BumpUpResult filled = FillBumpUpFolder(ws, staged, ws.platform.progress);
     CloseAllFiles(ws);
     if (filled.error == kFileOk && freshStaff) {
@@ -228,7 +229,7 @@ int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
             WritePointerFile(ws, before.workingFolder);
     }
     if (filled.error != kFileOk)
-        fs::remove_all(staged, ec);
+        RemoveFolderTree(staged);
     return filled.error;
 }
 

@@ -131,17 +131,14 @@ int SwitchInYearFolder(const fs::path& staged, const fs::path& target) {
     if (cannot) {
         // A file system that cannot exchange names: the old place, whose
         // files the new year holds already, goes first.
-        std::error_code ec;
-        fs::remove_all(target, ec);
-        if (ec)
-            return FileErrorFromErrno(ec.value());
+        if (const int error = RemoveFolderTree(target))
+            return error;
         if (const int error = RenameNoReplace(staged, target))
             return error;
         return SyncFolder(parent);
     }
     const int synced = SyncFolder(parent);
-    std::error_code ec;
-    fs::remove_all(staged, ec);
+    RemoveFolderTree(staged);
     return synced;
 }
 

@@ -2,8 +2,12 @@
 
 #include <filesystem>
 
+#include <limits>
+
 #include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
@@ -205,6 +209,73 @@ TEST_F(FinishFixture, ASchoolInTheFolderIsKeptOnlyOnPurpose) {
             EXPECT_EQ(dir.Read("prog/vrspath"), "/somewhere/else\r\n");
         }
         fakes.prompter.messages.clear();
+    }
+}
+
+// Finish stopped at each of its writes, as a program killed there, and then
+// the next start in the folder the pointer names: the settings, site and
+// staff files are the old school's or the new one's, never a mix, and the
+// students are as they were.
+TEST_F(FinishFixture, AFinishStoppedAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
+    const auto arrange = [&] {
+        fs::remove_all(Folder());
+        test::WriteWorkingFolder(Folder());
+        dir.Write("vrs/vrs26/teacher.dat", "a1adam\r\nzzzzzz\r\n");
+        dir.Write("prog/vrspath", Folder().string() + "\r\n");
+    };
+    // What the program would still do after the stop (tell of a write that
+    // failed, end itself) is not what is tested.
+    const auto finish = [&] {
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok};
+        fakes.prompter.inputs = {std::string("617")};
+        try {
+            FinishSetUp(ws, answers);
+        } catch (const ProgramEndRequested&) {
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+    };
+    // The three files the school reads together; the code line of the site
+    // file is a salted hash, new with every writing.
+    const auto firstLines = [&] {
+        std::string files;
+        for (const char* name : {"vrs.dat", "site.dat", "teacher.dat"}) {
+            std::vector<std::string> lines =
+                ReadTextLines(Folder() / name).value_or(std::vector<std::string>{});
+            if (std::string(name) == "site.dat" && lines.size() > 11)
+                lines[11] = "<code>";
+            files += JoinCrlf(lines) + "|";
+        }
+        return files;
+    };
+    arrange();
+    const std::string students = dir.Read("vrs/vrs26/maindata.dat");
+    const std::string before = firstLines();
+    std::size_t writes = 0;
+    {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        finish();
+        writes = count.WritesSeen();
+    }
+    const std::string after = firstLines();
+    ASSERT_TRUE(after.starts_with("Lincoln Middle - Mrs. Ann Baker\r\n")) << after;
+    ASSERT_NE(after, before);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        arrange();
+        {
+            CrashAfterWritesForTesting crash(stop);
+            finish();
+        }
+        // The next start finishes what the stopped program left in its journal.
+        Workspace next;
+        next.platform = fakes.Wire();
+        next.paths.BasePath = ws.paths.BasePath;
+        next.paths.WorkingDir = Folder();
+        FinishInterruptedChanges(next);
+        const std::string now = firstLines();
+        EXPECT_TRUE(now == before || now == after) << now;
+        EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), students);
     }
 }
 
