@@ -184,6 +184,8 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
     return result;
 }
 
+namespace {
+
 // Whether the new year may be written where it is to go: always into a
 // folder without students, into one with students only on OK and the
 // verification code.
@@ -232,6 +234,8 @@ int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
         RemoveFolderTree(staged);
     return filled.error;
 }
+
+}  // namespace
 
 void BumpUpGrades(Workspace& ws) {
     TimerGuard timers(ws.Timers());
