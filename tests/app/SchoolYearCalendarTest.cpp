@@ -39,10 +39,11 @@ TEST_F(SchoolYearCalendarTest, AStartAYearOnOffersTheNewYearForTheYearTodayFalls
         windows.newYearCaptions.clear();
         EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
         ASSERT_FALSE(fakes.prompter.messages.empty());
-        EXPECT_EQ(fakes.prompter.messages[0].text,
-                  "Today, 08-20-27, lies past the end of the 2026-2027 school year that your data belong to: "
-                  "nothing can be entered into it with a date of today.\r\n\r\nWould you like to begin the "
-                  "2027-2028 school year now?");
+        EXPECT_EQ(
+            fakes.prompter.messages[0].text,
+            "Today, 8/20/2027, lies past the end of the 2026-2027 school year that your data belong to: "
+            "nothing can be entered into it with a date of today.\r\n\r\nWould you like to begin the "
+            "2027-2028 school year now?");
         if (c.answer == MsgAnswer::Yes) {
             // The new year's path: its folder made, the installation choices
             // shown for it.

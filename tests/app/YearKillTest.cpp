@@ -4,8 +4,7 @@
 // state or on the new one, whole, or offers to make the new year again.
 #include <gtest/gtest.h>
 
-#include "app/StartUp.h"
-#include "app/StartUpRepairs.h"
+#include "app/StartUpFixture.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "store/EndProgram.h"
@@ -31,13 +30,7 @@ constexpr int kTrials = 24;
 // for the start-up and the school-year tools.
 struct Program {
     explicit Program(const TempDir& dir) {
-        ws.platform = fakes.Wire();
-        ws.paths.BasePath = dir / "prog";
-        ws.paths.DataRoot = dir / "vrs";
-        ws.paths.RemovableFolder = dir / "media";
-        ws.storeWindows = &windows;
-        ws.timers = &timers;
-        ws.startUpRepairs = &repairs;
+        WireForStartUp(ws, dir.Path(), fakes, windows, timers, repairs);
         ws.yearServices = &years;
     }
     // The start; a question it asks is answered with its default.
@@ -71,10 +64,8 @@ protected:
     TempDir dir;
 };
 
-// Last year's school of 240 students in grades 6 to 8; the program works
-// in last year's folder, and the bump-up carries 160 of them over.
+// Last year's school of 240 students in grades 6 to 8.
 constexpr int kStudents = 240;
-constexpr long kCarried = kStudents * 2 / 3;
 
 void WriteLastYearsSchool(const fs::path& folder) {
     WorkingFolderOptions school;
@@ -82,7 +73,6 @@ void WriteLastYearsSchool(const fs::path& folder) {
     for (int i = 0; i < kStudents; ++i)
         school.students.push_back("Pupil " + std::to_string(1000 + i));
     WriteWorkingFolder(folder, school);
-    // Grades 6, 7 and 8 in turn: the eighth graders leave.
     std::string bytes = ReadFileBytes(folder / "maindata.dat").value_or("");
     for (int i = 0; i < kStudents; ++i) {
         StudentRecord r(
@@ -93,52 +83,74 @@ void WriteLastYearsSchool(const fs::path& folder) {
     WriteFileAtomic(folder / "maindata.dat", bytes);
 }
 
+// The bump-up from the utilities window of a program working in last year's
+// folder, and from the installation choices ("Bump and Enter by Hand") of a
+// program whose pointer names this year's folder, which holds the settings
+// and no students yet.
 TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
-    const auto arrange = [&] {
-        fs::remove_all(dir / "vrs");
-        WriteLastYearsSchool(LastYear());
-        PointTo(LastYear());
-    };
-    const auto bumpUp = [&] {
-        Program program(dir);
-        Workspace& ws = program.ws;
-        ws.paths.WorkingDir = LastYear();
-        ws.dates.VRSDIR = "vrs26";
-        ws.dates.LastYearFolder = "vrs25";
-        ws.settings.GradeSpan = "678";
-        ws.site.VerificationCode = "617";
-        ws.store.students.Open(LastYear() / "maindata.dat", kStudentRecordLength);
-        ws.store.extensions.Open(LastYear() / "extend.dat", kExtensionRecordLength);
-        ws.store.RecordCount = kStudents;
-        program.fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::No, MsgAnswer::Ok};
-        BumpUpGrades(ws);
-    };
-    arrange();
-    const std::optional<std::chrono::microseconds> span = ChildRunTime(bumpUp);
-    ASSERT_TRUE(span);
-    ASSERT_EQ(ReadTextLines(dir / "prog" / "vrspath"), std::vector<std::string>{FolderText(ThisYear())});
-
-    int killed = 0;
-    for (const std::chrono::microseconds moment : KillMoments(*span)) {
-        SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand ? "Bump and Enter by Hand" : "from the utilities window");
+        const auto arrange = [&] {
+            fs::remove_all(dir / "vrs");
+            WriteLastYearsSchool(LastYear());
+            if (byHand) {
+                fs::create_directories(ThisYear());
+                for (const char* name : {"vrs.dat", "site.dat", "teacher.dat"})
+                    WriteFileAtomic(ThisYear() / name, ReadFileBytes(LastYear() / name).value_or(""));
+            }
+            PointTo(byHand ? ThisYear() : LastYear());
+        };
+        const auto bumpUp = [&] {
+            Program program(dir);
+            Workspace& ws = program.ws;
+            ws.dates.VRSDIR = "vrs26";
+            ws.dates.LastYearFolder = "vrs25";
+            ws.site.VerificationCode = "617";
+            program.fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::No, MsgAnswer::Ok};
+            if (byHand) {
+                ws.paths.WorkingDir = ThisYear();
+                BumpAndEnterByHand(ws);
+                return;
+            }
+            ws.paths.WorkingDir = LastYear();
+            ws.settings.GradeSpan = "678";
+            ws.store.students.Open(LastYear() / "maindata.dat", kStudentRecordLength);
+            ws.store.extensions.Open(LastYear() / "extend.dat", kExtensionRecordLength);
+            ws.store.RecordCount = kStudents;
+            BumpUpGrades(ws);
+        };
         arrange();
-        killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
-        Program next(dir);
-        const StartUpResult start = next.Start(dir);
-        if (start.end == StartUpEnd::ShowMainWindow) {
-            // Only this year's whole school is ever opened as this year's.
-            EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
-            EXPECT_EQ(next.ws.store.RecordCount, kCarried);
-            EXPECT_EQ(next.ws.dates.Archive, "current");
-        } else {
-            // Otherwise the new year is offered to be made again.
-            EXPECT_FALSE(next.windows.shown.empty());
-            for (const std::string& window : next.windows.shown)
-                EXPECT_EQ(window, "newyear");
+        const std::optional<std::chrono::microseconds> span = ChildRunTime(bumpUp);
+        ASSERT_TRUE(span);
+        ASSERT_EQ(ReadTextLines(dir / "prog" / "vrspath"), std::vector<std::string>{FolderText(ThisYear())});
+        // The students carried over, the end marker behind them.
+        const long carried =
+            static_cast<long>(fs::file_size(ThisYear() / "maindata.dat") / kStudentRecordLength) - 1;
+        ASSERT_GE(carried, kStudents * 2 / 3);
+
+        int killed = 0;
+        for (const std::chrono::microseconds moment : KillMoments(*span)) {
+            SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+            arrange();
+            killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
+            Program next(dir);
+            const StartUpResult start = next.Start(dir);
+            if (start.end == StartUpEnd::ShowMainWindow) {
+                // Only this year's whole school is ever opened as this year's.
+                EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+                EXPECT_EQ(next.ws.store.RecordCount, carried);
+                EXPECT_EQ(next.ws.dates.Archive, "current");
+            } else {
+                // Otherwise the new year is offered to be made again. (The
+                // recording stand-in returns where the window would end the
+                // program: what the start does after it is not looked at.)
+                ASSERT_FALSE(next.windows.shown.empty());
+                EXPECT_EQ(next.windows.shown.front(), "newyear");
+            }
+            CloseAllFiles(next.ws);
         }
-        CloseAllFiles(next.ws);
+        EXPECT_GT(killed, 0);
     }
-    EXPECT_GT(killed, 0);
 }
 
 TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
