@@ -8,8 +8,11 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupCheck.h"
+#include "maintenance/MediaCopy.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/StudentRecord.h"
 #include "store/records/TextFiles.h"
@@ -41,25 +44,48 @@ std::optional<std::size_t> DataFileIndex(std::string_view file) {
     return std::nullopt;
 }
 
-LoadResult CopyFromMedia(Workspace& ws, const std::string& name) {
-    // The record files are rewritten under their open handles otherwise.
-    CloseAllFiles(ws);
+// The result of a file that was copied but not put back, since another of
+// the set could not be: not a file error.
+constexpr int kHeldBack = -1;
+
+// The name a restorable support file takes in the working folder.
+std::optional<std::string> SupportFileName(std::string_view file) {
+    for (std::string_view name : kRestoredSupportFiles) {
+        if (LowerAscii(name) == LowerAscii(file))
+            return std::string(name);
+    }
+    return std::nullopt;
+}
+
+// Copies one file of the backup into `staged`, a new file of the working
+// folder; the record files are laid over a copy of the current ones, as the
+// reload of one file lays them over the file itself.
+LoadResult StageFromMedia(Workspace& ws, const std::string& name, const fs::path& staged) {
     const fs::path source = ResolveFileName(ws.paths.RemovableFolder, name);
-    const fs::path target = ws.WorkFile(name);
     Progress* wait = ws.platform.progress;
+    const bool records = name == kStudentFile || name == kExtensionFile;
+    if (records && ws.WorkFileExists(name)) {
+        int error = kFileOk;
+        const std::optional<std::string> current = ReadFileBytes(ws.WorkFile(name), error);
+        if (!current || (error = WriteFileAtomic(staged, *current, Flush::Later)) != kFileOk)
+            return {name, LoadOutcome::Failed, error};
+    }
     if (name == kStudentFile)
-        return LoadStudentFile(source, target, StudentCopyEnd::OverOldStudents, ws.store.RecordCount, wait)
+        return LoadStudentFile(source, staged, StudentCopyEnd::OverOldStudents, ws.store.RecordCount, wait)
             .result;
     if (name == kExtensionFile) {
-        LoadResult result = LoadExtensionFile(source, target, wait);
+        LoadResult result = LoadExtensionFile(source, staged, wait);
         if (result.outcome == LoadOutcome::Failed && result.error == kFileNotFound) {
-            Tell(ws.platform, "Extend.dat not found. Insert another disk and try again.", "File not found",
-                 MsgIcon::Information);
+            RemoveFile(staged);
+            Tell(ws.platform,
+                 "Extend.dat is not found in " + FolderText(ws.paths.RemovableFolder) +
+                     ". Insert the USB stick that holds the backup and try again.",
+                 "File not found", MsgIcon::Information);
             EndProgram(ws);
         }
         return result;
     }
-    return LoadTextFile(ws.store, name, source, target, wait);
+    return LoadTextFile(ws.store, name, source, staged, wait);
 }
 
 std::string ListOf(const std::vector<std::string>& files) {
@@ -99,32 +125,40 @@ void testFiles(const Workspace& ws, FileBoxes& boxes) {
     }
 }
 
-LoadResult LoadFile(Workspace& ws, std::string_view file) {
-    const std::optional<std::size_t> index = DataFileIndex(file);
-    // Only the ten data files are ever fetched into the working folder.
-    if (!index)
-        return {std::string(file), LoadOutcome::Failed, kFileNotFound};
-    const std::string name(kDataFileNames[*index]);
-    LoadResult result{name, LoadOutcome::Missing, 0};
+namespace {
+
+// Whether the media folder holds `name`, after asking for another disk while
+// an essential file is missing; a missing file that the program makes again
+// is told.
+bool FoundOnMedia(Workspace& ws, const std::string& name, std::optional<std::size_t> index) {
     for (;;) {
-        if (FileExistsCi(ws.paths.RemovableFolder, name)) {
-            result = CopyFromMedia(ws, name);
-            break;
-        }
+        if (FileExistsCi(ws.paths.RemovableFolder, name))
+            return true;
+        if (!index)
+            return false;
         if (*index >= kEssentialFiles) {
             Tell(ws.platform,
                  "File " + name +
                      " is not found, but your software will create it automatically the first time it is "
                      "needed.",
                  "VRS", MsgIcon::None);
-            break;
+            return false;
         }
         // OK: the user has put in another disk (filled the folder) and it is looked at again.
-        if (Ask(ws.platform, {"File " + name + " is not found. Insert another disk or click CANCEL",
+        if (Ask(ws.platform, {"File " + name + " is not found in " + FolderText(ws.paths.RemovableFolder) +
+                                  ". Insert the USB stick that holds the backup, or click CANCEL",
                               "Error loading file", MsgButtons::OkCancel, MsgIcon::None, 0}) != MsgAnswer::Ok)
-            break;
+            return false;
     }
-    CloseAllFiles(ws);
+}
+
+}  // namespace
+
+LoadResult LoadFile(Workspace& ws, std::string_view file) {
+    const ReloadReport report = ReloadFiles(ws, {std::string(file)});
+    LoadResult result = report.results.front();
+    if (!report.problem.empty())
+        result.outcome = LoadOutcome::Failed;
     return result;
 }
 
@@ -142,20 +176,99 @@ std::vector<std::string> ReloadReport::Files(LoadOutcome outcome) const {
     return files;
 }
 
+std::vector<std::string> AllRestoredFiles(const Workspace& ws) {
+    std::vector<std::string> files(kDataFileNames.begin(), kDataFileNames.end());
+    for (std::string_view name : kRestoredSupportFiles) {
+        if (FileExistsCi(ws.paths.RemovableFolder, name))
+            files.emplace_back(name);
+    }
+    return files;
+}
+
 ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
                          const std::function<void()>& pause) {
     ReloadReport report;
+    // The record files are replaced under their open handles otherwise.
+    CloseAllFiles(ws);
+    std::vector<std::size_t> found;  // indices into report.results
     for (const std::string& file : files) {
-        report.results.push_back(LoadFile(ws, file));
+        const std::optional<std::size_t> index = DataFileIndex(file);
+        const std::optional<std::string> support = index ? std::nullopt : SupportFileName(file);
+        // Only the data files the backups hold are ever fetched into the working folder.
+        if (!index && !support) {
+            report.results.push_back({file, LoadOutcome::Failed, kFileNotFound});
+            continue;
+        }
+        const std::string name = index ? std::string(kDataFileNames[*index]) : *support;
+        report.results.push_back({name, LoadOutcome::Missing, 0});
+        if (FoundOnMedia(ws, name, index))
+            found.push_back(report.results.size() - 1);
+    }
+    auto hideWait = [&ws] {
+        if (Progress* wait = ws.platform.progress)
+            wait->Hide();
+    };
+    const fs::path& media = ws.paths.RemovableFolder;
+    BackupSetFiles set;
+    for (std::size_t i : found) {
+        const std::string& name = report.results[i].file;
+        fs::path* slot = name == kStudentFile     ? &set.students
+                         : name == kExtensionFile ? &set.extensions
+                         : name == kSettingsFile  ? &set.settings
+                         : name == kSiteFile      ? &set.site
+                                                  : nullptr;
+        if (slot)
+            *slot = ResolveFileName(media, name);
+    }
+    std::optional<std::string> problem;
+    if (SettleBackupSet(media) == BackupSetState::Broken)
+        problem = "its last backup was stopped while its files were put in place, so it mixes two backups";
+    else
+        problem = BackupSetProblem(set);
+    if (problem) {
+        report.problem = *problem;
+        hideWait();
+        return report;
+    }
+
+    JournalledChange change(ws, "Restore of the data files from " + FolderText(media));
+    change.TellWhenFinished("The program was stopped while it restored your data files from " +
+                            FolderText(media) + ". The restore has now been finished.");
+    std::vector<fs::path> staged;
+    std::vector<std::size_t> copied;
+    for (std::size_t i : found) {
+        LoadResult& result = report.results[i];
+        const std::string stagedName = StagedFileName(result.file);
+        staged.push_back(ws.paths.WorkingDir / stagedName);
+        result = StageFromMedia(ws, result.file, staged.back());
+        if (result.outcome == LoadOutcome::Copied) {
+            change.Replace(result.file, stagedName);
+            copied.push_back(i);
+        }
         if (pause)
             pause();
     }
-    if (Progress* wait = ws.platform.progress)
-        wait->Hide();
+    // A file that could not be copied keeps the others out too: the data
+    // files are put back as one set or not at all.
+    const bool whole = copied.size() == found.size();
+    const int error = copied.empty() ? kFileOk : whole ? change.Commit() : kHeldBack;
+    if (error != kFileOk) {
+        for (std::size_t i : copied)
+            report.results[i] = {report.results[i].file, LoadOutcome::Failed, error};
+    }
+    // What no change took: copies that failed, or a change that could not be written.
+    for (const fs::path& path : staged)
+        RemoveFile(path);
+    CloseAllFiles(ws);
+    hideWait();
     return report;
 }
 
 MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, ReloadKind kind) {
+    if (!report.problem.empty())
+        return {"The backup in " + FolderText(ws.paths.RemovableFolder) +
+                    " cannot be used: " + report.problem + ". Nothing was changed.",
+                MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
     if (report.results.empty())
         return {"No file was checked, so no data were copied.", MessageTitle(), MsgButtons::Ok,
                 MsgIcon::Information, 0};
@@ -174,10 +287,15 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
         text += "\nNot found in " + FolderText(ws.paths.RemovableFolder) + ": " + ListOf(missing);
     if (!empty.empty())
         text += "\nNot copied, because the copy there holds no records: " + ListOf(empty);
+    std::vector<std::string> heldBack;
     for (const LoadResult& r : report.results) {
-        if (r.outcome == LoadOutcome::Failed)
+        if (r.outcome == LoadOutcome::Failed && r.error == kHeldBack)
+            heldBack.push_back(r.file);
+        else if (r.outcome == LoadOutcome::Failed)
             text += "\nNot copied (" + FileErrorText(r.error) + "): " + r.file + ".";
     }
+    if (!heldBack.empty())
+        text += "\nNot copied either, so that your data files stay one whole set: " + ListOf(heldBack);
     return {text, MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
 }
 
@@ -196,6 +314,11 @@ void CancelVerification(Workspace& ws, bool hidden) {
             !FileExistsCi(ws.paths.WorkingDir, kDataFileNames[1]))
             WriteTextFileAtomic(ws.WorkFile(kRebuildMarkerFile), {std::string(kRebuildLine)});
     }
+    Tell(ws.platform,
+         "No data file was reloaded from the backup: your data files are as they were. The program closes "
+         "now; "
+         "start it again to go on.",
+         MessageTitle(), MsgIcon::Information);
     EndProgram(ws);
 }
 

@@ -42,12 +42,27 @@ LoadResult LoadFile(Workspace& ws, std::string_view file);
 
 struct ReloadReport {
     std::vector<LoadResult> results;  // one per file asked for, in order
+    std::string problem;              // why the backup was refused: nothing was copied
     bool AllCopied() const;
     std::vector<std::string> Files(LoadOutcome outcome) const;
 };
 
-// LoadFile for each file in turn, `pause` after each (the wait window stays
-// up long enough to be read); then the wait window goes.
+// The files a backup holds beside the ten, which "Reload All" puts back too
+// when the backup holds them: the school year's start, the level titles, the
+// restart days, the serve dates and the grade order.
+inline constexpr std::array<std::string_view, 5> kRestoredSupportFiles{
+    kYearStartFile, kRatingTitlesFile, kRestartFile, kServeDatesFile, kSortByGradeFile};
+
+// The ten data files and every support file the removable-media folder holds.
+std::vector<std::string> AllRestoredFiles(const Workspace& ws);
+
+// Puts back the files asked for from the removable-media folder as one set:
+// a missing one is asked for as LoadFile does; the backup is checked
+// (BackupSetProblem) before anything is replaced; each file is copied under
+// a temporary name (`pause` after each, so the wait window can be read), and
+// then all switch places with the current ones in one journalled change, so
+// that a program stopped in it has the old set or the new one at its next
+// start. The wait window goes at the end.
 ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
                          const std::function<void()>& pause = {});
 

@@ -11,6 +11,8 @@
 #include "base/WorkFiles.h"
 #include "entry/NotesStore.h"
 #include "groups/PhoneDialer.h"
+#include "maintenance/BackupTools.h"
+#include "maintenance/MediaCopy.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -28,6 +30,7 @@ struct WrittenFolder {
     fs::path path;
     bool notes = false;   // holds notes: a key with two note files is settled too
     bool shared = false;  // other workstations write it too
+    bool backup = false;  // holds a backup set, whose switch a stopped backup may have left
 };
 
 std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
@@ -35,12 +38,12 @@ std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
     // The few folders named by settings may coincide with each other or with
     // the working folder, which the opening of the record files clears.
     std::vector<fs::path> named{ws.paths.WorkingDir};
-    auto addNamed = [&](const fs::path& path, bool notes, bool shared) {
+    auto addNamed = [&](const fs::path& path, bool notes, bool shared, bool backup = false) {
         if (!IsFolder(path) ||
             std::any_of(named.begin(), named.end(), [&](const fs::path& n) { return SameFolder(n, path); }))
             return;
         named.push_back(path);
-        folders.push_back({path, notes, shared});
+        folders.push_back({path, notes, shared, backup});
     };
     const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
     if (RightsOf(role).writesNotes) {
@@ -65,6 +68,11 @@ std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
         addNamed(fs::path(ws.paths.WebPath), false, true);
     if (!ws.paths.WorkingDir.empty())
         addNamed(DialerFolder(ws.paths.WorkingDir), false, false);
+    addNamed(ws.paths.BasePath, false, false);
+    // The backups: the backup folder, the weekday folders and the restores' safety folders.
+    addNamed(ws.paths.RemovableFolder, false, false, true);
+    for (const fs::path& folder : BackupFoldersOf(ws.paths.WorkingDir))
+        addNamed(folder, false, false, true);
     return folders;
 }
 
@@ -86,6 +94,9 @@ void ClearLeftWrites(Workspace& ws) {
             settled = SettleNotesFolder(folder.path, before);
         else
             settled.tempFilesRemoved = RemoveLeftTempFiles(folder.path, before);
+        if (folder.backup && SettleBackupSet(folder.path) == BackupSetState::Broken)
+            AppendEvent(ws, "ClearLeftWrites: the backup in " + FolderText(folder.path) +
+                                " was stopped while its files were put in place and could not be finished");
         if (settled.tempFilesRemoved > 0) {
             AppendEvent(ws, "ClearLeftWrites: removed" + NumberText(settled.tempFilesRemoved) +
                                 " temporary files of unfinished writes in " + FolderText(folder.path));

@@ -4,25 +4,14 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/ProgramEndRequested.h"
+#include "maintenance/BackupFolder.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/OpenFiles.h"
 
 namespace varsen {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// The program folder may name another removable-media folder than the
-// default, for a school whose media mount elsewhere.
-void ReadRemovableFolderSetting(Workspace& ws) {
-    auto lines = ReadTextLines(ws.BaseFile(kRemovableFolderFileName));
-    if (lines && !lines->empty() && !lines->front().empty())
-        ws.paths.RemovableFolder = lines->front();
-}
-
-}  // namespace
 
 std::string FolderWithSeparator(const fs::path& folder) {
     std::string text = FolderText(folder);
@@ -52,7 +41,7 @@ StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, int school
             WireOpenFiles(ws);
         std::error_code ec;
         fs::create_directories(ws.paths.BasePath, ec);
-        ReadRemovableFolderSetting(ws);
+        ReadBackupFolderSetting(ws);
 
         OpenStartUpTrace(ws, FolderText(launchFolder));
         ws.paths.DataPath.clear();

@@ -43,10 +43,6 @@ StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolde
 StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder,
                          const StartUpWindows& windows);
 
-// The program folder's file that names the removable-media folder (one line);
-// without it the default folder of the workspace is used.
-inline constexpr const char* kRemovableFolderFileName = "removablepath";
-
 // The closing steps of the Close button. Always ends the program (throws
 // ProgramEndRequested after the record files are closed).
 [[noreturn]] void CloseProgram(Workspace& ws);

@@ -44,6 +44,27 @@ StepError FileStepError(int number) {
     EndProgram(ws);
 }
 
+// A pointer file that names no usable folder (`what` says why) while this
+// year's default folder holds a school: the user is offered that school,
+// rather than a new installation beside it. True when it was taken; the
+// pointer file then names it.
+bool OfferDefaultSchool(Workspace& ws, const std::string& what) {
+    const fs::path home = ws.DefaultWorkingDir();
+    if (!FileExistsCi(home, kSettingsFile))
+        return false;
+    Trace(ws, "VrsPath " + what + "; a school was found in " + FolderText(home));
+    if (Ask(ws.platform,
+            {"The file " + FolderWithSeparator(ws.paths.BasePath) + std::string(kDataPathFile) +
+                 ", which names your data folder, " + what + ". Your school's data were found in " +
+                 FolderText(home) + ". Would you like to work with them?",
+             "VRS", MsgButtons::YesNo, MsgIcon::Question, 0}) != MsgAnswer::Yes)
+        return false;
+    if (int rc = WritePointerFile(ws, home); rc != kFileOk)
+        Trace(ws, "VrsPath could not be rewritten: " + FileErrorText(rc));
+    ws.paths.WorkingDir = home;
+    return true;
+}
+
 // The working folder from the pointer file, which is created when missing and
 // rewritten once when the file it leads to cannot be found.
 void ResolvePointerFile(StartUpRun& run) {
@@ -60,8 +81,24 @@ void ResolvePointerFile(StartUpRun& run) {
             PointerFileFailed(ws, rc);
         pointer = ReadPointerFile(ws);
     }
-    if (pointer.error != kFileOk)
-        PointerFileFailed(ws, pointer.error);
+    if (pointer.error != kFileOk) {
+        if (!OfferDefaultSchool(ws, "could not be read (" + FileErrorText(pointer.error) + ")"))
+            PointerFileFailed(ws, pointer.error);
+        return;
+    }
+    if (pointer.workingFolder.find('\0') != std::string::npos) {
+        // No folder name holds a NUL: the system would read the name only up to it.
+        Tell(ws.platform,
+             "The file " + FolderText(pointer.file) +
+                 ", which names your data folder, holds a character that no folder name can hold (a NUL "
+                 "byte), so the folder it names cannot be found. Please correct or remove the file.",
+             "VRS", MsgIcon::Exclamation);
+        if (!OfferDefaultSchool(ws, "holds a NUL byte"))
+            EndProgram(ws);
+        return;
+    }
+    if (TrimBlanks(pointer.workingFolder).empty() && OfferDefaultSchool(ws, "is empty"))
+        return;
     ws.paths.WorkingDir = pointer.workingFolder;
     run.DefaultDir = pointer.defaultDir;
     Trace(ws, "VrsPath contains: " + pointer.workingFolder);

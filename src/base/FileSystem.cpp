@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/RenameOver.h"
+
 namespace varsen {
 
 namespace {
@@ -22,6 +25,9 @@ std::optional<std::size_t> g_failAfter;
 // The simulated kill: writes allowed, and writes seen, while a guard lives.
 std::optional<std::size_t> g_crashAfter;
 std::size_t g_writesSeen = 0;
+// The one failing write: its number, and writes seen, while a guard lives.
+std::optional<std::size_t> g_failOnly;
+std::size_t g_failOnlySeen = 0;
 // Flushes to disk counted while a CountFlushesForTesting lives.
 std::optional<std::size_t> g_flushes;
 
@@ -162,6 +168,7 @@ int FileErrorFromErrno(int err) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case ELOOP:  // a link where no link is followed
             return kPermissionDenied;
         case ENOSPC:
         case EDQUOT:
@@ -231,7 +238,7 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
     };
     // Not blocking: a pipe standing under a file's name would wait forever for
     // a writer. A regular file reads the same either way.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenNoFollow(path, NoFollowOpen::Read);
     if (fd < 0)
         return failed(errno);
     struct stat st {};
@@ -302,8 +309,28 @@ namespace {
 // could give a file written just after another the same time.
 constexpr auto kLaterStep = std::chrono::seconds(2);
 
+// Renames `from` to `to` only when `to` does not exist.
+int RenameNoReplaceNow(const fs::path& from, const fs::path& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return kFileOk;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileErrorFromErrno(errno);
+#endif
+    // File systems without renameat2 (some network mounts): link then unlink
+    // never replaces either, since link fails on an existing target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return kFileOk;
+    }
+    return FileErrorFromErrno(errno);
+}
+
+enum class Replace { Yes, No };
+
 int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flush,
-                        std::optional<fs::file_time_type> writtenAfter) {
+                        std::optional<fs::file_time_type> writtenAfter, Replace replace = Replace::Yes) {
     if (WriteStoppedForTesting())
         return kDiskFull;
     fs::path dir = path.parent_path();
@@ -313,9 +340,15 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
     if (!fs::is_directory(dir, ec))
         return kPathNotFound;
     const fs::path tmp = dir / AtomicWriteTempPath(path).filename();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return FileErrorFromErrno(errno);
+    // The name is this program's own: whatever stands there (a file an
+    // earlier write of this pid left, or a link placed under it) goes first.
+    ::unlink(tmp.c_str());
+    int fd = OpenNoFollow(tmp, NoFollowOpen::CreateNew);
+    if (fd < 0) {
+        // Something that cannot be unlinked (a folder) holds the temporary
+        // name: that is no file of that name at the target.
+        return errno == EEXIST ? kPathFileAccessError : FileErrorFromErrno(errno);
+    }
     int rc = WriteAllFd(fd, bytes);
     if (rc == kFileOk && flush == Flush::ToDisk)
         rc = FlushToDisk(fd);
@@ -329,7 +362,9 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
         if (timeEc)
             rc = FileErrorFromErrno(timeEc.value());
     }
-    if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
+    if (rc == kFileOk && replace == Replace::No)
+        rc = RenameNoReplaceNow(tmp, path);
+    else if (rc == kFileOk && ::rename(tmp.c_str(), path.c_str()) != 0)
         rc = FileErrorFromErrno(errno);
     if (rc != kFileOk) {
         ::unlink(tmp.c_str());
@@ -345,6 +380,10 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
 
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
     return WriteFileAtomicImpl(path, bytes, flush, std::nullopt);
+}
+
+int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
+    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt, Replace::No);
 }
 
 int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after) {
@@ -416,12 +455,13 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 
 namespace {
 
-int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably) {
+int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably,
+                NoFollowOpen how = NoFollowOpen::Append) {
     std::string bytes = JoinCrlf(lines);
     const bool stopped = WriteStoppedForTesting();
     if (stopped)
         bytes.resize(bytes.size() / 2);  // what a kill in the middle of the append leaves
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = OpenNoFollow(path, how);
     if (fd < 0)
         return FileErrorFromErrno(errno);
     std::size_t done = 0;
@@ -453,6 +493,113 @@ int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>&
     return AppendLines(path, lines, true);
 }
 
+namespace {
+
+// Whether the open file `fd` is still the file that bears `path`: a reader
+// may have taken it under another name since it was opened.
+bool StillNamed(int fd, const fs::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+int AppendTextLinesHandedOver(const fs::path& path, const std::vector<std::string>& lines) {
+    const std::string bytes = JoinCrlf(lines);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (WriteStoppedForTesting())
+            return kDiskFull;
+        const int fd = OpenNoFollow(path, NoFollowOpen::Append);
+        if (fd < 0)
+            return FileErrorFromErrno(errno);
+        // A file system without locks (some network mounts) still gets the
+        // lines: the name check below then narrows the gap it cannot close.
+        ::flock(fd, LOCK_EX);
+        if (!StillNamed(fd, path)) {
+            ::close(fd);  // taken by its reader meanwhile: the lines go into a new file
+            continue;
+        }
+        int rc = WriteAllFd(fd, bytes);
+        if (::close(fd) != 0 && rc == kFileOk)
+            rc = FileErrorFromErrno(errno);
+        return rc;
+    }
+    return kFileIoError;
+}
+
+std::optional<std::string> TakeFileHandedOver(const fs::path& path, const fs::path& privateName, int& error) {
+    error = RenameNoReplace(path, privateName);
+    if (error != kFileOk && !PathExists(privateName))
+        return std::nullopt;
+    // A file left under the private name by a reader that stopped is read
+    // first; the waiting file stays for the next call.
+    const int fd = OpenNoFollow(privateName, NoFollowOpen::Read);
+    if (fd < 0) {
+        error = FileErrorFromErrno(errno);
+        return std::nullopt;
+    }
+    // A writer that opened the file before it was taken finishes its lines first.
+    ::flock(fd, LOCK_EX);
+    ::close(fd);
+    std::optional<std::string> bytes = ReadFileBytes(privateName, error);
+    if (bytes)
+        error = RemoveFile(privateName);
+    return bytes;
+}
+
+int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false, NoFollowOpen::CreateNew);
+}
+
+int TruncateFile(const fs::path& path, std::uintmax_t length) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    const int fd = OpenNoFollow(path, NoFollowOpen::Write);
+    if (fd < 0)
+        return FileErrorFromErrno(errno);
+    int rc = ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    if (::close(fd) != 0 && rc == kFileOk)
+        rc = FileErrorFromErrno(errno);
+    return rc;
+}
+
+int OpenNoFollow(const fs::path& path, NoFollowOpen how) {
+    constexpr int kCommon = O_CLOEXEC | O_NOFOLLOW;
+    switch (how) {
+        case NoFollowOpen::Read:
+            // Not blocking: a pipe standing under a file's name would wait
+            // forever for a writer. A regular file reads the same either way.
+            return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | kCommon);
+        case NoFollowOpen::Write:
+            return ::open(path.c_str(), O_WRONLY | kCommon);
+        case NoFollowOpen::Append:
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | kCommon, 0644);
+        case NoFollowOpen::CreateNew:
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | kCommon, 0644);
+    }
+    return -1;
+}
+
+bool LinkFreeBelow(const fs::path& base, const fs::path& inside) {
+    const fs::path rel = inside.lexically_normal().lexically_relative(base.lexically_normal());
+    if (rel.empty() || *rel.begin() == "..")
+        return false;
+    fs::path at = base;
+    for (const fs::path& part : rel) {
+        if (part == ".")
+            continue;
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0)
+            return true;  // nothing stands from here on: what is made here is made inside
+        if (S_ISLNK(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
 int RemoveFile(const fs::path& path) {
     if (WriteStoppedForTesting())
         return kDiskFull;
@@ -472,20 +619,13 @@ int RemoveFolderTree(const fs::path& path) {
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (WriteStoppedForTesting())
         return kDiskFull;
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return kFileOk;
-    }
-    if (errno != EINVAL && errno != ENOSYS)
-        return FileErrorFromErrno(errno);
-#endif
-    // File systems without renameat2 (some network mounts): link then unlink
-    // never replaces either, since link fails on an existing target.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return kFileOk;
-    }
-    return FileErrorFromErrno(errno);
+    return RenameNoReplaceNow(from, to);
+}
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
 int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
@@ -594,7 +734,19 @@ std::size_t CountFlushesForTesting::Flushes() const {
     return g_flushes.value_or(0);
 }
 
+FailOneWriteForTesting::FailOneWriteForTesting(std::size_t write) {
+    g_failOnly = write;
+    g_failOnlySeen = 0;
+}
+
+FailOneWriteForTesting::~FailOneWriteForTesting() {
+    g_failOnly.reset();
+    g_failOnlySeen = 0;
+}
+
 bool WriteStoppedForTesting() {
+    if (g_failOnly && ++g_failOnlySeen == *g_failOnly)
+        return true;
     if (!g_crashAfter)
         return false;
     ++g_writesSeen;

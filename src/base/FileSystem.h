@@ -3,6 +3,7 @@
 // to letter case, text read with CRLF or LF endings, whole-file rewrites
 // through a temporary file, and a rename that never replaces a file.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
                         Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// Same, creating `path`: a file already there is never replaced
+// (kFileAlreadyExists, nothing written). The file is there whole or not at all.
+int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
 // Same, and the file's last-write time is later than `after` even where the
 // clock, or a file system that keeps times in steps, would not make it so:
 // of two files, a reader that takes the one written last takes this one.
@@ -103,6 +107,45 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
 // Same, and the lines are on the disk when it returns: for a mark that must
 // be there before the next write is made.
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines);
+
+// A file one side appends to and the other takes whole (a message file):
+// the writer appends under an advisory lock, to the file that bears the
+// name when it holds the lock; the reader first gives the file a private
+// name, waits for a writer that opened it before, then reads and removes
+// it. A line appended while a file is read goes into a new file of the
+// name, never into the one being removed.
+int AppendTextLinesHandedOver(const fs::path& path, const std::vector<std::string>& lines);
+// The reader's side: the bytes, or nullopt with `error` set. A file left
+// under `privateName` by a reader that stopped is taken first.
+std::optional<std::string> TakeFileHandedOver(const fs::path& path, const fs::path& privateName, int& error);
+
+// Writes the lines, each ended by CRLF, to a new file: only where no entry
+// of that name stands (another writer's file, or a link placed there).
+// kFileAlreadyExists when one does.
+int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines);
+
+// Cuts a file back to `length` bytes: an append taken back.
+int TruncateFile(const fs::path& path, std::uintmax_t length);
+
+// How the file helpers open a file. None follows a symbolic link standing
+// under the file's name (the open fails with ELOOP, error kPermissionDenied),
+// so that a link placed in a folder other workstations write (the shared
+// folder) never makes this program read or write a file elsewhere; every
+// read, append and new file of the helpers above goes through here.
+enum class NoFollowOpen {
+    Read,       // an existing file, for reading
+    Write,      // an existing file, for writing in place
+    Append,     // appended to, made when missing
+    CreateNew,  // made new, only where no entry of its name stands (O_EXCL)
+};
+// The descriptor, or -1 with errno set.
+int OpenNoFollow(const fs::path& path, NoFollowOpen how);
+
+// True when no entry on the way from `base` down to `inside` (inside
+// included, where it stands) is a symbolic link, and `inside` lies under
+// `base`: a folder of the shared folder that a link leads elsewhere is
+// refused, not written into.
+bool LinkFreeBelow(const fs::path& base, const fs::path& inside);
 
 // Puts a folder's entries (a file just renamed into it) on the disk.
 int SyncFolder(const fs::path& dir);
@@ -183,6 +226,17 @@ public:
 
 private:
     std::size_t limit_;
+};
+
+// Test hook: while a guard lives, only the write of number `write` (counted
+// as CrashAfterWritesForTesting counts, from 1) fails, as a shared folder
+// that errs for a moment; the writes before and after it go through.
+class FailOneWriteForTesting {
+public:
+    explicit FailOneWriteForTesting(std::size_t write);
+    ~FailOneWriteForTesting();
+    FailOneWriteForTesting(const FailOneWriteForTesting&) = delete;
+    FailOneWriteForTesting& operator=(const FailOneWriteForTesting&) = delete;
 };
 
 // Test hook: counts the flushes to disk (FlushToDisk) made while it lives.

@@ -18,6 +18,9 @@ public:
     virtual bool ShowReceived(Workspace&, const std::string& /*sender*/, const std::string& /*text*/) {
         return false;
     }
+    // Shows the window (when hidden) addressed to `addressee`, for a message
+    // the user is about to type. False when there is no message window.
+    virtual bool OpenTo(Workspace&, const std::string& /*addressee*/) { return false; }
 };
 
 }  // namespace varsen

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 // The first line of every journal; a file without it is no journal.
 constexpr std::string_view kJournalTitle = "Varsen batch journal 1";
-constexpr std::string_view kDraftExtension = ".new";
 
 // Record tags.
 constexpr std::string_view kMode = "Mode";
@@ -183,17 +182,12 @@ int BatchJournal::Begin(const JournalHeader& header, const EntryBatch& batch) {
         lines.push_back(Record(kEntry, EntryFields(entry)));
     lines.push_back(std::string(kBegun));
 
-    // Written whole under another name first, so that a journal is either all
-    // there or not there; the rename never replaces a journal of another batch.
-    fs::path draft = file_;
-    draft += kDraftExtension;
-    error_ = WriteTextFileAtomic(draft, lines, Flush::Later);
-    if (error_ == kFileOk)
-        error_ = RenameNoReplace(draft, file_);
-    if (error_ != kFileOk) {
-        RemoveFile(draft);
+    // In one write, whole or not at all, so that from the first write of
+    // "Done" on the batch is there for the next start to offer; it never
+    // replaces a journal of another batch.
+    error_ = WriteNewFileAtomic(file_, JoinCrlf(lines), Flush::Later);
+    if (error_ != kFileOk)
         return error_;
-    }
     lines_ = std::move(lines);
     return kFileOk;
 }

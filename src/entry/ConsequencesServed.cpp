@@ -10,6 +10,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -68,19 +69,26 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
     if (route == ChangeRoute::Refused)
         return result;
 
-    StudentRecord& student = ws.store.CurrentStudent;
-    StudentRecord before = student;
-    ApplyServedChanges(student, consequence);
-    if (!PutDialogEntry(ws, ServedEntry(consequence, *dayCode), route, before, result))
-        return result;
-    SynchIfOlder(ws, *dayCode, result);
-
-    if (form.freshStart) {
-        before = student;
-        ApplyFreshStartChanges(student);
-        if (!PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
+    {
+        // The served entry, the fresh start with it and the date order they
+        // may call for are one change.
+        JournalledChange change(ws, "Consequence served: the entries for " + CurrentStudentLabel(ws));
+        StudentRecord& student = ws.store.CurrentStudent;
+        StudentRecord before = student;
+        ApplyServedChanges(student, consequence);
+        if (!PutDialogEntry(ws, ServedEntry(consequence, *dayCode), route, before, result))
             return result;
         SynchIfOlder(ws, *dayCode, result);
+
+        if (form.freshStart) {
+            before = student;
+            ApplyFreshStartChanges(student);
+            if (!PutDialogEntry(ws, FreshStartEntry(*dayCode), route, before, result))
+                return result;
+            SynchIfOlder(ws, *dayCode, result);
+        }
+        if (!CommitDialogChange(ws, change, result))
+            return result;
     }
 
     if (auto problem = ShowStudentAgain(ws))

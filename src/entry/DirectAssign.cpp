@@ -15,6 +15,7 @@
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/TextFiles.h"
@@ -210,10 +211,16 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
     const StudentRecord before = ws.store.CurrentStudent;
     const std::string entry =
         AssignmentEntry(*staffKey, form.infraction[0], consequence, form.holdLevel, *dayCode);
-    if (!PutDialogEntry(ws, entry, route, before, result))
-        return result;
-    ReopenCurrentRecord(ws);
-    SynchIfOlder(ws, *dayCode, result);
+    {
+        // The entry and the date order it may call for are one change.
+        JournalledChange change(ws, "Direct assignment: an entry for " + CurrentStudentLabel(ws));
+        if (!PutDialogEntry(ws, entry, route, before, result))
+            return result;
+        ReopenCurrentRecord(ws);
+        SynchIfOlder(ws, *dayCode, result);
+        if (!CommitDialogChange(ws, change, result))
+            return result;
+    }
     if (form.holdWindow)
         return result;
 
@@ -254,10 +261,15 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
         return result;
 
     const StudentRecord before = ws.store.CurrentStudent;
-    if (!PutDialogEntry(ws, BravoEntry(*staffKey, points, *dayCode), route, before, result))
-        return result;
-    ReopenCurrentRecord(ws);
-    SynchIfOlder(ws, *dayCode, result);
+    {
+        JournalledChange change(ws, "Bravo points: an entry for " + CurrentStudentLabel(ws));
+        if (!PutDialogEntry(ws, BravoEntry(*staffKey, points, *dayCode), route, before, result))
+            return result;
+        ReopenCurrentRecord(ws);
+        SynchIfOlder(ws, *dayCode, result);
+        if (!CommitDialogChange(ws, change, result))
+            return result;
+    }
     if (auto problem = ShowStudentAgain(ws))
         result.problems.push_back(*problem);
     result.close = true;
@@ -305,6 +317,8 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
         Ask(ws.platform, {"Force " + name + " onto " + term + " " + level + " as of " + form.dateBox + "?",
                           "FORCE " + UpperAscii(term) + " " + level + " - " + name, MsgButtons::YesNo,
                           MsgIcon::Question, 0}) == MsgAnswer::Yes;
+    // The entry and the date order it may call for are one change.
+    JournalledChange change(ws, "Force: an entry for " + CurrentStudentLabel(ws));
     bool forced = false;
     if (yes) {
         const StudentRecord before = ws.store.CurrentStudent;
@@ -314,6 +328,7 @@ DialogResult ForceLevel(Workspace& ws, DirectAssignForm& form) {
     ParkedPublisherRole parked(ws);
     if (forced)
         SynchIfOlder(ws, dayCode, result);
+    CommitDialogChange(ws, change, result);
     ShowAgainAndClose(ws, result);
     return result;
 }
@@ -330,10 +345,13 @@ DialogResult GiveFreshStart(Workspace& ws, DirectAssignForm& form) {
     if (Ask(ws.platform, {"Give " + name + " a Fresh Start effective " + form.dateBox + "?",
                           "FRESH START - " + name, MsgButtons::YesNo, MsgIcon::Question, 0}) ==
         MsgAnswer::Yes) {
+        JournalledChange change(ws, "Fresh start: an entry for " + CurrentStudentLabel(ws));
         const StudentRecord before = ws.store.CurrentStudent;
         ApplyFreshStartChanges(ws.store.CurrentStudent);
-        if (PutDialogEntry(ws, FreshStartEntry(dayCode), route, before, result))
+        if (PutDialogEntry(ws, FreshStartEntry(dayCode), route, before, result)) {
             SynchIfOlder(ws, dayCode, result);
+            CommitDialogChange(ws, change, result);
+        }
     }
     ShowAgainAndClose(ws, result);
     return result;

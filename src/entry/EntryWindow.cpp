@@ -4,6 +4,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
+#include "base/NetworkTimers.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderSteps.h"
@@ -369,6 +370,9 @@ std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& ta
 }
 
 void EntryWindowClosing(Workspace& ws) {
+    // The batch, the request check and the publication stop the timers; on
+    // every way out of the window they run again.
+    TimerGuard timers(ws.Timers());
     SharingStartUp& sharing = ws.Sharing();
     sharing.CheckForRequests(ws);
     sharing.PublishNow(ws, PublishMoment::Running);

@@ -205,7 +205,7 @@ std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& ta
 
 // The steps after the window closes, whichever way: the publisher applies
 // the waiting requests, and the data are published (and the web pages when
-// the site has them).
+// the site has them). The timers run again afterwards, on every role.
 void EntryWindowClosing(Workspace& ws);
 
 }  // namespace varsen

@@ -339,11 +339,14 @@ std::vector<NotEnteredEntry> ReadNotEntered(const Workspace& ws, bool minorMode,
     return SplitLines(*lines, minorMode, take).taken;
 }
 
-FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode) {
+FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
+                         const std::function<void()>& journalled) {
     FinishResult result;
     const auto today = Today(ws);
     for (const BatchEntry& entry : batch.entries) {
         if (!TryConvertDateCode(ws.dates, entry.date, today)) {
+            if (journalled)
+                journalled();
             result.status = FinishStatus::InvalidDate;
             result.message = kInvalidDateMessage;
             return result;
@@ -358,12 +361,16 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode)
     BatchJournal journal(ws.WorkFile(kBatchJournalFile));
     if (journaled) {
         if (int error = journal.Begin(HeaderOf(ws, heading, minorMode), batch); error != kFileOk) {
+            if (journalled)
+                journalled();
             result.status =
                 error == kFileAlreadyExists ? FinishStatus::JournalWaiting : FinishStatus::JournalNotWritten;
             result.message = JournalMessage(error);
             return result;
         }
     }
+    if (journalled)
+        journalled();
     ws.Timers().StopNetworkTimers();
     // The copy of the batch is kept before anything is encoded, so that a
     // failure on the way still leaves the batch in the log, or with the

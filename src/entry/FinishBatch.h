@@ -58,7 +58,10 @@ struct FinishResult {
 // EncodeDetentions otherwise, keeps the entries not entered, deletes on the
 // publisher the other users' batches loaded into this one (".del" in the
 // mode's shared folder), removes the journal and leaves no current student.
-FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode);
+// The journal is the first thing written: `journalled` (the window's check
+// for messages, which may write) runs once it is there, before anything else.
+FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
+                         const std::function<void()>& journalled = {});
 
 // The batch as the publisher's log and the shared batch files hold it: per
 // grid row the date, student, staff code, code and description, separated by

@@ -1,6 +1,7 @@
 #include "entry/FreshStarts.h"
 
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/ConsequenceDialogs.h"
 #include "entry/EncoderSteps.h"
@@ -9,6 +10,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/formats/Secrets.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -36,35 +38,51 @@ bool TakesPart(const StudentRecord& student, std::string_view grades) {
 }
 
 // Puts `entry` in front of the history of every student who takes part, the
-// fresh-start changes first when `fresh`. Returns how many were changed.
+// fresh-start changes first when `fresh`, as one change: a stop part way
+// leaves no student changed or every one, so that the walk can be made again
+// without giving anyone the entry twice. Returns how many were changed.
 long WalkStudents(Workspace& ws, std::string_view grades, const std::string& entry, std::string_view dayCode,
                   bool fresh, Progress& progress, const std::string& caption, FreshStartsResult& result) {
     StoreState& store = ws.store;
     const long count = store.RecordCount;
     progress.Show(caption, static_cast<int>(count));
     long changed = 0;
-    ScopedCurrentStudent borrowed(store);
-    for (long n = 1; n <= count; ++n) {
-        progress.SetValue(static_cast<int>(n));
-        borrowed.MakeCurrent(n);
-        if (!TakesPart(store.CurrentStudent, grades))
-            continue;
-        if (fresh)
-            ApplyFreshStartChanges(store.CurrentStudent);
-        const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
-        if (put.added == 0 || !put.Ok()) {
-            std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
-            problem += put.message.empty()
-                           ? std::string(kRecordNotWritten) + FileErrorText(put.fileError) + ")"
-                           : put.message;
-            result.problems.push_back(problem);
-            if (put.added == 0)
+    std::vector<std::string> problems;
+    JournalledChange change(ws, "Fresh starts: " + caption);
+    change.TellWhenFinished("The program stopped while it was " + LowerAscii(caption.substr(0, 1)) +
+                            caption.substr(1) +
+                            ". This was completed when the program started again; there is no need to do it "
+                            "again.");
+    {
+        ScopedCurrentStudent borrowed(store);
+        for (long n = 1; n <= count; ++n) {
+            progress.SetValue(static_cast<int>(n));
+            borrowed.MakeCurrent(n);
+            if (!TakesPart(store.CurrentStudent, grades))
                 continue;
+            if (fresh)
+                ApplyFreshStartChanges(store.CurrentStudent);
+            const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
+            if (put.added == 0 || !put.Ok()) {
+                std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
+                problem += put.message.empty()
+                               ? std::string(kRecordNotWritten) + FileErrorText(put.fileError) + ")"
+                               : put.message;
+                problems.push_back(problem);
+                if (put.added == 0)
+                    continue;
+            }
+            ++changed;
+            if (auto problem = SynchWhenOlder(ws, dayCode, 1))
+                problems.push_back(*problem);
         }
-        ++changed;
-        if (auto problem = SynchWhenOlder(ws, dayCode, 1))
-            result.problems.push_back(*problem);
     }
+    if (const int error = change.Commit(); error != kFileOk) {
+        result.problems.push_back(caption + ": the student records could not be written (" +
+                                  FileErrorText(error) + "); no student was changed.");
+        return 0;
+    }
+    result.problems.insert(result.problems.end(), problems.begin(), problems.end());
     return changed;
 }
 

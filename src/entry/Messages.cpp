@@ -28,8 +28,19 @@ std::optional<std::string> MessageNamePart(std::string_view id) {
     return out;
 }
 
+// While the addressee's workstation reads a message file, the file bears
+// its name and this: a message sent meanwhile starts a new file.
+constexpr std::string_view kTakenMessageSuffix = ".taken";
+
+fs::path TakenMessageName(const fs::path& file) {
+    fs::path taken = file;
+    taken += kTakenMessageSuffix;
+    return taken;
+}
+
 // The shared folder's message files addressed to `user`, in name order, each
-// with its sender.
+// with its sender; one left taken by a reading that stopped counts under
+// its own name.
 std::vector<std::pair<fs::path, std::string>> MessageFilesFor(const fs::path& shared, std::string_view user) {
     const std::string wanted = LowerAscii(user);
     std::vector<std::pair<fs::path, std::string>> files;
@@ -38,11 +49,18 @@ std::vector<std::pair<fs::path, std::string>> MessageFilesFor(const fs::path& sh
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc))
             continue;
-        const std::optional<MessageFileParts> parts = ParseMessageFileName(it->path().filename().string());
+        fs::path file = it->path();
+        std::string name = file.filename().string();
+        if (LowerAscii(name).ends_with(kTakenMessageSuffix)) {
+            name.resize(name.size() - kTakenMessageSuffix.size());
+            file.replace_filename(name);
+        }
+        const std::optional<MessageFileParts> parts = ParseMessageFileName(name);
         if (parts && LowerAscii(parts->to) == wanted)
-            files.push_back({it->path(), parts->from});
+            files.push_back({file, parts->from});
     }
     std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
 }
 
@@ -78,7 +96,6 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
     if (!SafeName(ws.paths.UserId))
         return std::nullopt;
     for (const auto& [file, sender] : MessageFilesFor(fs::path(ws.paths.SharingPath), ws.paths.UserId)) {
-        std::error_code ec;
         // The file name is all that names the sender; it is taken only when
         // the sharing users hold that user.
         if (!ws.Sharing().KnownSender(ws, sender)) {
@@ -93,10 +110,15 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
                                       : std::string("it was left where it is")));
             continue;
         }
-        const std::optional<std::string> text = ReadFileBytes(file);
+        // Taken under a private name before it is read, so that a message
+        // sent meanwhile goes into a new file and is not removed with this one.
+        int error = kFileOk;
+        const std::optional<std::string> text = TakeFileHandedOver(file, TakenMessageName(file), error);
         if (!text)
             continue;
-        fs::remove(file, ec);
+        if (error != kFileOk)
+            AppendEvent(ws, "The read message \"" + file.filename().string() + "\" could not be removed (" +
+                                FileErrorText(error) + ")");
         return ReceivedMessage{sender, *text};
     }
     return std::nullopt;
@@ -111,7 +133,7 @@ int SendMessage(Workspace& ws, std::string_view to, std::string_view text) {
     const std::optional<fs::path> file = JoinInside(fs::path(ws.paths.SharingPath), *name);
     if (!file)
         return kPathNotFound;
-    return AppendTextLines(*file, {ws.paths.UserId + ": " + std::string(text)});
+    return AppendTextLinesHandedOver(*file, {ws.paths.UserId + ": " + std::string(text)});
 }
 
 }  // namespace varsen

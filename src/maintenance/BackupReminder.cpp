@@ -8,6 +8,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupFolder.h"
 #include "maintenance/MediaCopy.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "store/Workspace.h"
@@ -22,9 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNewDateFileLine = "VRS";
 constexpr int kReminderAfterDays = 7;
-constexpr const char* kBackupErrorText =
-    "An error has occured while attempting to copy this file. Be sure a disk is in the drive and the write "
-    "protect tab is close. If this error persists, try relaunching your computer.";
 
 bool MonthFirst(const Workspace& ws) {
     return ws.platform.clock && ws.platform.clock->MonthFirst();
@@ -66,9 +64,14 @@ std::optional<std::chrono::sys_days> DayOf(const std::string& text, bool monthFi
     return std::chrono::sys_days{date};
 }
 
-MediaErrorChoice AskAboutFailure(Workspace& ws) {
-    switch (Ask(ws.platform,
-                {kBackupErrorText, "Back Up Error", MsgButtons::AbortRetryIgnore, MsgIcon::Exclamation, 0})) {
+MediaErrorChoice AskAboutFailure(Workspace& ws, const MediaCopyError& error) {
+    const std::string folder = FolderText(ws.paths.RemovableFolder);
+    const std::string text =
+        "An error has occured while attempting to copy " + error.file + " into " + folder + " (" +
+        FileErrorText(error.error) + "). Be sure the USB stick that holds " + folder +
+        " is inserted and can be written. If this error persists, try relaunching your computer.";
+    switch (
+        Ask(ws.platform, {text, "Back Up Error", MsgButtons::AbortRetryIgnore, MsgIcon::Exclamation, 0})) {
         case MsgAnswer::Retry:
             return MediaErrorChoice::Retry;
         case MsgAnswer::Ignore:
@@ -130,7 +133,16 @@ void RemindOfBackup(Workspace& ws) {
 }
 
 QuickBackupOutcome FloppyBackUp(Workspace& ws) {
+    // A folder that is not there (a stick not inserted, a first backup):
+    // made with the user's consent, or another one chosen.
+    while (PrepareBackupFolder(ws) != BackupFolderReady::Ready) {
+        if (!AskForBackupFolder(ws))
+            return QuickBackupOutcome::Halted;
+    }
     const fs::path media = ws.paths.RemovableFolder;
+    const std::string folder = FolderText(media);
+    SettleBackupSet(media);
+    const bool earlier = FileExistsCi(media, kStudentFile);
     Progress* wait = ws.platform.progress;
     if (wait) {
         wait->Show("Backing up data:", 0);
@@ -140,14 +152,11 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
         if (wait)
             wait->Hide();
     };
-    if (FileExistsCi(media, kStudentFile)) {
-        const MsgAnswer overwrite = Ask(
-            ws.platform, {"There is a currently a copy of VRS data on your floppy. It will be overwritten. "
-                          "Shall we proceed?",
-                          "Previous Backup Exists", MsgButtons::YesNo, MsgIcon::Critical, 0});
+    if (earlier) {
+        const MsgAnswer overwrite = Ask(ws.platform, {PreviousBackupQuestion(media), "Previous Backup Exists",
+                                                      MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (overwrite != MsgAnswer::Yes) {
-            Tell(ws.platform, "Please insert a new disk and try back up again.", "Back up halted by user",
-                 MsgIcon::Question);
+            Tell(ws.platform, std::string(kBackupHaltedText), "Back up halted by user", MsgIcon::Question);
             hideWait();
             return QuickBackupOutcome::Halted;
         }
@@ -171,7 +180,7 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
     if (wait)
         wait->Show("Backing up supporting files", static_cast<int>(items.size()));
     const MediaCopyResult copied = CopyToMedia(
-        media, items, [&ws](const MediaCopyError&) { return AskAboutFailure(ws); },
+        media, items, [&ws](const MediaCopyError& error) { return AskAboutFailure(ws, error); },
         [wait](std::size_t i) {
             if (wait)
                 wait->SetValue(static_cast<int>(i + 1));
@@ -180,19 +189,14 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
     switch (copied.outcome) {
         case MediaCopyOutcome::Complete:
             WriteTextFileAtomic(ws.WorkFile(kDateFile), {TodayText(ws), TodayText(ws)});
-            Tell(ws.platform, std::to_string(items.size()) + " Files copied to floppy disk.",
+            Tell(ws.platform,
+                 std::to_string(items.size()) + " Files copied to " + folder + "." + SameDiskWarning(ws),
                  "Back Up Completed." + std::string(27, ' '), MsgIcon::None);
             return QuickBackupOutcome::Completed;
-        case MediaCopyOutcome::Incomplete: {
-            std::string failed;
-            for (const std::string& name : copied.failed)
-                failed += (failed.empty() ? "" : ", ") + name;
-            Tell(ws.platform,
-                 "Backup incomplete: " + failed +
-                     " could not be copied. The earlier backup on the disk was kept as it was.",
-                 "Back Up Incomplete", MsgIcon::Exclamation);
+        case MediaCopyOutcome::Incomplete:
+            Tell(ws.platform, IncompleteBackupText(media, copied, earlier), "Back Up Incomplete",
+                 MsgIcon::Exclamation);
             return QuickBackupOutcome::Incomplete;
-        }
         case MediaCopyOutcome::Aborted:
             break;
     }

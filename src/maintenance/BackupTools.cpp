@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupFolder.h"
+#include "maintenance/DailyBackup.h"
 #include "maintenance/MediaCopy.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -65,8 +68,10 @@ public:
             // The user is asked to try again: the window comes back for it.
             run_.showWindowAgain = true;
             Hide();
-            Tell(ws_.platform, BackupErrorText(failure_.error, failure_.file), kErrorTitle,
-                 MsgIcon::Exclamation);
+            Tell(ws_.platform,
+                 failureText_.empty() ? BackupErrorText(failure_.error, failure_.file, failureFolder_)
+                                      : failureText_,
+                 kErrorTitle, MsgIcon::Exclamation);
         }
         Hide();
         // Whatever happened, the program goes on with its record files open
@@ -110,6 +115,8 @@ private:
 
     // Copies the items into `folder`; the first error stops the copy and is kept for the message.
     bool Copy(const fs::path& folder, const std::vector<MediaCopyItem>& items) {
+        failureFolder_ = folder;
+        SettleBackupSet(folder);
         const MediaCopyResult result = CopyToMedia(folder, items, [this](const MediaCopyError& e) {
             failure_ = {e.driveNotReady ? static_cast<int>(kDeviceUnavailable) : e.error, e.file};
             return MediaErrorChoice::Abort;
@@ -118,28 +125,41 @@ private:
             return true;
         if (failure_.error == kFileOk)
             failure_ = {kFileIoError, result.failed.empty() ? std::string() : result.failed.front()};
+        if (result.switchFailed)
+            failureText_ = IncompleteBackupText(folder, result, true);
         return false;
     }
 
-    void WriteDateFile() {
+    // The backup is whole whatever happens here; a date.dat that cannot be
+    // written only keeps the reminder from knowing of it, and is told so.
+    std::string WriteDateFile() {
         const bool monthFirst = ws_.platform.clock ? ws_.platform.clock->MonthFirst() : true;
         const std::string today = ShortDateText(Today(ws_), monthFirst);
         if (int error = WriteTextFileAtomic(ws_.WorkFile(kDateFile), {today, today, caption_});
             error != kFileOk)
-            failure_ = {error, std::string(kDateFile)};
+            return "\r\rThe backup is complete, but date.dat could not be written (" + FileErrorText(error) +
+                   "), so the reminder to back up does not know of it.";
+        return {};
+    }
+
+    // The backup folder is there (made with the user's consent when it was not).
+    bool BackupFolderReadyForUse() {
+        if (PrepareBackupFolder(ws_) == BackupFolderReady::Ready)
+            return true;
+        run_.showWindowAgain = true;
+        return false;
     }
 
     void BackUpExternally() {
+        if (!BackupFolderReadyForUse())
+            return;
         Show("Please wait while the computer performs these tasks:");
         Print("Backing up data:");
         const fs::path media = ws_.paths.RemovableFolder;
         if (FileExistsCi(media, kStudentFile) &&
-            Ask(ws_.platform,
-                {"There is a currently a copy of VRS data on your floppy. It will be overwritten. "
-                 "Shall we proceed?",
-                 "Previous Backup Exists", MsgButtons::YesNo, MsgIcon::Critical}) != MsgAnswer::Yes) {
-            Tell(ws_.platform, "Please insert a new disk and try back up again.", "Back up halted by user",
-                 MsgIcon::Question);
+            Ask(ws_.platform, {PreviousBackupQuestion(media), "Previous Backup Exists", MsgButtons::YesNo,
+                               MsgIcon::Critical}) != MsgAnswer::Yes) {
+            Tell(ws_.platform, std::string(kBackupHaltedText), "Back up halted by user", MsgIcon::Question);
             run_.showWindowAgain = true;
             return;
         }
@@ -151,12 +171,10 @@ private:
         if (!Copy(media, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
-        run_.summary = std::to_string(run_.filesCounted) + " Files copied to floppy disk.";
-        WriteDateFile();
-        if (failure_.error != kFileOk)
-            return;
+        run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + FolderText(media) + ".";
+        const std::string dateNote = WriteDateFile();
         Hide();
-        Tell(ws_.platform, run_.summary, "Back Up Completed.");
+        Tell(ws_.platform, run_.summary + dateNote + SameDiskWarning(ws_), "Back Up Completed.");
     }
 
     void BackUpInternally() {
@@ -184,49 +202,105 @@ private:
             return;
         run_.filesCounted = static_cast<long>(DataFiles(ws_.paths.WorkingDir).size());
         run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + folderName;
-        WriteDateFile();
+        const std::string dateNote = WriteDateFile();
+        Hide();
+        Tell(ws_.platform, run_.summary + "." + dateNote, "Back Up Completed.");
     }
 
-    // The weekday folder whose student file was written last; empty when none holds one.
-    std::string LatestWeekdayBackup() const {
-        std::string latest;
-        std::optional<fs::file_time_type> latestTime;
+    // The weekday folders that hold a student file, the one written last first.
+    std::vector<std::pair<std::string, fs::file_time_type>> WeekdayBackups() const {
+        std::vector<std::pair<std::string, fs::file_time_type>> found;
         for (unsigned d = 0; d < 7; ++d) {
             const std::string name = WeekdayBackupFolder(std::chrono::weekday{d});
             const fs::path students = ResolveFileName(ws_.WorkFile(name), kStudentFile);
             std::error_code ec;
             const fs::file_time_type written = fs::last_write_time(students, ec);
-            if (!ec && (!latestTime || written > *latestTime)) {
-                latest = name;
-                latestTime = written;
-            }
+            if (!ec)
+                found.emplace_back(name, written);
         }
-        return latest;
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        return found;
+    }
+
+    // When the backup in `folder` was written: the date and time of its student file.
+    static std::string WrittenText(const fs::path& folder, bool monthFirst) {
+        const std::optional<std::chrono::local_seconds> written =
+            LocalWriteTime(ResolveFileName(folder, kStudentFile));
+        if (!written)
+            return "an unknown date";
+        const auto day = std::chrono::floor<std::chrono::days>(*written);
+        const std::chrono::hh_mm_ss<std::chrono::seconds> time{*written - day};
+        return ShortDateText(std::chrono::year_month_day{std::chrono::sys_days{day.time_since_epoch()}},
+                             monthFirst) +
+               " " + MediumTimeText(time);
+    }
+
+    // The folder to restore from, chosen by the user; empty when none.
+    fs::path ChooseSource(BackupMedium medium) {
+        const bool monthFirst = ws_.platform.clock ? ws_.platform.clock->MonthFirst() : true;
+        if (medium == BackupMedium::External) {
+            const fs::path media = ws_.paths.RemovableFolder;
+            if (!FileExistsCi(media, kStudentFile)) {
+                Tell(ws_.platform, "There is no backup in " + FolderText(media) + " to restore.",
+                     "Restore Data");
+                return {};
+            }
+            if (Ask(ws_.platform, {"Restore data from the backup in " + FolderText(media) + ", made " +
+                                       WrittenText(media, monthFirst) + "?",
+                                   "Restore Data", MsgButtons::YesNo, MsgIcon::Question}) != MsgAnswer::Yes)
+                return {};
+            return media;
+        }
+        const auto backups = WeekdayBackups();
+        if (backups.empty()) {
+            Tell(ws_.platform, "There is no back up on your hard drive to restore.", "Restore Data");
+            return {};
+        }
+        // Newest first; No passes on to the next older one.
+        for (const auto& [name, written] : backups) {
+            const fs::path folder = ws_.WorkFile(name);
+            if (Ask(ws_.platform, {"Restore data from the " + name + ", made " +
+                                       WrittenText(folder, monthFirst) + "? Click No for an older backup.",
+                                   "Restore Data", MsgButtons::YesNo, MsgIcon::Question}) == MsgAnswer::Yes)
+                return folder;
+        }
+        return {};
+    }
+
+    // A folder of its own for each restore's safety copy, named for the moment.
+    fs::path NewSafetyFolder() const {
+        const std::chrono::local_seconds now = LocalNow(ws_);
+        const auto day = std::chrono::floor<std::chrono::days>(now);
+        const std::chrono::year_month_day date{std::chrono::sys_days{day.time_since_epoch()}};
+        const std::chrono::hh_mm_ss<std::chrono::seconds> time{now - day};
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, " %04d-%02u-%02u %02ld%02ld", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                      static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
+        const std::string base = std::string(kRestoreSafetyFolder) + stamp;
+        fs::path folder = ws_.WorkFile(base);
+        for (int n = 2; PathExists(folder); ++n)
+            folder = ws_.WorkFile(base + " (" + std::to_string(n) + ")");
+        return folder;
     }
 
     // Both restores first store the current files, then the verification
     // window reloads the chosen ones from the backup's folder.
     void Restore(BackupMedium medium) {
-        fs::path source = ws_.paths.RemovableFolder;
-        if (medium == BackupMedium::Internal) {
-            const std::string folderName = LatestWeekdayBackup();
-            if (folderName.empty()) {
-                Tell(ws_.platform, "There is no back up on your hard drive to restore.", "Restore Data");
-                run_.showWindowAgain = true;
-                return;
-            }
-            if (Ask(ws_.platform, {"Restore data from the " + folderName + "?", "Restore Data",
-                                   MsgButtons::YesNo, MsgIcon::Question}) != MsgAnswer::Yes) {
-                run_.showWindowAgain = true;
-                return;
-            }
-            source = ws_.WorkFile(folderName);
+        const fs::path source = ChooseSource(medium);
+        if (source.empty()) {
+            run_.showWindowAgain = true;
+            return;
         }
         Show("Please wait while the computer performs these tasks:");
         Print("Storing current files in a Temporary folder that you may delete later. Just in case!");
-        const fs::path safety = ws_.WorkFile(kRestoreSafetyFolder);
+        const fs::path safety = NewSafetyFolder();
         std::error_code ec;
-        fs::create_directory(safety, ec);
+        if (fs::create_directory(safety, ec); ec) {
+            failure_ = {FileErrorFromErrno(ec.value()), safety.filename().string()};
+            return;
+        }
         Print("Storing Maindata.Dat");
         Print("Storing Extend.Dat");
         const std::vector<MediaCopyItem> files = Items(MediaCopyKind::Records, {});
@@ -234,7 +308,8 @@ private:
         if (!Copy(safety, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
-        run_.summary = std::to_string(run_.filesCounted) + " Files stored in temporary folder";
+        run_.summary = std::to_string(run_.filesCounted) + " Files stored in temporary folder " +
+                       safety.filename().string();
         Hide();
         // The verification window reloads from the removable-media folder:
         // for an internal restore that is the weekday folder meanwhile.
@@ -253,6 +328,8 @@ private:
     Progress* progress_;
     BackupRun run_;
     Failure failure_;
+    fs::path failureFolder_;
+    std::string failureText_;  // what is told instead, when the error alone does not say it
 };
 
 }  // namespace
@@ -263,19 +340,43 @@ std::string WeekdayBackupFolder(std::chrono::weekday day) {
     return std::string(kDays[day.c_encoding()]) + " Backup";
 }
 
-std::string BackupErrorText(int error, const std::string& file) {
+std::vector<fs::path> BackupFoldersOf(const fs::path& workingDir) {
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(workingDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code entryEc;
+        if (!it->is_directory(entryEc))
+            continue;
+        bool weekday = false;
+        for (unsigned d = 0; d < 7; ++d)
+            weekday |= SameName(name, WeekdayBackupFolder(std::chrono::weekday{d}));
+        if (weekday || LowerAscii(name).starts_with(LowerAscii(kRestoreSafetyFolder)))
+            folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+std::string BackupErrorText(int error, const std::string& file, const fs::path& folder) {
+    const std::string name = FolderText(folder);
     switch (error) {
         case kDiskFull:
-            return "Please insert another disk and try again.";
+            return "There is no room left in " + name +
+                   ". Please use another USB stick or backup folder and try again.";
         case kDeviceUnavailable:
         case kPathNotFound:
-            return "Place a disk in drive a: and try again.";
+            return "The backup folder " + name +
+                   " cannot be reached. Insert the USB stick that holds it (or choose another folder) and "
+                   "try "
+                   "again.";
         case kPermissionDenied:
-            return "Error writing file:" + file +
-                   ". File is in use or disk is write protected. If the error persists try re-starting your "
-                   "computer.";
+            return "Error writing file:" + file + " in " + name +
+                   ". File is in use or the folder is write protected. If the error persists try re-starting "
+                   "your computer.";
         default:
-            return "The files could not be copied: " + file + " (" + FileErrorText(error) + ").";
+            return "The files could not be copied into " + name + ": " + file + " (" + FileErrorText(error) +
+                   ").";
     }
 }
 

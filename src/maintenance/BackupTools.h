@@ -15,6 +15,8 @@ namespace varsen {
 
 struct Workspace;
 
+// Each restore first stores the current files in a folder of its own, this
+// name followed by the date and time of the restore.
 inline constexpr std::string_view kRestoreSafetyFolder = "Temp Delete Me";
 
 enum class BackupMedium { External, Internal };
@@ -23,9 +25,13 @@ enum class BackupDirection { BackUp, Restore };
 // The folder of the working folder that the internal backup of a weekday goes to.
 std::string WeekdayBackupFolder(std::chrono::weekday day);
 
-// The message for a file error of a backup or restore: disk full, no disk
-// (not ready) and permission denied each have theirs.
-std::string BackupErrorText(int error, const std::string& file);
+// The folders of the working folder that hold backups: the weekday folders
+// and the restores' safety folders, as far as they exist.
+std::vector<std::filesystem::path> BackupFoldersOf(const std::filesystem::path& workingDir);
+
+// The message for a file error of a backup or restore into `folder`: disk
+// full, folder not reachable and permission denied each have theirs.
+std::string BackupErrorText(int error, const std::string& file, const std::filesystem::path& folder);
 
 struct BackupRun {
     bool showWindowAgain = false;  // halted by the user or by an error: the utilities window comes back

@@ -9,6 +9,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupCheck.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -45,7 +46,10 @@ bool RemoveNumberBlanks(StudentRecord& record) {
 
 // Every record of the student file, records after the end marker included,
 // into the slot's backup; numbers holding blanks are mended in both files.
-std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot) {
+// `refusedBecause` says why the copy was not made when the student file must
+// not replace the copy there (BackupCheck.h); nothing is written then.
+std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
+                                         std::string& refusedBecause) {
     const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);
     if (!ws.WorkFileExists(kStudentFile))
         return CopyError{std::string(kStudentFile), kFileNotFound};
@@ -64,8 +68,23 @@ std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot)
         copy += record.Bytes();
     }
     students.Close();
+    // The last launch's spare is the newest copy; the slot's own is a week old.
+    const fs::path reference =
+        ws.WorkFileExists(kSafeNetFile) ? ws.WorkFile(kSafeNetFile) : ws.WorkFile(backupName);
+    if (std::optional<std::string> why = CopyWouldLoseStudents(copy, reference)) {
+        refusedBecause = *why;
+        return std::nullopt;
+    }
     Trace(ws, "Maindata backed up .... log reopened");
     if (int rc = WriteFileAtomic(ws.WorkFile(backupName), copy, Flush::Later); rc != kFileOk)
+        return CopyError{backupName, rc};
+    return std::nullopt;
+}
+
+// A file missing from the working folder has no copy in today's set: a
+// week-old one left there would pass for today's.
+std::optional<CopyError> RemoveStaleCopy(Workspace& ws, const std::string& backupName) {
+    if (int rc = RemoveFile(ws.WorkFile(backupName)); rc != kFileOk)
         return CopyError{backupName, rc};
     return std::nullopt;
 }
@@ -75,7 +94,7 @@ std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot)
 std::optional<CopyError> CopyTextLines(Workspace& ws, std::string_view file, const std::string& backupName,
                                        std::size_t ruleLength, bool traceLines) {
     if (!ws.WorkFileExists(file))
-        return std::nullopt;
+        return RemoveStaleCopy(ws, backupName);
     Trace(ws, "Backing up " + std::string(file));
     Trace(ws, "File contains:");
     int error = kFileOk;
@@ -106,7 +125,7 @@ std::optional<CopyError> CopyTextLines(Workspace& ws, std::string_view file, con
 // keeps its length.
 std::optional<CopyError> CopyExtensionFile(Workspace& ws, const std::string& backupName) {
     if (!ws.WorkFileExists(kExtensionFile))
-        return std::nullopt;
+        return RemoveStaleCopy(ws, backupName);
     Trace(ws, "Backing up extend.dat");
     int error = kFileOk;
     const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(kExtensionFile), error);
@@ -178,11 +197,24 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     // The student file is read and mended here through a file of its own.
     CloseAllFiles(ws);
     // The slot is unrecorded while its files are rewritten.
-    for (const SlotMarker& marker : markers)
+    std::vector<std::string> markerBytes;
+    for (const SlotMarker& marker : markers) {
+        markerBytes.push_back(ReadFileBytes(ws.WorkFile(marker.fileName)).value_or(""));
         RemoveFile(ws.WorkFile(marker.fileName));
+    }
 
     Trace(ws, "Executing daily backup");
-    std::optional<CopyError> failed = CopyStudentFile(ws, slot);
+    std::string refusedBecause;
+    std::optional<CopyError> failed = CopyStudentFile(ws, slot, refusedBecause);
+    if (!refusedBecause.empty()) {
+        Trace(ws, "Daily backup not taken: " + refusedBecause);
+        result.outcome = DailyBackupOutcome::Refused;
+        result.refusedBecause = refusedBecause;
+        // The slot's files are as they were: its marker comes back.
+        for (std::size_t i = 0; i < markers.size(); ++i)
+            WriteFileAtomic(ws.WorkFile(markers[i].fileName), markerBytes[i]);
+        return result;
+    }
     if (!failed)
         failed = CopyTextLines(ws, kStaffFile, SlotFile(slot, kDailyStaffBackupSuffix), kStaffRule, true);
     if (!failed)
@@ -216,6 +248,18 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     WriteFileAtomic(ws.WorkFile(kPublishWebMarker), "", Flush::Later);
     result.outcome = DailyBackupOutcome::Taken;
     return result;
+}
+
+std::optional<std::string> DailyBackupProblemText(const DailyBackupResult& result) {
+    if (result.outcome == DailyBackupOutcome::Refused)
+        return "Today's backup of your data was not made: " + result.refusedBecause +
+               ". The earlier backups were kept as they were. If students are missing, look at Roll Back "
+               "Data in the utilities window.";
+    if (result.outcome == DailyBackupOutcome::Failed)
+        return "Today's backup of your data could not be made: " + result.failedFile + " (" +
+               FileErrorText(result.error) + "). The " + result.slot +
+               " backup is not available until the next backup is made.";
+    return std::nullopt;
 }
 
 }  // namespace varsen

@@ -6,6 +6,7 @@
 // date and time of the backup, records that the slot's set is whole.
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ enum class DailyBackupOutcome {
     AlreadyToday,  // the slot's marker carries today's code
     NoDayCode,     // today's code is not known: nothing to mark the backup with
     Failed,        // a copy failed: the slot is left without a marker
+    Refused,       // the student file holds no student: the slot is kept as it was
 };
 
 struct DailyBackupResult {
@@ -48,6 +50,7 @@ struct DailyBackupResult {
     std::string slot;
     std::string failedFile;  // the file whose copy failed
     int error = 0;
+    std::string refusedBecause;  // why the slot was kept
 };
 
 // Takes today's backup unless the slot's marker carries today's code. A
@@ -56,8 +59,15 @@ struct DailyBackupResult {
 // one is written only once every file is copied, so a backup cut short is
 // never taken for one that was made. Blanks inside student numbers are
 // removed in the student file as well as in its backup. A missing settings,
-// site or extension file is passed over. Ends by leaving "pod" for the web
-// pages.
+// site or extension file is passed over and its copy of a week ago removed,
+// so the slot never holds files of two days. A student file that holds no
+// student while the last launch's spare copy (or, without one, the slot's
+// copy) holds some leaves the slot as it was. Ends by leaving "pod" for the
+// web pages.
 DailyBackupResult DailyBackUp(Workspace& ws);
+
+// What the user is told once when today's backup was not made; nullopt when
+// it was, or was not due.
+std::optional<std::string> DailyBackupProblemText(const DailyBackupResult& result);
 
 }  // namespace varsen

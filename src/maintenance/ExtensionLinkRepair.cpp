@@ -8,6 +8,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -20,7 +21,6 @@ constexpr std::size_t kRepairSlashAt = kCellsLength + kHistoryCellLength;  // th
 constexpr std::size_t kShortOwnerLength = 5;
 constexpr std::size_t kDateAt = 6;  // the day code: characters 7-8 of a cell
 constexpr std::size_t kDateLength = 2;
-constexpr std::size_t kTwoCells = 2 * kHistoryCellLength;
 constexpr std::string_view kExtensionLinkRepairLineEnd = "\r\n";
 constexpr std::string_view kNoLink = "////////";
 constexpr std::string_view kNoDate = "ZZ";
@@ -258,8 +258,10 @@ private:
         return synch.Ok();
     }
 
-    // Pass 3: a record whose first two cells stand in the record linking to
-    // it repeats it and is blanked, its link kept at its head.
+    // Pass 3: a record whose cells are those of the record linking to it (the
+    // same spill written twice) repeats it and is blanked, its link kept at
+    // its head. Two cells alike are no repeat: the same two codes entered
+    // again on one day make them so.
     void BlankDuplicates(long v) {
         std::string previous;
         std::set<long> met;
@@ -275,7 +277,7 @@ private:
             const std::string link = linkAt == std::string::npos ? std::string(kNoLink)
                                                                  : record.substr(linkAt, kHistoryCellLength);
             if (!previous.empty() && CarriesEvents(record) &&
-                previous.find(record.substr(0, kTwoCells)) != std::string::npos) {
+                previous.compare(0, kCellsLength, record, 0, kCellsLength) == 0) {
                 const std::string key = NameKey(record);
                 if (progress_)
                     progress_->SetCaption(key);
@@ -301,6 +303,25 @@ private:
 
 LinkRepairResult RepairExtensionLinks(Workspace& ws) {
     return LinkRepair(ws).Run();
+}
+
+std::string LinkRepairSummary(const LinkRepairResult& result) {
+    std::string text;
+    auto add = [&text](long count, const std::string& what) {
+        if (count > 0)
+            text += "\r" + NumberText(count).substr(1) + " " + what;
+    };
+    add(result.relinked, "extension records linked again to the older record of their student");
+    add(result.copiesEmptied, "copies of a later extension record emptied");
+    add(result.chainsSynchronised, "histories put back in date order");
+    add(result.recordsEmptied, "extension records out of date order emptied");
+    add(result.duplicatesBlanked, "extension records that repeated the record linking to them blanked");
+    add(result.loopsStopped, "chains that led back to themselves left as they were");
+    if (text.empty())
+        return "No extension record needed a change.";
+    return "Check Extension Linking changed:" + text +
+           "\rEvery record it changed is in the event log, and the file as it stood is kept as " +
+           std::string(kExtensionRepairCopyFile) + ".";
 }
 
 }  // namespace varsen

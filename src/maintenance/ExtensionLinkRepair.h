@@ -4,7 +4,7 @@
 // older record of the same student was dropped is linked again (a fifteenth
 // cell); a chain whose records are out of date order is put back in order
 // through the student's date synchronisation; a record that repeats the
-// start of the record linking to it is blanked. Nothing is emptied or blanked
+// cells of the record linking to it is blanked. Nothing is emptied or blanked
 // before its text is in the event log and the file as it stood is copied to
 // extend.lnk; every walk along a chain stops where the chain loops.
 #include <string>
@@ -30,5 +30,9 @@ struct LinkRepairResult {
 
 // Requires both record files open. Shows its passes on the wait window.
 LinkRepairResult RepairExtensionLinks(Workspace& ws);
+
+// What the user is told when the repair is done: what it changed, or that
+// nothing needed a change.
+std::string LinkRepairSummary(const LinkRepairResult& result);
 
 }  // namespace varsen

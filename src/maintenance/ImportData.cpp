@@ -25,8 +25,6 @@ namespace {
 constexpr std::string_view kNoStaffKey = "n1";
 constexpr std::string_view kWizardTitle = "Import Wizard";
 constexpr std::string_view kWizardSaysTitle = "The Wizard Says:";
-// Lines of refusals told at the end of an import, at most.
-constexpr std::size_t kImportDataProblemsShown = 10;
 
 // Sets the spelling dialog's import form for as long as it lives.
 class ScopedImportMode {
@@ -50,10 +48,44 @@ std::optional<std::size_t> FieldOf(const ImportMapping& mapping, ImportRole role
     return static_cast<std::size_t>(it - mapping.roles.begin());
 }
 
+std::string Caption(ImportRole role) {
+    return std::string(kImportRoleCaptions[static_cast<std::size_t>(role)]);
+}
+
+// Why a value of this role cannot be stored as the file holds it, by the
+// rules the biographical editor applies to typed text; nullopt when it can.
+std::optional<std::string> ValueProblem(ImportRole role, std::string_view value) {
+    if (value.find(kImportUnheld) != std::string_view::npos)
+        return Caption(role) +
+               " holds a character the student records cannot hold, or bytes that are not text.";
+    if (role == ImportRole::Phone)
+        return PhoneRefusalText(value);
+    if (role == ImportRole::StudentId)
+        return NumberRefusalText(value);
+    if (HasControlCharacter(value))
+        return Caption(role) + " cannot hold a tab, a line break or another control character.";
+    return std::nullopt;
+}
+
+// A line that is not imported: where it stands in the file, why, and its text.
+struct SkippedLine {
+    long number = 0;
+    std::string why;
+    std::string text;
+};
+
+std::string Plural(long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 class Importer {
 public:
     Importer(Workspace& ws, const ImportMapping& mapping, const LookUpTable& staff, char delimiter)
-        : ws_(ws), mapping_(mapping), staff_(staff), delimiter_(delimiter) {
+        : ws_(ws),
+          mapping_(mapping),
+          staff_(staff),
+          delimiter_(delimiter),
+          updated_(static_cast<std::size_t>(ws.store.RecordCount) + 1, false) {
         numberField_ = FieldOf(mapping, ImportRole::StudentId);
         lastField_ = FieldOf(mapping, ImportRole::LastName);
         firstField_ = FieldOf(mapping, ImportRole::FirstName);
@@ -87,49 +119,70 @@ public:
 
     enum class Line { Written, Skipped, Stop, Error };
 
-    Line Work(const std::string& line, std::vector<std::string>& fields) {
-        fields = ImportFields(line, delimiter_);
+    // Works one line: its fields into `fields`, and why it was skipped into `why`.
+    Line Work(const ImportLine& line, std::vector<std::string>& fields, std::string& why) {
+        fields = ImportFields(line.text, delimiter_);
         fields.resize(std::max(fields.size(), mapping_.roles.size()));
-        const bool blank =
-            std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
-        if (blank)
-            return Line::Skipped;
+        for (std::size_t i = 0; i < mapping_.roles.size(); ++i) {
+            if (!mapping_.ticked[i] || fields[i].empty())
+                continue;
+            if (std::optional<std::string> problem = ValueProblem(mapping_.roles[i], fields[i])) {
+                why = std::move(*problem);
+                return Line::Skipped;
+            }
+        }
         long record = 0;
         if (numberKey_) {
             const std::string& number = fields[*numberField_];
-            if (number.empty() || static_cast<unsigned char>(number.front()) < ' ')
+            if (number.empty() || static_cast<unsigned char>(number.front()) < ' ') {
+                why = "The line has no student number.";
                 return Line::Skipped;
+            }
             const auto it = byNumber_.find(ImportNumberKey(number));
             record = it == byNumber_.end() ? 0 : it->second;
+            why = "No student has the number " + number + ".";
         }
+        if (why.empty())
+            why = "No student can be found without the student number or the names.";
         if (record == 0) {
-            const std::optional<long> found = FindByName(fields);
+            const std::optional<long> found = FindByName(fields, why);
             if (!found)
                 return Line::Stop;
             record = *found;
         }
         if (record == 0)
             return Line::Skipped;
-        return Apply(record, fields);
+        return Apply(record, fields, why);
     }
 
-    const std::vector<std::string>& Problems() const { return problems_; }
+    long Updated() const { return static_cast<long>(std::count(updated_.begin(), updated_.end(), true)); }
 
 private:
     // The student of the line's names through the name search and its
-    // dialogs: its record, 0 when none, nullopt when the user stopped.
-    std::optional<long> FindByName(const std::vector<std::string>& fields) {
+    // dialogs: its record, 0 (with `why` set) when none, nullopt when the
+    // user stopped.
+    std::optional<long> FindByName(const std::vector<std::string>& fields, std::string& why) {
         if (!lastField_ || !firstField_)
             return 0;
         const std::string& last = fields[*lastField_];
         const std::string& first = fields[*firstField_];
         // The name search needs both names: a single word reads as a number.
-        if (last.empty() || first.empty())
+        if (last.empty() || first.empty()) {
+            why = "The line has no student number the school knows, and no whole name.";
             return 0;
+        }
+        for (ImportRole role : {ImportRole::LastName, ImportRole::FirstName}) {
+            if (std::optional<std::string> problem =
+                    ValueProblem(role, role == ImportRole::LastName ? last : first)) {
+                why = std::move(*problem);
+                return 0;
+            }
+        }
         ScopedImportMode importMode(ws_);
         const StudentLookup found = FindStudentByName(ws_, LowerCp1252(TrimRight(last + " " + first)));
         if (found.cancelled)
             return std::nullopt;
+        why = "No student was found by the name " + first + " " + last + ".";
         return found.found ? found.recordNumber : 0;
     }
 
@@ -144,9 +197,18 @@ private:
         return key;
     }
 
-    Line Apply(long record, const std::vector<std::string>& fields) {
+    // The ticked values into the student's record: the number first, as the
+    // biographical editor changes it, so that a number it refuses leaves the
+    // whole line unwritten.
+    Line Apply(long record, const std::vector<std::string>& fields, std::string& why) {
+        if (numberField_ && mapping_.ticked[*numberField_] && !fields[*numberField_].empty()) {
+            std::string warning;
+            if (!ChangeStudentNumber(ws_, record, fields[*numberField_], warning, NumberRefusal::Returned)) {
+                why = warning.empty() ? std::string("The student number was not changed.") : warning;
+                return Line::Skipped;
+            }
+        }
         StudentRecord student(ws_.store.students.Read(record));
-        std::optional<std::string> number;
         for (std::size_t i = 0; i < mapping_.roles.size(); ++i) {
             const std::string& value = fields[i];
             // An empty cell says nothing about the student.
@@ -171,20 +233,13 @@ private:
                     if (const std::optional<std::string> key = StaffKeyOf(value))
                         student.SetAdvisorStaffKey(*key);
                     break;
-                case ImportRole::StudentId:
-                    number = value;
-                    break;
                 default:
                     break;
             }
         }
         if (ws_.store.students.WriteChanged(record, student.Bytes()) != kFileOk)
             return Line::Error;
-        if (number) {
-            std::string warning;
-            if (!ChangeStudentNumber(ws_, record, *number, warning) && !warning.empty())
-                problems_.push_back(TrimBlanks(student.StudentName()) + ": " + warning);
-        }
+        updated_[static_cast<std::size_t>(record)] = true;
         return Line::Written;
     }
 
@@ -195,18 +250,18 @@ private:
     std::optional<std::size_t> numberField_, lastField_, firstField_;
     bool numberKey_ = false;
     std::map<std::string, long> byNumber_;
-    std::vector<std::string> problems_;
+    std::vector<bool> updated_;
 };
 
-void TellProblems(Workspace& ws, const std::vector<std::string>& problems) {
-    if (problems.empty())
-        return;
-    std::string text = "These student numbers were not changed:";
-    for (std::size_t i = 0; i < problems.size() && i < kImportDataProblemsShown; ++i)
-        text += "\r\n" + problems[i];
-    if (problems.size() > kImportDataProblemsShown)
-        text += "\r\n... and " + std::to_string(problems.size() - kImportDataProblemsShown) + " more.";
-    Tell(ws.platform, text, std::string(kWizardSaysTitle), MsgIcon::Exclamation);
+// The skipped lines, each with why and its text (control characters shown as "?").
+int WriteSkippedLines(const std::filesystem::path& list, const std::filesystem::path& importFile,
+                      const std::vector<SkippedLine>& skipped) {
+    std::vector<std::string> lines = {"Lines of " + importFile.string() + " that were not imported:"};
+    for (const SkippedLine& line : skipped) {
+        lines.push_back("Line " + std::to_string(line.number) + ": " + line.why);
+        lines.push_back("    " + PrintableText(line.text));
+    }
+    return WriteTextFileAtomic(list, lines);
 }
 
 }  // namespace
@@ -218,6 +273,14 @@ bool ImportMapping::Maps(ImportRole role) const {
 bool ImportMapping::Ticks(ImportRole role) const {
     const std::optional<std::size_t> field = FieldOf(*this, role);
     return field && *field < ticked.size() && ticked[*field];
+}
+
+std::string ImportClosingText(long updated, long skipped, const std::filesystem::path& skippedFile) {
+    std::string text =
+        Plural(updated, "student", "students") + " updated, " + Plural(skipped, "line", "lines") + " skipped";
+    if (skipped > 0 && !skippedFile.empty())
+        text += " (see " + skippedFile.string() + ")";
+    return text;
 }
 
 ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const ImportMapping& in,
@@ -239,19 +302,30 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
         result.status = ImportStatus::NeedsNumberKey;
         return result;
     }
-    if (CheckChangeAllowed(ws) == ChangeRoute::Refused) {
+    // The whole school changes at once, which no request carries: only a
+    // workstation whose changes are kept here imports.
+    if (CheckChangeAllowed(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused) {
         result.status = ImportStatus::Refused;
         return result;
     }
-    int error = kFileOk;
-    const std::optional<std::vector<std::string>> lines = ReadImportLines(file, error);
-    if (!lines) {
-        Tell(ws.platform, "Error: " + std::to_string(error) + " " + FileErrorText(error),
+    const ImportFileReading reading = ReadImportFile(file);
+    if (!reading.refusal.empty()) {
+        Tell(ws.platform, reading.refusal, std::string(kWizardTitle), MsgIcon::Exclamation);
+        result.status = ImportStatus::NotText;
+        return result;
+    }
+    if (reading.error != kFileOk) {
+        Tell(ws.platform, "Error: " + std::to_string(reading.error) + " " + FileErrorText(reading.error),
              std::string(kWizardTitle), MsgIcon::Exclamation);
         result.status = ImportStatus::FileError;
         return result;
     }
-    const char delimiter = lines->empty() ? ',' : ImportDelimiter(lines->front());
+    const ImportText& text = reading.text;
+    if (text.lines.empty()) {
+        Tell(ws.platform, std::string(kImportNoData), std::string(kWizardTitle));
+        result.status = ImportStatus::NoData;
+        return result;
+    }
     const bool clear =
         staff && Ask(ws.platform, {std::string(kImportClearQuestion), std::string(kWizardTitle),
                                    MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes;
@@ -263,7 +337,11 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
             if (!mapping.ticked[i])
                 asked[i] = ImportRole::Ignore;
         }
-        lookUp = BuildLookUp(ws, *lines, asked, delimiter);
+        std::vector<std::string> lines;
+        lines.reserve(text.lines.size());
+        for (const ImportLine& line : text.lines)
+            lines.push_back(line.text);
+        lookUp = BuildLookUp(ws, lines, asked, text.delimiter);
         if (lookUp.status != LookUpStatus::Complete) {
             result.status = ImportStatus::LookUpStopped;
             return result;
@@ -272,16 +350,21 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
 
     TimerGuard timers(ws.Timers());
     JournalledChange change(ws, "Import of student data");
-    Importer importer(ws, mapping, lookUp.table, delimiter);
-    if (clear)
-        error = importer.ClearClassLists();
+    change.TellWhenFinished(
+        "The program stopped while it was importing student data. The import was completed when the program "
+        "started again.");
+    Importer importer(ws, mapping, lookUp.table, text.delimiter);
+    int error = clear ? importer.ClearClassLists() : kFileOk;
+    std::vector<SkippedLine> skipped;
     std::vector<std::string> fields;
-    for (const std::string& line : *lines) {
+    long stoppedAt = 0;
+    for (const ImportLine& line : text.lines) {
         if (error != kFileOk)
             break;
-        const Importer::Line worked = importer.Work(line, fields);
+        std::string why;
+        const Importer::Line worked = importer.Work(line, fields, why);
         if (worked == Importer::Line::Stop) {
-            result.status = ImportStatus::Stopped;
+            stoppedAt = line.number;
             break;
         }
         if (worked == Importer::Line::Error) {
@@ -289,13 +372,21 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
             break;
         }
         ++result.lines;
-        ++(worked == Importer::Line::Written ? result.updated : result.skipped);
+        if (worked == Importer::Line::Skipped)
+            skipped.push_back({line.number, std::move(why), line.text});
         if (shown)
             shown(result.lines, fields);
     }
+    ws.store.CurrentRecordNumber = 0;
+    if (stoppedAt != 0 && clear && error == kFileOk) {
+        // Dropped when `change` goes: the students after the stop would have lost their staff.
+        Tell(ws.platform, std::string(kImportStoppedCleared), std::string(kWizardSaysTitle),
+             MsgIcon::Exclamation);
+        result.status = ImportStatus::Stopped;
+        return result;
+    }
     if (error == kFileOk)
         error = change.Commit();
-    ws.store.CurrentRecordNumber = 0;
     if (error != kFileOk) {
         Tell(ws.platform,
              "The student records could not be written (" + FileErrorText(error) + "); nothing was changed.",
@@ -304,9 +395,20 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
         return result;
     }
     ws.DataChanged = true;
-    TellProblems(ws, importer.Problems());
-    if (result.status == ImportStatus::Done)
-        Tell(ws.platform, std::string(kImportDone), std::string(kWizardSaysTitle));
+    result.updated = importer.Updated();
+    result.skipped = static_cast<long>(skipped.size());
+    const std::filesystem::path list = ResolveFileName(ws.paths.WorkingDir, kImportSkippedFile);
+    std::string closing = ImportClosingText(result.updated, result.skipped, list);
+    if (!skipped.empty()) {
+        if (const int listError = WriteSkippedLines(list, file, skipped); listError != kFileOk)
+            closing = ImportClosingText(result.updated, result.skipped, {}) +
+                      " (the list of them could not be written: " + FileErrorText(listError) + ")";
+    }
+    if (stoppedAt != 0) {
+        result.status = ImportStatus::Stopped;
+        closing = "The import was stopped at line " + std::to_string(stoppedAt) + " of the file. " + closing;
+    }
+    Tell(ws.platform, closing, std::string(kWizardSaysTitle));
     return result;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// A file of student data to import: lines of fields separated by commas, or
-// by tabs when its first line holds a tab, each field perhaps quoted. Both
-// passes over the file (the staff look-up and the import) split its lines
-// the same way, and the rules for reading a student number and a grade out
-// of a field live here.
+// A file of student data to import, as a school's student-information system
+// exports it: lines of fields separated by commas, or by tabs when its first
+// line holds a tab, each field perhaps quoted (a quoted field may hold the
+// separator, doubled quotes and line breaks); lines ended by CR LF, LF or CR
+// alone; UTF-8 with or without a byte-order mark, or the records' own cp1252;
+// perhaps a header row of column titles and blank lines. Both passes over the
+// file (the staff look-up and the import) read it through here, and the rules
+// for reading a student number and a grade out of a field live here.
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +23,15 @@ inline constexpr std::size_t kImportRoleCount = 10;
 inline constexpr std::array<std::string_view, kImportRoleCount> kImportRoleCaptions = {
     "Last Name", "First Name", "Phone Number", "Grade", "Student ID",
     "Roll",      "Advisor",    "Ethnic Code",  "Sex",   "Ignore this data"};
-// The wizard shows at most this many fields of a line.
+// The wizard shows at most this many fields of a line; those past them are
+// not imported.
 inline constexpr std::size_t kImportFieldLabels = 14;
+
+// What a character of the file that the student records cannot hold (or a
+// byte that is no text at all) is read as: a control character, so that
+// every field rule that refuses control characters refuses it too, and the
+// import can say which it was.
+inline constexpr char kImportUnheld = '\x1A';
 
 // Whether a field of this role writes a record field when its box is ticked
 // (the name fields find the student, "Sex" has no field, the rest is
@@ -35,9 +46,45 @@ char ImportDelimiter(std::string_view firstLine);
 // read as written.
 std::vector<std::string> ImportFields(std::string_view line, char delimiter);
 
-// The lines of the file, CR LF or LF ended (a last line without its end
-// read too); nullopt with `error` set when it cannot be read.
-std::optional<std::vector<std::string>> ReadImportLines(const std::filesystem::path& file, int& error);
+// Whether the fields are a row of column titles rather than a student's:
+// one of them names a column as export files do ("Student ID", "Last Name",
+// "Grade", ...) and none holds a number, a date or a phone number.
+bool ImportHeaderRow(const std::vector<std::string>& fields);
+
+struct ImportLine {
+    long number = 0;   // the line of the file it begins on, from 1
+    std::string text;  // in cp1252; a quoted field keeps its line breaks
+};
+
+struct ImportText {
+    char delimiter = ',';
+    std::optional<ImportLine> header;  // a first row of column titles, not imported
+    std::vector<ImportLine> lines;     // the students' lines, blank lines left out
+    std::size_t widest = 0;            // the fields of the longest line
+};
+
+inline constexpr std::string_view kImportUtf16Refusal =
+    "This file is saved as Unicode (UTF-16) text, which the Import Wizard cannot read. Please open it in "
+    "your spreadsheet program, save it as CSV (comma delimited) and choose that file.";
+inline constexpr std::string_view kImportSpreadsheetRefusal =
+    "This file is a spreadsheet, not text. Please open it in your spreadsheet program, save it as CSV "
+    "(comma delimited) and choose that file.";
+
+struct ImportFileReading {
+    int error = 0;        // the file could not be read (a file error)
+    std::string refusal;  // not text the wizard reads (UTF-16, a spreadsheet): what the user is told
+    ImportText text;
+};
+
+// Reads the whole file once: a byte-order mark dropped, UTF-8 (with a mark,
+// or when the file reads as UTF-8) turned into cp1252, each character cp1252
+// cannot hold and each byte that is not text read as kImportUnheld. A UTF-16
+// file or a spreadsheet is refused with a message that asks for CSV.
+ImportFileReading ReadImportFile(const std::filesystem::path& file);
+
+// What the wizard tells of a file whose longest line has `widest` fields,
+// more than kImportFieldLabels: which columns are not imported.
+std::string ImportColumnsNotShownText(std::size_t widest);
 
 // The form in which a student number of the file and a stored one are
 // compared: trimmed, and for a number of digits only without its leading

@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/DailyBackup.h"
+#include "maintenance/RecordMerge.h"
 #include "store/Workspace.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/StudentAppend.h"
@@ -58,6 +59,9 @@ RestoreResult RestoreLostRecord(Workspace& ws, StudentRecord record) {
         return result;
     }
     record.SetEditMark(kRestoredMark);
+    const StudentRecord unlinked = WithoutLinkCells(record);
+    result.linksDropped = unlinked.Bytes() != record.Bytes();
+    record = unlinked;
     if (result.error = AppendStudentRecord(ws.store, record); result.error != kFileOk)
         return result;
     ws.store.RecordAddedFlag = true;

@@ -33,12 +33,20 @@ struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::Failed;
     long recordNumber = 0;  // the restored student's, or the one already holding the number
     int error = 0;
+    bool linksDropped = false;  // its older history, in the backup's extension file, stayed there
 };
+
+// What the user is told when a restored record came without its older history.
+inline constexpr std::string_view kLinksDroppedText =
+    "The student's record was restored with the events it holds itself. Its older events were kept in the "
+    "extension file of that backup, which is not the one in use, so they were left out.";
 
 // Appends the record, marked "C", behind the last student unless a student
 // with its number (a student without a number: with its name) is in the
 // student file already; the next order check puts
-// it in its place. The student file must be open.
+// it in its place. Its links into the extension file of the backup it came
+// from are dropped: in the extension file in use the same numbers hold other
+// students' histories. The student file must be open.
 RestoreResult RestoreLostRecord(Workspace& ws, StudentRecord record);
 
 }  // namespace varsen

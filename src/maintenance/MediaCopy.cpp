@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/FileSystem.h"
+#include "base/RenameOver.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -68,6 +69,34 @@ bool FolderReachable(const fs::path& folder) {
     return fs::is_directory(folder, ec);
 }
 
+constexpr std::string_view kSwitching = "switching";
+constexpr std::string_view kComplete = "complete";
+
+// "<name>.dat.tmp": the temporary of a data file's copy.
+bool IsDataFileName(const std::string& tempName) {
+    const std::string name = tempName.substr(0, tempName.size() - kTempSuffix.size());
+    return name.size() > 4 && (name.ends_with(".dat") || name.ends_with(".DAT") || name.ends_with(".Dat"));
+}
+
+int WriteMark(const fs::path& folder, std::string_view state, const std::vector<std::string>& names) {
+    std::vector<std::string> lines{std::string(state)};
+    lines.insert(lines.end(), names.begin(), names.end());
+    return WriteTextFileAtomic(ResolveFileName(folder, kBackupSetMarkFile), lines);
+}
+
+// Each temporary that is still there takes its name; the names that failed.
+std::vector<std::string> SwitchTemps(const fs::path& folder, const std::vector<std::string>& names) {
+    std::vector<std::string> failed;
+    for (const std::string& name : names) {
+        const fs::path temp = TempPathOf(folder, name);
+        if (PathExists(temp) && RenameOver(temp, ResolveFileName(folder, name)) != kFileOk)
+            failed.push_back(name);
+    }
+    if (SyncFolder(folder) != kFileOk && failed.empty())
+        failed = names;
+    return failed;
+}
+
 void RemoveTemps(const fs::path& folder, const std::vector<MediaCopyItem>& items) {
     for (const MediaCopyItem& item : items)
         RemoveFile(TempPathOf(folder, item.targetName));
@@ -108,17 +137,64 @@ MediaCopyResult CopyToMedia(const fs::path& mediaFolder, const std::vector<Media
         result.outcome = MediaCopyOutcome::Incomplete;
         return result;
     }
-    // Every copy is whole: now they replace the previous backup.
-    for (const MediaCopyItem& item : items) {
-        std::error_code ec;
-        fs::rename(TempPathOf(mediaFolder, item.targetName), ResolveFileName(mediaFolder, item.targetName),
-                   ec);
-        if (ec)
-            result.failed.push_back(item.targetName);
+    // Every copy is whole: now they replace the previous backup, under a mark
+    // that lets the next start finish the switch should the program stop in it.
+    std::vector<std::string> names;
+    for (const MediaCopyItem& item : items)
+        names.push_back(item.targetName);
+    if (int error = WriteMark(mediaFolder, kSwitching, names); error != kFileOk) {
+        RemoveTemps(mediaFolder, items);
+        result.failed = names;
+        result.outcome = MediaCopyOutcome::Incomplete;
+        return result;
     }
-    SyncFolder(mediaFolder);
+    result.failed = SwitchTemps(mediaFolder, names);
+    if (result.failed.empty() && WriteMark(mediaFolder, kComplete, names) != kFileOk)
+        result.failed.push_back(std::string(kBackupSetMarkFile));
+    result.switchFailed = !result.failed.empty();
     result.outcome = result.failed.empty() ? MediaCopyOutcome::Complete : MediaCopyOutcome::Incomplete;
     return result;
+}
+
+std::string PreviousBackupQuestion(const fs::path& folder) {
+    return "There is a copy of VRS data in " + FolderText(folder) +
+           " already. It will be replaced by this backup. Shall we proceed?";
+}
+
+std::string IncompleteBackupText(const fs::path& folder, const MediaCopyResult& result, bool earlier) {
+    std::string failed;
+    for (const std::string& name : result.failed)
+        failed += (failed.empty() ? "" : ", ") + name;
+    const std::string name = FolderText(folder);
+    if (result.switchFailed)
+        return "Backup incomplete: " + failed + " could not be put in place in " + name +
+               ". The backup there now mixes files of two backups: do not restore from it; back up again.";
+    return "Backup incomplete: " + failed + " could not be copied into " + name + ". " +
+           (earlier ? "The earlier backup there was kept as it was." : "No backup was made there.");
+}
+
+BackupSetState SettleBackupSet(const fs::path& folder) {
+    if (!FolderReachable(folder))
+        return BackupSetState::Complete;
+    const std::vector<std::string> mark =
+        ReadTextLines(ResolveFileName(folder, kBackupSetMarkFile)).value_or(std::vector<std::string>{});
+    if (!mark.empty() && mark[0] == kSwitching) {
+        const std::vector<std::string> names(mark.begin() + 1, mark.end());
+        if (!SwitchTemps(folder, names).empty() || WriteMark(folder, kComplete, names) != kFileOk)
+            return BackupSetState::Broken;
+        return BackupSetState::Complete;
+    }
+    // A copy that never reached its switch: its temporaries are all it left.
+    std::error_code ec;
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix) && IsDataFileName(name))
+            left.push_back(it->path());
+    }
+    for (const fs::path& path : left)
+        RemoveFile(path);
+    return BackupSetState::Complete;
 }
 
 }  // namespace varsen

@@ -5,6 +5,13 @@
 // every file of the set is written do the copies take their names, replacing
 // the previous backup. A set with a file that could not be copied leaves the
 // previous backup as it was and its temporary files removed.
+//
+// The switch itself is a handful of renames, and a program stopped among
+// them would leave a set of two days. So the folder's mark file
+// ("backupset.txt") says "switching" and names the files before the first
+// rename and "complete" after the last; SettleBackupSet, run at the next
+// start and before a set is used, finishes a switch so marked and clears the
+// temporary files of a copy that never switched.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -50,6 +57,7 @@ struct MediaCopyResult {
     MediaCopyOutcome outcome = MediaCopyOutcome::Aborted;
     std::vector<std::string> failed;  // target names that could not be copied
     std::size_t copied = 0;           // files written (all of them when Complete)
+    bool switchFailed = false;        // the copies were whole but could not all take their names
 };
 
 // Copies `items` into `mediaFolder`. On a failure `onError` chooses: Retry
@@ -59,5 +67,30 @@ struct MediaCopyResult {
 MediaCopyResult CopyToMedia(const std::filesystem::path& mediaFolder, const std::vector<MediaCopyItem>& items,
                             const std::function<MediaErrorChoice(const MediaCopyError&)>& onError,
                             const std::function<void(std::size_t)>& onFile = {});
+
+// The question before a backup replaces the one in `folder`.
+std::string PreviousBackupQuestion(const std::filesystem::path& folder);
+// Told when the user declines it.
+inline constexpr std::string_view kBackupHaltedText =
+    "Please insert another USB stick or choose another backup folder, and try back up again.";
+
+// What is on the disk after a copy that did not complete: the earlier backup
+// kept whole (`earlier`: there was one), none made, or a set the switch
+// could not finish.
+std::string IncompleteBackupText(const std::filesystem::path& folder, const MediaCopyResult& result,
+                                 bool earlier);
+
+// The mark of a backup folder's set.
+inline constexpr std::string_view kBackupSetMarkFile = "backupset.txt";
+
+enum class BackupSetState {
+    Complete,  // marked whole (or a set of an earlier version, without a mark)
+    Broken,    // a switch could not be finished: the set is of two days
+};
+
+// Finishes a switch a stopped program left (the temporaries take their
+// names, the mark says "complete"), or clears the temporaries of a copy
+// that never switched. A folder that cannot be reached is left alone.
+BackupSetState SettleBackupSet(const std::filesystem::path& folder);
 
 }  // namespace varsen

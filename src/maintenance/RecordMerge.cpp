@@ -6,9 +6,12 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
+#include "store/opening/RecordLookup.h"
 #include "store/records/StudentAppend.h"
 #include "store/records/StudentIndex.h"
 #include "store/records/StudentRecord.h"
@@ -58,6 +61,21 @@ void ImportRecord(Workspace& ws, const fs::path& recordFile) {
         return;
     }
     const StudentRecord record = WithoutLinkCells(StudentRecord(std::string_view(*bytes)));
+    // A record exported from this very file (MergeData pressed twice) would
+    // make the same student twice.
+    const std::string number = TrimBlanks(record.StudentNumber());
+    if (const long present =
+            number.empty() ? FindRecordByName(ws, record.StudentName()) : FindRecordByNumber(ws, number);
+        present != 0) {
+        RemoveFile(recordFile);
+        Tell(ws.platform,
+             TrimRight(StudentRecord(ws.store.students.Read(present)).StudentName()) +
+                 (number.empty() ? "" : " [" + number + "]") +
+                 " is in the student file already, so the record on the disk was not imported. It was "
+                 "removed from the disk, and the next MergeData exports again.",
+             "MergeData", MsgIcon::Exclamation);
+        return;
+    }
     if (Ask(ws.platform, {"Inport this student's record?", record.StudentName(), MsgButtons::OkCancel,
                           MsgIcon::Question}) != MsgAnswer::Ok)
         return;
@@ -124,13 +142,23 @@ void MergeData(Workspace& ws) {
 MergeAllResult MergeAll(Workspace& ws) {
     MergeAllResult result;
     RecordFile other;
-    if (int error = other.Open(ws.WorkFile(kMergeAllFile), kStudentRecordLength); error != kFileOk) {
+    // Opening makes a missing file: one merged already is not there to merge again.
+    const int missing = ws.WorkFileExists(kMergeAllFile) ? kFileOk : kFileNotFound;
+    if (int error =
+            missing != kFileOk ? missing : other.Open(ws.WorkFile(kMergeAllFile), kStudentRecordLength);
+        error != kFileOk) {
         result.fileError = error;
         Tell(ws.platform, "maindata.mrg could not be opened (" + FileErrorText(error) + ").", "Merge All",
              MsgIcon::Exclamation);
         return result;
     }
+    const std::optional<std::string> mergeBytes = ReadFileBytes(ws.WorkFile(kMergeAllFile));
     StoreState& store = ws.store;
+    // The whole merge is one change, and the merge file is kept aside under
+    // another name in it: a stop part way leaves the student file as it was
+    // and maindata.mrg waiting, or the merge done and nothing left to merge
+    // again (a student without a number would be added twice).
+    JournalledChange change(ws, "Merge All: maindata.mrg merged into the student file");
     StudentIndex index;
     for (long n = 1; n <= store.RecordCount; ++n)
         index.Add(StudentRecord(store.students.Read(n)), n);
@@ -151,19 +179,40 @@ MergeAllResult MergeAll(Workspace& ws) {
         }
         if (int error = AppendStudentRecord(store, record); error != kFileOk) {
             result.fileError = error;
-            Tell(ws.platform,
-                 "The merge stopped at record" + NumberText(i) + " of maindata.mrg (" + FileErrorText(error) +
-                     ").",
-                 "Merge All", MsgIcon::Exclamation);
             break;
         }
         index.Add(record, store.RecordCount);
         ++result.added;
     }
-    store.students.Flush();
-    store.extensions.Flush();
-    if (result.merged + result.added > 0)
-        ws.DataChanged = true;
+    other.Close();
+    const std::string done =
+        "students found here and given the entries they lacked: " + std::to_string(result.merged) +
+        "; students added: " + std::to_string(result.added) + "; maindata.mrg was kept as " +
+        std::string(kMergedFile) + ".";
+    if (result.fileError == kFileOk && mergeBytes) {
+        change.RewriteBytes(kMergedFile, *mergeBytes);
+        change.Remove(kMergeAllFile);
+        change.TellWhenFinished(
+            "The program stopped while it was merging maindata.mrg into the student file. "
+            "The merge was completed when the program started again: " +
+            done + " There is no need to merge it again.");
+        result.fileError = change.Commit();
+    } else if (result.fileError == kFileOk) {
+        result.fileError = kFileIoError;
+    }
+    if (result.fileError != kFileOk) {
+        result.merged = result.added = 0;
+        Tell(ws.platform,
+             "The merge could not be written (" + FileErrorText(result.fileError) +
+                 "); nothing was merged and maindata.mrg is still waiting.",
+             "Merge All", MsgIcon::Exclamation);
+        return result;
+    }
+    ws.DataChanged = true;
+    Tell(ws.platform,
+         "maindata.mrg was merged into the student file: " + done +
+             " The program will now close; start it again to put the added students into name order.",
+         "Merge All", MsgIcon::Information);
     return result;
 }
 

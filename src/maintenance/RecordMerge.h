@@ -16,6 +16,8 @@ class StudentRecord;
 inline constexpr std::string_view kMergeRecordFile = "merge.tmp";
 inline constexpr std::string_view kMergeLineFile = "tarvik";
 inline constexpr std::string_view kMergeAllFile = "maindata.mrg";
+// maindata.mrg once merged, kept so that it is not merged again.
+inline constexpr std::string_view kMergedFile = "maindata.mrg.merged";
 
 // The record with every extension link cell taken out of its history, the
 // other cells closed up in their order.
@@ -34,8 +36,11 @@ struct MergeAllResult {
 };
 
 // Merges maindata.mrg into the open student file, the added students behind
-// the others: the caller ends the program, so that the next start-up sorts
-// them into place. A missing file is told and changes nothing.
+// the others, as one change that also keeps the file aside as
+// maindata.mrg.merged, and tells the user what was merged: the caller ends
+// the program, so that the next start-up sorts the added students into place.
+// A missing file, or a merge that cannot be written, is told and changes
+// nothing.
 MergeAllResult MergeAll(Workspace& ws);
 
 }  // namespace varsen

@@ -14,6 +14,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/RemoveStudent.h"
@@ -108,15 +109,39 @@ void RemoveBlankNames(Workspace& ws) {
 void KeepOnlyGrades(Workspace& ws) {
     const std::optional<std::string> grades =
         AskText(ws.platform, {"Enter the grades you want to KEEP", ws.settings.GradeSpan, ""});
-    if (!grades || !Confirmed(ws, "Keep only these grades", *grades))
+    if (!grades)
         return;
     const std::string keep = *grades;
+    const auto unwanted = [&keep](const StudentRecord& record) {
+        const std::string grade = record.GradeCode();
+        return grade.empty() || keep.find(grade[0]) == std::string::npos;
+    };
+    long students = 0, removed = 0;
+    for (long n = 1; n <= ws.store.RecordCount; ++n) {
+        const StudentRecord record(ws.store.students.Read(n));
+        if (!IsStudentRecord(record))
+            continue;
+        ++students;
+        removed += unwanted(record) ? 1 : 0;
+    }
+    if (students > 0 && removed == students) {
+        Tell(ws.platform,
+             "No student is in the grades \"" + keep +
+                 "\": keeping only these grades would remove every "
+                 "student. Nothing was changed.",
+             std::string(kRepairTitle), MsgIcon::Exclamation);
+        return;
+    }
+    if (!Confirmed(ws,
+                   "Keep only these grades\r\r" + NumberText(removed).substr(1) + " of the" +
+                       NumberText(students) + " students, those of the other grades, will be removed.",
+                   keep))
+        return;
+    if (AskVerificationCode(ws.platform, ws.site, "Enter verification code to remove records",
+                            "Unwanted Grades") != CodeAnswer::Accepted)
+        return;
     const std::optional<RebuildResult> result = Rebuild(
-        ws,
-        [&keep](long, const StudentRecord& record) {
-            const std::string grade = record.GradeCode();
-            return grade.empty() || keep.find(grade[0]) == std::string::npos;
-        },
+        ws, [&unwanted](long, const StudentRecord& record) { return unwanted(record); },
         "Searching for records with unwanted grades.");
     if (result)
         EndProgram(ws);
@@ -131,13 +156,17 @@ bool LostRecordRecovery(Workspace& ws) {
         return false;
     Tell(ws.platform,
          "If a student's record is missing, follow these steps to see if you can recover it from one of your "
-         "back up disks. Repeat this process starting with your most recent back up and then if necessary "
+         "backups. Repeat this process starting with your most recent back up and then if necessary "
          "with each subsequent earlier back up until the missing record is recovered.\r\r"
-         "Please note: Records that you have recently removed intentionally may also be recovered.",
+         "Please note: Records that you have recently removed intentionally are not recovered here; the "
+         "Search button of Roll Back Data finds them by their ID number in the daily backups.",
          "Lost Record Recovery - Instructions");
+    const fs::path media = ws.paths.RemovableFolder;
+    const std::string folder = FolderText(media);
     if (!Confirmed(ws,
-                   "Make sure you have placed a back up disk in your floppy drive.\r\rPlease note: You may "
-                   "repeatedly see the \"Building Student List\" progress bar.",
+                   "Make sure the backup is in " + folder +
+                       " (insert the USB stick that holds it).\r\rPlease note: You may repeatedly see the "
+                       "\"Building Student List\" progress bar.",
                    "Lost Record Recovery - Insert back up disk."))
         return false;
     Progress* progress = ws.platform.progress;
@@ -148,12 +177,12 @@ bool LostRecordRecovery(Workspace& ws) {
             progress->Hide();
     };
 
-    const fs::path media = ws.paths.RemovableFolder;
     if (media.empty() || !FileExistsCi(media, kStudentFile)) {
         hide();
-        Ask(ws.platform,
-            {"This disk does not contain the file: maindata.dat. Please try another back up disk.",
-             "File Not Found", MsgButtons::OkCancel, MsgIcon::Critical});
+        Ask(ws.platform, {"The backup folder " + folder +
+                              " does not contain the file: maindata.dat. Please try another "
+                              "backup.",
+                          "File Not Found", MsgButtons::OkCancel, MsgIcon::Critical});
         return false;
     }
     AppendEvent(ws, " ==== User has called Lost Data Recovery Routine ====");
@@ -166,8 +195,8 @@ bool LostRecordRecovery(Workspace& ws) {
         const std::string text = FileErrorText(error);
         Tell(ws.platform, text, std::to_string(error), MsgIcon::Exclamation);
         if (error == kDeviceUnavailable || error == kPathNotFound)
-            Tell(ws.platform, "Make sure your back up disk is inserted correctly in your a:drive.", text,
-                 MsgIcon::Critical);
+            Tell(ws.platform, "Make sure the USB stick that holds " + folder + " is inserted correctly.",
+                 text, MsgIcon::Critical);
         return false;
     }
     VerifyDataFiles(ws, VerifyMode::DataRecovery, StoreRecordSearch());
@@ -243,19 +272,34 @@ void BlindDelete(Workspace& ws) {
 }
 
 void RenumberStudents(Workspace& ws) {
+    // Every student's number changes: asked as the other whole-school tools ask.
+    if (AskVerificationCode(ws.platform, ws.site, "Enter verification code to renumber the students",
+                            "@ Fix for Dorvan") != CodeAnswer::Accepted)
+        return;
     RecordFile& file = ws.store.students;
-    for (long r = 1; r <= ws.store.RecordCount; ++r) {
-        StudentRecord record(file.Read(r));
-        record.SetStudentNumber(std::to_string(r + kRenumberBase));
-        if (int error = file.Write(r, record.Bytes()); error != kFileOk) {
-            TellFileError(ws, error,
-                          "Record #" + NumberText(r) + " could not be written; the fix stopped there");
+    {
+        // Every new number and the mark that the fix is done are one change:
+        // a stop part way never leaves half the school renumbered.
+        JournalledChange change(ws, "Renumbering: every student numbered by its record");
+        change.TellWhenFinished(
+            "The program stopped while it was renumbering the students. The renumbering was completed when "
+            "the program started again.");
+        for (long r = 1; r <= ws.store.RecordCount; ++r) {
+            StudentRecord record(file.Read(r));
+            record.SetStudentNumber(std::to_string(r + kRenumberBase));
+            if (int error = file.Write(r, record.Bytes()); error != kFileOk) {
+                TellFileError(ws, error,
+                              "Record #" + NumberText(r) + " could not be written; nothing was changed");
+                return;
+            }
+        }
+        change.RewriteBytes(kDorvanFixedFile, "");
+        if (int error = change.Commit(); error != kFileOk) {
+            TellFileError(ws, error, "The student numbers could not be written; nothing was changed");
             return;
         }
     }
-    file.Flush();
     Tell(ws.platform, "Data has been fixed");
-    WriteFileAtomic(ws.WorkFile(kDorvanFixedFile), "");
     EndProgram(ws);
 }
 

@@ -52,8 +52,8 @@ WithdrawnDeletion DeleteWithdrawnStudents(Workspace& ws);
 // verification code, and ends the program. Anything else changes nothing.
 void BlindDelete(Workspace& ws);
 
-// Gives record r the student number r + 1000, marks the fix done (qw.dat)
-// and ends the program.
+// Gives record r the student number r + 1000 and marks the fix done (qw.dat),
+// as one change (written whole or not at all), and ends the program.
 void RenumberStudents(Workspace& ws);
 
 // Writes IDlink.txt, one "number,Last_First.jpg" line per student, and ends

@@ -4,9 +4,11 @@
 #include "base/NetRole.h"
 #include "base/NumberText.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupCheck.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/OpenFiles.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 
@@ -49,6 +51,10 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
     Trace(ws, "Sub - PrepareRecoveryFiles called");
     // The record files are read and written here by a file of their own.
     CloseAllFiles(ws);
+    // A repair's draft is only ever left by a repair that was stopped.
+    if (ws.WorkFileExists(kFixedDataDraftFile))
+        RemoveFile(ws.WorkFile(kFixedDataDraftFile));
+    result.repairApplied = PutRebuiltFileInPlace(ws);
     if (!ws.WorkFileExists(kStudentFile)) {
         ws.store.RecordCount = 0;
         return result;
@@ -82,6 +88,13 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
     for (long n = 1; n <= count; ++n)
         spare += students.View(n);
     students.Close();
+    if (!result.repairApplied) {
+        if (std::optional<std::string> why = CopyWouldLoseStudents(spare, ws.WorkFile(kSafeNetFile))) {
+            result.keptBecause = *why;
+            Trace(ws, "safeNet.bkp kept as it was: " + *why);
+            return result;
+        }
+    }
     // Through a temporary file: the old spare stays until the new one is whole.
     result.error = WriteFileAtomic(ws.WorkFile(kSafeNetFile), spare);
     result.spareWritten = result.error == kFileOk;

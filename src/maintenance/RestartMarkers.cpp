@@ -110,6 +110,15 @@ void TellProblems(Workspace& ws, const MarkerResult& result) {
     Tell(ws.platform, text, std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
 }
 
+// A marker's change that could not be written: nothing of it was.
+void MarkerNotWritten(Workspace& ws, int error, MarkerResult& result) {
+    Tell(ws.platform,
+         "The restart marker could not be written (" + FileErrorText(error) + "); nothing was changed.",
+         std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
+    result.status = MarkerStatus::FileError;
+    result.students = 0;
+}
+
 }  // namespace
 
 bool IsWholeSchoolCaption(std::string_view caption) {
@@ -158,10 +167,7 @@ MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, P
         // The markers of every history and the file that names them are one change.
         JournalledChange change(
             ws, "Restart markers: marker " + chosen->marker.NumberText() + " set for every student");
-        std::vector<std::string> lines;
-        for (const RestartMarker& marker : chosen->markers)
-            lines.push_back(RestartLine(marker));
-        change.Rewrite(kRestartFile, lines);
+        change.Rewrite(kRestartFile, RestartLines(chosen->markers));
 
         StoreState& store = ws.store;
         if (progress)
@@ -190,12 +196,7 @@ MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, P
         if (progress)
             progress->Hide();
         if (const int error = change.Commit(); error != kFileOk) {
-            Tell(ws.platform,
-                 "The restart marker could not be written (" + FileErrorText(error) +
-                     "); nothing was changed.",
-                 std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
-            result.status = MarkerStatus::FileError;
-            result.students = 0;
+            MarkerNotWritten(ws, error, result);
             return result;
         }
     }
@@ -221,20 +222,26 @@ MarkerResult SetRestartMarkerForStudent(Workspace& ws, const MarkerChoice& choic
     result.entry = chosen->marker.entry;
 
     TimerGuard timers(ws.Timers());
-    if (const int error = WriteRestartFile(ws.paths.WorkingDir, chosen->markers); error != kFileOk) {
-        Tell(ws.platform,
-             "The restart file could not be written (" + FileErrorText(error) + "); nothing was changed.",
-             std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
-        result.status = MarkerStatus::FileError;
-        return result;
-    }
     DialogResult put;
-    const StudentRecord before = ws.store.CurrentStudent;
-    if (PutDialogEntry(ws, result.entry, route, before, put)) {
-        result.students = 1;
-        SynchIfOlder(ws, chosen->marker.DayCode(), put);
-        if (auto problem = ShowStudentAgain(ws))
-            put.problems.push_back(*problem);
+    {
+        // The file that names the marker, the marker and the date order it
+        // may call for are one change.
+        JournalledChange change(ws, "Restart markers: marker " + chosen->marker.NumberText() + " set for " +
+                                        CurrentStudentLabel(ws));
+        change.Rewrite(kRestartFile, RestartLines(chosen->markers));
+        const StudentRecord before = ws.store.CurrentStudent;
+        const bool added = PutDialogEntry(ws, result.entry, route, before, put);
+        if (added)
+            SynchIfOlder(ws, chosen->marker.DayCode(), put);
+        if (const int error = change.Commit(); error != kFileOk) {
+            MarkerNotWritten(ws, error, result);
+            return result;
+        }
+        if (added) {
+            result.students = 1;
+            if (auto problem = ShowStudentAgain(ws))
+                put.problems.push_back(*problem);
+        }
     }
     result.problems = put.problems;
     ws.DataChanged = true;
@@ -260,7 +267,12 @@ MarkerResult RemoveAllRestartMarkers(Workspace& ws, Progress* progress) {
 
     TimerGuard timers(ws.Timers());
     {
+        // The histories and the file that names their markers are one change.
         JournalledChange change(ws, "Restart markers: every marker removed");
+        change.TellWhenFinished(
+            "The program stopped while it was removing every restart marker. The removal was completed when "
+            "the program started again; there is no need to remove the markers again.");
+        change.Remove(kRestartFile);
         StoreState& store = ws.store;
         if (progress)
             progress->Show(std::string(kRemoveMarkersTitle), static_cast<int>(store.RecordCount));
@@ -295,10 +307,6 @@ MarkerResult RemoveAllRestartMarkers(Workspace& ws, Progress* progress) {
     }
     ws.store.CurrentRecordNumber = 0;
     ws.DataChanged = true;
-    // The histories hold no marker any more, so a file left behind by a
-    // failed removal names none that counts; the next removal takes it.
-    if (const int error = WriteRestartFile(ws.paths.WorkingDir, {}); error != kFileOk)
-        result.problems.push_back("The restart file could not be removed (" + FileErrorText(error) + ").");
     TellProblems(ws, result);
     return result;
 }

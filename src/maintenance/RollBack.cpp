@@ -9,9 +9,11 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/BackupCheck.h"
 #include "maintenance/DailyBackup.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 #include "store/records/TextFiles.h"
@@ -65,38 +67,45 @@ std::string Unquoted(std::string text) {
     return text;
 }
 
-// Copies each existing data file to its kept name. Returns the name that
-// failed, or "" when all are kept.
-std::string KeepFiles(Workspace& ws, std::string_view suffix, int& error) {
-    for (const RolledFile& rolled : kRolledFiles) {
-        if (!ws.WorkFileExists(rolled.file))
-            continue;
-        const std::string kept = KeptName(rolled.file, suffix);
-        const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(rolled.file), error);
-        if (!bytes)
-            return std::string(rolled.file);
-        if (error = WriteFileAtomic(ws.WorkFile(kept), *bytes, Flush::Later); error != kFileOk)
-            return kept;
+// The student file from a backup of it: its whole records, closed by an end
+// marker unless the backup's last record is one already.
+std::string StudentFileFrom(const std::string& backup) {
+    const std::size_t whole = backup.size() / kStudentRecordLength * kStudentRecordLength;
+    std::string file = backup.substr(0, whole);
+    StudentRecord last =
+        whole == 0 ? StudentRecord() : StudentRecord(file.substr(whole - kStudentRecordLength));
+    if (whole == 0 || !last.IsEndMarker()) {
+        last.MakeEndMarker();
+        file += last.Bytes();
     }
-    error = FlushFileSystem(ws.paths.WorkingDir);
-    return error == kFileOk ? std::string() : std::string(kStudentFile);
+    return file;
 }
 
-// The student file from a backup of it: its whole records, then an end
-// marker made of the last of them.
-int RestoreStudentFile(Workspace& ws, const fs::path& backup) {
-    int error = kFileOk;
-    const std::optional<std::string> bytes = ReadFileBytes(backup, error);
-    if (!bytes)
-        return error;
-    const std::size_t whole = bytes->size() / kStudentRecordLength * kStudentRecordLength;
-    std::string file = bytes->substr(0, whole);
-    StudentRecord marker =
-        whole == 0 ? StudentRecord() : StudentRecord(file.substr(whole - kStudentRecordLength));
-    marker.MakeEndMarker();
-    file += marker.Bytes();
-    return WriteFileAtomic(ws.WorkFile(kStudentFile), file);
-}
+// Writes the staged files of a change. They are removed only when the
+// change is given up before its journal: once the journal is written they
+// are its files, also when the program ends inside the change.
+class Staging {
+public:
+    explicit Staging(Workspace& ws) : ws_(ws) {}
+    void Discard() {
+        for (const std::string& name : staged_)
+            RemoveFile(ws_.WorkFile(name));
+        staged_.clear();
+    }
+    // `file`'s new bytes under its staged name; the name, or "" on a failure (`error` set).
+    std::string Stage(std::string_view file, const std::string& bytes, int& error) {
+        const std::string name = StagedFileName(file);
+        error = WriteFileAtomic(ws_.paths.WorkingDir / name, bytes, Flush::Later);
+        if (error != kFileOk)
+            return {};
+        staged_.push_back(name);
+        return name;
+    }
+
+private:
+    Workspace& ws_;
+    std::vector<std::string> staged_;
+};
 
 }  // namespace
 
@@ -131,58 +140,88 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         result.outcome = RollBackOutcome::MissingBackup;
         return result;
     }
+    auto backupOf = [&](std::string_view suffix) {
+        const std::string name = SlotFile(slot, suffix);
+        return ws.WorkFileExists(name) ? ws.WorkFile(name) : fs::path();
+    };
+    BackupSetFiles set{{}, {}, backupOf(kDailySettingsBackupSuffix), backupOf(kDailySiteBackupSuffix)};
+    if (!supportFilesOnly) {
+        set.students = backupOf(kDailyStudentBackupSuffix);
+        set.extensions = backupOf(kDailyExtensionBackupSuffix);
+    }
+    if (std::optional<std::string> problem = BackupSetProblem(set)) {
+        result.outcome = RollBackOutcome::Unusable;
+        result.problem = *problem;
+        return result;
+    }
     CloseAllFiles(ws);
 
     // The files of before the day's first roll back stay kept for the undo;
     // a further roll back that day keeps the files it replaces beside them.
     const std::string todaysMarker = std::string(kUndoMarkerPrefix) + ws.dates.dj;
     const bool rolledBackToday = ws.WorkFileExists(todaysMarker) && !ws.dates.dj.empty();
+    const std::string_view keepAs = rolledBackToday ? kRolledBackAgainSuffix : kRolledBackSuffix;
+
+    Staging staging(ws);
+    JournalledChange change(ws, "Roll back to the " + std::string(slot) + " backup");
+    change.TellWhenFinished("The program was stopped while it rolled your data back to the " +
+                            std::string(slot) + " backup. The roll back has now been finished.");
+    auto fail = [&](std::string_view file, int error) {
+        staging.Discard();
+        result.outcome = RollBackOutcome::Failed;
+        result.failedFile = std::string(file);
+        result.error = error;
+        return result;
+    };
     if (!rolledBackToday) {
         for (const std::string& marker : UndoMarkers(ws))
-            RemoveFile(ws.WorkFile(marker));
-        for (const RolledFile& rolled : kRolledFiles) {
-            RemoveFile(ws.WorkFile(KeptName(rolled.file, kRolledBackSuffix)));
-            RemoveFile(ws.WorkFile(KeptName(rolled.file, kRolledBackAgainSuffix)));
-        }
+            change.Remove(marker);
+        for (const RolledFile& rolled : kRolledFiles)
+            change.Remove(KeptName(rolled.file, kRolledBackAgainSuffix));
     }
-    const std::string_view keepAs = rolledBackToday ? kRolledBackAgainSuffix : kRolledBackSuffix;
-    if (std::string failed = KeepFiles(ws, keepAs, result.error); !failed.empty()) {
-        result.failedFile = failed;
-        return result;
+    for (const RolledFile& rolled : kRolledFiles) {
+        const std::string kept = KeptName(rolled.file, keepAs);
+        const bool present = ws.WorkFileExists(rolled.file);
+        int error = kFileOk;
+        if (rolled.studentData && supportFilesOnly) {
+            // Left in place; kept all the same, so that an undo brings back the whole set.
+            if (!present)
+                continue;
+            const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(rolled.file), error);
+            const std::string staged = bytes ? staging.Stage(kept, *bytes, error) : std::string();
+            if (staged.empty())
+                return fail(rolled.file, error);
+            change.Replace(kept, staged);
+            continue;
+        }
+        const std::string backup = SlotFile(slot, rolled.backupSuffix);
+        if (!ws.WorkFileExists(backup)) {
+            result.skipped.push_back(std::string(rolled.file));
+            continue;
+        }
+        std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(backup), error);
+        if (bytes && rolled.file == kStudentFile)
+            bytes = StudentFileFrom(*bytes);
+        else if (bytes && rolled.file != kExtensionFile)
+            bytes = JoinCrlf(ReadTextLines(ws.WorkFile(backup)).value_or(std::vector<std::string>{}));
+        const std::string staged = bytes ? staging.Stage(rolled.file, *bytes, error) : std::string();
+        if (staged.empty())
+            return fail(rolled.file, error);
+        if (!present)
+            change.Remove(kept);  // a kept file of an earlier roll back must not come back with an undo
+        change.Replace(rolled.file, staged, present ? std::string_view(kept) : std::string_view());
     }
     if (!rolledBackToday) {
-        if (int rc = WriteFileAtomic(ws.paths.WorkingDir / todaysMarker, ""); rc != kFileOk) {
-            result.failedFile = todaysMarker;
-            result.error = rc;
-            return result;
-        }
+        int error = kFileOk;
+        const std::string staged = staging.Stage(todaysMarker, "", error);
+        if (staged.empty())
+            return fail(todaysMarker, error);
+        change.Replace(todaysMarker, staged);
     }
+    change.Remove(kSafeNetFile);
+    if (int error = change.Commit(); error != kFileOk)
+        return fail(kChangeJournalFile, error);
 
-    for (const RolledFile& rolled : kRolledFiles) {
-        if (rolled.studentData && supportFilesOnly)
-            continue;
-        const std::string backup = SlotFile(slot, rolled.backupSuffix);
-        if (!ws.WorkFileExists(backup))
-            continue;
-        int rc = kFileOk;
-        if (rolled.file == kStudentFile) {
-            rc = RestoreStudentFile(ws, ws.WorkFile(backup));
-        } else if (rolled.file == kExtensionFile) {
-            // Byte for byte: each record is one line already.
-            const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(backup), rc);
-            if (bytes)
-                rc = WriteFileAtomic(ws.WorkFile(kExtensionFile), *bytes);
-        } else {
-            rc = CopyTextFile(ws.store, ws.WorkFile(backup), ws.WorkFile(rolled.file));
-        }
-        if (rc != kFileOk) {
-            result.failedFile = std::string(rolled.file);
-            result.error = rc;
-            return result;
-        }
-    }
-
-    RemoveFile(ws.WorkFile(kSafeNetFile));
     if (!ws.paths.SharingPath.empty()) {
         const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
         WriteTextFileAtomic(ResolveFileName(ws.paths.SharingPath, kRecoveryOffFile),
@@ -192,30 +231,67 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     return result;
 }
 
+MessageRequest RollBackMessage(const RollBackResult& result, std::string_view slot) {
+    switch (result.outcome) {
+        case RollBackOutcome::MissingBackup:
+            return {"The main data file for this date is missing.", "Roll Back Aborted"};
+        case RollBackOutcome::Unusable:
+            return {"The " + std::string(slot) + " backup cannot be used: " + result.problem +
+                        ". Nothing was changed.",
+                    "Roll Back Aborted", MsgButtons::Ok, MsgIcon::Exclamation};
+        case RollBackOutcome::Failed:
+            return {"The roll back could not be made: " + result.failedFile + " could not be written (" +
+                        FileErrorText(result.error) + "). Nothing was changed.",
+                    "Roll Back Aborted", MsgButtons::Ok, MsgIcon::Exclamation};
+        case RollBackOutcome::Done:
+            break;
+    }
+    std::string text = "Your data has been rolled back.";
+    if (!result.skipped.empty()) {
+        std::string files;
+        for (const std::string& file : result.skipped)
+            files += (files.empty() ? "" : ", ") + file;
+        text += " The backup does not hold " + files + ", which " +
+                (result.skipped.size() == 1 ? "was" : "were") + " left as " +
+                (result.skipped.size() == 1 ? "it was." : "they were.");
+    }
+    return {text, "Data Roll Back"};
+}
+
 UndoResult UndoRollBack(Workspace& ws) {
     UndoResult result;
     const std::optional<UndoPoint> point = FindUndoPoint(ws);
     if (!point)
         return result;
     result.dateText = point->dateText;
+    if (Ask(ws.platform, {"Undo Roll Back puts back your data as they were on " + point->dateText +
+                              ", before the roll back. All changes since " + point->dateText +
+                              " will be lost; the files it replaces are kept with the ending \"" +
+                              std::string(kUndoneSuffix) + "\". Undo the roll back?",
+                          "Undo Data Roll Back", MsgButtons::YesNo, MsgIcon::Exclamation, 1}) !=
+        MsgAnswer::Yes) {
+        result.outcome = UndoOutcome::Declined;
+        return result;
+    }
     CloseAllFiles(ws);
+    JournalledChange change(ws, "Undo of the roll back of " + point->dateText);
+    change.TellWhenFinished(
+        "The program was stopped while it undid a roll back. The undo has now been finished.");
     for (const RolledFile& rolled : kRolledFiles) {
         const std::string kept = KeptName(rolled.file, kRolledBackSuffix);
-        if (!ws.WorkFileExists(kept))
-            continue;
-        std::error_code ec;
-        fs::rename(ws.WorkFile(kept), ws.WorkFile(rolled.file), ec);
-        if (ec) {
-            result.failedFile = std::string(rolled.file);
-            result.error = FileErrorFromErrno(ec.value());
-            return result;
-        }
+        if (ws.WorkFileExists(kept))
+            change.Replace(rolled.file, kept, KeptName(rolled.file, kUndoneSuffix));
     }
-    // Only once every kept file is back: an undo cut short can be run again.
     for (const std::string& marker : UndoMarkers(ws))
-        RemoveFile(ws.WorkFile(marker));
-    RemoveFile(ws.WorkFile(kSafeNetFile));
-    result.done = true;
+        change.Remove(marker);
+    change.Remove(kSafeNetFile);
+    if (int error = change.Commit(); error != kFileOk) {
+        result.outcome = UndoOutcome::Failed;
+        result.failedFile = std::string(kChangeJournalFile);
+        result.error = error;
+        return result;
+    }
+    result.outcome = UndoOutcome::Done;
     return result;
 }
 

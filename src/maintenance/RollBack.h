@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Prompter.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -42,34 +44,54 @@ std::optional<UndoPoint> FindUndoPoint(Workspace& ws);
 enum class RollBackOutcome {
     Done,
     MissingBackup,  // the slot's student or extension backup is not there: nothing was touched
-    Failed,         // a file could not be written; the kept files allow an undo
+    Unusable,       // the backup failed its check (`problem`): nothing was touched
+    Failed,         // a file could not be written before the switch: nothing was changed
 };
 
 struct RollBackResult {
     RollBackOutcome outcome = RollBackOutcome::Failed;
     std::string failedFile;
     int error = 0;
+    std::string problem;               // why the backup cannot be used
+    std::vector<std::string> skipped;  // support files the backup does not hold, left as they were
 };
 
 // Replaces the student, extension, staff, settings and site files by the
 // slot's backup; with `supportFilesOnly` the student and extension files are
-// not touched. The files replaced are kept first (see above). The student
-// file gets an end marker after the backup's last record. Removes the
-// recovery copy, which no longer fits, and, on a sharing workstation, leaves
-// "ddrs.off" with today's date in the shared folder. The record files are
-// closed; the caller opens them again.
+// not touched. The backup is checked first (BackupSetProblem). The new files
+// are written under temporary names and then switch places with the current
+// ones in one journalled change: the files replaced are kept (see above), the
+// recovery copy, which no longer fits, goes. A program stopped in the switch
+// finishes it at its next start, so the set is the old one or the new one,
+// whole. On a sharing workstation "ddrs.off" with today's date is left in the
+// shared folder. The record files are closed; the caller opens them again.
 RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly);
 
+// What the user is told of a roll back: what is on the disk now.
+MessageRequest RollBackMessage(const RollBackResult& result, std::string_view slot);
+
+enum class UndoOutcome {
+    Done,
+    Declined,  // the user kept the data as they are
+    Nothing,   // there is no roll back to undo
+    Failed,    // nothing was changed
+};
+
 struct UndoResult {
-    bool done = false;
+    UndoOutcome outcome = UndoOutcome::Nothing;
     std::string dateText;  // the day whose files came back
     std::string failedFile;
     int error = 0;
 };
 
-// Puts back each data file that has its ".old" file, removes the undo
-// marker and the recovery copy. The record files are closed; the caller
-// opens them again.
+// The files kept as they stood before an undo (".undone").
+inline constexpr std::string_view kUndoneSuffix = ".undone";
+
+// After the user confirms that every change since the day the files were
+// kept will be lost, puts back each data file that has its ".old" file, in
+// one journalled switch that keeps the files it replaces as ".undone";
+// removes the undo marker and the recovery copy. The record files are
+// closed; the caller opens them again.
 UndoResult UndoRollBack(Workspace& ws);
 
 }  // namespace varsen

@@ -28,7 +28,8 @@ constexpr std::string_view kZeroOutWarning =
     "school.\r\n\r\nIt is recommended that you use Semester/Quarter Restart unless you are planning to "
     "completely reinitialize your Varsen Data Base.\r\n\r\nAre you sure this is what you want to do?";
 constexpr std::string_view kZeroOutBackUp =
-    "If you need to stop and back up your current data, click CANCEL now and back up onto a floppy disk. "
+    "If you need to stop and back up your current data, click CANCEL now and back up into your backup folder "
+    "(Back Up Data). "
     "Otherwise click OK.";
 
 // Whether this workstation may change every record; the privilege warning

@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kPartialTable =
     "A partial staff look up table has been found. Would you like to continue to use it?";
 constexpr std::string_view kCodeCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kOfferedCodeLength = 4;
 
 LookUpTable ReadLookUpFile(const std::filesystem::path& path) {
     LookUpTable table;
@@ -44,6 +45,17 @@ const LookUpRow* RowOfCode(const LookUpTable& table, std::string_view code) {
 
 enum class Answer { Taken, AskAgain, Stop };
 
+// The code offered for a staff name: its first four letters and digits, in
+// small letters, so that the offer is always a code the table takes.
+std::string OfferedCode(std::string_view name) {
+    std::string code;
+    for (char c : LowerAscii(name)) {
+        if (code.size() < kOfferedCodeLength && kCodeCharacters.find(c) != std::string_view::npos)
+            code += c;
+    }
+    return code;
+}
+
 class LookUpBuilder {
 public:
     LookUpBuilder(Workspace& ws, LookUpTable table)
@@ -51,18 +63,28 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     LookUpTable& Table() { return table_; }
+    // Whether the name has been asked for already.
+    bool Asked(std::string_view name) const {
+        return LookUpCode(table_, name) ||
+               std::find(withoutCode_.begin(), withoutCode_.end(), name) != withoutCode_.end();
+    }
 
-    // Asks until `name` has a code; false when the user stopped or a file
-    // could not be written.
+    // Asks until `name` has a code, or is given none; false when the user
+    // stopped or a file could not be written.
     bool CodeFor(const std::string& name, LookUpStatus& status) {
         for (;;) {
-            const std::optional<std::string> typed = AskText(
-                ws_.platform, {"Enter the code for " + name, std::string(kLookUpTitle),
-                               LowerAscii(name.substr(0, std::min<std::size_t>(name.size(), 4))), false});
-            const std::string code = LowerAscii(TrimBlanks(typed.value_or("")));
-            if (code.empty()) {
+            const std::optional<std::string> typed =
+                AskText(ws_.platform,
+                        {"Enter the code for " + name, std::string(kLookUpTitle), OfferedCode(name), false});
+            if (!typed) {
                 status = LookUpStatus::Cancelled;
                 return false;
+            }
+            const std::string code = LowerAscii(TrimBlanks(*typed));
+            if (code.empty()) {
+                // No code: the import leaves this name's students' staff as it is.
+                withoutCode_.push_back(name);
+                return true;
             }
             switch (Consider(name, code, status)) {
                 case Answer::Taken:
@@ -124,6 +146,7 @@ private:
     Workspace& ws_;
     std::filesystem::path path_;
     LookUpTable table_;
+    std::vector<std::string> withoutCode_;
 };
 
 }  // namespace
@@ -152,7 +175,7 @@ LookUpBuild BuildLookUp(Workspace& ws, const std::vector<std::string>& lines,
                 continue;
             const std::string& name = fields[i];
             // An empty cell names nobody: the import leaves that field as it is.
-            if (name.empty() || LookUpCode(builder.Table(), name))
+            if (name.empty() || builder.Asked(name))
                 continue;
             if (!builder.CodeFor(name, build.status)) {
                 build.table = std::move(builder.Table());

@@ -40,11 +40,13 @@ struct LookUpBuild {
 
 // Asks for the staff code of every staff name under a roll or advisor role
 // of `lines` (split with `delimiter` as the import splits them) that the
-// table lacks, offering the name's first four letters. A code another name
-// has already may be shared after a question; a new code must be letters
-// and digits and becomes a staff member at once (AddStaffMember, the staff
-// file rewritten). An existing "LookUp.tmp" is offered first. The pairs are
-// written to "LookUp.tmp" after each code and at the end.
+// table lacks, offering the name's first four letters and digits. A code
+// another name has already may be shared after a question; a new code must
+// be letters and digits and becomes a staff member at once (AddStaffMember,
+// the staff file rewritten). An empty answer gives the name no code (its
+// students keep their staff); a cancelled box stops. An existing
+// "LookUp.tmp" is offered first. The pairs are written to "LookUp.tmp"
+// after each code and at the end.
 LookUpBuild BuildLookUp(Workspace& ws, const std::vector<std::string>& lines,
                         const std::vector<ImportRole>& roles, char delimiter);
 

@@ -85,10 +85,17 @@ void SynchComments(Workspace& ws) {
     fs::create_directories(mirror, ec);
     const fs::path notesRoot = YearNotesFolder(ws);
     std::vector<fs::path> students;
+    // A student folder (or the notes folder itself) that a link leads
+    // elsewhere is not merged: the notes would be read from, and written
+    // to, a folder outside the shared folder.
+    if (!LinkFreeBelow(SharedFolder(ws), notesRoot)) {
+        TraceIndented(ws, "SynchComments: the shared notes folder is a link; not merged");
+        return;
+    }
     for (fs::directory_iterator it(notesRoot, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        if (name.find('.') == std::string::npos && it->is_directory(kind))
+        if (name.find('.') == std::string::npos && !it->is_symlink(kind) && it->is_directory(kind))
             students.push_back(it->path());
     }
     if (ec)

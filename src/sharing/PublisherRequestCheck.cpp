@@ -1,6 +1,7 @@
 #include "sharing/PublisherRequestCheck.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -184,58 +186,237 @@ void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<
                         " comes from an older version of the program");
 }
 
-// Takes one waiting request file under the name ".rxx" and applies or
-// refuses each of its lines. False when the file could not be taken.
-bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<UserTableLine>& users) {
-    TakenFile file;
-    file.name = waiting.filename().string();
-    file.stem = file.name.substr(0, file.name.size() - kRequestExtension.size());
-    file.sender = NameFromSafeName(file.stem);
+// How far the lines of a taken request file were applied, kept beside it in
+// the shared folder (its sender + ".rxp"), so that a check stopped part way
+// (the publisher killed, the power gone) is finished by the next one: each
+// line applied exactly once. "taken" is written before the file is taken,
+// then "B <n>" before line n is applied and "D <n>" after it.
+struct RequestProgress {
+    bool known = false;           // the progress file was there
+    std::set<std::size_t> done;   // lines applied or refused
+    std::set<std::size_t> begun;  // lines whose application was begun and not seen to end
+};
+
+constexpr std::string_view kProgressExtension = ".rxp";
+constexpr std::string_view kProgressTaken = "taken";
+
+fs::path ProgressFileOf(const fs::path& taken) {
+    fs::path progress = taken;
+    progress.replace_extension(kProgressExtension);
+    return progress;
+}
+
+// Only whole lines count: a mark cut in half by a stop was never made.
+RequestProgress ReadProgress(const fs::path& progressFile) {
+    RequestProgress progress;
+    const std::optional<std::string> bytes = ReadFileBytes(progressFile);
+    if (!bytes)
+        return progress;
+    progress.known = true;
+    std::size_t start = 0;
+    for (std::size_t stop = bytes->find('\n'); stop != std::string::npos;
+         start = stop + 1, stop = bytes->find('\n', start)) {
+        std::string line = bytes->substr(start, stop - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D') || line[1] != ' ')
+            continue;
+        std::size_t lineNumber = 0;
+        const auto [end, error] = std::from_chars(line.data() + 2, line.data() + line.size(), lineNumber);
+        if (error != std::errc() || end != line.data() + line.size() || lineNumber == 0)
+            continue;
+        if (line[0] == 'B') {
+            progress.begun.insert(lineNumber);
+        } else {
+            progress.done.insert(lineNumber);
+            progress.begun.erase(lineNumber);
+        }
+    }
+    return progress;
+}
+
+// The request of a line that may or may not have been applied, named for
+// the sender and the publisher's user.
+std::string NameOfRequest(std::size_t lineNumber, std::string_view line) {
+    const ReadRequest read = ReadRequestLine(line);
+    if (!read.request)
+        return "request line " + std::to_string(lineNumber);
+    const RequestLine& r = *read.request;
+    std::string name = r.code + " request of " + r.date + " " + r.time;
+    if (!r.payload.empty())
+        name += " (" + TrimBlanks(r.payload.front()) + ")";
+    return name;
+}
+
+// Lines of a stopped check whose fate cannot be known: the sender is asked
+// to look at each, the publisher's user is told once for the file.
+void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines,
+                     const std::vector<std::size_t>& uncertain) {
+    if (uncertain.empty())
+        return;
+    for (std::size_t lineNumber : uncertain) {
+        std::string text = "Your " + NameOfRequest(lineNumber, lines[lineNumber - 1]) +
+                           " may not have been applied by the publisher: its check of requests was stopped. "
+                           "Please look at the record and enter the change again where it is missing.";
+        std::replace(text.begin(), text.end(), ',', ';');
+        SendAck(ws, file.sender, kRefusedAck, text);
+        AppendEvent(ws, "Request may not have been applied: line " + std::to_string(lineNumber) + " of " +
+                            file.name + " from " + file.sender + " (the check was stopped)");
+    }
+    Tell(ws.platform,
+         "An earlier check of requests was stopped part way. " + std::to_string(uncertain.size()) +
+             " request(s) of " + file.sender + " may not have been applied; " + file.sender +
+             " is asked to look at them.",
+         std::string(kRefusalTitle), MsgIcon::Exclamation);
+}
+
+// Applies the lines of a taken file that its progress does not show done.
+// False when progress could not be recorded: the file stays taken for the
+// next check to finish.
+bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken,
+                     const std::vector<std::string>& lines, const std::vector<UserTableLine>& users) {
+    const fs::path progressFile = ProgressFileOf(taken);
+    RequestProgress progress = ReadProgress(progressFile);
+    std::vector<std::size_t> uncertain;
+    for (std::size_t n = 2; n <= lines.size(); ++n) {
+        if (progress.known && progress.begun.count(n))
+            uncertain.push_back(n);
+        else if (!progress.known && !TrimBlanks(lines[n - 1]).empty())
+            uncertain.push_back(n);  // taken by a check that kept no progress
+    }
+    ReportUncertain(ws, file, lines, uncertain);
+    // Reported once: a check stopped again does not report them again.
+    std::vector<std::string> reported;
+    if (!progress.known)
+        reported.emplace_back(kProgressTaken);
+    for (std::size_t n : uncertain) {
+        reported.push_back("D " + std::to_string(n));
+        progress.done.insert(n);
+    }
+    if (!reported.empty())
+        AppendTextLines(progressFile, reported);
+    for (std::size_t n = 2; n <= lines.size(); ++n) {
+        if (progress.done.count(n))
+            continue;
+        if (TrimBlanks(lines[n - 1]).empty())
+            continue;
+        const std::string mark = std::to_string(n);
+        if (AppendTextLines(progressFile, {"B " + mark}) != kFileOk) {
+            AppendEvent(ws, "Requests of " + file.name + " wait from line " + mark +
+                                ": the progress file could not be written");
+            return false;
+        }
+        ApplyRequestLine(ws, file, n, lines[n - 1], users);
+        AppendTextLines(progressFile, {"D " + mark});
+    }
+    return true;
+}
+
+// The file names of one sender's request while the publisher holds it.
+fs::path TakenNameOf(const fs::path& waiting) {
     fs::path taken = waiting;
     taken.replace_extension(kRequestTakenExtension);
-    if (PathExists(taken)) {
-        // Left by a check that stopped part way: its lines may be applied
-        // already, so they are set aside for the office rather than run again.
-        fs::path aside = taken;
-        aside += ".old";
-        const bool kept = RenameNoReplace(taken, aside) == kFileOk;
-        if (!kept)
-            RemoveFile(taken);
-        AppendEvent(ws, "A request file left from an earlier check, " + taken.filename().string() + ", was " +
-                            (kept ? "set aside as " + aside.filename().string() : std::string("removed")));
-    }
-    if (const int error = RenameNoReplace(waiting, taken); error != kFileOk) {
-        AppendEvent(ws, "Requests of " + file.name + " wait: the file could not be taken (file error " +
-                            std::to_string(error) + ")");
-        return false;
-    }
+    return taken;
+}
+
+TakenFile TakenFileOf(const fs::path& path, std::string_view extension) {
+    TakenFile file;
+    file.name = path.filename().string();
+    file.stem = file.name.substr(0, file.name.size() - extension.size());
+    file.sender = NameFromSafeName(file.stem);
+    return file;
+}
+
+// Reads and applies a file the publisher holds under the name ".rxx" (or
+// one an older check set aside), then removes it and its progress. False
+// when it could not be read or finished: it stays for the next check.
+bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken,
+                     const std::vector<UserTableLine>& users) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
     if (!lines) {
-        RenameNoReplace(taken, waiting);
         AppendEvent(ws, "Requests of " + file.name + " wait: the file could not be read");
         return false;
     }
     if (lines->empty() || ReadCsvLine(lines->front()).front() != kRequestFileHeader) {
         RefuseOlderVersion(ws, file, *lines);
-    } else {
-        for (std::size_t i = 1; i < lines->size(); ++i) {
-            if (!TrimBlanks((*lines)[i]).empty())
-                ApplyRequestLine(ws, file, i + 1, (*lines)[i], users);
-        }
+    } else if (!ApplyTakenLines(ws, file, taken, *lines, users)) {
+        return false;
     }
     if (const int error = RemoveFile(taken); error != kFileOk) {
         AppendEvent(ws, "The applied request file " + taken.filename().string() +
                             " could not be removed (file error " + std::to_string(error) + ")");
+        return true;
     }
+    RemoveFile(ProgressFileOf(taken));
     return true;
+}
+
+// Takes one waiting request file under the name ".rxx" and applies or
+// refuses each of its lines. A file of the same sender still taken by a
+// check that stopped is finished first. False when the file could not be
+// taken.
+bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<UserTableLine>& users) {
+    const TakenFile file = TakenFileOf(waiting, kRequestExtension);
+    const fs::path taken = TakenNameOf(waiting);
+    if (PathExists(taken) && !FinishTakenFile(ws, file, taken, users))
+        return false;
+    // The progress is there before the file is taken, so that a taken file
+    // without one can only be an older check's.
+    if (const int error =
+            WriteFileAtomic(ProgressFileOf(taken), JoinCrlf({std::string(kProgressTaken)}), Flush::Later);
+        error != kFileOk) {
+        AppendEvent(ws, "Requests of " + file.name +
+                            " wait: the progress file could not be written (file error " +
+                            std::to_string(error) + ")");
+        return false;
+    }
+    if (const int error = RenameNoReplace(waiting, taken); error != kFileOk) {
+        RemoveFile(ProgressFileOf(taken));
+        AppendEvent(ws, "Requests of " + file.name + " wait: the file could not be taken (file error " +
+                            std::to_string(error) + ")");
+        return false;
+    }
+    // Taken: some of its lines may be applied even where it is not finished.
+    FinishTakenFile(ws, file, taken, users);
+    return true;
+}
+
+// Request files a check that stopped part way still holds, and files an
+// older check set aside (".rxx.old"), whose progress was not kept: each is
+// finished.
+bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users) {
+    bool handled = false;
+    for (const fs::path& taken : FilesWithExtension(shared, kRequestTakenExtension)) {
+        if (FinishTakenFile(ws, TakenFileOf(taken, kRequestTakenExtension), taken, users))
+            handled = true;
+    }
+    const std::string setAside = std::string(kRequestTakenExtension) + ".old";
+    for (const fs::path& old : FilesWithExtension(shared, setAside)) {
+        if (FinishTakenFile(ws, TakenFileOf(old, setAside), old, users))
+            handled = true;
+    }
+    return handled;
+}
+
+// A progress file without its request file is left from a check stopped
+// after it removed the file, or before it took it: it is removed.
+void RemoveLeftProgress(const fs::path& shared) {
+    for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension)) {
+        fs::path taken = progress;
+        taken.replace_extension(kRequestTakenExtension);
+        if (!PathExists(taken))
+            RemoveFile(progress);
+    }
 }
 
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
+    RemoveLeftProgress(shared);
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
-    if (waiting.empty())
+    if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&
+        FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty())
         return false;
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(shared);
     if (!users) {
@@ -243,7 +424,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
                             " of the shared folder cannot be read, so no sender can be checked");
         return false;
     }
-    bool handled = false;
+    bool handled = FinishStoppedChecks(ws, shared, *users);
     // A file that could not be taken stays for a later call, not this one.
     std::set<fs::path> tried;
     while (!waiting.empty()) {
@@ -263,6 +444,19 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
 }
 
 }  // namespace
+
+std::string RequestsWaitingNotice(const Workspace& ws) {
+    if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
+        return {};
+    const fs::path shared = SharedFolder(ws);
+    const std::size_t waiting = FilesWithExtension(shared, kRequestExtension).size() +
+                                FilesWithExtension(shared, kRequestTakenExtension).size();
+    if (waiting == 0)
+        return {};
+    return "Changes from " + std::to_string(waiting) +
+           (waiting == 1 ? " workstation wait" : " workstations wait") +
+           ". They are applied when this program has been left alone for 30 seconds.";
+}
 
 void PublisherCheckForRequests(Workspace& ws) {
     if (ws.paths.UserId.empty())

@@ -2,9 +2,17 @@
 // The publisher's side of the request protocol: the notices and recovery
 // records other workstations left in the shared folder, then every waiting
 // request file, applied once and answered when refused.
+#include <string>
+
 namespace varsen {
 
 struct Workspace;
+
+// What the publisher's main window says while request files of other
+// workstations wait in the shared folder: they are applied once the program
+// has been left alone for a while (or a record window closes). Empty off the
+// publisher and when none wait.
+std::string RequestsWaitingNotice(const Workspace& ws);
 
 // Does the whole check once: a bump-off notice (which may end the program),
 // the recovery records, each request file taken, its sender checked and each

@@ -12,10 +12,12 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
+#include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
@@ -78,6 +80,27 @@ std::set<std::string> ExceptionNumbers(const fs::path& shared) {
     return numbers;
 }
 
+// The numbers of the students this workstation sent as new students in
+// requests the publisher has not finished: they reach it that way, and a
+// recovery record of one would add it a second time.
+std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shared) {
+    std::set<std::string> numbers;
+    for (std::string_view extension : {kRequestExtension, kRequestAppendExtension, kRequestTakenExtension}) {
+        const std::optional<fs::path> file = UserFile(shared, ws.paths.UserId, extension);
+        const std::optional<std::vector<std::string>> lines =
+            file ? ReadTextLines(*file) : std::optional<std::vector<std::string>>();
+        if (!lines)
+            continue;
+        for (const std::string& line : *lines) {
+            const ReadRequest read = ReadRequestLine(line);
+            if (read.request && read.request->code == kAddRequestCode)
+                numbers.insert(TrimBlanks(read.request->payload[3]));
+        }
+    }
+    numbers.erase(std::string());
+    return numbers;
+}
+
 // Whether any file of the shared folder bears the student's safe name and a
 // dot: the student is posted already (or another workstation posts it now).
 bool AlreadyPosted(const fs::path& shared, std::string_view safeNumber) {
@@ -105,9 +128,10 @@ StudentRecord PostedCopy(const StudentRecord& own) {
 }
 
 // Asks every other signed-on workstation whether it holds a newer copy of
-// the student: its ".pgg" file, the sequence and the student number.
+// the student: a question of its own for this student, the sequence and
+// the student number.
 void AskOtherWorkstations(Workspace& ws, const fs::path& shared, const std::string& sequence,
-                          const std::string& number) {
+                          const std::string& safeNumber, const std::string& number) {
     const std::optional<std::string> own = SafeName(ws.paths.UserId);
     std::vector<fs::path> markers = FilesWithExtension(shared, kSignedOnExtension);
     for (fs::path& tickled : FilesWithExtension(shared, kTickleExtension))
@@ -116,7 +140,7 @@ void AskOtherWorkstations(Workspace& ws, const fs::path& shared, const std::stri
         const std::string stem = marker.stem().string();
         if (own && LowerAscii(stem) == LowerAscii(*own))
             continue;
-        const fs::path question = ResolveFileName(shared, stem + std::string(kSequenceRequestExtension));
+        const fs::path question = ResolveFileName(shared, SequenceRequestName(stem, safeNumber));
         if (const int error = WriteTextFileAtomic(question, {sequence, number}); error != kFileOk)
             TrapLine(ws, "the question " + question.filename().string() + " could not be written (" +
                              FileErrorText(error) + ")");
@@ -136,7 +160,7 @@ void Post(Workspace& ws, const fs::path& shared, const std::string& safeNumber, 
         TrapLine(ws, temp.filename().string() + " could not be written (" + FileErrorText(error) + ")");
         return;
     }
-    AskOtherWorkstations(ws, shared, sequence, number);
+    AskOtherWorkstations(ws, shared, sequence, safeNumber, number);
     if (const int error = RenameNoReplace(temp, final); error != kFileOk) {
         TrapLine(ws, final.filename().string() + " not posted (" + FileErrorText(error) + ")");
         RemoveFile(temp);
@@ -211,6 +235,7 @@ void DDRS(Workspace& ws) {
     ws.store.RecordCount = students.Count();
 
     std::optional<std::set<std::string>> exceptions;
+    std::optional<std::set<std::string>> stillSent;
     std::optional<std::string> sequence;
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         const StudentRecord own(students.Read(n));
@@ -224,6 +249,10 @@ void DDRS(Workspace& ws) {
         if (!exceptions)
             exceptions = ExceptionNumbers(shared);
         if (exceptions->count(TrimBlanks(number)))
+            continue;
+        if (!stillSent)
+            stillSent = NumbersStillSent(ws, shared);
+        if (stillSent->count(TrimBlanks(number)))
             continue;
         const std::optional<std::string> safeNumber = SafeName(number);
         if (!safeNumber || AlreadyPosted(shared, *safeNumber))

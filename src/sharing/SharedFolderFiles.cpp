@@ -40,6 +40,22 @@ std::optional<fs::path> UserFile(const fs::path& folder, std::string_view id, st
     return ResolveFileName(folder, *safe + std::string(extension));
 }
 
+std::string SequenceRequestName(std::string_view station, std::string_view safeNumber) {
+    return std::string(station) + "+" + std::string(safeNumber) + std::string(kSequenceRequestExtension);
+}
+
+std::vector<fs::path> SequenceRequestsTo(const fs::path& shared, std::string_view station) {
+    const std::string prefix = LowerAscii(std::string(station) + "+");
+    const std::string older = LowerAscii(std::string(station) + std::string(kSequenceRequestExtension));
+    std::vector<fs::path> found;
+    for (fs::path& question : FilesWithExtension(shared, kSequenceRequestExtension)) {
+        const std::string name = LowerAscii(question.filename().string());
+        if (name.starts_with(prefix) || name == older)
+            found.push_back(std::move(question));
+    }
+    return found;
+}
+
 namespace {
 
 // Keeps the whole lines of a file an append was cut short in: a last line
@@ -59,6 +75,25 @@ int KeepWholeLines(const fs::path& temp, const std::vector<std::string>& header,
     if (kept == *bytes)
         return kFileOk;
     return WriteFileAtomic(temp, kept);
+}
+
+// Takes back lines appended to `temp` that cannot reach the reader now:
+// `temp` is cut back to the `before` bytes it held and given the name
+// `final` again, or removed when the append `made` it. Says whether the
+// lines still stand whole in the file after all.
+bool TakeBackAppend(const fs::path& final, const fs::path& temp, std::uintmax_t before, bool made,
+                    std::size_t appendedBytes) {
+    if (made ? RemoveFile(temp) == kFileOk : TruncateFile(temp, before) == kFileOk) {
+        if (!made)
+            RenameNoReplace(temp, final);
+        return false;
+    }
+    // Cut back it could not be: the file tells whether the lines are whole
+    // in it (the next append delivers them with its own) or half-written
+    // (the next append drops the half line).
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(temp, ec);
+    return !ec && now == before + appendedBytes;
 }
 
 }  // namespace
@@ -81,23 +116,42 @@ SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& tem
         if (result.error = RenameNoReplace(temp, final); result.error != kFileOk)
             return result;
     }
+    // The length the file had before these lines: what a failure puts back.
+    std::uintmax_t before = 0;
+    bool made = false;
     int taken = RenameNoReplace(final, temp);
-    if (taken == kFileNotFound) {
+    if (taken == kFileOk) {
+        std::error_code ec;
+        before = fs::file_size(temp, ec);
+        if (ec) {
+            result.error = FileErrorFromErrno(ec.value());
+            RenameNoReplace(temp, final);
+            return result;
+        }
+    } else if (taken == kFileNotFound) {
         // No file waits (or the reader took it this moment): a new one.
-        taken = AppendTextLines(temp, header);
+        made = true;
+        before = JoinCrlf(header).size();
+        taken = WriteNewTextFile(temp, header);
+        if (taken != kFileOk && taken != kFileAlreadyExists)
+            RemoveFile(temp);
     }
     if (taken != kFileOk) {
         result.error = taken;
         return result;
     }
-    if (result.error = AppendTextLines(temp, lines); result.error != kFileOk)
+    if (result.error = AppendTextLines(temp, lines); result.error != kFileOk) {
+        result.waiting = TakeBackAppend(final, temp, before, made, JoinCrlf(lines).size());
         return result;
+    }
     result.error = RenameNoReplace(temp, final);
     if (result.error == kFileAlreadyExists) {
         // Another append of the same user made a new file meanwhile: these
         // lines go with the next append.
         result.error = kFileOk;
         result.waiting = true;
+    } else if (result.error != kFileOk) {
+        result.waiting = TakeBackAppend(final, temp, before, made, JoinCrlf(lines).size());
     }
     return result;
 }

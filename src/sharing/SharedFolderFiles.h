@@ -23,6 +23,16 @@ inline constexpr std::string_view kSequenceRequestExtension = ".pgg";    // asks
 // their sequence requests.
 inline constexpr std::string_view kRecoveryHoldFile = "hold.s0s";
 
+// The question to the workstation whose marker stem is `station` about the
+// posted student whose safe number is `safeNumber`: one file for each
+// student and workstation, "<station>+<number>.pgg" ("+" is no character of
+// a safe name, so the two parts never run together).
+std::string SequenceRequestName(std::string_view station, std::string_view safeNumber);
+// The questions to that workstation: its files of the form above, and the
+// one file "<station>.pgg" an older version of the program asks with.
+std::vector<std::filesystem::path> SequenceRequestsTo(const std::filesystem::path& shared,
+                                                      std::string_view station);
+
 // The shared folder of this workstation; empty when it does not share.
 std::filesystem::path SharedFolder(const Workspace& ws);
 
@@ -41,8 +51,10 @@ std::optional<std::filesystem::path> UserFile(const std::filesystem::path& folde
 struct SharedAppend {
     int error = 0;  // 0, or the file error that stopped the append
     // The lines wait under the temporary name, after the lines an earlier
-    // append left there, because the final name was taken meanwhile: the
-    // next append delivers them.
+    // append left there, because the final name was taken meanwhile, or
+    // because the append failed after the lines were whole in the file and
+    // could not be taken back: the next append delivers them. With an error
+    // and no wait, the lines are not in the file.
     bool waiting = false;
     // Bytes of a line an earlier append left half-written, dropped.
     std::size_t droppedBytes = 0;
@@ -53,8 +65,10 @@ struct SharedAppend {
 // are appended there and `temp` gets the name `final` again, so no reader
 // sees a half-written line. A new file begins with `header`. A `temp` left by
 // an append cut short is kept: its half-written last line is dropped, and it
-// takes the name `final` again before the new lines follow it. Every rename
-// leaves an existing file in place.
+// takes the name `final` again before the new lines follow it. An append or
+// rename back that fails cuts the file back to its length before and gives
+// it the name `final` again, so the lines waiting before stay in the
+// reader's sight. Every rename leaves an existing file in place.
 SharedAppend AppendUnderTemporaryName(const std::filesystem::path& final, const std::filesystem::path& temp,
                                       const std::vector<std::string>& header,
                                       const std::vector<std::string>& lines);

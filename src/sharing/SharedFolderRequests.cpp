@@ -30,6 +30,17 @@ void NotSent(Workspace& ws, const std::string& code, const std::string& why) {
          std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
 }
 
+// The shared folder failed after the request stood whole in the file, and
+// it could not be taken back: it goes to the publisher with the next one.
+void SentLater(Workspace& ws, const std::string& code, const std::string& why) {
+    AppendEvent(ws, "Request " + code + " waits in the request file after a file error: " + why);
+    Tell(ws.platform,
+         "This change was made on this workstation. The shared folder failed as it was sent (" + why +
+             "), but it is kept in the request file and goes to the publisher with the next change. "
+             "Please do not enter it again.",
+         std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
+}
+
 bool HoldsLineEnd(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) {
         if (field.find_first_of("\r\n") != std::string::npos)
@@ -86,8 +97,12 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
                             " was dropped (" + std::to_string(appended.droppedBytes) + " bytes)");
     }
     if (appended.error != kFileOk) {
-        NotSent(ws, code,
-                "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string());
+        const std::string why =
+            "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string();
+        if (appended.waiting)
+            SentLater(ws, code, why);
+        else
+            NotSent(ws, code, why);
         return;
     }
     if (appended.waiting) {

@@ -248,4 +248,14 @@ bool TurnSharingOff(Workspace& ws) {
     return true;
 }
 
+void RunSharingSetUp(Workspace& ws, const std::function<void()>& openWindow) {
+    const auto sharingFile = [&ws] {
+        return ReadFileBytes(ResolveFileName(SharingSetUpFolder(ws), kSharingFile));
+    };
+    const std::optional<std::string> before = sharingFile();
+    openWindow();
+    if (sharingFile() != before)
+        Tell(ws.platform, std::string(kSharingRelaunchHint), "VRS Sharing Setup", MsgIcon::Information);
+}
+
 }  // namespace varsen

@@ -5,7 +5,9 @@
 // question is asked before anything is written, and each offers a way out
 // that leaves every file as it was.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "sharing/FolderRights.h"
 
@@ -43,5 +45,15 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
 // "Sharing Off": after the confirmation, removes the sharing file. True when
 // it was removed.
 bool TurnSharingOff(Workspace& ws);
+
+// The utilities' Sharing Setup while the program runs. The workstation takes
+// its role and its shared folder from the sharing file when it starts, so a
+// set-up window `openWindow` that changed the file (written, or removed by
+// "Sharing Off") is followed by the hint that the new setting is used from
+// the next start.
+inline constexpr std::string_view kSharingRelaunchHint =
+    "The new sharing setting is used from the next start of the program. Please close the program and "
+    "start it again.";
+void RunSharingSetUp(Workspace& ws, const std::function<void()>& openWindow);
 
 }  // namespace varsen

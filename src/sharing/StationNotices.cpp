@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Shows the refusals of a taken acknowledgement file, in order, each text up
-// to its first comma; lines of any other kind are passed over. The file is
+// The refusals of a taken acknowledgement file, in order, each text up to
+// its first comma; lines of any other kind are passed over. The file is
 // removed afterwards.
-void ShowRefusals(Workspace& ws, const fs::path& taken) {
+void ReadRefusals(Workspace& ws, const fs::path& taken, std::vector<std::string>& refusals) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
     if (!lines) {
         AppendEvent(ws, "The acknowledgements " + taken.filename().string() + " could not be read");
@@ -36,9 +36,37 @@ void ShowRefusals(Workspace& ws, const fs::path& taken) {
     for (const std::string& line : *lines) {
         const std::vector<std::string> fields = ReadCsvLine(line);
         if (fields.size() > 1 && fields[0] == kRefusedAck)
-            Tell(ws.platform, fields[1], std::string(kRefusalTitle), MsgIcon::Exclamation);
+            refusals.push_back(fields[1]);
     }
     RemoveFile(taken);
+}
+
+// The most refusals one message lists; the event log keeps every one.
+constexpr std::size_t kRefusalsListed = 10;
+
+// One message for all the refusals of a tick, however many the publisher
+// sent: a single refusal as it stands, several counted and the first of them
+// listed. Each goes to the event log.
+void ShowRefusals(Workspace& ws, const std::vector<std::string>& refusals) {
+    if (refusals.empty())
+        return;
+    std::vector<std::string> logged;
+    logged.reserve(refusals.size());
+    for (const std::string& refusal : refusals)
+        logged.push_back("Refused by the publisher: " + refusal);
+    AppendEvent(ws, std::to_string(refusals.size()) + " request(s) refused by the publisher:");
+    AppendEventLines(ws, logged);
+    std::string text = refusals.front();
+    if (refusals.size() > 1) {
+        text = "The publisher did not apply " + std::to_string(refusals.size()) + " of your requests:\r\n";
+        for (std::size_t i = 0; i < refusals.size() && i < kRefusalsListed; ++i)
+            text += "\r\n" + refusals[i];
+        if (refusals.size() > kRefusalsListed) {
+            text += "\r\n\r\n... and " + std::to_string(refusals.size() - kRefusalsListed) +
+                    " more. The event log keeps every one.";
+        }
+    }
+    Tell(ws.platform, text, std::string(kRefusalTitle), MsgIcon::Exclamation);
 }
 
 void TakeRefusals(Workspace& ws, const fs::path& shared) {
@@ -46,18 +74,20 @@ void TakeRefusals(Workspace& ws, const fs::path& shared) {
     const auto taken = UserFile(shared, ws.paths.UserId, kAckReadingExtension);
     if (!ack || !taken)
         return;
+    std::vector<std::string> refusals;
     // Left by a reading that was cut short: its refusals may not have been
     // seen, and the publisher's new file cannot take its name meanwhile.
     if (PathExists(*taken))
-        ShowRefusals(ws, *taken);
-    if (!PathExists(*ack))
-        return;
-    if (const int error = RenameNoReplace(*ack, *taken); error != kFileOk) {
-        AppendEvent(ws, "The acknowledgements " + ack->filename().string() +
-                            " wait: the file could not be taken (" + FileErrorText(error) + ")");
-        return;
+        ReadRefusals(ws, *taken, refusals);
+    if (PathExists(*ack)) {
+        if (const int error = RenameNoReplace(*ack, *taken); error != kFileOk) {
+            AppendEvent(ws, "The acknowledgements " + ack->filename().string() +
+                                " wait: the file could not be taken (" + FileErrorText(error) + ")");
+        } else {
+            ReadRefusals(ws, *taken, refusals);
+        }
     }
-    ShowRefusals(ws, *taken);
+    ShowRefusals(ws, refusals);
 }
 
 std::string FirstField(const std::vector<std::string>& lines, std::size_t line) {
@@ -83,25 +113,19 @@ int OfferOwnCopy(const fs::path& recovery, const StudentRecord& own, const Publi
 // holds a copy from a newer data set than the one the question names. The
 // question's second line names the student: only that student's recovery
 // record is answered, and only the questions about that student are asked
-// again with this workstation's newer sequence.
-void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
-    const auto request = UserFile(shared, ws.paths.UserId, kSequenceRequestExtension);
-    if (!request || !PathExists(*request))
-        return;
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(*request);
+// again with this workstation's newer sequence. False when the question
+// waits for its recovery record.
+void AnswerSequenceRequest(Workspace& ws, const fs::path& shared, const fs::path& request,
+                           const PublishSequence& mine) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(request);
     if (!lines)
         return;
     const PublishSequence posted = TrustedSequence(FirstField(*lines, 0));
     const std::string number = TrimRight(FirstField(*lines, 1));
-    std::optional<PublishSequenceLines> local;
-    if (ws.WorkFileExists(kPublishSequenceFile))
-        local = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
-    const PublishSequence mine = local ? TrustedSequence(local->sequence) : PublishSequence{};
-
     if (PublishedBefore(posted, mine)) {
         const auto recovery = UserFile(shared, number, kRecoveryRecordExtension);
         if (number.empty() || !recovery) {
-            AppendEvent(ws, "The sequence request " + request->filename().string() +
+            AppendEvent(ws, "The sequence request " + request.filename().string() +
                                 " names no student; it is not answered");
         } else {
             // The posting workstation writes its recovery record after the
@@ -118,6 +142,8 @@ void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
                     return;
                 }
                 for (const fs::path& other : FilesWithExtension(shared, kSequenceRequestExtension)) {
+                    if (other == request)
+                        continue;
                     const std::optional<std::vector<std::string>> asked = ReadTextLines(other);
                     if (asked && TrimRight(FirstField(*asked, 1)) == number)
                         WriteTextFileAtomic(other, {mine.Text(), number});
@@ -126,7 +152,23 @@ void AnswerSequenceRequest(Workspace& ws, const fs::path& shared) {
             }
         }
     }
-    RemoveFile(*request);
+    RemoveFile(request);
+}
+
+// Every question to this workstation, one for each posted student.
+void AnswerSequenceRequests(Workspace& ws, const fs::path& shared) {
+    const std::optional<std::string> own = SafeName(ws.paths.UserId);
+    if (!own)
+        return;
+    const std::vector<fs::path> questions = SequenceRequestsTo(shared, *own);
+    if (questions.empty())
+        return;
+    std::optional<PublishSequenceLines> local;
+    if (ws.WorkFileExists(kPublishSequenceFile))
+        local = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+    const PublishSequence mine = local ? TrustedSequence(local->sequence) : PublishSequence{};
+    for (const fs::path& question : questions)
+        AnswerSequenceRequest(ws, shared, question, mine);
 }
 
 // The publisher published new data since this workstation last looked: the
@@ -152,7 +194,7 @@ void CheckForAck(Workspace& ws) {
     if (shared.empty() || ws.paths.UserId.empty() || ws.store.CurrentRecordNumber > 0)
         return;
     TakeRefusals(ws, shared);
-    AnswerSequenceRequest(ws, shared);
+    AnswerSequenceRequests(ws, shared);
     TakeTickle(ws, shared);
     TestBenchLine(ws, "Exit CheckForAck");
 }

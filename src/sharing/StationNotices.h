@@ -17,7 +17,7 @@ inline constexpr std::string_view kRefusalTitle = "Networking Sharing";
 
 // Stops the timers (and leaves them for the tick to restart), then, unless
 // the workstation does not share, has no user id or a student record is
-// open: shows each refusal in order, answers its sequence request, and
+// open: shows each refusal in order, answers each of its sequence requests, and
 // takes a tickle back to a sign-on marker, downloading the new data unless
 // this is the publisher.
 void CheckForAck(Workspace& ws);

@@ -20,6 +20,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/formats/Exceptions.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/CurrentStudent.h"
@@ -53,12 +54,22 @@ RequestOutcome WriteRefused(std::string_view what, int error) {
     return RefuseRequest(std::string(what) + " could not be written (" + FileErrorText(error) + ")");
 }
 
+// A field longer than the record keeps is refused, naming it, not cut: a
+// cut would change the sender's data without a word.
+std::optional<std::string> LongerThan(std::string_view what, std::string_view value, std::size_t width) {
+    if (value.size() <= width)
+        return std::nullopt;
+    return std::string(what) + " is longer than " + std::to_string(width) + " characters";
+}
+
 // Why a name may not be a student's, or nullopt when it may: a record named
-// so would not be a student, would split a file line or would stop the
-// program at its next move into name order.
+// so would not be a student, would lose its end, would split a file line or
+// would stop the program at its next move into name order.
 std::optional<std::string> NameProblem(std::string_view name) {
     if (HasControlCharacter(name))
         return "the name holds a control character";
+    if (std::optional<std::string> problem = LongerThan("the name", name, StudentRecord::kStudentNameWidth))
+        return problem;
     StudentRecord probe;
     probe.SetStudentName(name);
     if (!IsStudentName(probe.StudentName()))
@@ -172,10 +183,13 @@ std::optional<std::string> MirrorSharedNotes(Workspace& ws, const fs::path& mirr
     const fs::path shared = YearNotesFolder(ws);
     std::error_code ec;
     std::vector<fs::path> folders;
+    if (!LinkFreeBelow(fs::path(ws.paths.SharingPath), shared))
+        return std::string("the shared notes folder is a link");
     if (fs::exists(shared, ec)) {
         for (fs::directory_iterator it(shared, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.find('.') == std::string::npos && it->is_directory(ec))
+            // A student folder that a link leads elsewhere is not copied.
+            if (name.find('.') == std::string::npos && !it->is_symlink(ec) && it->is_directory(ec))
                 folders.push_back(it->path());
         }
         if (ec)
@@ -230,10 +244,17 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::string phone = TrimBlanks(field[2]);
     if (HasControlCharacter(phone))
         return RefuseRequest("the phone number holds a control character");
+    if (std::optional<std::string> problem =
+            LongerThan("the phone number", phone, StudentRecord::kPhoneWidth))
+        return RefuseRequest(*problem);
     const std::string number = TrimBlanks(field[3]);
     if (!number.empty()) {
         if (const std::optional<std::string> problem = NumberProblem(number))
             return RefuseRequest(*problem);
+        // Sent twice (a recovery record of the same student came first, or
+        // the request went out again): the student is there already.
+        if (FindRecordByNumber(ws, number) != 0)
+            return RefuseRequest("the student number " + number + " is already a student's");
     }
     std::string staffKeys[2];
     for (int i = 0; i < 2; ++i) {
@@ -248,6 +269,9 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::string flags = TrimBlanks(field[6]);
     if (HasControlCharacter(flags))
         return RefuseRequest("the group flags hold a control character");
+    if (std::optional<std::string> problem =
+            LongerThan("the field of group flags", flags, StudentRecord::kFlagsWidth))
+        return RefuseRequest(*problem);
 
     StudentRecord student = StudentRecord::NewStudent(name, ws.dates.dj, ws.settings.DefaultStageMask, false);
     student.SetGradeCode(grade);
@@ -284,6 +308,8 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
+    // The entry, the date order it may call for and a fresh start's marks are one change.
+    JournalledChange change(ws, "Request: an entry for " + CurrentStudentLabel(ws));
     student.SetEditMark(kPublisherMark);
     if (std::optional<RequestOutcome> refused = PutEntryInFront(ws, entry))
         return *refused;
@@ -300,6 +326,8 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
         if (const int error = WriteCurrent(ws.store); error != kFileOk)
             return WriteRefused("the student record", error);
     }
+    if (const int error = change.Commit(); error != kFileOk)
+        return WriteRefused("the student record", error);
     return RequestOutcome::Applied();
 }
 
@@ -369,6 +397,9 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         case kBioPhone:
             if (HasControlCharacter(value))
                 return RefuseRequest("the phone number holds a control character");
+            if (std::optional<std::string> problem =
+                    LongerThan("the phone number", trimmed, StudentRecord::kPhoneWidth))
+                return RefuseRequest(*problem);
             break;
         case kBioNumber:
             if (const std::optional<std::string> problem = NumberProblem(trimmed))
@@ -496,6 +527,8 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     const std::optional<fs::path> sharedFolder = StudentNotesFolder(ws, folder);
     if (!sharedFolder || !JoinInside(*sharedFolder, fileName) || !JoinInside(*target, fileName))
         return RefuseRequest("the note name " + fileName + " is not one file name");
+    if (!LinkFreeBelow(fs::path(ws.paths.SharingPath), *sharedFolder))
+        return RefuseRequest("the shared notes folder of student " + folder + " is a link");
     const fs::path source = ResolveFileName(*sharedFolder, fileName);
     if (const int error = CopyFileWhole(source, *target / fileName); error != kFileOk)
         return RefuseRequest("the note " + fileName + " could not be copied (" + FileErrorText(error) + ")");

@@ -33,19 +33,6 @@ void ReportLinkZero(Workspace& ws) {
                       "File needs to be repaired", MsgButtons::Ok, MsgIcon::Exclamation, 0});
 }
 
-// `name` is the name field of the student whose chain bears the fingerprint.
-[[noreturn]] void ReportDamagedExtension(Workspace& ws, const std::string& name, long recordNumber) {
-    AppendEvent(ws, "Found in SynchDates");
-    AppendEventLines(ws,
-                     {PrintZoneLine({"", std::string(kModuleFoundTrace)}), PrintZoneLine({"", name}),
-                      PrintZoneLine({"", "Extension Number =" + NumberText(recordNumber)}), RuleLine(40)});
-    Ask(ws.platform, {"An error has been found in the record of " + name + "\r" +
-                          "Please email the files 'extend.dat, 'maindata.dat' and 'Log.dat' to" +
-                          ws.support.Email + " ASAP.",
-                      std::string(kExtensionErrorText), MsgButtons::Ok, MsgIcon::Critical, 0});
-    EndProgram(ws);
-}
-
 }  // namespace
 
 HistoryResult AddHistoryEntries(Workspace& ws, std::string_view codes, std::string_view date,
@@ -76,36 +63,16 @@ ValidationResult NormalizeDemeritField(Workspace& ws) {
     return ValidateStudentRecord(ws);
 }
 
-SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
-    SynchResult result = SynchDates(CurrentStudentTarget(ws.store), markersRemoved);
-    if (result.status == SynchStatus::Corrupted)
-        ReportDamagedExtension(ws, ws.store.CurrentStudent.StudentName(), result.badRecord);
-    return result;
-}
-
-SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std::string&)>& onRecord) {
-    StoreState& store = ws.store;
-    SynchAllResult all;
-    for (long n = 1; n <= store.RecordCount; ++n) {
-        MakeCurrent(store, n);
-        if (onRecord)
-            onRecord(n, store.CurrentStudent.StudentName());
-        SynchResult one = SynchDates(ws);
-        if (one.status == SynchStatus::FileError) {
-            all.fileError = one.fileError;
-            all.stoppedAt = n;
-            break;
-        }
-        if (one.Ok()) {
-            ++all.synchronised;
-        } else {
-            all.unchanged.push_back(n);
-        }
-    }
-    // Whatever was current before, the tool ends with no record current.
-    store.CurrentRecordNumber = 0;
-    ws.platform.prompter->Beep();
-    return all;
+void ReportDamagedExtension(Workspace& ws, const std::string& name, long recordNumber) {
+    AppendEvent(ws, "Found in SynchDates");
+    AppendEventLines(ws,
+                     {PrintZoneLine({"", std::string(kModuleFoundTrace)}), PrintZoneLine({"", name}),
+                      PrintZoneLine({"", "Extension Number =" + NumberText(recordNumber)}), RuleLine(40)});
+    Ask(ws.platform, {"An error has been found in the record of " + name + "\r" +
+                          "Please email the files 'extend.dat, 'maindata.dat' and 'Log.dat' to" +
+                          ws.support.Email + " ASAP.",
+                      std::string(kExtensionErrorText), MsgButtons::Ok, MsgIcon::Critical, 0});
+    EndProgram(ws);
 }
 
 bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other) {

@@ -3,7 +3,6 @@
 // them on the current student. Each hands the explicit routine below the
 // parts of the workspace it reads, and does what only a driver may: reopen
 // the record files, tell the user, end the program.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,23 +46,10 @@ private:
 // before they are read (ValidateStudentRecord).
 ValidationResult NormalizeDemeritField(Workspace& ws);
 
-// SynchDates on the current student. An extension record bearing the
-// fingerprint of a known corruption is logged and reported, and the program
-// ends (ProgramEndRequested) before anything is written.
-SynchResult SynchDates(Workspace& ws, bool markersRemoved = false);
-
-struct SynchAllResult {
-    long synchronised = 0;        // students whose history was rebuilt
-    std::vector<long> unchanged;  // record numbers left alone (damaged chain or refusal)
-    int fileError = 0;            // the write error that stopped the run, 0 if none
-    long stoppedAt = 0;           // the record being written when it stopped
-};
-
-// SynchDates for every student, records 1 to RecordCount, each made the
-// current student in turn; onRecord is told each record number and name
-// field before its turn. Leaves CurrentRecordNumber at 0 and beeps.
-SynchAllResult SynchAll(Workspace& ws,
-                        const std::function<void(long recordNumber, const std::string& name)>& onRecord = {});
+// Logs and reports an extension record bearing the fingerprint of a known
+// corruption in the chain of the student whose name field is `name`, and
+// ends the program (ProgramEndRequested).
+[[noreturn]] void ReportDamagedExtension(Workspace& ws, const std::string& name, long recordNumber);
 
 // MergeMissingEntries into `kept` (written at keptAt when above 0) from the
 // workspace's record files; ends the program as SynchDates does when the

@@ -20,6 +20,7 @@
 #include "store/formats/GroupFile.h"
 #include "store/formats/Secrets.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/CurrentStudent.h"
@@ -124,9 +125,11 @@ std::string GradeWarning(const Workspace& ws) {
 }
 
 // A number change: the number is free, the notes folder can follow it,
-// then the exceptions line, the folder moved, the publisher told, the
-// record written. False when it stopped.
-bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result) {
+// then the exceptions line, the folder moved, the publisher told and the
+// record written, as one change (one of the import's, when it runs inside
+// one). False when it stopped; a refusal is told, or left in the warning.
+bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result,
+                  NumberRefusal refusal) {
     StudentRecord& student = writer.Student();
     const std::string old = TrimBlanks(student.StudentNumber());
     if (number.empty()) {
@@ -134,79 +137,96 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
         result.focus = BioBox::Number;
         return false;
     }
+    auto refuse = [&](const std::string& text, const std::string& title, MsgIcon icon) {
+        result.focus = BioBox::Number;
+        if (refusal == NumberRefusal::Told)
+            Tell(ws.platform, text, title, icon);
+        else
+            result.warning = text;
+        return false;
+    };
     const long self = ws.store.CurrentRecordNumber;
     if (const long other = FindRecordByNumber(ws, number); other != 0 && other != self) {
         const StudentRecord holder(ws.store.students.Read(other));
-        Tell(ws.platform,
-             std::string(kNumberUsedText) + NameToFirstLast(TrimRight(holder.StudentName())) + "!");
-        result.focus = BioBox::Number;
-        return false;
+        return refuse(std::string(kNumberUsedText) + NameToFirstLast(TrimRight(holder.StudentName())) + "!",
+                      "VRS", MsgIcon::Information);
     }
 
+    JournalledChange change(ws, "Student number change");
     std::optional<std::filesystem::path> from, to;
     std::error_code ec;
-    if (!old.empty()) {
+    if (!old.empty())
         from = StudentNotesFolder(ws, old);
-        if (from && !std::filesystem::is_directory(*from, ec))
-            from.reset();
-    }
-    if (from) {
-        to = StudentNotesFolder(ws, number);
-        if (!to || std::filesystem::exists(*to, ec)) {
-            Tell(ws.platform,
-                 "The student number was not changed: the notes of student number " + number +
-                     " would be mixed with the notes of " + TrimBlanks(student.StudentName()) + ".",
-                 "VRS", MsgIcon::Exclamation);
-            result.focus = BioBox::Number;
-            return false;
-        }
-    }
+    to = StudentNotesFolder(ws, number);
+    // A folder another number change of the same change moves is left to it.
+    if ((from && change.Renames(*from)) || (to && change.Renames(*to)))
+        return refuse("The student number was not changed: the notes of student number " + old + " or " +
+                          number + " are moved once already.",
+                      "VRS", MsgIcon::Exclamation);
+    if (from && !std::filesystem::is_directory(*from, ec))
+        from.reset();
+    if (from && (!to || std::filesystem::exists(*to, ec)))
+        return refuse("The student number was not changed: the notes of student number " + number +
+                          " would be mixed with the notes of " + TrimBlanks(student.StudentName()) + ".",
+                      "VRS", MsgIcon::Exclamation);
     if (!writer.Allowed())
         return false;
 
     StudentRecord renumbered = student;
     renumbered.SetStudentNumber(number);
-    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, renumbered); error != kFileOk) {
-        Tell(ws.platform,
-             "The student number was not changed: " + std::string(kExceptionsFile) +
-                 " could not be written (" + FileErrorText(error) + ").",
-             std::string(kFileErrorTitle), MsgIcon::Exclamation);
-        return false;
-    }
-    if (from) {
-        if (const int error = RenameNoReplace(*from, *to); error != kFileOk) {
-            Tell(ws.platform,
-                 "The student number was not changed: the notes folder could not be renamed (" +
-                     FileErrorText(error) + ").",
-                 std::string(kFileErrorTitle), MsgIcon::Exclamation);
-            return false;
-        }
-    }
+    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, renumbered)});
+    if (from)
+        change.Rename(*from, *to);
     const StudentRecord before = student;
     student.SetStudentNumber(number);
     // The publisher moves the notes folder ("CID") before it takes the number.
     const bool moved = from.has_value();
-    return writer.WriteAndSend(before, kBioNumber, number, [&] {
-        if (moved && writer.Sends())
-            SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
-    });
+    if (!writer.WriteAndSend(before, kBioNumber, number, [&] {
+            if (moved && writer.Sends())
+                SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
+        }))
+        return false;
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The student number was not changed: the change could not be written (" + FileErrorText(error) +
+                 ").",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 // A typed number the record or a request could not hold as typed is
 // refused with a warning; otherwise ChangeNumber.
-bool CheckedNumberChange(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result) {
-    if (HasControlCharacter(number) || number.size() > StudentRecord::kStudentNumberWidth) {
-        // Cut to the field, the number would no longer name its notes folder.
-        result.warning = HasControlCharacter(number) ? kNumberControlWarning : kNumberTooLongWarning;
+bool CheckedNumberChange(Workspace& ws, BioWriter& writer, const std::string& number, EditBioResult& result,
+                         NumberRefusal refusal) {
+    if (std::optional<std::string> why = NumberRefusalText(number)) {
+        result.warning = std::move(*why);
         result.focus = BioBox::Number;
         return false;
     }
-    return ChangeNumber(ws, writer, number, result);
+    return ChangeNumber(ws, writer, number, result, refusal);
 }
 
 }  // namespace
 
-bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view typed, std::string& warning) {
+std::optional<std::string> PhoneRefusalText(std::string_view phone) {
+    if (HasControlCharacter(phone))
+        return std::string(kPhoneControlWarning);
+    return std::nullopt;
+}
+
+std::optional<std::string> NumberRefusalText(std::string_view number) {
+    // Cut to the field, the number would no longer name its notes folder.
+    if (HasControlCharacter(number))
+        return std::string(kNumberControlWarning);
+    if (number.size() > StudentRecord::kStudentNumberWidth)
+        return std::string(kNumberTooLongWarning);
+    return std::nullopt;
+}
+
+bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view typed, std::string& warning,
+                         NumberRefusal refusal) {
     if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
         return false;
     EditBioResult result;
@@ -214,7 +234,7 @@ bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view type
     const std::string number = TrimBlanks(typed);
     if (number == TrimBlanks(writer.Student().StudentNumber()))
         return true;
-    const bool changed = CheckedNumberChange(ws, writer, number, result);
+    const bool changed = CheckedNumberChange(ws, writer, number, result, refusal);
     warning = result.warning;
     return changed;
 }
@@ -338,8 +358,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Phone.
     if (form.phone != TrimRight(student.Phone())) {
-        if (HasControlCharacter(form.phone))
-            return refuse(std::string(kPhoneControlWarning), BioBox::Phone);
+        if (std::optional<std::string> why = PhoneRefusalText(form.phone))
+            return refuse(std::move(*why), BioBox::Phone);
         if (!writer.Allowed())
             return result;
         const StudentRecord before = student;
@@ -441,7 +461,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Student number.
     const std::string number = TrimBlanks(form.number);
-    if (number != TrimBlanks(student.StudentNumber()) && !CheckedNumberChange(ws, writer, number, result))
+    if (number != TrimBlanks(student.StudentNumber()) &&
+        !CheckedNumberChange(ws, writer, number, result, NumberRefusal::Told))
         return result;
 
     if (writer.Changed()) {

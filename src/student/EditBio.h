@@ -105,14 +105,27 @@ struct EditBioResult {
 // is later than today or whose typed year is not the open school year's.
 EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form);
 
+// The rules OK applies to typed text the record or a request could not hold
+// as typed, for the other routines that store such text (the import): the
+// warning, or nullopt when the text is taken. A phone holds no control
+// character; a student number neither, and fits its 10 characters.
+std::optional<std::string> PhoneRefusalText(std::string_view phone);
+std::optional<std::string> NumberRefusalText(std::string_view number);
+
+// How a refused number change reaches the user: told in a message box, as
+// the editor does, or returned in the warning alone.
+enum class NumberRefusal { Told, Returned };
+
 // The number change of OK on its own, for the student of `recordNumber`:
 // the trimmed number must fit the field, hold no control character, be no
-// other student's and leave the notes of another number alone; then the
+// other student's and leave the notes of another number alone; then, as one
+// journalled change (or as steps of the change it runs inside), the
 // exceptions line, the notes folder renamed, "CID" (when the folder moved)
 // and "BIO i" sent by a workstation that sends, the record written. True
 // when the record holds the number (also when it held it already); false
 // when it was refused: `warning` holds the warning, or the user was told.
-bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view number, std::string& warning);
+bool ChangeStudentNumber(Workspace& ws, long recordNumber, std::string_view number, std::string& warning,
+                         NumberRefusal refusal = NumberRefusal::Told);
 
 // Makes the window's record current again, read from the student file, for
 // a button that works on the current student.

@@ -9,6 +9,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
@@ -83,14 +84,19 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
     ws.StudentWindow().CloseRecordWindow(ws);
     MakeCurrent(ws.store, recordNumber);
     const StudentRecord before = ws.store.CurrentStudent;
-    if (!PutDialogEntry(ws, ContactEntry(key, form.contact + 1, *date.code), route, before, result)) {
-        if (auto problem = ShowStudentAgain(ws))
-            result.problems.push_back(*problem);
-        return result;
+    bool written = false;
+    {
+        // The contact and the date order it may call for are one change.
+        JournalledChange change(ws, "Parent contact: an entry for " + CurrentStudentLabel(ws));
+        if (PutDialogEntry(ws, ContactEntry(key, form.contact + 1, *date.code), route, before, result)) {
+            SynchIfOlder(ws, *date.code, result);
+            written = CommitDialogChange(ws, change, result);
+        }
     }
-    SynchIfOlder(ws, *date.code, result);
     if (auto problem = ShowStudentAgain(ws))
         result.problems.push_back(*problem);
+    if (!written)
+        return result;
     result.close = true;
     TestBenchLine(ws, "Exit ParentContact");
     return result;

@@ -117,6 +117,12 @@ NewYearCheck::Step NewYearCheck::TopOfPass() {
 NewYearCheck::Step NewYearCheck::ThisYearsFolder() {
     if (IsFolder(thisYear_))
         return Step::EnterWorkingFolder;
+    // A folder named on a path that is not there (a shared folder not mounted
+    // at this launch) is not made: the school's data are there, not here.
+    // Only the program's own data root is made on a first launch.
+    if (!FolderText(parentFolder_).empty() && !IsFolder(parentFolder_) &&
+        !SameFolder(parentFolder_, ws_.paths.DataRoot))
+        return DriveNotFound();
     Trace(ws_, "Launching First time VRSDIR doesn't exist");
     std::error_code ec;
     fs::create_directories(thisYear_, ec);

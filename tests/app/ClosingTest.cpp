@@ -16,15 +16,6 @@ protected:
         ASSERT_EQ(ws.dates.dj, EncodeDayNumber(76));
         timers.calls.clear();
     }
-    // Runs the Close button's steps; true when they ended the program.
-    bool Close() {
-        try {
-            CloseProgram(ws);
-        } catch (const ProgramEndRequested&) {
-            return true;
-        }
-        return false;
-    }
     static std::string Line(int dayNumber, const std::string& name) {
         return EncodeDayNumber(dayNumber) + ",123456    ," + name;
     }

@@ -9,9 +9,11 @@
 #include "base/ProgramEndRequested.h"
 #include "maintenance/DailyBackup.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
 #include "support/Fakes.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -103,7 +105,8 @@ TEST_F(DataFileCheckTest, AFileMissingFromTheMediaIsNamedAndTheOthersAreCopiedWh
 
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
     EXPECT_EQ(fakes.prompter.messages[0].text,
-              "File teacher.dat is not found. Insert another disk or click CANCEL");
+              "File teacher.dat is not found in " + FolderText(ws.paths.RemovableFolder) +
+                  ". Insert the USB stick that holds the backup, or click CANCEL");
     EXPECT_EQ(fakes.prompter.messages[0].title, "Error loading file");
     EXPECT_EQ(report.Files(LoadOutcome::Missing), std::vector<std::string>{"teacher.dat"});
     EXPECT_EQ(report.Files(LoadOutcome::Copied).size(), 9u);
@@ -183,18 +186,108 @@ TEST_F(DataFileCheckTest, RecordFilesTakeTheMediaRecordsAndCloseOffWhatTheLocalF
 TEST_F(DataFileCheckTest, AFailedOrUnusableCopyLeavesTheLocalFileWholeAndIsReported) {
     WriteAll("work", "old");
     WriteAll("media", "new");
+    {
+        FailWritesAfterForTesting failing(300);
+        const ReloadReport report = ReloadFiles(ws, {"maindata.dat", "extend.dat"});
+        const std::string text = ReloadMessage(ws, report, ReloadKind::Checked).text;
+        EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
+        EXPECT_EQ(Work("extend.dat"), Extensions({" 1"}));
+        EXPECT_TRUE(TemporaryFiles().empty());
+        EXPECT_EQ(text.rfind("No data were copied.", 0), 0u) << text;
+        EXPECT_NE(text.find("Not copied (Disk full): maindata.dat."), std::string::npos) << text;
+        EXPECT_NE(text.find("Not copied either, so that your data files stay one whole set: extend.dat."),
+                  std::string::npos)
+            << text;
+    }
+
     dir.Write("media/extend.dat", "");  // holds no record: it would wipe every chain
-    FailWritesAfterForTesting failing(300);
-
     const ReloadReport report = ReloadFiles(ws, {"maindata.dat", "extend.dat"});
-    const std::string text = ReloadMessage(ws, report, ReloadKind::Checked).text;
-
+    EXPECT_EQ(ReloadMessage(ws, report, ReloadKind::Checked).text,
+              "The backup in " + FolderText(ws.paths.RemovableFolder) +
+                  " cannot be used: extend.dat holds no record. Nothing was changed.");
     EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
     EXPECT_EQ(Work("extend.dat"), Extensions({" 1"}));
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_EQ(text.rfind("No data were copied.", 0), 0u) << text;
-    EXPECT_NE(text.find("Not copied (Disk full): maindata.dat."), std::string::npos) << text;
-    EXPECT_NE(text.find("holds no records: extend.dat."), std::string::npos) << text;
+}
+
+// A restore stopped at any write: the next start finds the old set or the
+// new one, whole, never restored students beside today's extension file.
+TEST_F(DataFileCheckTest, ARestoreStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtTheNextStart) {
+    WriteAll("media", "new");
+    dir.Write("media/extend.dat", Extensions({" 2", "new cells"}));
+    const auto set = [&] {
+        std::string files;
+        for (std::string_view name : kDataFileNames)
+            files += fs::exists(dir / "work" / std::string(name)) ? Work(std::string(name)) : "-";
+        return files;
+    };
+    const auto reset = [&] {
+        fs::remove_all(ws.paths.WorkingDir);
+        WriteAll("work", "old");
+    };
+    reset();
+    const std::string before = set();
+    const auto restore = [&] { ReloadFiles(ws, AllNames()); };
+    const std::size_t writes = WritesOf(restore);
+    const std::string after = set();
+    ASSERT_NE(after, before);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        reset();
+        RunStoppedAfter(stop, ws.platform, restore);
+        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        Workspace next;
+        next.platform = fakes.Wire();
+        next.paths.WorkingDir = ws.paths.WorkingDir;
+        FinishInterruptedChanges(next);
+        const std::string now = set();
+        EXPECT_TRUE(now == before || now == after) << "a mixed set";
+    }
+}
+
+// A backup cut short or emptied is refused before it replaces anything.
+TEST_F(DataFileCheckTest, ABackupThatFailsItsCheckIsNotRestored) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    const std::string students = Students({"new Ann", "new Bob", "new Cy", "zzz zzz"});
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"maindata.dat", students.substr(0, 2 * kStudentRecordLength),
+         "maindata.dat has no end marker after its students: it was cut short"},
+        {"maindata.dat", Students({"zzz zzz"}), "maindata.dat holds no student"},
+        {"site.dat", "", "site.dat is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        WriteAll("media", "new");
+        dir.Write("media/" + c.file, c.bytes);
+        const ReloadReport report = ReloadFiles(ws, AllNames());
+        EXPECT_EQ(ReloadMessage(ws, report, ReloadKind::All).text,
+                  "The backup in " + FolderText(ws.paths.RemovableFolder) + " cannot be used: " + c.told +
+                      ". Nothing was changed.");
+        EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
+        EXPECT_EQ(Work("site.dat"), "old site.dat\r\n");
+    }
+}
+
+// Reload All puts back every file the backup holds: after a restore onto a
+// new computer the school year starts where it did.
+TEST_F(DataFileCheckTest, ReloadAllPutsBackTheSupportFilesTheBackupHolds) {
+    WriteAll("media", "new");
+    dir.Write("media/NZ.dat", "SEP 3, 2026\r\n");
+    dir.Write("media/VRalias.dat", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    dir.Write("media/Log.dat", "the old event log\r\n");
+    const std::vector<std::string> files = AllRestoredFiles(ws);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "NZ.dat"), 1);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Log.dat"), 0);
+    EXPECT_TRUE(ReloadFiles(ws, files).AllCopied());
+    EXPECT_EQ(Work("NZ.dat"), "SEP 3, 2026\r\n");
+    EXPECT_EQ(Work("VRalias.dat"), Media("VRalias.dat"));
+    EXPECT_FALSE(fs::exists(dir / "work" / "Log.dat"));
 }
 
 TEST_F(DataFileCheckTest, CancelEndsTheProgramAndOnlyWithShiftRestoresTheWeekdayBackups) {
@@ -210,7 +303,11 @@ TEST_F(DataFileCheckTest, CancelEndsTheProgramAndOnlyWithShiftRestoresTheWeekday
         dir.Write("work/ThursdayTeacher.bkp", "thursday");
         fakes.clock.Set(2026, 10, c.day);
 
+        fakes.prompter.answers = {MsgAnswer::Ok};
         EXPECT_THROW(CancelVerification(ws, c.hidden), ProgramEndRequested);
+        EXPECT_EQ(fakes.prompter.messages.back().text,
+                  "No data file was reloaded from the backup: your data files are as they were. The program "
+                  "closes now; start it again to go on.");
 
         EXPECT_EQ(FileExistsCi(ws.paths.WorkingDir, "extend.dat"), c.extendRestored) << c.day;
         // On a Monday the Thursday copy stands in for the staff file.
@@ -230,6 +327,7 @@ TEST_F(DataFileCheckTest, CancelTakesTheMissingFilesFromWhatTheDailyBackupWrote)
     fs::remove(ws.paths.WorkingDir / "teacher.dat");
     fakes.clock.Set(2026, 10, 14);
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_THROW(CancelVerification(ws, true), ProgramEndRequested);
 
     EXPECT_EQ(Work("extend.dat"), extensions);

@@ -83,6 +83,34 @@ TEST_F(LeftWritesTest, TempFilesOfKilledWritesGoFromEveryWrittenFolderAndNothing
                        FolderText(dir / "share" / "NotesVRS26" / "1001")));
 }
 
+// A backup stopped part way: the temporaries of its copies go from the
+// backup folder, the weekday folders, the restores' safety folders and the
+// program folder; a switch it had begun is finished.
+TEST_F(LeftWritesTest, ABackupStoppedPartWayIsSettledAtTheNextStart) {
+    const std::chrono::minutes old(60);
+    ws.paths.RemovableFolder = dir / "stick";
+    ws.paths.BasePath = dir / "prog";
+    for (const char* name :
+         {"stick/site.dat.tmp", "work/c-Wednesday Backup/.maindata.dat.tmp4242",
+          "work/Temp Delete Me 2026-10-15 0930/.extend.dat.tmp4242", "prog/.removablepath.tmp4242"})
+        Put(name, old);
+    Put("stick/vrs.dat", old, "kept");
+    // A switch stopped after its first rename: the rest is made, the mark says whole.
+    Put("work/b-Tuesday Backup/maindata.dat", old, "new students");
+    Put("work/b-Tuesday Backup/extend.dat.tmp", old, "new extensions");
+    Put("work/b-Tuesday Backup/extend.dat", old, "old extensions");
+    Put("work/b-Tuesday Backup/backupset.txt", old, "switching\r\nmaindata.dat\r\nextend.dat\r\n");
+
+    ClearLeftWrites(ws);
+    for (const char* name : {"stick/site.dat.tmp", "work/c-Wednesday Backup/.maindata.dat.tmp4242",
+                             "work/Temp Delete Me 2026-10-15 0930/.extend.dat.tmp4242",
+                             "prog/.removablepath.tmp4242", "work/b-Tuesday Backup/extend.dat.tmp"})
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(dir.Read("stick/vrs.dat"), "kept");
+    EXPECT_EQ(dir.Read("work/b-Tuesday Backup/extend.dat"), "new extensions");
+    EXPECT_EQ(ReadTextLines(dir / "work/b-Tuesday Backup/backupset.txt").value().front(), "complete");
+}
+
 // A note save killed between its two steps leaves two notes of one key: the
 // newer is kept, the other set aside and logged.
 TEST_F(LeftWritesTest, AKeyWithTwoNotesKeepsTheNewerAndSetsTheOtherAside) {

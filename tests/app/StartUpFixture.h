@@ -11,6 +11,7 @@
 #include "app/StartUp.h"
 #include "app/StartUpRepairs.h"
 #include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
 #include "store/StoreFilesFixture.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
@@ -43,6 +44,15 @@ protected:
     void PointTo(const std::vector<std::string>& lines) { dir.Write("prog/vrspath", Crlf(lines)); }
 
     StartUpResult Run() { return RunStartUp(ws, dir.Path()); }
+    // Runs the Close button's steps; true when they ended the program.
+    bool Close() {
+        try {
+            CloseProgram(ws);
+        } catch (const ProgramEndRequested&) {
+            return true;
+        }
+        return false;
+    }
 
     std::vector<std::string> Lines(const fs::path& file) const {
         return ReadTextLines(file).value_or(std::vector<std::string>{});

@@ -200,6 +200,27 @@ TEST(Cp1252, RoundTripsThroughUtf8) {
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no cp1252 form
 }
 
+// Text that is not UTF-8, or that cp1252 cannot hold, is marked as the
+// caller asks; how much of a text reads as UTF-8 tells its encoding.
+TEST(Cp1252, BytesThatAreNotUtf8AreMarkedAndCounted) {
+    struct Case {
+        std::string bytes;
+        std::string cp1252;  // with '#' for each character or byte not held
+        std::size_t multiByte, invalid;
+    };
+    for (const Case& c : {Case{"Jos\xC3\xA9", "Jos\xE9", 1, 0}, Case{"Jos\xE9", "Jos#", 0, 1},
+                          Case{"\xC5\x81ukasz", "#ukasz", 1, 0}, Case{"a\xC3", "a#", 0, 1},
+                          Case{"\xC0\xAF", "##", 0, 2},       // an overlong form
+                          Case{"\xED\xA0\x80", "###", 0, 3},  // a surrogate
+                          Case{"\xF0\x9F\x98\x80!", "#!", 1, 0}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        EXPECT_EQ(Utf8ToCp1252(c.bytes, '#'), c.cp1252);
+        const Utf8Reading reading = ReadAsUtf8(c.bytes);
+        EXPECT_EQ(reading.multiByte, c.multiByte);
+        EXPECT_EQ(reading.invalid, c.invalid);
+    }
+}
+
 TEST(Cp1252, LetterCaseFoldsEveryLetterThatHasBothForms) {
     const std::string capitals = Utf8ToCp1252("ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ");
     const std::string smalls = Utf8ToCp1252("abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ");

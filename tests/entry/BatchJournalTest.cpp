@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "entry/EntryWindow.h"
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
+#include "store/WorkspaceLogs.h"
 #include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
@@ -111,9 +113,13 @@ protected:
 
     // "Done" with the disk gone part way: after the stop, what the program
     // would still do (a message, ending itself) is not what is tested.
+    // The window's check for messages, which writes to the event log.
+    std::function<void()> MessagesChecked() {
+        return [this] { AppendEvent(ws, "Messages checked"); };
+    }
     void StoppedFinish(const EntryBatch& batch, bool minorMode) {
         fakes.prompter.answers.assign(2, MsgAnswer::Ok);  // the record file could not be written
-        Ends([&] { FinishBatch(ws, batch, minorMode); });
+        Ends([&] { FinishBatch(ws, batch, minorMode, MessagesChecked()); });
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
     }
@@ -166,7 +172,7 @@ TEST_F(BatchJournalTest, AStopAtAnyWriteOfDoneEndsWithEveryEntryEnteredOnce) {
         std::size_t writes = 0;
         {
             CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-            ASSERT_EQ(FinishBatch(ws, batch, c.minorMode).status, FinishStatus::Done);
+            ASSERT_EQ(FinishBatch(ws, batch, c.minorMode, MessagesChecked()).status, FinishStatus::Done);
             writes = count.WritesSeen();
         }
         const std::vector<std::string> expected = Records();
@@ -187,7 +193,9 @@ TEST_F(BatchJournalTest, AStopAtAnyWriteOfDoneEndsWithEveryEntryEnteredOnce) {
             EXPECT_TRUE(stopped.uncertain.empty());
             if (!stopped.found) {
                 // Stopped before the batch was in its journal: nothing was
-                // written, and the user enters the batch again.
+                // written, and the user enters the batch again. The journal
+                // is the first write of "Done".
+                EXPECT_EQ(stop, 0u) << "a stop after the first write of Done left no trace of the batch";
                 ASSERT_EQ(Records(), before);
                 FinishBatch(*next, batch, c.minorMode);
             } else {
@@ -233,7 +241,7 @@ TEST_F(BatchJournalTest, AStopWhileTheBatchIsLeftForThePublisherLeavesItThereOnc
     std::size_t writes = 0;
     {
         CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        ASSERT_EQ(FinishBatch(ws, batch, false).sharedBatchError, 0);
+        ASSERT_EQ(FinishBatch(ws, batch, false, MessagesChecked()).sharedBatchError, 0);
         writes = count.WritesSeen();
     }
     const std::vector<std::string> expected = waiting();
@@ -250,9 +258,10 @@ TEST_F(BatchJournalTest, AStopWhileTheBatchIsLeftForThePublisherLeavesItThereOnc
         std::unique_ptr<Workspace> next = Restart();
         const StoppedBatch stopped = CompleteStoppedBatch(*next);
         EXPECT_TRUE(stopped.uncertain.empty());
-        if (!stopped.found)
+        if (!stopped.found) {
+            EXPECT_EQ(stop, 0u) << "a stop after the first write of Done left no trace of the batch";
             FinishBatch(*next, batch, false);
-        else
+        } else
             EnterWhatIsOffered(*next, false);
         EXPECT_EQ(waiting(), expected);
         EXPECT_TRUE(Kept(false).empty());
@@ -393,7 +402,9 @@ TEST_F(BatchJournalTest, DoneWithoutAJournalEntersNothing) {
          "the "
          "data folder). Please close the program and start it again, which completes it. Nothing was "
          "entered."},
-        {"the journal cannot be written", "Batch Journal.txt.new/x", FinishStatus::JournalNotWritten,
+        {"the journal cannot be written",
+         AtomicWriteTempPath(dir / "Batch Journal.txt").filename().string() + "/x",
+         FinishStatus::JournalNotWritten,
          "The batch could not be entered: its journal \"Batch Journal.txt\" could not be written in the data "
          "folder (file error 75). Nothing was entered."},
     };

@@ -61,6 +61,70 @@ protected:
     RecordingRequests requests;
 };
 
+// An action dated five days back on a full history spills its oldest
+// entries, then puts the history into date order: several writes to both
+// record files. Stopped at any of them, the next start finds the action
+// wholly done or not at all, never an entry lost or kept twice.
+TEST_F(ConsequenceDialogsTest, AnOlderEntryStoppedAtAnyWriteIsWholeOrNoneAtTheNextStart) {
+    const std::string fiveDaysAgo = ConvertDateCode(ws.dates, Day(5), fakes.clock.Now().date);
+    auto form = [&] {
+        DirectAssignForm f = Form();
+        f.dateBox = fiveDaysAgo;
+        return f;
+    };
+    auto levelForm = [&](int level) {
+        DirectAssignForm f = form();
+        f.infraction.clear();
+        f.holdLevel = level;
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<MsgAnswer> answers;
+    };
+    const std::vector<Case> cases = {
+        {"assignment",
+         [&] {
+             DirectAssignForm f = form();
+             DirectAssignOk(ws, f);
+         },
+         {}},
+        {"Bravo points", [&] { AwardBravoPoints(ws, form(), 3); }, {MsgAnswer::Yes}},
+        {"forced onto level 2",
+         [&] {
+             DirectAssignForm f = levelForm(2);
+             ForceLevel(ws, f);
+         },
+         {MsgAnswer::Yes}},
+        {"fresh start",
+         [&] {
+             DirectAssignForm f = levelForm(4);
+             GiveFreshStart(ws, f);
+         },
+         {MsgAnswer::Yes}},
+        {"served with a fresh start",
+         [&] {
+             MarkConsServedOk(ws, {0, fiveDaysAgo, true});
+         },
+         {}},
+    };
+    std::vector<std::string> full;
+    for (int age = 0; age < static_cast<int>(kHistoryCells); ++age)
+        full.push_back(Detention(age));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StopPoints points = ExpectWholeOrNone(
+            [&] {
+                OpenFirstWith(full);
+                ws.store.CurrentRecordNumber = 1;
+                ws.store.CurrentStudent = OnDisk(1);
+            },
+            c.act, [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); }, c.answers);
+        EXPECT_GE(points.writes, 3u);
+    }
+}
+
 // Each action changes the record as it should; the record on disk is read.
 TEST_F(ConsequenceDialogsTest, EachActionChangesTheRecord) {
     const std::string today = Day(0);
@@ -359,6 +423,45 @@ TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
         }
     }
     EXPECT_TRUE(requests.sent.empty());
+}
+
+// Giving every student a fresh start is one change: stopped at any of its
+// writes, the next start finds every student given it or none, so that
+// giving it again never leaves a student with two.
+TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartStoppedAtAnyWriteIsGivenToAllOrNone) {
+    ws.settings.GradeSpan = "6";
+    for (StudentRecord& student : students) {
+        student.SetGradeCode("6");
+        student.SetHistory(History({Detention(2)}));
+    }
+    // Yes to the fresh start and No to level 1, whether or not a stop ended
+    // the program before the second question; every notice taken.
+    struct FreshStartAnswers : Prompter {
+        std::string date;
+        MsgAnswer Message(const MessageRequest& request) override {
+            if (request.text.starts_with("GIVE ALL STUDENTS A FRESH START"))
+                return MsgAnswer::Yes;
+            return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        }
+        std::optional<std::string> Input(const InputRequest&) override { return date; }
+        void Beep() override {}
+    } answers;
+    answers.date = ws.dates.dt;
+    ws.platform.prompter = &answers;
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            ws.store.students.Close();
+            ws.store.extensions.Close();
+            Open();
+        },
+        [&] { ContinueFreshStarts(ws, {true}, fakes.progress); },
+        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
+    EXPECT_GE(points.writes, 3u);
+    EXPECT_GT(points.finished, 0u);
+    EXPECT_EQ(points.told, std::vector<std::string>{
+                               "The program stopped while it was giving all students a fresh start. This "
+                               "was completed when the program started again; there is no need to do it "
+                               "again."});
 }
 
 TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkipsWhomItShould) {

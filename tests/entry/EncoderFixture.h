@@ -53,6 +53,15 @@ protected:
         OpenStudents(records, static_cast<long>(students.size()));
     }
 
+    // The files laid again with the first student's history holding `cells`
+    // and an extension file of its counter alone, opened.
+    void OpenFirstWith(const std::vector<std::string>& cells) {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        students[0].SetHistory(History(cells));
+        Open();
+    }
     // A history of the given cells, newest first, the rest empty.
     static std::string History(const std::vector<std::string>& cells) {
         std::string h;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -340,6 +344,44 @@ TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {
     EXPECT_EQ(SendMessage(ws, first->sender, "Done."), 0);
     EXPECT_EQ(CheckMyMessages(*kim), (ReceivedMessage{"pat", "pat: Done.\r\n"}));
     EXPECT_EQ(CheckMyMessages(*kim), std::nullopt);
+}
+
+// kim's workstation, a process of its own, sends message after message
+// while pat's reads them: every message arrives, once.
+TEST_F(SharedBatchesTest, AMessageSentWhileAnotherIsReadIsNotLost) {
+    auto kim = Station("kim");
+    constexpr int kSent = 1000;
+    const pid_t sender = ::fork();
+    if (sender == 0) {
+        for (int i = 0; i < kSent; ++i)
+            SendMessage(*kim, "pat", "m" + std::to_string(i));
+        ::_exit(0);
+    }
+    ASSERT_GT(sender, 0);
+    std::vector<std::string> received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool senderDone = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (!senderDone && ::waitpid(sender, &status, WNOHANG) == sender)
+            senderDone = true;
+        const std::optional<ReceivedMessage> message = CheckMyMessages(ws);
+        if (message) {
+            const std::string& text = message->text;
+            for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+                received.push_back(text.substr(at, end - at));
+        } else if (senderDone) {
+            break;
+        }
+    }
+    if (!senderDone) {
+        ::kill(sender, SIGKILL);
+        ::waitpid(sender, nullptr, 0);
+        FAIL() << "the sender did not finish in time";
+    }
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(kSent));
+    for (int i = 0; i < kSent; ++i)
+        EXPECT_EQ(received[i], "kim: m" + std::to_string(i));
 }
 
 TEST_F(SharedBatchesTest, MessageFileNamesParseOneWayOnly) {

@@ -143,8 +143,8 @@ TEST_F(WrongTeachTest, TheRoleDecidesWhetherTheNewCodeIsSentOrWarnedAbout) {
             const MessageRequest& m = fakes.prompter.messages[0];
             EXPECT_EQ(m.text,
                       "You have attempted to make a change or entry that exceeds the privileges of user "
-                      "status:" +
-                          c.role + "This entry will not be sent through the network.");
+                      "status: " +
+                          c.role + ". This entry will not be sent through the network.");
             EXPECT_EQ(m.title, "Network Sharing");
             EXPECT_EQ(m.icon, MsgIcon::Exclamation);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "store/gui/QtLookupDialogs.h"
@@ -99,6 +100,39 @@ TEST_F(QtLookupDialogsTest, SpellingUpdateRefusedStaysOpenAndCancelFindsNoStuden
     EXPECT_FALSE(r.found);
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_EQ(NamesOnDisk(), before);
+}
+
+// The import form of the spelling dialog preselects no student: "Skip" is
+// the default, OK waits for a name the user picks, and Enter passes the line.
+TEST_F(QtLookupDialogsTest, TheImportFormOffersNoStudentAndSkipIsTheDefault) {
+    School({Student("Lane Ruth", "R1"), Student("Price Anna", "P1")});
+    ws.lookup.ImportMode = true;
+    QString combo;
+    bool skipDefault = false, okDefault = true, okEnabled = true, okEnabledOnceChosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = OpenDialog<frmSpellCheck>("frmSpellCheck");
+        ASSERT_NE(w, nullptr);
+        combo = w->Combo1->currentText();
+        skipDefault = w->cmdCancel->isDefault();
+        okDefault = w->cmdOK->isDefault();
+        okEnabled = w->cmdOK->isEnabled();
+        w->Combo1->setEditText(QStringLiteral("Lane, Ruth"));
+        okEnabledOnceChosen = w->cmdOK->isEnabled();
+        w->Combo1->setEditText(QString());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+    });
+    EndIfStillOpen<frmSpellCheck>("frmSpellCheck");
+
+    const StudentLookup r = FindStudentByName(ws, "Lain Ruth");
+    ws.lookup.ImportMode = false;
+    EXPECT_EQ(combo, "");
+    EXPECT_TRUE(skipDefault);
+    EXPECT_FALSE(okDefault);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(okEnabledOnceChosen);
+    EXPECT_FALSE(r.found);
+    EXPECT_FALSE(r.cancelled);
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ void Type(const QString& text) {
         Press(c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a') : c.unicode(), QString(c));
 }
 
+// The workspace of the publisher "pat" in infraction mode, whose shared
+// folder holds the other users' batches in "Alt"; returns that folder.
+fs::path ShareAsPublisher(Workspace& ws, const fs::path& dir, SharingStartUp& known) {
+    ws.MinorMode = 0;
+    ws.sharingStartUp = &known;
+    const fs::path alt = dir / "shared" / "Alt";
+    fs::create_directories(alt);
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    return alt;
+}
+
 QStringList RowCells(const frmInfractions& window, int row) {
     QStringList cells;
     for (int col = 0; col < kColNote; ++col)
@@ -214,14 +227,8 @@ TEST_F(frmInfractionsTest, AfterEnterTheNextNameTypedReplacesTheLastOne) {
 
 TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItBackOnCancel) {
     Open();
-    ws.MinorMode = 0;
     KnownUsers known;
-    ws.sharingStartUp = &known;
-    const fs::path alt = dir / "shared" / "Alt";
-    fs::create_directories(alt);
-    ws.paths.SharingPath = (dir / "shared").string() + "/";
-    ws.paths.NetUserStatus = "Publish";
-    ws.paths.UserId = "pat";
+    const fs::path alt = ShareAsPublisher(ws, dir.Path(), known);
     ASSERT_EQ(WriteTextFileAtomic(alt / "kim.put", {"10-14\tAnn Baker\tabc \tA\tLate", "\t\t\tB\tFighting"}),
               kFileOk);
 
@@ -255,6 +262,35 @@ TEST_F(frmInfractionsTest, ThePublisherLoadsAWaitingBatchAboveItsRowsAndHandsItB
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(fs::exists(alt / "kim.put"));
     EXPECT_FALSE(fs::exists(alt / "kim.del"));
+}
+
+// The publisher is told that someone is still entering infractions and to
+// double-click the name to send a message: the double-click opens the
+// message window addressed to that user.
+TEST_F(frmInfractionsTest, ADoubleClickOnAUserAtWorkOpensAMessageToThem) {
+    struct RecordingMessages : MessageWindow {
+        bool OpenTo(Workspace&, const std::string& addressee) override {
+            opened.push_back(addressee);
+            return true;
+        }
+        std::vector<std::string> opened;
+    } messages;
+    Open();
+    KnownUsers known;
+    const fs::path alt = ShareAsPublisher(ws, dir.Path(), known);
+    ws.messageWindow = &messages;
+    ASSERT_EQ(WriteTextFileAtomic(alt / "kim%2Ex.wrk", {"10-14\tAnn Baker\tabc \tA\tLate"}), kFileOk);
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    frmInfractions window(ws);
+    window.show();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("Double click the name(s) in the frame to send a message"),
+              std::string::npos);
+    EXPECT_TRUE(window.fraWorking->isVisible());
+    ASSERT_EQ(window.listWorking->count(), 1);
+    emit window.listWorking->itemDoubleClicked(window.listWorking->item(0));
+    EXPECT_EQ(messages.opened, std::vector<std::string>{"kim.x"});
 }
 
 TEST_F(frmInfractionsTest, EntriesNotEnteredEarlierAreOfferedAndGoBackOnCancel) {

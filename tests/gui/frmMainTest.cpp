@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 
 #include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
@@ -200,6 +202,22 @@ TEST_F(frmMainTest, UtilitiesReleasedWithShiftTracesTheUtilitiesLoadAndStamps) {
     EXPECT_FALSE(ws.StartUpTrace);
 }
 
+// A backup or restore hides the utilities window while it runs; the main
+// window's button brings the same window back.
+TEST_F(frmMainTest, TheUtilitiesButtonShowsTheWindowABackupHid) {
+    test::TempDir base;
+    ws.paths.BasePath = base.Path();
+    frmMain window(ws);
+    window.show();
+    Release(window.cmdUtilities, Qt::NoModifier);
+    auto* utilities = window.findChild<frmUtilities*>();
+    ASSERT_NE(utilities, nullptr);
+    utilities->hide();
+    Release(window.cmdUtilities, Qt::NoModifier);
+    EXPECT_EQ(window.findChildren<frmUtilities*>().size(), 1);
+    EXPECT_TRUE(utilities->isVisible());
+}
+
 // On an editor with a publisher signed on, Varsen Lists first tells the user
 // that the counts may miss the publisher's entries, then opens the table.
 TEST_F(frmMainTest, VarsenListsShowsTheEditorNoticeAndOpensTheTable) {
@@ -262,6 +280,33 @@ TEST_F(frmMainTest, TimersAndArchiveNotice) {
 
 namespace varsen {
 namespace {
+
+// The publisher's window says that changes of other workstations wait, as
+// long as they wait; the shared folder is looked at every few ticks.
+TEST_F(frmMainTest, ThePublisherIsToldThatRequestsWait) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    dir.Write("shared/ed.req", "Request\r\n");
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    frmMain window(ws);
+    window.show();
+    EXPECT_TRUE(window.lblRequestsWait->isHidden());
+    for (int tick = 0; tick < 5; ++tick)
+        QMetaObject::invokeMethod(window.NetWorkTimer, "timeout", Qt::DirectConnection);
+    ASSERT_TRUE(window.lblRequestsWait->isVisible());
+    EXPECT_EQ(
+        window.lblRequestsWait->text(),
+        "Changes from 1 workstation wait. They are applied when this program has been left alone for 30 "
+        "seconds.");
+    if (const char* shot = std::getenv("VARSEN_SHOT"))
+        window.grab().save(QString::fromLocal8Bit(shot));
+
+    std::filesystem::remove(dir / "shared" / "ed.req");
+    for (int tick = 0; tick < 5; ++tick)
+        QMetaObject::invokeMethod(window.NetWorkTimer, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(window.lblRequestsWait->isHidden());
+}
 
 TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps) {
     test::TempDir working;

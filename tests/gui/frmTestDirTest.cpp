@@ -30,7 +30,8 @@ TEST(frmTestDirTest, TicksTheMissingFilesAndMarksTheFoundOnesOk) {
     EXPECT_EQ(window.windowTitle(), "VRS verification of Data Files");
     EXPECT_EQ(window.WorkingDirectory->text().toStdString(),
               "Working Directory   " + FolderText(ws.paths.WorkingDir));
-    EXPECT_EQ(window.Command1->text(), "Reload checked files from a:drive");
+    // A restore may come from the hard disk as well: no drive is named.
+    EXPECT_EQ(window.Command1->text(), "Reload checked files from the backup");
     EXPECT_EQ(window.Command3->geometry(), TwipsRect(360, 3000, 2775, 375));
     EXPECT_EQ(window.chkMaindata->geometry(), TwipsRect(4680, 1320, 1575, 495));
     EXPECT_TRUE(window.chkExtend->isChecked());

@@ -280,7 +280,10 @@ TEST_F(frmUtilitiesTest, BackupFrameTextFollowsTheDirectionAndTheMedium) {
     fakes.prompter.answers = {MsgAnswer::Ok};
     utilities.cmdRestore->click();
     utilities.optExternal->click();
-    EXPECT_EQ(utilities.BackUpText->toPlainText(), "Restore data backed up externally from a floppy disk.");
+    EXPECT_EQ(utilities.BackUpText->toPlainText().toStdString(),
+              "Restore data backed up externally in the backup folder " +
+                  FolderText(ws.paths.RemovableFolder) + ".");
+    EXPECT_EQ(utilities.lblBackupFolder->toolTip().toStdString(), FolderText(ws.paths.RemovableFolder));
     EXPECT_TRUE(utilities.arrowLeft->isVisible());
     EXPECT_TRUE(utilities.floppy->isVisible());
     EXPECT_TRUE(fakes.prompter.messages.back().text.ends_with("\"Lost Record Recovery\" button."));

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "entry/NotesStore.h"
 #include "entry/gui/frmDirectAssign.h"
 #include "platform/gui/GridAdapter.h"
+#include "platform/gui/QtPlatform.h"
 #include "platform/gui/WindowHelpers.h"
 #include "student/gui/frmComments.h"
 #include "student/gui/frmEditBio.h"
@@ -100,6 +103,36 @@ TEST_F(frmVideoTest, StudentRecordOpensTheRecordAndAnotherRecordSwitchesStudent)
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
     EXPECT_FALSE(records.RecordWindowShown());
     EXPECT_TRUE(main.WebTimer->isActive());
+}
+
+// A student named with what looks like mark-up: every label shows the text
+// as it stands, and so does a message that quotes it.
+TEST_F(frmVideoTest, DataIsShownAsItStandsNeverAsMarkUp) {
+    StudentRecord bo = OnDisk(1);
+    bo.SetStudentName("<b>Bo</b>");
+    ASSERT_EQ(ws.store.students.Write(1, bo.Bytes()), 0);
+    ShowFirstStudent();
+    frmVideo* window = records.Window();
+    window->show();
+    EXPECT_EQ(window->kidName->text(), "<b>Bo</b>");
+    for (QLabel* label : window->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    // Drawn as it stands, the name is wider than the bold "Bo" alone.
+    EXPECT_GT(window->kidName->sizeHint().width(),
+              QFontMetrics(window->kidName->font()).horizontalAdvance(QStringLiteral("Bo")) * 3);
+
+    QtPrompter prompter{window};
+    Qt::TextFormat shown = Qt::AutoText;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                shown = box->textFormat();
+                box->accept();
+            }
+        }
+    });
+    prompter.Message({"<b>Bo</b> was late.", "VRS", MsgButtons::Ok, MsgIcon::None, 0});
+    EXPECT_EQ(shown, Qt::PlainText);
 }
 
 TEST_F(frmVideoTest, TheNotesButtonOpensTheGeneralNoteAndClosingSavesIt) {

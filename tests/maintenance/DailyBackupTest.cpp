@@ -72,6 +72,30 @@ TEST_F(DailyBackupTest, ACopyThatFailsLeavesTheSlotWithoutAMarker) {
     EXPECT_FALSE(fs::exists(work / "pod"));
 }
 
+// A file missing from the working folder leaves no week-old copy in today's
+// set, where it would pass for today's; a failed backup is told once.
+TEST_F(DailyBackupTest, AMissingFileLeavesNoWeekOldCopyUnderTodaysMarker) {
+    work.Write("ThursdayVRS.bkp", "last week's settings\r\n");
+    work.Write("ThursdayExtend.bkp", "last week's extensions");
+    fs::remove(work / "vrs.dat");
+    fs::remove(work / "extend.dat");
+    ASSERT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::Taken);
+    EXPECT_FALSE(fs::exists(work / "ThursdayVRS.bkp"));
+    EXPECT_FALSE(fs::exists(work / "ThursdayExtend.bkp"));
+    EXPECT_TRUE(fs::exists(work / "ThursdaySite.bkp"));
+
+    DailyBackupResult failed;
+    failed.outcome = DailyBackupOutcome::Failed;
+    failed.slot = "Thursday";
+    failed.failedFile = "ThursdayMaindata.bkp";
+    failed.error = kDiskFull;
+    EXPECT_EQ(DailyBackupProblemText(failed),
+              "Today's backup of your data could not be made: ThursdayMaindata.bkp (Disk full). The Thursday "
+              "backup is not available until the next backup is made.");
+    failed.outcome = DailyBackupOutcome::AlreadyToday;
+    EXPECT_FALSE(DailyBackupProblemText(failed));
+}
+
 TEST_F(DailyBackupTest, WeekdaysChooseTheSlotAndTheWeekendSharesOne) {
     const std::vector<std::pair<unsigned, const char*>> days{
         {12, "Monday"}, {13, "Tuesday"}, {14, "Wednesday"}, {15, "Thursday"},

@@ -114,6 +114,30 @@ TEST_F(ExtensionLinkRepairTest, ARecordOutOfDateOrderIsSynchronisedOrLoggedBefor
     }
 }
 
+// The same two codes entered twice on one day stand at the end of the newer
+// record and at the head of the older one: that is history, not a repeat,
+// and the tool leaves every record as it was and says so.
+TEST_F(ExtensionLinkRepairTest, TheSameTwoCodesTwiceInOneDayAreNoDuplicate) {
+    const Cells twice = {Cell("DabA1X", 66), Cell("DcdB2Y", 66)};
+    OpenSchool({"Brown Ann"}, Join(DetentionDays(100, 80), {"EXTE0003"}),
+               {Join(twice, DetentionDays(65, 54)), Join(Join(DetentionDays(79, 68), twice), {"EXTE0002"})});
+    const std::string before = dir.Read("extend.dat");
+    const LinkRepairResult result = RepairExtensionLinks(ws);
+    EXPECT_EQ(result.duplicatesBlanked, 0);
+    EXPECT_EQ(dir.Read("extend.dat"), before);
+    EXPECT_EQ(LinkRepairSummary(result), "No extension record needed a change.");
+
+    // A record that holds the very cells of the one linking to it is a repeat.
+    OpenSchool({"Brown Ann"}, Join(DetentionDays(100, 80), {"EXTE0003"}),
+               {DetentionDays(79, 66), Join(DetentionDays(79, 66), {"EXTE0002"})});
+    const LinkRepairResult repeated = RepairExtensionLinks(ws);
+    EXPECT_EQ(repeated.duplicatesBlanked, 1);
+    EXPECT_NE(Record(2).find("Duplicate extension for Brown Ann"), std::string::npos);
+    EXPECT_NE(LinkRepairSummary(repeated).find(
+                  "1 extension records that repeated the record linking to them blanked"),
+              std::string::npos);
+}
+
 TEST_F(ExtensionLinkRepairTest, ALoopingChainEndsEveryPass) {
     OpenSchool({"Carter Cy"}, {},
                {Join(DetentionDays(87, 75), {"EXTE0003"}), Join(DetentionDays(100, 88), {"EXTE0002"})});

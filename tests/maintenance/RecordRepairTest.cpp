@@ -65,7 +65,7 @@ TEST_F(RecordRepairTest, RemoveBlankNamesKeepsEveryStudentName) {
 }
 
 TEST_F(RecordRepairTest, CancelledRepairsWriteNothing) {
-    OpenStudents({Student("Adams Ann"), Student(""), Marker()}, 1);
+    OpenStudents({Graded("Adams Ann", '9'), Student(""), Marker()}, 1);
     fakes.prompter.answers = {MsgAnswer::Cancel};
     RemoveBlankNames(ws);
     fakes.prompter.inputs = {std::string("9")};
@@ -76,22 +76,41 @@ TEST_F(RecordRepairTest, CancelledRepairsWriteNothing) {
 }
 
 TEST_F(RecordRepairTest, UnwantedGradesKeepsTheTypedGradesExactly) {
+    OpenStudents({Graded("Adams Ann", '9'), Graded("Baker Bob", 'B'), Graded("Chen Cy", 'A'), Marker()}, 3);
+    fakes.prompter.inputs = {std::string("9A"), std::string("617")};
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { KeepOnlyGrades(ws); }));
+    EXPECT_EQ(fakes.prompter.messages.back().title, "9A");
+    EXPECT_EQ(fakes.prompter.messages.back().text,
+              "Keep only these grades\r\r1 of the 3 students, those of the other grades, will be removed.");
+    EXPECT_EQ(FixedNames(), (std::vector<std::string>{"Adams Ann", "Chen Cy", "zzz zzz"}));
+}
+
+// An answer that keeps nobody (empty, or grades in lower case) is refused
+// with a word; a wrong or cancelled verification code changes nothing.
+TEST_F(RecordRepairTest, UnwantedGradesNeverRemovesEveryStudentAndAsksTheCode) {
     struct Case {
-        const char* typed;
-        std::vector<std::string> kept;
+        std::string typed;
+        std::optional<std::string> code;  // nullopt: the refusal comes before the question
     };
-    const Case cases[] = {
-        {"9A", {"Adams Ann", "Chen Cy", "zzz zzz"}},
-        {"abc", {"zzz zzz"}},
-    };
+    const std::vector<Case> cases = {{"", std::nullopt}, {"abc", std::nullopt}, {"9", "999"}};
     for (const Case& c : cases) {
-        OpenStudents({Graded("Adams Ann", '9'), Graded("Baker Bob", 'B'), Graded("Chen Cy", 'A'), Marker()},
-                     3);
-        fakes.prompter.inputs = {std::string(c.typed)};
+        SCOPED_TRACE(c.typed);
+        std::filesystem::remove(dir / "fixdata.dat");
+        OpenStudents({Graded("Adams Ann", '9'), Graded("Baker Bob", 'B'), Marker()}, 2);
+        fakes.prompter.messages.clear();
+        fakes.prompter.inputs = {c.typed};
+        if (c.code)
+            fakes.prompter.inputs.push_back(*c.code);
         fakes.prompter.answers = {MsgAnswer::Ok};
-        EXPECT_TRUE(Ends([&] { KeepOnlyGrades(ws); }));
-        EXPECT_EQ(fakes.prompter.messages.back().title, c.typed);
-        EXPECT_EQ(FixedNames(), c.kept) << c.typed;
+        EXPECT_FALSE(Ends([&] { KeepOnlyGrades(ws); }));
+        EXPECT_FALSE(std::filesystem::exists(dir / "fixdata.dat"));
+        if (!c.code) {
+            ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+            EXPECT_EQ(fakes.prompter.messages[0].text,
+                      "No student is in the grades \"" + c.typed +
+                          "\": keeping only these grades would remove every student. Nothing was changed.");
+        }
     }
 }
 
@@ -165,11 +184,44 @@ TEST_F(RecordRepairTest, PhotoLinksNameEachStudentsPhoto) {
 
 TEST_F(RecordRepairTest, RenumberGivesEachRecordItsNumberAndMarksTheFix) {
     OpenStudents({Student("Adams Ann", "77"), Student("Baker Bob"), Marker()}, 2);
+    fakes.prompter.inputs = {std::string("999")};
+    EXPECT_FALSE(Ends([&] { RenumberStudents(ws); }));
+    EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "77");
+
+    fakes.prompter.inputs = {std::string("617")};
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { RenumberStudents(ws); }));
     EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "1001");
     EXPECT_EQ(TrimBlanks(OnDisk(2).StudentNumber()), "1002");
     EXPECT_TRUE(std::filesystem::exists(dir / "qw.dat"));
+}
+
+// The renumbering and its "done" mark are one change: stopped at any of its
+// writes, the next start finds every student renumbered and the mark made,
+// or nothing changed.
+TEST_F(RecordRepairTest, RenumberingStoppedAtAnyWriteIsWholeOrNone) {
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            ws.store.students.Close();
+            std::filesystem::remove(dir / "qw.dat");
+            OpenStudents(
+                {Student("Adams Ann", "77"), Student("Baker Bob", "78"), Student("Chen Cy"), Marker()}, 3);
+        },
+        [&] {
+            fakes.prompter.inputs = {std::string("617")};
+            RenumberStudents(ws);
+        },
+        [&] {
+            return dir.Read("maindata.dat") +
+                   (std::filesystem::exists(dir / "qw.dat") ? "fixed" : "not fixed");
+        },
+        {MsgAnswer::Ok});
+    EXPECT_GE(points.writes, 3u);
+    EXPECT_GT(points.finished, 0u);
+    EXPECT_EQ(points.told,
+              std::vector<std::string>{"The program stopped while it was renumbering the students. "
+                                       "The renumbering was completed when the program started "
+                                       "again."});
 }
 
 // The backup disk's student file becomes the spare copy, and a student it

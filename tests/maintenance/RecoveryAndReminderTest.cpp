@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
 #include "maintenance/BackupReminder.h"
+#include "maintenance/MediaCopy.h"
 #include "maintenance/RecoveryFiles.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -129,7 +133,9 @@ TEST_F(QuickBackupTest, YesToTheReminderCopiesEveryDataFileAndRenewsTheBackupDat
     fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     RemindOfBackup(ws);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
-    EXPECT_EQ(fakes.prompter.messages[1].text, "6 Files copied to floppy disk.");
+    EXPECT_EQ(fakes.prompter.messages[1].text.rfind("6 Files copied to " + FolderText(media.Path()) + ".", 0),
+              0u)
+        << fakes.prompter.messages[1].text;
     EXPECT_EQ(fakes.prompter.messages[1].title, "Back Up Completed." + std::string(27, ' '));
     EXPECT_EQ(media.Read("maindata.dat"), work.Read("maindata.dat"));
     EXPECT_EQ(media.Read("extend.dat"), work.Read("extend.dat"));
@@ -144,7 +150,8 @@ TEST_F(QuickBackupTest, AnEarlierBackupIsKeptWhenTheUserHalts) {
     fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Ok};
     EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Halted);
     EXPECT_EQ(fakes.prompter.messages[0].title, "Previous Backup Exists");
-    EXPECT_EQ(fakes.prompter.messages[1].text, "Please insert a new disk and try back up again.");
+    EXPECT_EQ(fakes.prompter.messages[1].text,
+              "Please insert another USB stick or choose another backup folder, and try back up again.");
     EXPECT_EQ(media.Read("MAINDATA.DAT"), "earlier");
     EXPECT_EQ(work.Read("date.dat"), "9/1/2026,9/1/2026\r\n");
 }
@@ -161,6 +168,73 @@ TEST_F(QuickBackupTest, AFailedFileAnsweredIgnoreIsReportedIncompleteAndKeepsThe
     EXPECT_EQ(fakes.prompter.messages[2].text.rfind("Backup incomplete: site.dat", 0), 0u);
     EXPECT_EQ(media.Read("maindata.dat"), "earlier");
     EXPECT_EQ(work.Read("date.dat"), "9/1/2026,9/1/2026\r\n");
+    EXPECT_NE(fakes.prompter.messages[2].text.find("The earlier backup there was kept as it was."),
+              std::string::npos);
+
+    // Without an earlier backup, none is said to be kept.
+    fs::remove(media / "maindata.dat");
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ignore, MsgAnswer::Ok};
+    EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Incomplete);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].text, "Backup incomplete: site.dat could not be copied into " +
+                                                   FolderText(media.Path()) + ". No backup was made there.");
+}
+
+// The reminder's backup into a folder that is not there (a fresh install, a
+// stick not inserted): the user may make it, or type another folder, which
+// is remembered in the program folder for the next backups.
+TEST_F(QuickBackupTest, AMissingBackupFolderCanBeMadeOrAnotherChosen) {
+    TempDir stick;
+    ws.paths.RemovableFolder = stick / "not mounted";
+    fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Ok};
+    fakes.prompter.inputs = {FolderText(stick.Path())};
+    EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Completed);
+    EXPECT_EQ(fakes.prompter.prompts.at(0).defaultText, FolderText(stick / "not mounted"));
+    EXPECT_EQ(stick.Read("maindata.dat"), work.Read("maindata.dat"));
+    EXPECT_EQ(ReadTextLines(base / "removablepath"), std::vector<std::string>{FolderText(stick.Path())});
+    EXPECT_FALSE(fs::exists(stick / "not mounted"));
+
+    // Cancelled: nothing is written anywhere.
+    ws.paths.RemovableFolder = stick / "not mounted";
+    fakes.prompter.answers = {MsgAnswer::No};
+    fakes.prompter.inputs = {std::nullopt};
+    EXPECT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Halted);
+    EXPECT_FALSE(fs::exists(stick / "not mounted"));
+}
+
+// A backup stopped at any write leaves, once the next start has settled the
+// folder, the earlier set or the new one whole, and none of its temporaries.
+TEST_F(QuickBackupTest, ABackupStoppedAtAnyWriteLeavesTheEarlierSetOrTheNewWhole) {
+    const auto files = [&] {
+        std::map<std::string, std::string> set;
+        for (const auto& entry : fs::directory_iterator(media.Path()))
+            set[entry.path().filename().string()] = media.Read(entry.path().filename().string());
+        set.erase("backupset.txt");
+        return set;
+    };
+    const auto reset = [&] {
+        fs::remove_all(media.Path());
+        fs::create_directories(media.Path());
+        for (const char* name :
+             {"maindata.dat", "extend.dat", "site.dat", "vrs.dat", "teacher.dat", "date.dat"})
+            media.Write(name, std::string("earlier ") + name);
+        work.Write("date.dat", "9/1/2026,9/1/2026\r\n");
+    };
+    reset();
+    const auto earlier = files();
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    const std::size_t writes = WritesOf([&] { ASSERT_EQ(FloppyBackUp(ws), QuickBackupOutcome::Completed); });
+    const auto done = files();
+    ASSERT_NE(done, earlier);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        reset();
+        RunStoppedAfter(stop, ws.platform, [&] { FloppyBackUp(ws); });
+        SettleBackupSet(media.Path());
+        const auto now = files();
+        EXPECT_TRUE(now == earlier || now == done) << "a mixed set";
+    }
 }
 
 }  // namespace

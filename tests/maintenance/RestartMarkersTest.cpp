@@ -147,6 +147,37 @@ TEST_F(RestartMarkersTest, RemoveAllTakesEveryMarkerOutOnlyWithTheCode) {
     EXPECT_EQ(SetRestartMarkerForAll(ws, {std::nullopt, ws.dates.dt, ""}, &fakes.progress).entry, Today());
 }
 
+// The removal of every marker and of the file that names them is one
+// change: stopped at any of its writes, the next start finds the markers and
+// their file all gone, or all there; never a file naming markers no student
+// holds.
+TEST_F(RestartMarkersTest, RemoveAllStoppedAtAnyWriteIsWholeOrNone) {
+    students[0].SetHistory(History({Aged("Ro1002", 1), Aged("DabA2X", 3), Aged("Ro1001", 5)}));
+    students[1].SetHistory(History({Aged("DabA2X", 2), Aged("Ro1001", 5)}));
+    students[2].SetHistory(History({Aged("Ro1001", 5)}));
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            ws.store.students.Close();
+            ws.store.extensions.Close();
+            dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+            dir.Write("restart.dat", "001" + Aged("Ro1001", 5) + "Q1\r\n002" + Aged("Ro1002", 1) + "Q2\r\n");
+            Open();
+            fakes.prompter.inputs = {"617"};
+        },
+        [&] { RemoveAllRestartMarkers(ws, &fakes.progress); },
+        [&] {
+            return dir.Read("maindata.dat") + dir.Read("extend.dat") +
+                   (std::filesystem::exists(dir / "restart.dat") ? dir.Read("restart.dat")
+                                                                 : "no restart.dat");
+        });
+    EXPECT_GE(points.writes, 4u);
+    EXPECT_GT(points.finished, 0u);
+    EXPECT_EQ(points.told, std::vector<std::string>{
+                               "The program stopped while it was removing every restart marker. The removal "
+                               "was completed when the program started again; there is no need to remove the "
+                               "markers again."});
+}
+
 TEST_F(RestartMarkersTest, OneStudentsMarkerGoesToThatStudentAlone) {
     Open();
     MakeCurrent(ws.store, 3);

@@ -8,8 +8,10 @@
 #include "maintenance/BackupFixture.h"
 #include "maintenance/LostRecordSearch.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -68,7 +70,7 @@ TEST_F(RollBackTest, ABackupOfThreeHundredStudentsReplacesAFileOfFourHundred) {
     ASSERT_EQ(OpenFiles(ws, OpenMode::SkipCheck), 0);
     EXPECT_EQ(ws.store.RecordCount, 300);
     EXPECT_TRUE(StudentRecord(ws.store.students.Read(301)).IsEndMarker());
-    EXPECT_EQ(ws.store.students.Count(), 302);  // the backup's own end marker, then the one added
+    EXPECT_EQ(ws.store.students.Count(), 301);  // the backup's own end marker, and no second one
     EXPECT_EQ(work.Read("extend.dat"), std::string(128, '1'));
     EXPECT_EQ(ReadTextLines(work / "vrs.dat"), std::vector<std::string>{"Monday settings"});
     // Kept for the undo, with the day's marker; the recovery copy is gone.
@@ -108,8 +110,9 @@ TEST_F(RollBackTest, UndoAfterTwoRollBacksOfOneDayBringsBackTheFilesOfBeforeTheF
     const std::optional<UndoPoint> point = FindUndoPoint(ws);
     ASSERT_TRUE(point);
     EXPECT_EQ(point->dateText, "10-15-26");
+    fakes.prompter.answers = {MsgAnswer::Yes};
     const UndoResult undone = UndoRollBack(ws);
-    EXPECT_TRUE(undone.done);
+    EXPECT_EQ(undone.outcome, UndoOutcome::Done);
     EXPECT_EQ(DataFiles(), before);
     EXPECT_FALSE(FindUndoPoint(ws));
 }
@@ -118,7 +121,8 @@ TEST_F(RollBackTest, UndoReplacesOnlyFilesThatWereKept) {
     work.Write("old.BB", "");
     work.Write("site.old", "kept site\r\n");
     const auto before = DataFiles();
-    EXPECT_TRUE(UndoRollBack(ws).done);
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(UndoRollBack(ws).outcome, UndoOutcome::Done);
     for (const char* file : kFiles)
         EXPECT_EQ(work.Read(file), std::string(file) == "site.dat" ? "kept site\r\n" : before.at(file))
             << file;
@@ -141,6 +145,124 @@ TEST_F(RollBackTest, ASharingWorkstationSwitchesTheRecoveryRecordsOffForTheDay) 
     WriteBackup("Monday", "BB", Students(2, "Back"));
     ASSERT_EQ(RollBackData(ws, "Monday", true).outcome, RollBackOutcome::Done);
     EXPECT_EQ(ReadTextLines(shared / "ddrs.off"), std::vector<std::string>{"10/15/2026"});
+}
+
+// Stopped at any write, the next start finds the five data files as they
+// were or as the roll back leaves them, never a mix.
+TEST_F(RollBackTest, ARollBackStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtTheNextStart) {
+    WriteBackup("Monday", "BB", Students(3, "Back"));
+    work.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+    const auto before = DataFiles();
+    const auto reset = [&] {
+        for (const std::string& name : WorkFilesNamed(""))
+            if (name.find(".old") != std::string::npos || name.rfind("old.", 0) == 0 || name[0] == '.' ||
+                name == "maindata.journal")
+                fs::remove(work / name);
+        for (const auto& [file, bytes] : before)
+            work.Write(file, bytes);
+    };
+    const auto rollBack = [&] { RollBackData(ws, "Monday", false); };
+    const std::size_t writes = WritesOf(rollBack);
+    const auto after = DataFiles();
+    ASSERT_NE(after, before);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        reset();
+        RunStoppedAfter(stop, ws.platform, rollBack);
+        Workspace next;
+        next.platform = fakes.Wire();
+        next.paths.WorkingDir = work.Path();
+        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        FinishInterruptedChanges(next);
+        const auto now = DataFiles();
+        EXPECT_TRUE(now == before || now == after) << "a mixed set";
+        EXPECT_FALSE(fs::exists(work / "maindata.journal"));
+    }
+}
+
+// A backup cut short, emptied or mixed is refused before it replaces
+// anything, and the user is told which file and that nothing changed.
+TEST_F(RollBackTest, ABackupThatFailsItsCheckReplacesNothing) {
+    StudentRecord linked = Student("Cole Cy", "C3");
+    linked.SetCell(0, ExtensionLinkCell(5));
+    struct Case {
+        std::string what;
+        std::string file;
+        std::string bytes;
+        std::string told;
+    };
+    const std::string sixty = StudentFileBytes(Students(120, "Back")).substr(0, 60 * kStudentRecordLength);
+    const std::vector<Case> cases = {
+        {"cut inside a record", "MondayMaindata.bkp", sixty.substr(0, 1000),
+         "MondayMaindata.bkp ends in part of a record: it was cut short"},
+        {"cut after 60 of 120 students", "MondayMaindata.bkp", sixty,
+         "MondayMaindata.bkp has no end marker after its students: it was cut short"},
+        {"no student", "MondayMaindata.bkp", StudentFileBytes({}), "MondayMaindata.bkp holds no student"},
+        {"an extension file of another day", "MondayMaindata.bkp", StudentFileBytes({linked}),
+         "MondayExtend.bkp ends before extension 5, which a student links to: it does not belong to the "
+         "student file beside it"},
+        {"an empty site file", "MondaySite.bkp", "", "MondaySite.bkp is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBackup("Monday", "BB", Students(2, "Back"));
+        work.Write("MondayExtend.bkp", ExtensionRecord::Counter(2).Bytes() + std::string(256, 'x'));
+        work.Write(c.file, c.bytes);
+        const auto before = DataFiles();
+        const RollBackResult result = RollBackData(ws, "Monday", false);
+        EXPECT_EQ(result.outcome, RollBackOutcome::Unusable);
+        EXPECT_EQ(RollBackMessage(result, "Monday").text,
+                  "The Monday backup cannot be used: " + c.told + ". Nothing was changed.");
+        EXPECT_EQ(DataFiles(), before);
+        EXPECT_FALSE(FindUndoPoint(ws));
+    }
+}
+
+// What the user is told matches the disk: a roll back that could not write
+// changed nothing (and promises no undo), one that found a support file
+// missing in the backup says which file stayed as it was.
+TEST_F(RollBackTest, TheMessageSaysWhatIsOnTheDisk) {
+    WriteBackup("Monday", "BB", Students(2, "Back"));
+    const auto before = DataFiles();
+    {
+        FailWritesAfterForTesting full(0);
+        const RollBackResult failed = RollBackData(ws, "Monday", false);
+        EXPECT_EQ(failed.outcome, RollBackOutcome::Failed);
+        EXPECT_NE(RollBackMessage(failed, "Monday").text.find(". Nothing was changed."), std::string::npos);
+    }
+    EXPECT_EQ(DataFiles(), before);
+    EXPECT_FALSE(FindUndoPoint(ws));
+    EXPECT_TRUE(WorkFilesNamed(".").empty());
+
+    fs::remove(work / "MondayVRS.bkp");
+    const RollBackResult done = RollBackData(ws, "Monday", false);
+    ASSERT_EQ(done.outcome, RollBackOutcome::Done);
+    EXPECT_EQ(RollBackMessage(done, "Monday").text,
+              "Your data has been rolled back. The backup does not hold vrs.dat, which was left as it was.");
+    EXPECT_EQ(work.Read("vrs.dat"), before.at("vrs.dat"));
+}
+
+// Undo asks first, naming the day whose files come back; No changes
+// nothing, Yes keeps the files it replaces.
+TEST_F(RollBackTest, UndoAsksWithTheDateAndKeepsTheFilesItReplaces) {
+    WriteBackup("Monday", "BB", Students(2, "Back"));
+    ASSERT_EQ(RollBackData(ws, "Monday", false).outcome, RollBackOutcome::Done);
+    work.Write("vrs.dat", "worked on since\r\n");
+    const auto rolled = DataFiles();
+
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_EQ(UndoRollBack(ws).outcome, UndoOutcome::Declined);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find("All changes since 10-15-26 will be lost"),
+              std::string::npos)
+        << fakes.prompter.messages[0].text;
+    EXPECT_EQ(DataFiles(), rolled);
+
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(UndoRollBack(ws).outcome, UndoOutcome::Done);
+    for (const char* file : kFiles)
+        EXPECT_EQ(work.Read(std::string(file).substr(0, std::string(file).find('.')) + ".undone"),
+                  rolled.at(file));
 }
 
 class LostRecordSearchTest : public RollBackTest {};
@@ -174,11 +296,28 @@ TEST_F(LostRecordSearchTest, ARestoredStudentFollowsTheLastOneAndIsFoundByName) 
     EXPECT_TRUE(ws.store.RecordAddedFlag);
     EXPECT_EQ(FindStudentNameQuietly(ws, "Moss Tom"), 4);
 
+    EXPECT_FALSE(restored.linksDropped);
+
     // The same number again is not added a second time.
     const RestoreResult again = RestoreLostRecord(ws, Student("Moss Thomas", "M9"));
     EXPECT_EQ(again.outcome, RestoreOutcome::AlreadyPresent);
     EXPECT_EQ(again.recordNumber, 4);
     EXPECT_EQ(ws.store.RecordCount, 4);
+}
+
+// A record from a backup links into that backup's extension file; in the one
+// in use the same number holds another student's history, so the link goes.
+TEST_F(LostRecordSearchTest, ARestoredRecordBringsNoLinkIntoAnotherStudentsHistory) {
+    ASSERT_EQ(OpenFiles(ws, OpenMode::SkipCheck), 0);
+    StudentRecord lost = Student("Moss Tom", "M9");
+    lost.SetCell(0, "DabA1X" + ws.dates.dj);
+    lost.SetCell(1, ExtensionLinkCell(3));
+    const RestoreResult restored = RestoreLostRecord(ws, lost);
+    ASSERT_EQ(restored.outcome, RestoreOutcome::Restored);
+    EXPECT_TRUE(restored.linksDropped);
+    const StudentRecord written(ws.store.students.Read(restored.recordNumber));
+    EXPECT_EQ(written.Cell(0), "DabA1X" + ws.dates.dj);
+    EXPECT_EQ(written.Cell(1), "////////");
 }
 
 }  // namespace

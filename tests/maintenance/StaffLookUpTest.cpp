@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,39 @@ TEST_F(StaffLookUpTest, CancellingKeepsThePairsGivenAndEndsCleanly) {
     EXPECT_EQ(build.status, LookUpStatus::Cancelled);
     EXPECT_EQ(Lines("LookUp.tmp"), std::vector<std::string>{"Mr Abc,abc"});
     EXPECT_EQ(Lines("teacher.dat"), (std::vector<std::string>{"ababc", "cddef", "zzzzzz"}));
+}
+
+// The code offered for a name is its first four letters and digits, which
+// the table always accepts as they are.
+TEST_F(StaffLookUpTest, TheOfferedCodeIsOneTheTableAccepts) {
+    Open();
+    struct Case {
+        std::string name, offered;
+    };
+    for (const Case& c : {Case{"Smith", "smit"}, Case{"\"Lee, Ann\"", "leea"}, Case{"O'Neil", "onei"},
+                          Case{"Jo", "jo"}, Case{"Dr. X-1", "drx1"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "LookUp.tmp");
+        fakes.prompter.prompts.clear();
+        fakes.prompter.inputs = {c.offered};
+        EXPECT_EQ(Build({"1001," + c.name}).status, LookUpStatus::Complete);
+        ASSERT_EQ(fakes.prompter.prompts.size(), 1u);
+        EXPECT_EQ(fakes.prompter.prompts[0].defaultText, c.offered);
+        EXPECT_TRUE(ws.staff.FindCode(c.offered));
+    }
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+// An empty answer gives the name no code: it is not asked again, and no
+// pair is kept for it; a cancelled box stops the look-up.
+TEST_F(StaffLookUpTest, AnEmptyAnswerLeavesTheNameWithoutACode) {
+    Open();
+    fakes.prompter.inputs = {"", "abc"};
+    const LookUpBuild build = Build({"1001,Mr Zed,Mr Abc", "1002,Mr Zed,Mr Abc"});
+    EXPECT_EQ(build.status, LookUpStatus::Complete);
+    EXPECT_EQ(fakes.prompter.prompts.size(), 2u);
+    EXPECT_FALSE(LookUpCode(build.table, "Mr Zed"));
+    EXPECT_EQ(Lines("LookUp.tmp"), std::vector<std::string>{"Mr Abc,abc"});
 }
 
 }  // namespace

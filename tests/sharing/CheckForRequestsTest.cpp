@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "SharingFixture.h"
+#include "base/ProgramEndRequested.h"
+#include "entry/EntryWindow.h"
+#include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/UserTable.h"
@@ -244,6 +254,30 @@ TEST_F(CheckForRequestsTest, KnownSendersAreTheUsersOfTheUserTable) {
     EXPECT_FALSE(sharing.KnownSender(ws, "ed"));
 }
 
+// "Done" and "Cancel" both end the entry window through its closing steps,
+// which stop the timers: on an editor as on the publisher they run again.
+TEST_F(CheckForRequestsTest, ClosingTheEntryWindowStartsTheTimersAgain) {
+    for (Workspace* station : {&editor, &ws}) {
+        SCOPED_TRACE(station->paths.NetUserStatus);
+        timers.calls.clear();
+        EntryWindowClosing(*station);
+        EXPECT_TRUE(timers.calls.starts_with("stop ")) << timers.calls;
+        EXPECT_TRUE(timers.calls.ends_with("start ")) << timers.calls;
+    }
+}
+
+TEST_F(CheckForRequestsTest, ThePublisherIsToldHowManyWorkstationsChangesWait) {
+    EXPECT_EQ(RequestsWaitingNotice(ws), "");
+    Leave("ed.req", {"Request"});
+    EXPECT_EQ(
+        RequestsWaitingNotice(ws),
+        "Changes from 1 workstation wait. They are applied when this program has been left alone for 30 "
+        "seconds.");
+    Leave("con.rxx", {"Request"});  // taken by a check that stopped
+    EXPECT_EQ(RequestsWaitingNotice(ws).substr(0, 32), "Changes from 2 workstations wait");
+    EXPECT_EQ(RequestsWaitingNotice(editor), "");
+}
+
 TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
     SharedFolderTimerWork work;
     for (const char* role : {"Edit", "Subscribe", "Publish"}) {
@@ -252,6 +286,137 @@ TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
         work.PollSharedFolder(ws);
         EXPECT_EQ(InShared("ed.req"), std::string(role) != "Publish") << role;
     }
+}
+
+// Runs `work` in a child process, as another run of the program, and waits
+// for it at most `limit`. True when the child ended by itself.
+bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    if (child < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The publisher is stopped at each write of its check (in a process of its
+// own), then started again: every request is applied exactly once, or its
+// sender is told that it may not have been applied, and nothing is left.
+TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOnce) {
+    const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."),
+                                           Entry("Dcd4 .")};
+    const std::vector<std::string> request{
+        "Request",
+        EditorLine("EVE", "ed", {entries[0] + "[1001]"}),
+        EditorLine("EVE", "ed", {entries[1] + "[1003]"}),
+        EditorLine("EVE", "ed", {entries[2] + "[9999]"}),  // refused: no such student
+        EditorLine("EVE", "ed", {entries[3] + "[1001]"}),
+    };
+    const std::string students = dir.Read("maindata.dat");
+    const std::string extensions = dir.Read("extend.dat");
+    const auto restart = [&] {
+        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    };
+    const auto begin = [&] {
+        dir.Write("maindata.dat", students);
+        dir.Write("extend.dat", extensions);
+        for (const char* left : {"ed.rxx", "ed.rxp", "ed.ack", "ed.req"})
+            RemoveFile(shared() / left);
+        RemoveFile(dir / "Log.dat");
+        Leave("ed.req", request);
+        restart();
+    };
+    // Entry n's copies in the history of student `record`.
+    const auto copies = [&](long record, std::size_t n) {
+        const std::string history = OnDisk(record).History();
+        int found = 0;
+        for (std::size_t at = 0; at + kHistoryCellLength <= history.size(); at += kHistoryCellLength)
+            found += history.compare(at, kHistoryCellLength, entries[n]) == 0;
+        return found;
+    };
+    begin();
+    const std::size_t writes = WritesOf([&] { sharing.CheckForRequests(ws); });
+    ASSERT_GE(writes, 4u);
+
+    for (std::size_t k = 0; k < writes; ++k) {
+        SCOPED_TRACE("stopped after write " + std::to_string(k));
+        begin();
+        ASSERT_TRUE(RunInChild([&] {
+            CrashAfterWritesForTesting crash(k);
+            fakes.prompter.answers.assign(3, MsgAnswer::Ok);
+            try {
+                sharing.CheckForRequests(ws);
+            } catch (const ProgramEndRequested&) {
+                // A write that fails inside a change ends the program: as
+                // a kill would, it leaves the rest to the next start.
+            }
+        }));
+        restart();
+        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        fakes.prompter.messages.clear();
+        sharing.CheckForRequests(ws);
+
+        std::vector<std::string> mayNot;
+        int noStudent = 0;
+        for (const std::string& refusal : Refusals("ed")) {
+            if (refusal.find("may not have been applied") != std::string::npos)
+                mayNot.push_back(refusal);
+            noStudent += refusal.find("no student has the number 9999") != std::string::npos;
+        }
+        EXPECT_LE(mayNot.size(), 1u);
+        EXPECT_EQ(fakes.prompter.messages.size(), mayNot.size());
+        const auto uncertain = [&](std::size_t n) {
+            return !mayNot.empty() && mayNot[0].find(entries[n]) != std::string::npos;
+        };
+        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}}) {
+            if (uncertain(n)) {
+                EXPECT_LE(copies(record, n), 1) << entries[n];
+            } else {
+                EXPECT_EQ(copies(record, n), 1) << entries[n];
+            }
+        }
+        if (uncertain(2)) {
+            EXPECT_LE(noStudent, 1);
+        } else {
+            EXPECT_EQ(noStudent, 1);
+        }
+        for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
+            EXPECT_FALSE(InShared(left)) << left;
+    }
+}
+
+// A file an older check set aside, whose progress nobody kept: its sender
+// is told of each request in it, and so is the publisher's user, once.
+TEST_F(CheckForRequestsTest, AFileSetAsideWithoutProgressIsAnsweredAndRemoved) {
+    Leave("ed.rxx.old", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"}),
+                         EditorLine("BIO", "ed", {"p[1003]555-0000"})});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    sharing.CheckForRequests(ws);
+    const std::vector<std::string> refusals = Refusals("ed");
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[0].find("EVE request of 10/15/2008 9:30:00 AM (" + Entry() + "[1001]) may not have"),
+              std::string::npos)
+        << refusals[0];
+    EXPECT_NE(refusals[1].find("BIO request"), std::string::npos);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"An earlier check of requests was stopped part way. 2 "
+                                                       "request(s) of ed may not have been applied; ed is "
+                                                       "asked to look at them."});
+    EXPECT_FALSE(InShared("ed.rxx.old"));
+    EXPECT_EQ(OnDisk(1).Cell(0), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(sharing.publishes, 1);
 }
 
 }  // namespace

@@ -67,22 +67,46 @@ TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStations
     EXPECT_EQ(student.ConsequenceByte(), 0x20);
     EXPECT_EQ(student.StageMarks(), "a/\\");
     EXPECT_TRUE(InShared("2000.s0s"));
-    // Each question names the sequence and the last student posted; none to itself.
-    EXPECT_EQ(SharedLines("con.pgg"), (std::vector<std::string>{"AJ5", "2000"}));
-    EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{"AJ5", "2000"}));
-    const std::set<std::string> posted{"1002.s0s", "2000.s0s", "FullHouse.vrs08", "exceptions.tmp",
-                                       "ed.act",   "con.act",  "sub.tkl",         "con.pgg",
-                                       "sub.pgg",  "cntrl.csv"};
+    // One question for each student posted and each other workstation,
+    // naming the sequence and the student; none to itself.
+    for (const char* station : {"con", "sub"}) {
+        for (const char* number : {"1002", "2000"}) {
+            EXPECT_EQ(SharedLines(std::string(station) + "+" + number + ".pgg"),
+                      (std::vector<std::string>{"AJ5", number}));
+        }
+    }
+    const std::set<std::string> posted{"1002.s0s",     "2000.s0s",     "FullHouse.vrs08", "exceptions.tmp",
+                                       "ed.act",       "con.act",      "sub.tkl",         "con+1002.pgg",
+                                       "con+2000.pgg", "sub+1002.pgg", "sub+2000.pgg",    "cntrl.csv"};
     EXPECT_EQ(SharedNames(), posted);
     EXPECT_EQ(Lines("ed/FullHouse.dat"),
               (std::vector<std::string>{"1003      ", "1001      ", "1005      "}));
 
     // A student posted already is not posted again, whatever stands there.
     dir.Write("shared/1002.s0s", "taken");
-    RemoveFile(shared() / "con.pgg");
+    RemoveFile(shared() / "con+1002.pgg");
     DDRS(editor);
     EXPECT_EQ(dir.Read("shared/1002.s0s"), "taken");
-    EXPECT_FALSE(InShared("con.pgg"));
+    EXPECT_FALSE(InShared("con+1002.pgg"));
+}
+
+// A student this workstation added and sent to the publisher reaches it as
+// a request; posting it again would add it twice. Whichever name the
+// request file bears (waiting, being appended to, being read).
+TEST_F(RecoveryRecordsTest, AStudentStillSentAsANewStudentIsNotPosted) {
+    for (const char* waiting : {"ed.req", "ed.rex", "ed.rxx"}) {
+        SCOPED_TRACE(waiting);
+        for (const char* posted : {"1002.s0s", "2000.s0s"})
+            RemoveFile(shared() / posted);
+        WriteEditorStudents({Student("Baker Ann", "1001"), Student("Cole Ava", "1002"),
+                             Student("Ward Zoe", "2000"), Marker()});
+        WriteList({"1001"});
+        Leave(waiting, {"Request", EditorLine("ADD", "ed", {"Ward Zoe", "7", "", "2000", "abc", "def", ""})});
+        DDRS(editor);
+        EXPECT_TRUE(InShared("1002.s0s"));
+        EXPECT_FALSE(InShared("2000.s0s"));
+        RemoveFile(shared() / waiting);
+    }
 }
 
 TEST_F(RecoveryRecordsTest, NothingIsComparedWhenTheWorkstationMayNotOffer) {
@@ -114,7 +138,7 @@ TEST_F(RecoveryRecordsTest, NothingIsComparedWhenTheWorkstationMayNotOffer) {
         editor.StartUpTrace = true;
         DDRS(editor);
         EXPECT_FALSE(InShared("1002.s0s"));
-        EXPECT_FALSE(InShared("con.pgg"));
+        EXPECT_FALSE(InShared("con+1002.pgg"));
         EXPECT_NE(dir.Read("StartUp.log").find(c.traced), std::string::npos);
         editor.store.CurrentRecordNumber = 0;
         RemoveFile(shared() / "DDRS.OFF");

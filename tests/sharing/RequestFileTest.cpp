@@ -127,5 +127,63 @@ TEST_F(RequestFileTest, ALeftOverAppendKeepsItsWholeRequestsForTheNextSend) {
     }
 }
 
+// The shared folder errs while a request is sent. The user is told "not
+// sent" only when the line is not in the file, and the requests that waited
+// before stay where the publisher looks for them; a line that stands whole
+// in a file that could not be put back goes with the next request, and the
+// user is told not to enter it again.
+TEST_F(RequestFileTest, ASendTheSharedFolderFailsIsTakenBackOrKeptAndTheUserToldWhich) {
+    enum class Fault { OneWrite, EveryWriteFrom };
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::size_t write;  // 1 the rename, 2 the append, 3 the rename back
+        bool kept;          // the line stands in the file and goes with the next request
+    };
+    const std::vector<Case> cases{
+        {"the append fails", Fault::OneWrite, 2, false},
+        {"the rename back fails", Fault::OneWrite, 3, false},
+        {"the append is cut and nothing more is written", Fault::EveryWriteFrom, 2, false},
+        {"the rename back fails and nothing more is written", Fault::EveryWriteFrom, 3, true},
+    };
+    const std::vector<std::string> earlier{"Request", EditorLine("CID", "ed", {"1", "2"})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFile(shared() / "ed.req");
+        RemoveFile(shared() / "ed.rex");
+        fakes.prompter.messages.clear();
+        SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        {
+            std::optional<FailOneWriteForTesting> once;
+            std::optional<CrashAfterWritesForTesting> from;
+            if (c.fault == Fault::OneWrite)
+                once.emplace(c.write);
+            else
+                from.emplace(c.write - 1);
+            SendRequest(editor, kNumberRequestCode, "ed", {"3", "4"});
+        }
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        const std::string& told = fakes.prompter.messages[0].text;
+        EXPECT_EQ(told.find("could not be sent") != std::string::npos, !c.kept) << told;
+        EXPECT_EQ(told.find("goes to the publisher with the next change. Please do not enter it again.") !=
+                      std::string::npos,
+                  c.kept)
+            << told;
+        if (c.fault == Fault::OneWrite) {
+            EXPECT_EQ(SharedLines("ed.req"), earlier);
+            EXPECT_FALSE(InShared("ed.rex"));
+        }
+
+        SendRequest(editor, kNumberRequestCode, "ed", {"5", "6"});
+        std::vector<std::string> expected = earlier;
+        if (c.kept)
+            expected.push_back(EditorLine("CID", "ed", {"3", "4"}));
+        expected.push_back(EditorLine("CID", "ed", {"5", "6"}));
+        EXPECT_EQ(SharedLines("ed.req"), expected);
+        EXPECT_FALSE(InShared("ed.rex"));
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test

@@ -212,5 +212,41 @@ TEST_F(SharingSetUpTest, SharingOffRemovesTheFileOnlyAfterOk) {
     EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
 }
 
+// The workstation takes its sharing setting at start-up: a set-up run from
+// the utilities that changed it says that the program must start again.
+TEST_F(SharingSetUpTest, ASetUpThatChangedTheSharingFileAsksForARestart) {
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no sharing file
+        std::function<void(const fs::path&)> setUp;
+        bool hinted;
+    };
+    const std::vector<Case> cases{
+        {"a new path written", nullptr,
+         [](const fs::path& f) {
+             WriteTextFileAtomic(f, {"Subscribe", "/srv/share"});
+         },
+         true},
+        {"another role written", "Subscribe\r\n/srv/share\r\n",
+         [](const fs::path& f) {
+             WriteTextFileAtomic(f, {"Publish", "/srv/share"});
+         },
+         true},
+        {"sharing turned off", "Subscribe\r\n/srv/share\r\n", [](const fs::path& f) { RemoveFile(f); }, true},
+        {"cancelled", "Subscribe\r\n/srv/share\r\n", [](const fs::path&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFile(dir / "sharing.txt");
+        if (c.before)
+            dir.Write("sharing.txt", c.before);
+        fakes.prompter.messages.clear();
+        Answer({MsgAnswer::Ok});
+        RunSharingSetUp(ws, [&] { c.setUp(dir / "sharing.txt"); });
+        EXPECT_EQ(MessageTexts(), c.hinted ? std::vector<std::string>{std::string(kSharingRelaunchHint)}
+                                           : std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace varsen

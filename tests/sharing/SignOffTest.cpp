@@ -115,8 +115,9 @@ TEST_F(SignOffTest, EachRoleLeavesTheSharedFolderAsItShould) {
         fs::remove_all(shared);
         fs::create_directories(shared);
         fs::remove(dir / "sharing.txt");
-        if (!c.role.empty())
+        if (!c.role.empty()) {
             ASSERT_EQ(WriteSharingFile(dir.Path(), c.role, shared.string()), 0);
+        }
         ws.paths.NetUserStatus = c.status;
         ws.paths.UserId = c.userId;
         ws.paths.ProfileUserName = c.userId;

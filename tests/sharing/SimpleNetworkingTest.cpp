@@ -222,9 +222,10 @@ TEST_F(SimpleNetworkingTest, AnUnreachableDriveOffersAbortRetryIgnore) {
         ASSERT_FALSE(fakes.prompter.messages.empty());
         EXPECT_EQ(fakes.prompter.messages[0].buttons, MsgButtons::AbortRetryIgnore);
         EXPECT_TRUE(fakes.prompter.messages[0].text.starts_with("Unable to locate drive S: Perhaps"));
-        if (c.answer == MsgAnswer::Ignore)
+        if (c.answer == MsgAnswer::Ignore) {
             EXPECT_EQ(fakes.prompter.messages.back().text,
                       "The data you are about to view may not be current.");
+        }
     }
     EXPECT_TRUE(fs::exists(dir / "maindata.dat"));
 }

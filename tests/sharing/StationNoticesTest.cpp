@@ -35,16 +35,45 @@ TEST_F(StationNoticesTest, TheRefusalsAreShownInOrderAtTheTickAndTheFileIsGone) 
     std::vector<std::string> lines = SharedLines("ed.ack");
     lines.push_back("REJ,Shown up to the comma,not this");
     Leave("ed.ack", lines);
-    fakes.prompter.answers.assign(3, MsgAnswer::Ok);
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
 
     tick.PollSharedFolder(editor);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Networking Sharing: Your STF request was refused",
-                                                 "Networking Sharing: The group letter Q is in use",
-                                                 "Networking Sharing: Shown up to the comma"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "Networking Sharing: The publisher did not apply 3 of your requests:\r\n\r\n"
+                           "Your STF request was refused\r\nThe group letter Q is in use\r\nShown up to the "
+                           "comma"}));
     EXPECT_FALSE(InShared("ed.ack"));
     EXPECT_FALSE(InShared("ed.axx"));
     EXPECT_EQ(timers.calls, "stop ");
     EXPECT_TRUE(downloads.copies.empty());
+}
+
+// A flood of refusals is one message that counts them and lists the first;
+// the event log keeps every one. A single refusal stands as it is.
+TEST_F(StationNoticesTest, ManyRefusalsAreOneMessageThatCountsThem) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 5000; ++i)
+        lines.push_back("REJ,refusal " + std::to_string(i));
+    Leave("ed.ack", lines);
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+    CheckForAck(editor);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string& text = fakes.prompter.messages[0].text;
+    EXPECT_TRUE(text.starts_with("The publisher did not apply 5000 of your requests:\r\n\r\nrefusal 1\r\n"))
+        << text;
+    EXPECT_TRUE(text.ends_with("refusal 10\r\n\r\n... and 4990 more. The event log keeps every one."))
+        << text;
+    const std::vector<std::string> log = Lines("ed/Log.dat");
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& l) { return l.find("Refused by the publisher: ") != l.npos; }),
+        5000);
+
+    Leave("ed.ack", {"REJ,only this one"});
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+    CheckForAck(editor);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Networking Sharing: only this one"});
 }
 
 TEST_F(StationNoticesTest, AnAcknowledgementOfNoRefusalShowsNothingAndIsRemoved) {
@@ -57,10 +86,10 @@ TEST_F(StationNoticesTest, AnAcknowledgementOfNoRefusalShowsNothingAndIsRemoved)
 TEST_F(StationNoticesTest, ARefusalFileLeftHalfReadIsShownBeforeTheNewOne) {
     Leave("ed.axx", {"REJ,left from the last tick"});
     Leave("ed.ack", {"REJ,new since"});
-    fakes.prompter.answers.assign(2, MsgAnswer::Ok);
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
     CheckForAck(editor);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Networking Sharing: left from the last tick",
-                                                 "Networking Sharing: new since"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Networking Sharing: The publisher did not apply 2 of your "
+                                                 "requests:\r\n\r\nleft from the last tick\r\nnew since"}));
     EXPECT_FALSE(InShared("ed.ack"));
     EXPECT_FALSE(InShared("ed.axx"));
 }
@@ -159,6 +188,26 @@ TEST_F(SequenceRequestTest, EachQuestionIsAnsweredForItsOwnStudentOnly) {
     EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{"AJ7", "1003"}));
     EXPECT_EQ(SharedLines("con.pgg"), (std::vector<std::string>{"AJ5", "1001"}));
     EXPECT_FALSE(InShared("ed.pgg"));
+}
+
+// Two students posted in one run: this workstation has a question about
+// each, and answers both at one tick.
+TEST_F(SequenceRequestTest, AQuestionAboutEachPostedStudentIsAnsweredAtOneTick) {
+    Post("1001", "AJ5");
+    Post("1003", "AJ5");
+    Mine("AJ7");
+    Leave("ed+1001.pgg", {"AJ5", "1001"});
+    Leave("ed+1003.pgg", {"AJ5", "1003"});
+    Leave("sub+1001.pgg", {"AJ5", "1001"});
+    Leave("sub+1003.pgg", {"AJ5", "1003"});
+
+    CheckForAck(editor);
+    EXPECT_EQ(TrimBlanks(Recovery("1001", 2).StudentName()), "Baker Ann");
+    EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Moss Theo");
+    EXPECT_EQ(SharedLines("sub+1001.pgg"), (std::vector<std::string>{"AJ7", "1001"}));
+    EXPECT_EQ(SharedLines("sub+1003.pgg"), (std::vector<std::string>{"AJ7", "1003"}));
+    EXPECT_FALSE(InShared("ed+1001.pgg"));
+    EXPECT_FALSE(InShared("ed+1003.pgg"));
 }
 
 TEST_F(SequenceRequestTest, AQuestionWaitsForItsRecoveryRecordAndOneWithoutAStudentIsDropped) {

@@ -131,6 +131,41 @@ TEST_F(StudentRequestHandlersTest, AddWithAValueTheRecordCannotHoldIsRefused) {
     EXPECT_FALSE(ws.store.RecordAddedFlag);
 }
 
+// A field longer than the record keeps, and a new student whose number is
+// there already (sent twice, or recovered before its request came), are
+// refused with a reason that names the field; nothing is cut or doubled.
+TEST_F(StudentRequestHandlersTest, AnOverLongFieldOrANumberAlreadyThereIsRefusedNamingIt) {
+    Open();
+    const auto add = [](std::string name, std::string phone, std::string number, std::string flags) {
+        return Request("ADD", {name, "7", phone, number, "abc", "def", flags});
+    };
+    struct Case {
+        Handler handler;
+        RequestLine request;
+        const char* refusal;
+    };
+    const std::string flood(10000, 'x');
+    const std::vector<Case> cases{
+        {ReqAdd, add(std::string(29, 'n'), "", "", ""), "the name is longer than 28 characters"},
+        {ReqAdd, add("Zorn " + flood, "", "", ""), "the name is longer than 28 characters"},
+        {ReqAdd, add("Zorn Zoe", "555-0199-123456", "", ""), "the phone number is longer than 14 characters"},
+        {ReqAdd, add("Zorn Zoe", "", "", "FGHIJKL"), "the field of group flags is longer than 6 characters"},
+        {ReqAdd, add("Zorn Zoe", "", "1001", ""), "the student number 1001 is already a student's"},
+        {ReqEditBio, Request("BIO", {"p[1001]555-0199-123456"}),
+         "the phone number is longer than 14 characters"},
+        {ReqEditBio, Request("BIO", {"n[1001]" + flood}), "the name is longer than 28 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const std::string before = Files();
+        const RequestOutcome outcome = c.handler(ws, c.request);
+        EXPECT_FALSE(outcome.applied);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(Files(), before);
+    }
+    EXPECT_EQ(ws.store.RecordCount, 3);
+}
+
 TEST_F(StudentRequestHandlersTest, EventFindsItsStudentByNumberOrByNameAndGoesInFront) {
     students[2].SetStudentNumber("");
     students[0].SetHistory(History({"Dab1 ." + Day(3)}));

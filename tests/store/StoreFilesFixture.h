@@ -5,6 +5,8 @@
 // downloads the opening reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -14,6 +16,7 @@
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SchoolYear.h"
@@ -165,6 +168,62 @@ protected:
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
     }
+    // The next start after a stop: a fresh workspace on this folder finishes
+    // the changes the stopped program left a journal of.
+    InterruptedChanges NextStart() {
+        Workspace next;
+        WireWorkspace(next);
+        return FinishInterruptedChanges(next);
+    }
+    // What a table over the stop points of one operation found.
+    struct StopPoints {
+        std::size_t writes = 0;         // the writes of the whole operation
+        std::size_t finished = 0;       // stops the next start finished from the journal
+        std::vector<std::string> told;  // what those starts told, each message once
+    };
+    // `run` stopped at each of its writes in turn, each time on the files
+    // `reset` lays: the fresh start after it (FinishInterruptedChanges in a
+    // new workspace) leaves `files()` as they were before the operation
+    // ("none done") or as the whole operation leaves them ("all done"), and
+    // no journal behind. `answers` are the user's to the operation's questions.
+    StopPoints ExpectWholeOrNone(const std::function<void()>& reset, const std::function<void()>& run,
+                                 const std::function<std::string()>& files,
+                                 const std::vector<MsgAnswer>& answers = {}) {
+        StopPoints points;
+        reset();
+        const std::string before = files();
+        fakes.prompter.answers.assign(answers.begin(), answers.end());
+        points.writes = WritesOf([&] { Ends(run); });
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+        const std::string after = files();
+        EXPECT_NE(before, after) << "the operation changed nothing";
+        for (std::size_t stop = 0; stop < points.writes; ++stop) {
+            SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " +
+                         std::to_string(points.writes));
+            reset();
+            StoppedAfter(stop, answers, run);
+            Workspace next;
+            WireWorkspace(next);
+            fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+            if (FinishInterruptedChanges(next).finished > 0) {
+                ++points.finished;
+                for (const std::string& text : MessageTexts()) {
+                    if (std::find(points.told.begin(), points.told.end(), text) == points.told.end())
+                        points.told.push_back(text);
+                }
+            }
+            fakes.prompter.answers.clear();
+            fakes.prompter.messages.clear();
+            const std::string now = files();
+            if (now != before) {
+                EXPECT_EQ(now, after) << "neither none nor all of it is done";
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        }
+        return points;
+    }
+
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
         for (const MessageRequest& m : fakes.prompter.messages)

@@ -38,6 +38,7 @@ protected:
         recordWindow.shown = recordWindow.closed = 0;
         fakes.prompter.messages.clear();
         fs::remove_all(dir / "exceptions.tmp");
+        fs::remove_all(dir / "maindata.journal");
         fs::remove_all(NotesOf("1001").parent_path());
         Open();
         ws.store.CurrentRecordNumber = 1;
@@ -229,8 +230,10 @@ TEST_F(EditBioTest, TextTheFieldsHoldAsTypedIsTaken) {
     }
 }
 
-// A change goes to the publisher only once its record is written: stopped
-// at each of its writes in turn, the editor has sent nothing unless the
+// A change goes to the publisher only once its record is written, or the
+// journal that the next start finishes it from (a number change, whose
+// notes folder and exceptions line go with it): stopped at each of its
+// writes in turn and started again, the editor has sent nothing unless the
 // record on disk holds the change.
 TEST_F(EditBioTest, AChangeIsSentOnlyOnceItsRecordIsWritten) {
     struct Case {
@@ -256,9 +259,14 @@ TEST_F(EditBioTest, AChangeIsSentOnlyOnceItsRecordIsWritten) {
         fakes.prompter.answers.assign(4, MsgAnswer::Ok);
         BioForm form = view.form;
         c.change(form);
-        CrashAfterWritesForTesting crash(writes);
-        Ok(form);
-        return crash.WritesSeen();
+        std::size_t seen = 0;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            Ends([&] { Ok(form); });
+            seen = crash.WritesSeen();
+        }
+        NextStart();
+        return seen;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,6 +65,24 @@ TEST_F(ParentContactsTest, AContactOlderThanTheNewestEntryEndsInDateOrder) {
     EXPECT_EQ(OnDisk(1).History(), History({Detention(0), "Ccd5.." + Day(3)}));
 }
 
+// A contact dated five days back on a full history: the spill, then the
+// date order. Stopped at any of its writes, the next start finds the contact
+// in once and every older entry kept, or nothing of it.
+TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNextStart) {
+    std::vector<std::string> full;
+    for (int age = 0; age < static_cast<int>(kHistoryCells); ++age)
+        full.push_back(age == 6 ? "Bab..3" + Day(age) : Detention(age));
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            OpenFirstWith(full);
+            ws.store.CurrentRecordNumber = 1;
+            ws.store.CurrentStudent = OnDisk(1);
+        },
+        [&] { ParentContactOk(ws, 1, HomeVisit(5)); },
+        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
+    EXPECT_GE(points.writes, 4u);
+}
+
 // Another window made Theo current after this one opened on Ann.
 TEST_F(ParentContactsTest, TheContactLandsOnTheStudentTheWindowWasOpenedFor) {
     ws.store.CurrentRecordNumber = 3;

@@ -6,6 +6,7 @@
 
 #include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
+#include "support/WorkingFolder.h"
 #include "years/YearsFixture.h"
 
 namespace varsen::test {
@@ -357,6 +358,31 @@ TEST_F(BumpAndEnterByHandTest, WithoutLastYearsFolderBesideThisYearsTheProgramEn
     EXPECT_FALSE(fs::exists(LastYear()));
     EXPECT_EQ(FileNames(ThisYear()), std::vector<std::string>{"vrs.dat"});
     EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+}
+
+// Started from the installation choices in this year's folder (its settings
+// and no students yet), the bump-up works on last year's files; a Cancel at
+// any of its questions leaves the program on this year's folder, with no file
+// of last year's open for a later entry to go into.
+TEST_F(BumpAndEnterByHandTest, ACancelLeavesTheProgramOnThisYearsFolder) {
+    WriteWorkingFolder(LastYear());
+    Put(ThisYear(), {{"vrs.dat", "This Year\r\n"}});
+    for (const auto& answers : {std::vector<MsgAnswer>{MsgAnswer::Cancel},
+                                std::vector<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Cancel}}) {
+        SCOPED_TRACE(answers.size());
+        PointTo(ThisYear());
+        ws.paths.WorkingDir = ThisYear();
+        ws.settings.GradeSpan = "K12345";
+        fakes.prompter.answers.assign(answers.begin(), answers.end());
+        EXPECT_NO_THROW(BumpAndEnterByHand(ws));
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_EQ(ws.paths.WorkingDir, ThisYear());
+        EXPECT_FALSE(ws.store.students.IsOpen());
+        EXPECT_FALSE(ws.store.extensions.IsOpen());
+        EXPECT_EQ(ws.settings.GradeSpan, "K12345");
+        EXPECT_FALSE(fs::exists(ThisYear() / "maindata.dat"));
+        EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "printing/gui/frmQuicky.h"
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "sharing/PublisherRequestCheck.h"
 #include "sharing/TimerTicks.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
 #include "store/ShowRecord.h"
@@ -122,15 +123,22 @@ void frmMain::BuildBanner() {
     SetForeColor(line, ColorFromBgr(kBannerBlueBgr));
     PlaceTwips(line, 120, 1320, 8775, 375);
 
-    Label3 = new QLabel(ToQt(std::string(kSubscribeOnlyNotice)), Picture1);
-    Label3->setObjectName("Label3");
-    PlaceTwips(Label3, 3720, 0, 5292, 972);
-    SetBackColor(Label3, ColorFromBgr(kNoticeYellowBgr));
-    Label3->setFrameShape(QFrame::Box);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setWordWrap(true);
-    Label3->setFont(FormFont("MS Sans Serif", 9.75));
-    Label3->hide();
+    // A boxed notice at the banner's top right, hidden until there is something to say.
+    const auto notice = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, Picture1);
+        label->setObjectName(name);
+        PlaceTwips(label, 3720, 0, 5292, 972);
+        SetBackColor(label, ColorFromBgr(kNoticeYellowBgr));
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setFont(FormFont("MS Sans Serif", 9.75));
+        label->hide();
+        return label;
+    };
+    Label3 = notice("Label3", ToQt(std::string(kSubscribeOnlyNotice)));
+    // In the subscriber's notice's place, which a publisher never shows.
+    lblRequestsWait = notice("lblRequestsWait", QString());
 }
 
 QPushButton* frmMain::MakeButton(const char* name, const char* caption, int left, int top, int width) {
@@ -316,6 +324,8 @@ void frmMain::cmdUtilitiesRelease(bool hidden) {
     // Nothing loads then, so the trace stays off: only a load switches it
     // off again.
     if (utilities_) {
+        // A backup or restore hides it while it runs; the button shows it again.
+        utilities_->show();
         utilities_->raise();
         utilities_->activateWindow();
         return;
@@ -522,8 +532,21 @@ void frmMain::NetWorkTimerTimer() {
     if (inTick_)
         return;
     inTick_ = true;
-    RunGuarded([this] { NetworkTimerTick(ws_); });
+    bool polled = false;
+    RunGuarded([this, &polled] { polled = NetworkTimerTick(ws_); });
+    // The shared folder is listed every few seconds, not at every tick.
+    constexpr int kTicksBetweenCounts = 5;
+    if (polled || ++ticksSinceCount_ >= kTicksBetweenCounts)
+        ShowRequestsWaiting();
     inTick_ = false;
+}
+
+void frmMain::ShowRequestsWaiting() {
+    ticksSinceCount_ = 0;
+    std::string notice;
+    RunGuarded([this, &notice] { notice = RequestsWaitingNotice(ws_); });
+    lblRequestsWait->setText(ToQt(notice));
+    lblRequestsWait->setVisible(!notice.empty());
 }
 
 }  // namespace varsen

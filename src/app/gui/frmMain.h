@@ -65,6 +65,8 @@ public:
     QWidget* background;  // the window's own surface
     QWidget* Picture1;
     QLabel* Label3;
+    // On the publisher: changes of other workstations wait to be applied.
+    QLabel* lblRequestsWait;
     QGroupBox* Frame1;
     QGroupBox* Frame2;
     QGroupBox* Frame3;
@@ -144,6 +146,9 @@ private:
     // A tick's work is under way; a tick that comes meanwhile (from a window
     // the work shows) waits for the next one.
     bool inTick_ = false;
+    // Network ticks since the waiting requests were last counted.
+    int ticksSinceCount_ = 0;
+    void ShowRequestsWaiting();
     QPointer<frmInfractions> entryWindow_;
     QPointer<frmTaskManager> taskManager_;
     QPointer<frmUtilities> utilities_;

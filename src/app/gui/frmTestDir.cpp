@@ -40,9 +40,9 @@ frmTestDir::frmTestDir(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws
     // Room for a long folder's name to run to three lines above the buttons.
     PlaceTwips(WorkingDirectory, 240, 120, 2775, 600);
 
-    Command1 = MakeButton(this, "Command1", QStringLiteral("Reload checked files from a:drive"));
+    Command1 = MakeButton(this, "Command1", QStringLiteral("Reload checked files from the backup"));
     PlaceTwips(Command1, 360, 840, 2895, 375);
-    Command2 = MakeButton(this, "Command2", QStringLiteral("Reload ALL files from a:drive"));
+    Command2 = MakeButton(this, "Command2", QStringLiteral("Reload ALL files from the backup"));
     PlaceTwips(Command2, 360, 1320, 2895, 375);
     Command3 = MakeButton(this, "Command3", QStringLiteral("Cancel"));
     PlaceTwips(Command3, 360, 3000, 2775, 375);
@@ -163,7 +163,7 @@ void frmTestDir::Command1Click() {
 }
 
 void frmTestDir::Command2Click() {
-    Reload(std::vector<std::string>(kDataFileNames.begin(), kDataFileNames.end()), ReloadKind::All);
+    Reload(AllRestoredFiles(ws_), ReloadKind::All);
 }
 
 void frmTestDir::Command3Release(bool hidden) {

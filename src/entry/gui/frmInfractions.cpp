@@ -14,6 +14,7 @@
 #include "entry/EntryNotes.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
+#include "entry/SharedBatches.h"
 #include "entry/UndoClearSlips.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/Guard.h"
@@ -263,6 +264,12 @@ void frmInfractions::BuildSharing() {
     connect(listAltEntry, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString stem = item->text();
         RunGuarded([&] { listAltEntryDblClick(stem); });
+    });
+    // A user still entering infractions gets a message: the list names each
+    // by the stem of the batch file.
+    connect(listWorking, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const std::string user = SenderOfBatch(FromQt(item->text()));
+        RunGuarded([&] { ws_.Messages().OpenTo(ws_, user); });
     });
     connect(SortedFiles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const int index = SortedFiles->row(item);
@@ -529,14 +536,18 @@ void frmInfractions::Command1Click() {
 void frmInfractions::cmdDoneClick() {
     if (finishing_)
         return;
-    if (!ws_.paths.NetUserStatus.empty())
-        CheckMyMessages();
     if (!GridDate(ws_, FromQt(TextDate->text()))) {
+        if (!ws_.paths.NetUserStatus.empty())
+            CheckMyMessages();
         warning->Warn(ToQt(std::string(kInvalidDateMessage)));
         return;
     }
     finishing_ = true;
-    const FinishResult result = FinishBatch(ws_, grid_.Batch(), minorMode_);
+    // The batch is in its journal before the check for messages writes anything.
+    const FinishResult result = FinishBatch(ws_, grid_.Batch(), minorMode_, [this] {
+        if (!ws_.paths.NetUserStatus.empty())
+            CheckMyMessages();
+    });
     if (result.status == FinishStatus::InvalidDate) {
         // Nothing was written: the entries stay for their dates to be put right.
         finishing_ = false;

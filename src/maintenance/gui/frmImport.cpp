@@ -11,6 +11,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "store/changes/ChangeRoute.h"
 
 namespace varsen {
 
@@ -29,6 +30,16 @@ constexpr int kDataWidth = 2280;
 constexpr int kOptionLeft = 4320;
 constexpr int kOptionWidth = 1860;
 constexpr int kButtonTop = 6060;
+// Steps 2 and 3 keep a row of four buttons: Redo, Show A Different Record,
+// Cancel and Next.
+constexpr int kRedoLeft = 120;
+constexpr int kRedoWidth = 1095;
+constexpr int kDifferentLeft = 1335;
+constexpr int kDifferentWidth = 2400;
+constexpr int kCancelLeft = 3855;
+constexpr int kCancelWidth = 1095;
+constexpr int kNextLeft = 5070;
+constexpr int kNextWidth = 1110;
 
 constexpr std::uint32_t kLightCyanBgr = 0xFFFFC0;
 
@@ -107,13 +118,13 @@ frmImport::frmImport(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) 
     PlaceTwips(ProgressBar, 120, 5520, 6060, 240);
 
     Command2 = MakeButton(this, "Command2", "Redo");
-    PlaceTwips(Command2, 120, kButtonTop, 1215, 375);
+    PlaceTwips(Command2, kRedoLeft, kButtonTop, kRedoWidth, 375);
     Command1 = MakeButton(this, "Command1", "Show A Different Record");
-    PlaceTwips(Command1, 1455, kButtonTop, 2640, 375);
+    PlaceTwips(Command1, kDifferentLeft, kButtonTop, kDifferentWidth, 375);
     Command4 = MakeButton(this, "Command4", "Next >>");
-    PlaceTwips(Command4, kOptionLeft, kButtonTop, kOptionWidth, 375);
+    PlaceTwips(Command4, kNextLeft, kButtonTop, kNextWidth, 375);
     Command6 = MakeButton(this, "Command6", "Next >>>");
-    PlaceTwips(Command6, kOptionLeft, kButtonTop, kOptionWidth, 375);
+    PlaceTwips(Command6, kNextLeft, kButtonTop, kNextWidth, 375);
     for (QWidget* control :
          std::initializer_list<QWidget*>{Step3Label, ProgressBar, Command1, Command2, Command4, Command6})
         control->hide();
@@ -153,43 +164,50 @@ void frmImport::cmdBrowseClick() {
 void frmImport::cmdNextClick() {
     importFile_ = std::filesystem::path(FromQt(fileList->text()));
     Label2->setText(fileList->text());
-    int error = kFileOk;
-    std::optional<std::vector<std::string>> lines;
+    ImportFileReading reading;
     if (!importFile_.empty())
-        lines = ReadImportLines(importFile_, error);
+        reading = ReadImportFile(importFile_);
     else
-        error = kPathNotFound;
-    if (lines && lines->empty())
-        error = kFileNotFound;
-    if (!lines || error != kFileOk) {
-        const std::string text = error == kPathNotFound || error == kFileNotFound
-                                     ? std::string("Please select a valid import file")
-                                     : "Error: " + std::to_string(error) + " " + FileErrorText(error);
+        reading.error = kPathNotFound;
+    if (!reading.refusal.empty()) {
+        Tell(ws_.platform, reading.refusal, kSupportTitle, MsgIcon::Exclamation);
+        return;
+    }
+    if (reading.error != kFileOk) {
+        const std::string text =
+            reading.error == kPathNotFound || reading.error == kFileNotFound
+                ? std::string("Please select a valid import file")
+                : "Error: " + std::to_string(reading.error) + " " + FileErrorText(reading.error);
         Tell(ws_.platform, text, kSupportTitle, MsgIcon::Exclamation);
         return;
     }
-    lines_ = std::move(*lines);
-    Tell(ws_.platform, "We have found " + std::to_string(lines_.size()) + " records in the import file.",
+    if (reading.text.lines.empty()) {
+        Tell(ws_.platform, std::string(kImportNoData), "Import Wizard Says:");
+        return;
+    }
+    text_ = std::move(reading.text);
+    Tell(ws_.platform, "We have found " + std::to_string(text_.lines.size()) + " records in the import file.",
          "Import Wizard Says:");
+    if (text_.widest > kImportFieldLabels)
+        Tell(ws_.platform, ImportColumnsNotShownText(text_.widest), "Import Wizard Says:");
     frameImport->hide();
-    cmdCancel->hide();
     cmdNext->hide();
+    PlaceTwips(cmdCancel, kCancelLeft, kButtonTop, kCancelWidth, 375);
     SetFormSizeTwips(this, kStep2Width, kStep2Height);
     Label2->setGeometry(TwipsRect(120, 120, 6060, 480));
     CentreOnScreen(this);
     setWindowTitle(QString::fromLatin1(kStep2Caption));
-    delimiter_ = ImportDelimiter(lines_.front());
     sampleLine_ = 0;
     for (QRadioButton* option : Option1)
         option->show();
     Command1->show();
     Command2->show();
-    Command1->setEnabled(lines_.size() > 1);
+    Command1->setEnabled(text_.lines.size() > 1);
     fill();
 }
 
 void frmImport::fill() {
-    fields_ = ImportFields(lines_[sampleLine_], delimiter_);
+    fields_ = ImportFields(text_.lines[sampleLine_].text, text_.delimiter);
     // The wizard has room for the first fields only; those past them are not imported.
     if (fields_.size() > kImportFieldLabels)
         fields_.resize(kImportFieldLabels);
@@ -259,9 +277,9 @@ void frmImport::Redo() {
 }
 
 void frmImport::ShowDifferentRecord() {
-    if (sampleLine_ + 1 < lines_.size())
+    if (sampleLine_ + 1 < text_.lines.size())
         ++sampleLine_;
-    Command1->setEnabled(sampleLine_ + 1 < lines_.size());
+    Command1->setEnabled(sampleLine_ + 1 < text_.lines.size());
     Redo();
 }
 
@@ -292,8 +310,9 @@ void frmImport::Command6Click() {
     for (std::size_t i = 0; i < roles_.size(); ++i)
         mapping.ticked.push_back(Check1[i]->isVisible() && Check1[i]->isChecked());
     Command6->setEnabled(false);
+    cmdCancel->setEnabled(false);
     setWindowTitle(ToQt(std::string(kImportingCaption)));
-    ProgressBar->setRange(0, static_cast<int>(lines_.size()));
+    ProgressBar->setRange(0, static_cast<int>(text_.lines.size()));
     ProgressBar->setValue(0);
     ProgressBar->show();
     const ImportResult result =
@@ -311,6 +330,7 @@ void frmImport::Command6Click() {
             // The wizard stays on its step, every record as it was.
             ProgressBar->hide();
             Command6->setEnabled(true);
+            cmdCancel->setEnabled(true);
             setWindowTitle(QStringLiteral("Import Wizard Step 3 - Which Data May Change?"));
             return;
         default:
@@ -319,6 +339,10 @@ void frmImport::Command6Click() {
 }
 
 frmImport* ShowImportWindow(Workspace& ws, QWidget* parent) {
+    if (RouteOfChange(ws, ChangeKind::LocalOnly) == ChangeRoute::Refused) {
+        CheckChangeAllowed(ws, ChangeKind::LocalOnly);
+        return nullptr;
+    }
     auto* window = new frmImport(ws, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -32,7 +32,7 @@ public:
     QLabel* Label2;  // the prompt, in every step
     QLineEdit* fileList;
     QPushButton* cmdBrowse;
-    QPushButton* cmdCancel;
+    QPushButton* cmdCancel;  // in every step until the import runs
     QPushButton* cmdNext;
     // Steps 2 and 3.
     std::array<QLabel*, kImportFieldLabels> TheData{};
@@ -62,14 +62,15 @@ private:
     Workspace& ws_;
     std::optional<TimerGuard> timers_;
     std::filesystem::path importFile_;
-    std::vector<std::string> lines_;
-    char delimiter_ = ',';
+    ImportText text_;
     std::size_t sampleLine_ = 0;
     std::vector<std::string> fields_;  // the sample line's fields, as many as the labels show
     std::vector<ImportRole> roles_;    // one for each field mapped so far
 };
 
-// Shows the wizard without blocking; it deletes itself when closed.
+// Shows the wizard without blocking; it deletes itself when closed. On a
+// workstation that may not import (its changes are not kept here) the user
+// is told so and no window opens: nullptr.
 frmImport* ShowImportWindow(Workspace& ws, QWidget* parent = nullptr);
 
 }  // namespace varsen

@@ -180,6 +180,9 @@ void frmLostRecordSearch::cmdRestoreRecordClick() {
             return;
         case RestoreOutcome::Restored:
             ws_.DataChanged = true;
+            if (result.linksDropped)
+                Tell(ws_.platform, std::string(kLinksDroppedText), kLostRecordSearchTitle,
+                     MsgIcon::Information);
             break;
     }
     close();

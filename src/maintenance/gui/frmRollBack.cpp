@@ -119,36 +119,32 @@ void frmRollBack::cmdRollBackClick() {
     TimerGuard timers(ws_.Timers());
     const std::string slot = chosen_ ? entries_[*chosen_].slot : std::string();
     const RollBackResult result = RollBackData(ws_, slot, supportOnly);
-    switch (result.outcome) {
-        case RollBackOutcome::MissingBackup:
-            Tell(ws_.platform, "The main data file for this date is missing.", "Roll Back Aborted",
-                 MsgIcon::None);
-            return;
-        case RollBackOutcome::Failed:
-            Tell(ws_.platform,
-                 "The roll back could not be finished: " + result.failedFile + " (" +
-                     FileErrorText(result.error) + "). Undo Roll Back puts back the files of before it.",
-                 kRollBackTitle, MsgIcon::Exclamation);
-            break;
-        case RollBackOutcome::Done:
-            Tell(ws_.platform, "Your data has been rolled back.", "Data Roll Back", MsgIcon::None);
-            break;
-    }
-    accept();
-    ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
+    Ask(ws_.platform, RollBackMessage(result, slot));
+    if (result.outcome == RollBackOutcome::Done)
+        accept();
+    // Rolled back, or failed with every file as it was: the program goes on with a whole set.
+    if (!ws_.store.students.IsOpen())
+        ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
 }
 
 void frmRollBack::cmdUndoClick() {
     TimerGuard timers(ws_.Timers());
     const UndoResult result = UndoRollBack(ws_);
-    if (result.done) {
-        Tell(ws_.platform, "The " + result.dateText + " version of your data has been restored.",
-             "Undo Data Roll Back", MsgIcon::None);
-    } else if (!result.failedFile.empty()) {
-        Tell(ws_.platform,
-             "The undo could not be finished: " + result.failedFile + " (" + FileErrorText(result.error) +
-                 ").",
-             "Undo Data Roll Back", MsgIcon::Exclamation);
+    switch (result.outcome) {
+        case UndoOutcome::Declined:
+        case UndoOutcome::Nothing:
+            return;
+        case UndoOutcome::Failed:
+            Tell(ws_.platform,
+                 "The undo could not be made: " + result.failedFile + " could not be written (" +
+                     FileErrorText(result.error) + "). Nothing was changed.",
+                 "Undo Data Roll Back", MsgIcon::Exclamation);
+            ws_.openFiles ? ws_.openFiles(ws_, OpenMode::SkipCheck) : OpenFiles(ws_, OpenMode::SkipCheck);
+            return;
+        case UndoOutcome::Done:
+            Tell(ws_.platform, "The " + result.dateText + " version of your data has been restored.",
+                 "Undo Data Roll Back", MsgIcon::None);
+            break;
     }
     accept();
     ws_.openFiles ? ws_.openFiles(ws_, OpenMode::Normal) : OpenFiles(ws_, OpenMode::Normal);

@@ -18,9 +18,11 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/ScreenCatchUp.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/SharingSetUp.h"
 #include "site/gui/frmExtensions.h"
 #include "site/gui/frmsiteeditor.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/TextFiles.h"
 
 namespace varsen {
@@ -445,7 +447,10 @@ void frmUtilities::Command8Release() {
         TimerGuard timers(ws_.Timers());
         const KeyState* keys = ws_.platform.keys;
         const bool workingDirectory = keys && keys->ShiftHeld() && keys->AltHeld();
-        sharingSetUp_(ws_, !workingDirectory, parentWidget());
+        if (workingDirectory)
+            sharingSetUp_(ws_, false, parentWidget());
+        else
+            RunSharingSetUp(ws_, [this] { sharingSetUp_(ws_, true, parentWidget()); });
     }
     show();
 }
@@ -471,8 +476,8 @@ void frmUtilities::cmdSynchAllClick() {
         ws_.DataChanged = true;
     if (result.fileError != 0) {
         Tell(ws_.platform,
-             std::string(kStudentRecordNotWritten) + FileErrorText(result.fileError) + ") at record " +
-                 std::to_string(result.stoppedAt) + ".",
+             "The student records could not be written (" + FileErrorText(result.fileError) +
+                 "); no history was changed.",
              "SynchAll", MsgIcon::Exclamation);
     }
 }

@@ -92,8 +92,10 @@ public:
     QLabel* hard;
     QLabel* Image1;
     QPlainTextEdit* BackUpText;
-    QPushButton* cmdBKP;    // OK
-    QPushButton* cmdBKPno;  // Cancel
+    QPushButton* cmdBKP;      // OK
+    QPushButton* cmdBKPno;    // Cancel
+    QLabel* lblBackupFolder;  // the backup folder of External
+    QPushButton* cmdBackupFolder;
     QGroupBox* frameSemester;
     QGroupBox* Frame4;  // "Loading Operator's Guide"
     QLabel* ScreenNote;
@@ -132,6 +134,9 @@ private:
     void ShowBackupFrame(bool restore);
     void ShowBackupText();
     void cmdBKPClick();
+    std::string BackUpExternalText(bool restore) const;
+    void ShowBackupFolder();
+    void cmdBackupFolderClick();
     // Update Software, Force Download, Bump Publisher, the recovery record
     // switch and Clear Log (frmUtilitiesSharing.cpp).
     void ConnectSharingTools();

@@ -1,8 +1,11 @@
 // The backup frame of the utilities window: the medium, the direction shown
 // by the arrow, a text that says what "OK" will do, and the action itself.
+#include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/FileSystem.h"
+#include "maintenance/BackupFolder.h"
 #include "maintenance/BackupTools.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/Guard.h"
@@ -16,9 +19,7 @@ namespace {
 
 constexpr std::uint32_t kPaleCyanBgr = 0xFFFFC0;
 constexpr std::uint32_t kBlueTextBgr = 0xFF0000;
-constexpr const char* kBackUpExternal = "Back up data externally onto a floppy disk.";
 constexpr const char* kBackUpInternal = "Back up data internally onto your hard drive.";
-constexpr const char* kRestoreExternal = "Restore data backed up externally from a floppy disk.";
 constexpr const char* kRestoreInternalFrom = "Restore data backed up internally from your hard drive.";
 constexpr const char* kRestoreInternalOn = "Restore data backed up internally on your hard drive.";
 
@@ -107,12 +108,46 @@ void frmUtilities::BuildBackupFrame() {
     BackUpText->setReadOnly(true);
     SetBackColor(BackUpText, ColorFromBgr(kPaleCyanBgr));
     SetForeColor(BackUpText, ColorFromBgr(kBlueTextBgr));
-    BackUpText->setPlainText(kBackUpExternal);
 
     cmdBKP = MakeButton(frameBackup, "cmdBKP", QStringLiteral("OK"));
     PlaceTwips(cmdBKP, 240, 2880, 1095, 375);
     cmdBKPno = MakeButton(frameBackup, "cmdBKPno", QStringLiteral("Cancel"));
     PlaceTwips(cmdBKPno, 1440, 2880, 1095, 375);
+
+    // Where External backs up to and restores from: a USB stick's folder or any other.
+    lblBackupFolder = MakePlaced<QLabel>(frameBackup, "lblBackupFolder", QString(), 240, 3360, 1620, 375);
+    cmdBackupFolder = MakeButton(frameBackup, "cmdBackupFolder", QStringLiteral("Folder..."));
+    PlaceTwips(cmdBackupFolder, 1920, 3345, 720, 375);
+    ShowBackupFolder();
+    BackUpText->setPlainText(ToQt(BackUpExternalText(false)));
+}
+
+std::string frmUtilities::BackUpExternalText(bool restore) const {
+    const std::string folder = FolderText(ws_.paths.RemovableFolder);
+    return restore ? "Restore data backed up externally in the backup folder " + folder + "."
+                   : "Back up data externally into the backup folder " + folder + ".";
+}
+
+void frmUtilities::ShowBackupFolder() {
+    const QString folder = ToQt(FolderText(ws_.paths.RemovableFolder));
+    lblBackupFolder->setText(
+        lblBackupFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, lblBackupFolder->width()));
+    lblBackupFolder->setToolTip(folder);
+}
+
+void frmUtilities::cmdBackupFolderClick() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Choose the backup folder (a USB stick or any folder)"),
+        ToQt(FolderText(ws_.paths.RemovableFolder)));
+    if (chosen.isEmpty())
+        return;
+    if (int error = RememberBackupFolder(ws_, FromQt(chosen)); error != kFileOk)
+        Tell(ws_.platform, "The backup folder could not be remembered (" + FileErrorText(error) + ").",
+             "Backup Folder", MsgIcon::Exclamation);
+    ShowBackupFolder();
+    ShowBackupText();
+    if (const std::string warning = SameDiskWarning(ws_); !warning.empty())
+        Tell(ws_.platform, warning.substr(2), "Backup Folder", MsgIcon::Exclamation);
 }
 
 void frmUtilities::ConnectBackupTools() {
@@ -138,20 +173,24 @@ void frmUtilities::ConnectBackupTools() {
     connect(optExternal, &QRadioButton::clicked, this, [medium] { medium(false); });
     connect(cmdBKPno, &QPushButton::clicked, frameBackup, &QWidget::hide);
     connect(cmdBKP, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdBKPClick(); }); });
+    connect(cmdBackupFolder, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdBackupFolderClick(); }); });
 
     const std::vector<std::pair<QWidget*, const char*>> texts = {
         {cmdBackUp,
-         "Back up your data onto a floppy disk or make a spare copy of the data files on your hard drive."},
+         "Back up your data onto a USB stick (or any backup folder you choose) or make a spare copy of the "
+         "data files on your hard drive."},
         {cmdRestore,
-         "Restore some or all of your data files from either a floppy disk or spare copies stored on your "
-         "hard "
-         "drive."},
+         "Restore some or all of your data files from either your backup folder or spare copies stored on "
+         "your hard drive."},
         {frameBackup,
          "The icons and the text in the blue box should assist you in backing up your data. We recommend "
-         "three "
-         "back up disks, used in turn: back up onto the first, next time onto the second, then onto the "
-         "third; "
-         "the fourth backup goes onto the first disk again."},
+         "three USB sticks, used in turn: back up onto the first, next time onto the second, then onto the "
+         "third; the fourth backup goes onto the first stick again. Folder... chooses where External backs "
+         "up to: the folder of the stick."},
+        {cmdBackupFolder,
+         "Choose the backup folder that External backs up to and restores from: the folder where your USB "
+         "stick is mounted, or any other folder. It is remembered."},
     };
     for (const auto& [control, text] : texts) {
         helpTexts_[control] = QString::fromLatin1(text);
@@ -171,19 +210,20 @@ void frmUtilities::ShowBackupFrame(bool restore) {
     const bool internal = optInternal->isChecked();
     hard->setVisible(internal);
     floppy->setVisible(!internal);
+    ShowBackupFolder();
     if (restore) {
-        BackUpText->setPlainText(internal ? kRestoreInternalFrom : kRestoreExternal);
+        BackUpText->setPlainText(internal ? QString(kRestoreInternalFrom) : ToQt(BackUpExternalText(true)));
     } else {
-        BackUpText->setPlainText(internal ? kBackUpInternal : kBackUpExternal);
+        BackUpText->setPlainText(internal ? QString(kBackUpInternal) : ToQt(BackUpExternalText(false)));
     }
 }
 
 void frmUtilities::ShowBackupText() {
     const bool internal = optInternal->isChecked();
     if (arrowLeft->isVisibleTo(frameBackup)) {
-        BackUpText->setPlainText(internal ? kRestoreInternalOn : kRestoreExternal);
+        BackUpText->setPlainText(internal ? QString(kRestoreInternalOn) : ToQt(BackUpExternalText(true)));
     } else {
-        BackUpText->setPlainText(internal ? kBackUpInternal : kBackUpExternal);
+        BackUpText->setPlainText(internal ? QString(kBackUpInternal) : ToQt(BackUpExternalText(false)));
     }
 }
 

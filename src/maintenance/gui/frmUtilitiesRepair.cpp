@@ -59,6 +59,8 @@ void frmUtilities::cmdExtensionLinkingClick() {
              "The extension links could not be repaired (" + FileErrorText(result.fileError) +
                  "); the file as it stood is kept as " + std::string(kExtensionRepairCopyFile) + ".",
              "Check Extension Linking", MsgIcon::Exclamation);
+    else
+        Tell(ws_.platform, LinkRepairSummary(result), "Check Extension Linking", MsgIcon::Information);
 }
 
 void frmUtilities::cmdLostRecordRecoveryClick() {
@@ -77,7 +79,8 @@ void frmUtilities::Picture1HiddenRelease() {
 }
 
 void frmUtilities::cmdMergeAllClick() {
-    if (MergeAll(ws_).fileError != 0 && !ws_.DataChanged)
+    // A merge that could not be made changed nothing: the program goes on.
+    if (MergeAll(ws_).fileError != 0)
         return;
     CloseAllFiles(ws_);
     EndProgram(ws_);

@@ -8,6 +8,9 @@
 //   down into the controls.
 // - A grid cell keeps its text two pixels from the cell's edges, so that a
 //   500-twip column holds a date such as "10-15" whole.
+// - A label shows its text as it stands: the labels show data (a student's
+//   name, a note, a user id), and a label left to guess would show a name
+//   such as "<b>Bo</b>" in bold.
 #include <QProxyStyle>
 
 namespace varsen {
@@ -23,6 +26,8 @@ public:
                          const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
 };
 
 }  // namespace varsen

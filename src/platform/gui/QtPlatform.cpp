@@ -69,6 +69,8 @@ MsgAnswer QtPrompter::Message(const MessageRequest& request) {
     QPointer<QMessageBox> box =
         new QMessageBox(IconFor(request.icon), ToQt(request.title), ToQtLines(request.text),
                         QMessageBox::NoButton, DialogParent(mainWindow_));
+    // A message quotes data (a student's name): shown as it stands, never as mark-up.
+    box->setTextFormat(Qt::PlainText);
     const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = box->addButton(StandardButtonFor(buttons[i]));

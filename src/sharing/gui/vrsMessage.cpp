@@ -103,10 +103,15 @@ void vrsMessage::showEvent(QShowEvent* event) {
 }
 
 bool QtMessageWindow::ShowReceived(Workspace& ws, const std::string& sender, const std::string& text) {
+    OpenTo(ws, sender);
+    window_->AppendReceived(text);
+    return true;
+}
+
+bool QtMessageWindow::OpenTo(Workspace& ws, const std::string& addressee) {
     if (!window_)
         window_ = new vrsMessage(ws, parent_);
-    window_->WhoTo->setText(ToQt(sender));
-    window_->AppendReceived(text);
+    window_->WhoTo->setText(ToQt(addressee));
     if (window_->isHidden())
         window_->show();
     window_->raise();

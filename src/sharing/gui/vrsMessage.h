@@ -54,6 +54,7 @@ public:
     ~QtMessageWindow() override { delete window_.data(); }
     void SetParent(QWidget* parent) { parent_ = parent; }
     bool ShowReceived(Workspace& ws, const std::string& sender, const std::string& text) override;
+    bool OpenTo(Workspace& ws, const std::string& addressee) override;
     vrsMessage* Window() const { return window_; }
 
 private:

@@ -5,11 +5,11 @@
 namespace varsen {
 
 std::string PrivilegeExceededText(std::string_view netUserStatus) {
-    // The three pieces are joined as they stand, without blanks between them.
+    // The role word stands apart from the words around it, as a sentence of its own ends.
     std::string text =
-        "You have attempted to make a change or entry that exceeds the privileges of user status:";
+        "You have attempted to make a change or entry that exceeds the privileges of user status: ";
     text += netUserStatus;
-    text += "This entry will not be sent through the network.";
+    text += ". This entry will not be sent through the network.";
     return text;
 }
 

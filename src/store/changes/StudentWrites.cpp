@@ -6,6 +6,8 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/changes/Requests.h"
+#include "store/opening/ChangeJournal.h"
+#include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/StudentTarget.h"
@@ -56,6 +58,65 @@ bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, co
         return false;
     }
     result.stored = true;
+    return true;
+}
+
+SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
+    JournalledChange change(ws, "Date order: the history of " + CurrentStudentLabel(ws));
+    SynchResult result = SynchDates(CurrentStudentTarget(ws.store), markersRemoved);
+    if (result.status == SynchStatus::Corrupted)
+        ReportDamagedExtension(ws, ws.store.CurrentStudent.StudentName(), result.badRecord);
+    if (!result.Ok())
+        return result;
+    if (const int error = change.Commit(); error != kFileOk) {
+        result.status = SynchStatus::FileError;
+        result.fileError = error;
+        result.message = "The history of " + CurrentStudentLabel(ws) + " could not be written (" +
+                         FileErrorText(error) + "); nothing of it was changed.";
+    }
+    return result;
+}
+
+SynchAllResult SynchAll(Workspace& ws, const std::function<void(long, const std::string&)>& onRecord) {
+    StoreState& store = ws.store;
+    SynchAllResult all;
+    {
+        JournalledChange change(ws, "SynchAll: every student's history put into date order");
+        change.TellWhenFinished(
+            "The program stopped while it was putting every student's history into date order (SynchAll). "
+            "It was completed when the program started again; there is no need to run SynchAll again.");
+        for (long n = 1; n <= store.RecordCount; ++n) {
+            MakeCurrent(store, n);
+            if (onRecord)
+                onRecord(n, store.CurrentStudent.StudentName());
+            if (SynchDates(ws).Ok()) {
+                ++all.synchronised;
+            } else {
+                all.unchanged.push_back(n);
+            }
+        }
+        if (const int error = change.Commit(); error != kFileOk) {
+            all.fileError = error;
+            all.synchronised = 0;
+        }
+    }
+    // Whatever was current before, the tool ends with no record current.
+    store.CurrentRecordNumber = 0;
+    ws.platform.prompter->Beep();
+    return all;
+}
+
+bool CommitDialogChange(Workspace& ws, JournalledChange& change, DialogResult& result) {
+    // The derived fields follow the new history in the same change; a
+    // validation that fails is told when the student is shown again.
+    if (ws.store.CurrentRecordNumber > 0)
+        ValidateStudentRecord(CurrentStudentTarget(ws.store), ws.site, ws.settings, ws.dates);
+    if (const int error = change.Commit(); error != kFileOk) {
+        result.stored = false;
+        result.problems.push_back("The record of " + CurrentStudentLabel(ws) + " could not be written (" +
+                                  FileErrorText(error) + "); nothing of the change was kept.");
+        return false;
+    }
     return true;
 }
 

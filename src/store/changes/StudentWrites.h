@@ -5,12 +5,14 @@
 // the record window closed, and shown again with its derived fields brought
 // up to date.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/NetRole.h"
+#include "store/records/SynchDates.h"
 
 namespace varsen {
 
@@ -18,6 +20,7 @@ struct Workspace;
 struct HistoryResult;
 struct ValidationResult;
 class StudentRecord;
+class JournalledChange;
 
 // The change mark of a record whose change was sent to the publisher.
 inline constexpr char kSentToPublisherMark = 'X';
@@ -49,6 +52,34 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
 // entry went in.
 bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, const StudentRecord& before,
                     DialogResult& result);
+
+// SynchDates on the current student, as one change of its records
+// (store/opening/ChangeJournal.h): the extension records and the student
+// record that links to them are written whole or not at all; inside another
+// change it joins it. An extension record bearing the fingerprint of a known
+// corruption is logged and reported, and the program ends
+// (ProgramEndRequested) before anything is written.
+SynchResult SynchDates(Workspace& ws, bool markersRemoved = false);
+
+struct SynchAllResult {
+    long synchronised = 0;        // students whose history was rebuilt
+    std::vector<long> unchanged;  // record numbers left alone (damaged chain or refusal)
+    int fileError = 0;            // the error that kept the run from being written (nothing was), 0 if none
+};
+
+// SynchDates for every student, records 1 to RecordCount, each made the
+// current student in turn, as one change: a stop part way leaves every
+// history as it was or every one in order. onRecord is told each record
+// number and name field before its turn. Leaves CurrentRecordNumber at 0 and
+// beeps.
+SynchAllResult SynchAll(Workspace& ws,
+                        const std::function<void(long recordNumber, const std::string& name)>& onRecord = {});
+
+// Writes the change a window's action made (an entry, the date order it
+// called for), the current student's derived fields brought into line with
+// it; when it cannot be written nothing of it is, the current student is
+// read again, and why goes into `result`. True when written.
+bool CommitDialogChange(Workspace& ws, JournalledChange& change, DialogResult& result);
 
 // Runs SynchDates when the entry dated `dayCode` is older than the entry
 // behind the `ownCells` newest cells (the cells the change put in front).

@@ -72,16 +72,20 @@ RestartFileReading ReadRestartFile(const std::filesystem::path& workingDir) {
     return reading;
 }
 
-int WriteRestartFile(const std::filesystem::path& workingDir, std::vector<RestartMarker> markers) {
-    const std::filesystem::path file = ResolveFileName(workingDir, kRestartFile);
-    if (markers.empty())
-        return RemoveFile(file);
+std::vector<std::string> RestartLines(std::vector<RestartMarker> markers) {
     std::stable_sort(markers.begin(), markers.end(),
                      [](const RestartMarker& a, const RestartMarker& b) { return a.number < b.number; });
     std::vector<std::string> lines;
     for (const RestartMarker& marker : markers)
         lines.push_back(RestartLine(marker));
-    return WriteTextFileAtomic(file, lines);
+    return lines;
+}
+
+int WriteRestartFile(const std::filesystem::path& workingDir, std::vector<RestartMarker> markers) {
+    const std::filesystem::path file = ResolveFileName(workingDir, kRestartFile);
+    if (markers.empty())
+        return RemoveFile(file);
+    return WriteTextFileAtomic(file, RestartLines(std::move(markers)));
 }
 
 std::optional<std::string> RestartTextFor(const std::vector<RestartMarker>& markers, std::string_view entry) {

@@ -46,6 +46,8 @@ struct RestartFileReading {
 };
 RestartFileReading ReadRestartFile(const std::filesystem::path& workingDir);
 
+// The lines of the file for these markers, in number order.
+std::vector<std::string> RestartLines(std::vector<RestartMarker> markers);
 // Rewrites the file whole (through a temporary file) with the markers in
 // number order; no markers remove it. Returns 0 or a file error number.
 int WriteRestartFile(const std::filesystem::path& workingDir, std::vector<RestartMarker> markers);

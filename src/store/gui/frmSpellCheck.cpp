@@ -34,7 +34,6 @@ frmSpellCheck::frmSpellCheck(Workspace& ws, SpellingDialogModel& model, QWidget*
 
     cmdOK = MakeButton(this, "cmdOK", "OK");
     PlaceTwips(cmdOK, 3480, 480, 1215, 495);
-    cmdOK->setDefault(true);
     cmdReEnter = MakeButton(this, "cmdReEnter", "Re-Enter");
     PlaceTwips(cmdReEnter, 3480, 1080, 1215, 495);
     cmdCancel = MakeButton(this, "cmdCancel", ToQt(std::string(model_.CancelCaption())));
@@ -51,6 +50,12 @@ frmSpellCheck::frmSpellCheck(Workspace& ws, SpellingDialogModel& model, QWidget*
     cmdReEnter->setVisible(!importMode);
     update->setVisible(!importMode);
     cmdImprtCancel->setVisible(importMode);
+    // The import form preselects no student: "Skip" is the default, and OK
+    // takes only a name the user chose.
+    (importMode ? cmdCancel : cmdOK)->setDefault(true);
+    cmdOK->setEnabled(!Combo1->currentText().trimmed().isEmpty());
+    connect(Combo1, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { cmdOK->setEnabled(!text.trimmed().isEmpty()); });
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdOKClick(); }); });
     connect(cmdReEnter, &QPushButton::clicked, this, [this] { Finish(model_.ReEnter()); });

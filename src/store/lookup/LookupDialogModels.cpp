@@ -151,7 +151,9 @@ SpellingDialogModel::SpellingDialogModel(Workspace& ws, std::string_view nameNot
     label_ = std::string(kSpellingLabel) + listForm_;
     update_ = std::string(kUpdateLabel) + listForm_;
 
-    if (ws.lookup.SavedRecordNumber >= 1) {
+    // The import form offers no name of its own: with OK the default, a
+    // student the file does not name would take the line's data.
+    if (!importMode_ && ws.lookup.SavedRecordNumber >= 1) {
         const StudentRecord nearest(ws.store.students.Read(ws.lookup.SavedRecordNumber));
         if (!nearest.IsEmptySlot())
             comboText_ = NameToLastCommaFirst(nearest.StudentName());
@@ -167,6 +169,8 @@ SpellingDialogModel::SpellingDialogModel(Workspace& ws, std::string_view nameNot
 std::optional<SpellingDialogOutcome> SpellingDialogModel::Ok(Workspace& ws, std::string_view comboText,
                                                              bool update) const {
     const std::string oldSpelling = TrimRight(comboText);
+    if (oldSpelling.empty())
+        return std::nullopt;
     SpellingDialogOutcome outcome;
     outcome.action = SpellingAction::Ok;
     outcome.chosenName = oldSpelling.find(',') != std::string::npos ? RemoveFirstComma(oldSpelling)

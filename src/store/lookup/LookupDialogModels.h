@@ -87,8 +87,9 @@ class SpellingDialogModel {
 public:
     // The dialog as it loads for `nameNotFound` (stored order): its texts in
     // list form, the nearest name (record SavedRecordNumber) as the combo
-    // box's text and every student but the placeholders in its list. Sets
-    // NameToCheck to the name not found, in list form.
+    // box's text (none in import mode, where "Skip" is the default button)
+    // and every student but the placeholders in its list. Sets NameToCheck
+    // to the name not found, in list form.
     SpellingDialogModel(Workspace& ws, std::string_view nameNotFound);
 
     bool ImportMode() const { return importMode_; }
@@ -103,8 +104,9 @@ public:
     std::string_view CancelCaption() const { return importMode_ ? "Skip" : "Cancel"; }
 
     // "OK" with the combo box's text and the update box. With the box ticked
-    // the user confirms the new spelling first; nullopt when refused: the
-    // window unticks the box and stays open, and nothing is written.
+    // the user confirms the new spelling first; nullopt when refused, or
+    // when no name is chosen: the window unticks the box and stays open, and
+    // nothing is written.
     std::optional<SpellingDialogOutcome> Ok(Workspace& ws, std::string_view comboText, bool update) const;
     SpellingDialogOutcome ReEnter() const;
     SpellingDialogOutcome Cancel() const { return {}; }

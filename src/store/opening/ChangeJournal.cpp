@@ -1,5 +1,8 @@
 #include "store/opening/ChangeJournal.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -8,6 +11,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/PublisherRequests.h"
+#include "base/RenameOver.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
@@ -57,7 +61,9 @@ constexpr std::string_view kChangeTag = "Change";
 constexpr std::string_view kTellTag = "Tell";
 constexpr std::string_view kRecordTag = "Record";
 constexpr std::string_view kTextTag = "Text";
-// Closes a whole journal, with the number of Record and Text lines before it.
+constexpr std::string_view kRenameTag = "Rename";
+constexpr std::string_view kSwitchTag = "Switch";
+// Closes a whole journal, with the number of Record, Text, Rename and Switch lines before it.
 constexpr std::string_view kWrittenTag = "Written";
 // In place of the bytes of a record or file that was not there.
 constexpr std::string_view kAbsent = "-";
@@ -83,11 +89,26 @@ struct JournalText {
     std::string after;
 };
 
+// A file or folder renamed once the records and text files are written.
+struct JournalRename {
+    fs::path from, to;
+};
+
+// A file replaced by a staged one (or removed), its old bytes kept under
+// another name or dropped.
+struct JournalSwitch {
+    std::string name;
+    std::optional<std::string> staged;  // nullopt: removed
+    std::string kept;                   // "": not kept
+};
+
 struct Journal {
     std::string what;
     std::string tell;
     std::vector<JournalRecord> records;
     std::vector<JournalText> texts;
+    std::vector<JournalRename> renames;
+    std::vector<JournalSwitch> switches;
     bool owned = false;    // an owner's journal, which stays after its records are finished
     bool written = false;  // the records part is whole
     bool damaged = false;  // a line of the records part could not be read
@@ -181,6 +202,10 @@ std::optional<long> ParseCount(std::string_view text) {
     return value && *value >= 0 ? value : std::nullopt;
 }
 
+std::size_t ItemCount(const Journal& journal) {
+    return journal.records.size() + journal.texts.size() + journal.renames.size() + journal.switches.size();
+}
+
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
         journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
@@ -221,7 +246,12 @@ std::string JournalBytes(const Journal& journal) {
     }
     for (const JournalText& text : journal.texts)
         line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
-    line({kWrittenTag, std::to_string(journal.records.size() + journal.texts.size())});
+    for (const JournalRename& rename : journal.renames)
+        line({kRenameTag, Escape(rename.from.string()), Escape(rename.to.string())});
+    for (const JournalSwitch& item : journal.switches)
+        line({kSwitchTag, Escape(item.name), item.staged ? Escape(*item.staged) : std::string(kAbsent),
+              item.kept.empty() ? std::string(kAbsent) : Escape(item.kept)});
+    line({kWrittenTag, std::to_string(ItemCount(journal))});
     return bytes;
 }
 
@@ -248,6 +278,21 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         if (!before || !after || f[1].empty())
             return false;
         journal.texts.push_back({Unescape(f[1]), std::move(*before), std::move(*after)});
+        return true;
+    }
+    if (f[0] == kRenameTag && f.size() == 3) {
+        if (f[1].empty() || f[2].empty())
+            return false;
+        journal.renames.push_back({fs::path(Unescape(f[1])), fs::path(Unescape(f[2]))});
+        return true;
+    }
+    if (f[0] == kSwitchTag && f.size() == 4 && !f[1].empty() && !f[2].empty() && !f[3].empty()) {
+        JournalSwitch item{Unescape(f[1]), std::nullopt, std::string()};
+        if (f[2] != kAbsent)
+            item.staged = Unescape(f[2]);
+        if (f[3] != kAbsent)
+            item.kept = Unescape(f[3]);
+        journal.switches.push_back(std::move(item));
         return true;
     }
     return false;
@@ -278,7 +323,7 @@ Journal ParseJournal(std::string_view bytes) {
             journal.what = Unescape(f[1]);
         } else if (f[0] == kTellTag && f.size() == 2) {
             journal.tell = Unescape(f[1]);
-        } else if (f[0] == kRecordTag || f[0] == kTextTag) {
+        } else if (f[0] == kRecordTag || f[0] == kTextTag || f[0] == kRenameTag || f[0] == kSwitchTag) {
             journal.damaged |= !ReadItem(f, journal);
         } else if (f[0] == kWrittenTag && f.size() == 2) {
             count = ParseCount(f[1]);
@@ -289,7 +334,7 @@ Journal ParseJournal(std::string_view bytes) {
             journal.damaged = true;
         }
     }
-    const std::size_t items = journal.records.size() + journal.texts.size();
+    const std::size_t items = ItemCount(journal);
     if (journal.written && (!count || static_cast<std::size_t>(*count) != items))
         journal.damaged = true;
     // A journal of its own is renamed into place whole; an owner's has a
@@ -374,7 +419,76 @@ std::optional<std::string> Misfit(const Workspace& ws, const Journal& journal,
         if (now != text.before && now != text.after)
             return text.name + " no longer holds what it changed";
     }
+    // A rename is to be made while only its old name exists, and is made
+    // once only its new one does.
+    for (const JournalRename& rename : journal.renames) {
+        std::error_code ec;
+        if (fs::exists(rename.from, ec) == fs::exists(rename.to, ec))
+            return "the rename of " + rename.from.string() + " to " + rename.to.string() +
+                   " no longer fits what is there";
+    }
     return std::nullopt;
+}
+
+// Waits until what was written in these folders is on the disk: one wait for
+// each file system among them.
+int FlushFileSystems(const std::vector<fs::path>& folders) {
+    std::vector<dev_t> flushed;
+    for (const fs::path& folder : folders) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) == 0) {
+            if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end())
+                continue;
+            flushed.push_back(info.st_dev);
+        }
+        if (int error = FlushFileSystem(folder); error != kFileOk)
+            return error;
+    }
+    return kFileOk;
+}
+
+// Makes each rename not made yet; nothing when there are none. The folders
+// they were made in, whose file systems are to be flushed.
+std::vector<fs::path> MakeRenames(Workspace& ws, const Journal& journal, const std::string& where) {
+    std::vector<fs::path> folders;
+    for (const JournalRename& rename : journal.renames) {
+        std::error_code ec;
+        if (!fs::exists(rename.from, ec) && fs::exists(rename.to, ec))
+            continue;
+        if (int error = RenameNoReplace(rename.from, rename.to); error != kFileOk)
+            StudentFileNotWritten(ws, where, error);
+        folders.push_back(rename.to.parent_path());
+    }
+    return folders;
+}
+
+// Makes one switch unless it is made already: the staged file gone (it took
+// the name), or, for a removal, the file gone. Returns 0 or a file error.
+int MakeSwitch(const fs::path& dir, const JournalSwitch& item) {
+    const bool present = FileExistsCi(dir, item.name);
+    if (item.staged ? !FileExistsCi(dir, *item.staged) : !present)
+        return kFileOk;
+    if (present && !item.kept.empty()) {
+        if (int error = RenameOver(ResolveFileName(dir, item.name), ResolveFileName(dir, item.kept));
+            error != kFileOk)
+            return error;
+    } else if (present && !item.staged) {
+        return RemoveFile(ResolveFileName(dir, item.name));
+    }
+    return item.staged ? RenameOver(ResolveFileName(dir, *item.staged), ResolveFileName(dir, item.name))
+                       : kFileOk;
+}
+
+// The switches in their order, then one wait for the disk.
+void MakeSwitches(Workspace& ws, const std::vector<JournalSwitch>& switches) {
+    if (switches.empty())
+        return;
+    for (const JournalSwitch& item : switches) {
+        if (int error = MakeSwitch(ws.paths.WorkingDir, item); error != kFileOk)
+            StudentFileNotWritten(ws, "ChangeJournal/Switch", error);
+    }
+    if (int error = FlushFileSystem(ws.paths.WorkingDir); error != kFileOk)
+        StudentFileNotWritten(ws, "ChangeJournal/FlushSwitch", error);
 }
 
 // Writes every record and text file as the change leaves it. The number of records written.
@@ -400,6 +514,10 @@ long Apply(Workspace& ws, const Journal& journal, std::array<RecordFile, kFileCo
             error != kFileOk)
             StudentFileNotWritten(ws, "ChangeJournal/FinishText", error);
     }
+    if (int error = FlushFileSystems(MakeRenames(ws, journal, "ChangeJournal/FinishRename"));
+        error != kFileOk)
+        StudentFileNotWritten(ws, "ChangeJournal/FlushRenames", error);
+    MakeSwitches(ws, journal.switches);
     return written;
 }
 
@@ -518,9 +636,12 @@ void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
 
 JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
     StoreState& store = ws.store;
-    joined_ = store.students.Holding() || store.extensions.Holding();
-    if (joined_)
+    joined_ = store.openChange != nullptr || store.students.Holding() || store.extensions.Holding();
+    if (joined_) {
+        outer_ = store.openChange;
         return;
+    }
+    store.openChange = this;
     store.students.Hold();
     store.extensions.Hold();
     holdsStudents_ = store.students.Holding();
@@ -533,14 +654,58 @@ JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), w
 JournalledChange::~JournalledChange() {
     if (open_ && !joined_)
         Drop();
+    if (ws_.store.openChange == this)
+        ws_.store.openChange = nullptr;
 }
 
 void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
-    rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
+    Outer().rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
+}
+
+void JournalledChange::Append(std::string_view fileName, const std::vector<std::string>& lines) {
+    auto& appends = Outer().appends_;
+    auto it =
+        std::find_if(appends.begin(), appends.end(), [&](const auto& a) { return a.first == fileName; });
+    if (it == appends.end())
+        it = appends.insert(appends.end(), {std::string(fileName), {}});
+    it->second.insert(it->second.end(), lines.begin(), lines.end());
+}
+
+bool JournalledChange::Renames(const fs::path& path) const {
+    const fs::path wanted = path.lexically_normal();
+    const auto& renames = Outer().renames_;
+    return std::any_of(renames.begin(), renames.end(), [&](const auto& rename) {
+        return rename.first.lexically_normal() == wanted || rename.second.lexically_normal() == wanted;
+    });
+}
+
+bool JournalledChange::Rename(const fs::path& from, const fs::path& to) {
+    if (Renames(from) || Renames(to))
+        return false;
+    Outer().renames_.emplace_back(from, to);
+    return true;
+}
+
+std::string StagedFileName(std::string_view file) {
+    return AtomicWriteTempPath(fs::path(std::string(file))).filename().string();
+}
+
+void JournalledChange::Replace(std::string_view fileName, std::string_view staged, std::string_view keptAs) {
+    Outer().switches_.push_back({std::string(fileName), std::string(staged), std::string(keptAs)});
+}
+
+void JournalledChange::Remove(std::string_view fileName, std::string_view keptAs) {
+    Outer().switches_.push_back({std::string(fileName), std::nullopt, std::string(keptAs)});
+}
+
+void JournalledChange::RewriteBytes(std::string_view fileName, std::string bytes) {
+    Outer().rewrites_.emplace_back(std::string(fileName), std::move(bytes));
 }
 
 void JournalledChange::Drop() {
     open_ = false;
+    if (ws_.store.openChange == this)
+        ws_.store.openChange = nullptr;
     StoreState& store = ws_.store;
     store.students.DropHeld();
     store.extensions.DropHeld();
@@ -581,13 +746,35 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         if (before != bytes)
             journal.texts.push_back({name, std::move(before), bytes});
     }
+    for (const auto& [name, lines] : appends_) {
+        const auto rewritten = std::find_if(journal.texts.rbegin(), journal.texts.rend(),
+                                            [&](const JournalText& text) { return text.name == name; });
+        if (rewritten != journal.texts.rend()) {
+            rewritten->after += JoinCrlf(lines);
+            continue;
+        }
+        std::optional<std::string> before = TextNow(ws_, name);
+        std::string after = before.value_or(std::string()) + JoinCrlf(lines);
+        journal.texts.push_back({name, std::move(before), std::move(after)});
+    }
+    for (const auto& [from, to] : renames_)
+        journal.renames.push_back({from, to});
+    for (const Switch& item : switches_) {
+        // A staged file that is not there would switch nothing in: the whole change is dropped.
+        if (item.staged && !FileExistsCi(ws_.paths.WorkingDir, *item.staged)) {
+            Drop();
+            return kFileNotFound;
+        }
+        journal.switches.push_back({item.name, item.staged, item.keptAs});
+    }
     // A file that was closed or reloaded while it held the change has lost it.
     if ((holdsStudents_ && !store.students.Holding()) || (holdsExtensions_ && !store.extensions.Holding())) {
         Drop();
         return kFileIoError;
     }
-    if (journal.records.empty() && journal.texts.empty() && !ownerLines) {
+    if (ItemCount(journal) == 0 && !ownerLines) {
         open_ = false;
+        ws_.store.openChange = nullptr;
         store.students.WriteHeld();
         store.extensions.WriteHeld();
         ws_.requests = requests_->Next();
@@ -612,6 +799,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         return error;
     }
     open_ = false;
+    ws_.store.openChange = nullptr;
     ws_.requests = requests_->Next();
     requests_->Send(ws_);
     std::array<bool, kFileCount> wrote{};
@@ -627,15 +815,20 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             error != kFileOk)
             StudentFileNotWritten(ws_, "ChangeJournal/WriteText", error);
     }
+    std::vector<fs::path> systems = MakeRenames(ws_, journal, "ChangeJournal/Rename");
     // Everything the change wrote is on the disk before its journal goes, in
-    // one more wait: the one record file it wrote, or else the file system.
+    // one more wait: the one record file it wrote, or else the file system
+    // (and that of a folder renamed elsewhere, such as the shared folder).
     int flushed = kFileOk;
-    if (journal.texts.empty() && wrote[kStudents] != wrote[kExtensions])
+    if (journal.texts.empty() && systems.empty() && wrote[kStudents] != wrote[kExtensions])
         flushed = held[wrote[kStudents] ? kStudents : kExtensions]->Flush();
-    else if (!journal.texts.empty() || wrote[kStudents])
-        flushed = FlushFileSystem(folder);
+    else if (!journal.texts.empty() || wrote[kStudents] || wrote[kExtensions])
+        systems.insert(systems.begin(), folder);
+    if (flushed == kFileOk)
+        flushed = FlushFileSystems(systems);
     if (flushed != kFileOk)
         StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
+    MakeSwitches(ws_, journal.switches);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);

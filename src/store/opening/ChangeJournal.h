@@ -9,8 +9,9 @@
 //      as it is to stand, and each text file rewritten as part of the same
 //      change, through a temporary file and a rename, and waits until the
 //      file and its name are on the disk;
-//   2. writes the records and the text files and waits until they are on
-//      the disk;
+//   2. writes the records and the text files, then makes the renames the
+//      change asks for (a student's notes folder following a new number),
+//      and waits until they are on the disk;
 //   3. removes the journal.
 // A program killed before the journal is in place leaves the files as they
 // were; killed after it, the next start finishes the change from the journal
@@ -30,6 +31,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,8 +46,8 @@ class JournalledChange {
 public:
     // Holds the writes to the student and extension files from here on.
     // `what` names the change in the event log ("Name order: the reorder of
-    // the student file"). A change begun inside another joins it: its writes
-    // are the other's, and its Commit writes nothing.
+    // the student file"). A change begun inside another joins it: its writes,
+    // text files and renames are the other's, and its Commit writes nothing.
     JournalledChange(Workspace& ws, std::string what);
     // A change not committed is dropped: the record files read as they did
     // before it, its requests are not sent, the record count is as it was
@@ -63,6 +65,31 @@ public:
     // A text file of the working folder rewritten whole as part of the
     // change: these lines, each ended by CRLF.
     void Rewrite(std::string_view fileName, const std::vector<std::string>& lines);
+    // Lines appended to a text file of the working folder as part of the
+    // change (after a Rewrite of it, when there is one): the file is
+    // rewritten whole with them when the change is written.
+    void Append(std::string_view fileName, const std::vector<std::string>& lines);
+    // A file or folder renamed, never over another, once the change's
+    // records and text files are written. The renames of one change are
+    // apart from each other, so that the next start can tell each one done
+    // or not by which of its two names exists: false, nothing noted, when
+    // the change renames either path already.
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Whether the change renames this path already, from it or to it.
+    bool Renames(const std::filesystem::path& path) const;
+    // A file of the working folder replaced whole, as part of the change, by
+    // `staged`: a file of the same folder the caller has written before
+    // Commit (without waiting for the disk: the journal's wait covers it).
+    // With `keptAs`, the file replaced is kept under that name, replacing
+    // what stood there. Made by renames, in the order asked, once the records
+    // and text files are written, so a whole set of files changes at once:
+    // the start that finishes the change makes the renames not yet made.
+    void Replace(std::string_view fileName, std::string_view staged, std::string_view keptAs = {});
+    // A file of the working folder removed as part of the change, or kept
+    // under `keptAs` when given.
+    void Remove(std::string_view fileName, std::string_view keptAs = {});
+    // The same, with these bytes.
+    void RewriteBytes(std::string_view fileName, std::string bytes);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
@@ -80,11 +107,23 @@ public:
 private:
     int Write(const std::filesystem::path& journal, const std::vector<std::string>* ownerLines);
     void Drop();
+    // The change that holds the writes: this one, or the one it joined.
+    JournalledChange& Outer() { return outer_ ? *outer_ : *this; }
+    const JournalledChange& Outer() const { return outer_ ? *outer_ : *this; }
 
     Workspace& ws_;
+    JournalledChange* outer_ = nullptr;
     std::string what_;
     std::string tell_;
     std::vector<std::pair<std::string, std::string>> rewrites_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> appends_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames_;
+    struct Switch {
+        std::string name;
+        std::optional<std::string> staged;  // nullopt: the file is removed
+        std::string keptAs;
+    };
+    std::vector<Switch> switches_;
     bool joined_ = false;
     bool open_ = true;  // neither committed nor dropped yet
     bool holdsStudents_ = false;
@@ -92,6 +131,12 @@ private:
     long recordCount_ = 0;
     std::unique_ptr<HeldRequests> requests_;
 };
+
+// The name a file of the working folder is written under before a change
+// switches it in (JournalledChange::Replace): a temporary file's name, so
+// that one a stopped program leaves before its journal is cleared at the
+// next start.
+std::string StagedFileName(std::string_view file);
 
 // The mark the next start leaves in an owner's journal after its records.
 inline constexpr std::string_view kRecordsMark = "Records";

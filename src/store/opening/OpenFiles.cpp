@@ -41,20 +41,22 @@ void ShowArchiveNotice(Workspace& ws) {
     ws.paths.NetUserStatus.clear();
 }
 
-// A rebuilt student file left by a repair replaces maindata.dat. One rename
-// does it, so there is no moment without a student file.
-void PutRebuiltFileInPlace(Workspace& ws) {
+}  // namespace
+
+bool PutRebuiltFileInPlace(Workspace& ws) {
     if (!ws.WorkFileExists(kFixedDataFile))
-        return;
+        return false;
     Trace(ws, "fixdata.dat found");
     std::error_code ec;
     fs::rename(ws.WorkFile(kFixedDataFile), ws.WorkFile(kStudentFile), ec);
     if (!ec)
-        return;
+        return true;
     Trace(ws, "--- ERROR TRAP - OpenFiles/FixedDataFileError/" + ec.message());
     Tell(ws.platform, "Please relaunch your computer and try again.", "VRS", MsgIcon::Critical);
     EndProgram(ws);
 }
+
+namespace {
 
 [[noreturn]] void NoRecordsFound(Workspace& ws) {
     if (Ask(ws.platform, {"No records are found. Would you like to try backed up data?",

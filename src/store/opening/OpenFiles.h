@@ -21,6 +21,11 @@ enum class OpenMode;
 // needs a fresh launch or the data cannot be used.
 int OpenFiles(Workspace& ws, OpenMode mode);
 
+// A rebuilt student file a repair left ("fixdata.dat") takes the place of
+// maindata.dat, in one rename. Ends the program when it cannot. True when
+// one was put in place.
+bool PutRebuiltFileInPlace(Workspace& ws);
+
 // The number of the last record of the open student file that holds a
 // student; 0 when none does.
 long LastStudentRecord(const RecordFile& file);

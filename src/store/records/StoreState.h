@@ -8,6 +8,8 @@
 
 namespace varsen {
 
+class JournalledChange;
+
 // The two record files and the buffers every window works through.
 struct StoreState {
     RecordFile students;    // maindata.dat, records of 256
@@ -18,6 +20,9 @@ struct StoreState {
     ExtensionRecord CurrentExtension;
     bool RecordAddedFlag = false;  // a request added a student since the last order check
     int scanProbes = 0;  // scans under way that probed the extension file once for all their students
+    // The change of many records under way (store/opening/ChangeJournal.h),
+    // which a change begun inside it joins; null when none is.
+    JournalledChange* openChange = nullptr;
 };
 
 // Dates: the school-year start, today's code and text.

@@ -11,6 +11,7 @@
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
 

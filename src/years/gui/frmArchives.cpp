@@ -328,7 +328,8 @@ QString frmArchives::HelpFor(QObject* control) const {
             return QStringLiteral(
                 "When you select an item from the list above this box will show you the full path on your "
                 "computer "
-                "to that directory. It currently ends with '??\?' because YOU haven't selected an item.");
+                "to that directory. It currently ends with '???"
+                "' because YOU haven't selected an item.");
         return QStringLiteral(
             "In this box you see the full path on your computer to the directory that you have selected "
             "above.");

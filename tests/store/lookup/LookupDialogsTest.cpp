@@ -79,9 +79,12 @@ TEST_F(SpellingDialog, ReEnterCancelAndImportMode) {
     EXPECT_EQ(dialogs.shown.back(), "lost record search");
 
     ws.lookup.ImportMode = true;
-    dialogs.spelling.push_back([](Workspace&, SpellingDialogModel& m) {
+    dialogs.spelling.push_back([](Workspace& w, SpellingDialogModel& m) {
         EXPECT_EQ(m.Caption(), "The Wizard couldn't find this student:");
         EXPECT_EQ(m.CancelCaption(), "Skip");
+        // No student is offered for the line, and OK takes none.
+        EXPECT_EQ(m.ComboText(), "");
+        EXPECT_FALSE(m.Ok(w, "", false));
         return m.ImportCancel();
     });
     ws.store.CurrentRecordNumber = 2;

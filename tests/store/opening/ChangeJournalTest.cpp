@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/StoreFilesFixture.h"
 #include "store/opening/ChangeJournal.h"
@@ -134,6 +135,121 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
                 ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
                 "Please look at the records it changes before making it again."});
         fakes.prompter.messages.clear();
+    }
+}
+
+// Lines appended to a text file and a folder renamed are steps of the
+// change, also when a change begun inside it asks for them: stopped at any
+// write, the next start leaves the record, the file and the folder all as
+// they were or all changed. The renames of a change are apart from each
+// other, and one whose two names both exist by the next start no longer
+// fits: its journal is set aside.
+TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
+    namespace fs = std::filesystem;
+    const fs::path from = dir / "folder 1", to = dir / "folder 2";
+    auto reset = [&] {
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        fs::remove_all(from);
+        fs::remove_all(to);
+        fs::remove(dir / "maindata.journal");
+        fs::remove(dir / "maindata.journal.bad");
+        fs::create_directory(from);
+        dir.Write("folder 1/note.txt", "note");
+        dir.Write("list.dat", "abc b1001\r\n");
+        dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+        OpenStudents({Student("Abbott Amy", "1"), Student("Baker Bo", "2"), Marker()}, 2);
+    };
+    auto state = [&] {
+        return Files() + (fs::exists(from / "note.txt") ? "|from" : "") +
+               (fs::exists(to / "note.txt") ? "|to" : "");
+    };
+    auto run = [&] {
+        JournalledChange change(ws, "Test: steps");
+        StudentRecord record(ws.store.students.Read(1));
+        record.SetStudentNumber("9");
+        ASSERT_EQ(ws.store.students.Write(1, record.Bytes()), 0);
+        {
+            JournalledChange inner(ws, "Test: inner");
+            EXPECT_TRUE(inner.Joined());
+            inner.Append(kSlipListFile, {"appended"});
+            EXPECT_TRUE(inner.Rename(from, to));
+            EXPECT_FALSE(inner.Rename(to, dir / "folder 3"));
+            EXPECT_EQ(inner.Commit(), 0);
+        }
+        EXPECT_TRUE(change.Renames(to));
+        change.Commit();
+    };
+    reset();
+    const std::string before = state();
+    const std::size_t writes = WritesOf(run);
+    const std::string after = state();
+    ASSERT_EQ(Lines("list.dat"), (std::vector<std::string>{"abc b1001", "appended"}));
+    ASSERT_NE(after.find("|to"), std::string::npos);
+    ASSERT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "9");
+
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));
+        reset();
+        StoppedAfter(stop, {}, run);
+        const InterruptedChanges done = NextStart();
+        EXPECT_EQ(state(), done.finished == 0 ? before : after);
+        EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
+    }
+
+    reset();
+    StoppedAfter(1, {}, run);  // the journal, and nothing after it
+    fs::create_directory(to);
+    dir.Write("folder 2/note.txt", "another");
+    EXPECT_EQ(NextStart().setAside, 1);
+    EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
+    EXPECT_EQ(dir.Read("folder 1/note.txt"), "note");
+}
+
+// Files replaced by staged ones (one kept, one removed) change as a set: the
+// program stopped at any write of the switch, the next start leaves the old
+// set or the new one, never a mix, and no staged file behind.
+TEST_F(ChangeJournalTest, AStagedSetIsSwitchedWholeWhereverTheProgramStops) {
+    namespace fs = std::filesystem;
+    const auto setUp = [&] {
+        for (const char* name : {"a.new", "b.new", "a.old", "maindata.journal"})
+            fs::remove(dir / name);
+        dir.Write("a.txt", "old a");
+        dir.Write("b.txt", "old b");
+        dir.Write("c.txt", "old c");
+        dir.Write("a.new", "new a");
+        dir.Write("b.new", "new b");
+    };
+    const auto run = [&] {
+        JournalledChange change(ws, "Test: a set of files");
+        change.Replace("a.txt", "a.new", "a.old");
+        change.Replace("b.txt", "b.new");
+        change.Remove("c.txt");
+        change.Commit();
+    };
+    const auto state = [&] {
+        const auto read = [&](const char* name) { return fs::exists(dir / name) ? dir.Read(name) : "-"; };
+        return read("a.txt") + "|" + read("b.txt") + "|" + read("c.txt") + "|" + read("a.old") + "|" +
+               read("a.new") + "|" + read("b.new");
+    };
+    // Stopped before its journal, the staged files stay for the start-up's clearing of left writes.
+    const std::string oldSet = "old a|old b|old c|-|new a|new b";
+    const std::string newSet = "new a|new b|-|old a|-|-";
+    setUp();
+    const std::size_t writes = WritesOf(run);
+    EXPECT_EQ(state(), newSet);
+    ASSERT_GE(writes, 5u);  // the journal, four renames and the removal
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        setUp();
+        StoppedAfter(stop, {}, run);
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        FinishInterruptedChanges(next);
+        const std::string after = state();
+        EXPECT_TRUE(after == newSet || after == oldSet) << after;
+        EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/changes/StudentWrites.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryMerge.h"

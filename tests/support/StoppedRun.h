@@ -1,0 +1,60 @@
+#pragma once
+// A routine run as a program killed part way leaves the disk: the writes up
+// to a point reach it, none after. The questions it asks on the way are
+// answered as a user going on would (Yes, Abort at a failure, OK), and its
+// ending the program is caught: what it still does after the stop is not
+// what such a test looks at.
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
+#include "platform/Platform.h"
+#include "platform/Prompter.h"
+
+namespace varsen::test {
+
+// The writes `run` makes when nothing stops it.
+inline std::size_t WritesOf(const std::function<void()>& run) {
+    CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+    run();
+    return count.WritesSeen();
+}
+
+// `run` with the disk gone after its first `writes` writes.
+inline void RunStoppedAfter(std::size_t writes, Platform& platform, const std::function<void()>& run) {
+    struct GoingOn : Prompter {
+        MsgAnswer Message(const MessageRequest& request) override {
+            switch (request.buttons) {
+                case MsgButtons::YesNo:
+                case MsgButtons::YesNoCancel:
+                    return MsgAnswer::Yes;
+                case MsgButtons::AbortRetryIgnore:
+                    return MsgAnswer::Abort;
+                case MsgButtons::OkCancel:
+                case MsgButtons::Ok:
+                    return MsgAnswer::Ok;
+                case MsgButtons::RetryCancel:
+                    return MsgAnswer::Cancel;
+            }
+            return MsgAnswer::Ok;
+        }
+        std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
+        void Beep() override {}
+    } goingOn;
+    Prompter* const own = platform.prompter;
+    platform.prompter = &goingOn;
+    {
+        CrashAfterWritesForTesting crash(writes);
+        try {
+            run();
+        } catch (const ProgramEndRequested&) {
+        }
+    }
+    platform.prompter = own;
+}
+
+}  // namespace varsen::test
