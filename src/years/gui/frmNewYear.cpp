@@ -105,6 +105,9 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     headingFont.setBold(true);
     Heading->setFont(headingFont);
     Heading->setVisible(caption != kInstallationChoicesCaption);
+    // A hidden control keeps no room of the window's.
+    if (Heading->isHidden())
+        Heading->setGeometry(QRect());
 
     SetPathText = new QLabel(this);
     SetPathText->setObjectName("SetPathText");
