@@ -192,8 +192,13 @@ void frmNewYear::Command2Click() {
 
 void frmNewYear::Command4Click() {
     for (QWidget* control :
-         std::initializer_list<QWidget*>{Heading, Frame1, Frame2, Frame3, Frame4, Frame6, Frame7, Frame9})
+         std::initializer_list<QWidget*>{Heading, Frame1, Frame2, Frame3, Frame4, Frame6, Frame7, Frame9}) {
+        // The set-path mode does not come back to the choices: their texts
+        // and buttons are hidden with their frames.
+        for (QWidget* inside : control->findChildren<QWidget*>())
+            inside->hide();
         control->hide();
+    }
     const std::string folder = FolderText(ws_.DefaultWorkingDir());
     SetPathText->setText(ToQt("The program is looking for data at: " + folder +
                               "\nEdit the correct path below and then click OK\nThen relaunch the program"));
