@@ -70,8 +70,10 @@ Lines SiteLines(const std::string& codeLine) {
     return lines;
 }
 
+// The school's staff with the built-in codes every staff file holds (none,
+// offi and rmvd), whose keys the bumped-up and restarted histories carry.
 Lines StaffLines() {
-    return {"abjone", "cdgarc", "eflee", "ghpate", "jkkim", "mnokaf", "zzzzzz"};
+    return {"abjone", "cdgarc", "eflee", "ghpate", "jkkim", "mnokaf", "n1none", "o1offi", "r1rmvd", "zzzzzz"};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The start-up from the pointer file to the school name: which folder holds
 // the data, and what is put right there before anything is opened.
+#include "app/CalendarYear.h"
 #include "app/DataMerge.h"
 #include "app/RecoveredStudents.h"
 #include "app/SpareCopies.h"
@@ -155,6 +156,11 @@ std::string SchoolNameField(const Workspace& ws) {
 StepError TakeToday(Workspace& ws) {
     Trace(ws, RuleLine(19));
     Trace(ws, "Sub TODAY is called");
+    if (!OpenSchoolYearHolds(ws.dates, ws.platform.clock->Now().date)) {
+        Tell(ws.platform, OpenYearEndedMessage(ws.dates.OpenYear, ws.paths.WorkingDir), "New School Year",
+             MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
     if (!TODAY(ws.dates, *ws.platform.clock)) {
         // Day codes counted from an unreadable start would be stamped into
         // the records; stop before anything is opened.
@@ -261,6 +267,7 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     TraceReopened(ws, {RuleLine(24), "log reopened for append after full close"});
     dates.Archive = "current";
     ResolvePointerFile(run);
+    FollowTheCalendar(run);
 
     if (ws.paths.WorkingDir.string().find(dates.LastYearFolder) != std::string::npos) {
         Trace(ws, "Calling sub LastYearDir");
@@ -271,6 +278,7 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     Trace(ws, "Calling Sub IsThisNewYear");
     const std::string verdict = ws.Years().IsThisNewYear(ws);
     Trace(ws, "Returning from Sub IsThisNewYear");
+    SettleOpenYear(run);
     Trace(ws, RuleLine(39));
     Trace(ws, "Select case will cause a GOTO:" + verdict);
     if (verdict == kFromTheTop)

@@ -608,6 +608,14 @@ int RemoveFile(const fs::path& path) {
     return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
 
+int RemoveFolderTree(const fs::path& path) {
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
+}
+
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (WriteStoppedForTesting())
         return kDiskFull;
@@ -620,10 +628,19 @@ int RenameOver(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
-int RenameReplacing(const fs::path& from, const fs::path& to) {
+int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
+    cannot = false;
     if (WriteStoppedForTesting())
         return kDiskFull;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return kFileOk;
+    cannot = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    return FileErrorFromErrno(errno);
+#else
+    cannot = true;
+    return kFileIoError;
+#endif
 }
 
 std::optional<std::string> SafeName(std::string_view raw) {

@@ -161,14 +161,19 @@ int FlushFileSystem(const fs::path& dir);
 // Removes a file; a file that is not there is no error. Returns 0 or an
 // error number.
 int RemoveFile(const fs::path& path);
+// Removes a folder and everything in it; a folder that is not there is no
+// error. Returns 0 or an error number. One write for CrashAfterWritesForTesting.
+int RemoveFolderTree(const fs::path& path);
 
 // Renames `from` to `to` only when `to` does not exist (atomically, where the
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
 int RenameNoReplace(const fs::path& from, const fs::path& to);
 
-// Renames `from` to `to`, replacing a file of that name in one step.
-// Returns 0 or an error number.
-int RenameReplacing(const fs::path& from, const fs::path& to);
+// Swaps the names of two entries of one file system (two folders) in one
+// step, so that each name always stands for a whole entry. Returns 0 or an
+// error number; `cannot` is set where the file system has no such step (the
+// caller then takes another way). One write for CrashAfterWritesForTesting.
+int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot);
 
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);

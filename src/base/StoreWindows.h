@@ -6,17 +6,24 @@
 // (StandAloneStoreWindows, store/StandAloneWindows.h, which the workspace
 // answers with until the main window is wired in).
 #include <string>
+#include <string_view>
 
 namespace varsen {
 
 struct Workspace;
 
+// The installation choices' own caption, when nothing more is to be said.
+inline constexpr std::string_view kInstallationChoicesCaption =
+    "Varsen System Installation - Choose One of the following:";
+
 class StoreWindows {
 public:
     virtual ~StoreWindows() = default;
-    // The installation choices shown when the working folder has no student
-    // file (modal).
-    virtual void ShowNewYearWindow(Workspace&) {}
+    // The installation choices (modal), under `caption`: why the program
+    // has no usable data (the working folder holds no student file, this
+    // year's data are still to be installed, a new school year has begun).
+    virtual void ShowNewYearWindow(
+        Workspace&, const std::string& /*caption*/ = std::string(kInstallationChoicesCaption)) {}
     // The data file verification window (modal).
     virtual void ShowVerificationWindow(Workspace&) {}
     // The roll back to a daily backup (modal).

@@ -122,7 +122,8 @@ BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
         }
         const auto dayCode = TryConvertDateCode(ws.dates, entry.date, today);
         if (!dayCode || dayCode->size() != 2) {
-            refuse("not a date: " + entry.date);
+            refuse(OpenSchoolYearHolds(ws.dates, today) ? "not a date: " + entry.date
+                                                        : std::string(kSchoolYearEndedReason));
             continue;
         }
         const auto staffKey = StaffKeyOf(ws, entry.staffCode);

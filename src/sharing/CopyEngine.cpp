@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
+#include "base/RenameOver.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
@@ -91,7 +92,7 @@ public:
     // Returns 0 or the error of the rename that failed (those before it are done).
     int RenameAll() {
         for (const auto& [staged, final] : Renames()) {
-            if (int rc = RenameReplacing(staged, final); rc != kFileOk)
+            if (int rc = RenameOver(staged, final); rc != kFileOk)
                 return rc;
         }
         entries_.clear();
@@ -621,7 +622,7 @@ int FinishInterruptedCopy(const fs::path& folder) {
         // A file renamed before the program stopped is in place already.
         if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged))
             continue;
-        if (RenameReplacing(*staged, *final) != kFileOk)
+        if (RenameOver(*staged, *final) != kFileOk)
             return -1;
         ++finished;
     }

@@ -20,6 +20,15 @@ int ReadLines(const std::filesystem::path& file, std::vector<std::string>& lines
     return kFileOk;
 }
 
+// A folder line as written by hand or on another system may end in a
+// separator; every reader takes the folder without it, or "…/vrs25/" would
+// have this year's folder made inside last year's.
+std::string WithoutTrailingSeparators(std::string line) {
+    while (line.size() > 1 && (line.back() == '/' || line.back() == '\\'))
+        line.pop_back();
+    return line;
+}
+
 }  // namespace
 
 PointerFileContents ReadPointerFile(const Workspace& ws) {
@@ -35,9 +44,9 @@ PointerFileContents ReadPointerFile(const Workspace& ws) {
             return contents;
     }
     if (!lines.empty())
-        contents.workingFolder = lines[0];
+        contents.workingFolder = WithoutTrailingSeparators(lines[0]);
     if (lines.size() > 1)
-        contents.defaultDir = lines[1];
+        contents.defaultDir = WithoutTrailingSeparators(lines[1]);
     const std::string name = contents.file.filename().string();
     if (!name.empty() && FileExistsCi(contents.file.parent_path(), std::string(kSavedPointerPrefix) + name))
         contents.savedCopy =

@@ -24,8 +24,8 @@ inline constexpr std::string_view kSavedPointerPrefix = "X";
 struct PointerFileContents {
     int error = 0;               // a file error number; the fields below are empty then
     std::filesystem::path file;  // the pointer file in use
-    std::string workingFolder;   // its line 1
-    std::string defaultDir;      // its line 2; empty when it has one line
+    std::string workingFolder;   // its line 1, without trailing separators
+    std::string defaultDir;      // its line 2 (the same); empty when it has one line
     // The saved copy of the file in use ("X" + its name beside it); empty
     // when there is no such copy.
     std::filesystem::path savedCopy;

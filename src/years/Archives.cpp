@@ -1,11 +1,16 @@
 #include "years/Archives.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/PointerFile.h"
 #include "store/Workspace.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -55,23 +60,35 @@ ArchiveLayout ArchiveLayoutFor(const fs::path& parent, std::string_view workingN
     ArchiveLayout layout;
     const std::string thisYear = "vrs" + TwoDigits(releaseFirstYear);
     layout.offerThisYear = workingName != thisYear;
+    std::vector<int> firstYears;
+    for (std::size_t i = 0; i < kNamedArchiveOptions; ++i)
+        firstYears.push_back(releaseFirstYear - static_cast<int>(i));
+    // Every other year folder there, an import's among them, newest first.
+    std::vector<int> others;
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<int> first = YearOfFolderName(it->path().filename().string(), releaseFirstYear);
+        if (first && *first < firstYears.back() && IsFolder(it->path()))
+            others.push_back(*first);
+    }
+    std::sort(others.begin(), others.end(), std::greater<>());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    firstYears.insert(firstYears.end(), others.begin(), others.end());
+
     int next = kFirstOptionTop;
-    for (std::size_t i = 0; i < kArchiveOptions; ++i) {
-        ArchiveOption& option = layout.options[i];
-        const int first = releaseFirstYear - static_cast<int>(i);
+    for (std::size_t i = 0; i < firstYears.size(); ++i) {
+        ArchiveOption& option = layout.options.emplace_back();
+        const int first = firstYears[i];
         option.folder = "vrs" + TwoDigits(first);
-        if (i + 1 == kArchiveOptions)
-            option.caption = "other archive";
-        else
-            option.caption = "Year " + std::to_string(first) + " - " + std::to_string(first + 1);
+        option.caption = "Year " + std::to_string(first) + " - " + std::to_string(first + 1);
         if (i == 0)
             option.caption += " - This year's data";
-        std::error_code ec;
-        option.shown = FileExistsCi(parent, option.folder) &&
-                       fs::is_directory(ResolveFileName(parent, option.folder), ec);
+        option.shown =
+            FileExistsCi(parent, option.folder) && IsFolder(ResolveFileName(parent, option.folder));
         if (!option.shown)
             continue;
-        option.current = option.folder == workingName;
+        option.folder = ResolveFileName(parent, option.folder).filename().string();
+        option.current = LowerAscii(option.folder) == LowerAscii(workingName);
         option.top = next;
         next += kOptionStep;
     }
@@ -103,17 +120,28 @@ ArchiveSwitch SwitchYearFolder(Workspace& ws, const fs::path& working, const fs:
     const PointerFileContents pointer = ReadPointerFile(ws);
     if (pointer.error != kFileOk)
         return ArchiveSwitch::PointerFailed;
-    // The copy that leads back to this year is made once: a switch from one
-    // archive to another keeps it.
-    if (pointer.savedCopy.empty()) {
+    const auto isThisYear = [&ws](const fs::path& folder) {
+        return LowerAscii(fs::path(FolderText(folder)).filename().string()) == LowerAscii(ws.dates.VRSDIR);
+    };
+    // The copy that leads back to this year is made when this year is left;
+    // a switch from one archive to another keeps it.
+    if (isThisYear(working) || pointer.savedCopy.empty()) {
         const fs::path saved = pointer.file.parent_path() /
                                (std::string(kSavedPointerPrefix) + pointer.file.filename().string());
         const auto bytes = ReadFileBytes(pointer.file);
-        if (!bytes || WriteFileAtomic(saved, *bytes) != kFileOk)
+        if (!bytes || WriteFileAtomic(ResolveFileName(saved.parent_path(), saved.filename().string()),
+                                      *bytes) != kFileOk)
             return ArchiveSwitch::PointerFailed;
     }
     if (WriteTextFileAtomic(pointer.file, {FolderText(chosen), FolderText(working)}) != kFileOk)
         return ArchiveSwitch::PointerFailed;
+    // Back in this year the way back has been taken: a copy left would send a
+    // later close to the year left behind.
+    if (isThisYear(chosen)) {
+        const PointerFileContents now = ReadPointerFile(ws);
+        if (!now.savedCopy.empty())
+            RemoveFile(now.savedCopy);
+    }
     return ArchiveSwitch::Switched;
 }
 
@@ -122,9 +150,12 @@ ImportYear ImportYearAnswer(std::string_view answer, std::string_view thisYearFo
         return ImportYear::NotTwoDigits;
     if (thisYearFolder.size() >= 2 && answer == thisYearFolder.substr(thisYearFolder.size() - 2))
         return ImportYear::ThisYear;
-    if (answer == "99" || answer == "00" || answer == "01")
-        return ImportYear::Accepted;
-    return ImportYear::NotUnderstood;
+    // Two digits name a year before this one, which the assistant then lists.
+    const int thisYear = YearOfFolderName(thisYearFolder).value_or(kReleaseFirstYear);
+    const std::optional<int> year = YearOfTwoDigits(answer, thisYear);
+    if (!year || *year > thisYear)
+        return ImportYear::NotUnderstood;
+    return ImportYear::Accepted;
 }
 
 std::string ImportYearMessage(ImportYear verdict) {

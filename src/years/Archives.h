@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records/SchoolYear.h"
 
@@ -18,9 +19,10 @@ struct Workspace;
 
 inline constexpr std::string_view kArchivesTitle = "Archive Assistant";
 
-// One year option: this year's folder (index 0), the four years before it,
-// and a fifth as "other archive".
-inline constexpr std::size_t kArchiveOptions = 6;
+// The year options: this year's folder (index 0) and the four years before
+// it, in their places whether their folders exist or not, then every other
+// year folder that stands beside the working folder, newest first.
+inline constexpr std::size_t kNamedArchiveOptions = 5;
 struct ArchiveOption {
     std::string folder;    // "vrs25"
     std::string caption;   // "Year 2025 - 2026"
@@ -31,7 +33,7 @@ struct ArchiveOption {
 
 // The options and the places of the controls below them, in twips.
 struct ArchiveLayout {
-    std::array<ArchiveOption, kArchiveOptions> options;
+    std::vector<ArchiveOption> options;
     int buttonsTop = 0;  // Switch, Cancel and Import
     int detailsTop = 0;  // Details
     int helpBoxTop = 0;  // the help check box
@@ -57,16 +59,18 @@ enum class ArchiveSwitch {
 };
 
 // Readies `chosen` (each missing data file taken from its ".bkp", else ".bak"
-// spare) and points the program at it: the pointer file in use is set aside as
-// "X" + its name, unless an archive is open already and the copy leading back
-// to this year stands, and is rewritten with the chosen folder and the
-// working folder. Only a switch that goes ahead leaves "ddrs.off" in the
-// shared folder and publishes the year it leaves. Messages are the caller's.
+// spare) and points the program at it: the pointer file in use is rewritten
+// with the chosen folder and the working folder. Leaving this year's folder
+// it is first set aside as "X" + its name, the way back; from one archive to
+// another that copy stays; back into this year's folder (ws.dates.VRSDIR) the
+// way back has been taken and the copy goes. Only a switch that goes ahead
+// leaves "ddrs.off" in the shared folder and publishes the year it leaves.
+// Messages are the caller's.
 ArchiveSwitch SwitchYearFolder(Workspace& ws, const std::filesystem::path& working,
                                const std::filesystem::path& chosen);
 
-// The answer to the import's year question, by the last two characters of
-// this year's folder name.
+// The answer to the import's year question: two digits of a year before this
+// one (this year's by the last two characters of its folder name).
 enum class ImportYear { NotTwoDigits, ThisYear, Accepted, NotUnderstood };
 ImportYear ImportYearAnswer(std::string_view answer, std::string_view thisYearFolder);
 std::string ImportYearMessage(ImportYear verdict);

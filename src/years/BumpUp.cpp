@@ -1,5 +1,7 @@
 #include "years/BumpUp.h"
 
+#include <exception>
+
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/WorkFiles.h"
@@ -15,6 +17,7 @@
 #include "store/records/StudentTarget.h"
 #include "store/rules/Validation.h"
 #include "store/rules/VarsenRules.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -45,6 +48,44 @@ int CopyLines(const fs::path& from, const fs::path& to, std::string_view name) {
 std::string GradeName(Workspace& ws, char grade) {
     return GradeCodeToText(std::string(1, grade), ws.dates.USA, ws.settings.CANADA);
 }
+
+// The bump-up works on last year's folder. Whichever way it leaves before
+// the new year is in place (a Cancel, a refused code, a failed write), this
+// puts back the folder the program worked in, its settings and its open
+// record files, so that nothing of this year goes into last year's files.
+// A program that is ending is left to end.
+class WorkingFolderGuard {
+public:
+    explicit WorkingFolderGuard(Workspace& ws)
+        : ws_(ws),
+          folder_(ws.paths.WorkingDir),
+          settings_(ws.settings),
+          filesOpen_(ws.store.students.IsOpen()),
+          studentFile_(ws.store.students.Path()),
+          exceptions_(std::uncaught_exceptions()) {}
+    WorkingFolderGuard(const WorkingFolderGuard&) = delete;
+    WorkingFolderGuard& operator=(const WorkingFolderGuard&) = delete;
+    ~WorkingFolderGuard() noexcept(false) {
+        if (std::uncaught_exceptions() > exceptions_)
+            return;
+        if (ws_.paths.WorkingDir == folder_ && ws_.store.students.IsOpen() == filesOpen_ &&
+            ws_.store.students.Path() == studentFile_)
+            return;
+        CloseAllFiles(ws_);
+        ws_.paths.WorkingDir = folder_;
+        ws_.settings = settings_;
+        if (filesOpen_)
+            OpenFiles(ws_, OpenMode::SkipCheck);
+    }
+
+private:
+    Workspace& ws_;
+    fs::path folder_;
+    SettingsState settings_;
+    bool filesOpen_;
+    fs::path studentFile_;
+    int exceptions_;
+};
 
 }  // namespace
 
@@ -143,10 +184,64 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
     return result;
 }
 
+namespace {
+
+// Whether the new year may be written where it is to go: always into a
+// folder without students, into one with students only on OK and the
+// verification code.
+bool MayWriteOver(Workspace& ws, const fs::path& newFolder) {
+    if (!FileExistsCi(newFolder, kStudentFile))
+        return true;
+    if (!Answered(ws,
+                  "The directory " + FolderText(newFolder) +
+                      " already exists. Are you sure you want to write over its contents?",
+                  kTitle, MsgButtons::OkCancel, MsgIcon::Question))
+        return false;
+    const CodeAnswer code = AskVerificationCode(
+        ws.platform, ws.site, "Enter verification number to write over contents of this directory.", kTitle);
+    if (code == CodeAnswer::Refused)
+        Tell(ws.platform, "Incorrect code! Directory has not been changed.", kTitle, MsgIcon::Critical);
+    return code == CodeAnswer::Accepted;
+}
+
+// Builds the new year beside its final name and switches it in last; the
+// pointer names it just before, so that a program stopped in between finds
+// no year folder there and is offered to make it again. Returns 0 or the
+// file error that stopped it, with the year folder and the pointer as they
+// were.
+int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
+    const fs::path staged = StagedYearFolder(newFolder);
+    // What a stopped bump-up left is no year: it is made again from the start.
+    if (const int error = RemoveFolderTree(staged))
+        return error;
+    BumpUpResult filled = FillBumpUpFolder(ws, staged, ws.platform.progress);
+    CloseAllFiles(ws);
+    if (filled.error == kFileOk && freshStaff) {
+        std::vector<std::string> lines(kFreshStaffLines.begin(), kFreshStaffLines.end());
+        filled.error = WriteTextFileAtomic(staged / kStaffFile, lines, Flush::Later);
+    }
+    if (filled.error == kFileOk)
+        filled.error = FlushFileSystem(staged);
+    const PointerFileContents before = ReadPointerFile(ws);
+    if (filled.error == kFileOk)
+        filled.error = WritePointerFile(ws, newFolder);
+    if (filled.error == kFileOk) {
+        filled.error = SwitchInYearFolder(staged, newFolder);
+        if (filled.error != kFileOk && before.error == kFileOk)
+            WritePointerFile(ws, before.workingFolder);
+    }
+    if (filled.error != kFileOk)
+        RemoveFolderTree(staged);
+    return filled.error;
+}
+
+}  // namespace
+
 void BumpUpGrades(Workspace& ws) {
     TimerGuard timers(ws.Timers());
     const DateState& dates = ws.dates;
-    const std::string yearText = NamesForSchoolYear(kReleaseFirstYear - 1).YearText;
+    WorkingFolderGuard back(ws);
+    const std::string yearText = NamesForSchoolYear(OpenYearOf(dates) - 1).YearText;
     if (FolderText(ws.paths.WorkingDir).find(dates.LastYearFolder) == std::string::npos) {
         const std::string text =
             "You can only do this with your " + yearText +
@@ -187,50 +282,26 @@ void BumpUpGrades(Workspace& ws) {
               " will be deleted.";
     if (!Answered(ws, grades, kTitle, MsgButtons::OkCancel, MsgIcon::Question))
         return;
+    if (!MayWriteOver(ws, newFolder))
+        return;
+    // Asked before anything is written, so that the new year is made whole
+    // in one go.
+    const bool freshStaff = Answered(ws, "Would you like to delete last year's staff codes and start fresh?",
+                                     kTitle, MsgButtons::YesNo, MsgIcon::Question);
 
-    if (FileExistsCi(newFolder, kStudentFile)) {
-        if (!Answered(ws,
-                      "The directory " + FolderText(newFolder) +
-                          " already exists. Are you sure you want to write over its contents?",
-                      kTitle, MsgButtons::OkCancel, MsgIcon::Question))
-            return;
-        const CodeAnswer code = AskVerificationCode(
-            ws.platform, ws.site, "Enter verification number to write over contents of this directory.",
-            kTitle);
-        if (code == CodeAnswer::Cancelled)
-            return;
-        if (code == CodeAnswer::Refused) {
-            Tell(ws.platform, "Incorrect code! Directory has not been changed.", kTitle, MsgIcon::Critical);
-            return;
-        }
-    }
-
-    const BumpUpResult filled = FillBumpUpFolder(ws, newFolder, ws.platform.progress);
-    CloseAllFiles(ws);
-    if (filled.error != kFileOk) {
+    if (const int error = MakeNewYear(ws, newFolder, freshStaff); error != kFileOk) {
         Tell(ws.platform,
              "The new year's data could not be written in " + FolderText(newFolder) + " (" +
-                 FileErrorText(filled.error) + "). The program still works on " +
-                 FolderText(ws.paths.WorkingDir) + ".",
+                 FileErrorText(error) + "). Nothing was changed.",
              kTitle, MsgIcon::Exclamation);
-        EndProgram(ws);
-    }
-    if (const int error = WritePointerFile(ws, newFolder); error != kFileOk)
-        Tell(ws.platform,
-             "The program could not be pointed at " + FolderText(newFolder) + " (" + FileErrorText(error) +
-                 ").",
-             kTitle, MsgIcon::Exclamation);
-
-    if (Answered(ws, "Would you like to delete last year's staff codes and start fresh?", kTitle,
-                 MsgButtons::YesNo, MsgIcon::Question)) {
-        std::vector<std::string> lines(kFreshStaffLines.begin(), kFreshStaffLines.end());
-        WriteTextFileAtomic(newFolder / kStaffFile, lines);
+        return;
     }
     Tell(ws.platform, "Now relaunch your program.", "Students Bumped Up.");
     EndProgram(ws);
 }
 
 void BumpAndEnterByHand(Workspace& ws) {
+    WorkingFolderGuard back(ws);
     CloseAllFiles(ws);
     const PointerFileContents pointer = ReadPointerFile(ws);
     fs::path folder = pointer.error == 0 && !pointer.workingFolder.empty() ? fs::path(pointer.workingFolder)

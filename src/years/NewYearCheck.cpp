@@ -162,7 +162,7 @@ NewYearCheck::Step NewYearCheck::ThisYearsFolder() {
     if (FileExistsCi(lastYear, kSharingFile))
         return InstallFromNetwork(lastYear);
     newYear_ = true;
-    ws_.Windows().ShowNewYearWindow(ws_);
+    ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ws_.dates.VRSDIR));
     return Step::EnterWorkingFolder;
 }
 
@@ -173,7 +173,7 @@ NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
     const fs::path shared(sharing.sharedPath);
     if (sharing.sharedPath.empty() || !HoldsPublishedSettings(shared, ws_.dates.VRSDIR)) {
         newYear_ = true;
-        ws_.Windows().ShowNewYearWindow(ws_);
+        ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ws_.dates.VRSDIR));
         return Step::EnterWorkingFolder;
     }
     const std::string question =
@@ -297,14 +297,26 @@ NewYearCheck::Step NewYearCheck::RollOver(const fs::path& lastYear) {
         Trace(ws_, "Installation Aborted: Cannot locate last year's site.dat file");
         EndProgram(ws_);
     }
+    std::string notCopied;
     for (std::string_view name : kCarriedFiles) {
         if (!FileExistsCi(lastYear, name))
             continue;
         const int rc = CopyInto(lastYear, current_, name);
         Trace(ws_, "FileCopy " + FolderText(ResolveFileName(lastYear, name)) + " " + std::string(name) +
                        (rc == kFileOk ? std::string() : " failed: " + FileErrorText(rc)));
+        if (rc != kFileOk && notCopied.empty())
+            notCopied = std::string(name) + ": " + FileErrorText(rc);
     }
     TraceDataFiles("Testing for successfull file copies:", 46);
+    if (!notCopied.empty()) {
+        // The marker stays until every file is in place: the next launch
+        // carries them over again.
+        Tell(ws_.platform,
+             "The new year's files could not all be put in place (" + notCopied +
+                 "). Your software will try again at the next launch.",
+             std::string(kFileErrorTitle), MsgIcon::Critical);
+        EndProgram(ws_);
+    }
 
     int written = kFileOk;
     if (FileExistsCi(current_, kShippedSettingsFile)) {
@@ -329,7 +341,7 @@ NewYearCheck::Step NewYearCheck::RollOver(const fs::path& lastYear) {
     // Only the marker goes: the school's own files in this folder (exports,
     // import files) stay.
     RemoveFile(ResolveFileName(current_, kRebuildMarkerFile));
-    const std::string message = RollOverMessage();
+    const std::string message = RollOverMessage(OpenYearOf(ws_.dates));
     Tell(ws_.platform, message, "Good News!!!");
     Trace(ws_, "MsgBox=" + message);
     workingFolder_ = current_;

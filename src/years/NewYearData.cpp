@@ -11,6 +11,8 @@
 #include "store/formats/SharingFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/formats/SiteState.h"
+#include "store/formats/StarterFiles.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -49,7 +51,10 @@ std::optional<std::string> FirstNamed(const fs::path& folder, std::string_view p
 }  // namespace
 
 std::vector<std::string> DefaultSettingsLines(std::string_view schoolName) {
-    std::vector<std::string> lines{IsBlank(schoolName) ? "No School Name" : std::string(schoolName), ""};
+    // Line 2 carries no special request, as the starter file's does: an empty
+    // line is passed over by the loader and would shift every later setting.
+    std::vector<std::string> lines{IsBlank(schoolName) ? "No School Name" : std::string(schoolName),
+                                   StarterSettingsValue(2)};
     for (int i = 1; i <= 9; ++i)
         lines.push_back("xxx" + std::to_string(i));
     for (int i = 1; i <= 4; ++i)
@@ -88,6 +93,10 @@ int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
         return -1;
     int copied = 0;
     for (std::string_view name : kLastYearMediaFiles) {
+        // The roll-over needs last year's settings; whatever the folder holds
+        // of last year's data already stays as it is.
+        if (FileExistsCi(lastYear, name))
+            continue;
         if (CopyAs(media, name, lastYear, name) == kFileOk)
             ++copied;
     }
@@ -189,7 +198,34 @@ bool InstallForNewComputer(Workspace& ws) {
         if (!media.empty() && fs::is_directory(media, ec))
             break;  // the media are ready
     }
+    // A folder that holds last year's students is written over only on
+    // purpose; otherwise it takes only the files it lacks.
+    bool onlyMissing = false;
+    if (FileExistsCi(lastYear, kStudentFile)) {
+        const MsgAnswer writeOver =
+            Ask(ws.platform, {FolderText(lastYear) +
+                                  " already holds last year's students. Do you want to write "
+                                  "over its data with the copy in " +
+                                  FolderText(media) + "? (No copies only the files it lacks.)",
+                              "VRS Installation", MsgButtons::YesNo, MsgIcon::Exclamation, 1});
+        if (writeOver == MsgAnswer::Yes) {
+            const CodeAnswer code = AskFolderVerificationCode(
+                ws, lastYear, "Enter verification number to write over the data of last year.",
+                "VRS Installation");
+            if (code == CodeAnswer::Cancelled)
+                return false;
+            if (code == CodeAnswer::Refused) {
+                Tell(ws.platform, "Incorrect code! The directory has not been changed.", "VRS Installation",
+                     MsgIcon::Critical);
+                return false;
+            }
+        } else {
+            onlyMissing = true;
+        }
+    }
     for (std::string_view name : kNewComputerFiles) {
+        if (onlyMissing && FileExistsCi(lastYear, name))
+            continue;
         if (!PathExists(ResolveFileName(media, name))) {
             Tell(ws.platform, "This disk does not contain the file: " + std::string(name),
                  "Installation Aborted.");
@@ -205,17 +241,21 @@ bool InstallForNewComputer(Workspace& ws) {
     return true;
 }
 
-bool UpdateFromNetwork(Workspace& ws) {
+NetworkUpdate UpdateFromNetwork(Workspace& ws) {
     const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
     if (sharing.error != kFileOk || sharing.sharedPath.empty())
-        return false;
+        return NetworkUpdate::NoSharingSetUp;
     ws.paths.SharingPath = sharing.sharedPath;
-    ws.Fetch().CopyDataFiles(ws, fs::path(sharing.sharedPath), ws.paths.WorkingDir);
-    const PointerFileContents pointer = ReadPointerFile(ws);
-    const std::string line =
-        pointer.error == kFileOk ? pointer.workingFolder : FolderText(ws.paths.WorkingDir);
-    WritePointerFile(ws, fs::path(ReplaceLastFiveCharacters(line, ws.dates.VRSDIR)));
-    return true;
+    const fs::path folder = ws.paths.WorkingDir;
+    ws.Fetch().CopyDataFiles(ws, fs::path(sharing.sharedPath), folder);
+    // The copy reports its own failures; what counts here is whether a data
+    // set stands in the folder now.
+    if (!FileExistsCi(folder, kStudentFile) || !FileExistsCi(folder, kSettingsFile))
+        return NetworkUpdate::NotCopied;
+    // The pointer names the folder the data went to.
+    if (WritePointerFile(ws, folder) != kFileOk)
+        return NetworkUpdate::PointerNotWritten;
+    return NetworkUpdate::Copied;
 }
 
 }  // namespace varsen

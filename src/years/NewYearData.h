@@ -32,9 +32,10 @@ inline constexpr std::string_view kLastYearMediaFiles[] = {
     "vrs.dat", "site.dat", "teacher.dat", "flag.dat", "maker.dat", "maindata.dat", "extend.dat"};
 
 // Copies last year's data set from the removable-media folder `media` into
-// `lastYear`, creating that folder first. Nothing is copied when the media
-// hold no settings file. Returns the number of files copied (files the media
-// lack are passed over), or -1 when `lastYear` cannot be made.
+// `lastYear`, creating that folder first: only the files `lastYear` lacks, so
+// that last year's students there are never written over. Nothing is copied
+// when the media hold no settings file. Returns the number of files copied
+// (files the media lack are passed over), or -1 when `lastYear` cannot be made.
 int CopyLastYearFromMedia(const std::filesystem::path& media, const std::filesystem::path& lastYear);
 
 // After the sharing set-up for a lost last year: takes the shared folder's
@@ -70,15 +71,24 @@ inline constexpr std::string_view kNewComputerFiles[] = {"vrs.dat", "site.dat", 
 // Not Last Year's Computer: the roll-over marker "bump.xxx" of the working
 // folder becomes "bump.tmp"; last year's data set is copied from removable
 // media into DataRoot/LastYearFolder (made when missing). Asks for the
-// media first (Cancel: nothing more). On the first file the media lack it
-// says so and stops; files copied before it stay. True when all were copied.
+// media first (Cancel: nothing more). A folder that holds last year's
+// students already is written over only on Yes and the verification code of
+// its data; No copies only the files it lacks. On the first file the media
+// lack it says so and stops; files copied before it stay. True when all
+// were copied.
 bool InstallForNewComputer(Workspace& ws);
 
 // Update from Network after the sharing set-up: the published data set of
 // this year copied from the shared folder named in the working folder's
-// sharing file into the working folder (ws.Fetch()), and the pointer
-// file's year folder replaced by this year's (its last five characters).
-// False, with nothing copied, when the working folder holds no sharing file.
-bool UpdateFromNetwork(Workspace& ws);
+// sharing file into the working folder (ws.Fetch()), which the pointer file
+// then names. The pointer is left as it was unless a data set (a student
+// and a settings file) stands in the folder after the copy.
+enum class NetworkUpdate {
+    NoSharingSetUp,     // the working folder holds no sharing file: nothing copied
+    NotCopied,          // no data set arrived
+    PointerNotWritten,  // the data arrived; the pointer file could not be rewritten
+    Copied,
+};
+NetworkUpdate UpdateFromNetwork(Workspace& ws);
 
 }  // namespace varsen

@@ -33,7 +33,7 @@ std::string SettingsFirstLine(const fs::path& folder) {
 // data are converted to a January year once, which the year-start file then
 // records.
 void ShiftForSouthernCalendar(Workspace& ws) {
-    const SchoolYearNames back = NamesForSchoolYear(kReleaseFirstYear - 1);
+    const SchoolYearNames back = NamesForSchoolYear(OpenYearOf(ws.dates) - 1);
     ws.dates.VRSDIR = back.VRSDIR;
     ws.dates.LastYearFolder = back.LastYearFolder;
     if (!FileExistsCi(ws.paths.WorkingDir, kYearStartFile))
@@ -74,8 +74,9 @@ bool HoldsPublishedStudentFile(const fs::path& shared, const std::string& year) 
 
 }  // namespace
 
-std::string RollOverMessage() {
-    return "Your software has been updated for the " + NamesForSchoolYear().YearText + " school year.";
+std::string RollOverMessage(int openYear) {
+    return "Your software has been updated for the " + NamesForSchoolYear(openYear).YearText +
+           " school year.";
 }
 
 void SchoolYears::LastYearDir(Workspace& ws) {
@@ -99,7 +100,7 @@ void SchoolYears::LastYearDir(Workspace& ws) {
         return;
     if (FileExistsCi(thisYear, kSharingFile))
         HandOverToNetwork(ws, thisYear);
-    ws.Windows().ShowNewYearWindow(ws);
+    ws.Windows().ShowNewYearWindow(ws, "You must first install the new data for this year.");
     EndProgram(ws);
 }
 

@@ -44,7 +44,7 @@ public:
     }
 };
 
-// The message of the roll-over, naming the release's school year.
-std::string RollOverMessage();
+// The message of the roll-over, naming the school year it is made for.
+std::string RollOverMessage(int openYear);
 
 }  // namespace varsen

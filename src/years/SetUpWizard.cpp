@@ -1,5 +1,6 @@
 #include "years/SetUpWizard.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/FileSystem.h"
@@ -9,7 +10,9 @@
 #include "store/Workspace.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SiteFile.h"
+#include "store/opening/ChangeJournal.h"
 #include "store/records/SchoolYear.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -149,7 +152,79 @@ void ReadEarlierAnswers(const fs::path& folder, SetUpAnswers& answers) {
     }
 }
 
-SetUpResult FinishSetUp(const Workspace& ws, const SetUpAnswers& answers) {
+SchoolInFolder SchoolIn(const fs::path& folder) {
+    SchoolInFolder held;
+    if (FileExistsCi(folder, kStudentFile)) {
+        const std::string bytes = ReadFileBytes(ResolveFileName(folder, kStudentFile)).value_or("");
+        const std::string sample = StarterSampleStudent("").StudentName();
+        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+            const StudentRecord record(bytes.substr(at, kStudentRecordLength));
+            if (IsEndMarkerName(record.StudentName()))
+                break;
+            if (!record.IsEmptySlot() && record.StudentName() != sample)
+                ++held.students;
+        }
+    }
+    StaffTable staff;
+    if (FileExistsCi(folder, kStaffFile) && LoadStaffTable(staff, folder) != StaffFileStatus::NotFound) {
+        for (const StaffRow& row : staff.rows) {
+            if (!IsReservedStaffCode(row.code.substr(0, row.code.find('*'))))
+                ++held.staffCodes;
+        }
+    }
+    return held;
+}
+
+namespace {
+
+// The staff codes of the school kept in `folder`, with the wizard's codes
+// that it lacks added, and the built-in codes where they are missing.
+std::optional<StaffTable> KeptStaffTable(const fs::path& folder, const StaffTable& wizard,
+                                         std::string& problem) {
+    StaffTable kept;
+    if (FileExistsCi(folder, kStaffFile))
+        LoadStaffTable(kept, folder);
+    for (const StaffRow& builtIn : StarterStaffTable().rows) {
+        if (!kept.FindCode(builtIn.code) && !kept.FindKey(builtIn.key)) {
+            const auto at =
+                std::lower_bound(kept.rows.begin(), kept.rows.end(), builtIn,
+                                 [](const StaffRow& a, const StaffRow& b) { return a.key < b.key; });
+            kept.rows.insert(at, builtIn);
+        }
+    }
+    for (const StaffRow& row : wizard.rows) {
+        if (IsReservedStaffCode(row.code) || kept.FindCode(row.code))
+            continue;
+        const StaffAddResult added = AddStaffMember(kept, TrimBlanks(row.code));
+        if (!added.added) {
+            problem = added.message;
+            return std::nullopt;
+        }
+    }
+    return kept;
+}
+
+// The working folder is the wizard's folder while its change is made, so
+// that the change's journal and files are that folder's.
+class InFolder {
+public:
+    InFolder(Workspace& ws, const fs::path& folder) : ws_(ws), was_(ws.paths.WorkingDir) {
+        ws.paths.WorkingDir = folder;
+    }
+    ~InFolder() { ws_.paths.WorkingDir = was_; }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    Workspace& ws_;
+    fs::path was_;
+};
+
+constexpr const char* kWizardTitle = "Set Up Wizard";
+
+}  // namespace
+
+SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
     SetUpResult result;
     const std::string span = GradeSpanOf(answers.grades);
     if (span.empty()) {
@@ -164,36 +239,70 @@ SetUpResult FinishSetUp(const Workspace& ws, const SetUpAnswers& answers) {
     StaffCodesCheck staff = CheckStaffCodes(answers.staffCodes);
     if (!problem && staff.badBox)
         problem = staff.message;
-    if (problem) {
-        result.status = SetUpStatus::BadAnswers;
-        result.message = *problem;
-        return result;
-    }
-
-    const fs::path folder = ws.DefaultWorkingDir();
-    auto failed = [&](std::string_view file, int error) {
-        result.status = SetUpStatus::WriteFailed;
-        result.message = FileProblem(file, error);
+    auto refuse = [&](SetUpStatus status, std::string message) {
+        result.status = status;
+        result.message = std::move(message);
         return result;
     };
+    if (problem)
+        return refuse(SetUpStatus::BadAnswers, *problem);
+
+    const fs::path folder = ws.DefaultWorkingDir();
+    const SchoolInFolder there = SchoolIn(folder);
+    if (there.Holds()) {
+        const MsgAnswer keep = Ask(
+            ws.platform,
+            {FolderText(folder) + " already holds a school: " + std::to_string(there.students) +
+                 " students and " + std::to_string(there.staffCodes) +
+                 " staff codes. The wizard can write its settings and site around them: the students and "
+                 "staff codes stay, and its new staff codes are added. Do you want to keep them and go on?"
+                 "\r\n\r\nChoose No to change nothing; a school's settings are changed in the Site Editor.",
+             kWizardTitle, MsgButtons::YesNo, MsgIcon::Exclamation, 1});
+        if (keep != MsgAnswer::Yes)
+            return refuse(SetUpStatus::Declined,
+                          "Nothing was written. A school's settings are changed in the Site Editor.");
+        const CodeAnswer code = AskFolderVerificationCode(
+            ws, folder, "Enter the verification code of the school in " + FolderText(folder) + ".",
+            kWizardTitle);
+        if (code != CodeAnswer::Accepted)
+            return refuse(SetUpStatus::Declined, code == CodeAnswer::Refused
+                                                     ? "Incorrect code! Nothing was written."
+                                                     : "Nothing was written.");
+        std::string staffProblem;
+        std::optional<StaffTable> kept = KeptStaffTable(folder, staff.table, staffProblem);
+        if (!kept)
+            return refuse(SetUpStatus::BadAnswers, staffProblem);
+        staff.table = std::move(*kept);
+    }
+
+    const std::optional<std::vector<std::string>> siteLines = StarterSiteLines(answers.site);
+    if (!siteLines)
+        return refuse(SetUpStatus::WriteFailed, FileProblem(kSiteFile, kFileIoError));
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-        return failed(folder.string(), FileErrorFromErrno(ec.value()));
-    if (int rc = WriteYearStartFile(folder, answers.calendar, kReleaseFirstYear); rc != kFileOk)
-        return failed(kYearStartFile, rc);
-    if (int rc = WriteStarterSettingsFile(ResolveFileName(folder, kSettingsFile), settings); rc != kFileOk)
-        return failed(kSettingsFile, rc);
-    if (int rc = WriteStarterSiteFile(ResolveFileName(folder, kSiteFile), answers.site); rc != kFileOk)
-        return failed(kSiteFile, rc);
-    if (int rc = WriteStarterStaffFile(ResolveFileName(folder, kStaffFile), staff.table); rc != kFileOk)
-        return failed(kStaffFile, rc);
+        return refuse(SetUpStatus::WriteFailed, FileProblem(folder.string(), FileErrorFromErrno(ec.value())));
+    {
+        // The settings, site, staff and year-start files go in together: a
+        // start after a stop finishes them from the change's journal.
+        InFolder in(ws, folder);
+        JournalledChange change(ws, "Set-up wizard: the files of a new school");
+        change.Rewrite(kSettingsFile, StarterSettingsLines(settings));
+        change.Rewrite(kSiteFile, *siteLines);
+        change.Rewrite(kStaffFile, StaffFileLines(staff.table));
+        // An August year needs no year-start file; one there already is
+        // rewritten to say August, as a change cannot remove a file.
+        if (answers.calendar != SchoolCalendar::AugToJul || FileExistsCi(folder, kYearStartFile))
+            change.Rewrite(kYearStartFile, {CalendarStartDate(answers.calendar, OpenYearOf(ws.dates))});
+        if (int rc = change.Commit(); rc != kFileOk)
+            return refuse(SetUpStatus::WriteFailed, FileProblem(kSettingsFile, rc));
+    }
     if (int rc = WriteStarterExtensionFile(folder); rc != kFileOk)
-        return failed(kExtensionFile, rc);
+        return refuse(SetUpStatus::WriteFailed, FileProblem(kExtensionFile, rc));
     if (int rc = WriteStarterStudentFile(folder, span); rc != kFileOk)
-        return failed(kStudentFile, rc);
+        return refuse(SetUpStatus::WriteFailed, FileProblem(kStudentFile, rc));
     if (int rc = WritePointerFile(ws, folder); rc != kFileOk)
-        return failed(kDataPathFile, rc);
+        return refuse(SetUpStatus::WriteFailed, FileProblem(kDataPathFile, rc));
     return result;
 }
 

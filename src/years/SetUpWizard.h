@@ -3,7 +3,8 @@
 // first staff code made from the user's name, the checks of the staff codes
 // and grades, the answers read back from an earlier set-up, and Finish, which
 // writes the starter files into this school year's default working folder
-// and then points the program there. Nothing is written before Finish.
+// as one change and then points the program there. Nothing is written
+// before Finish, and a school already in that folder is kept only on purpose.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -65,6 +66,7 @@ enum class SetUpStatus {
     Written,
     NoGrades,     // no grade box is ticked
     BadAnswers,   // an answer the files cannot hold; `message` says which
+    Declined,     // the folder holds a school that was not to be kept; `message` says so
     WriteFailed,  // a file could not be written; `message` says which
 };
 struct SetUpResult {
@@ -72,11 +74,24 @@ struct SetUpResult {
     std::string message;
 };
 
-// Finish: creates the default working folder of this school year when
-// missing, writes the year-start, settings, site and staff files there (each
-// through a temporary file), the sample student and extension files when the
-// folder has none, and then points the pointer file at the folder. A failure
+// What a folder holds of a school already: students other than the
+// wizard's sample student, and staff codes other than none, offi and rmvd.
+struct SchoolInFolder {
+    long students = 0;
+    std::size_t staffCodes = 0;
+    bool Holds() const { return students > 0 || staffCodes > 0; }
+};
+SchoolInFolder SchoolIn(const std::filesystem::path& folder);
+
+// Finish: into the default working folder of this school year (made when
+// missing) go the year-start, settings, site and staff files as one change
+// (a journalled change of the folder, which a start after a stop finishes),
+// then the sample student and extension files when the folder has none, and
+// last the pointer file names the folder. A folder that holds a school
+// already (SchoolIn) is written into only after a question and its own
+// verification code: its students and staff codes stay, and the wizard's new
+// staff codes join them; otherwise nothing is written (Declined). A failure
 // stops before the pointer is changed.
-SetUpResult FinishSetUp(const Workspace& ws, const SetUpAnswers& answers);
+SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers);
 
 }  // namespace varsen

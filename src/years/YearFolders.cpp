@@ -1,14 +1,51 @@
 #include "years/YearFolders.h"
 
+#include <cctype>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/Workspace.h"
 #include "store/formats/SettingsFile.h"
+#include "store/formats/SiteFile.h"
 
 namespace varsen {
 
 bool IsSouthernCalendarSchool(std::string_view schoolName) {
     const std::string lower = LowerAscii(schoolName);
     return lower.find("pellix") != std::string::npos || lower.find("corvenholm") != std::string::npos;
+}
+
+std::optional<int> YearOfTwoDigits(std::string_view digits, int nearYear) {
+    constexpr int kHalfCentury = 50;
+    if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isdigit(static_cast<unsigned char>(digits[1])))
+        return std::nullopt;
+    int year = nearYear - nearYear % 100 + (digits[0] - '0') * 10 + (digits[1] - '0');
+    if (year > nearYear + kHalfCentury)
+        year -= 100;
+    else if (year <= nearYear - kHalfCentury)
+        year += 100;
+    return year;
+}
+
+std::optional<int> YearOfFolderName(std::string_view name, int nearYear) {
+    if (name.size() != 5 || LowerAscii(name.substr(0, 3)) != "vrs")
+        return std::nullopt;
+    return YearOfTwoDigits(name.substr(3), nearYear);
+}
+
+int OpenYearOf(const DateState& dates) {
+    return dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
+}
+
+std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
+    const std::optional<int> first = YearOfFolderName(thisYearFolder);
+    const std::string year =
+        first ? std::to_string(*first) + "-" + std::to_string(*first + 1) : std::string(thisYearFolder);
+    return "A new school year (" + year +
+           ") has begun: its data are not installed yet. Choose one of the "
+           "following:";
 }
 
 std::string ArchiveLabel(std::string_view folder, int releaseFirstYear) {
@@ -22,6 +59,98 @@ std::string ArchiveLabel(std::string_view folder, int releaseFirstYear) {
             return "Archived Data " + std::to_string(first) + "-" + std::to_string(first + 1);
     }
     return "Archived Data";
+}
+
+fs::path StagedYearFolder(const fs::path& target) {
+    fs::path staged = fs::path(FolderText(target));
+    staged += ".new";
+    return staged;
+}
+
+namespace {
+
+// `target` + ".replaced", numbered when that name is taken.
+fs::path ReplacedName(const fs::path& target) {
+    fs::path aside = fs::path(FolderText(target));
+    aside += ".replaced";
+    for (int n = 2; PathExists(aside); ++n) {
+        aside = fs::path(FolderText(target));
+        aside += ".replaced" + std::to_string(n);
+    }
+    return aside;
+}
+
+// Copies into `staged` every entry of `target` it lacks. Returns 0 or a file error.
+int CarryInto(const fs::path& target, const fs::path& staged) {
+    std::error_code ec;
+    for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (FileExistsCi(staged, name))
+            continue;
+        std::error_code copyEc;
+        fs::copy(it->path(), staged / name, fs::copy_options::recursive, copyEc);
+        if (copyEc)
+            return FileErrorFromErrno(copyEc.value());
+    }
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
+}
+
+}  // namespace
+
+int SwitchInYearFolder(const fs::path& staged, const fs::path& target) {
+    const fs::path parent = fs::path(FolderText(target)).parent_path();
+    if (!PathExists(target)) {
+        if (const int error = RenameNoReplace(staged, target))
+            return error;
+        return SyncFolder(parent);
+    }
+    // A year folder that holds students is a school's data: nothing of it
+    // is taken into the new year, and all of it is kept aside under a name
+    // of its own before the new year takes its place (a stop between the two
+    // leaves no year folder there, which the next start offers to make).
+    if (FileExistsCi(target, kStudentFile)) {
+        const fs::path aside = ReplacedName(target);
+        if (const int error = RenameNoReplace(target, aside))
+            return error;
+        if (const int error = RenameNoReplace(staged, target)) {
+            RenameNoReplace(aside, target);
+            return error;
+        }
+        return SyncFolder(parent);
+    }
+    // Any other is the new year's place, which may hold its sharing set-up
+    // already: the new year takes it along and the names are exchanged, so
+    // that the year name always stands for a folder. What is left under the
+    // staged name holds nothing the new year lacks.
+    if (const int error = CarryInto(target, staged))
+        return error;
+    bool cannot = false;
+    const int exchanged = ExchangeNames(staged, target, cannot);
+    if (exchanged != kFileOk && !cannot)
+        return exchanged;
+    if (cannot) {
+        // A file system that cannot exchange names: the old place, whose
+        // files the new year holds already, goes first.
+        if (const int error = RemoveFolderTree(target))
+            return error;
+        if (const int error = RenameNoReplace(staged, target))
+            return error;
+        return SyncFolder(parent);
+    }
+    const int synced = SyncFolder(parent);
+    RemoveFolderTree(staged);
+    return synced;
+}
+
+CodeAnswer AskFolderVerificationCode(const Workspace& ws, const fs::path& folder, const std::string& prompt,
+                                     const std::string& title) {
+    SiteState guard = ws.site;
+    if (const auto lines = ReadTextLines(ResolveFileName(folder, kSiteFile))) {
+        SiteState own;
+        if (ParseSiteLines(*lines, own).status == SiteLoadStatus::Loaded && !own.VerificationCode.empty())
+            guard.VerificationCode = own.VerificationCode;
+    }
+    return AskVerificationCode(ws.platform, guard, prompt, title);
 }
 
 DataFolderList DataFolderListOf(const std::vector<std::string>& lines) {

@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "store/formats/Secrets.h"
 #include "store/records/SchoolYear.h"
 
 namespace varsen {
+
+struct Workspace;
+struct DateState;
 
 // The list of data folders of a hub folder.
 inline constexpr std::string_view kMultiDirFile = "MultiDir.txt";
@@ -20,6 +24,21 @@ inline constexpr std::string_view kMultiDirFile = "MultiDir.txt";
 // A site whose school name holds one of the southern names runs its school
 // year from January to December, one year behind the release's names.
 bool IsSouthernCalendarSchool(std::string_view schoolName);
+
+// The first calendar year of the school year two digits name: the year with
+// those last two digits nearest `nearYear` ("05" is 2005, "99" 1999 near
+// 2026). nullopt for anything but two digits.
+std::optional<int> YearOfTwoDigits(std::string_view digits, int nearYear = kReleaseFirstYear);
+// The same for a year folder's name ("vrs05"); nullopt for another name.
+std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kReleaseFirstYear);
+
+// The school year the program works in, by the first calendar year of its
+// names: the one the start-up settled on, else the release's.
+int OpenYearOf(const DateState& dates);
+
+// The caption of the installation choices when a new school year has begun
+// and its folder, `thisYearFolder`, has no data yet.
+std::string NewSchoolYearCaption(std::string_view thisYearFolder);
 
 // The label of an earlier year's folder by the last two characters of its
 // path: "Archived Data 2025-2026" for the seven years before the release's
@@ -50,6 +69,26 @@ std::optional<DataFolderList> ReadDataFolderList(const std::filesystem::path& fo
 // Writes `thisYear`'s "MultiDir.txt" from `lastYear`'s (through a temporary
 // file), each line with its first occurrence of `lastYearName` made
 // `thisYearName`. Returns 0 or a file error.
+// A year folder is built beside its final name, under this one, and takes
+// its name only once it is whole (SwitchInYearFolder): a folder under a year
+// name is never half made. A folder left under this name by a program that
+// was stopped is an unfinished year, which the next build removes first.
+std::filesystem::path StagedYearFolder(const std::filesystem::path& target);
+
+// Gives the folder built at `staged` the name `target`: in one step where the
+// file system allows (the names exchanged), else by two renames. A `target`
+// without students first gives `staged` whatever it holds that `staged`
+// lacks (a sharing set-up moved into it, say) and is then removed; one that
+// holds students is kept beside under "<target>.replaced" (numbered when
+// that is taken), so that nothing of it is lost. The folder holding both is
+// put on the disk. Returns 0, or a file error with `target` as it was.
+int SwitchInYearFolder(const std::filesystem::path& staged, const std::filesystem::path& target);
+
+// Asks for the verification code that guards the data of `folder`: the code
+// of its own site file, or the loaded site's when it has none that reads.
+CodeAnswer AskFolderVerificationCode(const Workspace& ws, const std::filesystem::path& folder,
+                                     const std::string& prompt, const std::string& title);
+
 int CarryDataFolderListForward(const std::filesystem::path& lastYear, const std::filesystem::path& thisYear,
                                std::string_view lastYearName, std::string_view thisYearName);
 

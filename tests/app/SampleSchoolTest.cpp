@@ -7,9 +7,11 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Secrets.h"
+#include "store/formats/StaffTable.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/SettingsData.h"
 #include "store/opening/SiteData.h"
@@ -57,7 +59,12 @@ TEST(SampleSchool, LoadsWithoutARepairOrAMessage) {
     std::sort(minors.begin(), minors.end());
     EXPECT_EQ(infractions, "0ABCDEF");
     EXPECT_EQ(minors, "MNPQ");
-    EXPECT_EQ(ws.staff.rows.size(), 6u);
+    EXPECT_EQ(ws.staff.rows.size(), 9u);
+    // The built-in codes a restart marker and a bump-up write into histories
+    // read as their codes, not as unknown keys.
+    for (const auto& [key, code] :
+         {std::pair{"n1", "none"}, std::pair{"o1", "offi"}, std::pair{"r1", "rmvd"}})
+        EXPECT_EQ(TrimBlanks(LookUpStaff(ws.staff, key, StaffLookup::KeyToCode)), code) << key;
     EXPECT_EQ(ws.store.RecordCount, 30);
     EXPECT_FALSE(fs::exists(dir / "work" / "fixdata.dat"));
     // The sample ships its verification code as a hash only, so loading it

@@ -22,17 +22,22 @@ namespace varsen::test {
 
 namespace fs = std::filesystem;
 
+// A workstation's program folder, data root and removable media in `root`,
+// with the fakes and the recording stand-ins the start-up reaches.
+inline void WireForStartUp(Workspace& ws, const fs::path& root, FakePlatform& fakes,
+                           RecordingWindows& windows, RecordingTimers& timers, StartUpRepairs& repairs) {
+    ws.platform = fakes.Wire();
+    ws.paths.BasePath = root / "prog";
+    ws.paths.DataRoot = root / "vrs";
+    ws.paths.RemovableFolder = root / "media";
+    ws.storeWindows = &windows;
+    ws.timers = &timers;
+    ws.startUpRepairs = &repairs;
+}
+
 class StartUpFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ws.platform = fakes.Wire();
-        ws.paths.BasePath = dir / "prog";
-        ws.paths.DataRoot = dir / "vrs";
-        ws.paths.RemovableFolder = dir / "media";
-        ws.storeWindows = &windows;
-        ws.timers = &timers;
-        ws.startUpRepairs = &repairs;
-    }
+    void SetUp() override { WireForStartUp(ws, dir.Path(), fakes, windows, timers, repairs); }
 
     // This year's default working folder.
     fs::path Home() const { return dir / "vrs" / "vrs26"; }

@@ -65,6 +65,7 @@ TEST_F(StartUpFixture, FirstLaunchReachesTheMainWindowWithItsTrace) {
         "DefaultDir = ",
         "Calling Sub IsThisNewYear",
         "Returning from Sub IsThisNewYear",
+        "Open school year: 2026-2027",
         std::string(39, '='),
         "Select case will cause a GOTO:",
         "No GOTO called",

@@ -87,6 +87,7 @@
 #include "student/gui/frmResPhotoLinks.h"
 #include "student/gui/frmStudentSummery.h"
 #include "student/gui/frmVideo.h"
+#include "years/YearFolders.h"
 #include "years/gui/frmArchives.h"
 #include "years/gui/frmLastYearGone.h"
 #include "years/gui/frmMultiDir.h"
@@ -436,7 +437,8 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
          [&] {
              const std::string thisYear = NamesForSchoolYear().VRSDIR;
              const std::string lastYear = NamesForSchoolYear().LastYearFolder;
-             for (const std::string& year : {thisYear, lastYear})
+             // With an old year made by the import among them.
+             for (const std::string& year : {thisYear, lastYear, std::string("vrs15"), std::string("vrs99")})
                  std::filesystem::create_directories(dir / "years" / year);
              // Opened from last year's folder: this year's is offered, the paths shown.
              const std::filesystem::path working = ws.paths.WorkingDir;
@@ -447,6 +449,11 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              return window;
          }},
         {"frmNewYear", [&] { return std::make_unique<frmNewYear>(ws, SharingSetUpOpener{}); }},
+        {"frmNewYearNewSchoolYear",
+         [&] {
+             return std::make_unique<frmNewYear>(ws, SharingSetUpOpener{}, nullptr,
+                                                 NewSchoolYearCaption(NamesForSchoolYear().VRSDIR));
+         }},
         {"frmNewYearSetPath",
          [&] {
              auto window = std::make_unique<frmNewYear>(ws, SharingSetUpOpener{});

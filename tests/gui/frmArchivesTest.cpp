@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "years/YearsFixture.h"
 
 namespace varsen::test {
@@ -38,6 +41,22 @@ TEST_F(frmArchivesTest, ChoosingLastYearAndSwitchingEndsTheProgramPointedThere) 
     }
     EXPECT_TRUE(ended);
     EXPECT_EQ(windows.shown, std::vector<std::string>{"notice:Directory changed relaunch program."});
+    EXPECT_EQ(PointerLines(), (std::vector<std::string>{FolderText(LastYear()), FolderText(ThisYear())}));
+}
+
+// A switch pressed in the shown window ends the program through the dialog:
+// the click returns to Qt, the window closes, and its caller is handed the end.
+TEST_F(frmArchivesTest, ASwitchEndsTheProgramThroughTheDialogNotThroughQt) {
+    bool clicked = false;
+    QTimer::singleShot(0, [&clicked] {
+        auto* window = qobject_cast<frmArchives*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        window->optArchive[1]->click();
+        window->cmdSwitch->click();
+        clicked = true;
+    });
+    EXPECT_THROW(ShowArchives(ws, nullptr), ProgramEndRequested);
+    EXPECT_TRUE(clicked);
     EXPECT_EQ(PointerLines(), (std::vector<std::string>{FolderText(LastYear()), FolderText(ThisYear())}));
 }
 

@@ -134,7 +134,10 @@ TEST_F(frmSetUpWizardTest, FinishWritesTheFilesAndThePointerAndEndsTheProgram) {
     wizard->grade[6]->setChecked(true);
     wizard->Option3->setChecked(true);
     ToLastPage(*wizard);
-    fakes.prompter.answers = {MsgAnswer::Ok};
+    // The folder holds a school: it is kept on Yes and the school's code.
+    ws.site.VerificationCode = "617";
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    fakes.prompter.inputs = {std::string("617")};
     // Finish ends the program: it must leave the application's own event
     // loop. Running it inside that loop also keeps the ended loop from
     // ending the modal windows of later tests.

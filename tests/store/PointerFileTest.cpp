@@ -36,6 +36,29 @@ TEST(PointerFileTest, ARewriteKeepsARedirectAndRewritesItsTarget) {
     EXPECT_EQ(read.workingFolder, "/moved/vrs26");
 }
 
+// A folder line ending in a separator names the folder without it, so that
+// the folders beside it are found beside it and not inside it.
+TEST(PointerFileTest, AFolderIsReadWithoutItsTrailingSeparators) {
+    test::TempDir dir;
+    Workspace ws;
+    ws.paths.BasePath = dir.Path();
+    const struct {
+        std::string lines, folder, defaultDir;
+    } cases[]{
+        {"/data/vrs25/\r\n", "/data/vrs25", ""},
+        {"/data/vrs25//\r\n/data/home\\\r\n", "/data/vrs25", "/data/home"},
+        {"c:\\vrs\\vrs25\\\r\n", "c:\\vrs\\vrs25", ""},
+        {"/\r\n", "/", ""},
+        {"/data/vrs25\r\n", "/data/vrs25", ""},
+    };
+    for (const auto& c : cases) {
+        dir.Write("vrspath", c.lines);
+        const PointerFileContents read = ReadPointerFile(ws);
+        EXPECT_EQ(read.workingFolder, c.folder) << c.lines;
+        EXPECT_EQ(read.defaultDir, c.defaultDir) << c.lines;
+    }
+}
+
 // Each writer that moves a pointer into another school year names its rule.
 TEST(PointerFileTest, EachYearRuleMovesTheLineItsOwnWay) {
     const struct {

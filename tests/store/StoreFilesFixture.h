@@ -54,7 +54,10 @@ inline std::vector<std::string> DetentionDays(int from, int to) {
 
 class RecordingWindows : public StoreWindows {
 public:
-    void ShowNewYearWindow(Workspace&) override { shown.push_back("newyear"); }
+    void ShowNewYearWindow(Workspace&, const std::string& caption) override {
+        shown.push_back("newyear");
+        newYearCaptions.push_back(caption);
+    }
     void ShowVerificationWindow(Workspace&) override { shown.push_back("verification"); }
     void ShowRollBackWindow(Workspace&) override { shown.push_back("rollback"); }
     void ShowArchiveNotice(Workspace&, const std::string& text) override {
@@ -62,6 +65,7 @@ public:
     }
     void ShowTimedNotice(Workspace&, const std::string& text) override { shown.push_back("notice:" + text); }
     std::vector<std::string> shown;
+    std::vector<std::string> newYearCaptions;
 };
 
 class RecordingTimers : public NetworkTimers {

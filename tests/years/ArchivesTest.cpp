@@ -11,6 +11,7 @@ TEST(ArchiveLayoutTest, TheYearFoldersBesideTheWorkingFolderAreListedInPlace) {
     TempDir dir;
     for (const char* name : {"vrs08", "vrs07", "vrs05"})
         std::filesystem::create_directories(dir / name);
+    dir.Write("vrs04", "a file, no year folder");
     const struct {
         std::string working;
         std::size_t red;
@@ -20,12 +21,12 @@ TEST(ArchiveLayoutTest, TheYearFoldersBesideTheWorkingFolderAreListedInPlace) {
         SCOPED_TRACE(c.working);
         const ArchiveLayout layout = ArchiveLayoutFor(dir.Path(), c.working, 2008);
         std::vector<int> tops;
-        for (std::size_t i = 0; i < kArchiveOptions; ++i) {
+        for (std::size_t i = 0; i < layout.options.size(); ++i) {
             const ArchiveOption& option = layout.options[i];
             tops.push_back(option.shown ? option.top : -1);
             EXPECT_EQ(option.current, i == c.red) << i;
         }
-        EXPECT_EQ(tops, (std::vector<int>{720, 960, -1, 1200, -1, -1}));
+        EXPECT_EQ(tops, (std::vector<int>{720, 960, -1, 1200, -1}));
         EXPECT_EQ(layout.buttonsTop, 1680);
         EXPECT_EQ(layout.detailsTop, 1200);
         EXPECT_EQ(layout.windowHeight, 2530);
@@ -33,18 +34,38 @@ TEST(ArchiveLayoutTest, TheYearFoldersBesideTheWorkingFolderAreListedInPlace) {
     }
     const ArchiveLayout layout = ArchiveLayoutFor(dir.Path(), "vrs07", 2008);
     EXPECT_EQ(layout.options[0].caption, "Year 2008 - 2009 - This year's data");
-    EXPECT_EQ(layout.options[5].caption, "other archive");
     EXPECT_EQ(SwitchCaption(layout.options[0].caption), "Switch to 2008");
     EXPECT_EQ(SwitchCaption(layout.options[1].caption), "Switch to 2007");
 }
 
-TEST(ArchiveImportTest, OnlyTheKnownOldYearsAreAccepted) {
+// Every year folder that stands beside the working folder is offered, an
+// old one made by the import (vrs99) and one long before this year alike,
+// newest first after the years the window names itself.
+TEST(ArchiveLayoutTest, EveryYearFolderThatExistsIsOffered) {
+    TempDir dir;
+    for (const char* name : {"vrs08", "vrs07", "vrs99", "vrs01", "vrs98x", "vrsab"})
+        std::filesystem::create_directories(dir / name);
+    const ArchiveLayout layout = ArchiveLayoutFor(dir.Path(), "vrs99", 2008);
+    std::vector<std::string> shown;
+    for (const ArchiveOption& option : layout.options) {
+        if (option.shown)
+            shown.push_back(option.folder + " " + option.caption + (option.current ? " (red)" : ""));
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"vrs08 Year 2008 - 2009 - This year's data", "vrs07 Year 2007 - 2008",
+                                        "vrs01 Year 2001 - 2002", "vrs99 Year 1999 - 2000 (red)"}));
+    EXPECT_EQ(layout.options.back().top, 720 + 3 * 240);
+    EXPECT_EQ(layout.buttonsTop, 720 + 5 * 240);
+}
+
+TEST(ArchiveImportTest, AnyEarlierYearIsAccepted) {
     const struct {
         std::string answer;
         ImportYear verdict;
     } cases[]{
         {"2", ImportYear::NotTwoDigits},   {"123", ImportYear::NotTwoDigits}, {"08", ImportYear::ThisYear},
-        {"05", ImportYear::NotUnderstood}, {"00", ImportYear::Accepted},      {"99", ImportYear::Accepted},
+        {"05", ImportYear::Accepted},      {"00", ImportYear::Accepted},      {"99", ImportYear::Accepted},
+        {"ab", ImportYear::NotUnderstood}, {"1 ", ImportYear::NotUnderstood},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ImportYearAnswer(c.answer, "vrs08"), c.verdict) << c.answer;
@@ -99,6 +120,23 @@ TEST_F(ArchiveSwitchTest, ASwitchFromOneArchiveToAnotherKeepsTheWayBackToThisYea
     ws.paths.WorkingDir = Folder("vrs20");
     EXPECT_EQ(SwitchYearFolder(ws, Folder("vrs20"), Folder("vrs21")), ArchiveSwitch::Switched);
     EXPECT_EQ(PointerLines()[0], FolderText(Folder("vrs21")));
+    EXPECT_EQ(SavedLines(), thisYearPointer);
+}
+
+// Back in this year's folder the way back has been taken: the saved pointer
+// goes, so that no later close sends the program to an old year; a copy
+// left from before is never taken for the way back from this year.
+TEST_F(ArchiveSwitchTest, SwitchingBackToThisYearDropsTheSavedPointer) {
+    const std::vector<std::string> thisYearPointer = PointerLines();
+    ASSERT_EQ(SwitchYearFolder(ws, ThisYear(), Folder("vrs20")), ArchiveSwitch::Switched);
+    ws.paths.WorkingDir = Folder("vrs20");
+    ASSERT_EQ(SwitchYearFolder(ws, Folder("vrs20"), ThisYear()), ArchiveSwitch::Switched);
+    EXPECT_EQ(PointerLines()[0], FolderText(ThisYear()));
+    EXPECT_TRUE(SavedLines().empty());
+
+    PointTo(ThisYear());
+    WriteTextFileAtomic(ws.paths.BasePath / "Xvrspath", {FolderText(Folder("vrs20"))});
+    ASSERT_EQ(SwitchYearFolder(ws, ThisYear(), Folder("vrs21")), ArchiveSwitch::Switched);
     EXPECT_EQ(SavedLines(), thisYearPointer);
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
+#include "support/WorkingFolder.h"
 #include "years/YearsFixture.h"
 
 namespace varsen::test {
@@ -170,6 +174,165 @@ TEST_F(BumpUpGradesTest, AnExistingYearIsWrittenOverOnlyWithTheCode) {
     }
 }
 
+// Started in this year's folder, the bump-up switches to last year's on
+// Yes; a Cancel at any later question puts this year's folder and files
+// back, so that nothing of this year is entered into last year's files.
+TEST_F(BumpUpGradesTest, ACancelAfterTheSwitchPutsThisYearsFolderAndFilesBack) {
+    StudentRecord bo = StudentRecord::NewStudent("Baker Bo", "AB", 30, false);
+    bo.SetGradeCode("7");
+    StudentRecord marker = bo;
+    marker.MakeEndMarker();
+    Put(ThisYear(), {{"maindata.dat", bo.Bytes() + marker.Bytes()},
+                     {"extend.dat", ExtensionRecord::Counter(1).Bytes()},
+                     {"teacher.dat", "ababc\r\nzzzzzz\r\n"},
+                     {"vrs.dat", "School\r\n"},
+                     {"site.dat", "site\r\n"}});
+    const std::string thisYearsStudents = Text(ThisYear() / "maindata.dat");
+    const struct {
+        const char* where;
+        std::vector<MsgAnswer> answers;
+        std::vector<std::optional<std::string>> codes;
+    } cases[] = {
+        {"the explanation", {MsgAnswer::Yes, MsgAnswer::Cancel}, {}},
+        {"the grades", {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Cancel}, {}},
+        {"writing over this year's folder",
+         {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel},
+         {}},
+        {"the code box", {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok}, {std::nullopt}},
+        {"a wrong code",
+         {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok},
+         {"716"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        PointTo(ThisYear());
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        ASSERT_EQ(ws.store.students.Open(ThisYear() / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(ThisYear() / "extend.dat", kExtensionRecordLength), 0);
+        fakes.prompter.answers.assign(c.answers.begin(), c.answers.end());
+        fakes.prompter.inputs.assign(c.codes.begin(), c.codes.end());
+        EXPECT_FALSE(Run());
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_EQ(ws.paths.WorkingDir, ThisYear());
+        EXPECT_TRUE(ws.store.students.IsOpen());
+        EXPECT_EQ(ws.store.students.Path(), ThisYear() / "maindata.dat");
+        EXPECT_EQ(ws.store.extensions.Path(), ThisYear() / "extend.dat");
+        EXPECT_EQ(Text(ThisYear() / "maindata.dat"), thisYearsStudents);
+        EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+    }
+}
+
+// The bump-up stopped at each of its writes, as a program killed there: the
+// year folder under its name is never half made. The next start finds last
+// year's school as it was, or this year's whole, or no folder for this year
+// and the new-year window that offers to make it.
+class BumpUpStoppedTest : public YearsFixture {
+protected:
+    static constexpr int kStudents = 24;
+    // Last year's school (grades 6 and 7 carried, 8 dropped) opened in last
+    // year's folder; with `oldYear`, this year's folder holds a year already.
+    void Arrange(bool oldYear) {
+        CloseAllFiles(ws);
+        fs::remove_all(dir / "vrs");
+        ws.site.VerificationCode = "617";
+        ws.settings.GradeSpan = "678";
+        std::string bytes;
+        for (int i = 0; i < kStudents; ++i) {
+            StudentRecord r = StudentRecord::NewStudent("Pupil " + std::to_string(100 + i), "AB", 30, false);
+            r.SetGradeCode(std::string(1, "678"[i % 3]));
+            bytes += r.Bytes();
+        }
+        StudentRecord marker = StudentRecord::NewStudent("x", "AB", 30, false);
+        marker.MakeEndMarker();
+        Put(LastYear(), {{"maindata.dat", bytes + marker.Bytes()},
+                         {"extend.dat", ExtensionRecord::Counter(1).Bytes()},
+                         {"teacher.dat", "ababc\r\nzzzzzz\r\n"},
+                         {"vrs.dat", "School\r\n"},
+                         {"site.dat", "site\r\n"}});
+        if (oldYear)
+            Put(ThisYear(), {{"maindata.dat", "old year"}, {"vrs.dat", "Old\r\n"}});
+        PointTo(LastYear());
+        ASSERT_EQ(ws.store.students.Open(LastYear() / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_EQ(ws.store.extensions.Open(LastYear() / "extend.dat", kExtensionRecordLength), 0);
+        ws.store.RecordCount = kStudents;
+    }
+    void Bump(bool oldYear) {
+        fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+        if (oldYear) {
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+            fakes.prompter.inputs = {std::string("617")};
+        }
+        fakes.prompter.answers.insert(fakes.prompter.answers.end(), {MsgAnswer::No, MsgAnswer::Ok});
+        try {
+            BumpUpGrades(ws);
+        } catch (const ProgramEndRequested&) {
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+    }
+    // The names of this year's students, the end marker as "end".
+    std::vector<std::string> ThisYearsNames() const {
+        std::vector<std::string> names;
+        const std::string bytes = Text(ThisYear() / "maindata.dat");
+        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+            const StudentRecord r(bytes.substr(at, kStudentRecordLength));
+            names.push_back(IsEndMarkerName(r.StudentName()) ? std::string("end")
+                                                             : TrimBlanks(r.StudentName()));
+        }
+        return names;
+    }
+};
+
+TEST_F(BumpUpStoppedTest, AStopAtAnyWriteLeavesLastYearOrThisYearWhole) {
+    for (const bool oldYear : {false, true}) {
+        SCOPED_TRACE(oldYear ? "over an earlier copy of this year" : "a new year folder");
+        Arrange(oldYear);
+        std::size_t writes = 0;
+        {
+            CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+            Bump(oldYear);
+            writes = count.WritesSeen();
+        }
+        ASSERT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+        const std::vector<std::string> whole = ThisYearsNames();
+        ASSERT_EQ(whole.size(), static_cast<std::size_t>(kStudents * 2 / 3 + 1));
+        ASSERT_GT(writes, static_cast<std::size_t>(kStudents));
+
+        for (std::size_t stop = 0; stop < writes; ++stop) {
+            SCOPED_TRACE("stopped after write " + std::to_string(stop));
+            Arrange(oldYear);
+            {
+                CrashAfterWritesForTesting crash(stop);
+                Bump(oldYear);
+            }
+            windows.shown.clear();
+            const bool pointedHere = PointerLines() == std::vector<std::string>{FolderText(ThisYear())};
+            const bool madeHere = FileExistsCi(ThisYear(), "maindata.dat") && ThisYearsNames() == whole;
+            if (!pointedHere) {
+                EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(LastYear())});
+            }
+            if (FileExistsCi(ThisYear(), "maindata.dat") && !madeHere) {
+                EXPECT_EQ(Text(ThisYear() / "maindata.dat"), "old year");  // as it was
+            }
+            // The next start.
+            CloseAllFiles(ws);
+            ws.paths.WorkingDir = PointerLines().at(0);
+            if (FolderText(ws.paths.WorkingDir).find(ws.dates.LastYearFolder) != std::string::npos)
+                ws.Years().LastYearDir(ws);
+            CheckNewYear();
+            if (pointedHere && madeHere) {
+                EXPECT_EQ(ws.paths.WorkingDir, ThisYear());
+                EXPECT_EQ(ws.dates.Archive, "current");
+            } else if (pointedHere && !oldYear) {
+                EXPECT_EQ(windows.shown, std::vector<std::string>{"newyear"});
+            } else if (!pointedHere) {
+                EXPECT_EQ(Text(LastYear() / "vrs.dat"), "School\r\n");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test
 
@@ -195,6 +358,31 @@ TEST_F(BumpAndEnterByHandTest, WithoutLastYearsFolderBesideThisYearsTheProgramEn
     EXPECT_FALSE(fs::exists(LastYear()));
     EXPECT_EQ(FileNames(ThisYear()), std::vector<std::string>{"vrs.dat"});
     EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+}
+
+// Started from the installation choices in this year's folder (its settings
+// and no students yet), the bump-up works on last year's files; a Cancel at
+// any of its questions leaves the program on this year's folder, with no file
+// of last year's open for a later entry to go into.
+TEST_F(BumpAndEnterByHandTest, ACancelLeavesTheProgramOnThisYearsFolder) {
+    WriteWorkingFolder(LastYear());
+    Put(ThisYear(), {{"vrs.dat", "This Year\r\n"}});
+    for (const auto& answers : {std::vector<MsgAnswer>{MsgAnswer::Cancel},
+                                std::vector<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Cancel}}) {
+        SCOPED_TRACE(answers.size());
+        PointTo(ThisYear());
+        ws.paths.WorkingDir = ThisYear();
+        ws.settings.GradeSpan = "K12345";
+        fakes.prompter.answers.assign(answers.begin(), answers.end());
+        EXPECT_NO_THROW(BumpAndEnterByHand(ws));
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_EQ(ws.paths.WorkingDir, ThisYear());
+        EXPECT_FALSE(ws.store.students.IsOpen());
+        EXPECT_FALSE(ws.store.extensions.IsOpen());
+        EXPECT_EQ(ws.settings.GradeSpan, "K12345");
+        EXPECT_FALSE(fs::exists(ThisYear() / "maindata.dat"));
+        EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ProgramEndRequested.h"
+#include "store/PointerFile.h"
 #include "support/WorkingFolder.h"
 #include "years/YearsFixture.h"
 
@@ -83,6 +84,10 @@ TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
         EXPECT_EQ(e.windows.shown, c.windows);
         EXPECT_EQ(e.FileNames(e.LastYear()), std::vector<std::string>{"vrs.dat"});
         EXPECT_EQ(e.PointerLines(), std::vector<std::string>{FolderText(e.LastYear())});
+        if (!c.windows.empty()) {
+            EXPECT_EQ(e.windows.newYearCaptions,
+                      std::vector<std::string>{"You must first install the new data for this year."});
+        }
     }
 }
 
@@ -110,6 +115,23 @@ TEST_F(LastYearDirTest, TheNetworkHandsTheNewYearOver) {
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Data for the new year has been found on your network. "
                                        "Please relaunch your Varsen Program."});
+}
+
+// A pointer written with a separator at its end still leads to the folder
+// beside last year's: the new year's sharing set-up moves there, not into a
+// folder inside last year's.
+TEST_F(LastYearDirTest, APointerEndingInASeparatorMakesThisYearsFolderBesideLastYears) {
+    Put(LastYear(),
+        {{"vrs.dat", "School"}, {"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+    Put(dir / "shared", {});
+    WriteFileAtomic(ws.paths.BasePath / "vrspath", FolderText(LastYear()) + "/\r\n");
+    ws.paths.WorkingDir = ReadPointerFile(ws).workingFolder;
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(RunLastYearDir());
+    EXPECT_TRUE(FileExistsCi(ThisYear(), "sharing.txt"));
+    EXPECT_FALSE(fs::exists(LastYear() / ws.dates.VRSDIR));
+    EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
 }
 
 // A workstation that shares but has no folder for last year gets last year's

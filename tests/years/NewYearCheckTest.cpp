@@ -83,6 +83,10 @@ TEST(NewYearCheckTest, EachStartingFolderLeadsWhereItShould) {
          "False",
          [](YearsEnv& e) {
              EXPECT_EQ(e.windows.shown, std::vector<std::string>{"newyear"});
+             // The window says why it shows.
+             EXPECT_EQ(e.windows.newYearCaptions,
+                       std::vector<std::string>{"A new school year (2026-2027) has begun: its data are not "
+                                                "installed yet. Choose one of the following:"});
              EXPECT_TRUE(e.fakes.prompter.messages.empty());
              EXPECT_TRUE(e.downloads.copies.empty());
          }},
@@ -152,6 +156,24 @@ TEST(NewYearCheckTest, EachStartingFolderLeadsWhereItShould) {
              EXPECT_EQ(e.MessageTexts(), std::vector<std::string>{"Cannot locate last year's site.dat file"});
              EXPECT_TRUE(FileExistsCi(e.ThisYear(), "bump.tmp"));
              EXPECT_EQ(e.Text(e.ThisYear() / "vrs.dat"), "This Year\r\n");
+         }},
+        {"a roll-over whose site file cannot be put in place keeps the marker",
+         [](YearsEnv& e) {
+             e.Put(e.ThisYear(), kThisYearsData);
+             e.Put(e.ThisYear(), {{"bump.tmp", ""}});
+             fs::create_directories(e.ThisYear() / "site.dat" / "in the way");
+             e.Put(e.LastYear(), {{"vrs.dat", "Last Year School\r\n"}, {"site.dat", "site"}});
+             e.PointTo(e.ThisYear());
+             e.fakes.prompter.answers = {MsgAnswer::Ok};
+         },
+         "ended",
+         [](YearsEnv& e) {
+             ASSERT_EQ(e.MessageTexts().size(), 1u);
+             EXPECT_TRUE(
+                 e.MessageTexts()[0].starts_with("The new year's files could not all be put in place"))
+                 << e.MessageTexts()[0];
+             EXPECT_TRUE(FileExistsCi(e.ThisYear(), "bump.tmp"));
+             EXPECT_FALSE(FileExistsCi(e.ThisYear(), "vrs.dat"));
          }},
         {"an earlier year opened as an archive",
          [](YearsEnv& e) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/FileSystem.h"
+#include "site/SettingsOptions.h"
 #include "store/formats/SettingsFile.h"
 #include "years/YearsFixture.h"
 
@@ -17,9 +18,10 @@ std::vector<std::string> Lines(const fs::path& file) {
 
 TEST_F(NewYearDataTest, DefaultSettingsAreWrittenUnderTheirNamesAndTheMarkerGoes) {
     const std::vector<std::string> expectedSettings{
-        "",        "",     "xxx1",       "xxx2",       "xxx3",       "xxx4",       "xxx5",    "xxx6", "xxx7",
-        "xxx8",    "xxx9", "no photos1", "no photos2", "no photos3", "no photos4", "yes",     "101",  "yes",
-        "1234567", "678",  "no mask",    "no",         "no",         "no",         "no mask", "all"};
+        "",           "no options", "xxx1", "xxx2",    "xxx3",       "xxx4",       "xxx5",
+        "xxx6",       "xxx7",       "xxx8", "xxx9",    "no photos1", "no photos2", "no photos3",
+        "no photos4", "yes",        "101",  "yes",     "1234567",    "678",        "no mask",
+        "no",         "no",         "no",   "no mask", "all"};
     const struct {
         std::string school, person, firstSettingsLine, firstSiteLine;
     } cases[] = {{"", " ", "No School Name", "Principal"},
@@ -37,6 +39,36 @@ TEST_F(NewYearDataTest, DefaultSettingsAreWrittenUnderTheirNamesAndTheMarkerGoes
         EXPECT_NE(site[11], "617");  // the verification code is stored hashed, never in clear
         EXPECT_EQ(FileNames(ThisYear()), (std::vector<std::string>{"site.dat", "vrs.dat"}));
     }
+}
+
+// The defaults a school proceeds with read as the starter file does: one save
+// through each of the site editor's settings pages keeps every value in its
+// line (only the photo paths, which the page fills in, change).
+TEST_F(NewYearDataTest, DefaultSettingsKeepTheirLinesThroughTheSiteEditorsOptions) {
+    Put(ThisYear(), {});
+    ASSERT_EQ(InstallDefaultSettings(ThisYear(), "Oak School", "Dr. Ames"), 0);
+    const std::vector<std::string> written = Lines(ThisYear() / "vrs.dat");
+    ws.paths.WorkingDir = ThisYear();
+    const auto load = [](Workspace& w) {
+        LoadSettingsFile(w.settings, {w.platform, w.SharedPhotos(), w.paths, w.dates, w.Events()});
+    };
+    load(ws);
+    EXPECT_EQ(ws.settings.GradeSpan, "678");
+
+    const SiteSaveResult four = SaveOptions4(ws, LoadedOptions4(ws), load);
+    ASSERT_TRUE(four.Saved()) << four.message;
+    const SiteSaveResult three = SaveOptions3(ws, LoadedOptions3(ws), load);
+    ASSERT_TRUE(three.Saved()) << three.message;
+    // The pages write their own forms of the photo, postal and demerit lines;
+    // every value stays in its line.
+    const std::vector<std::string> saved = Lines(ThisYear() / "vrs.dat");
+    ASSERT_EQ(saved.size(), written.size());
+    EXPECT_EQ(saved[1], "no options");
+    EXPECT_EQ(saved[18], "1234567");
+    EXPECT_EQ(saved[19], "678");
+    EXPECT_EQ(saved[20], "no mask");
+    EXPECT_EQ(saved[25], "all");
+    EXPECT_EQ(ws.settings.GradeSpan, "678");
 }
 
 TEST_F(NewYearDataTest, SetPathWritesThePointerOnlyOnceTheFolderExists) {
@@ -62,24 +94,37 @@ TEST_F(NewYearDataTest, SetPathWritesThePointerOnlyOnceTheFolderExists) {
     }
 }
 
-TEST_F(NewYearDataTest, UpdateFromNetworkCopiesThePublishedSetAndMovesThePointerToThisYear) {
-    Put(ThisYear(), {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
-    ws.paths.WorkingDir = ThisYear();
-    WriteTextFileAtomic(ws.paths.BasePath / "vrspath", {"/srv/school/" + ws.dates.LastYearFolder});
-    ASSERT_TRUE(UpdateFromNetwork(ws));
-    ASSERT_EQ(downloads.copies.size(), 1u);
-    EXPECT_EQ(FolderText(downloads.copies[0].from), FolderText(dir / "shared"));
-    EXPECT_EQ(downloads.copies[0].to, ThisYear());
-    EXPECT_EQ(PointerLines(), std::vector<std::string>{"/srv/school/" + ws.dates.VRSDIR});
-}
-
-TEST_F(NewYearDataTest, UpdateFromNetworkWithoutASharingFileCopiesNothing) {
-    fs::create_directories(ThisYear());
-    ws.paths.WorkingDir = ThisYear();
-    WriteTextFileAtomic(ws.paths.BasePath / "vrspath", {FolderText(LastYear())});
-    EXPECT_FALSE(UpdateFromNetwork(ws));
-    EXPECT_TRUE(downloads.copies.empty());
-    EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(LastYear())});
+// The pointer names the folder the data went to, whatever the old pointer
+// named; without a data set there it is left alone.
+TEST_F(NewYearDataTest, UpdateFromNetworkPointsAtTheFolderTheDataWentTo) {
+    const struct {
+        const char* why;
+        bool sharing, fail;
+        NetworkUpdate result;
+    } cases[] = {{"copied", true, false, NetworkUpdate::Copied},
+                 {"the download failed", true, true, NetworkUpdate::NotCopied},
+                 {"no sharing set-up", false, false, NetworkUpdate::NoSharingSetUp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(ThisYear());
+        fs::create_directories(ThisYear());
+        if (c.sharing)
+            Put(ThisYear(), {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+        ws.paths.WorkingDir = ThisYear();
+        downloads.copies.clear();
+        downloads.fail = c.fail;
+        const std::string oldPointer = "/srv/school/" + ws.dates.LastYearFolder;
+        WriteTextFileAtomic(ws.paths.BasePath / "vrspath", {oldPointer});
+        EXPECT_EQ(UpdateFromNetwork(ws), c.result);
+        EXPECT_EQ(downloads.copies.size(), c.sharing ? 1u : 0u);
+        if (!downloads.copies.empty()) {
+            EXPECT_EQ(FolderText(downloads.copies[0].from), FolderText(dir / "shared"));
+            EXPECT_EQ(downloads.copies[0].to, ThisYear());
+        }
+        EXPECT_EQ(PointerLines(),
+                  std::vector<std::string>{c.result == NetworkUpdate::Copied ? FolderText(ThisYear())
+                                                                             : oldPointer});
+    }
 }
 
 TEST_F(NewYearDataTest, MediaCopyCreatesLastYearsFolderFirst) {
@@ -95,6 +140,57 @@ TEST_F(NewYearDataTest, MediaCopyCreatesLastYearsFolderFirst) {
     Put(empty, {{"site.dat", "x"}});
     EXPECT_EQ(CopyLastYearFromMedia(empty, dir / "vrs" / "other"), 0);
     EXPECT_FALSE(fs::exists(dir / "vrs" / "other"));
+}
+
+// Last year's students are never written over by a copy from removable
+// media without a question: the window of a lost last year takes only the
+// files the folder lacks.
+TEST_F(NewYearDataTest, MediaCopyIntoAFolderWithStudentsTakesOnlyWhatItLacks) {
+    const fs::path media = dir / "media";
+    Put(media, {{"vrs.dat", "Media School"}, {"site.dat", "Media Site"}, {"maindata.dat", "media records"}});
+    Put(LastYear(), {{"maindata.dat", "our records"}, {"site.dat", "our site"}});
+    EXPECT_EQ(CopyLastYearFromMedia(media, LastYear()), 1);
+    EXPECT_EQ(Text(LastYear() / "maindata.dat"), "our records");
+    EXPECT_EQ(Text(LastYear() / "site.dat"), "our site");
+    EXPECT_EQ(Text(LastYear() / "vrs.dat"), "Media School");
+}
+
+// Not Last Year's Computer over a folder that holds last year's students:
+// written over only on Yes with the verification code; No takes only the
+// files the folder lacks.
+TEST_F(NewYearDataTest, NotLastYearsComputerWritesOverStudentsOnlyWithTheCode) {
+    const fs::path media = dir / "media";
+    ws.paths.RemovableFolder = media;
+    ws.paths.WorkingDir = ThisYear();
+    ws.site.VerificationCode = "617";
+    Put(media, {{"vrs.dat", "Media School"},
+                {"site.dat", "Media Site"},
+                {"maindata.dat", "media records"},
+                {"extend.dat", "media chains"},
+                {"teacher.dat", "media staff"}});
+    const struct {
+        const char* why;
+        MsgAnswer writeOver;
+        std::optional<std::string> code;
+        const char* students;
+        const char* settings;
+    } cases[] = {{"No", MsgAnswer::No, std::nullopt, "our records", "Media School"},
+                 {"Yes, a wrong code", MsgAnswer::Yes, "716", "our records", "<none>"},
+                 {"Yes, the code cancelled", MsgAnswer::Yes, std::nullopt, "our records", "<none>"},
+                 {"Yes and the code", MsgAnswer::Yes, "617", "media records", "Media School"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(LastYear());
+        Put(LastYear(), {{"maindata.dat", "our records"}});
+        fakes.prompter.answers = {MsgAnswer::Ok, c.writeOver, MsgAnswer::Ok};
+        fakes.prompter.inputs.clear();
+        if (c.writeOver == MsgAnswer::Yes)
+            fakes.prompter.inputs = {c.code};
+        InstallForNewComputer(ws);
+        EXPECT_EQ(Text(LastYear() / "maindata.dat"), c.students);
+        EXPECT_EQ(Text(LastYear() / "vrs.dat"), c.settings);
+        EXPECT_TRUE(fakes.prompter.inputs.empty());
+    }
 }
 
 TEST_F(NewYearDataTest, SharedSettingsReplaceTheSettingsOnlyWithTheMarker) {

@@ -2,9 +2,15 @@
 
 #include <filesystem>
 
+#include <limits>
+
 #include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
 #include "store/Workspace.h"
+#include "store/opening/ChangeJournal.h"
+#include "support/Fakes.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 #include "years/SetUpWizard.h"
 
 namespace varsen {
@@ -56,6 +62,7 @@ TEST(SetUpWizard, StaffCodesGetKeysOrNameTheBoxThatConflicts) {
 
 struct FinishFixture : ::testing::Test {
     FinishFixture() {
+        ws.platform = fakes.Wire();
         ws.paths.BasePath = dir / "prog";
         ws.paths.DataRoot = dir / "vrs";
         ws.dates.VRSDIR = "vrs26";
@@ -73,6 +80,7 @@ struct FinishFixture : ::testing::Test {
     fs::path Folder() const { return dir / "vrs" / "vrs26"; }
 
     TempDir dir;
+    test::FakePlatform fakes;
     Workspace ws;
     SetUpAnswers answers;
 };
@@ -118,12 +126,156 @@ TEST_F(FinishFixture, RefusedAnswersWriteNothing) {
              Case{"empty school", [](SetUpAnswers& a) { a.school = " "; }, SetUpStatus::BadAnswers},
              Case{"reserved staff code", [](SetUpAnswers& a) { a.staffCodes[3] = "rmvd"; },
                   SetUpStatus::BadAnswers},
+             // A line break would shift every later line of the settings file.
+             Case{"a line break in the school", [](SetUpAnswers& a) { a.school = "Lincoln\r\nMiddle"; },
+                  SetUpStatus::BadAnswers},
+             Case{"a NUL in the school", [](SetUpAnswers& a) { a.school = std::string("Lin\0coln", 8); },
+                  SetUpStatus::BadAnswers},
+             Case{"a control character in the name",
+                  [](SetUpAnswers& a) {
+                      a.name =
+                          "Ann\x07"
+                          "Baker";
+                  },
+                  SetUpStatus::BadAnswers},
+             Case{"a tab in the name", [](SetUpAnswers& a) { a.name = "Ann\tBaker"; },
+                  SetUpStatus::BadAnswers},
+             Case{"no consequence", [](SetUpAnswers& a) { a.site.consequences = {}; },
+                  SetUpStatus::BadAnswers},
+             Case{"blank consequences",
+                  [](SetUpAnswers& a) {
+                      a.site.consequences = {" ", "  "};
+                  },
+                  SetUpStatus::BadAnswers},
+             Case{"an empty verification code", [](SetUpAnswers& a) { a.site.verificationCode = ""; },
+                  SetUpStatus::BadAnswers},
          }) {
         SetUpAnswers changed = answers;
         c.change(changed);
-        EXPECT_EQ(FinishSetUp(ws, changed).status, c.status) << c.what;
+        const SetUpResult result = FinishSetUp(ws, changed);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        if (c.status == SetUpStatus::BadAnswers) {
+            EXPECT_FALSE(result.message.empty()) << c.what;
+        }
         EXPECT_FALSE(fs::exists(Folder())) << c.what;
         EXPECT_EQ(dir.Read("prog/vrspath"), "/somewhere/else\r\n") << c.what;
+    }
+}
+
+// Finish over the folder of a running school: its students and staff codes
+// are kept only on Yes and the school's own verification code, and the
+// wizard's new staff codes join them; otherwise nothing is written.
+TEST_F(FinishFixture, ASchoolInTheFolderIsKeptOnlyOnPurpose) {
+    const struct {
+        const char* what;
+        MsgAnswer keep;
+        std::optional<std::string> code;
+        SetUpStatus status;
+    } cases[] = {
+        {"No", MsgAnswer::No, std::nullopt, SetUpStatus::Declined},
+        {"Yes, the code cancelled", MsgAnswer::Yes, std::nullopt, SetUpStatus::Declined},
+        {"Yes, a wrong code", MsgAnswer::Yes, "716", SetUpStatus::Declined},
+        {"Yes and the school's code", MsgAnswer::Yes, "617", SetUpStatus::Written},
+    };
+    answers.staffCodes[1] = "adam";  // a code the school has already
+    answers.staffCodes[2] = "cole";  // a new one
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Folder());
+        test::WriteWorkingFolder(Folder());
+        dir.Write("vrs/vrs26/teacher.dat", "a1adam\r\nb1bake\r\nzzzzzz\r\n");
+        const std::string students = dir.Read("vrs/vrs26/maindata.dat");
+        const std::string settings = dir.Read("vrs/vrs26/vrs.dat");
+        fakes.prompter.answers = {c.keep};
+        fakes.prompter.inputs.clear();
+        if (c.keep == MsgAnswer::Yes)
+            fakes.prompter.inputs = {c.code};
+        const SetUpResult result = FinishSetUp(ws, answers);
+        EXPECT_EQ(result.status, c.status) << result.message;
+        EXPECT_TRUE(fakes.prompter.answers.empty());
+        EXPECT_TRUE(fakes.prompter.messages.at(0).text.starts_with(FolderText(Folder()) +
+                                                                   " already holds a school: 3 students"))
+            << fakes.prompter.messages.at(0).text;
+        EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), students);
+        if (c.status == SetUpStatus::Written) {
+            EXPECT_EQ(ReadTextLines(Folder() / "vrs.dat")->at(0), "Lincoln Middle - Mrs. Ann Baker");
+            EXPECT_EQ(dir.Read("vrs/vrs26/teacher.dat"),
+                      "a1adam\r\nb1bake\r\nc1cole\r\nn1none\r\no1offi\r\nr1rmvd\r\nzzzzzz\r\n");
+            EXPECT_EQ(dir.Read("prog/vrspath"), Folder().string() + "\r\n");
+        } else {
+            EXPECT_FALSE(result.message.empty());
+            EXPECT_EQ(dir.Read("vrs/vrs26/vrs.dat"), settings);
+            EXPECT_EQ(dir.Read("vrs/vrs26/teacher.dat"), "a1adam\r\nb1bake\r\nzzzzzz\r\n");
+            EXPECT_EQ(dir.Read("prog/vrspath"), "/somewhere/else\r\n");
+        }
+        fakes.prompter.messages.clear();
+    }
+}
+
+// Finish stopped at each of its writes, as a program killed there, and then
+// the next start in the folder the pointer names: the settings, site and
+// staff files are the old school's or the new one's, never a mix, and the
+// students are as they were.
+TEST_F(FinishFixture, AFinishStoppedAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
+    const auto arrange = [&] {
+        fs::remove_all(Folder());
+        test::WriteWorkingFolder(Folder());
+        dir.Write("vrs/vrs26/teacher.dat", "a1adam\r\nzzzzzz\r\n");
+        dir.Write("prog/vrspath", Folder().string() + "\r\n");
+    };
+    // What the program would still do after the stop (tell of a write that
+    // failed, end itself) is not what is tested.
+    const auto finish = [&] {
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok};
+        fakes.prompter.inputs = {std::string("617")};
+        try {
+            FinishSetUp(ws, answers);
+        } catch (const ProgramEndRequested&) {
+        }
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+    };
+    // The three files the school reads together; the code line of the site
+    // file is a salted hash, new with every writing.
+    const auto firstLines = [&] {
+        std::string files;
+        for (const char* name : {"vrs.dat", "site.dat", "teacher.dat"}) {
+            std::vector<std::string> lines =
+                ReadTextLines(Folder() / name).value_or(std::vector<std::string>{});
+            if (std::string(name) == "site.dat" && lines.size() > 11)
+                lines[11] = "<code>";
+            files += JoinCrlf(lines) + "|";
+        }
+        return files;
+    };
+    arrange();
+    const std::string students = dir.Read("vrs/vrs26/maindata.dat");
+    const std::string before = firstLines();
+    std::size_t writes = 0;
+    {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        finish();
+        writes = count.WritesSeen();
+    }
+    const std::string after = firstLines();
+    ASSERT_TRUE(after.starts_with("Lincoln Middle - Mrs. Ann Baker\r\n")) << after;
+    ASSERT_NE(after, before);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        arrange();
+        {
+            CrashAfterWritesForTesting crash(stop);
+            finish();
+        }
+        // The next start finishes what the stopped program left in its journal.
+        Workspace next;
+        next.platform = fakes.Wire();
+        next.paths.BasePath = ws.paths.BasePath;
+        next.paths.WorkingDir = Folder();
+        FinishInterruptedChanges(next);
+        const std::string now = firstLines();
+        EXPECT_TRUE(now == before || now == after) << now;
+        EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), students);
     }
 }
 

@@ -21,8 +21,8 @@ namespace varsen::test {
 
 namespace fs = std::filesystem;
 
-// Records each copy of a data set; a download brings a settings file along,
-// as the published set would.
+// Records each copy of a data set; a download brings a settings and a
+// student file along, as the published set would, unless it is to fail.
 class RecordingDownloads : public Downloads {
 public:
     struct Copy {
@@ -32,12 +32,16 @@ public:
     };
     void CopyDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) override {
         copies.push_back({from, to, false, ws.dates.VRSDIR});
+        if (fail)
+            return;
         WriteTextFileAtomic(to / "vrs.dat", {"Downloaded School"});
+        WriteFileAtomic(to / "maindata.dat", "students");
     }
     void CopyArchiveDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) override {
         copies.push_back({from, to, true, ws.dates.VRSDIR});
     }
     std::vector<Copy> copies;
+    bool fail = false;
 };
 
 // One school's program folder and data root; a table of cases makes one per row.

@@ -286,13 +286,13 @@ void frmMain::ShowRollBackWindow(Workspace& ws) {
     frmRollBack::ShowModal(ws, this);
 }
 
-void frmMain::ShowNewYearWindow(Workspace& ws) {
+void frmMain::ShowNewYearWindow(Workspace& ws, const std::string& caption) {
     frmNewYear window(
         ws,
         [this](Workspace& w, bool publishWhenDone) {
             ShowWorkingDirectoryWindow(w, true, this, publishWhenDone);
         },
-        this);
+        this, caption);
     window.ShowModal();
 }
 

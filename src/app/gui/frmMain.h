@@ -56,7 +56,7 @@ public:
     void ShowVerificationWindow(Workspace& ws) override;
     // The roll back to a daily backup, modal.
     void ShowRollBackWindow(Workspace& ws) override;
-    void ShowNewYearWindow(Workspace& ws) override;
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override;
     // The "Please Note" notice (frmQuicky), modal; it closes by itself.
     void ShowTimedNotice(Workspace& ws, const std::string& text) override;
     // Command9 follows the call-home option as the site editor switches it.

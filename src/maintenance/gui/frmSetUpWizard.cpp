@@ -1,5 +1,7 @@
 #include "maintenance/gui/frmSetUpWizard.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
 
@@ -278,7 +280,7 @@ void frmSetUpWizard::BuildCodePage(QFrame* page) {
 
 void frmSetUpWizard::ConnectButtons() {
     auto on = [this](QPushButton* button, std::function<void()> action) {
-        connect(button, &QPushButton::clicked, this, [action] { RunGuarded(action); });
+        connect(button, &QPushButton::clicked, this, [this, action] { Guarded(action); });
     };
     on(Next0, [this] { ShowPage(kCalendarPage, QStringLiteral("Set up school calendar year.")); });
     on(Next7, [this] { ShowPage(1, kAboutYou); });
@@ -446,16 +448,21 @@ void frmSetUpWizard::Next3Click() {
 }
 
 void frmSetUpWizard::Next4Click() {
-    // The items alone: the consequences come on the next page.
+    // The items alone: the consequences and the code come on later pages.
     SetUpAnswers answers = Answers();
-    answers.site.consequences = {};
+    const StarterSiteAnswers later = DefaultStarterSiteAnswers();
+    answers.site.consequences = later.consequences;
+    answers.site.verificationCode = later.verificationCode;
     if (auto problem = StarterSiteProblem(answers.site))
         return Refuse(ToQt(*problem));
     ShowPage(kConsequencePage, kConsequenceGuide);
 }
 
 void frmSetUpWizard::Next5Click() {
-    if (auto problem = StarterSiteProblem(Answers().site))
+    // The code comes on the next page; Finish checks it.
+    SetUpAnswers answers = Answers();
+    answers.site.verificationCode = DefaultStarterSiteAnswers().verificationCode;
+    if (auto problem = StarterSiteProblem(answers.site))
         return Refuse(ToQt(*problem));
     ShowPage(kCodePage, QStringLiteral("The wizard is ready to write your data files"));
 }
@@ -469,6 +476,7 @@ void frmSetUpWizard::FinishClick() {
             ShowPage(3, kGradeGuide);
             return;
         case SetUpStatus::BadAnswers:
+        case SetUpStatus::Declined:
         case SetUpStatus::WriteFailed:
             Tell(ws_.platform, result.message, "Set Up Wizard", MsgIcon::Exclamation);
             return;
@@ -478,6 +486,40 @@ void frmSetUpWizard::FinishClick() {
     Tell(ws_.platform, "The wizard has prepared your files. Please relaunch the program.",
          "Set up is complete", MsgIcon::None);
     EndProgram(ws_);
+}
+
+template <typename Fn>
+void frmSetUpWizard::Guarded(Fn&& fn) {
+    if (!modal_) {
+        RunGuarded(fn);
+        return;
+    }
+    // Shown from a window of the start-up: the end of the program closes the
+    // wizard and is handed to the window that showed it.
+    try {
+        fn();
+    } catch (const ProgramEndRequested& end) {
+        end_ = end;
+        close();
+    }
+}
+
+void ShowSetUpWizardModal(Workspace& ws, QWidget* parent) {
+    frmSetUpWizard wizard(ws, parent);
+    wizard.setAttribute(Qt::WA_DeleteOnClose, false);
+    wizard.modal_ = true;
+    wizard.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&wizard, &frmSetUpWizard::Closed, &loop, &QEventLoop::quit);
+    wizard.show();
+    loop.exec();
+    if (wizard.end_)
+        throw *wizard.end_;
+}
+
+void frmSetUpWizard::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit Closed();
 }
 
 void frmSetUpWizard::cmdTutorialClick() {

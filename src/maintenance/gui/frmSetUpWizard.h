@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <array>
+#include <optional>
+
+#include "base/ProgramEndRequested.h"
 
 #include "store/Workspace.h"
 #include "years/SetUpWizard.h"
@@ -56,7 +59,18 @@ public:
     QPushButton *Back2, *Back3, *Back4, *Back5, *Back6, *Back7;
     QPushButton *More1, *More2, *More3, *More4, *More5, *More6, *More7;
 
+signals:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    friend void ShowSetUpWizardModal(Workspace& ws, QWidget* parent);
+    // Runs a handler: an end of the program leaves the event loop, or, in
+    // the modal wizard, closes it and is handed on.
+    template <typename Fn>
+    void Guarded(Fn&& fn);
     void BuildPages();
     void BuildCalendarPage(QFrame* page);
     void BuildSchoolPage(QFrame* page);
@@ -82,6 +96,13 @@ private:
 
     Workspace& ws_;
     int page_ = 0;
+    bool modal_ = false;
+    std::optional<ProgramEndRequested> end_;
 };
+
+// The wizard shown modally from the installation choices, before the main
+// window runs: Finish ends the program for the caller too, once the wizard
+// is gone (ProgramEndRequested); Cancel returns.
+void ShowSetUpWizardModal(Workspace& ws, QWidget* parent);
 
 }  // namespace varsen

@@ -655,6 +655,13 @@ std::vector<std::string> SiteTailLines(const SiteState& site) {
     return {lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end()};
 }
 
+std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site) {
+    std::optional<std::string> codeLine = StoredVerificationCode(site.VerificationCode);
+    if (!codeLine || RoundTripProblem(site, *codeLine))
+        return std::nullopt;
+    return BuildSiteLines(site, *codeLine);
+}
+
 int WriteSiteData(const SiteState& site, const fs::path& path) {
     std::optional<std::string> codeLine = StoredVerificationCode(site.VerificationCode);
     if (!codeLine)

@@ -112,6 +112,11 @@ std::optional<std::string> SiteDataWriteProblem(const SiteState& site);
 std::vector<std::string> SiteHeaderLines(const SiteState& site);
 std::vector<std::string> SiteTailLines(const SiteState& site);
 
+// The lines WriteSiteData writes for the values, the verification code as
+// its hash; nullopt when the values would not read back as they are or the
+// code cannot be hashed.
+std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site);
+
 // Writes the values in the site file's layout to `path` (through a temporary
 // file), with the verification code stored as a hash. Returns 0, a file error
 // number, or kSiteNotWritable (nothing is written then).

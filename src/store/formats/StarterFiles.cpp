@@ -134,11 +134,15 @@ std::string StarterSettingsValue(std::size_t line) {
 
 std::optional<std::string> StarterSettingsProblem(const StarterSettingsAnswers& answers) {
     // Lines 4 and 5 hold the texts alone: one that reads as a comment would
-    // shift every later line of the file.
+    // shift every later line of the file, and so would a line break.
     if (ReadsAsComment(answers.school))
         return "The school name cannot be empty or begin with a blank, \"!\", a quote or \"#\".";
     if (ReadsAsComment(answers.name))
         return "Your name cannot be empty or begin with a blank, \"!\", a quote or \"#\".";
+    if (HasControlCharacter(answers.school))
+        return "The school name cannot hold a line break, a tab or another control character.";
+    if (HasControlCharacter(answers.name))
+        return "Your name cannot hold a line break, a tab or another control character.";
     return std::nullopt;
 }
 
@@ -198,7 +202,18 @@ std::optional<std::string> StarterSiteProblem(const StarterSiteAnswers& answers)
             return "The demerits of item " + std::to_string(i + 1) + " must be one digit from 0 to 9.";
         }
     }
+    // A school without a stage would have no consequence to give.
+    if (StarterStageDigits(answers.consequences).empty())
+        return "Please enter at least one consequence.";
+    if (answers.verificationCode.empty())
+        return "The verification code cannot be empty: it guards the deletion of records.";
     return SiteDataWriteProblem(StarterSiteState(answers));
+}
+
+std::optional<std::vector<std::string>> StarterSiteLines(const StarterSiteAnswers& answers) {
+    if (StarterSiteProblem(answers))
+        return std::nullopt;
+    return SiteDataLines(StarterSiteState(answers));
 }
 
 int WriteStarterSiteFile(const fs::path& file, const StarterSiteAnswers& answers) {

@@ -53,8 +53,10 @@ std::vector<std::string> StarterSettingsLines(const StarterSettingsAnswers& answ
 // (the school, no stages, every grade) or a contact text that the loader
 // replaces by its default.
 std::string StarterSettingsValue(std::size_t line);
-// Why the answers would not read back from the settings file (a school or
-// user name that is empty or reads as a comment line); nullopt when they do.
+// Why the answers cannot be written into the settings file: a school or user
+// name that is empty, reads as a comment line, or holds a line break, a NUL
+// or another control character (which would split or cut its line and
+// shift every later setting); nullopt when they can.
 std::optional<std::string> StarterSettingsProblem(const StarterSettingsAnswers& answers);
 // Writes the starter settings file as `file`. Returns 0 or a file error number.
 int WriteStarterSettingsFile(const std::filesystem::path& file, const StarterSettingsAnswers& answers);
@@ -85,9 +87,13 @@ std::string StarterStageDigits(const std::array<std::string, kStarterConsequence
 // The site values of the answers: the defaults of a new site file with the
 // person in charge, the items, the consequences and the verification code.
 SiteState StarterSiteState(const StarterSiteAnswers& answers);
-// Why the answers cannot be written: a demerit box that is not one digit, or
-// a text the site file would not read back; nullopt when they can.
+// Why the answers cannot be written: a demerit box that is not one digit, no
+// consequence at all, an empty verification code, or a text the site file
+// would not read back; nullopt when they can.
 std::optional<std::string> StarterSiteProblem(const StarterSiteAnswers& answers);
+// The starter site file's lines, the verification code hashed; nullopt when
+// StarterSiteProblem finds a problem or the code cannot be hashed.
+std::optional<std::vector<std::string>> StarterSiteLines(const StarterSiteAnswers& answers);
 // Writes the starter site file as `file`, the verification code hashed.
 // Returns 0, a file error number, or kSiteNotWritable (nothing is written).
 int WriteStarterSiteFile(const std::filesystem::path& file, const StarterSiteAnswers& answers);

@@ -192,12 +192,24 @@ struct CountingYear {
     sys_days firstDay;
 };
 
+// The first calendar year of the names of a school year that begins on
+// `start` in `first`: the year its October falls in, which names an August
+// or September year by its start and a December one by the year after.
+int NamesYear(const ParsedDate& start, year first) {
+    const bool octoberInFirstYear = !Before(October, day{1}, start.month, start.day);
+    return static_cast<int>(first) + (octoberInFirstYear ? 0 : 1);
+}
+
 std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_day today) {
     auto start = StartOf(dates);
     if (!start)
         return std::nullopt;
     auto first = SchoolYearFirst(dates, *start, today);
     if (!first)
+        return std::nullopt;
+    // Past the open school year the codes would count a day of another year
+    // as the same day of this one.
+    if (!ArchiveMode(dates) && dates.OpenYear != 0 && NamesYear(*start, *first) != dates.OpenYear)
         return std::nullopt;
     return CountingYear{*start, *first, sys_days{*first / start->month / start->day}};
 }
@@ -327,6 +339,22 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
     }
     reading.code = std::move(typed->code);
     return reading;
+}
+
+std::optional<int> SchoolYearOf(const DateState& dates, year_month_day day) {
+    auto start = StartOf(dates);
+    if (!start)
+        return std::nullopt;
+    year first = day.year();
+    if (Before(day.month(), day.day(), start->month, start->day))
+        --first;
+    return NamesYear(*start, first);
+}
+
+bool OpenSchoolYearHolds(const DateState& dates, year_month_day day) {
+    if (ArchiveMode(dates) || dates.OpenYear == 0)
+        return true;
+    return SchoolYearOf(dates, day) == dates.OpenYear;
 }
 
 int DaysSince(const DateState& dates, std::string_view dayCode) {

@@ -57,7 +57,9 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa);
 // Both directions between date texts and day codes, counted from the school
 // year that begins on StartUpDate's month and day (empty StartUpDate: the
 // release's default start) and contains `today`, or in archive mode the
-// archived school year; the year StartUpDate is written with plays no part:
+// archived school year; the year StartUpDate is written with plays no part.
+// Once the start-up has set the open school year, a `today` outside it
+// gives nullopt (OpenSchoolYearHolds):
 // - fewer than 4 characters: a day code, or a non-zero day number in digits
 //   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY";
 // - 4 or more: a date text (its year is ignored; a trailing "-" is dropped);
@@ -112,6 +114,22 @@ struct DateBoxReading {
 // against `today`. Every window that takes a typed date reads it here.
 DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, std::string dateBox,
                            DateBoxRules rules = {});
+
+// The school year a day belongs to, by the first calendar year of its names:
+// the school year (from StartUpDate's month and day, the release's default
+// when empty) that holds the day is named for the calendar year in which
+// its October falls ("vrs26" runs from AUG 1, 2026, a January year of 2026
+// from JAN 1, 2026, a December one from DEC 1, 2025). nullopt when
+// StartUpDate cannot be read.
+std::optional<int> SchoolYearOf(const DateState& dates, std::chrono::year_month_day day);
+// Whether `day` lies in the open school year (dates.OpenYear); any day does
+// before the start-up has set it, and in an archive, whose year the codes
+// count in. Outside it no day code is made or read: an entry dated then
+// would land on the same day of the open year.
+bool OpenSchoolYearHolds(const DateState& dates, std::chrono::year_month_day day);
+// Why an entry is refused once today lies past the open school year.
+inline constexpr std::string_view kSchoolYearEndedReason =
+    "the school year has ended: please relaunch the program to begin the new one";
 
 // Days from `dayCode` to today's code (dj).
 int DaysSince(const DateState& dates, std::string_view dayCode);

@@ -35,6 +35,10 @@ struct DateState {
     std::string VRSDIR;          // current year folder, e.g. "vrs26"
     std::string LastYearFolder;  // e.g. "vrs25"
     std::string NextYearFolder;  // e.g. "vrs27"
+    // The school year the open data belong to, by the first calendar year of
+    // its names (2026 for vrs26), which the start-up sets; 0 before, when the
+    // day codes count in whichever school year holds today.
+    int OpenYear = 0;
 };
 
 }  // namespace varsen

@@ -5,11 +5,13 @@
 #include <QScreen>
 
 #include "base/FileSystem.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -45,7 +47,8 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     browse_ = ws_.paths.WorkingDir;
     parent_ = browse_.parent_path();
     const std::string workingName = browse_.filename().string();
-    layout_ = ArchiveLayoutFor(parent_, workingName);
+    layout_ = ArchiveLayoutFor(parent_, workingName,
+                               YearOfFolderName(ws_.dates.VRSDIR).value_or(kReleaseFirstYear));
 
     SearchPrompt =
         MakePlaced<QLabel>(this, "SearchPrompt", "Choose a directory below.", kOptionLeft, 120, 3960, 255);
@@ -54,15 +57,16 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     Label2 = MakePlaced<QLabel>(this, "Label2", "red.", kOptionLeft + 2400, 420, 600, 255);
     SetForeColor(Label2, ColorFromBgr(kRedBgr));
 
-    for (std::size_t i = 0; i < kArchiveOptions; ++i) {
+    for (std::size_t i = 0; i < layout_.options.size(); ++i) {
         const ArchiveOption& option = layout_.options[i];
-        optArchive[i] =
+        QRadioButton* button =
             MakePlaced<QRadioButton>(this, QStringLiteral("optArchive%1").arg(i), ToQt(option.caption),
                                      kOptionLeft, option.top, kOptionWidth, kOptionHeight);
-        optArchive[i]->setVisible(option.shown);
+        optArchive.push_back(button);
+        button->setVisible(option.shown);
         if (option.current)
-            SetForeColor(optArchive[i], ColorFromBgr(kRedBgr));
-        connect(optArchive[i], &QRadioButton::clicked, this, [this, i] { Choose(i); });
+            SetForeColor(button, ColorFromBgr(kRedBgr));
+        connect(button, &QRadioButton::clicked, this, [this, i] { Choose(i); });
     }
 
     const int top = layout_.buttonsTop;
@@ -106,8 +110,11 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
 
     SetFormSizeTwips(this, kFormWidth, layout_.windowHeight);
 
-    connect(cmdSwitch, &QPushButton::clicked, this, &frmArchives::cmdSwitchClick);
-    connect(cmdImport, &QPushButton::clicked, this, &frmArchives::cmdImportClick);
+    // A switch ends the program: the request leaves through the dialog, never through Qt.
+    connect(cmdSwitch, &QPushButton::clicked, this,
+            [this] { RunGuardedInDialog(*this, end_, [this] { cmdSwitchClick(); }); });
+    connect(cmdImport, &QPushButton::clicked, this,
+            [this] { RunGuardedInDialog(*this, end_, [this] { cmdImportClick(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdDetails, &QPushButton::clicked, this, &frmArchives::cmdDetailsClick);
     connect(chkHelp, &QCheckBox::clicked, this, &frmArchives::chkHelpClick);
@@ -367,6 +374,8 @@ void ShowArchives(Workspace& ws, QWidget* parent) {
     while (result == frmArchives::kReopen) {
         frmArchives window(ws, parent);
         result = window.exec();
+        if (window.EndRequest())
+            throw *window.EndRequest();
     }
     // The working folder stays the current folder, whatever was chosen.
 }

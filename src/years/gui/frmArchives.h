@@ -10,11 +10,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
 #include <filesystem>
-#include <map>
+#include <optional>
+#include <vector>
 
 #include "base/NetworkTimers.h"
+#include "base/ProgramEndRequested.h"
 
 #include "years/Archives.h"
 
@@ -31,7 +32,11 @@ public:
     // The dialog's result after an import: the window opens again, listing anew.
     static constexpr int kReopen = 2;
 
-    std::array<QRadioButton*, kArchiveOptions> optArchive{};
+    // A handler that ended the program closed the window; the request is
+    // handed on to whoever showed it (ShowArchives throws it).
+    const std::optional<ProgramEndRequested>& EndRequest() const { return end_; }
+
+    std::vector<QRadioButton*> optArchive;
     QLabel* SearchPrompt;
     QLabel* Label1;
     QLabel* Label2;
@@ -70,9 +75,12 @@ private:
     std::filesystem::path parent_;
     std::filesystem::path sister_;
     ArchiveLayout layout_;
+    std::optional<ProgramEndRequested> end_;
 };
 
-// Shows the assistant modally over `parent`, again after each import.
+// Shows the assistant modally over `parent`, again after each import. A
+// switch that ends the program ends it for the caller too, once the window
+// is gone (ProgramEndRequested).
 void ShowArchives(Workspace& ws, QWidget* parent);
 
 }  // namespace varsen

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/FileSystem.h"
+#include "maintenance/gui/frmSetUpWizard.h"
 #include "platform/Platform.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
@@ -40,10 +41,11 @@ QGroupBox* ChoiceFrame(QWidget* parent, const char* name, const char* title, con
 
 }  // namespace
 
-frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidget* parent)
+frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidget* parent,
+                       const std::string& caption)
     : QDialog(parent), ws_(ws), openSharingSetUp_(std::move(openSharingSetUp)) {
     setObjectName("frmNewYear");
-    setWindowTitle(QStringLiteral("Varsen System Installation - Choose One of the following:"));
+    setWindowTitle(ToQt(caption));
     setFont(FormFont("MS Sans Serif", 8.25));
     SetBackColor(this, ColorFromBgr(kWhiteBgr));
 
@@ -54,6 +56,7 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     Command8 = MakeButton(this, "Command8", QStringLiteral("Not Last Year's Computer"));
     Command9 = MakeButton(this, "Command9", QStringLiteral("Update from Network"));
     Command10 = MakeButton(this, "Command10", QStringLiteral("Check for Missing Files"));
+    Command11 = MakeButton(this, "Command11", QStringLiteral("Set Up Wizard"));
     Command3 = MakeButton(this, "Command3", QStringLiteral("Cancel"));
     Command5 = MakeButton(this, "Command5", QStringLiteral("OK"));
 
@@ -88,6 +91,23 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
                     "Your program used to work fine, now it comes to this screen when you launch it. Call "
                     "Varsen support for help.",
                     Command10);
+    Frame9 =
+        ChoiceFrame(this, "Frame9", "New School",
+                    "If you are starting a new school on this computer, the Set Up Wizard will prepare its "
+                    "files in this year's folder.",
+                    Command11);
+
+    // A caption longer than the title bar shows is also said over the choices.
+    Heading = new QLabel(ToQt(caption), this);
+    Heading->setObjectName("Heading");
+    Heading->setWordWrap(true);
+    QFont headingFont = Heading->font();
+    headingFont.setBold(true);
+    Heading->setFont(headingFont);
+    Heading->setVisible(caption != kInstallationChoicesCaption);
+    // A hidden control keeps no room of the window's.
+    if (Heading->isHidden())
+        Heading->setGeometry(QRect());
 
     SetPathText = new QLabel(this);
     SetPathText->setObjectName("SetPathText");
@@ -98,15 +118,16 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     Command5->hide();
 
     auto* grid = new QGridLayout(this);
-    QGroupBox* frames[] = {Frame1, Frame2, Frame3, Frame4, Frame6, Frame7, Frame8};
-    for (int i = 0; i < 7; ++i) {
+    grid->addWidget(Heading, 0, 0, 1, 3);
+    QGroupBox* frames[] = {Frame1, Frame2, Frame3, Frame4, Frame6, Frame7, Frame8, Frame9};
+    for (int i = 0; i < 8; ++i) {
         frames[i]->setMinimumWidth(twips(3600));
-        grid->addWidget(frames[i], i / 3, i % 3);
+        grid->addWidget(frames[i], 1 + i / 3, i % 3);
     }
-    grid->addWidget(SetPathText, 3, 0, 1, 3);
-    grid->addWidget(OurPath, 4, 0, 1, 2);
-    grid->addWidget(Command5, 4, 2, Qt::AlignLeft);
-    grid->addWidget(Command3, 2, 2, Qt::AlignCenter);
+    grid->addWidget(SetPathText, 4, 0, 1, 3);
+    grid->addWidget(OurPath, 5, 0, 1, 2);
+    grid->addWidget(Command5, 5, 2, Qt::AlignLeft);
+    grid->addWidget(Command3, 3, 2, Qt::AlignCenter);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([this] { Command1Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([this] { Command2Click(); }); });
@@ -122,6 +143,9 @@ frmNewYear::frmNewYear(Workspace& ws, SharingSetUpOpener openSharingSetUp, QWidg
     connect(Command10, &QPushButton::clicked, this,
             [this] { Guarded([this] { ws_.Windows().ShowVerificationWindow(ws_); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded([this] { EndProgram(ws_); }); });
+    // Finish ends the program for a relaunch; Cancel comes back to the choices.
+    connect(Command11, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ShowSetUpWizardModal(ws_, this); }); });
     adjustSize();
     // Placed now, so that the window reads right before it is first shown.
     grid->activate();
@@ -167,8 +191,14 @@ void frmNewYear::Command2Click() {
 }
 
 void frmNewYear::Command4Click() {
-    for (QWidget* control : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame4, Frame6, Frame7})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Heading, Frame1, Frame2, Frame3, Frame4, Frame6, Frame7, Frame9}) {
+        // The set-path mode does not come back to the choices: their texts
+        // and buttons are hidden with their frames.
+        for (QWidget* inside : control->findChildren<QWidget*>())
+            inside->hide();
         control->hide();
+    }
     const std::string folder = FolderText(ws_.DefaultWorkingDir());
     SetPathText->setText(ToQt("The program is looking for data at: " + folder +
                               "\nEdit the correct path below and then click OK\nThen relaunch the program"));
@@ -205,10 +235,28 @@ void frmNewYear::Command9Click() {
     ws_.paths.WorkingDir = folder;
     if (openSharingSetUp_)
         openSharingSetUp_(ws_, false);
-    if (!UpdateFromNetwork(ws_))
-        Tell(ws_.platform, "The sharing set-up was not completed: no data were copied from the network.",
-             "VRS Installation", MsgIcon::Exclamation);
-    Tell(ws_.platform, "Now please relaunch the program", "VRS Installation");
+    switch (UpdateFromNetwork(ws_)) {
+        case NetworkUpdate::NoSharingSetUp:
+            Tell(ws_.platform, "The sharing set-up was not completed: no data were copied from the network.",
+                 "VRS Installation", MsgIcon::Exclamation);
+            break;
+        case NetworkUpdate::NotCopied:
+            Tell(ws_.platform,
+                 "The data could not be copied from the network into " + FolderText(folder) +
+                     ". The program still points where it did; please check the shared folder and try "
+                     "again.",
+                 "VRS Installation", MsgIcon::Exclamation);
+            break;
+        case NetworkUpdate::PointerNotWritten:
+            Tell(ws_.platform,
+                 "The data were copied into " + FolderText(folder) +
+                     ", but the program could not be pointed there. Use Set Path to point it there.",
+                 "VRS Installation", MsgIcon::Exclamation);
+            break;
+        case NetworkUpdate::Copied:
+            Tell(ws_.platform, "Now please relaunch the program", "VRS Installation");
+            break;
+    }
     EndProgram(ws_);
 }
 

@@ -1,0 +1,212 @@
+// The bump-up and the set-up wizard's Finish, each killed part way in a
+// process of its own at moments spread over its run, and then the next
+// start as the school's workstation would make it: it works on the old
+// state or on the new one, whole, or offers to make the new year again.
+#include <gtest/gtest.h>
+
+#include "app/StartUpFixture.h"
+#include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
+#include "store/EndProgram.h"
+#include "store/StoreFilesFixture.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+#include "support/KillTrials.h"
+#include "support/TempDir.h"
+#include "support/WorkingFolder.h"
+#include "years/BumpUp.h"
+#include "years/SchoolYears.h"
+#include "years/SetUpWizard.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kill moments per routine, spread evenly over its undisturbed run.
+constexpr int kTrials = 24;
+
+// One workstation's program over the data root of `dir`, as main() wires it
+// for the start-up and the school-year tools.
+struct Program {
+    explicit Program(const TempDir& dir) {
+        WireForStartUp(ws, dir.Path(), fakes, windows, timers, repairs);
+        ws.yearServices = &years;
+    }
+    // The start; a question it asks is answered with its default.
+    StartUpResult Start(const TempDir& dir) {
+        fakes.prompter.answers.assign(8, MsgAnswer::Ok);
+        return RunStartUp(ws, dir.Path());
+    }
+
+    FakePlatform fakes;
+    RecordingWindows windows;
+    RecordingTimers timers;
+    DroppedFileRepairs repairs;
+    SchoolYears years;
+    Workspace ws;
+};
+
+// The moments of the trials: kTrials of them spread over `span`.
+std::vector<std::chrono::microseconds> KillMoments(std::chrono::microseconds span) {
+    std::vector<std::chrono::microseconds> moments;
+    for (int k = 1; k <= kTrials; ++k)
+        moments.push_back(span * k / (kTrials + 1));
+    return moments;
+}
+
+class YearKillTest : public ::testing::Test {
+protected:
+    fs::path LastYear() const { return dir / "vrs" / "vrs25"; }
+    fs::path ThisYear() const { return dir / "vrs" / "vrs26"; }
+    void PointTo(const fs::path& folder) const { dir.Write("prog/vrspath", FolderText(folder) + "\r\n"); }
+
+    TempDir dir;
+};
+
+// Last year's school of 240 students in grades 6 to 8.
+constexpr int kStudents = 240;
+
+void WriteLastYearsSchool(const fs::path& folder) {
+    WorkingFolderOptions school;
+    school.students.clear();
+    for (int i = 0; i < kStudents; ++i)
+        school.students.push_back("Pupil " + std::to_string(1000 + i));
+    WriteWorkingFolder(folder, school);
+    std::string bytes = ReadFileBytes(folder / "maindata.dat").value_or("");
+    for (int i = 0; i < kStudents; ++i) {
+        StudentRecord r(
+            bytes.substr(static_cast<std::size_t>(i) * kStudentRecordLength, kStudentRecordLength));
+        r.SetGradeCode(std::string(1, "678"[i % 3]));
+        bytes.replace(static_cast<std::size_t>(i) * kStudentRecordLength, kStudentRecordLength, r.Bytes());
+    }
+    WriteFileAtomic(folder / "maindata.dat", bytes);
+}
+
+// The bump-up from the utilities window of a program working in last year's
+// folder, and from the installation choices ("Bump and Enter by Hand") of a
+// program whose pointer names this year's folder, which holds the settings
+// and no students yet.
+TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand ? "Bump and Enter by Hand" : "from the utilities window");
+        const auto arrange = [&] {
+            fs::remove_all(dir / "vrs");
+            WriteLastYearsSchool(LastYear());
+            if (byHand) {
+                fs::create_directories(ThisYear());
+                for (const char* name : {"vrs.dat", "site.dat", "teacher.dat"})
+                    WriteFileAtomic(ThisYear() / name, ReadFileBytes(LastYear() / name).value_or(""));
+            }
+            PointTo(byHand ? ThisYear() : LastYear());
+        };
+        const auto bumpUp = [&] {
+            Program program(dir);
+            Workspace& ws = program.ws;
+            ws.dates.VRSDIR = "vrs26";
+            ws.dates.LastYearFolder = "vrs25";
+            ws.site.VerificationCode = "617";
+            program.fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::No, MsgAnswer::Ok};
+            if (byHand) {
+                ws.paths.WorkingDir = ThisYear();
+                BumpAndEnterByHand(ws);
+                return;
+            }
+            ws.paths.WorkingDir = LastYear();
+            ws.settings.GradeSpan = "678";
+            ws.store.students.Open(LastYear() / "maindata.dat", kStudentRecordLength);
+            ws.store.extensions.Open(LastYear() / "extend.dat", kExtensionRecordLength);
+            ws.store.RecordCount = kStudents;
+            BumpUpGrades(ws);
+        };
+        arrange();
+        const std::optional<std::chrono::microseconds> span = ChildRunTime(bumpUp);
+        ASSERT_TRUE(span);
+        ASSERT_EQ(ReadTextLines(dir / "prog" / "vrspath"), std::vector<std::string>{FolderText(ThisYear())});
+        // The students carried over, the end marker behind them.
+        const long carried =
+            static_cast<long>(fs::file_size(ThisYear() / "maindata.dat") / kStudentRecordLength) - 1;
+        ASSERT_GE(carried, kStudents * 2 / 3);
+
+        int killed = 0;
+        for (const std::chrono::microseconds moment : KillMoments(*span)) {
+            SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+            arrange();
+            killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
+            Program next(dir);
+            const StartUpResult start = next.Start(dir);
+            if (start.end == StartUpEnd::ShowMainWindow) {
+                // Only this year's whole school is ever opened as this year's.
+                EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+                EXPECT_EQ(next.ws.store.RecordCount, carried);
+                EXPECT_EQ(next.ws.dates.Archive, "current");
+            } else {
+                // Otherwise the new year is offered to be made again. (The
+                // recording stand-in returns where the window would end the
+                // program: what the start does after it is not looked at.)
+                ASSERT_FALSE(next.windows.shown.empty());
+                EXPECT_EQ(next.windows.shown.front(), "newyear");
+            }
+            CloseAllFiles(next.ws);
+        }
+        EXPECT_GT(killed, 0);
+    }
+}
+
+TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
+    const fs::path folder = ThisYear();
+    const auto arrange = [&] {
+        fs::remove_all(dir / "vrs");
+        WriteWorkingFolder(folder);
+        PointTo(folder);
+    };
+    SetUpAnswers answers;
+    answers.school = "Oak Ridge";
+    answers.name = "Mrs. Ann Baker";
+    answers.staffCodes[0] = "bake";
+    answers.grades[6] = answers.grades[7] = true;
+    answers.calendar = SchoolCalendar::JanToDec;
+    const auto finish = [&] {
+        Program program(dir);
+        program.ws.dates.VRSDIR = "vrs26";
+        program.fakes.prompter.answers = {MsgAnswer::Yes};
+        program.fakes.prompter.inputs = {std::string("617")};
+        FinishSetUp(program.ws, answers);
+    };
+    // What the school reads together; the code line of the site file is a
+    // salted hash, new with every writing.
+    const auto school = [&] {
+        std::string files;
+        for (const char* name : {"vrs.dat", "site.dat", "teacher.dat", "NZ.dat"}) {
+            std::vector<std::string> lines =
+                ReadTextLines(folder / name).value_or(std::vector<std::string>{});
+            if (std::string(name) == "site.dat" && lines.size() > 11)
+                lines[11] = "<code>";
+            files += JoinCrlf(lines) + "|";
+        }
+        return files;
+    };
+    arrange();
+    const std::string before = school();
+    const std::optional<std::chrono::microseconds> span = ChildRunTime(finish);
+    ASSERT_TRUE(span);
+    const std::string after = school();
+    ASSERT_TRUE(after.starts_with("Oak Ridge - Mrs. Ann Baker")) << after;
+
+    int killed = 0;
+    for (const std::chrono::microseconds moment : KillMoments(*span)) {
+        SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+        arrange();
+        killed += RunKilledAfter(finish, moment) ? 1 : 0;
+        Program next(dir);
+        EXPECT_EQ(next.Start(dir).end, StartUpEnd::ShowMainWindow);
+        EXPECT_EQ(next.ws.store.RecordCount, 3);  // the school's students, kept
+        CloseAllFiles(next.ws);
+        const std::string now = school();
+        EXPECT_TRUE(now == before || now == after) << now;
+    }
+    EXPECT_GT(killed, 0);
+}
+
+}  // namespace
+}  // namespace varsen::test
