@@ -1,5 +1,7 @@
 #include "analysis/StaffReport.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -84,9 +86,11 @@ public:
         studentDone_ = false;
     }
 
-    // One cell of the student, newest first (the walk of HitKid).
-    void Cell(const StudentRecord& student, std::string_view cell, int day) {
-        if (studentDone_ || cell.size() < kHistoryCellLength || cell.substr(1, 2) != key_)
+    const std::string& Key() const { return key_; }
+
+    // One cell of the member's own key, newest first, of the student named.
+    void Cell(std::string_view studentName, std::string_view cell, int day) {
+        if (studentDone_)
             return;
         if (printer_.Y() > page_.Bottom() - kEntryRoom) {
             printer_.SetBold(false);
@@ -110,7 +114,7 @@ public:
             page_.PrintLine(" ");
             printer_.SetBold(true);
             printer_.SetPosition(kNameX, printer_.Y());
-            page_.PrintLine(NameToLastCommaFirst(student.StudentName()));
+            page_.PrintLine(NameToLastCommaFirst(studentName));
             printer_.SetBold(false);
             nameLinePrinted_ = true;
         }
@@ -323,6 +327,112 @@ private:
     std::map<int, std::string> dates_;
 };
 
+// A student with at least one cell of a member's key.
+struct GatheredStudent {
+    long recordNumber = 0;
+    std::string name;  // as stored
+};
+
+// A cell of a member's key, with the student it belongs to.
+struct StaffCell {
+    std::size_t student = 0;  // in StaffEntries::students
+    int day = 0;
+    std::array<char, kHistoryCellLength> cell{};
+};
+
+// Every cell of the members' keys, as one walk of the school found them, in
+// walk order: a member's report reads its own list as though it had walked
+// the school itself.
+struct StaffEntries {
+    std::vector<GatheredStudent> students;
+    // One list a distinct key, and an empty one for each member whose key
+    // no cell can hold.
+    std::vector<std::vector<StaffCell>> byKey;
+    std::vector<std::size_t> listOfMember;
+    static constexpr std::size_t kNoList = std::numeric_limits<std::size_t>::max();
+
+    const std::vector<StaffCell>& MemberCells(std::size_t member) const {
+        return byKey[listOfMember[member]];
+    }
+};
+
+// The walk's visitor: each cell is sorted to its key's list by a table of
+// every two-byte key.
+class StaffCellGatherer {
+public:
+    StaffCellGatherer(StaffEntries& entries, Progress* progress, std::vector<std::size_t> listOfKey)
+        : entries_(entries), progress_(progress), listOfKey_(std::move(listOfKey)) {}
+
+    void Student(long n, const StudentRecord&) {
+        if (progress_)
+            progress_->SetValue(static_cast<int>(n));
+        recordNumber_ = n;
+        added_ = false;
+    }
+    EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int day) {
+        if (cell.size() < kHistoryCellLength)
+            return EntryAnswer::GoOn;
+        const std::size_t list = listOfKey_[KeyIndex(cell[1], cell[2])];
+        if (list == StaffEntries::kNoList)
+            return EntryAnswer::GoOn;
+        if (!added_) {
+            entries_.students.push_back({recordNumber_, student.StudentName()});
+            added_ = true;
+        }
+        StaffCell& found = entries_.byKey[list].emplace_back();
+        found.student = entries_.students.size() - 1;
+        found.day = day;
+        std::copy_n(cell.begin(), kHistoryCellLength, found.cell.begin());
+        return EntryAnswer::GoOn;
+    }
+    DamagedChainAnswer DamagedChain(long, const StudentRecord&, HistoryWalkEnd) {
+        return DamagedChainAnswer::SkipRest;
+    }
+
+    static std::size_t KeyIndex(char first, char second) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(first)) << 8 |
+               static_cast<unsigned char>(second);
+    }
+
+private:
+    StaffEntries& entries_;
+    Progress* progress_;
+    std::vector<std::size_t> listOfKey_;
+    long recordNumber_ = 0;
+    bool added_ = false;
+};
+
+// Walks the school once (or only `onlyRecord`, when given; 0 reads nothing)
+// for the cells of every member's key.
+StaffEntries GatherStaffEntries(Workspace& ws, Progress* progress, const std::vector<std::string>& keys,
+                                std::optional<long> onlyRecord) {
+    StaffEntries entries;
+    std::vector<std::size_t> listOfKey(std::size_t{1} << 16, StaffEntries::kNoList);
+    for (const std::string& key : keys) {
+        std::size_t unused = StaffEntries::kNoList;
+        std::size_t& list =
+            key.size() == kStaffKeyLength ? listOfKey[StaffCellGatherer::KeyIndex(key[0], key[1])] : unused;
+        if (list == StaffEntries::kNoList) {
+            list = entries.byKey.size();
+            entries.byKey.emplace_back();
+        }
+        entries.listOfMember.push_back(list);
+    }
+    if (onlyRecord == 0)
+        return entries;
+    AnalysisScanOptions options;
+    options.endRule = ScanEndRule::None;
+    options.outOfOrderGuard = false;
+    options.earlyStop = false;
+    if (onlyRecord) {
+        options.skipStaffRecords = false;
+        options.onlyRecord = onlyRecord;
+    }
+    StaffCellGatherer gatherer(entries, progress, std::move(listOfKey));
+    AnalysisScanWith(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, gatherer);
+    return entries;
+}
+
 }  // namespace
 
 std::vector<std::string> StaffCodesOf(const StaffTable& staff) {
@@ -367,35 +477,42 @@ std::string StaffRangeLine(bool wholeYear, std::string_view today, std::string_v
 
 void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, const StaffReportJob& job) {
     page.Printer().SetDocumentName(job.include.ListsEntries() ? "Staff report" : "Tally sheets");
+    std::vector<StaffPrintout> printouts;
+    printouts.reserve(job.staffCodes.size());
+    for (const std::string& code : job.staffCodes)
+        printouts.emplace_back(ws, page, job, code);
+    std::vector<std::string> keys;
+    for (const StaffPrintout& printout : printouts)
+        keys.push_back(printout.Key());
+    // The chosen student whatever the grade; a name gone from the file
+    // leaves the headers and the footers alone.
+    const long onlyRecord = job.xref ? FindXrefStudent(ws, job.student) : 0;
+    std::optional<StaffEntries> entries;
+
     bool pageOpen = false;
-    for (const std::string& code : job.staffCodes) {
-        StaffPrintout printout(ws, page, job, code);
+    for (std::size_t m = 0; m < printouts.size(); ++m) {
+        StaffPrintout& printout = printouts[m];
         printout.Begin();
         if (progress)
-            progress->Show("Printing report for " + code, static_cast<int>(ws.store.RecordCount));
+            progress->Show("Printing report for " + job.staffCodes[m],
+                           static_cast<int>(ws.store.RecordCount));
         ws.Timers().StopNetworkTimers();
-
-        AnalysisScanOptions options;
-        options.endRule = ScanEndRule::None;
-        options.outOfOrderGuard = false;
-        options.earlyStop = false;
-        if (job.xref) {
-            // The chosen student whatever the grade; a name gone from the
-            // file leaves the header and the footer alone.
-            options.skipStaffRecords = false;
-            options.onlyRecord = FindXrefStudent(ws, job.student);
+        // The school is walked once, under the first member's caption, for
+        // every member of the job.
+        if (!entries)
+            entries =
+                GatherStaffEntries(ws, progress, keys, job.xref ? std::optional(onlyRecord) : std::nullopt);
+        std::size_t last = std::numeric_limits<std::size_t>::max();
+        for (const StaffCell& found : entries->MemberCells(m)) {
+            const GatheredStudent& student = entries->students[found.student];
+            if (found.student != last) {
+                if (progress)
+                    progress->SetValue(static_cast<int>(student.recordNumber));
+                printout.NewStudent();
+                last = found.student;
+            }
+            printout.Cell(student.name, std::string_view(found.cell.data(), found.cell.size()), found.day);
         }
-        AnalysisScanVisitor visitor;
-        visitor.student = [&](long n, const StudentRecord&) {
-            if (progress)
-                progress->SetValue(static_cast<int>(n));
-            printout.NewStudent();
-        };
-        visitor.entry = [&](const StudentRecord& student, std::string_view cell, int day) {
-            printout.Cell(student, cell, day);
-        };
-        if (!job.xref || *options.onlyRecord != 0)
-            AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, options, visitor);
         printout.End();
         pageOpen = printout.PageOpen();
     }

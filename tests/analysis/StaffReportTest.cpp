@@ -4,6 +4,7 @@
 
 #include "analysis/StaffReport.h"
 #include "store/StoreFilesFixture.h"
+#include "support/SchoolBuilder.h"
 
 namespace varsen::test {
 namespace {
@@ -162,6 +163,51 @@ TEST_F(StaffReportTest, TallyOnlyCountsFirstItemsAndEachMemberStartsAtZero) {
     EXPECT_TRUE(Has("2:1200:1" + infractions));
     EXPECT_TRUE(Has("3:1200:1" + minors));
     EXPECT_EQ(fakes.printer.documentsEnded, 2);
+}
+
+// Every item of a printout: page, place, kind, font and text.
+std::vector<std::string> Items(const RecordingPrintSurface& printer) {
+    std::vector<std::string> out;
+    for (const auto& item : printer.items)
+        out.push_back(std::to_string(item.page) + ":" + std::to_string(item.x) + ":" +
+                      std::to_string(item.y) + ":" + item.kind + ":" + (item.bold ? "b" : "") +
+                      std::to_string(item.size) + ":" + item.text);
+    return out;
+}
+
+TEST_F(StaffReportTest, AJobOfSeveralMembersPrintsWhatEachMemberAlonePrints) {
+    // A school whose histories run into extension chains, the entries of
+    // six staff keys mixed in every student.
+    const BuiltSchool built = BuildSchool(dir.Path(), {.students = 30, .entriesPerStudent = 50, .seed = 5});
+    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    ws.store.RecordCount = built.RecordCount;
+    ws.site.MinorCodes = "pqrstu";
+    ws.staff.rows = {{"ab", "abc"}, {"cd", "def*"}, {"gh", "ghi"}, {"xy", "nobody"}};
+    ws.settings.PageBottom = 6000;
+
+    // A repeated member, and one whose key no entry holds, over part of the year.
+    StaffReportJob job = Job({"def*", "abc", "nobody", "ghi", "abc"});
+    job.fromDay = 90;
+    job.toDay = 250;
+    for (const StaffReportIncludes include :
+         {StaffReportIncludes{}, StaffReportIncludes{true, false, true, false}}) {
+        job.include = include;
+        RecordingPrintSurface together, alone;
+        {
+            PagePrinter page(together, ws.settings);
+            PrintStaffReport(ws, page, nullptr, job);
+        }
+        StaffReportJob one = job;
+        for (const std::string& code : job.staffCodes) {
+            one.staffCodes = {code};
+            PagePrinter page(alone, ws.settings);
+            PrintStaffReport(ws, page, nullptr, one);
+        }
+        EXPECT_GT(together.items.size(), 1000u);
+        EXPECT_EQ(Items(together), Items(alone));
+        EXPECT_EQ(together.documentsEnded, alone.documentsEnded);
+    }
 }
 
 TEST_F(StaffReportTest, CrossReferenceTakesTheStudentOfThatExactName) {

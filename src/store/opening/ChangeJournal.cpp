@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -115,15 +116,29 @@ struct Journal {
     std::vector<std::string> ownerLines;
 };
 
-constexpr std::string_view kHexDigits = "0123456789abcdef";
+// The two hexadecimal digits of every byte value, so that the records of a
+// journal, its largest part, are laid out a byte at a time.
+constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        pairs[2 * b] = digits[b >> 4];
+        pairs[2 * b + 1] = digits[b & 0xF];
+    }
+    return pairs;
+}();
 
 void AppendHex(std::string& out, std::string_view bytes) {
-    const std::size_t at = out.size();
-    out.resize(at + bytes.size() * 2);
-    char* to = out.data() + at;
-    for (unsigned char c : bytes) {
-        *to++ = kHexDigits[c >> 4];
-        *to++ = kHexDigits[c & 0xF];
+    // Through a buffer on the stack: the string is appended to, not first
+    // grown and cleared.
+    std::array<char, 512> chunk;
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), chunk.size() / 2);
+        char* to = chunk.data();
+        for (std::size_t i = 0; i < n; ++i, to += 2)
+            std::memcpy(to, &kHexPairs[2 * static_cast<unsigned char>(bytes[i])], 2);
+        out.append(chunk.data(), 2 * n);
+        bytes.remove_prefix(n);
     }
 }
 

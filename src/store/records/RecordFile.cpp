@@ -158,9 +158,14 @@ int RecordFile::Write(long n, std::string_view bytes) {
 }
 
 int RecordFile::WriteThrough(std::size_t offset) {
-    return WriteThrough(offset, offset + length_);
+    const int error = WriteThrough(offset, offset + length_);
+    if (error == kFileOk)
+        Remember();
+    return error;
 }
 
+// The file's new state is taken by the caller: once, after the last of many
+// runs WriteHeld writes.
 int RecordFile::WriteThrough(std::size_t offset, std::size_t end) {
     std::size_t done = offset;
     while (done < end) {
@@ -175,7 +180,6 @@ int RecordFile::WriteThrough(std::size_t offset, std::size_t end) {
         done += static_cast<std::size_t>(put);
     }
     fileSize_ = std::max(fileSize_, end);
-    Remember();
     return kFileOk;
 }
 
@@ -223,7 +227,10 @@ int RecordFile::WriteRecords(long first, std::string_view bytes) {
         image_.resize(end, '\0');
     }
     std::memmove(image_.data() + offset, bytes.data(), bytes.size());
-    return WriteThrough(offset, end);
+    const int error = WriteThrough(offset, end);
+    if (error == kFileOk)
+        Remember();
+    return error;
 }
 
 int RecordFile::MoveRecord(long from, long to) {
@@ -265,7 +272,10 @@ int RecordFile::MoveRecord(long from, long to) {
     }
     if (holding_)
         return kFileOk;
-    return WriteThrough(begin, end);
+    const int error = WriteThrough(begin, end);
+    if (error == kFileOk)
+        Remember();
+    return error;
 }
 
 void RecordFile::Hold() {
@@ -282,10 +292,13 @@ int RecordFile::WriteHeld() {
     std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
     EndHolding();
     // Each record is one write, as Write makes it; records that follow one
-    // another go to the file in one call.
+    // another go to the file in one call. What the file now is, is taken
+    // once, after the last of them.
     std::size_t runBegin = 0, runEnd = 0;
+    bool wrote = false;
     auto writeRun = [&] {
         const int error = runEnd > runBegin ? WriteThrough(runBegin, runEnd) : kFileOk;
+        wrote |= runEnd > runBegin;
         runBegin = runEnd = 0;
         return error;
     };
@@ -305,7 +318,11 @@ int RecordFile::WriteHeld() {
         }
         runEnd = offset + length_;
     }
-    return writeRun();
+    if (int error = writeRun(); error != kFileOk)
+        return error;
+    if (wrote)
+        Remember();
+    return kFileOk;
 }
 
 void RecordFile::DropHeld() {
