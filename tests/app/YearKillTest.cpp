@@ -26,6 +26,16 @@ namespace fs = std::filesystem;
 // Kill moments per routine, spread evenly over its undisturbed run.
 constexpr int kTrials = 24;
 
+// The installation choices closed with Exit, as a user who is offered to
+// make the new year again and leaves it for later.
+class ExitedWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        EndProgram(ws);
+    }
+};
+
 // One workstation's program over the data root of `dir`, as main() wires it
 // for the start-up and the school-year tools.
 struct Program {
@@ -40,7 +50,7 @@ struct Program {
     }
 
     FakePlatform fakes;
-    RecordingWindows windows;
+    ExitedWindows windows;
     RecordingTimers timers;
     DroppedFileRepairs repairs;
     SchoolYears years;
@@ -141,9 +151,7 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
                 EXPECT_EQ(next.ws.store.RecordCount, carried);
                 EXPECT_EQ(next.ws.dates.Archive, "current");
             } else {
-                // Otherwise the new year is offered to be made again. (The
-                // recording stand-in returns where the window would end the
-                // program: what the start does after it is not looked at.)
+                // Otherwise the new year is offered to be made again.
                 ASSERT_FALSE(next.windows.shown.empty());
                 EXPECT_EQ(next.windows.shown.front(), "newyear");
             }

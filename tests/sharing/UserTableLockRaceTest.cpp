@@ -31,7 +31,7 @@ constexpr std::string_view kTable = "ann,a1,a1,Publish\r\nbob,b1,b1,Edit\r\n";
 // A workstation without a window: the wait notice is only the lock's own pause.
 class QuietWindows : public StoreWindows {
 public:
-    void ShowNewYearWindow(Workspace&) override {}
+    void ShowNewYearWindow(Workspace&, const std::string&) override {}
     void ShowVerificationWindow(Workspace&) override {}
     void ShowRollBackWindow(Workspace&) override {}
     void ShowArchiveNotice(Workspace&, const std::string&) override {}
