@@ -256,15 +256,7 @@ protected:
         CloseAllFiles(w);
     }
     // A fresh launch of the program on this fixture's folders and services.
-    void WireWorkspace(Workspace& w) {
-        w.platform = fakes.Wire();
-        w.paths.BasePath = dir / "prog";
-        w.paths.DataRoot = dir / "vrs";
-        w.paths.RemovableFolder = dir / "media";
-        w.storeWindows = &windows;
-        w.timers = &timers;
-        w.startUpRepairs = &repairs;
-    }
+    void WireWorkspace(Workspace& w) { WireForStartUp(w, dir.Path(), fakes, windows, timers, repairs); }
     // The working folder as SetUp left it, and no trace of a launch.
     void PutSchoolBack() {
         fs::remove_all(dir / "prog");
