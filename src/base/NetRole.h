@@ -70,7 +70,8 @@ inline const NetRoleRights& RightsOf(std::string_view netUserStatus) {
 
 // Whether this workstation makes the school's web pages: the publisher,
 // logged on or not (a simple-networking publisher keeps no role word, the
-// start-up marks it in SimplePublisher), and a school that does not share.
+// start-up or the sharing set-up marks it in SimplePublisher), and a school
+// that does not share.
 // Every routine that asks whether pages are made here asks this.
 bool WritesWebPages(const PathState& paths);
 

@@ -15,8 +15,9 @@ struct PathState {
     std::string NetUserStatus;     // role word; see the role helper
     std::string UserId;            // the logged-on sharing user; empty when none
     bool BeSureToPublish = false;  // a publisher's log-on asks the start-up to publish once
-    // Simple networking's publisher keeps no role word: the start-up sets
-    // this when it claimed the shared folder for this launch.
+    // Simple networking's publisher keeps no role word: set when this launch
+    // claimed the shared folder (at its start or in the sharing set-up);
+    // the sign-off and the web pages both read it.
     bool SimplePublisher = false;
     std::string WebPath;
     // The user the workstation's profile names; empty without a profile.

@@ -103,6 +103,7 @@ bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
         return false;
     // This launch holds the role from now on, though it gave way at its start.
     RemoveFile(ws.WorkFile(kBumperFile));
+    ws.paths.SimplePublisher = true;
     PublishOnce(ws);
     return true;
 }

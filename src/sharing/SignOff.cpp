@@ -29,14 +29,14 @@ void RemoveQuietly(const std::optional<fs::path>& file) {
 }
 
 // Whether this launch took the publisher's role: the log-on says so; without
-// a log-on, the start-up either claimed the shared folder or gave way to a
-// running publisher, and then left kBumperFile.
+// a log-on, the start-up or the sharing set-up claimed the shared folder
+// (SimplePublisher), or it gave way to a running publisher.
 bool PublisherThisLaunch(const Workspace& ws, const std::string& roleWord) {
     if (NetRoleOf(roleWord) != NetRole::Publisher)
         return false;
     if (!ws.paths.NetUserStatus.empty())
         return NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher;
-    return !FileExistsCi(ws.paths.WorkingDir, kBumperFile);
+    return ws.paths.SimplePublisher;
 }
 
 void SignOffPublisher(Workspace& ws, const fs::path& shared) {

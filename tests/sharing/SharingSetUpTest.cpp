@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
@@ -144,6 +145,7 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
 
         ws.paths.NetUserStatus = "Subscribe";
+        ws.paths.SimplePublisher = false;
         dir.Write("bumper.txt", "");  // this launch gave way to Office at its start
         const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
         EXPECT_TRUE(result.written);
@@ -156,6 +158,7 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});
         EXPECT_EQ(sharing.roles, c.bumped ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
         EXPECT_EQ(ws.paths.NetUserStatus, c.bumped ? "" : "Subscribe");
+        EXPECT_EQ(WritesWebPages(ws.paths), c.bumped) << "the publisher it became makes the pages";
         // The name box offered the other publisher's name; the code box hides what is typed.
         ASSERT_EQ(fakes.prompter.prompts.size(), 2u);
         EXPECT_EQ(fakes.prompter.prompts[0].defaultText, "Office");

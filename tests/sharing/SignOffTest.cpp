@@ -126,6 +126,8 @@ TEST_F(SignOffTest, EachRoleLeavesTheSharedFolderAsItShould) {
             ASSERT_EQ(WriteSharingFile(dir.Path(), c.role, shared.string()), 0);
         }
         ws.paths.NetUserStatus = c.status;
+        // A publisher without log-on took the shared folder at its start.
+        ws.paths.SimplePublisher = c.role == "Publish" && c.status.empty();
         ws.paths.UserId = c.userId;
         ws.paths.ProfileUserName = c.userId;
         sharing.published.clear();
@@ -149,6 +151,7 @@ TEST_F(SignOffTest, EachRoleLeavesTheSharedFolderAsItShould) {
 TEST_F(SignOffTest, APublisherWithoutLogOnSignsOffUnderItsWorkstationName) {
     ASSERT_EQ(WriteSharingFile(dir.Path(), "Publish", shared.string()), 0);
     ASSERT_EQ(WritePublisherId(dir.Path(), "Library"), 0);
+    ws.paths.SimplePublisher = true;  // the start took the shared folder
     Put({"Library.pub", "office.was"});
     SignOff();
     EXPECT_EQ(SharedFiles(), std::set<std::string>{"Library.was"});
