@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "BenchSchool.h"
+#include "base/FileSystem.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/PublishSequence.h"
 #include "store/Workspace.h"
@@ -38,13 +39,20 @@ void BM_DownloadDataSet(benchmark::State& state) {
     ws.paths.UserId = "Room12";
     ws.dates.VRSDIR = "vrs26";
     CopyView unseen;
+    std::size_t flushes = 0;
     for (auto _ : state) {
-        if (CopyDataSet(ws, shared.Path(), work.Path(), unseen).outcome != CopyOutcome::Copied) {
+        CountFlushesForTesting counted;
+        const bool copied =
+            CopyDataSet(ws, shared.Path(), work.Path(), unseen).outcome == CopyOutcome::Copied;
+        flushes = counted.Flushes();
+        if (!copied) {
             state.SkipWithError("the download did not go through");
             return;
         }
     }
     state.counters["students"] = static_cast<double>(school.built.RecordCount);
+    // Waits for the disk in one download.
+    state.counters["flushes"] = static_cast<double>(flushes);
 }
 BENCHMARK(BM_DownloadDataSet)->Unit(benchmark::kMillisecond);
 

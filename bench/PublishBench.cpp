@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/SharedFolderSharing.h"
@@ -32,14 +33,19 @@ void BM_PublishNow(benchmark::State& state) {
     ws.dates.VRSDIR = "vrs26";
     copy.dir.Write(std::string(kSharingFile), "Publish," + shared.Path().string() + "\r\n");
     copy.dir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
+    std::size_t flushes = 0;
     for (auto _ : state) {
+        CountFlushesForTesting counted;
         sharing.PublishNow(ws, PublishMoment::Running);
+        flushes = counted.Flushes();
         if (!ws.store.students.IsOpen()) {
             state.SkipWithError("the record files were not opened again");
             return;
         }
     }
     state.counters["students"] = static_cast<double>(ws.store.RecordCount);
+    // Waits for the disk in one publication.
+    state.counters["flushes"] = static_cast<double>(flushes);
 }
 BENCHMARK(BM_PublishNow)->Unit(benchmark::kMillisecond);
 
