@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -52,19 +53,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The journal is text, one item a line, fields apart by tabs; record and
-// file bytes are written in hexadecimal, free text with its tabs and line
-// ends escaped. A journal of its own begins with the title; an owner's
-// journal (the batch of "Done") begins with the owner's lines, which are
-// kept as they are.
-constexpr std::string_view kTitle = "Varsen change journal 1";
+// The journal is text, one item a line, fields apart by tabs; free text and
+// record bytes are written with their backslashes, tabs and line ends
+// escaped, a record as it stood and then only the runs of bytes the change
+// puts in place of its own ("Patch": the record, then offset and bytes of
+// each run), and text files in hexadecimal. A journal of its own begins
+// with the title; an owner's journal (the batch of "Done") begins with the
+// owner's lines, which are kept as they are. The closing line carries a
+// check sum of every byte before it, so a journal torn anywhere reads as
+// damaged. A journal the earlier version left (its title ends in 1, each
+// record whole in hexadecimal on a "Record" line, no check sum) is read and
+// finished as well.
+constexpr std::string_view kTitle = "Varsen change journal 2";
+constexpr std::string_view kEarlierTitle = "Varsen change journal 1";
 constexpr std::string_view kChangeTag = "Change";
 constexpr std::string_view kTellTag = "Tell";
 constexpr std::string_view kRecordTag = "Record";
+constexpr std::string_view kPatchTag = "Patch";
 constexpr std::string_view kTextTag = "Text";
 constexpr std::string_view kRenameTag = "Rename";
 constexpr std::string_view kSwitchTag = "Switch";
-// Closes a whole journal, with the number of Record, Text, Rename and Switch lines before it.
+// Closes a whole journal, with the number of Record, Patch, Text, Rename and
+// Switch lines before it and the check sum of every byte before it.
 constexpr std::string_view kWrittenTag = "Written";
 // In place of the bytes of a record or file that was not there.
 constexpr std::string_view kAbsent = "-";
@@ -82,6 +92,15 @@ struct JournalRecord {
     long n = 0;
     std::optional<std::string> before;  // nullopt: past the end of the file
     std::string after;
+};
+
+// A record as the change being written leaves it, read where the record
+// file holds it until the journal is written.
+struct HeldRecord {
+    std::size_t file = kStudents;
+    long n = 0;
+    const std::optional<std::string>* before = nullptr;  // nullopt: past the end of the file
+    std::string_view after;
 };
 
 struct JournalText {
@@ -107,12 +126,15 @@ struct Journal {
     std::string what;
     std::string tell;
     std::vector<JournalRecord> records;
+    std::vector<HeldRecord> held;  // a journal being written: its records
     std::vector<JournalText> texts;
     std::vector<JournalRename> renames;
     std::vector<JournalSwitch> switches;
     bool owned = false;    // an owner's journal, which stays after its records are finished
     bool written = false;  // the records part is whole
     bool damaged = false;  // a line of the records part could not be read
+    bool patched = false;  // it has Patch lines, which come only with a check sum
+    bool summed = false;   // its check sum was read and matched
     std::vector<std::string> ownerLines;
 };
 
@@ -176,27 +198,122 @@ std::optional<std::optional<std::string>> ReadBytesField(std::string_view field)
     return bytes;
 }
 
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
+// Eight bytes at a time: a word of eight bytes read in the machine's order.
+std::uint64_t WordAt(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether any byte of the word is one the journal escapes (backslash, tab,
+// line end): a byte equal to one of them leaves a byte of zero after the xor.
+bool HasEscaped(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return (hasZero(word ^ (ones * '\\')) | hasZero(word ^ (ones * '\t')) | hasZero(word ^ (ones * '\r')) |
+            hasZero(word ^ (ones * '\n'))) != 0;
+}
+
+// The bytes with backslashes, tabs and line ends escaped; the runs between
+// them are appended whole.
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    std::size_t from = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (i + 8 <= bytes.size() && !HasEscaped(WordAt(bytes.data() + i))) {
+            i += 8;
+            continue;
+        }
+        const std::size_t end = std::min(i + 8, bytes.size());
+        for (; i < end; ++i) {
+            const char c = bytes[i];
+            if (c != '\\' && c != '\t' && c != '\r' && c != '\n')
+                continue;
+            out.append(bytes.data() + from, i - from);
+            out += '\\';
+            out += c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+            from = i + 1;
         }
     }
+    out.append(bytes.data() + from, bytes.size() - from);
+}
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
     return out;
+}
+
+void AppendNumber(std::string& out, std::size_t value) {
+    std::array<char, 24> digits;
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), end);
+}
+
+// Equal bytes fewer than this apart join two runs of a patch: a run of its
+// own costs its offset and two tabs.
+constexpr std::size_t kPatchGap = 8;
+
+// The runs where `after` differs from `base` (of the same length), each as a
+// tab, its offset, a tab and its bytes escaped.
+void AppendPatch(std::string& out, std::string_view base, std::string_view after) {
+    const std::size_t length = after.size();
+    for (std::size_t i = 0; i < length;) {
+        if (i + 8 <= length && WordAt(base.data() + i) == WordAt(after.data() + i)) {
+            i += 8;
+            continue;
+        }
+        if (base[i] == after[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        for (std::size_t j = end, same = 0; j < length && same < kPatchGap; ++j) {
+            if (base[j] == after[j]) {
+                ++same;
+            } else {
+                same = 0;
+                end = j + 1;
+            }
+        }
+        out += '\t';
+        AppendNumber(out, i);
+        out += '\t';
+        AppendEscaped(out, after.substr(i, end - i));
+        i = end;
+    }
+}
+
+// The check sum of a journal's bytes: 64 bits, eight bytes a step in four
+// lanes, so that it costs little beside writing them.
+std::string JournalSum(std::string_view bytes) {
+    constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    std::array<std::uint64_t, 4> lanes = {k1 + k2, k2, 0, 0 - k1};
+    auto round = [](std::uint64_t lane, std::uint64_t word) {
+        lane += word * k2;
+        lane = (lane << 31) | (lane >> 33);
+        return lane * k1;
+    };
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (std::size_t l = 0; l < 4; ++l) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + at + 8 * l, 8);
+            lanes[l] = round(lanes[l], word);
+        }
+    }
+    std::uint64_t sum = bytes.size();
+    for (std::uint64_t lane : lanes)
+        sum = round(sum ^ lane, lane);
+    for (; at < bytes.size(); ++at)
+        sum = round(sum, static_cast<unsigned char>(bytes[at]));
+    sum ^= sum >> 29;
+    sum *= k1;
+    sum ^= sum >> 32;
+    std::array<char, 17> text{};
+    for (int i = 15; i >= 0; --i, sum >>= 4)
+        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[sum & 0xF];
+    return std::string(text.data(), 16);
 }
 
 std::string Unescape(std::string_view text) {
@@ -218,15 +335,16 @@ std::optional<long> ParseCount(std::string_view text) {
 }
 
 std::size_t ItemCount(const Journal& journal) {
-    return journal.records.size() + journal.texts.size() + journal.renames.size() + journal.switches.size();
+    return journal.records.size() + journal.held.size() + journal.texts.size() + journal.renames.size() +
+           journal.switches.size();
 }
 
 std::string JournalBytes(const Journal& journal) {
     std::string bytes =
         journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
     std::size_t size = bytes.size() + journal.what.size() + journal.tell.size() + 64;
-    for (const JournalRecord& record : journal.records)
-        size += 2 * (kRecordLengths[record.file] * 2) + 32;
+    for (const HeldRecord& record : journal.held)
+        size += 2 * kRecordLengths[record.file] + 32;
     for (const JournalText& text : journal.texts)
         size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
     bytes.reserve(size);
@@ -243,20 +361,24 @@ std::string JournalBytes(const Journal& journal) {
     line({kChangeTag, Escape(journal.what)});
     if (!journal.tell.empty())
         line({kTellTag, Escape(journal.tell)});
-    for (const JournalRecord& record : journal.records) {
+    const std::string zeros(std::max(kStudentRecordLength, kExtensionRecordLength), '\0');
+    for (const HeldRecord& record : journal.held) {
         // The largest part of a journal: laid out without a string per field.
-        bytes += kRecordTag;
+        bytes += kPatchTag;
         bytes += '\t';
         bytes += kFileLetters[record.file];
         bytes += '\t';
-        bytes += std::to_string(record.n);
+        AppendNumber(bytes, static_cast<std::size_t>(record.n));
         bytes += '\t';
-        if (record.before)
-            AppendHex(bytes, *record.before);
+        const std::optional<std::string>& before = *record.before;
+        if (before)
+            AppendEscaped(bytes, *before);
         else
             bytes += kAbsent;
-        bytes += '\t';
-        AppendHex(bytes, record.after);
+        AppendPatch(
+            bytes,
+            before ? std::string_view(*before) : std::string_view(zeros).substr(0, record.after.size()),
+            record.after);
         bytes += kLineEnd;
     }
     for (const JournalText& text : journal.texts)
@@ -266,7 +388,8 @@ std::string JournalBytes(const Journal& journal) {
     for (const JournalSwitch& item : journal.switches)
         line({kSwitchTag, Escape(item.name), item.staged ? Escape(*item.staged) : std::string(kAbsent),
               item.kept.empty() ? std::string(kAbsent) : Escape(item.kept)});
-    line({kWrittenTag, std::to_string(ItemCount(journal))});
+    const std::string sum = JournalSum(bytes);
+    line({kWrittenTag, std::to_string(ItemCount(journal)), sum});
     return bytes;
 }
 
@@ -285,6 +408,35 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
             (*before && (*before)->size() != kRecordLengths[letter]))
             return false;
         journal.records.push_back({letter, *n, std::move(*before), std::move(*after)});
+        return true;
+    }
+    if (f[0] == kPatchTag && f.size() >= 4 && f.size() % 2 == 0) {
+        journal.patched = true;
+        const std::size_t letter = f[1].size() == 1
+                                       ? std::string_view(kFileLetters.data(), kFileCount).find(f[1][0])
+                                       : std::string_view::npos;
+        const std::optional<long> n = ParseCount(f[2]);
+        if (letter == std::string_view::npos || !n || *n < 1)
+            return false;
+        const std::size_t length = kRecordLengths[letter];
+        std::optional<std::string> before;
+        if (f[3] != kAbsent) {
+            before = Unescape(f[3]);
+            if (before->size() != length)
+                return false;
+        }
+        std::string after = before.value_or(std::string(length, '\0'));
+        std::size_t done = 0;  // the runs come in order, apart from each other
+        for (std::size_t i = 4; i < f.size(); i += 2) {
+            const std::optional<long> offset = ParseCount(f[i]);
+            const std::string run = Unescape(f[i + 1]);
+            if (!offset || static_cast<std::size_t>(*offset) < done || run.empty() ||
+                static_cast<std::size_t>(*offset) + run.size() > length)
+                return false;
+            after.replace(static_cast<std::size_t>(*offset), run.size(), run);
+            done = static_cast<std::size_t>(*offset) + run.size();
+        }
+        journal.records.push_back({letter, *n, std::move(before), std::move(after)});
         return true;
     }
     if (f[0] == kTextTag && f.size() == 4) {
@@ -315,7 +467,7 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
 
 Journal ParseJournal(std::string_view bytes) {
     Journal journal;
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
         const bool ended = end != std::string_view::npos;
@@ -330,27 +482,35 @@ Journal ParseJournal(std::string_view bytes) {
             lines.emplace_back(line);
         start = end + 1;
     }
-    journal.owned = lines.empty() || lines[0] != kTitle;
+    journal.owned = lines.empty() || (lines[0] != kTitle && lines[0] != kEarlierTitle);
     std::optional<long> count;
     for (std::size_t i = journal.owned ? 0 : 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], '\t');
+        if (f[0] == kWrittenTag && f.size() == 3) {
+            const std::size_t start = static_cast<std::size_t>(lines[i].data() - bytes.data());
+            journal.summed = f[2] == JournalSum(bytes.substr(0, start));
+            journal.damaged |= !journal.summed;
+        }
         if (f[0] == kChangeTag && f.size() == 2) {
             journal.what = Unescape(f[1]);
         } else if (f[0] == kTellTag && f.size() == 2) {
             journal.tell = Unescape(f[1]);
-        } else if (f[0] == kRecordTag || f[0] == kTextTag || f[0] == kRenameTag || f[0] == kSwitchTag) {
+        } else if (f[0] == kRecordTag || f[0] == kPatchTag || f[0] == kTextTag || f[0] == kRenameTag ||
+                   f[0] == kSwitchTag) {
             journal.damaged |= !ReadItem(f, journal);
-        } else if (f[0] == kWrittenTag && f.size() == 2) {
+        } else if (f[0] == kWrittenTag && (f.size() == 2 || f.size() == 3)) {
             count = ParseCount(f[1]);
             journal.written = true;
         } else if (journal.owned) {
-            journal.ownerLines.push_back(lines[i]);
+            journal.ownerLines.emplace_back(lines[i]);
         } else {
             journal.damaged = true;
         }
     }
     const std::size_t items = ItemCount(journal);
     if (journal.written && (!count || static_cast<std::size_t>(*count) != items))
+        journal.damaged = true;
+    if (journal.patched && !journal.summed)
         journal.damaged = true;
     // A journal of its own is renamed into place whole; an owner's has a
     // records part only once its change was written.
@@ -751,9 +911,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         journal.ownerLines = *ownerLines;
     for (std::size_t f = 0; f < kFileCount; ++f) {
         for (const auto& [n, before] : held[f]->HeldBefore()) {
-            std::string after(held[f]->View(n));
-            if (before != after)
-                journal.records.push_back({f, n, before, std::move(after)});
+            const std::string_view after = held[f]->View(n);
+            if (!before || *before != after)
+                journal.held.push_back({f, n, &before, after});
         }
     }
     for (const auto& [name, bytes] : rewrites_) {
@@ -818,7 +978,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     ws_.requests = requests_->Next();
     requests_->Send(ws_);
     std::array<bool, kFileCount> wrote{};
-    for (const JournalRecord& record : journal.records)
+    for (const HeldRecord& record : journal.held)
         wrote[record.file] = true;
     for (RecordFile* f : held) {
         if (int error = f->WriteHeld(); error != kFileOk)

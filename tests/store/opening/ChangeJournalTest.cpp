@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,93 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
                 c.why +
                 ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
                 "Please look at the records it changes before making it again."});
+        fakes.prompter.messages.clear();
+    }
+}
+
+// A journal the earlier version left (each record whole in hexadecimal, no
+// check sum) is finished at the next start like one of this version.
+TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
+    const auto hex = [](std::string_view bytes) {
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += "0123456789abcdef"[c >> 4];
+            out += "0123456789abcdef"[c & 0xF];
+        }
+        return out;
+    };
+    StudentRecord changed(ws.store.students.Read(1));
+    changed.SetCell(0, "DabA1X" + ws.dates.dj);
+    ws.store.students.Close();
+    ws.store.extensions.Close();
+    dir.Write("maindata.journal",
+              "Varsen change journal 1\r\n"
+              "Change\tTest: a change of the earlier version\r\n"
+              "Record\tS\t1\t" +
+                  hex(dir.Read("maindata.dat").substr(0, kStudentRecordLength)) + "\t" +
+                  hex(changed.Bytes()) + "\r\n" + "Record\tE\t2\t-\t" +
+                  hex(ExtensionRecord::Counter(7).Bytes()) + "\r\n" + "Text\tlist.dat\t" +
+                  hex("abc b1001\r\n") + "\t" + hex("done\r\n") + "\r\n" + "Written\t3\r\n");
+
+    const InterruptedChanges done = NextStart();
+    EXPECT_EQ(done.finished, 1);
+    EXPECT_EQ(done.setAside, 0);
+    EXPECT_EQ(OnDisk(1), changed);
+    EXPECT_EQ(dir.Read("extend.dat").substr(kExtensionRecordLength), ExtensionRecord::Counter(7).Bytes());
+    EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"done"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+    const std::vector<std::string> log = Lines("Log.dat");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Test: a change of the earlier version that was interrupted was finished"),
+              std::string::npos)
+        << log[0];
+}
+
+// A journal torn inside, its length whole (a block of it that never reached
+// the disk, one byte of a record changed), is damaged: set aside, nothing
+// written.
+TEST_F(ChangeJournalTest, AJournalTornInsideIsSetAside) {
+    struct Case {
+        std::string what;
+        std::function<void(std::string&)> tear;
+    };
+    const std::vector<Case> cases = {
+        {"a block of zeros", [](std::string& j) { std::fill_n(j.begin() + j.size() / 3, 64, '\0'); }},
+        {"one byte of a record changed",
+         [](std::string& j) {
+             // The last byte the change puts in the record.
+             const std::size_t at = j.find("\r\n", j.find("Patch\tS\t1\t")) - 1;
+             j[at] = j[at] == 'x' ? 'y' : 'x';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "Log.dat");
+        std::filesystem::remove(dir / "maindata.journal.bad");
+        SetUp();
+        {
+            JournalledChange change(ws, "Test: a change");
+            Change(change);
+            CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+            fakes.prompter.answers = {MsgAnswer::Ok};
+            EXPECT_TRUE(Ends([&] { change.Commit(); }));
+        }
+        fakes.prompter.messages.clear();
+        std::string journal = dir.Read("maindata.journal");
+        ASSERT_NE(journal.find("Patch\tS\t1\t"), std::string::npos);
+        c.tear(journal);
+        dir.Write("maindata.journal", journal);
+        const std::string before = Files();
+
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const InterruptedChanges done = NextStart();
+        EXPECT_EQ(done.setAside, 1);
+        EXPECT_EQ(done.finished, 0);
+        EXPECT_EQ(Files(), before);
+        EXPECT_TRUE(std::filesystem::exists(dir / "maindata.journal.bad"));
+        const std::vector<std::string> log = Lines("Log.dat");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("its journal is damaged"), std::string::npos) << log[0];
         fakes.prompter.messages.clear();
     }
 }
