@@ -1,6 +1,8 @@
 // The staff member report of every staff member of the generated school of
 // 3,000 students, the whole year with every Include box, printed to the
-// recorder. Read it as a ratio to BM_PhysicalRead of the same run.
+// recorder, which counts and hashes every item instead of keeping it: the
+// report prints some 600,000 items, and keeping them cost as much as the
+// report. Read it as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
@@ -24,21 +26,17 @@ void BM_StaffReportEveryMember(benchmark::State& state) {
     job.fromDay = 1;
     job.toDay = 365;
     job.rangeLine = StaffRangeLine(true, ws.dates.dt, "", "");
-    test::RecordingPrintSurface printer;
-    // One run first, so that the recorder's growth is not timed.
-    {
-        PagePrinter page(printer, ws.settings);
-        PrintStaffReport(ws, page, nullptr, job);
-    }
-    const double items = static_cast<double>(printer.items.size());
+    std::size_t items = 0;
     for (auto _ : state) {
-        printer.items.clear();
+        test::RecordingPrintSurface printer;
+        printer.keepItems = false;
         PagePrinter page(printer, ws.settings);
         PrintStaffReport(ws, page, nullptr, job);
-        benchmark::DoNotOptimize(printer.items.size());
+        items = printer.printed;
+        benchmark::DoNotOptimize(printer.printedHash);
     }
     state.counters["staff"] = static_cast<double>(job.staffCodes.size());
-    state.counters["printed"] = items;
+    state.counters["printed"] = static_cast<double>(items);
 }
 BENCHMARK(BM_StaffReportEveryMember)->Unit(benchmark::kMillisecond);
 

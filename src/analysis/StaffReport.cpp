@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "analysis/AnalysisScan.h"
 #include "base/Text.h"
@@ -35,6 +38,8 @@ constexpr int kEntryRoom = 1300;
 
 constexpr std::string_view kContinuedNext = "Report continued next page";
 constexpr std::string_view kContinuedFrom = "continued from previous page";
+const std::string kNoDate(5, ' ');  // a further item of the entry above
+const std::string kNoType(9, ' ');
 constexpr std::string_view kSlipsMayBeLess = "(number of items checked, number of slips may be less)";
 
 // One tally: the total, and a counter per code of its list (code k at k).
@@ -88,8 +93,9 @@ public:
 
     const std::string& Key() const { return key_; }
 
-    // One cell of the member's own key, newest first, of the student named.
-    void Cell(std::string_view studentName, std::string_view cell, int day) {
+    // One cell of the member's own key, newest first, of the student whose
+    // name line is `listedName`.
+    void Cell(const std::string& listedName, std::string_view cell, int day) {
         if (studentDone_)
             return;
         if (printer_.Y() > page_.Bottom() - kEntryRoom) {
@@ -114,43 +120,43 @@ public:
             page_.PrintLine(" ");
             printer_.SetBold(true);
             printer_.SetPosition(kNameX, printer_.Y());
-            page_.PrintLine(NameToLastCommaFirst(studentName));
+            printer_.PrintLine(listedName);
             printer_.SetBold(false);
             nameLinePrinted_ = true;
         }
         printer_.SetPosition(kDateX, printer_.Y());
         if (included) {
             const bool further = kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
-            page_.PrintText(further ? std::string(5, ' ') : DateText(day).substr(0, 5));
+            printer_.PrintText(further ? kNoDate : ShortDate(day));
         }
         const char code = cell[3];
         switch (kind) {
             case kKindMinor:
                 t_.Add(code);
                 if (in.infractions)
-                    Line(ws_.site.MinorTypeText, Describe(cell));
+                    Line(ws_.site.MinorTypeText, EntryText(cell));
                 break;
             case kKindFurtherMinor:
                 if (in.infractions) {
                     t_.Add(code);
-                    Line(std::string(9, ' '), Describe(cell));
+                    Line(kNoType, EntryText(cell));
                 }
                 break;
             case kKindDetention:
                 d_.Add(code);
                 if (in.infractions)
-                    Line(HasOption('i') ? "Infraction" : "Detention", Describe(cell));
+                    Line(HasOption('i') ? "Infraction" : "Detention", EntryText(cell));
                 break;
             case kKindFurtherInfraction:
                 if (in.infractions) {
                     d_.Add(code);
-                    Line(std::string(9, ' '), Describe(cell));
+                    Line(kNoType, EntryText(cell));
                 }
                 break;
             case kKindAssignment:
                 if (in.admins) {
                     a_.Add(code);
-                    Line("Adm. Assign.", AssignmentText(cell));
+                    Line("Adm. Assign.", EntryText(cell));
                 }
                 break;
             case kKindContact:
@@ -206,25 +212,42 @@ private:
         return consequence + "/" + Describe(cell) + "/VR" + cell[5];
     }
 
-    std::string ContactText(char digit) const {
+    const std::string& ContactText(char digit) const {
+        static const std::string none;
         if (digit < '1' || digit > '9')
-            return {};
+            return none;
         return ws_.settings.ContactTypes[static_cast<std::size_t>(digit - '0')];
     }
 
-    // The date text of a day, worked out once a run.
-    const std::string& DateText(int day) {
-        auto [it, added] = dates_.try_emplace(day);
+    // The text of an entry's item, worked out once a run for each kind and
+    // code (an assignment's for its consequence and level too): the same few
+    // texts fill every page.
+    const std::string& EntryText(std::string_view cell) {
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(cell[i]));
+        };
+        const bool assignment = cell[0] == kKindAssignment;
+        const std::uint32_t key = byte(0) << 24 | byte(3) << 16 | (assignment ? byte(4) << 8 | byte(5) : 0);
+        auto [it, added] = texts_.try_emplace(key);
         if (added)
-            it->second = ConvertDateCode(ws_.dates, EncodeDayNumber(day), Today(ws_));
+            it->second = assignment ? AssignmentText(cell) : Describe(cell);
         return it->second;
     }
 
-    void Line(std::string_view type, std::string_view text) {
+    // The date of a day as an entry line shows it, worked out once a run.
+    const std::string& ShortDate(int day) {
+        auto [it, added] = dates_.try_emplace(day);
+        if (added)
+            it->second = ConvertDateCode(ws_.dates, EncodeDayNumber(day), Today(ws_)).substr(0, 5);
+        return it->second;
+    }
+
+    // The item's text is handed to the printer as it is kept, not copied.
+    void Line(std::string_view type, const std::string& text) {
         printer_.SetPosition(kTypeX, printer_.Y());
         page_.PrintText(type);
         printer_.SetPosition(kTextX, printer_.Y());
-        page_.PrintLine(text);
+        printer_.PrintLine(text);
     }
 
     void Header(bool continued) {
@@ -325,19 +348,22 @@ private:
     bool studentDone_ = false;
     bool pageOpen_ = false;
     std::map<int, std::string> dates_;
+    std::unordered_map<std::uint32_t, std::string> texts_;
 };
 
 // A student with at least one cell of a member's key.
 struct GatheredStudent {
     long recordNumber = 0;
-    std::string name;  // as stored
+    std::string listed;  // the name as its line shows it
 };
 
-// A cell of a member's key, with the student it belongs to.
+// A cell of a member's key, with the student it belongs to: twelve bytes,
+// since a year of a school's entries is kept at once.
 struct StaffCell {
-    std::size_t student = 0;  // in StaffEntries::students
-    int day = 0;
+    std::uint32_t student = 0;  // in StaffEntries::students
     std::array<char, kHistoryCellLength> cell{};
+
+    std::string_view Text() const { return {cell.data(), cell.size()}; }
 };
 
 // Every cell of the members' keys, as one walk of the school found them, in
@@ -346,21 +372,20 @@ struct StaffCell {
 struct StaffEntries {
     std::vector<GatheredStudent> students;
     // One list a distinct key, and an empty one for each member whose key
-    // no cell can hold.
-    std::vector<std::vector<StaffCell>> byKey;
-    std::vector<std::size_t> listOfMember;
-    static constexpr std::size_t kNoList = std::numeric_limits<std::size_t>::max();
+    // no cell can hold. A list grows in blocks: a cell is written once, never
+    // moved.
+    std::vector<std::deque<StaffCell>> byKey;
+    std::vector<std::uint32_t> listOfMember;
+    static constexpr std::uint32_t kNoList = std::numeric_limits<std::uint32_t>::max();
 
-    const std::vector<StaffCell>& MemberCells(std::size_t member) const {
-        return byKey[listOfMember[member]];
-    }
+    const std::deque<StaffCell>& MemberCells(std::size_t member) const { return byKey[listOfMember[member]]; }
 };
 
 // The walk's visitor: each cell is sorted to its key's list by a table of
 // every two-byte key.
 class StaffCellGatherer {
 public:
-    StaffCellGatherer(StaffEntries& entries, Progress* progress, std::vector<std::size_t> listOfKey)
+    StaffCellGatherer(StaffEntries& entries, Progress* progress, std::vector<std::uint32_t> listOfKey)
         : entries_(entries), progress_(progress), listOfKey_(std::move(listOfKey)) {}
 
     void Student(long n, const StudentRecord&) {
@@ -369,19 +394,18 @@ public:
         recordNumber_ = n;
         added_ = false;
     }
-    EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int day) {
+    EntryAnswer Entry(const StudentRecord& student, std::string_view cell, int) {
         if (cell.size() < kHistoryCellLength)
             return EntryAnswer::GoOn;
-        const std::size_t list = listOfKey_[KeyIndex(cell[1], cell[2])];
+        const std::uint32_t list = listOfKey_[KeyIndex(cell[1], cell[2])];
         if (list == StaffEntries::kNoList)
             return EntryAnswer::GoOn;
         if (!added_) {
-            entries_.students.push_back({recordNumber_, student.StudentName()});
+            entries_.students.push_back({recordNumber_, NameToLastCommaFirst(student.StudentName())});
             added_ = true;
         }
         StaffCell& found = entries_.byKey[list].emplace_back();
-        found.student = entries_.students.size() - 1;
-        found.day = day;
+        found.student = static_cast<std::uint32_t>(entries_.students.size() - 1);
         std::copy_n(cell.begin(), kHistoryCellLength, found.cell.begin());
         return EntryAnswer::GoOn;
     }
@@ -397,7 +421,7 @@ public:
 private:
     StaffEntries& entries_;
     Progress* progress_;
-    std::vector<std::size_t> listOfKey_;
+    std::vector<std::uint32_t> listOfKey_;
     long recordNumber_ = 0;
     bool added_ = false;
 };
@@ -407,13 +431,13 @@ private:
 StaffEntries GatherStaffEntries(Workspace& ws, Progress* progress, const std::vector<std::string>& keys,
                                 std::optional<long> onlyRecord) {
     StaffEntries entries;
-    std::vector<std::size_t> listOfKey(std::size_t{1} << 16, StaffEntries::kNoList);
+    std::vector<std::uint32_t> listOfKey(std::size_t{1} << 16, StaffEntries::kNoList);
     for (const std::string& key : keys) {
-        std::size_t unused = StaffEntries::kNoList;
-        std::size_t& list =
+        std::uint32_t unused = StaffEntries::kNoList;
+        std::uint32_t& list =
             key.size() == kStaffKeyLength ? listOfKey[StaffCellGatherer::KeyIndex(key[0], key[1])] : unused;
         if (list == StaffEntries::kNoList) {
-            list = entries.byKey.size();
+            list = static_cast<std::uint32_t>(entries.byKey.size());
             entries.byKey.emplace_back();
         }
         entries.listOfMember.push_back(list);
@@ -511,7 +535,7 @@ void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, cons
                 printout.NewStudent();
                 last = found.student;
             }
-            printout.Cell(student.name, std::string_view(found.cell.data(), found.cell.size()), found.day);
+            printout.Cell(student.listed, found.Text(), DecodeDayNumber(found.Text()));
         }
         printout.End();
         pageOpen = printout.PageOpen();

@@ -210,6 +210,38 @@ TEST_F(StaffReportTest, AJobOfSeveralMembersPrintsWhatEachMemberAlonePrints) {
     }
 }
 
+// What the benchmark relies on: a recorder that only counts the report's
+// items sees the same items as one that keeps them, and a cancelled document
+// is taken back from both.
+TEST_F(StaffReportTest, ARecorderThatOnlyCountsSeesWhatOneThatKeepsSees) {
+    const BuiltSchool built = BuildSchool(dir.Path(), {.students = 20, .entriesPerStudent = 30, .seed = 7});
+    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    ws.store.RecordCount = built.RecordCount;
+    ws.settings.PageBottom = 6000;
+    const StaffReportJob job = Job({"abc", "def*"});
+
+    RecordingPrintSurface kept, counted;
+    counted.keepItems = false;
+    for (RecordingPrintSurface* surface : {&kept, &counted}) {
+        PagePrinter page(*surface, ws.settings);
+        PrintStaffReport(ws, page, nullptr, job);
+    }
+    EXPECT_GT(kept.items.size(), 100u);
+    EXPECT_TRUE(counted.items.empty());
+    EXPECT_EQ(counted.printed, kept.items.size());
+    EXPECT_EQ(counted.printedHash, kept.printedHash);
+
+    const std::uint64_t before = counted.printedHash;
+    for (RecordingPrintSurface* surface : {&kept, &counted}) {
+        surface->PrintLine("taken back");
+        surface->CancelDocument();
+    }
+    EXPECT_EQ(counted.printed, kept.items.size());
+    EXPECT_EQ(counted.printedHash, before);
+    EXPECT_EQ(kept.printedHash, before);
+}
+
 TEST_F(StaffReportTest, CrossReferenceTakesTheStudentOfThatExactName) {
     StudentRecord gold = Student("Goldsmith Ann"), smith = Student("Smith Ann");
     gold.SetCell(0, Cell("Dabb@.", 40));

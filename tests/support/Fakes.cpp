@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace varsen::test {
 
@@ -63,18 +64,30 @@ void FakeProgress::Show(const std::string& c, int m) {
     value = 0;
 }
 
+void RecordingPrintSurface::Record(int px, int py, std::string_view text, std::string_view kind) {
+    const std::size_t fields[] = {static_cast<std::size_t>(page),         static_cast<std::size_t>(px),
+                                  static_cast<std::size_t>(py),           std::hash<std::string_view>{}(text),
+                                  static_cast<std::size_t>(kind.front()),  // no two kinds share it
+                                  static_cast<std::size_t>(bold),         std::hash<double>{}(size)};
+    for (const std::size_t field : fields)
+        printedHash = (printedHash ^ field) * 0x100000001b3u;
+    ++printed;
+    if (keepItems)
+        items.push_back({page, px, py, std::string(text), std::string(kind), bold, size});
+}
+
 void RecordingPrintSurface::PrintLine(const std::string& text) {
-    items.push_back({page, x, y, text, "line", bold, size});
+    Record(x, y, text, "line");
     x = 0;
     y += TextHeight();
 }
 void RecordingPrintSurface::PrintText(const std::string& text) {
-    items.push_back({page, x, y, text, "text", bold, size});
+    Record(x, y, text, "text");
     x += TextWidth(text);
 }
 void RecordingPrintSurface::PrintCentred(const std::string& text) {
     int cx = (pageWidth - TextWidth(text)) / 2;
-    items.push_back({page, cx, y, text, "centred", bold, size});
+    Record(cx, y, text, "centred");
     x = 0;
     y += TextHeight();
 }
@@ -86,10 +99,10 @@ int RecordingPrintSurface::TextHeight() const {
     return static_cast<int>(size * 20 * 1.2);
 }
 void RecordingPrintSurface::Line(int x1, int y1, int x2, int y2) {
-    items.push_back({page, x1, y1, std::to_string(x2) + "," + std::to_string(y2), "rule", bold, size});
+    Record(x1, y1, std::to_string(x2) + "," + std::to_string(y2), "rule");
 }
 void RecordingPrintSurface::FilledBox(int x1, int y1, int x2, int y2) {
-    items.push_back({page, x1, y1, std::to_string(x2) + "," + std::to_string(y2), "box", bold, size});
+    Record(x1, y1, std::to_string(x2) + "," + std::to_string(y2), "box");
 }
 void RecordingPrintSurface::NewPage() {
     ++page;
@@ -106,6 +119,8 @@ void RecordingPrintSurface::EndDocument() {
     refused = refused || (!accepted && !cancelledNow);
     cancelledNow = false;
     documentStart = items.size();
+    printedAtStart_ = printed;
+    hashAtStart_ = printedHash;
 }
 bool RecordingPrintSurface::TakeRefusal() {
     const bool was = refused;
@@ -119,7 +134,7 @@ void RecordingPrintSurface::SetLandscape(bool l) {
 }
 void RecordingPrintSurface::SetQuality(int code) {
     quality = code;
-    items.push_back({page, x, y, std::to_string(code), "quality", bold, size});
+    Record(x, y, std::to_string(code), "quality");
 }
 // Like the printer, a cancelled document leaves nothing behind.
 void RecordingPrintSurface::CancelDocument() {
@@ -127,13 +142,15 @@ void RecordingPrintSurface::CancelDocument() {
     cancelledNow = true;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(std::min(documentStart, items.size())),
                 items.end());
+    printed = printedAtStart_;
+    printedHash = hashAtStart_;
 }
 // The item's text is the box's far corner and the picture's pixel size.
 void RecordingPrintSurface::PaintImage(const PrintImage& image, int px, int py, int width, int height) {
-    items.push_back({page, px, py,
-                     std::to_string(px + width) + "," + std::to_string(py + height) + " " +
-                         std::to_string(image.width) + "x" + std::to_string(image.height),
-                     "image", bold, size});
+    Record(px, py,
+           std::to_string(px + width) + "," + std::to_string(py + height) + " " +
+               std::to_string(image.width) + "x" + std::to_string(image.height),
+           "image");
 }
 std::vector<std::string> RecordingPrintSurface::TextsOnPage(int p) const {
     std::vector<std::string> out;

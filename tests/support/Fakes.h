@@ -1,9 +1,11 @@
 #pragma once
 // Scripted stand-ins for the desktop services, for tests.
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/PublisherRequests.h"
@@ -117,6 +119,11 @@ public:
     std::vector<std::string> TextsOnPage(int p) const;
 
     std::vector<Item> items;
+    // Off: the items are only counted and folded into `printedHash`, not
+    // kept, so that timing a long printout does not time the recorder.
+    bool keepItems = true;
+    std::size_t printed = 0;        // the items of the documents not cancelled, kept or not
+    std::uint64_t printedHash = 0;  // every such item's page, place, kind, text and font, in order
     std::string font = "MS Sans Serif";
     double size = 10;
     bool bold = false;
@@ -134,6 +141,12 @@ public:
     bool printerInstalled = true;
     bool landscape = false;
     int quality = kQualityHigh;
+
+private:
+    void Record(int px, int py, std::string_view text, std::string_view kind);
+
+    std::size_t printedAtStart_ = 0;  // `printed` and `printedHash` when the document began
+    std::uint64_t hashAtStart_ = 0;
 };
 
 // Keeps every request sent to the publisher; the privilege warning is the
