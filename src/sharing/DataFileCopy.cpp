@@ -24,6 +24,10 @@ constexpr std::size_t kNewestDayAt = 6;
 // Record n (from 1) of a file held as bytes, lengthening it when n is past its end.
 void PutRecord(std::string& file, long n, std::string_view record) {
     const std::size_t at = static_cast<std::size_t>(n - 1) * record.size();
+    if (file.size() == at) {
+        file.append(record);
+        return;
+    }
     if (file.size() < at + record.size())
         file.resize(at + record.size(), '\0');
     file.replace(at, record.size(), record);
@@ -122,9 +126,7 @@ LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Pro
 
     // Records 1 to count are the source's, in one piece.
     const std::size_t copied = static_cast<std::size_t>(count) * kExtensionRecordLength;
-    if (local.size() < copied)
-        local.resize(copied, '\0');
-    local.replace(0, copied, *from, 0, copied);
+    local.replace(0, std::min(local.size(), copied), *from, 0, copied);
     for (long shown = 1; wait && shown <= count; ++shown)
         wait->SetValue(static_cast<int>(shown));
     long n = count;
