@@ -144,8 +144,8 @@ int SwitchIntoPlace(const fs::path& folder, Staging& staging, bool& begun) {
 // written in `source` too where it lies on another file system: one wait
 // for each file system.
 int FlushStagedAndSource(const fs::path& staged, const fs::path& source) {
-    struct stat a {
-    }, b{};
+    struct stat a {};
+    struct stat b {};
     const bool oneSystem =
         ::stat(staged.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev;
     if (int rc = FlushFileSystem(staged); rc != kFileOk || oneSystem)
