@@ -1,8 +1,11 @@
 #include "sharing/CopyEngine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -135,6 +138,19 @@ int SwitchIntoPlace(const fs::path& folder, Staging& staging, bool& begun) {
     FlushFileSystem(folder);
     RemoveFile(list);
     return kFileOk;
+}
+
+// Waits until what was written in `staged` is on the disk, and what was
+// written in `source` too where it lies on another file system: one wait
+// for each file system.
+int FlushStagedAndSource(const fs::path& staged, const fs::path& source) {
+    struct stat a {};
+    struct stat b {};
+    const bool oneSystem =
+        ::stat(staged.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+    if (int rc = FlushFileSystem(staged); rc != kFileOk || oneSystem)
+        return rc;
+    return FlushFileSystem(source);
 }
 
 // Where the copy takes its files from and puts them.
@@ -415,11 +431,21 @@ std::optional<CopyResult> DataSetCopy::StageSet() {
 }
 
 bool DataSetCopy::StageSupportingFiles(int& error) {
+    // Most of these files are often not there: one listing of the source
+    // folder tells which are, rather than a search of it for each name.
+    std::set<std::string> present;
+    std::error_code listed;
+    for (fs::directory_iterator it(plan_.from, listed), end; !listed && it != end; it.increment(listed))
+        present.insert(LowerAscii(it->path().filename().string()));
     for (std::size_t i = 0; i < kSupportingDataFiles.size(); ++i) {
         const std::string_view name = kSupportingDataFiles[i];
         if (name == kPublishSequenceFile)
             continue;  // written last
         current_ = WithEnding(name, plan_.sourceEnding);
+        if (!listed && !present.contains(LowerAscii(current_))) {
+            view_.ShowProgress(kSupportingProgress[i]);
+            continue;
+        }
         const fs::path source = ResolveFileName(plan_.from, current_);
         std::error_code ec;
         if (fs::is_regular_file(source, ec)) {
@@ -521,7 +547,10 @@ CopyResult DataSetCopy::Publish() {
     const std::vector<fs::path> files = staging_.Finals();
     if (int rc = staging_.RenameAll(); rc != kFileOk)
         return Fail(rc);
-    if (int rc = FlushFileSystem(shared); rc != kFileOk)
+    // The files the set was read from go on the disk with it: a sealed
+    // publication never holds records that the publisher's own folder could
+    // still lose.
+    if (int rc = FlushStagedAndSource(shared, plan_.from); rc != kFileOk)
         return Fail(rc);
     // Every file of the set stands before its seal does.
     for (const fs::path& file : files) {

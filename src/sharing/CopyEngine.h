@@ -4,7 +4,8 @@
 // two local folders. Every reader sees a data set whole or not at all:
 // - A publication writes a new set beside the published one, each file
 //   under a name that bears the new publish sequence, and waits for the
-//   disk once; then it writes the set's seal (sharing/PublishSequence.h),
+//   disk once (for the files it read too, which the caller need not put on
+//   the disk before); then it writes the set's seal (sharing/PublishSequence.h),
 //   which makes it the publication, and waits once more. A publication
 //   stopped before its seal leaves the published set as it was; the next
 //   publication removes what it left, and the sets before the previous one.

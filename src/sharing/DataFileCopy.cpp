@@ -24,6 +24,10 @@ constexpr std::size_t kNewestDayAt = 6;
 // Record n (from 1) of a file held as bytes, lengthening it when n is past its end.
 void PutRecord(std::string& file, long n, std::string_view record) {
     const std::size_t at = static_cast<std::size_t>(n - 1) * record.size();
+    if (file.size() == at) {
+        file.append(record);
+        return;
+    }
     if (file.size() < at + record.size())
         file.resize(at + record.size(), '\0');
     file.replace(at, record.size(), record);
@@ -33,9 +37,16 @@ std::string_view RecordAt(std::string_view file, long n, std::size_t length) {
     return file.substr(static_cast<std::size_t>(n - 1) * length, length);
 }
 
+// NewestEntryDay of a whole record, read in place.
+std::string_view NewestDayOf(std::string_view wholeRecord) {
+    return wholeRecord.substr(StudentRecord::kHistoryPos - 1 + kNewestDayAt, 2);
+}
+
 }  // namespace
 
 std::string NewestEntryDay(std::string_view studentRecord) {
+    if (studentRecord.size() >= kStudentRecordLength)
+        return std::string(NewestDayOf(studentRecord));
     return std::string(StudentRecord(studentRecord).History().substr(kNewestDayAt, 2));
 }
 
@@ -62,19 +73,23 @@ StudentFileCopy LoadStudentFile(const fs::path& source, const fs::path& target, 
     if (wait)
         wait->Show("Loading Maindata.Dat", static_cast<int>(count + 1));
 
-    StudentRecord record;
+    // The records are read in place from the source's bytes; only the last
+    // one copied is taken out, to end the copy with.
+    std::string_view last;
     long n = 0;
     while (n < count) {
         ++n;
-        record.Assign(RecordAt(*from, n, kStudentRecordLength));
-        PutRecord(out, n, record.Bytes());
-        const std::string day = NewestEntryDay(record.Bytes());
-        copy.newestEntryDay = std::max(copy.newestEntryDay, day);
+        last = RecordAt(*from, n, kStudentRecordLength);
+        PutRecord(out, n, last);
+        if (const std::string_view day = NewestDayOf(last); day > copy.newestEntryDay)
+            copy.newestEntryDay = day;
         if (wait)
             wait->SetValue(static_cast<int>(n));
-        if (overOld && record.StudentName().find(kEndMarkerName) != std::string::npos)
+        if (overOld && last.substr(StudentRecord::kStudentNamePos - 1, StudentRecord::kStudentNameWidth)
+                               .find(kEndMarkerName) != std::string_view::npos)
             break;
     }
+    StudentRecord record(last);
     if (overOld) {
         record.MakeEndMarker();
         while (n < oldStudents)
@@ -109,13 +124,12 @@ LoadResult LoadExtensionFile(const fs::path& source, const fs::path& target, Pro
     if (wait)
         wait->Show("Loading Extend.Dat", static_cast<int>(count + 1));
 
-    long n = 0;
-    while (n < count) {
-        ++n;
-        PutRecord(local, n, RecordAt(*from, n, kExtensionRecordLength));
-        if (wait)
-            wait->SetValue(static_cast<int>(n));
-    }
+    // Records 1 to count are the source's, in one piece.
+    const std::size_t copied = static_cast<std::size_t>(count) * kExtensionRecordLength;
+    local.replace(0, std::min(local.size(), copied), *from, 0, copied);
+    for (long shown = 1; wait && shown <= count; ++shown)
+        wait->SetValue(static_cast<int>(shown));
+    long n = count;
     std::string endLine(kExtensionEndLine);
     endLine.resize(kExtensionRecordLength, ' ');
     while (n < lastUsed)

@@ -231,7 +231,10 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         return PublishResult::NotPublished;
     }
 
-    CloseAllFiles(ws);
+    // The copy puts the files it reads on the disk with the set it stages
+    // (CopyEngine.h), so they are closed without a wait of their own.
+    ws.store.students.Close();
+    ws.store.extensions.Close();
     ws.Fetch().CopyDataFiles(ws, ws.paths.WorkingDir, *shared);
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;

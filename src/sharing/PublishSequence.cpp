@@ -101,6 +101,17 @@ bool NamesPublishedFile(std::string_view name, std::string_view vrsdir) {
            lower == kPublishSequenceFile || (lower.ends_with(".hld") && lower != kUserTableHeldFile);
 }
 
+// Removes the seals, then the other files: a set whose seal is gone is no
+// publication any more. Returns how many went.
+int RemoveSealsFirst(const std::vector<fs::path>& seals, const std::vector<fs::path>& others) {
+    int removed = 0;
+    for (const std::vector<fs::path>* files : {&seals, &others}) {
+        for (const fs::path& file : *files)
+            removed += RemoveFile(file) == kFileOk ? 1 : 0;
+    }
+    return removed;
+}
+
 }  // namespace
 
 std::string PublishSequence::Text() const {
@@ -212,12 +223,16 @@ std::optional<PublishedStudentFile> FindPublishedStudentFile(const fs::path& sha
 
 void RemovePublishedSet(const fs::path& sharedFolder, std::string_view vrsdir,
                         const PublishSequence& sequence) {
-    const std::string ending = PublishedSetEnding(sequence, vrsdir);
-    RemoveFile(ResolveFileName(sharedFolder, WithEnding(kDateFile, ending)));
-    for (std::string_view working : PublishedWorkingFiles()) {
-        if (working != kDateFile)
-            RemoveFile(ResolveFileName(sharedFolder, WithEnding(working, ending)));
+    // One listing of the folder: most of the set's names are not there, and
+    // looking for each would read the folder once a name.
+    std::vector<fs::path> seals, others;
+    std::error_code ec;
+    for (fs::directory_iterator it(sharedFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<SetFileName> named = ParseSetFileName(it->path().filename().string(), vrsdir);
+        if (named && named->sequence == sequence)
+            (named->base == Stem(kDateFile) ? seals : others).push_back(it->path());
     }
+    RemoveSealsFirst(seals, others);
 }
 
 int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrsdir,
@@ -248,12 +263,7 @@ int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrs
                 others.push_back(it->path());
         }
     }
-    int removed = 0;
-    for (const std::vector<fs::path>* files : {&seals, &others}) {
-        for (const fs::path& file : *files)
-            removed += RemoveFile(file) == kFileOk ? 1 : 0;
-    }
-    return removed;
+    return RemoveSealsFirst(seals, others);
 }
 
 }  // namespace varsen

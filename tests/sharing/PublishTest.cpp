@@ -302,6 +302,25 @@ TEST_F(PublishTest, ThePublicationBeforeTheProgramEndsWorksOnClosedFilesAndLeave
     EXPECT_EQ(timers.calls, "");
 }
 
+// The record files open at the publication, one of them just written with
+// the numbers it gives, go on the disk with the set the copy stages: the
+// publication waits for the disk as often as its copy does, and the set
+// holds the numbers.
+TEST_F(PublishTest, APublicationWaitsForTheDiskOnlyAsItsCopyDoes) {
+    CopyEngine engine;
+    ws.downloads = &engine;
+    ws.dates.VRSDIR = "vrs26";
+    ASSERT_TRUE(ws.store.students.IsOpen());
+    CountFlushesForTesting flushes;
+    ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
+    EXPECT_EQ(flushes.Flushes(), 2u);
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared(), "vrs26");
+    ASSERT_TRUE(published);
+    EXPECT_TRUE(fs::exists(published->seal));
+    EXPECT_EQ(ReadFileBytes(published->path), ReadFileBytes(dir / "maindata.dat"));
+    EXPECT_EQ(OnDisk(2).StudentNumber(), Number("VR2" + ws.dates.dj));
+}
+
 // Opening the student file to list it would make an empty one, which the
 // copy would then publish to every workstation.
 TEST_F(PublishTest, AClosedStudentFileThatIsGoneIsNotMadeEmptyAndPublished) {
