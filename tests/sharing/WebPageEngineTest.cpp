@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/HtmlText.h"
 #include "base/RecordWindow.h"
+#include "base/Text.h"
 #include "base/WebFolder.h"
 #include "groups/ListExport.h"
 #include "sharing/WebPageEngine.h"
@@ -364,6 +366,25 @@ TEST_F(WebPageEngineTest, AListThatCannotBeWrittenLeavesItsPageAsItWasAndIsToldO
     EXPECT_NE(PageText("GR01A.htm").find("Pupil, Bo"), std::string::npos) << "the other lists are made";
     EXPECT_EQ(ws.paths.WebPath, web().string() + "/") << "the pages stay on";
     EXPECT_EQ(timers.calls, "stop start ");
+}
+
+TEST_F(WebPageEngineTest, AGradePageListsItsNamesAsTheirFileReadsBack) {
+    // A name holding a line end reads back from the grade list as two
+    // lines; the page the publication makes shows what the file holds.
+    const std::string name = "Pupil Ann\nBo";
+    OpenStudents({InGrade(name, '9'), Marker()}, 1);
+    for (const char* page : {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search", "VRShtmlVRSN"})
+        Template(std::string(page) + ".txt", {"x"});
+    Template("GradeList.txt", {"<ol>][GLST"});
+    PublishWebPages(ws);
+    const std::vector<std::string> published = Page("GR019.htm");
+
+    ASSERT_EQ(WriteTextFileAtomic(dir / "GR019.bld", {NameToLastCommaFirst(TrimRight(name))}), kFileOk);
+    ASSERT_EQ(MakeWebPage(ws, {"GradeLists", "GR019", nullptr}).result, WebPageResult::Written);
+    EXPECT_EQ(published, Page("GR019.htm"));
+    EXPECT_EQ(std::count_if(published.begin(), published.end(),
+                            [](const std::string& line) { return line.starts_with("     <LI>"); }),
+              2);
 }
 
 // A fingerprint of a page's bytes (64-bit FNV-1a), so that the expected
