@@ -82,15 +82,18 @@ std::string TimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time) {
 // to which a token's replacement is written without a line end.
 class PageWriter {
 public:
-    PageWriter(Workspace& ws, const WebPageRequest& request, std::string page, fs::path list)
+    PageWriter(Workspace& ws, const WebPageRequest& request, std::string page, fs::path list,
+               std::string_view ownList)
         : ws_(ws),
           request_(request),
           page_(std::move(page)),
           list_(std::move(list)),
+          ownList_(ownList),
           web_(ws.paths.WebPath) {}
 
-    // Copies the template; returns the lines of the page.
-    std::vector<std::string> Copy(const std::vector<std::string>& templateLines) {
+    // Copies the template; returns the bytes of the page, each line ended by
+    // CRLF.
+    std::string Copy(const std::vector<std::string>& templateLines) {
         bool handedOver = false;
         for (const std::string& line : templateLines) {
             if (handedOver) {
@@ -103,12 +106,14 @@ public:
         }
         if (!handedOver)
             Body();
-        return std::move(lines_);
+        return std::move(bytes_);
     }
 
 private:
     void Line(std::string_view text) {
-        lines_.push_back(open_ + std::string(text));
+        bytes_ += open_;
+        bytes_ += text;
+        bytes_ += "\r\n";
         open_.clear();
     }
     void Text(std::string_view text) { open_ += text; }
@@ -250,12 +255,19 @@ private:
         Text("<P>");
     }
 
-    // The names of a list file of the working folder, one a list item.
+    // The names of a list file of the working folder, one a list item. The
+    // page's own list is taken as the caller wrote it, unless a name holds a
+    // line end: only the file tells how that reads back.
     void ListOf(std::string_view extension) {
-        const std::optional<std::vector<std::string>> names =
-            LinesOf(ws_.paths.WorkingDir, page_ + std::string(extension));
+        const std::vector<std::string>* written = extension == ownList_ ? request_.list : nullptr;
+        if (written && std::any_of(written->begin(), written->end(), [](const std::string& name) {
+                return name.find('\n') != std::string::npos;
+            }))
+            written = nullptr;
+        const std::optional<std::vector<std::string>> read =
+            written ? std::nullopt : LinesOf(ws_.paths.WorkingDir, page_ + std::string(extension));
         bool any = false;
-        for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        for (const std::string& name : written ? *written : read.value_or(std::vector<std::string>{})) {
             Line("     <LI>" + HtmlEscape(name));
             any = true;
         }
@@ -348,9 +360,10 @@ private:
     Workspace& ws_;
     const WebPageRequest& request_;
     std::string page_;
-    fs::path list_;  // the exported list of a "flag" page, checked to lie in the web folder
+    fs::path list_;             // the exported list of a "flag" page, checked to lie in the web folder
+    std::string_view ownList_;  // the extension of the page's own list file, if it has one
     std::string web_;
-    std::vector<std::string> lines_;
+    std::string bytes_;
     std::string open_;
     bool bodyWritten_ = false;
 };
@@ -396,6 +409,14 @@ std::vector<std::string> DeclaredDocument(std::vector<std::string> lines) {
     return lines;
 }
 
+// The lines of a template, declared; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> TemplateLines(const fs::path& path) {
+    std::optional<std::vector<std::string>> lines = LinesOf(path);
+    if (lines)
+        lines = DeclaredDocument(std::move(*lines));
+    return lines;
+}
+
 // The first grade list file of the working folder, by name.
 std::optional<std::string> FirstGradeList(const fs::path& work) {
     const std::vector<std::string> names = FileNames(work, [](const std::string& name) {
@@ -419,6 +440,23 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
     return NameFromSafeName(title);
 }
 
+const std::optional<fs::path>& WebPageTemplates::Find(const fs::path& web, const std::string& name) {
+    const auto known = found_.find(name);
+    if (known != found_.end())
+        return known->second.path;
+    Template& found = found_[name];
+    found.path = ResolveInside(web, name);
+    return found.path;
+}
+
+const std::optional<std::vector<std::string>>& WebPageTemplates::Lines(const std::string& name) {
+    Template& found = found_[name];
+    if (!found.read && found.path)
+        found.lines = TemplateLines(*found.path);
+    found.read = true;
+    return found.lines;
+}
+
 WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     WebPageMade made;
     if (ws.paths.WebPath.empty() || !WritesWebPages(ws.paths))
@@ -434,7 +472,8 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     std::string templateName = request.name + ".txt";
     std::string page = request.name;
     std::string pageFile;
-    std::string listFile;  // the exported list of a "flag" page
+    std::string listFile;      // the exported list of a "flag" page
+    std::string_view ownList;  // the extension of the page's own list file
     if (request.name == "GradeLists") {
         const std::optional<std::string> list =
             request.listFile.empty()
@@ -445,6 +484,7 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
         page = list->substr(0, 5);
         templateName = "GradeList.txt";
         pageFile = page + ".htm";
+        ownList = kGradeListExtension;
     } else if (request.name == "flag") {
         if (LowerAscii(request.listFile) == "flag.txt")
             return made;
@@ -456,12 +496,15 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
                request.name[2] >= '0' && request.name[2] <= '4') {
         templateName = "VRShtmlVRSN.txt";
         pageFile = "VRShtml" + request.name + ".htm";
+        ownList = kLevelListExtension;
     } else {
         pageFile = request.name + ".htm";
     }
     made.page = page;
     const std::optional<fs::path> target = ResolveInside(web, pageFile);
-    const std::optional<fs::path> templatePath = ResolveInside(web, templateName);
+    WebPageTemplates ownTemplates;
+    WebPageTemplates& templates = request.templates ? *request.templates : ownTemplates;
+    const std::optional<fs::path>& templatePath = templates.Find(web, templateName);
     const std::optional<fs::path> listPath =
         listFile.empty() ? std::optional<fs::path>(fs::path()) : ResolveInside(web, listFile);
     const std::optional<fs::path> gradeList =
@@ -472,14 +515,12 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
         made.result = WebPageResult::Refused;
         return made;
     }
-    std::optional<std::vector<std::string>> lines = LinesOf(*templatePath);
-    if (lines)
-        lines = DeclaredDocument(std::move(*lines));
+    const std::optional<std::vector<std::string>>& lines = templates.Lines(templateName);
     int error = lines ? kFileOk : kFileNotFound;
     if (error == kFileOk) {
         try {
-            PageWriter writer(ws, request, page, *listPath);
-            error = WriteTextFileAtomic(*target, writer.Copy(*lines), Flush::Later);
+            PageWriter writer(ws, request, page, *listPath, ownList);
+            error = WriteFileAtomic(*target, writer.Copy(*lines), Flush::Later);
         } catch (const PageFailed&) {
             error = kFileNotFound;
         }

@@ -4,6 +4,9 @@
 // code, any letter case). Only the publisher writes pages, and only while a
 // web folder is set. Every value written into a page is HTML-escaped; the
 // template's own text and the school's INS blocks pass as they are.
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,27 @@ inline constexpr std::string_view kPageCharsetTag = "<meta charset=\"windows-125
 
 enum class WebPageResult { Off, Written, Failed, Refused };
 
+// The templates of one set of pages, each read and prepared once however
+// many pages are made from it (the twenty grade pages share one).
+class WebPageTemplates {
+public:
+    // Where the template `name` of the web folder `web` lies; nullopt when
+    // the name is refused (ResolveInside).
+    const std::optional<std::filesystem::path>& Find(const std::filesystem::path& web,
+                                                     const std::string& name);
+    // The prepared lines of the template found under `name`; nullopt when it
+    // cannot be read.
+    const std::optional<std::vector<std::string>>& Lines(const std::string& name);
+
+private:
+    struct Template {
+        std::optional<std::filesystem::path> path;
+        bool read = false;
+        std::optional<std::vector<std::string>> lines;
+    };
+    std::map<std::string, Template> found_;
+};
+
 struct WebPageRequest {
     // The page asked for: "Index", "menu", "VR2L", "GradeLists", "flag", ...
     std::string name;
@@ -43,6 +67,13 @@ struct WebPageRequest {
     // token EXIT), already escaped where they hold values. A template
     // without EXIT gets them at its end.
     const std::vector<std::string>* body = nullptr;
+    // The templates of the set of pages this one belongs to; null reads the
+    // template for this page alone.
+    WebPageTemplates* templates = nullptr;
+    // The names of the page's own list as they were just written to its
+    // file (the grade list of "GradeLists", the level list of "VR1L"); null
+    // reads the file.
+    const std::vector<std::string>* list = nullptr;
 };
 
 struct WebPageMade {

@@ -61,7 +61,7 @@ bool InTopGroup(const StudentRecord& student, const SiteState& site) {
     return false;
 }
 
-WebListsWritten BuildHTMLLists(Workspace& ws) {
+WebListsWritten BuildHTMLLists(Workspace& ws, WebPageTemplates& templates) {
     WebListsWritten written;
     // Each level's students as grade code + name, in record order.
     std::array<std::vector<std::string>, kWebLevelLists> levels;
@@ -97,7 +97,8 @@ WebListsWritten BuildHTMLLists(Workspace& ws) {
             written.error = error;
         return false;
     };
-    std::vector<std::string> gradeLists;
+    // Each grade list as written, by its name.
+    std::vector<std::pair<std::string, std::vector<std::string>>> gradeLists;
     for (const char grade : ws.settings.GradeSpan) {
         for (std::size_t level = 0; level < kWebLevelLists; ++level) {
             const std::string list = "GR0" + std::to_string(level) + grade;
@@ -106,19 +107,23 @@ WebListsWritten BuildHTMLLists(Workspace& ws) {
                 if (line.front() == grade)
                     names.push_back(line.substr(1));
             if (write(list + std::string(kGradeListExtension), names))
-                gradeLists.push_back(list);
+                gradeLists.emplace_back(list, std::move(names));
         }
     }
     // Every grade list becomes its page; a list the engine did not take
-    // (no web folder, a failed page) is removed here.
-    for (const std::string& list : gradeLists) {
-        if (!ws.paths.WebPath.empty())
-            MakeWebPage(ws, {"GradeLists", list, nullptr});
-        std::error_code ec;
-        fs::remove(work / (list + std::string(kGradeListExtension)), ec);
+    // (no web folder, a page refused) is removed here.
+    for (const auto& [list, names] : gradeLists) {
+        const WebPageResult made =
+            ws.paths.WebPath.empty()
+                ? WebPageResult::Off
+                : MakeWebPage(ws, {"GradeLists", list, nullptr, &templates, &names}).result;
+        if (made == WebPageResult::Off || made == WebPageResult::Refused) {
+            std::error_code ec;
+            fs::remove(work / (list + std::string(kGradeListExtension)), ec);
+        }
     }
     for (std::size_t level = 0; level < kWebLevelLists; ++level) {
-        std::vector<std::string> names;
+        std::vector<std::string>& names = written.levelNames[level];
         names.reserve(levels[level].size());
         for (const std::string& line : levels[level])
             names.push_back(line.substr(1));
@@ -142,14 +147,16 @@ void PublishWebPages(Workspace& ws) {
     if (progress)
         progress->Show(std::string(kPublishingCaption), kPublishSteps);
     int step = 0;
-    const auto page = [&](const std::string& name, const std::string& line, bool make) {
+    WebPageTemplates templates;
+    const auto page = [&](const std::string& name, const std::string& line, bool make,
+                          const std::vector<std::string>* list = nullptr) {
         if (progress) {
             if (!line.empty())
                 progress->PrintLine(line);
             progress->SetValue(++step);
         }
         if (make)
-            MakeWebPage(ws, {name, {}, nullptr});
+            MakeWebPage(ws, {name, {}, nullptr, &templates, list});
     };
     page("Index", "VRS Home Page", true);
     for (const char* name : {"vrsindex", "menu", "vrsnews", "vrstitlebar", "search"})
@@ -158,9 +165,10 @@ void PublishWebPages(Workspace& ws) {
         progress->PrintLine("Attendance Lists");
         progress->SetValue(++step);
     }
-    const WebListsWritten lists = BuildHTMLLists(ws);
+    const WebListsWritten lists = BuildHTMLLists(ws, templates);
     for (std::size_t level = 0; level < kWebLevelLists; ++level)
-        page(LevelName(level), ws.settings.VarsenAliases[level], lists.levelWritten[level]);
+        page(LevelName(level), ws.settings.VarsenAliases[level], lists.levelWritten[level],
+             &lists.levelNames[level]);
     if (progress)
         progress->Hide();
     if (!lists.notWritten.empty()) {

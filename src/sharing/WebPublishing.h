@@ -11,6 +11,7 @@ namespace varsen {
 struct Workspace;
 class StudentRecord;
 struct SiteState;
+class WebPageTemplates;
 
 // Makes every page when this workstation writes web pages (WritesWebPages,
 // base/NetRole.h) and nothing keeps it from it: the web engine file exists,
@@ -26,14 +27,16 @@ inline constexpr std::size_t kWebLevelLists = 5;
 struct WebListsWritten {
     // Whether each level's list was written; a level page is made only then.
     std::array<bool, kWebLevelLists> levelWritten{};
-    std::vector<std::string> notWritten;  // the list files not written, in order
-    int error = 0;                        // the first error
+    std::array<std::vector<std::string>, kWebLevelLists> levelNames;  // each level's list as written
+    std::vector<std::string> notWritten;                              // the list files not written, in order
+    int error = 0;                                                    // the first error
 };
 
 // Writes the level lists (VR0L.web to VR4L.web) and the grade lists of the
 // working folder and has the engine make the grade pages. A grade list that
 // cannot be written makes no page, so that its page keeps what it showed.
-WebListsWritten BuildHTMLLists(Workspace& ws);
+// The grade pages read their templates through `templates`.
+WebListsWritten BuildHTMLLists(Workspace& ws, WebPageTemplates& templates);
 
 // Whether a level-One student belongs to the top group: from the newest
 // entry on, only contacts, bravos, fresh starts and minor infractions of no

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -8,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/HtmlText.h"
 #include "base/RecordWindow.h"
+#include "base/Text.h"
 #include "base/WebFolder.h"
 #include "groups/ListExport.h"
 #include "sharing/WebPageEngine.h"
@@ -363,6 +366,95 @@ TEST_F(WebPageEngineTest, AListThatCannotBeWrittenLeavesItsPageAsItWasAndIsToldO
     EXPECT_NE(PageText("GR01A.htm").find("Pupil, Bo"), std::string::npos) << "the other lists are made";
     EXPECT_EQ(ws.paths.WebPath, web().string() + "/") << "the pages stay on";
     EXPECT_EQ(timers.calls, "stop start ");
+}
+
+TEST_F(WebPageEngineTest, AGradePageListsItsNamesAsTheirFileReadsBack) {
+    // A name holding a line end reads back from the grade list as two
+    // lines; the page the publication makes shows what the file holds.
+    const std::string name = "Pupil Ann\nBo";
+    OpenStudents({InGrade(name, '9'), Marker()}, 1);
+    for (const char* page : {"Index", "vrsindex", "menu", "vrsnews", "vrstitlebar", "search", "VRShtmlVRSN"})
+        Template(std::string(page) + ".txt", {"x"});
+    Template("GradeList.txt", {"<ol>][GLST"});
+    PublishWebPages(ws);
+    const std::vector<std::string> published = Page("GR019.htm");
+
+    ASSERT_EQ(WriteTextFileAtomic(dir / "GR019.bld", {NameToLastCommaFirst(TrimRight(name))}), kFileOk);
+    ASSERT_EQ(MakeWebPage(ws, {"GradeLists", "GR019", nullptr}).result, WebPageResult::Written);
+    EXPECT_EQ(published, Page("GR019.htm"));
+    EXPECT_EQ(std::count_if(published.begin(), published.end(),
+                            [](const std::string& line) { return line.starts_with("     <LI>"); }),
+              2);
+}
+
+// A fingerprint of a page's bytes (64-bit FNV-1a), so that the expected
+// pages below stay short.
+std::uint64_t Fingerprint(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+TEST_F(WebPageEngineTest, TheSeedTemplatesMakeTheSamePagesByteForByte) {
+    // Every page and list of a small school from the shipped templates, as
+    // this engine first made them: a faster engine must not change a byte.
+    fs::copy(fs::path(VARSEN_SOURCE_DIR) / "html", web(), fs::copy_options::recursive);
+    StudentRecord withdrawn = InGrade("Gone Greg", '9');
+    withdrawn.SetFlags("W     ");
+    OpenStudents(
+        {InGrade(kMarkupName, '9'), InGrade("Star Bo", 'A', "DabA1X" + ws.dates.dj), withdrawn,
+         InGrade("Four Cy", 'C', "DabB1X" + ws.dates.dj), InGrade("Minor Dee", '9', "TabQ.-" + ws.dates.dj),
+         InGrade("\xC9lan Eve", 'B'), InGrade("Plain Al", 'B'), Marker()},
+        7);
+    ws.store.students.Write(4, [&] {
+        StudentRecord r(ws.store.students.Read(4));
+        r.SetFlags("+     ");
+        return r.Bytes();
+    }());
+    Template("HomePageText.txt", {"Buses run late <today>.", "Caf\xE9 closed"});
+    Template("Bulletins/Staff Meeting.pdf", {"x"});
+    Template("better.htm", {"x"});
+    Template("flag." + ws.dates.dj + "Lunch_List.htm", {"x"});
+    fakes.clock.now.time =
+        std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::hours(13) + std::chrono::minutes(5)};
+    PublishWebPages(ws);
+    ASSERT_EQ(ws.paths.WebPath, web().string() + "/");
+
+    std::map<std::string, std::uint64_t> made;
+    for (const fs::path& folder : {web(), dir.Path()})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && (name.ends_with(".htm") || name.ends_with(".web")) &&
+                !name.starts_with("flag.") && name != "better.htm")
+                made[name] = Fingerprint(dir.Read(fs::relative(entry.path(), dir.Path()).string()));
+        }
+    const std::map<std::string, std::uint64_t> expected{
+        {"GR009.htm", 10060553106772531273ull},       {"GR00A.htm", 3027809623476492322ull},
+        {"GR00B.htm", 14412711265832421920ull},       {"GR00C.htm", 11786980605281455384ull},
+        {"GR019.htm", 8486125166148782668ull},        {"GR01A.htm", 381456166818239761ull},
+        {"GR01B.htm", 11453884573068437685ull},       {"GR01C.htm", 10265754896018018919ull},
+        {"GR029.htm", 5582004857789534526ull},        {"GR02A.htm", 1835329102681203144ull},
+        {"GR02B.htm", 3188929682705552078ull},        {"GR02C.htm", 518325786236838593ull},
+        {"GR039.htm", 4408314705518264553ull},        {"GR03A.htm", 6496247683903016577ull},
+        {"GR03B.htm", 10690020058371211428ull},       {"GR03C.htm", 1324347791936965287ull},
+        {"GR049.htm", 18312692258032893183ull},       {"GR04A.htm", 16758082800165757959ull},
+        {"GR04B.htm", 16835474003143370496ull},       {"GR04C.htm", 1258887930544664961ull},
+        {"Index.htm", 4536047988708329950ull},        {"VR0L.web", 18124523345766671579ull},
+        {"VR1L.web", 18124523345766671579ull},        {"VR2L.web", 15015159144585779259ull},
+        {"VR3L.web", 14695981039346656037ull},        {"VR4L.web", 11399295716754182126ull},
+        {"VRShtmlVR0L.htm", 13084074898964797943ull}, {"VRShtmlVR1L.htm", 4789406718845674137ull},
+        {"VRShtmlVR2L.htm", 5541231756390440067ull},  {"VRShtmlVR3L.htm", 6029079161243108821ull},
+        {"VRShtmlVR4L.htm", 13266790006734734313ull}, {"menu.htm", 3952634100138409330ull},
+        {"search.htm", 8569585414564390783ull},       {"vrsindex.htm", 15532432608180754023ull},
+        {"vrsnews.htm", 17254577574333292604ull},     {"vrstitlebar.htm", 16029645128703768567ull},
+    };
+    std::string shown;
+    for (const auto& [name, hash] : made)
+        shown += "        {\"" + name + "\", " + std::to_string(hash) + "ull},\n";
+    EXPECT_EQ(made, expected) << shown;
 }
 
 TEST(WebFolderTest, OnlyAnAbsoluteExistingWritableFolderIsTaken) {
