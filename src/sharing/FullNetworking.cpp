@@ -26,25 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kUserTablePattern = "cntrl.";
-
-// The first file of `folder` named "cntrl.*" (letter case ignored), in any
-// of its forms: free, held or being rewritten.
-std::optional<fs::path> FindUserTable(const fs::path& folder) {
-    if (folder.empty())
-        return std::nullopt;
-    std::error_code ec;
-    std::optional<fs::path> found;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = LowerAscii(it->path().filename().string());
-        if (!name.starts_with(kUserTablePattern) || !IsFile(it->path()))
-            continue;
-        if (!found || it->path().filename() < found->filename())
-            found = it->path();
-    }
-    return found;
-}
-
 void TraceMissingSharingFile(Workspace& ws) {
     const std::string edge = "   " + std::string(30, 'X');
     const std::string side = "   X" + std::string(28, ' ') + "X";

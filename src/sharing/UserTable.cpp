@@ -351,6 +351,38 @@ bool RestoreUserTableFromCopy(Workspace& ws, const fs::path& shared, const fs::p
     return true;
 }
 
+namespace {
+
+// The first file of `folder` named "cntrl.*" (letter case ignored), in any
+// of its forms, as one listing of the folder shows it.
+std::optional<fs::path> ListUserTable(const fs::path& folder) {
+    constexpr std::string_view pattern = "cntrl.";
+    std::error_code ec;
+    std::optional<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = LowerAscii(it->path().filename().string());
+        if (!name.starts_with(pattern) || !IsFile(it->path()))
+            continue;
+        if (!found || it->path().filename() < found->filename())
+            found = it->path();
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindUserTable(const fs::path& folder) {
+    if (folder.empty())
+        return std::nullopt;
+    for (int pass = 1;; ++pass) {
+        if (std::optional<fs::path> found = ListUserTable(folder))
+            return found;
+        if (pass >= kLooksForALostTable)
+            return std::nullopt;
+        std::this_thread::sleep_for(kLockPoll);
+    }
+}
+
 UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
     const fs::path held = shared / kUserTableHeldFile;
     const fs::path table = shared / kUserTableFile;

@@ -126,6 +126,13 @@ private:
 // lock is held.
 UserTableLock TestCntrlHld(Workspace& ws, const std::filesystem::path& sharedFolder);
 
+// The user table in `sharedFolder` in any of its forms (free, held or being
+// rewritten): the first file named "cntrl.*", letter case ignored. The table
+// moves between its names as workstations take it and let it go, and one
+// listing may see it under none: a folder that shows none is looked at
+// again, as the lock does, before the table counts as missing.
+std::optional<std::filesystem::path> FindUserTable(const std::filesystem::path& sharedFolder);
+
 // Puts the program folder's copy `copy` in the shared folder as its table,
 // once the user has given the site's verification code, and records it in
 // the event log; the user is told. False when the code was not given or

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -467,6 +468,20 @@ TEST_F(UserTableTest, NoTableAndNothingToRestore) {
     EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
     EXPECT_EQ(dir.Read("OldSharing.txt"), "Publish\r\nshared\r\n");
     EXPECT_TRUE(SharedFiles().empty());
+}
+
+// The table is renamed as each workstation takes it and lets it go, and a
+// listing made meanwhile may see it under neither name: a start-up that
+// looks for it once would take a table in use for a lost one.
+TEST_F(UserTableTest, ATableBetweenItsNamesIsLookedForAgainBeforeItCountsAsMissing) {
+    EXPECT_EQ(FindUserTable(shared()), std::nullopt);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        WriteTable("office,office,pub\r\n");
+    });
+    const std::optional<fs::path> found = FindUserTable(shared());
+    letGo.join();
+    EXPECT_EQ(found, shared() / "cntrl.csv");
 }
 
 TEST_F(UserTableTest, TheTableIsWrittenThroughTheOneCsvCodec) {
