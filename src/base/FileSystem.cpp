@@ -410,6 +410,21 @@ int FlushFileSystem(const fs::path& dir) {
     return rc;
 }
 
+int FlushFileSystems(const std::vector<fs::path>& folders) {
+    std::vector<dev_t> flushed;
+    for (const fs::path& folder : folders) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) == 0) {
+            if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end())
+                continue;
+            flushed.push_back(info.st_dev);
+        }
+        if (int error = FlushFileSystem(folder); error != kFileOk)
+            return error;
+    }
+    return kFileOk;
+}
+
 fs::file_time_type ProgramStartTime() {
     return g_programStart;
 }

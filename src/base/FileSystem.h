@@ -158,6 +158,10 @@ int SyncFolder(const fs::path& dir);
 // error number.
 int FlushFileSystem(const fs::path& dir);
 
+// FlushFileSystem for each file system among `folders`: one wait for each,
+// however many of the folders it holds. Returns 0 or the first error.
+int FlushFileSystems(const std::vector<fs::path>& folders);
+
 // Removes a file; a file that is not there is no error. Returns 0 or an
 // error number.
 int RemoveFile(const fs::path& path);

@@ -1,7 +1,5 @@
 #include "sharing/CopyEngine.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -138,19 +136,6 @@ int SwitchIntoPlace(const fs::path& folder, Staging& staging, bool& begun) {
     FlushFileSystem(folder);
     RemoveFile(list);
     return kFileOk;
-}
-
-// Waits until what was written in `staged` is on the disk, and what was
-// written in `source` too where it lies on another file system: one wait
-// for each file system.
-int FlushStagedAndSource(const fs::path& staged, const fs::path& source) {
-    struct stat a {};
-    struct stat b {};
-    const bool oneSystem =
-        ::stat(staged.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev;
-    if (int rc = FlushFileSystem(staged); rc != kFileOk || oneSystem)
-        return rc;
-    return FlushFileSystem(source);
 }
 
 // Where the copy takes its files from and puts them.
@@ -550,7 +535,7 @@ CopyResult DataSetCopy::Publish() {
     // The files the set was read from go on the disk with it: a sealed
     // publication never holds records that the publisher's own folder could
     // still lose.
-    if (int rc = FlushStagedAndSource(shared, plan_.from); rc != kFileOk)
+    if (int rc = FlushFileSystems({shared, plan_.from}); rc != kFileOk)
         return Fail(rc);
     // Every file of the set stands before its seal does.
     for (const fs::path& file : files) {

@@ -1,7 +1,5 @@
 #include "store/opening/ChangeJournal.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -603,23 +601,6 @@ std::optional<std::string> Misfit(const Workspace& ws, const Journal& journal,
                    " no longer fits what is there";
     }
     return std::nullopt;
-}
-
-// Waits until what was written in these folders is on the disk: one wait for
-// each file system among them.
-int FlushFileSystems(const std::vector<fs::path>& folders) {
-    std::vector<dev_t> flushed;
-    for (const fs::path& folder : folders) {
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) == 0) {
-            if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end())
-                continue;
-            flushed.push_back(info.st_dev);
-        }
-        if (int error = FlushFileSystem(folder); error != kFileOk)
-            return error;
-    }
-    return kFileOk;
 }
 
 // Makes each rename not made yet; nothing when there are none. The folders
