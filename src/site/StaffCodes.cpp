@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <string>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
@@ -160,30 +161,48 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     const long count = store.RecordCount;
     if (progress)
         progress->Show("Reassigning staff code entries", static_cast<int>(count));
+    // The records of one student and their changed copies, kept from one
+    // student to the next so that the walk allocates nothing per student.
+    StudentRecord student;
+    std::string bytes;
+    struct ChangedExtension {
+        long record = 0;
+        std::string bytes;
+    };
+    std::vector<ChangedExtension> extensions;
     for (long n = 1; n <= count && writeError == kFileOk; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        StudentRecord student(store.students.Read(n));
-        std::string bytes = student.Bytes();
+        student.Assign(store.students.View(n));
+        bytes.assign(student.Bytes());
         bool studentChanged =
             SwapCellKey(bytes, StudentRecord::kRollStaffKeyPos - 1 - kCellKeyOffset, oldKey, newKey);
         studentChanged |=
             SwapCellKey(bytes, StudentRecord::kAdvisorStaffKeyPos - 1 - kCellKeyOffset, oldKey, newKey);
         // The walk reads its own copies, so the changes gather here and each
         // record is written once, after the walk.
-        std::map<long, std::string> extensions;
+        std::size_t changed = 0;
         HistoryWalk walk(student, store.extensions);
         while (walk.Next()) {
+            const std::size_t at = walk.Index() * kHistoryCellLength;
             if (walk.Record() == HistoryWalk::kStudentRecord) {
-                const std::size_t at = StudentRecord::kHistoryPos - 1 + walk.Index() * kHistoryCellLength;
-                studentChanged |= SwapCellKey(bytes, at, oldKey, newKey);
+                studentChanged |= SwapCellKey(bytes, StudentRecord::kHistoryPos - 1 + at, oldKey, newKey);
                 continue;
             }
-            auto [it, fresh] = extensions.try_emplace(walk.Record());
-            if (fresh)
-                it->second = store.extensions.Read(walk.Record());
-            if (!SwapCellKey(it->second, walk.Index() * kHistoryCellLength, oldKey, newKey) && fresh)
-                extensions.erase(it);
+            auto it =
+                std::find_if(extensions.begin(), extensions.begin() + static_cast<std::ptrdiff_t>(changed),
+                             [&](const ChangedExtension& e) { return e.record == walk.Record(); });
+            if (it == extensions.begin() + static_cast<std::ptrdiff_t>(changed)) {
+                if (store.extensions.View(walk.Record()).substr(at + kCellKeyOffset, kStaffKeyLength) !=
+                    oldKey)
+                    continue;
+                if (changed == extensions.size())
+                    extensions.emplace_back();
+                it = extensions.begin() + static_cast<std::ptrdiff_t>(changed++);
+                it->record = walk.Record();
+                it->bytes.assign(store.extensions.View(walk.Record()));
+            }
+            SwapCellKey(it->bytes, at, oldKey, newKey);
         }
         if (walk.ChainDamaged())
             ++result.damagedChains;
@@ -191,8 +210,10 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
             write(store.students, n, bytes);
             ++result.studentsWritten;
         }
-        for (const auto& [record, extension] : extensions) {
-            write(store.extensions, record, extension);
+        std::sort(extensions.begin(), extensions.begin() + static_cast<std::ptrdiff_t>(changed),
+                  [](const ChangedExtension& a, const ChangedExtension& b) { return a.record < b.record; });
+        for (std::size_t i = 0; i < changed; ++i) {
+            write(store.extensions, extensions[i].record, extensions[i].bytes);
             ++result.extensionsWritten;
         }
     }
@@ -205,12 +226,17 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     for (long n = 2; n <= last && writeError == kFileOk; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
-        std::string bytes = store.extensions.Read(n);
+        // Copied only when a cell holds the old key: most records hold none.
+        const std::string_view record = store.extensions.View(n);
         bool changed = false;
         for (std::size_t cell = 0; cell < kExtensionCells; ++cell) {
             const std::size_t at = cell * kHistoryCellLength;
-            if (std::string_view(bytes).substr(at, kHistoryCellLength) == kEmptyHistoryCell)
+            if (record.substr(at, kHistoryCellLength) == kEmptyHistoryCell)
                 break;
+            if (record.substr(at + kCellKeyOffset, kStaffKeyLength) != oldKey)
+                continue;
+            if (!changed)
+                bytes.assign(record);
             changed |= SwapCellKey(bytes, at, oldKey, newKey);
         }
         if (changed) {

@@ -97,7 +97,7 @@ struct JournalRecord {
 struct HeldRecord {
     std::size_t file = kStudents;
     long n = 0;
-    const std::optional<std::string>* before = nullptr;  // nullopt: past the end of the file
+    std::optional<std::string_view> before;  // nullopt: past the end of the file
     std::string_view after;
 };
 
@@ -368,15 +368,13 @@ std::string JournalBytes(const Journal& journal) {
         bytes += '\t';
         AppendNumber(bytes, static_cast<std::size_t>(record.n));
         bytes += '\t';
-        const std::optional<std::string>& before = *record.before;
+        const std::optional<std::string_view>& before = record.before;
         if (before)
             AppendEscaped(bytes, *before);
         else
             bytes += kAbsent;
-        AppendPatch(
-            bytes,
-            before ? std::string_view(*before) : std::string_view(zeros).substr(0, record.after.size()),
-            record.after);
+        AppendPatch(bytes, before ? *before : std::string_view(zeros).substr(0, record.after.size()),
+                    record.after);
         bytes += kLineEnd;
     }
     for (const JournalText& text : journal.texts)
@@ -894,7 +892,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         for (const auto& [n, before] : held[f]->HeldBefore()) {
             const std::string_view after = held[f]->View(n);
             if (!before || *before != after)
-                journal.held.push_back({f, n, &before, after});
+                journal.held.push_back({f, n, before, after});
         }
     }
     for (const auto& [name, bytes] : rewrites_) {

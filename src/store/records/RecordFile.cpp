@@ -25,7 +25,9 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       zeros_(std::move(other.zeros_)),
       seen_(other.seen_),
       holding_(std::exchange(other.holding_, false)),
-      heldBefore_(std::move(other.heldBefore_)),
+      heldList_(std::move(other.heldList_)),
+      heldSlot_(std::move(other.heldSlot_)),
+      heldBytes_(std::move(other.heldBytes_)),
       heldFileSize_(other.heldFileSize_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
@@ -39,7 +41,9 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         zeros_ = std::move(other.zeros_);
         seen_ = other.seen_;
         holding_ = std::exchange(other.holding_, false);
-        heldBefore_ = std::move(other.heldBefore_);
+        heldList_ = std::move(other.heldList_);
+        heldSlot_ = std::move(other.heldSlot_);
+        heldBytes_ = std::move(other.heldBytes_);
         heldFileSize_ = other.heldFileSize_;
     }
     return *this;
@@ -135,9 +139,8 @@ int RecordFile::Write(long n, std::string_view bytes) {
         return kDiskFull;
     const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
     const std::size_t end = offset + length_;
-    if (holding_ && !heldBefore_.contains(n)) {
-        heldBefore_.emplace(n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
-    }
+    if (holding_)
+        HoldRecord(n);
     // The record is laid out in the image first; the file gets exactly those
     // bytes, and a failed write reloads the image from what the file holds.
     std::string_view source = bytes.substr(0, length_);
@@ -247,18 +250,8 @@ int RecordFile::MoveRecord(long from, long to) {
     const std::size_t begin = static_cast<std::size_t>(first - 1) * length_;
     const std::size_t end = static_cast<std::size_t>(last) * length_;
     if (holding_) {
-        // One walk of the held records alongside the range, each taken once.
-        auto it = heldBefore_.lower_bound(first);
-        for (long n = first; n <= last; ++n) {
-            if (it != heldBefore_.end() && it->first == n) {
-                ++it;
-                continue;
-            }
-            const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
-            it = heldBefore_.emplace_hint(
-                it, n, offset < heldFileSize_ ? std::optional<std::string>(Read(n)) : std::nullopt);
-            ++it;
-        }
+        for (long n = first; n <= last; ++n)
+            HoldRecord(n);
     }
     char* range = image_.data() + begin;
     const std::size_t span = end - begin;
@@ -282,15 +275,50 @@ void RecordFile::Hold() {
     if (fd_ < 0 || holding_)
         return;
     holding_ = true;
-    heldBefore_.clear();
+    heldList_.clear();
+    heldBytes_.clear();
     heldFileSize_ = fileSize_;
+}
+
+void RecordFile::HoldRecord(long n) {
+    const std::size_t index = static_cast<std::size_t>(n - 1);
+    if (index >= heldSlot_.size())
+        heldSlot_.resize(std::max(index + 1, image_.size() / std::max<std::size_t>(length_, 1)), 0);
+    if (heldSlot_[index] != 0)
+        return;
+    const std::size_t offset = index * length_;
+    std::size_t at = kPastEnd;
+    if (offset < heldFileSize_) {
+        at = heldBytes_.size();
+        heldBytes_.append(View(n));
+    }
+    heldList_.push_back({n, at});
+    heldSlot_[index] = static_cast<std::uint32_t>(heldList_.size());
+}
+
+void RecordFile::SortHeld() {
+    std::sort(heldList_.begin(), heldList_.end(),
+              [](const HeldEntry& a, const HeldEntry& b) { return a.n < b.n; });
+}
+
+std::vector<RecordFile::HeldRecord> RecordFile::HeldBefore() const {
+    std::vector<HeldRecord> held;
+    held.reserve(heldList_.size());
+    for (const HeldEntry& entry : heldList_) {
+        held.push_back({entry.n, entry.at == kPastEnd
+                                     ? std::nullopt
+                                     : std::optional<std::string_view>(
+                                           std::string_view(heldBytes_).substr(entry.at, length_))});
+    }
+    std::sort(held.begin(), held.end(), [](const HeldRecord& a, const HeldRecord& b) { return a.n < b.n; });
+    return held;
 }
 
 int RecordFile::WriteHeld() {
     if (!holding_)
         return kFileOk;
-    std::map<long, std::optional<std::string>> held = std::move(heldBefore_);
-    EndHolding();
+    SortHeld();
+    holding_ = false;
     // Each record is one write, as Write makes it; records that follow one
     // another go to the file in one call. What the file now is, is taken
     // once, after the last of them.
@@ -302,23 +330,30 @@ int RecordFile::WriteHeld() {
         runBegin = runEnd = 0;
         return error;
     };
-    for (const auto& [n, before] : held) {
-        if (before && *before == View(n))
+    const std::string_view before(heldBytes_);
+    for (const HeldEntry& entry : heldList_) {
+        const std::size_t offset = static_cast<std::size_t>(entry.n - 1) * length_;
+        if (entry.at != kPastEnd &&
+            before.substr(entry.at, length_) == std::string_view(image_).substr(offset, length_))
             continue;
         if (WriteStoppedForTesting()) {
             writeRun();
+            EndHolding();
             Load();
             return kDiskFull;
         }
-        const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
         if (offset != runEnd || runEnd == runBegin) {
-            if (int error = writeRun(); error != kFileOk)
+            if (int error = writeRun(); error != kFileOk) {
+                EndHolding();
                 return error;
+            }
             runBegin = offset;
         }
         runEnd = offset + length_;
     }
-    if (int error = writeRun(); error != kFileOk)
+    const int error = writeRun();
+    EndHolding();
+    if (error != kFileOk)
         return error;
     if (wrote)
         Remember();
@@ -328,9 +363,10 @@ int RecordFile::WriteHeld() {
 void RecordFile::DropHeld() {
     if (!holding_)
         return;
-    for (const auto& [n, before] : heldBefore_) {
-        if (before)
-            image_.replace(static_cast<std::size_t>(n - 1) * length_, length_, *before);
+    for (const HeldEntry& entry : heldList_) {
+        if (entry.at != kPastEnd)
+            image_.replace(static_cast<std::size_t>(entry.n - 1) * length_, length_, heldBytes_, entry.at,
+                           length_);
     }
     fileSize_ = heldFileSize_;
     if (length_ != 0)
@@ -340,7 +376,10 @@ void RecordFile::DropHeld() {
 
 void RecordFile::EndHolding() {
     holding_ = false;
-    heldBefore_.clear();
+    for (const HeldEntry& entry : heldList_)
+        heldSlot_[static_cast<std::size_t>(entry.n - 1)] = 0;
+    heldList_.clear();
+    heldBytes_.clear();
 }
 
 long RecordFile::Count() const {

@@ -15,12 +15,13 @@
 // probe or reopen the files call it.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varsen {
 
@@ -88,9 +89,15 @@ public:
     // holding and loses what was held.
     void Hold();
     bool Holding() const { return holding_; }
-    // The records written while holding, with their bytes before the first
-    // write; nullopt for a record that stood past the end of the file.
-    const std::map<long, std::optional<std::string>>& HeldBefore() const { return heldBefore_; }
+    // A record written while holding, with its bytes before the first write;
+    // nullopt for a record that stood past the end of the file.
+    struct HeldRecord {
+        long n = 0;
+        std::optional<std::string_view> before;
+    };
+    // The held records in record order. The views are valid until the next
+    // write, or the end of the holding, of this file.
+    std::vector<HeldRecord> HeldBefore() const;
     // Writes every held record whose bytes changed, in record order, and ends
     // the holding. Returns 0 or the error of the write that failed (the image
     // is then read again from the file).
@@ -122,6 +129,10 @@ private:
     // Writes image bytes [offset, end) to the file at the same place.
     int WriteThrough(std::size_t offset, std::size_t end);
     void EndHolding();
+    // Keeps record n's bytes as they stand, on its first write while holding.
+    void HoldRecord(long n);
+    // The held records (as heldList_ keeps them) in record order.
+    void SortHeld();
     static Snapshot SnapshotOf(const struct stat& st);
     static bool SameFile(const Snapshot& a, const Snapshot& b);
 
@@ -136,7 +147,21 @@ private:
     std::string zeros_;
     Snapshot seen_;
     bool holding_ = false;
-    std::map<long, std::optional<std::string>> heldBefore_;
+    // What was held, without an allocation per record: a held record's
+    // bytes before its first write are copied into heldBytes_, and heldList_
+    // says where (kPastEnd for a record past the end of the file), in the
+    // order of the first writes. heldSlot_[n - 1] is record n's place in
+    // heldList_ plus one, or 0 while it is not held. The three keep their
+    // memory from one holding to the next, so that a change of many records
+    // does not fault in fresh pages each time.
+    struct HeldEntry {
+        long n = 0;
+        std::size_t at = 0;
+    };
+    static constexpr std::size_t kPastEnd = static_cast<std::size_t>(-1);
+    std::vector<HeldEntry> heldList_;
+    std::vector<std::uint32_t> heldSlot_;
+    std::string heldBytes_;
     std::size_t heldFileSize_ = 0;  // the file's length when the holding began
 };
 

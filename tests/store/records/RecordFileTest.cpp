@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,56 @@ TEST(RecordFile, MovesARecordPastOthersEitherWay) {
     ASSERT_EQ(f.Write(1, StudentRecord::NewStudent("A", "AB", 30, false).Bytes()), 0);
     EXPECT_NE(f.MoveRecord(1, 2), 0);  // no record 2 to move past
     EXPECT_EQ(f.Count(), 1);
+}
+
+// Held records written out of order and more than once are kept by their
+// bytes before the first write, listed in record order, and written or put
+// back whole; a second holding on the same file starts from nothing.
+TEST(RecordFile, HeldRecordsAreKeptInRecordOrderFromOneHoldingToTheNext) {
+    TempDir dir;
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "extend.dat", 128), 0);
+    auto record = [](char c) { return std::string(128, c); };
+    for (char c : std::string("abcd"))
+        ASSERT_EQ(f.Write(c - 'a' + 1, record(c)), 0);
+    using Held = std::pair<long, std::optional<std::string>>;
+    auto held = [&] {
+        std::vector<Held> list;
+        for (const auto& [n, before] : f.HeldBefore())
+            list.emplace_back(n, before ? std::optional<std::string>(*before) : std::nullopt);
+        return list;
+    };
+    auto disk = [&] {  // the first byte of each record in the file
+        const std::string bytes = dir.Read("extend.dat");
+        std::string names;
+        for (std::size_t at = 0; at < bytes.size(); at += 128)
+            names += bytes[at];
+        return names;
+    };
+    auto writeAll = [&](std::string_view order) {
+        for (std::size_t i = 0; i + 1 < order.size(); i += 2)
+            ASSERT_EQ(f.Write(order[i] - '0', record(order[i + 1])), 0);
+    };
+
+    f.Hold();
+    writeAll("3x1y3z6w2b");  // record 3 twice; 6 past the end; 2 with the bytes it holds
+    EXPECT_EQ(held(),
+              (std::vector<Held>{{1, record('a')}, {2, record('b')}, {3, record('c')}, {6, std::nullopt}}));
+    EXPECT_EQ(disk(), "abcd");
+    ASSERT_EQ(f.WriteHeld(), 0);
+    EXPECT_FALSE(f.Holding());
+    EXPECT_TRUE(f.HeldBefore().empty());
+    EXPECT_EQ(disk(), std::string("ybzd") + '\0' + "w");
+
+    f.Hold();
+    writeAll("6v4q1r");
+    EXPECT_EQ(held(), (std::vector<Held>{{1, record('y')}, {4, record('d')}, {6, record('w')}}));
+    f.DropHeld();
+    EXPECT_TRUE(f.HeldBefore().empty());
+    EXPECT_EQ(f.Read(1), record('y'));
+    EXPECT_EQ(f.Read(4), record('d'));
+    EXPECT_EQ(f.Read(6), record('w'));
+    EXPECT_EQ(disk(), std::string("ybzd") + '\0' + "w");
 }
 
 TEST(RecordFile, ReopeningAfterAReplacementByRenameShowsTheNewFile) {
