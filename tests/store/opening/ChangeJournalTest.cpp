@@ -37,6 +37,21 @@ protected:
     std::string Files() const {
         return dir.Read("maindata.dat") + dir.Read("extend.dat") + dir.Read("list.dat");
     }
+    // A fresh folder where the change was stopped once its journal was
+    // written, before any record: the journal stands for the next start.
+    void StopAfterTheJournal() {
+        std::filesystem::remove(dir / "Log.dat");
+        std::filesystem::remove(dir / "maindata.journal.bad");
+        SetUp();
+        {
+            JournalledChange change(ws, "Test: a change");
+            Change(change);
+            CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+            fakes.prompter.answers = {MsgAnswer::Ok};
+            EXPECT_TRUE(Ends([&] { change.Commit(); }));
+        }
+        fakes.prompter.messages.clear();
+    }
 
     RecordingRequests requests;
 };
@@ -95,17 +110,7 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(dir / "Log.dat");
-        std::filesystem::remove(dir / "maindata.journal.bad");
-        SetUp();
-        {
-            JournalledChange change(ws, "Test: a change");
-            Change(change);
-            CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
-            fakes.prompter.answers = {MsgAnswer::Ok};
-            EXPECT_TRUE(Ends([&] { change.Commit(); }));
-        }
-        fakes.prompter.messages.clear();
+        StopAfterTheJournal();
         const std::string journal = dir.Read("maindata.journal");
         if (c.file == "maindata.journal")
             dir.Write(c.file, journal.substr(0, journal.size() / 2));
@@ -197,17 +202,7 @@ TEST_F(ChangeJournalTest, AJournalTornInsideIsSetAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(dir / "Log.dat");
-        std::filesystem::remove(dir / "maindata.journal.bad");
-        SetUp();
-        {
-            JournalledChange change(ws, "Test: a change");
-            Change(change);
-            CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
-            fakes.prompter.answers = {MsgAnswer::Ok};
-            EXPECT_TRUE(Ends([&] { change.Commit(); }));
-        }
-        fakes.prompter.messages.clear();
+        StopAfterTheJournal();
         std::string journal = dir.Read("maindata.journal");
         ASSERT_NE(journal.find("Patch\tS\t1\t"), std::string::npos);
         c.tear(journal);
