@@ -120,6 +120,21 @@ public:
         return *text;
     }
 
+    // The texts of a kind's codes found so far, by code, for a kind whose
+    // text follows its code alone; none for any other kind.
+    const std::string* const* TextsOfCode(char kind) const {
+        switch (kind) {
+            case kKindDetention:
+            case kKindFurtherInfraction:
+                return infractions_.data();
+            case kKindMinor:
+            case kKindFurtherMinor:
+                return minors_.data();
+            default:
+                return nullptr;
+        }
+    }
+
     // The date of a day as an entry line shows it.
     const std::string& ShortDate(int day) {
         const std::size_t at = static_cast<std::size_t>(day - firstDay_);
@@ -198,6 +213,7 @@ public:
           a_(ws.site.DirectCodes) {}
 
     void Begin() {
+        PlanKinds();
         page_.PrintLine("");
         page_.BeginSlipPage();
         Header(false);
@@ -230,13 +246,11 @@ public:
             studentDone_ = true;
             return;
         }
-        const char kind = cell[0];
-        const bool infraction = kind == kKindDetention || kind == kKindFurtherInfraction ||
-                                kind == kKindMinor || kind == kKindFurtherMinor;
-        const StaffReportIncludes& in = job_.include;
-        const bool included = (infraction && in.infractions) || (kind == kKindAssignment && in.admins) ||
-                              (kind == kKindContact && in.contacts);
-        if (included && !nameLinePrinted_) {
+        const KindPlan& plan = plans_[ByteIndex(cell[0])];
+        const char code = cell[3];
+        if (plan.tally)
+            plan.tally->Add(code);
+        if (plan.type && !nameLinePrinted_) {
             page_.PrintLine(" ");
             printer_.SetBold(true);
             printer_.SetPosition(kNameX, printer_.Y());
@@ -246,48 +260,18 @@ public:
             y = printer_.Y();
         }
         printer_.SetPosition(kDateX, y);
-        if (included) {
-            const bool further = kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
-            printer_.PrintText(further ? kNoDate : texts_.ShortDate(day));
-        }
-        const char code = cell[3];
-        switch (kind) {
-            case kKindMinor:
-                t_.Add(code);
-                if (in.infractions)
-                    Line(y, texts_.MinorType(), texts_.EntryText(cell));
-                break;
-            case kKindFurtherMinor:
-                if (in.infractions) {
-                    t_.Add(code);
-                    Line(y, kNoType, texts_.EntryText(cell));
-                }
-                break;
-            case kKindDetention:
-                d_.Add(code);
-                if (in.infractions)
-                    Line(y, texts_.DetentionType(), texts_.EntryText(cell));
-                break;
-            case kKindFurtherInfraction:
-                if (in.infractions) {
-                    d_.Add(code);
-                    Line(y, kNoType, texts_.EntryText(cell));
-                }
-                break;
-            case kKindAssignment:
-                if (in.admins) {
-                    a_.Add(code);
-                    Line(y, kAssignmentType, texts_.EntryText(cell));
-                }
-                break;
-            case kKindContact:
-                if (in.contacts)
-                    Line(y, kContactType, texts_.ContactText(code));
-                break;
-            default:
-                break;
-        }
+        if (!plan.type)
+            return;
+        // The date is looked up for a further item too, so that the choice
+        // is a select rather than a jump.
+        const std::string* const dates[] = {&texts_.ShortDate(day), &kNoDate};
+        printer_.PrintText(*dates[plan.noDate]);
+        const std::string* text = plan.textOfCode ? plan.textOfCode[ByteIndex(code)] : nullptr;
+        if (!text)
+            text = plan.contact ? &texts_.ContactText(code) : &texts_.EntryText(cell);
+        Line(y, *plan.type, *text);
     }
+
     void End() {
         const StaffReportIncludes& in = job_.include;
         if (in.ListsEntries()) {
@@ -316,6 +300,48 @@ public:
     bool PageOpen() const { return pageOpen_; }
 
 private:
+    // What a cell of a kind counts and prints under the job's Include boxes,
+    // worked out once, so that a cell takes one look-up by its kind.
+    struct KindPlan {
+        Tally* tally = nullptr;                          // the tally it counts in
+        const std::string* type = nullptr;               // its type column; none: no line at all
+        bool noDate = false;                             // a further item: blanks in the date column
+        const std::string* const* textOfCode = nullptr;  // its texts found so far, by code
+        bool contact = false;                            // its text is the contact type's
+    };
+
+    // Set when printing begins, since the plans point at the member's tallies.
+    void PlanKinds() {
+        const StaffReportIncludes& in = job_.include;
+        const auto plan = [&](char kind, bool counts, bool listed, const std::string& type) -> KindPlan& {
+            KindPlan& p = plans_[ByteIndex(kind)];
+            p = {};
+            p.tally = counts ? &TallyOf(kind) : nullptr;
+            p.type = listed ? &type : nullptr;
+            p.textOfCode = texts_.TextsOfCode(kind);
+            return p;
+        };
+        plan(kKindMinor, true, in.infractions, texts_.MinorType());
+        plan(kKindFurtherMinor, in.infractions, in.infractions, kNoType).noDate = true;
+        plan(kKindDetention, true, in.infractions, texts_.DetentionType());
+        plan(kKindFurtherInfraction, in.infractions, in.infractions, kNoType).noDate = true;
+        plan(kKindAssignment, in.admins, in.admins, kAssignmentType);
+        plan(kKindContact, false, in.contacts, kContactType).contact = true;
+    }
+
+    Tally& TallyOf(char kind) {
+        switch (kind) {
+            case kKindMinor:
+            case kKindFurtherMinor:
+                return t_;
+            case kKindDetention:
+            case kKindFurtherInfraction:
+                return d_;
+            default:
+                return a_;
+        }
+    }
+
     // The type and the text of an entry line at its y, each handed to the
     // printer as it is kept, not copied.
     void Line(int y, const std::string& type, const std::string& text) {
@@ -423,6 +449,7 @@ private:
     bool nameLinePrinted_ = false;
     bool studentDone_ = false;
     bool pageOpen_ = false;
+    std::array<KindPlan, 256> plans_{};
 };
 
 // A student with at least one cell of a member's key.
