@@ -87,6 +87,10 @@ public:
     StaffReportTexts(Workspace& ws, const StaffReportJob& job)
         : ws_(ws),
           detentionType_(HasOption('i') ? "Infraction" : "Detention"),
+          printedLine_("Staff report, printed " + ws.dates.dt),
+          crossReferenceLine_(job.xref ? " Cross Reference to: " +
+                                             NameToFirstLast(RemoveFirstComma(job.student.listed))
+                                       : std::string()),
           firstDay_(std::max(job.fromDay, kLowestDay)),
           dates_(static_cast<std::size_t>(std::max(0, std::min(job.toDay, kHighestDay) - firstDay_ + 1))),
           dated_(dates_.size(), false) {
@@ -99,6 +103,8 @@ public:
     }
 
     const std::string& DetentionType() const { return detentionType_; }
+    const std::string& PrintedLine() const { return printedLine_; }
+    const std::string& CrossReferenceLine() const { return crossReferenceLine_; }
     const std::string& MinorType() const { return ws_.site.MinorTypeText; }
 
     std::string Describe(std::string_view cell) const {
@@ -185,6 +191,8 @@ private:
 
     Workspace& ws_;
     const std::string detentionType_;
+    const std::string printedLine_;
+    const std::string crossReferenceLine_;
     const int firstDay_;
     std::vector<std::string> dates_;  // from firstDay_ on
     std::vector<bool> dated_;
@@ -351,15 +359,16 @@ private:
         printer_.PrintLine(text);
     }
 
+    // The heading of every page; its lines are the run's kept texts.
     void Header(bool continued) {
         printer_.SetPosition(0, kHeaderTop);
         printer_.SetFontSize(page_.TitleSize());
-        page_.PrintLine(code_);
+        printer_.PrintLine(code_);
         printer_.SetFontSize(page_.BodySize());
-        page_.PrintLine("Staff report, printed " + ws_.dates.dt);
-        page_.PrintLine(job_.rangeLine);
+        printer_.PrintLine(texts_.PrintedLine());
+        printer_.PrintLine(job_.rangeLine);
         if (job_.xref)
-            page_.PrintLine(" Cross Reference to: " + NameToFirstLast(RemoveFirstComma(job_.student.listed)));
+            printer_.PrintLine(texts_.CrossReferenceLine());
         page_.PrintHeavyRule(0);
         printer_.SetPosition(kDateX, printer_.Y());
         if (continued)

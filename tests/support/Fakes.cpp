@@ -70,23 +70,30 @@ namespace {
 constexpr std::uint64_t kFoldPrime = 0x100000001b3u;
 
 // The bytes of a text folded eight at a time, inline: a recorder folds every
-// text of a long printout.
+// text of a long printout. A text's last bytes are read as one word that may
+// overlap the word before, and with its length a text of up to seven bytes
+// reads its bytes as two overlapping halves or three single bytes.
+std::uint64_t Load(const char* at, std::size_t bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
+}
+
 std::uint64_t FoldText(std::string_view text) {
-    std::uint64_t folded = text.size();
     const char* at = text.data();
-    std::size_t left = text.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, 8);
-        folded = (folded ^ word) * kFoldPrime;
+    const std::size_t n = text.size();
+    std::uint64_t folded = n * kFoldPrime;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            folded = (folded ^ Load(at + i, 8)) * kFoldPrime;
+        return (folded ^ Load(at + n - 8, 8)) * kFoldPrime;
     }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i < left; ++i)
-            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
-        folded = (folded ^ word) * kFoldPrime;
-    }
-    return folded;
+    std::uint64_t word = 0;
+    if (n >= 4)
+        word = Load(at, 4) | Load(at + n - 4, 4) << 32;
+    else if (n > 0)
+        word = Load(at, 1) | Load(at + n / 2, 1) << 8 | Load(at + n - 1, 1) << 16;
+    return (folded ^ word) * kFoldPrime;
 }
 
 }  // namespace
@@ -111,7 +118,11 @@ void RecordingPrintSurface::Record(int px, int py, std::string_view text, std::s
     printedHash = (printedHash ^ item ^ item >> 29) * kFoldPrime;
     ++printed;
     if (keepItems)
-        items.push_back({page, px, py, std::string(text), std::string(kind), bold, size});
+        Keep(px, py, text, kind);
+}
+
+void RecordingPrintSurface::Keep(int px, int py, std::string_view text, std::string_view kind) {
+    items.push_back({page, px, py, std::string(text), std::string(kind), bold, size});
 }
 
 void RecordingPrintSurface::PrintLine(const std::string& text) {

@@ -144,6 +144,7 @@ public:
 
 private:
     void Record(int px, int py, std::string_view text, std::string_view kind);
+    [[gnu::noinline]] void Keep(int px, int py, std::string_view text, std::string_view kind);
 
     // The font size last folded into `printedHash`, if any.
     bool sizeFolded_ = false;
