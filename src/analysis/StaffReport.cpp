@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "analysis/AnalysisScan.h"
 #include "base/Text.h"
@@ -40,24 +38,38 @@ constexpr std::string_view kContinuedNext = "Report continued next page";
 constexpr std::string_view kContinuedFrom = "continued from previous page";
 const std::string kNoDate(5, ' ');  // a further item of the entry above
 const std::string kNoType(9, ' ');
+const std::string kAssignmentType = "Adm. Assign.";
+const std::string kContactType = "Contact";
 constexpr std::string_view kSlipsMayBeLess = "(number of items checked, number of slips may be less)";
 
+// The days two letters of a cell can name, whatever the letters.
+constexpr int kLowestDay = -kDayCodeBase;
+constexpr int kHighestDay = 26 * 255 - kDayCodeBase;
+
+std::size_t ByteIndex(char c) {
+    return static_cast<unsigned char>(c);
+}
+
 // One tally: the total, and a counter per code of its list (code k at k).
-// Sized from the list loaded, however long it is.
+// Sized from the list loaded, however long it is; a table by byte gives each
+// code its counter (the first of a code listed twice, as a search would).
 class Tally {
 public:
-    explicit Tally(std::string_view codes) : codes_(codes), counts_(codes.size() + 1, 0) {}
+    explicit Tally(std::string_view codes) : counts_(codes.size() + 1, 0) {
+        for (std::size_t k = codes.size(); k > 0; --k)
+            counterOf_[ByteIndex(codes[k - 1])] = k;
+    }
     // The total, and the code's counter when the code is in the list.
     void Add(char code) {
         ++counts_[0];
-        if (const std::size_t pos = codes_.find(code); pos != std::string::npos)
-            ++counts_[pos + 1];
+        if (const std::size_t k = counterOf_[ByteIndex(code)]; k != 0)
+            ++counts_[k];
     }
     int Total() const { return counts_[0]; }
     int Count(std::size_t k) const { return counts_[k]; }
 
 private:
-    std::string codes_;
+    std::array<std::size_t, 256> counterOf_{};  // 0: no counter of its own
     std::vector<int> counts_;
 };
 
@@ -66,14 +78,142 @@ std::string Count4(int count) {
     return digits.size() >= 4 ? digits : std::string(4 - digits.size(), ' ') + digits;
 }
 
+// The texts every member's pages repeat, each worked out once a run and then
+// found by table: the date of each day an entry line shows, the text of each
+// kind and code (an assignment's for its consequence and level too), and the
+// words of the type column.
+class StaffReportTexts {
+public:
+    StaffReportTexts(Workspace& ws, const StaffReportJob& job)
+        : ws_(ws),
+          detentionType_(HasOption('i') ? "Infraction" : "Detention"),
+          printedLine_("Staff report, printed " + ws.dates.dt),
+          crossReferenceLine_(job.xref ? " Cross Reference to: " +
+                                             NameToFirstLast(RemoveFirstComma(job.student.listed))
+                                       : std::string()),
+          firstDay_(std::max(job.fromDay, kLowestDay)),
+          dates_(static_cast<std::size_t>(std::max(0, std::min(job.toDay, kHighestDay) - firstDay_ + 1))),
+          dated_(dates_.size(), false) {
+        for (std::size_t i = 0; i < kConsequenceCharacters.size(); ++i)
+            consequenceRow_[ByteIndex(kConsequenceCharacters[i])] = i + 1;
+    }
+
+    bool HasOption(char letter) const {
+        return ws_.settings.SpecialRequest.find(letter) != std::string::npos;
+    }
+
+    const std::string& DetentionType() const { return detentionType_; }
+    const std::string& PrintedLine() const { return printedLine_; }
+    const std::string& CrossReferenceLine() const { return crossReferenceLine_; }
+    const std::string& MinorType() const { return ws_.site.MinorTypeText; }
+
+    std::string Describe(std::string_view cell) const {
+        return DescribeHistoryCode(ws_.site, ws_.paths.WorkingDir, cell);
+    }
+
+    const std::string& ContactText(char digit) const {
+        static const std::string none;
+        if (digit < '1' || digit > '9')
+            return none;
+        return ws_.settings.ContactTypes[static_cast<std::size_t>(digit - '0')];
+    }
+
+    // The text of an entry's item ("D", "M", "T", "m" or "A" cells).
+    const std::string& EntryText(std::string_view cell) {
+        const std::string*& text = EntrySlot(cell);
+        if (!text)
+            text = &kept_.emplace_back(cell[0] == kKindAssignment ? AssignmentText(cell) : Describe(cell));
+        return *text;
+    }
+
+    // The texts of a kind's codes found so far, by code, for a kind whose
+    // text follows its code alone; none for any other kind.
+    const std::string* const* TextsOfCode(char kind) const {
+        switch (kind) {
+            case kKindDetention:
+            case kKindFurtherInfraction:
+                return infractions_.data();
+            case kKindMinor:
+            case kKindFurtherMinor:
+                return minors_.data();
+            default:
+                return nullptr;
+        }
+    }
+
+    // The date of a day as an entry line shows it.
+    const std::string& ShortDate(int day) {
+        const std::size_t at = static_cast<std::size_t>(day - firstDay_);
+        if (day < firstDay_ || at >= dates_.size()) {
+            outside_ = DateText(day);
+            return outside_;
+        }
+        if (!dated_[at]) {
+            dates_[at] = DateText(day);
+            dated_[at] = true;
+        }
+        return dates_[at];
+    }
+
+private:
+    std::string DateText(int day) const {
+        return ConvertDateCode(ws_.dates, EncodeDayNumber(day), Today(ws_)).substr(0, 5);
+    }
+
+    std::string AssignmentText(std::string_view cell) const {
+        const std::size_t row = consequenceRow_[ByteIndex(cell[4])];
+        const std::string consequence =
+            row == 0 ? std::string() : GetConsequenceName(ws_.site, static_cast<int>(row));
+        return consequence + "/" + Describe(cell) + "/VR" + cell[5];
+    }
+
+    // An infraction's or minor's text follows its code alone; an assignment's
+    // also its consequence and level, in a table of its own for each code.
+    const std::string*& EntrySlot(std::string_view cell) {
+        const std::size_t code = ByteIndex(cell[3]);
+        switch (cell[0]) {
+            case kKindDetention:
+            case kKindFurtherInfraction:
+                return infractions_[code];
+            case kKindMinor:
+            case kKindFurtherMinor:
+                return minors_[code];
+            default:
+                break;
+        }
+        std::size_t& table = assignmentTable_[code];
+        if (table == 0) {
+            assignments_.emplace_back((kConsequenceCharacters.size() + 1) * 256, nullptr);
+            table = assignments_.size();
+        }
+        return assignments_[table - 1][consequenceRow_[ByteIndex(cell[4])] * 256 + ByteIndex(cell[5])];
+    }
+
+    Workspace& ws_;
+    const std::string detentionType_;
+    const std::string printedLine_;
+    const std::string crossReferenceLine_;
+    const int firstDay_;
+    std::vector<std::string> dates_;  // from firstDay_ on
+    std::vector<bool> dated_;
+    std::string outside_;
+    std::array<std::size_t, 256> consequenceRow_{};  // 0: no consequence character
+    std::deque<std::string> kept_;                   // every entry text, never moved
+    std::array<const std::string*, 256> infractions_{}, minors_{};
+    std::array<std::size_t, 256> assignmentTable_{};  // 0: none yet, else its place + 1
+    std::vector<std::vector<const std::string*>> assignments_;
+};
+
 // The report of one staff member, page by page.
 class StaffPrintout {
 public:
-    StaffPrintout(Workspace& ws, PagePrinter& page, const StaffReportJob& job, std::string code)
+    StaffPrintout(Workspace& ws, PagePrinter& page, const StaffReportJob& job, StaffReportTexts& texts,
+                  std::string code)
         : ws_(ws),
           page_(page),
           printer_(page.Printer()),
           job_(job),
+          texts_(texts),
           code_(std::move(code)),
           key_(LookUpStaff(ws.staff, code_, StaffLookup::CodeToKey)),
           t_(ws.site.MinorCodes),
@@ -81,6 +221,7 @@ public:
           a_(ws.site.DirectCodes) {}
 
     void Begin() {
+        PlanKinds();
         page_.PrintLine("");
         page_.BeginSlipPage();
         Header(false);
@@ -94,15 +235,18 @@ public:
     const std::string& Key() const { return key_; }
 
     // One cell of the member's own key, newest first, of the student whose
-    // name line is `listedName`.
+    // name line is `listedName`. The items of an entry line share the line's
+    // y, read once: printing without line end keeps it.
     void Cell(const std::string& listedName, std::string_view cell, int day) {
         if (studentDone_)
             return;
-        if (printer_.Y() > page_.Bottom() - kEntryRoom) {
+        int y = printer_.Y();
+        if (y > page_.Bottom() - kEntryRoom) {
             printer_.SetBold(false);
             ContinuedNextPage();
             printer_.SetBold(false);
             Header(nameLinePrinted_);
+            y = printer_.Y();
         }
         if (day > job_.toDay)
             return;
@@ -110,62 +254,30 @@ public:
             studentDone_ = true;
             return;
         }
-        const char kind = cell[0];
-        const bool infraction = kind == kKindDetention || kind == kKindFurtherInfraction ||
-                                kind == kKindMinor || kind == kKindFurtherMinor;
-        const StaffReportIncludes& in = job_.include;
-        const bool included = (infraction && in.infractions) || (kind == kKindAssignment && in.admins) ||
-                              (kind == kKindContact && in.contacts);
-        if (included && !nameLinePrinted_) {
+        const KindPlan& plan = plans_[ByteIndex(cell[0])];
+        const char code = cell[3];
+        if (plan.tally)
+            plan.tally->Add(code);
+        if (plan.type && !nameLinePrinted_) {
             page_.PrintLine(" ");
             printer_.SetBold(true);
             printer_.SetPosition(kNameX, printer_.Y());
             printer_.PrintLine(listedName);
             printer_.SetBold(false);
             nameLinePrinted_ = true;
+            y = printer_.Y();
         }
-        printer_.SetPosition(kDateX, printer_.Y());
-        if (included) {
-            const bool further = kind == kKindFurtherInfraction || kind == kKindFurtherMinor;
-            printer_.PrintText(further ? kNoDate : ShortDate(day));
-        }
-        const char code = cell[3];
-        switch (kind) {
-            case kKindMinor:
-                t_.Add(code);
-                if (in.infractions)
-                    Line(ws_.site.MinorTypeText, EntryText(cell));
-                break;
-            case kKindFurtherMinor:
-                if (in.infractions) {
-                    t_.Add(code);
-                    Line(kNoType, EntryText(cell));
-                }
-                break;
-            case kKindDetention:
-                d_.Add(code);
-                if (in.infractions)
-                    Line(HasOption('i') ? "Infraction" : "Detention", EntryText(cell));
-                break;
-            case kKindFurtherInfraction:
-                if (in.infractions) {
-                    d_.Add(code);
-                    Line(kNoType, EntryText(cell));
-                }
-                break;
-            case kKindAssignment:
-                if (in.admins) {
-                    a_.Add(code);
-                    Line("Adm. Assign.", EntryText(cell));
-                }
-                break;
-            case kKindContact:
-                if (in.contacts)
-                    Line("Contact", ContactText(code));
-                break;
-            default:
-                break;
-        }
+        printer_.SetPosition(kDateX, y);
+        if (!plan.type)
+            return;
+        // The date is looked up for a further item too, so that the choice
+        // is a select rather than a jump.
+        const std::string* const dates[] = {&texts_.ShortDate(day), &kNoDate};
+        printer_.PrintText(*dates[plan.noDate]);
+        const std::string* text = plan.textOfCode ? plan.textOfCode[ByteIndex(code)] : nullptr;
+        if (!text)
+            text = plan.contact ? &texts_.ContactText(code) : &texts_.EntryText(cell);
+        Line(y, *plan.type, *text);
     }
 
     void End() {
@@ -196,69 +308,67 @@ public:
     bool PageOpen() const { return pageOpen_; }
 
 private:
-    bool HasOption(char letter) const {
-        return ws_.settings.SpecialRequest.find(letter) != std::string::npos;
-    }
+    // What a cell of a kind counts and prints under the job's Include boxes,
+    // worked out once, so that a cell takes one look-up by its kind.
+    struct KindPlan {
+        Tally* tally = nullptr;                          // the tally it counts in
+        const std::string* type = nullptr;               // its type column; none: no line at all
+        bool noDate = false;                             // a further item: blanks in the date column
+        const std::string* const* textOfCode = nullptr;  // its texts found so far, by code
+        bool contact = false;                            // its text is the contact type's
+    };
 
-    std::string Describe(std::string_view cell) const {
-        return DescribeHistoryCode(ws_.site, ws_.paths.WorkingDir, cell);
-    }
-
-    std::string AssignmentText(std::string_view cell) const {
-        const std::size_t pos = kConsequenceCharacters.find(cell[4]);
-        const std::string consequence = pos == std::string_view::npos
-                                            ? std::string()
-                                            : GetConsequenceName(ws_.site, static_cast<int>(pos) + 1);
-        return consequence + "/" + Describe(cell) + "/VR" + cell[5];
-    }
-
-    const std::string& ContactText(char digit) const {
-        static const std::string none;
-        if (digit < '1' || digit > '9')
-            return none;
-        return ws_.settings.ContactTypes[static_cast<std::size_t>(digit - '0')];
-    }
-
-    // The text of an entry's item, worked out once a run for each kind and
-    // code (an assignment's for its consequence and level too): the same few
-    // texts fill every page.
-    const std::string& EntryText(std::string_view cell) {
-        const auto byte = [&](std::size_t i) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(cell[i]));
+    // Set when printing begins, since the plans point at the member's tallies.
+    void PlanKinds() {
+        const StaffReportIncludes& in = job_.include;
+        const auto plan = [&](char kind, bool counts, bool listed, const std::string& type) -> KindPlan& {
+            KindPlan& p = plans_[ByteIndex(kind)];
+            p = {};
+            p.tally = counts ? &TallyOf(kind) : nullptr;
+            p.type = listed ? &type : nullptr;
+            p.textOfCode = texts_.TextsOfCode(kind);
+            return p;
         };
-        const bool assignment = cell[0] == kKindAssignment;
-        const std::uint32_t key = byte(0) << 24 | byte(3) << 16 | (assignment ? byte(4) << 8 | byte(5) : 0);
-        auto [it, added] = texts_.try_emplace(key);
-        if (added)
-            it->second = assignment ? AssignmentText(cell) : Describe(cell);
-        return it->second;
+        plan(kKindMinor, true, in.infractions, texts_.MinorType());
+        plan(kKindFurtherMinor, in.infractions, in.infractions, kNoType).noDate = true;
+        plan(kKindDetention, true, in.infractions, texts_.DetentionType());
+        plan(kKindFurtherInfraction, in.infractions, in.infractions, kNoType).noDate = true;
+        plan(kKindAssignment, in.admins, in.admins, kAssignmentType);
+        plan(kKindContact, false, in.contacts, kContactType).contact = true;
     }
 
-    // The date of a day as an entry line shows it, worked out once a run.
-    const std::string& ShortDate(int day) {
-        auto [it, added] = dates_.try_emplace(day);
-        if (added)
-            it->second = ConvertDateCode(ws_.dates, EncodeDayNumber(day), Today(ws_)).substr(0, 5);
-        return it->second;
+    Tally& TallyOf(char kind) {
+        switch (kind) {
+            case kKindMinor:
+            case kKindFurtherMinor:
+                return t_;
+            case kKindDetention:
+            case kKindFurtherInfraction:
+                return d_;
+            default:
+                return a_;
+        }
     }
 
-    // The item's text is handed to the printer as it is kept, not copied.
-    void Line(std::string_view type, const std::string& text) {
-        printer_.SetPosition(kTypeX, printer_.Y());
-        page_.PrintText(type);
-        printer_.SetPosition(kTextX, printer_.Y());
+    // The type and the text of an entry line at its y, each handed to the
+    // printer as it is kept, not copied.
+    void Line(int y, const std::string& type, const std::string& text) {
+        printer_.SetPosition(kTypeX, y);
+        printer_.PrintText(type);
+        printer_.SetPosition(kTextX, y);
         printer_.PrintLine(text);
     }
 
+    // The heading of every page; its lines are the run's kept texts.
     void Header(bool continued) {
         printer_.SetPosition(0, kHeaderTop);
         printer_.SetFontSize(page_.TitleSize());
-        page_.PrintLine(code_);
+        printer_.PrintLine(code_);
         printer_.SetFontSize(page_.BodySize());
-        page_.PrintLine("Staff report, printed " + ws_.dates.dt);
-        page_.PrintLine(job_.rangeLine);
+        printer_.PrintLine(texts_.PrintedLine());
+        printer_.PrintLine(job_.rangeLine);
         if (job_.xref)
-            page_.PrintLine(" Cross Reference to: " + NameToFirstLast(RemoveFirstComma(job_.student.listed)));
+            printer_.PrintLine(texts_.CrossReferenceLine());
         page_.PrintHeavyRule(0);
         printer_.SetPosition(kDateX, printer_.Y());
         if (continued)
@@ -304,7 +414,7 @@ private:
         SheetHeading(kNameX, "Infractions reported:");
         // The first code is the absence, which has no row.
         for (std::size_t k = 2; k <= codes.size(); ++k)
-            CountRow(d_.Count(k), Describe(std::string{kKindDetention, ' ', ' ', codes[k - 1]}));
+            CountRow(d_.Count(k), texts_.Describe(std::string{kKindDetention, ' ', ' ', codes[k - 1]}));
         TotalLine(d_.Total(), " Total Infractions " + std::string(kSlipsMayBeLess));
         ++pageNumber_;
         Footer(ws_.site.MinorCodes.empty());
@@ -312,13 +422,13 @@ private:
 
     void MinorSheet() {
         const std::string& codes = ws_.site.MinorCodes;
-        const bool named = HasOption('t');
+        const bool named = texts_.HasOption('t');
         if (named)
             SheetHeading(kNameX, ws_.site.MinorTypeText + "s Given Out:");
         else
             SheetHeading(0, "Time-Outs/Minor Infractions reported:");
         for (std::size_t k = 1; k <= codes.size(); ++k)
-            CountRow(t_.Count(k), Describe(std::string{kKindMinor, ' ', ' ', codes[k - 1]}));
+            CountRow(t_.Count(k), texts_.Describe(std::string{kKindMinor, ' ', ' ', codes[k - 1]}));
         TotalLine(t_.Total(),
                   (named ? " Total " + ws_.site.MinorTypeText : " Total Time outs/Minor Infractions") + "  " +
                       std::string(kSlipsMayBeLess));
@@ -330,7 +440,7 @@ private:
         const std::string& codes = ws_.site.DirectCodes;
         SheetHeading(0, "Administrative Assignments reported:");
         for (std::size_t k = 1; k <= codes.size(); ++k)
-            CountRow(a_.Count(k), Describe(std::string{kKindAssignment, ' ', ' ', codes[k - 1]}));
+            CountRow(a_.Count(k), texts_.Describe(std::string{kKindAssignment, ' ', ' ', codes[k - 1]}));
         TotalLine(a_.Total(), " Total Administrative Assignments:");
         ++pageNumber_;
         Footer(true);
@@ -340,6 +450,7 @@ private:
     PagePrinter& page_;
     PrintSurface& printer_;
     const StaffReportJob& job_;
+    StaffReportTexts& texts_;
     std::string code_;
     std::string key_;
     Tally t_, d_, a_;
@@ -347,8 +458,7 @@ private:
     bool nameLinePrinted_ = false;
     bool studentDone_ = false;
     bool pageOpen_ = false;
-    std::map<int, std::string> dates_;
-    std::unordered_map<std::uint32_t, std::string> texts_;
+    std::array<KindPlan, 256> plans_{};
 };
 
 // A student with at least one cell of a member's key.
@@ -501,10 +611,11 @@ std::string StaffRangeLine(bool wholeYear, std::string_view today, std::string_v
 
 void PrintStaffReport(Workspace& ws, PagePrinter& page, Progress* progress, const StaffReportJob& job) {
     page.Printer().SetDocumentName(job.include.ListsEntries() ? "Staff report" : "Tally sheets");
+    StaffReportTexts texts(ws, job);
     std::vector<StaffPrintout> printouts;
     printouts.reserve(job.staffCodes.size());
     for (const std::string& code : job.staffCodes)
-        printouts.emplace_back(ws, page, job, code);
+        printouts.emplace_back(ws, page, job, texts, code);
     std::vector<std::string> keys;
     for (const StaffPrintout& printout : printouts)
         keys.push_back(printout.Key());

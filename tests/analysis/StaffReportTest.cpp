@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "analysis/StaffReport.h"
 #include "store/StoreFilesFixture.h"
@@ -240,6 +241,49 @@ TEST_F(StaffReportTest, ARecorderThatOnlyCountsSeesWhatOneThatKeepsSees) {
     EXPECT_EQ(counted.printed, kept.items.size());
     EXPECT_EQ(counted.printedHash, before);
     EXPECT_EQ(kept.printedHash, before);
+}
+
+// The hash the benchmark compares stands for every field of every item: two
+// printouts one field apart hash apart, texts of each length class too, and
+// a font size set and set back with nothing printed at it changes nothing.
+TEST(StaffReportRecorder, PrintoutsOneFieldApartHashApart) {
+    using Print = std::function<void(RecordingPrintSurface&)>;
+    const auto hashOf = [](const Print& print) {
+        RecordingPrintSurface printer;
+        printer.keepItems = false;
+        printer.SetPosition(100, 200);
+        print(printer);
+        return printer.printedHash;
+    };
+    const auto text = [](std::string t) { return [t](RecordingPrintSurface& p) { p.PrintText(t); }; };
+    const Print item = text("Unknown code");
+    const struct {
+        const char* what;
+        Print one, other;
+        bool same;
+    } cases[] = {
+        {"page", item, [](RecordingPrintSurface& p) { p.page = 2, p.PrintText("Unknown code"); }, false},
+        {"x", item, [](RecordingPrintSurface& p) { p.x = 101, p.PrintText("Unknown code"); }, false},
+        {"y", item, [](RecordingPrintSurface& p) { p.y = 201, p.PrintText("Unknown code"); }, false},
+        {"kind", item, [](RecordingPrintSurface& p) { p.PrintLine("Unknown code"); }, false},
+        {"bold", item, [](RecordingPrintSurface& p) { p.bold = true, p.PrintText("Unknown code"); }, false},
+        {"size", item, [](RecordingPrintSurface& p) { p.size = 12, p.PrintText("Unknown code"); }, false},
+        {"last byte", item, text("Unknown codf"), false},
+        {"first word", item, text("Unkn0wn code"), false},
+        {"one more byte", item, text("Unknown code "), false},
+        {"a short text's halves", text("10-29"), text("10-2 "), false},
+        {"a three-byte text's middle", text("abc"), text("aXc"), false},
+        {"no text", text(""), text(" "), false},
+        {"a size printed at nothing", item,
+         [](RecordingPrintSurface& p) {
+             p.SetFontSize(14);
+             p.SetFontSize(10);
+             p.PrintText("Unknown code");
+         },
+         true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hashOf(c.one) == hashOf(c.other), c.same) << c.what;
 }
 
 TEST_F(StaffReportTest, CrossReferenceTakesTheStudentOfThatExactName) {

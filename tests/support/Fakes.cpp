@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <cstring>
 
 namespace varsen::test {
 
@@ -64,16 +65,64 @@ void FakeProgress::Show(const std::string& c, int m) {
     value = 0;
 }
 
+namespace {
+
+constexpr std::uint64_t kFoldPrime = 0x100000001b3u;
+
+// The bytes of a text folded eight at a time, inline: a recorder folds every
+// text of a long printout. A text's last bytes are read as one word that may
+// overlap the word before, and with its length a text of up to seven bytes
+// reads its bytes as two overlapping halves or three single bytes.
+std::uint64_t Load(const char* at, std::size_t bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
+}
+
+std::uint64_t FoldText(std::string_view text) {
+    const char* at = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t folded = n * kFoldPrime;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            folded = (folded ^ Load(at + i, 8)) * kFoldPrime;
+        return (folded ^ Load(at + n - 8, 8)) * kFoldPrime;
+    }
+    std::uint64_t word = 0;
+    if (n >= 4)
+        word = Load(at, 4) | Load(at + n - 4, 4) << 32;
+    else if (n > 0)
+        word = Load(at, 1) | Load(at + n / 2, 1) << 8 | Load(at + n - 1, 1) << 16;
+    return (folded ^ word) * kFoldPrime;
+}
+
+}  // namespace
+
 void RecordingPrintSurface::Record(int px, int py, std::string_view text, std::string_view kind) {
-    const std::size_t fields[] = {static_cast<std::size_t>(page),         static_cast<std::size_t>(px),
-                                  static_cast<std::size_t>(py),           std::hash<std::string_view>{}(text),
-                                  static_cast<std::size_t>(kind.front()),  // no two kinds share it
-                                  static_cast<std::size_t>(bold),         std::hash<double>{}(size)};
-    for (const std::size_t field : fields)
-        printedHash = (printedHash ^ field) * 0x100000001b3u;
+    // The font size is folded in before the first item printed at it, so
+    // each item is still counted with its size.
+    if (!sizeFolded_ || size != foldedSize_) {
+        printedHash = (printedHash ^ std::bit_cast<std::uint64_t>(size) ^ 0x5a) * kFoldPrime;
+        foldedSize_ = size;
+        sizeFolded_ = true;
+    }
+    // The item's fields are mixed apart from the running hash, which then
+    // takes one step an item.
+    const std::uint64_t place =
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(page)) << 32 | static_cast<std::uint32_t>(px);
+    const std::uint64_t line = static_cast<std::uint64_t>(static_cast<std::uint32_t>(py)) << 32 |
+                               static_cast<std::uint64_t>(static_cast<unsigned char>(kind.front())) << 8 |
+                               static_cast<std::uint64_t>(bold);  // no two kinds share the first letter
+    const std::uint64_t item =
+        place * 0x9e3779b97f4a7c15u ^ line * 0xc2b2ae3d27d4eb4fu ^ FoldText(text) * 0x165667b19e3779f9u;
+    printedHash = (printedHash ^ item ^ item >> 29) * kFoldPrime;
     ++printed;
     if (keepItems)
-        items.push_back({page, px, py, std::string(text), std::string(kind), bold, size});
+        Keep(px, py, text, kind);
+}
+
+void RecordingPrintSurface::Keep(int px, int py, std::string_view text, std::string_view kind) {
+    items.push_back({page, px, py, std::string(text), std::string(kind), bold, size});
 }
 
 void RecordingPrintSurface::PrintLine(const std::string& text) {
@@ -121,6 +170,8 @@ void RecordingPrintSurface::EndDocument() {
     documentStart = items.size();
     printedAtStart_ = printed;
     hashAtStart_ = printedHash;
+    sizeFoldedAtStart_ = sizeFolded_;
+    foldedSizeAtStart_ = foldedSize_;
 }
 bool RecordingPrintSurface::TakeRefusal() {
     const bool was = refused;
@@ -144,6 +195,8 @@ void RecordingPrintSurface::CancelDocument() {
                 items.end());
     printed = printedAtStart_;
     printedHash = hashAtStart_;
+    sizeFolded_ = sizeFoldedAtStart_;
+    foldedSize_ = foldedSizeAtStart_;
 }
 // The item's text is the box's far corner and the picture's pixel size.
 void RecordingPrintSurface::PaintImage(const PrintImage& image, int px, int py, int width, int height) {

@@ -144,9 +144,16 @@ public:
 
 private:
     void Record(int px, int py, std::string_view text, std::string_view kind);
+    [[gnu::noinline]] void Keep(int px, int py, std::string_view text, std::string_view kind);
 
-    std::size_t printedAtStart_ = 0;  // `printed` and `printedHash` when the document began
+    // The font size last folded into `printedHash`, if any.
+    bool sizeFolded_ = false;
+    double foldedSize_ = 0;
+    // `printed`, `printedHash` and the size folded when the document began.
+    std::size_t printedAtStart_ = 0;
     std::uint64_t hashAtStart_ = 0;
+    bool sizeFoldedAtStart_ = false;
+    double foldedSizeAtStart_ = 0;
 };
 
 // Keeps every request sent to the publisher; the privilege warning is the
