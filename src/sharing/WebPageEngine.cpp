@@ -440,6 +440,13 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
     return NameFromSafeName(title);
 }
 
+int WriteWebFile(const fs::path& path, std::string_view bytes) {
+    const std::optional<std::string> standing = ReadFileBytes(path);
+    if (standing && *standing == bytes)
+        return kFileOk;
+    return WriteFileAtomic(path, bytes, Flush::Later);
+}
+
 const std::optional<fs::path>& WebPageTemplates::Find(const fs::path& web, const std::string& name) {
     const auto known = found_.find(name);
     if (known != found_.end())
@@ -520,7 +527,7 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     if (error == kFileOk) {
         try {
             PageWriter writer(ws, request, page, *listPath, ownList);
-            error = WriteFileAtomic(*target, writer.Copy(*lines), Flush::Later);
+            error = WriteWebFile(*target, writer.Copy(*lines));
         } catch (const PageFailed&) {
             error = kFileNotFound;
         }
