@@ -266,12 +266,16 @@ private:
             written = nullptr;
         const std::optional<std::vector<std::string>> read =
             written ? std::nullopt : LinesOf(ws_.paths.WorkingDir, page_ + std::string(extension));
-        bool any = false;
-        for (const std::string& name : written ? *written : read.value_or(std::vector<std::string>{})) {
-            Line("     <LI>" + HtmlEscape(name));
-            any = true;
+        // Taken where they stand, not copied: a level's list holds most of the school.
+        const std::vector<std::string> none;
+        const std::vector<std::string>& names = written ? *written : read ? *read : none;
+        std::string item;
+        for (const std::string& name : names) {
+            item.assign("     <LI>");
+            AppendHtmlEscaped(item, name);
+            Line(item);
         }
-        if (!any)
+        if (names.empty())
             Line(kNoOneOnList);
         Text("</ol>");
     }
@@ -441,9 +445,13 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
 }
 
 int WriteWebFile(const fs::path& path, std::string_view bytes) {
-    const std::optional<std::string> standing = ReadFileBytes(path);
-    if (standing && *standing == bytes)
-        return kFileOk;
+    // Only a file of the same size is read to compare.
+    std::error_code ec;
+    if (fs::file_size(path, ec) == bytes.size() && !ec) {
+        const std::optional<std::string> standing = ReadFileBytes(path);
+        if (standing && *standing == bytes)
+            return kFileOk;
+    }
     return WriteFileAtomic(path, bytes, Flush::Later);
 }
 
