@@ -2,9 +2,7 @@
 
 namespace varsen {
 
-std::string HtmlEscape(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
+void AppendHtmlEscaped(std::string& out, std::string_view value) {
     for (const char c : value) {
         switch (c) {
             case '&':
@@ -26,6 +24,12 @@ std::string HtmlEscape(std::string_view value) {
                 out += c;
         }
     }
+}
+
+std::string HtmlEscape(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    AppendHtmlEscaped(out, value);
     return out;
 }
 

@@ -13,6 +13,8 @@ namespace varsen {
 // every other byte as it is: the value reads as text, inside an element as
 // inside a quoted attribute.
 std::string HtmlEscape(std::string_view value);
+// The same, appended to `out`: for a page built line by line.
+void AppendHtmlEscaped(std::string& out, std::string_view value);
 
 // The bytes of a file name as a relative link: letters, digits and "-._~"
 // pass, every other byte is written as "%" and two hex digits.

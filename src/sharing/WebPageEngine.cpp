@@ -266,12 +266,16 @@ private:
             written = nullptr;
         const std::optional<std::vector<std::string>> read =
             written ? std::nullopt : LinesOf(ws_.paths.WorkingDir, page_ + std::string(extension));
-        bool any = false;
-        for (const std::string& name : written ? *written : read.value_or(std::vector<std::string>{})) {
-            Line("     <LI>" + HtmlEscape(name));
-            any = true;
+        // Taken where they stand, not copied: a level's list holds most of the school.
+        const std::vector<std::string> none;
+        const std::vector<std::string>& names = written ? *written : read ? *read : none;
+        std::string item;
+        for (const std::string& name : names) {
+            item.assign("     <LI>");
+            AppendHtmlEscaped(item, name);
+            Line(item);
         }
-        if (!any)
+        if (names.empty())
             Line(kNoOneOnList);
         Text("</ol>");
     }
@@ -440,6 +444,17 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
     return NameFromSafeName(title);
 }
 
+int WriteWebFile(const fs::path& path, std::string_view bytes) {
+    // Only a file of the same size is read to compare.
+    std::error_code ec;
+    if (fs::file_size(path, ec) == bytes.size() && !ec) {
+        const std::optional<std::string> standing = ReadFileBytes(path);
+        if (standing && *standing == bytes)
+            return kFileOk;
+    }
+    return WriteFileAtomic(path, bytes, Flush::Later);
+}
+
 const std::optional<fs::path>& WebPageTemplates::Find(const fs::path& web, const std::string& name) {
     const auto known = found_.find(name);
     if (known != found_.end())
@@ -520,7 +535,7 @@ WebPageMade MakeWebPage(Workspace& ws, const WebPageRequest& request) {
     if (error == kFileOk) {
         try {
             PageWriter writer(ws, request, page, *listPath, ownList);
-            error = WriteFileAtomic(*target, writer.Copy(*lines), Flush::Later);
+            error = WriteWebFile(*target, writer.Copy(*lines));
         } catch (const PageFailed&) {
             error = kFileNotFound;
         }

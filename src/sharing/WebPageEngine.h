@@ -33,6 +33,14 @@ inline constexpr std::string_view kLevelListExtension = ".web";
 inline constexpr std::string_view kPageDoctype = "<!DOCTYPE html>";
 inline constexpr std::string_view kPageCharsetTag = "<meta charset=\"windows-1252\">";
 
+// Puts `bytes` under `path` as WriteFileAtomic does without waiting for the
+// disk (a temporary file that then takes the name), unless the file standing
+// there already holds exactly these bytes: then it is left as it is. Pages
+// and their lists mostly come out as they were, and replacing a file frees
+// the old one's blocks, which a disk that discards freed blocks at once
+// makes a wait for each file. Returns an error number (0 = done).
+int WriteWebFile(const std::filesystem::path& path, std::string_view bytes);
+
 enum class WebPageResult { Off, Written, Failed, Refused };
 
 // The templates of one set of pages, each read and prepared once however

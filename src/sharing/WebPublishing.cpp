@@ -89,7 +89,7 @@ WebListsWritten BuildHTMLLists(Workspace& ws, WebPageTemplates& templates) {
     // A list that could not be written makes no page: its page keeps what it
     // showed, rather than an empty list.
     const auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
-        const int error = WriteTextFileAtomic(work / name, lines, Flush::Later);
+        const int error = WriteWebFile(work / name, JoinCrlf(lines));
         if (error == kFileOk)
             return true;
         written.notWritten.push_back(name);

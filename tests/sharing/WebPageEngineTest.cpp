@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "base/FileSystem.h"
 #include "base/HtmlText.h"
@@ -385,6 +389,67 @@ TEST_F(WebPageEngineTest, AGradePageListsItsNamesAsTheirFileReadsBack) {
     EXPECT_EQ(std::count_if(published.begin(), published.end(),
                             [](const std::string& line) { return line.starts_with("     <LI>"); }),
               2);
+}
+
+TEST_F(WebPageEngineTest, APageOrListIsReplacedWhenItsBytesChangeAndOnlyThen) {
+    OpenStudents({InGrade("Pupil Ann", '9'), InGrade("Pupil Bo", 'A'), Marker()}, 2);
+    Template("Index.txt", {"][TIME"});
+    for (const char* page : {"vrsindex", "menu", "vrsnews", "vrstitlebar", "search"})
+        Template(std::string(page) + ".txt", {"x"});
+    Template("GradeList.txt", {"<ol>][GLST"});
+    Template("VRShtmlVRSN.txt", {"<ol>][VRST"});
+    PublishWebPages(ws);
+    // Each page of the web folder and list of the working folder, by the
+    // file standing under its name: a replaced one is a new file.
+    const auto files = [&] {
+        std::map<std::string, ino_t> found;
+        for (const fs::path& folder : {web(), dir.Path()})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                struct stat info {};
+                if ((name.ends_with(".htm") || name.ends_with(".web")) &&
+                    ::stat(entry.path().c_str(), &info) == 0)
+                    found[name] = info.st_ino;
+            }
+        return found;
+    };
+    ASSERT_EQ(files().size(), 36u);
+
+    struct Case {
+        std::string what;
+        std::function<void()> change;
+        std::set<std::string> replaced;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, {}},
+        {"the time the home page shows",
+         [&] { fakes.clock.now.time = std::chrono::hh_mm_ss<std::chrono::seconds>{std::chrono::hours(14)}; },
+         {"Index.htm"}},
+        {"a name on the lists of the top group and level One in the tenth grade",
+         [&] {
+             StudentRecord r(ws.store.students.Read(2));
+             r.SetStudentName("Pupil Bob");
+             ws.store.students.Write(2, r.Bytes());
+         },
+         {"GR00A.htm", "GR01A.htm", "VRShtmlVR0L.htm", "VRShtmlVR1L.htm", "VR0L.web", "VR1L.web"}},
+        {"a page changed by hand", [&] { dir.Write("web/menu.htm", "y\r\n"); }, {"menu.htm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::map<std::string, ino_t> before = files();
+        PublishWebPages(ws);
+        const std::map<std::string, ino_t> after = files();
+        ASSERT_EQ(after.size(), before.size());
+        std::set<std::string> replaced;
+        for (const auto& [name, file] : after)
+            if (before.at(name) != file)
+                replaced.insert(name);
+        EXPECT_EQ(replaced, c.replaced);
+    }
+    EXPECT_EQ(PageText("menu.htm"), "x\r\n");
+    EXPECT_NE(PageText("GR01A.htm").find("Pupil, Bob"), std::string::npos);
+    EXPECT_EQ(Lines("VR1L.web"), (std::vector<std::string>{"Pupil, Ann", "Pupil, Bob"}));
 }
 
 // A fingerprint of a page's bytes (64-bit FNV-1a), so that the expected
