@@ -6,7 +6,9 @@
 //
 // BM_StartUpToMainWindow is the start-up of every school day: the working
 // folder is as the start-up before left it (the clean copy of the extension
-// file made, the records' edit marks settled). BM_StartUpFirstLaunch runs on
+// file made, the records' edit marks settled), and so is the program folder
+// (its start-up trace, and the pointer file naming the working folder, which
+// only a first launch writes). BM_StartUpFirstLaunch runs on
 // the files as the generator wrote them, where the first opening rewrites
 // every student record and writes the clean copy record by record.
 // Each run starts from a fresh copy, as the start-up writes its trace, the
@@ -21,6 +23,7 @@
 #include "app/StartUp.h"
 #include "base/ProgramEndRequested.h"
 #include "store/EndProgram.h"
+#include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -100,13 +103,15 @@ void RunStartUps(benchmark::State& state, bool firstLaunch) {
         if (firstLaunch) {
             WriteSchool(home);
         } else {
-            // Only the working folder: the program folder's pointer file
-            // names the folder it was written for.
-            fs::create_directories(home);
-            fs::copy(WorkingFolderIn(started->Path()), home, fs::copy_options::recursive);
+            fs::copy(started->Path(), root->Path(), fs::copy_options::recursive);
+        }
+        ws = MakeWorkspace(fakes, root->Path());
+        // The copied pointer file names the folder it was written for.
+        if (!firstLaunch && WritePointerFile(*ws, home) != kFileOk) {
+            state.SkipWithError("cannot write the pointer file");
+            break;
         }
         bench::SyncFiles(root->Path());
-        ws = MakeWorkspace(fakes, root->Path());
         state.ResumeTiming();
 
         const bool shown = StartUp(*ws, root->Path());

@@ -1,5 +1,6 @@
 #include "groups/MemberList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -259,7 +260,7 @@ std::string GroupRatingText(long demeritSum, long members) {
 }
 
 MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n,
-                      const CellDemeritsTable& demerits) {
+                      int historyPoints) {
     MemberRow row;
     row.recordNumber = recordNumber;
     auto& c = row.cells;
@@ -288,7 +289,7 @@ MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNu
                                           now.date);
         }
     }
-    c[9] = std::to_string(TallyHistoryPoints(student, ws.store.extensions, demerits).StudentTotalDemerits);
+    c[9] = std::to_string(historyPoints);
     if (Holds(flags, 'W')) {
         c[10] = "Withdrawn";
     } else {
@@ -324,18 +325,46 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
     // records the first one kept.
     std::vector<std::pair<long, StudentRecord>> scanned;
     std::vector<int> keys;  // each scanned student's staff key, for the passes of all groups
+    // Each scanned student's whole-history points, worked out as the first
+    // pass validates it, while its extension chain is fresh in memory: a
+    // later pass would walk it again only after every other chain was read.
+    // Left out (kNoPoints) for a student no later pass lists.
+    constexpr int kNoPoints = -1;
+    std::vector<int> points;
+    const bool allGroups = request.kind == ListKind::AllRolls || request.kind == ListKind::AllAdvisors;
+    // The staff keys of the passes of an all-groups list, sorted.
+    std::vector<int> passKeys;
+    if (allGroups) {
+        for (const MemberTest& test : passes)
+            passKeys.push_back(PackedStaffKey(test.key));
+        std::sort(passKeys.begin(), passKeys.end());
+    }
     ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
     const CellDemeritsTable demerits(ws.site, ws.settings);
-    auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student) {
+    auto pointsOf = [&](const StudentRecord& student) {
+        return TallyHistoryPoints(student, ws.store.extensions, demerits).StudentTotalDemerits;
+    };
+    auto addIfMember = [&](const MemberTest& test, long n, const StudentRecord& student, int historyPoints) {
         if (!IsGroupMember(student, test, ws.site, ws.settings))
             return;
+        if (historyPoints == kNoPoints)
+            historyPoints = pointsOf(student);
         list.demeritSum += FieldNumber(student.Demerits());
-        list.rows.push_back(MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1, demerits));
+        list.rows.push_back(
+            MemberRowOf(ws, student, n, static_cast<long>(list.rows.size()) + 1, historyPoints));
+    };
+    // Whether a pass after the first lists the student.
+    auto listedLater = [&](const StudentRecord& student) {
+        if (allGroups)
+            return std::binary_search(passKeys.begin(), passKeys.end(),
+                                      PackedStaffKey(StaffKeyView(student, request.kind)));
+        return std::any_of(passes.begin() + 1, passes.end(), [&](const MemberTest& test) {
+            return IsGroupMember(student, test, ws.site, ws.settings);
+        });
     };
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         const MemberTest& test = passes[pass];
-        const bool allGroups = request.kind == ListKind::AllRolls || request.kind == ListKind::AllAdvisors;
         if (onGroup && allGroups && pass < request.staffCodes.size())
             onGroup(request.staffCodes[pass]);
         if (pass > 0) {
@@ -351,7 +380,7 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
                     onRecord(n);
                 // Only the students of this pass's staff key can be members of its group.
                 if (!allGroups || keys[i] == wanted)
-                    addIfMember(test, n, student);
+                    addIfMember(test, n, student, points[i]);
             }
             continue;
         }
@@ -375,9 +404,14 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
                                "), so the list stops there.";
                 return list;
             }
-            if (passes.size() > 1)
+            int historyPoints = kNoPoints;
+            if (passes.size() > 1) {
+                if (listedLater(store.CurrentStudent))
+                    historyPoints = pointsOf(store.CurrentStudent);
                 scanned.emplace_back(n, store.CurrentStudent);
-            addIfMember(test, n, store.CurrentStudent);
+                points.push_back(historyPoints);
+            }
+            addIfMember(test, n, store.CurrentStudent, historyPoints);
         }
     }
     const long members = static_cast<long>(list.rows.size());

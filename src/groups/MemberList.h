@@ -16,8 +16,6 @@
 
 namespace varsen {
 
-class CellDemeritsTable;
-
 struct Workspace;
 
 // The kinds of list, numbered as the member window has always numbered them.
@@ -122,9 +120,9 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
 // The wait window's line while the pass of one staff code's group runs.
 std::string SearchingGroupLine(std::string_view staffCode);
 
-// The eleven cells of one member's row (the running number `n`), the
-// demerits of its cells read from the scan's table.
+// The eleven cells of one member's row (the running number `n`), with the
+// points of its whole history (TallyHistoryPoints) as the caller worked them out.
 MemberRow MemberRowOf(Workspace& ws, const StudentRecord& student, long recordNumber, long n,
-                      const CellDemeritsTable& demerits);
+                      int historyPoints);
 
 }  // namespace varsen

@@ -24,8 +24,9 @@ std::filesystem::path TracePath(const Workspace& ws) {
 
 void OpenStartUpTrace(Workspace& ws, const std::string& currentFolder) {
     ws.StartUpTrace = true;
-    // Truncate: each launch keeps only its own trace.
-    WriteTextFileAtomic(TracePath(ws), {});
+    // Truncate: each launch keeps only its own trace. Its lines are appended
+    // without waiting for the disk, so neither does its fresh start.
+    WriteTextFileAtomic(TracePath(ws), {}, Flush::Later);
     Trace(ws, "VRS launched: " + DateTimeText(Now(ws), MonthFirst(ws)));
     Trace(ws, currentFolder);
     Trace(ws, RuleLine(23));

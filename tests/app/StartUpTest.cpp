@@ -7,6 +7,7 @@
 #include "base/NetRole.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/TimerTicks.h"
+#include "store/EndProgram.h"
 #include "store/StandAloneSharing.h"
 #include "store/records/DayCode.h"
 #include "store/records/StudentRecord.h"
@@ -122,6 +123,21 @@ TEST_F(StartUpFixture, FirstLaunchReachesTheMainWindowWithItsTrace) {
     EXPECT_EQ(Run().end, StartUpEnd::ShowMainWindow);
     EXPECT_EQ(TraceCount("VrsPath created this launch"), 0);
     EXPECT_EQ(TraceLines().front(), "VRS launched: " + now);
+}
+
+// The start-up of a school day, on the folders the start-up before left,
+// changes no record and no setting: it waits for the disk for nothing. Its
+// trace is begun afresh through a temporary file all the same.
+TEST_F(StartUpFixture, TheStartUpOfASchoolDayNeverWaitsForTheDisk) {
+    WriteWorkingFolder(Home());
+    ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
+    CloseAllFiles(ws);
+
+    CountFlushesForTesting flushes;
+    ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(flushes.Flushes(), 0u);
+    EXPECT_EQ(TraceLines().front(), "VRS launched: " + DateTimeText(fakes.clock.now, true));
+    EXPECT_EQ(TemporaryFiles(dir / "prog"), std::vector<std::string>{});
 }
 
 TEST_F(StartUpFixture, PointerFileDirectRedirectAndBroken) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "base/NumberText.h"
 #include "groups/GroupsWindowModel.h"
 #include "groups/MemberList.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/SchoolYear.h"
+#include "support/SchoolBuilder.h"
 
 namespace varsen::test {
 namespace {
@@ -231,6 +236,70 @@ TEST_F(MemberListTest, AllGroupListsEachGroupInCodeOrderWithItsMembersInRecordOr
         for (const MemberRow& row : BuildMemberList(ws, request).rows)
             listed.push_back(row.recordNumber);
         EXPECT_EQ(listed, c.records) << static_cast<int>(c.kind);
+    }
+}
+
+// An all-groups list shows each member's row as that group's own list shows
+// it, the running number going on from group to group: over a school whose
+// histories run into extension chains, with a code given twice (its group
+// listed twice) and one no record holds.
+TEST_F(MemberListTest, AnAllGroupsListShowsEachRowAsTheGroupsOwnListDoes) {
+    fakes.clock.Set(2026, 9, 30);
+    ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
+    ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
+    ws.site.InfractionCodes = "0abcdefgh";
+    ws.site.InfractionDemerits = "012345123";
+    ws.site.MinorCodes = "pqrstu";
+    ws.site.MinorDemerits = "112033";
+    ws.site.ConsequenceTable[2][0] = "Lunch";
+    dir.Write("teacher.dat", "ababc\r\ncddef\r\nefghi\r\nghjkl\r\njkmno\r\nmnpqr\r\nzzzzzz\r\n");
+    ASSERT_EQ(LoadStaffTable(ws.staff, ws.paths.WorkingDir), StaffFileStatus::Complete);
+    const BuiltSchool built =
+        BuildSchool(dir.Path(), {.students = 30, .entriesPerStudent = 45, .seed = 9, .lastDay = 100});
+    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
+    ws.store.RecordCount = built.RecordCount;
+
+    const std::vector<std::string> codes = {"mno", "abc", "nobody", "pqr", "abc", "def", "ghi", "jkl"};
+    const std::pair<ListKind, ListKind> kinds[] = {{ListKind::AllRolls, ListKind::Roll},
+                                                   {ListKind::AllAdvisors, ListKind::Advisor}};
+    for (const auto& [all, one] : kinds) {
+        SCOPED_TRACE(static_cast<int>(all));
+        MemberListRequest request;
+        request.kind = all;
+        request.staffCodes = codes;
+        const MemberList list = BuildMemberList(ws, request);
+        ASSERT_EQ(list.problem, "");
+
+        std::vector<MemberRow> expected;
+        long demeritSum = 0;
+        for (const std::string& code : codes) {
+            MemberListRequest group;
+            group.kind = one;
+            group.item = code;
+            const MemberList own = BuildMemberList(ws, group);
+            demeritSum += own.demeritSum;
+            for (MemberRow row : own.rows) {
+                row.cells[0] = NumberText(static_cast<long>(expected.size()) + 1);
+                expected.push_back(row);
+            }
+        }
+        // Six groups of five, and the group given twice twice.
+        ASSERT_EQ(expected.size(), 35u);
+        ASSERT_EQ(list.rows.size(), expected.size());
+        // The school gives the level, days-back and total columns more than one value.
+        for (const std::size_t column : {4u, 8u, 9u}) {
+            std::set<std::string> values;
+            for (const MemberRow& row : expected)
+                values.insert(row.cells[column]);
+            EXPECT_GT(values.size(), 1u) << column;
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(list.rows[i].recordNumber, expected[i].recordNumber) << i;
+            EXPECT_EQ(list.rows[i].cells, expected[i].cells) << i;
+        }
+        EXPECT_EQ(list.demeritSum, demeritSum);
+        EXPECT_EQ(list.rating, "");
     }
 }
 

@@ -214,8 +214,10 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
     const int today = DecodeDayNumber(dates.dj);
 
     // The walk reads the record itself: the only field written while it runs
-    // is the restart code, which lies before the history, in place.
-    HistoryWalk walk(student, extensions);
+    // is the restart code, which lies before the history, in place. Nothing
+    // is written to the extension file until the walk is over, so it reads
+    // the extension records in place.
+    HistoryWalk walk(student, extensions, {.readInPlace = true});
     // What the tally held when the walk entered the record it is in, so that
     // the entries of a record found to link to itself can be taken back out.
     Tally atRecordStart = tally;

@@ -213,13 +213,17 @@ template <class DemeritsOf>
 HistoryPoints TallyPoints(const StudentRecord& student, const RecordFile& extensions,
                           const DemeritsOf& demeritsOf) {
     HistoryPoints result;
-    HistoryWalk walk(student, extensions);
+    // The tally writes nothing, so the walk reads the extension records in place.
+    HistoryWalk walk(student, extensions, {.readInPlace = true});
+    int total = 0;
     while (walk.Next()) {
         // Further codes, deleted entries, B, C, S, R and F carry no points here.
+        // Added without a branch: which kinds carry is no pattern a
+        // processor could guess.
         const CellDemerits& counted = demeritsOf(walk.Cell());
-        if (counted.carries)
-            result.StudentTotalDemerits += counted.demerits;
+        total += counted.demerits & -static_cast<int>(counted.carries);
     }
+    result.StudentTotalDemerits = total;
     result.chainEnd = walk.End();
     result.badRecord = walk.BadRecord();
     return result;
