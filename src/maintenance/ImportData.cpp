@@ -1,8 +1,8 @@
 #include "maintenance/ImportData.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
@@ -80,11 +80,10 @@ std::string Plural(long count, std::string_view one, std::string_view many) {
 
 class Importer {
 public:
-    Importer(Workspace& ws, const ImportMapping& mapping, const LookUpTable& staff, char delimiter)
+    Importer(Workspace& ws, const ImportMapping& mapping, const LookUpTable& staff)
         : ws_(ws),
           mapping_(mapping),
           staff_(staff),
-          delimiter_(delimiter),
           updated_(static_cast<std::size_t>(ws.store.RecordCount) + 1, false) {
         numberField_ = FieldOf(mapping, ImportRole::StudentId);
         lastField_ = FieldOf(mapping, ImportRole::LastName);
@@ -92,6 +91,7 @@ public:
         numberKey_ = numberField_ && !mapping.ticked[*numberField_];
         if (numberKey_) {
             // The first record holding a number wins, as a scan from record 1 would.
+            byNumber_.reserve(static_cast<std::size_t>(ws_.store.RecordCount));
             for (long n = ws_.store.RecordCount; n >= 1; --n) {
                 const std::string key =
                     ImportNumberKey(StudentRecord(ws_.store.students.Read(n)).StudentNumber());
@@ -121,7 +121,7 @@ public:
 
     // Works one line: its fields into `fields`, and why it was skipped into `why`.
     Line Work(const ImportLine& line, std::vector<std::string>& fields, std::string& why) {
-        fields = ImportFields(line.text, delimiter_);
+        fields = line.fields;
         fields.resize(std::max(fields.size(), mapping_.roles.size()));
         for (std::size_t i = 0; i < mapping_.roles.size(); ++i) {
             if (!mapping_.ticked[i] || fields[i].empty())
@@ -246,10 +246,9 @@ private:
     Workspace& ws_;
     const ImportMapping& mapping_;
     const LookUpTable& staff_;
-    char delimiter_;
     std::optional<std::size_t> numberField_, lastField_, firstField_;
     bool numberKey_ = false;
-    std::map<std::string, long> byNumber_;
+    std::unordered_map<std::string, long> byNumber_;
     std::vector<bool> updated_;
 };
 
@@ -353,7 +352,7 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
     change.TellWhenFinished(
         "The program stopped while it was importing student data. The import was completed when the program "
         "started again.");
-    Importer importer(ws, mapping, lookUp.table, text.delimiter);
+    Importer importer(ws, mapping, lookUp.table);
     int error = clear ? importer.ClearClassLists() : kFileOk;
     std::vector<SkippedLine> skipped;
     std::vector<std::string> fields;

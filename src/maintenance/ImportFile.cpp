@@ -256,8 +256,9 @@ ImportFileReading ReadImportFile(const std::filesystem::path& file) {
     if (const std::optional<RawLine> open = CutLines(bytes, text.delimiter, {1, 0, 0}, true, raw))
         CutLines(bytes, text.delimiter, *open, false, raw);
     for (const RawLine& line : raw) {
-        ImportLine decoded{line.number, Decode(bytes.substr(line.begin, line.end - line.begin), utf8)};
-        const std::vector<std::string> fields = ImportFields(decoded.text, text.delimiter);
+        ImportLine decoded{line.number, Decode(bytes.substr(line.begin, line.end - line.begin), utf8), {}};
+        decoded.fields = ImportFields(decoded.text, text.delimiter);
+        const std::vector<std::string>& fields = decoded.fields;
         if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
             continue;
         text.widest = std::max(text.widest, fields.size());

@@ -52,8 +52,9 @@ std::vector<std::string> ImportFields(std::string_view line, char delimiter);
 bool ImportHeaderRow(const std::vector<std::string>& fields);
 
 struct ImportLine {
-    long number = 0;   // the line of the file it begins on, from 1
-    std::string text;  // in cp1252; a quoted field keeps its line breaks
+    long number = 0;                  // the line of the file it begins on, from 1
+    std::string text;                 // in cp1252; a quoted field keeps its line breaks
+    std::vector<std::string> fields;  // ImportFields of the text, read once
 };
 
 struct ImportText {

@@ -1,5 +1,7 @@
 #include "store/formats/CsvFields.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 
 namespace varsen {
@@ -67,16 +69,19 @@ std::string NextCsvField(std::string_view line, std::size_t& pos, char separator
     if (pos < line.size() && line[pos] == kQuote) {
         ++pos;
         while (pos < line.size()) {
-            if (line[pos] == kQuote) {
-                if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
-                    value += kQuote;
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
+            // The bytes up to the next quote go in at once.
+            const std::size_t quote = std::min(line.find(kQuote, pos), line.size());
+            value.append(line, pos, quote - pos);
+            pos = quote;
+            if (pos == line.size())
                 break;
+            if (pos + 1 < line.size() && line[pos + 1] == kQuote) {
+                value += kQuote;
+                pos += 2;
+                continue;
             }
-            value += line[pos++];
+            ++pos;
+            break;
         }
         sep = line.find(separator, pos);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,53 @@
 #include "store/WorkspaceLogs.h"
 
 namespace varsen {
+
+namespace {
+
+// A check sum in its sixteen hexadecimal digits, without a string of its own.
+using SumDigits = std::array<char, 16>;
+
+std::string_view SumText(const SumDigits& digits) {
+    return std::string_view(digits.data(), digits.size());
+}
+
+// The check sum of a journal's bytes: 64 bits, eight bytes a step in four
+// lanes, so that it costs little beside writing them.
+SumDigits SumOf(std::string_view bytes) {
+    constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    std::array<std::uint64_t, 4> lanes = {k1 + k2, k2, 0, 0 - k1};
+    auto round = [](std::uint64_t lane, std::uint64_t word) {
+        lane += word * k2;
+        lane = (lane << 31) | (lane >> 33);
+        return lane * k1;
+    };
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (std::size_t l = 0; l < 4; ++l) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + at + 8 * l, 8);
+            lanes[l] = round(lanes[l], word);
+        }
+    }
+    std::uint64_t sum = bytes.size();
+    for (std::uint64_t lane : lanes)
+        sum = round(sum ^ lane, lane);
+    for (; at < bytes.size(); ++at)
+        sum = round(sum, static_cast<unsigned char>(bytes[at]));
+    sum ^= sum >> 29;
+    sum *= k1;
+    sum ^= sum >> 32;
+    SumDigits text{};
+    for (int i = 15; i >= 0; --i, sum >>= 4)
+        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[sum & 0xF];
+    return text;
+}
+
+}  // namespace
+
+std::string JournalSum(std::string_view bytes) {
+    return std::string(SumText(SumOf(bytes)));
+}
 
 // The requests to the publisher made during a change, sent when it is written.
 class HeldRequests final : public PublisherRequests {
@@ -53,17 +101,25 @@ namespace fs = std::filesystem;
 
 // The journal is text, one item a line, fields apart by tabs; free text and
 // record bytes are written with their backslashes, tabs and line ends
-// escaped, a record as it stood and then only the runs of bytes the change
-// puts in place of its own ("Patch": the record, then offset and bytes of
-// each run), and text files in hexadecimal. A journal of its own begins
-// with the title; an owner's journal (the batch of "Done") begins with the
-// owner's lines, which are kept as they are. The closing line carries a
-// check sum of every byte before it, so a journal torn anywhere reads as
-// damaged. A journal the earlier version left (its title ends in 1, each
-// record whole in hexadecimal on a "Record" line, no check sum) is read and
-// finished as well.
-constexpr std::string_view kTitle = "Varsen change journal 2";
-constexpr std::string_view kEarlierTitle = "Varsen change journal 1";
+// escaped, and text files in hexadecimal. A record is written as the check
+// sums of its bytes as it stood ("-" for a record past the end of the file)
+// and as the change leaves it, then only the runs of bytes the change puts
+// in place of its own ("Patch": the record, the two sums, then offset and
+// bytes of each run): the next start tells by the sums whether a record
+// still holds what it held or already holds what the change puts there, and
+// lays the runs over the first. A journal of its own begins with the title;
+// an owner's journal (the batch of "Done") begins with the owner's lines,
+// which are kept as they are. The closing line carries a check sum of every
+// byte before it, so a journal torn anywhere reads as damaged.
+//
+// Journals earlier versions left are read and finished as well: of the
+// version before (title ending in 2), whose "Patch" lines carry the record
+// as it stood, escaped, in place of the two sums; and of the first (title
+// ending in 1), each record whole in hexadecimal on a "Record" line, with
+// no check sum.
+constexpr std::string_view kTitle = "Varsen change journal 3";
+constexpr std::array<std::string_view, 2> kEarlierTitles = {"Varsen change journal 1",
+                                                            "Varsen change journal 2"};
 constexpr std::string_view kChangeTag = "Change";
 constexpr std::string_view kTellTag = "Tell";
 constexpr std::string_view kRecordTag = "Record";
@@ -90,6 +146,13 @@ struct JournalRecord {
     long n = 0;
     std::optional<std::string> before;  // nullopt: past the end of the file
     std::string after;
+    // A record journalled by its sums: `before` and `after` are known only
+    // once the record file is read (Resolve), from what it holds now.
+    struct Summed {
+        std::string before, after;
+        std::vector<std::pair<std::size_t, std::string>> runs;
+    };
+    std::optional<Summed> summed;
 };
 
 // A record as the change being written leaves it, read where the record
@@ -251,6 +314,8 @@ void AppendNumber(std::string& out, std::size_t value) {
 // Equal bytes fewer than this apart join two runs of a patch: a run of its
 // own costs its offset and two tabs.
 constexpr std::size_t kPatchGap = 8;
+// AppendPatch reads the bytes of a word in their order in memory.
+static_assert(kPatchGap <= 8 && std::endian::native == std::endian::little);
 
 // The runs where `after` differs from `base` (of the same length), each as a
 // tab, its offset, a tab and its bytes escaped.
@@ -265,14 +330,28 @@ void AppendPatch(std::string& out, std::string_view base, std::string_view after
             ++i;
             continue;
         }
+        // The run ends before the first kPatchGap equal bytes after it; the
+        // bytes are compared eight at a time, as most of a run differs.
         std::size_t end = i + 1;
-        for (std::size_t j = end, same = 0; j < length && same < kPatchGap; ++j) {
-            if (base[j] == after[j]) {
-                ++same;
-            } else {
-                same = 0;
-                end = j + 1;
+        std::size_t same = 0;  // equal bytes since the last that differs
+        for (std::size_t j = end; j < length && same < kPatchGap;) {
+            if (j + 8 > length) {
+                same = base[j] == after[j] ? same + 1 : 0;
+                end = same == 0 ? j + 1 : end;
+                ++j;
+                continue;
             }
+            const std::uint64_t diff = WordAt(base.data() + j) ^ WordAt(after.data() + j);
+            if (diff == 0)
+                break;
+            // The first and the last byte of the eight that differ.
+            const std::size_t first = static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+            const std::size_t last = static_cast<std::size_t>(63 - std::countl_zero(diff)) / 8;
+            if (same + first >= kPatchGap)
+                break;
+            end = j + last + 1;
+            same = 7 - last;
+            j += 8;
         }
         out += '\t';
         AppendNumber(out, i);
@@ -282,36 +361,10 @@ void AppendPatch(std::string& out, std::string_view base, std::string_view after
     }
 }
 
-// The check sum of a journal's bytes: 64 bits, eight bytes a step in four
-// lanes, so that it costs little beside writing them.
-std::string JournalSum(std::string_view bytes) {
-    constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
-    std::array<std::uint64_t, 4> lanes = {k1 + k2, k2, 0, 0 - k1};
-    auto round = [](std::uint64_t lane, std::uint64_t word) {
-        lane += word * k2;
-        lane = (lane << 31) | (lane >> 33);
-        return lane * k1;
-    };
-    std::size_t at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        for (std::size_t l = 0; l < 4; ++l) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + at + 8 * l, 8);
-            lanes[l] = round(lanes[l], word);
-        }
-    }
-    std::uint64_t sum = bytes.size();
-    for (std::uint64_t lane : lanes)
-        sum = round(sum ^ lane, lane);
-    for (; at < bytes.size(); ++at)
-        sum = round(sum, static_cast<unsigned char>(bytes[at]));
-    sum ^= sum >> 29;
-    sum *= k1;
-    sum ^= sum >> 32;
-    std::array<char, 17> text{};
-    for (int i = 15; i >= 0; --i, sum >>= 4)
-        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[sum & 0xF];
-    return std::string(text.data(), 16);
+// Puts each run (offset, bytes) of a patch in place in `record`.
+void LayRuns(std::string& record, const std::vector<std::pair<std::size_t, std::string>>& runs) {
+    for (const auto& [offset, run] : runs)
+        record.replace(offset, run.size(), run);
 }
 
 std::string Unescape(std::string_view text) {
@@ -342,7 +395,7 @@ std::string JournalBytes(const Journal& journal) {
         journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
     std::size_t size = bytes.size() + journal.what.size() + journal.tell.size() + 64;
     for (const HeldRecord& record : journal.held)
-        size += 2 * kRecordLengths[record.file] + 32;
+        size += kRecordLengths[record.file] + 64;
     for (const JournalText& text : journal.texts)
         size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
     bytes.reserve(size);
@@ -369,10 +422,9 @@ std::string JournalBytes(const Journal& journal) {
         AppendNumber(bytes, static_cast<std::size_t>(record.n));
         bytes += '\t';
         const std::optional<std::string_view>& before = record.before;
-        if (before)
-            AppendEscaped(bytes, *before);
-        else
-            bytes += kAbsent;
+        bytes += before ? SumText(SumOf(*before)) : kAbsent;
+        bytes += '\t';
+        bytes += SumText(SumOf(record.after));
         AppendPatch(bytes, before ? *before : std::string_view(zeros).substr(0, record.after.size()),
                     record.after);
         bytes += kLineEnd;
@@ -403,10 +455,10 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
             after->size() != kRecordLengths[letter] ||
             (*before && (*before)->size() != kRecordLengths[letter]))
             return false;
-        journal.records.push_back({letter, *n, std::move(*before), std::move(*after)});
+        journal.records.push_back({letter, *n, std::move(*before), std::move(*after), std::nullopt});
         return true;
     }
-    if (f[0] == kPatchTag && f.size() >= 4 && f.size() % 2 == 0) {
+    if (f[0] == kPatchTag && f.size() >= 4) {
         journal.patched = true;
         const std::size_t letter = f[1].size() == 1
                                        ? std::string_view(kFileLetters.data(), kFileCount).find(f[1][0])
@@ -415,24 +467,41 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         if (letter == std::string_view::npos || !n || *n < 1)
             return false;
         const std::size_t length = kRecordLengths[letter];
-        std::optional<std::string> before;
-        if (f[3] != kAbsent) {
-            before = Unescape(f[3]);
-            if (before->size() != length)
+        // Two sums and the runs make an odd number of fields; the version
+        // before wrote the record as it stood in their place, an even number.
+        const bool bySums = f.size() % 2 == 1;
+        JournalRecord record{letter, *n, std::nullopt, std::string(), std::nullopt};
+        JournalRecord::Summed summed;
+        if (bySums) {
+            if (f[3] != kAbsent)
+                summed.before = f[3];
+            summed.after = f[4];
+        } else if (f[3] != kAbsent) {
+            record.before = Unescape(f[3]);
+            if (record.before->size() != length)
                 return false;
         }
-        std::string after = before.value_or(std::string(length, '\0'));
         std::size_t done = 0;  // the runs come in order, apart from each other
-        for (std::size_t i = 4; i < f.size(); i += 2) {
+        for (std::size_t i = bySums ? 5 : 4; i < f.size(); i += 2) {
             const std::optional<long> offset = ParseCount(f[i]);
-            const std::string run = Unescape(f[i + 1]);
+            std::string run = Unescape(f[i + 1]);
             if (!offset || static_cast<std::size_t>(*offset) < done || run.empty() ||
                 static_cast<std::size_t>(*offset) + run.size() > length)
                 return false;
-            after.replace(static_cast<std::size_t>(*offset), run.size(), run);
             done = static_cast<std::size_t>(*offset) + run.size();
+            summed.runs.emplace_back(static_cast<std::size_t>(*offset), std::move(run));
         }
-        journal.records.push_back({letter, *n, std::move(before), std::move(after)});
+        if (!bySums || summed.before.empty()) {
+            // The record it stood on is known: the one journalled, or code 0
+            // bytes past the end of the file.
+            record.after = record.before.value_or(std::string(length, '\0'));
+            LayRuns(record.after, summed.runs);
+            if (bySums && SumText(SumOf(record.after)) != summed.after)
+                return false;
+        } else {
+            record.summed = std::move(summed);
+        }
+        journal.records.push_back(std::move(record));
         return true;
     }
     if (f[0] == kTextTag && f.size() == 4) {
@@ -478,7 +547,9 @@ Journal ParseJournal(std::string_view bytes) {
             lines.emplace_back(line);
         start = end + 1;
     }
-    journal.owned = lines.empty() || (lines[0] != kTitle && lines[0] != kEarlierTitle);
+    journal.owned =
+        lines.empty() || (lines[0] != kTitle && std::find(kEarlierTitles.begin(), kEarlierTitles.end(),
+                                                          lines[0]) == kEarlierTitles.end());
     std::optional<long> count;
     for (std::size_t i = journal.owned ? 0 : 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], '\t');
@@ -541,9 +612,9 @@ std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
     const std::size_t half = static_cast<std::size_t>(*count) * kStudentRecordLength;
     for (long k = 0; k < *count; ++k) {
         const std::size_t at = static_cast<std::size_t>(k) * kStudentRecordLength;
-        journal.records.push_back({kStudents, *first + k,
-                                   std::string(records.substr(at, kStudentRecordLength)),
-                                   std::string(records.substr(half + at, kStudentRecordLength))});
+        journal.records.push_back(
+            {kStudents, *first + k, std::string(records.substr(at, kStudentRecordLength)),
+             std::string(records.substr(half + at, kStudentRecordLength)), std::nullopt});
     }
     return journal;
 }
@@ -570,13 +641,40 @@ std::optional<std::string> OpenJournalFiles(Workspace& ws, const Journal& journa
     return std::nullopt;
 }
 
+// A record journalled by its sums, read against what its file holds now:
+// holding what it held, it takes the runs; holding what the change leaves,
+// it stays. Anything else fits neither (and a record that takes the runs
+// must come out as the change left it).
+void Resolve(JournalRecord& record, const RecordFile& file) {
+    const JournalRecord::Summed& summed = *record.summed;
+    const std::string_view now = file.View(record.n);
+    record.before = std::string();  // holds neither: matches nothing a record holds
+    record.after.clear();
+    if (record.n > file.Count())
+        return;
+    const SumDigits sum = SumOf(now);
+    if (SumText(sum) == summed.after) {
+        record.before.reset();
+        record.after = now;
+    } else if (SumText(sum) == summed.before) {
+        std::string after(now);
+        LayRuns(after, summed.runs);
+        if (SumText(SumOf(after)) == summed.after) {
+            record.before = std::string(now);
+            record.after = std::move(after);
+        }
+    }
+}
+
 // Why the files no longer fit the journal: a record or text file that holds
 // neither what it held before the change nor what the change puts there.
 // nullopt when every one fits.
-std::optional<std::string> Misfit(const Workspace& ws, const Journal& journal,
+std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
                                   const std::array<RecordFile, kFileCount>& files) {
-    for (const JournalRecord& record : journal.records) {
+    for (JournalRecord& record : journal.records) {
         const RecordFile& file = files[record.file];
+        if (record.summed)
+            Resolve(record, file);
         const bool absent = record.n > file.Count();
         const std::string_view now = file.View(record.n);
         const bool asBefore = record.before ? !absent && now == *record.before : absent;
@@ -712,7 +810,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
 }
 
 // Finishes or sets aside the change of one journal file. True when it was finished.
-std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, const std::optional<Journal>& read,
+std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, std::optional<Journal> read,
                                   std::string_view unreadWhat = {}) {
     if (!read) {
         Journal unknown;
@@ -720,7 +818,7 @@ std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, const std
         SetAside(ws, file, unknown, "its journal is damaged");
         return false;
     }
-    const Journal& journal = *read;
+    Journal& journal = *read;
     if (journal.damaged) {
         SetAside(ws, file, journal, "its journal is damaged");
         return false;

@@ -5,10 +5,11 @@
 // not put back, part of the school credited, a student twice. So such a
 // change is made in memory first: the record files hold its writes
 // (RecordFile::Hold) until Commit, which then
-//   1. writes the journal: every record the change writes, as it stood and
-//      as it is to stand, and each text file rewritten as part of the same
-//      change, through a temporary file and a rename, and waits until the
-//      file and its name are on the disk;
+//   1. writes the journal: every record the change writes, by check sums of
+//      its bytes as it stood and as it is to stand and the bytes the change
+//      puts in it, and each text file rewritten as part of the same change,
+//      through a temporary file and a rename, and waits until the file and
+//      its name are on the disk;
 //   2. writes the records and the text files, then makes the renames the
 //      change asks for (a student's notes folder following a new number),
 //      and waits until they are on the disk;
@@ -160,6 +161,11 @@ struct InterruptedChanges {
 // program when a record file cannot be written (the journal stays for the
 // next launch).
 InterruptedChanges FinishInterruptedChanges(Workspace& ws);
+
+// The check sum a journal's closing line carries, of every byte before that
+// line; also what a journal keeps of a record as it stood and as the change
+// leaves it. Sixteen hexadecimal digits.
+std::string JournalSum(std::string_view bytes);
 
 // Tells that the student file could not be written and ends the program.
 [[noreturn]] void StudentFileNotWritten(Workspace& ws, const std::string& where, int error);

@@ -85,7 +85,12 @@ int RecordFile::Load() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return FileErrorFromErrno(errno);
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    // With room to grow by a quarter: records appended later (a change that
+    // spills histories) then lengthen the image in place rather than move
+    // it whole to fresh memory. The room is not touched until it is used.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + static_cast<std::size_t>(st.st_size) / 4 + length_);
+    bytes.resize(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));

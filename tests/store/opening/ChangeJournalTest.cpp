@@ -183,6 +183,64 @@ TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
         << log[0];
 }
 
+// A journal the version before left (each record as it stood, escaped, and
+// the runs the change puts in it; a check sum) is finished at the next start
+// like one of this version; one whose record was written since is set aside.
+TEST_F(ChangeJournalTest, AJournalOfTheVersionBeforeIsFinishedWhereItStillFits) {
+    const auto escaped = [](std::string_view bytes) {
+        std::string out;
+        for (char c : bytes) {
+            const std::string_view escape = c == '\\'   ? "\\\\"
+                                            : c == '\t' ? "\\t"
+                                            : c == '\r' ? "\\r"
+                                            : c == '\n' ? "\\n"
+                                                        : "";
+            out += escape.empty() ? std::string(1, c) : std::string(escape);
+        }
+        return out;
+    };
+    StudentRecord changed(ws.store.students.Read(1));
+    changed.SetCell(0, "DabA1X" + ws.dates.dj);
+    const std::string stood = ws.store.students.Read(1);
+    // The whole record is one run of the change, from its first byte.
+    std::string journal =
+        "Varsen change journal 2\r\nChange\tTest: a change of the version before\r\nPatch\tS\t1\t" +
+        escaped(stood) + "\t0\t" + escaped(changed.Bytes()) + "\r\nPatch\tE\t2\t-\t0\t" +
+        escaped(ExtensionRecord::Counter(7).Bytes()) + "\r\n";
+    journal += "Written\t2\t" + JournalSum(journal) + "\r\n";
+    ws.store.students.Close();
+    ws.store.extensions.Close();
+
+    for (const bool writtenSince : {false, true}) {
+        SCOPED_TRACE(writtenSince ? "a record written since" : "the files as the change found them");
+        std::filesystem::remove(dir / "Log.dat");
+        dir.Write("maindata.dat", (writtenSince ? Student("Cole Cy").Bytes() : stood) +
+                                      dir.Read("maindata.dat").substr(kStudentRecordLength));
+        dir.Write("extend.dat", dir.Read("extend.dat").substr(0, kExtensionRecordLength));
+        dir.Write("maindata.journal", journal);
+        const std::string before = Files();
+
+        const InterruptedChanges done = NextStart();
+        EXPECT_EQ(done.finished, writtenSince ? 0 : 1);
+        EXPECT_EQ(done.setAside, writtenSince ? 1 : 0);
+        if (writtenSince) {
+            EXPECT_EQ(Files(), before);
+            EXPECT_TRUE(std::filesystem::exists(dir / "maindata.journal.bad"));
+        } else {
+            EXPECT_EQ(OnDisk(1), changed);
+            EXPECT_EQ(dir.Read("extend.dat").substr(kExtensionRecordLength),
+                      ExtensionRecord::Counter(7).Bytes());
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        const std::vector<std::string> log = Lines("Log.dat");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(writtenSince ? "no longer holds what it changed"
+                                           : "that was interrupted was finished"),
+                  std::string::npos)
+            << log[0];
+    }
+}
+
 // A journal torn inside, its length whole (a block of it that never reached
 // the disk, one byte of a record changed), is damaged: set aside, nothing
 // written.
