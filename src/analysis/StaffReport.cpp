@@ -558,6 +558,7 @@ StaffEntries GatherStaffEntries(Workspace& ws, Progress* progress, const std::ve
     options.endRule = ScanEndRule::None;
     options.outOfOrderGuard = false;
     options.earlyStop = false;
+    options.readInPlace = true;  // the gathering copies each cell it keeps and writes nothing
     if (onlyRecord) {
         options.skipStaffRecords = false;
         options.onlyRecord = onlyRecord;
