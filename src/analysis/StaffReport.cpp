@@ -126,21 +126,6 @@ public:
         return *text;
     }
 
-    // The texts of a kind's codes found so far, by code, for a kind whose
-    // text follows its code alone; none for any other kind.
-    const std::string* const* TextsOfCode(char kind) const {
-        switch (kind) {
-            case kKindDetention:
-            case kKindFurtherInfraction:
-                return infractions_.data();
-            case kKindMinor:
-            case kKindFurtherMinor:
-                return minors_.data();
-            default:
-                return nullptr;
-        }
-    }
-
     // The date of a day as an entry line shows it.
     const std::string& ShortDate(int day) {
         const std::size_t at = static_cast<std::size_t>(day - firstDay_);
@@ -270,14 +255,8 @@ public:
         printer_.SetPosition(kDateX, y);
         if (!plan.type)
             return;
-        // The date is looked up for a further item too, so that the choice
-        // is a select rather than a jump.
-        const std::string* const dates[] = {&texts_.ShortDate(day), &kNoDate};
-        printer_.PrintText(*dates[plan.noDate]);
-        const std::string* text = plan.textOfCode ? plan.textOfCode[ByteIndex(code)] : nullptr;
-        if (!text)
-            text = plan.contact ? &texts_.ContactText(code) : &texts_.EntryText(cell);
-        Line(y, *plan.type, *text);
+        printer_.PrintText(plan.noDate ? kNoDate : texts_.ShortDate(day));
+        Line(y, *plan.type, plan.contact ? texts_.ContactText(code) : texts_.EntryText(cell));
     }
 
     void End() {
@@ -311,11 +290,10 @@ private:
     // What a cell of a kind counts and prints under the job's Include boxes,
     // worked out once, so that a cell takes one look-up by its kind.
     struct KindPlan {
-        Tally* tally = nullptr;                          // the tally it counts in
-        const std::string* type = nullptr;               // its type column; none: no line at all
-        bool noDate = false;                             // a further item: blanks in the date column
-        const std::string* const* textOfCode = nullptr;  // its texts found so far, by code
-        bool contact = false;                            // its text is the contact type's
+        Tally* tally = nullptr;             // the tally it counts in
+        const std::string* type = nullptr;  // its type column; none: no line at all
+        bool noDate = false;                // a further item: blanks in the date column
+        bool contact = false;               // its text is the contact type's
     };
 
     // Set when printing begins, since the plans point at the member's tallies.
@@ -326,7 +304,6 @@ private:
             p = {};
             p.tally = counts ? &TallyOf(kind) : nullptr;
             p.type = listed ? &type : nullptr;
-            p.textOfCode = texts_.TextsOfCode(kind);
             return p;
         };
         plan(kKindMinor, true, in.infractions, texts_.MinorType());
