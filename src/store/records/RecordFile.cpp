@@ -323,10 +323,16 @@ int RecordFile::WriteHeld() {
     if (!holding_)
         return kFileOk;
     SortHeld();
+    // Records that follow one another go to the file in one call, and so do
+    // two changed records a short gap apart, with the gap's records as the
+    // image holds them: while the file is the one the image was read from,
+    // changed since by no other hand, those are its own bytes, so the call
+    // rewrites them as they stand and one call serves where a call a record
+    // would cost more than the copying. A file changed behind the image gets
+    // its changed records only. What the file now is, is taken once, after
+    // the last of them.
+    const std::size_t crossable = Stale() ? 0 : kCrossedGap;
     holding_ = false;
-    // Each record is one write, as Write makes it; records that follow one
-    // another go to the file in one call. What the file now is, is taken
-    // once, after the last of them.
     std::size_t runBegin = 0, runEnd = 0;
     bool wrote = false;
     auto writeRun = [&] {
@@ -347,7 +353,7 @@ int RecordFile::WriteHeld() {
             Load();
             return kDiskFull;
         }
-        if (offset != runEnd || runEnd == runBegin) {
+        if (runEnd == runBegin || offset - runEnd > crossable) {
             if (int error = writeRun(); error != kFileOk) {
                 EndHolding();
                 return error;

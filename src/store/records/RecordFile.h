@@ -159,6 +159,9 @@ private:
         std::size_t at = 0;
     };
     static constexpr std::size_t kPastEnd = static_cast<std::size_t>(-1);
+    // The longest gap between two changed records that WriteHeld writes
+    // over in one call: a page.
+    static constexpr std::size_t kCrossedGap = 4096;
     std::vector<HeldEntry> heldList_;
     std::vector<std::uint32_t> heldSlot_;
     std::string heldBytes_;

@@ -196,6 +196,55 @@ TEST(RecordFile, HeldRecordsAreKeptInRecordOrderFromOneHoldingToTheNext) {
     EXPECT_EQ(disk(), std::string("ybzd") + '\0' + "w");
 }
 
+// Changed records a short gap apart go to the file with the gap between them
+// as the file holds it; a gap another hand wrote since the image was read is
+// left as that hand wrote it.
+TEST(RecordFile, HeldRecordsAreWrittenOverAShortGapOnlyAsTheFileHoldsIt) {
+    struct Case {
+        const char* name;
+        bool writtenBehind;    // record 3 rewritten in place through another descriptor
+        std::string expected;  // the first byte of each record in the file
+    };
+    const std::vector<Case> cases = {
+        {"a file as the image shows it", false, "aXcXefgXij"},
+        {"a gap written behind the image", true, "aXzXefgXij"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path path = dir / "extend.dat";
+        std::string bytes;
+        for (char letter : std::string("abcdefghij"))
+            bytes += std::string(128, letter);
+        dir.Write("extend.dat", bytes);
+        const timespec before[2] = {{900'000'000, 0}, {900'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), before, 0), 0);
+        RecordFile f;
+        ASSERT_EQ(f.Open(path, 128), 0);
+        f.Hold();
+        for (long n : {2, 4, 8})
+            ASSERT_EQ(f.Write(n, std::string(128, 'X')), 0);
+        if (c.writtenBehind) {
+            {
+                std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+                out.seekp(2 * 128);
+                out << std::string(128, 'z');
+            }
+            const timespec later[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+        }
+        ASSERT_EQ(f.WriteHeld(), 0);
+        const std::string disk = dir.Read("extend.dat");
+        ASSERT_EQ(disk.size(), bytes.size());
+        std::string firsts;
+        for (std::size_t at = 0; at < disk.size(); at += 128) {
+            firsts += disk[at];
+            EXPECT_EQ(disk.substr(at, 128), std::string(128, disk[at])) << "record " << at / 128 + 1;
+        }
+        EXPECT_EQ(firsts, c.expected);
+    }
+}
+
 TEST(RecordFile, ReopeningAfterAReplacementByRenameShowsTheNewFile) {
     TempDir dir;
     dir.Write("extend.dat", std::string(128 * 2, 'o'));
