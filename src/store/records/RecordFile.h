@@ -99,8 +99,9 @@ public:
     // write, or the end of the holding, of this file.
     std::vector<HeldRecord> HeldBefore() const;
     // Writes every held record whose bytes changed, in record order, and ends
-    // the holding. Returns 0 or the error of the write that failed (the image
-    // is then read again from the file).
+    // the holding; records a short gap apart go in one call with the gap as
+    // the file holds it, unless the file is Stale(). Returns 0 or the error
+    // of the write that failed (the image is then read again from the file).
     int WriteHeld();
     void DropHeld();
 
