@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,14 @@ StaffFileChange WriteAndReload(Workspace& ws, const StaffTable& table) {
 
 bool SwapCellKey(std::string& bytes, std::size_t cellStart, std::string_view oldKey,
                  std::string_view newKey) {
-    if (std::string_view(bytes).substr(cellStart + kCellKeyOffset, kStaffKeyLength) != oldKey)
+    // Both keys are kStaffKeyLength bytes (the caller refuses others): the
+    // cell's key is compared and put in place where it stands.
+    if (cellStart + kCellKeyOffset + kStaffKeyLength > bytes.size())
         return false;
-    bytes.replace(cellStart + kCellKeyOffset, kStaffKeyLength, newKey);
+    char* key = bytes.data() + cellStart + kCellKeyOffset;
+    if (std::memcmp(key, oldKey.data(), kStaffKeyLength) != 0)
+        return false;
+    std::memcpy(key, newKey.data(), kStaffKeyLength);
     return true;
 }
 
