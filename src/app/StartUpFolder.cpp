@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "sharing/CopyEngine.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/PointerFile.h"
 #include "store/ShippedSettings.h"
@@ -17,7 +18,6 @@
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/StaffTable.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {

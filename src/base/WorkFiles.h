@@ -24,7 +24,7 @@ inline constexpr std::string_view kCleanExtensionFile = "RX.dat";
 inline constexpr std::string_view kNewDataFile = "NewData.dat";
 // The old student file, waiting between the two steps of the merge.
 inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
-// The journal of a change of many records (store/opening/ChangeJournal.h),
+// The journal of a change of many records (store/ChangeJournal.h),
 // written before its records and removed once they are on the disk: the next
 // start finishes a change cut short. One that no longer fits the record files
 // is kept under its name and ".bad".

@@ -7,7 +7,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
-#include "store/opening/ChangeJournal.h"
+#include "store/ChangeJournal.h"
 
 namespace varsen {
 

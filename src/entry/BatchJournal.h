@@ -7,7 +7,7 @@
 //
 // The journal is created whole, holding the batch (a temporary file that then
 // takes its name, never over another journal). The batch then goes into the
-// students' records as one change of many records (store/opening/ChangeJournal.h),
+// students' records as one change of many records (store/ChangeJournal.h),
 // whose journal this file becomes when the change is written (Commit): the
 // marks of what became of each entry, and the records the change writes, go
 // into it in one rewrite, before any record is written. The next start

@@ -11,9 +11,9 @@
 #include "entry/BatchJournal.h"
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen {

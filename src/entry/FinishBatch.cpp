@@ -14,8 +14,8 @@
 #include "entry/DetentionEncoder.h"
 #include "entry/MinorEncoder.h"
 #include "entry/SharedBatches.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 

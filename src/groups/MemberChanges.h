@@ -83,7 +83,7 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
 bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName, char letter);
 
 // Frees the first slot of `letter` in every student record 1 to
-// RecordCount, as one change of many records (store/opening/ChangeJournal.h):
+// RecordCount, as one change of many records (store/ChangeJournal.h):
 // each changed record is sent to the publisher on the Request route once the
 // change is written. A failure to write it is told and changes nothing. The
 // free slot itself is no group to leave. Returns how many records changed.

@@ -10,11 +10,11 @@
 #include "base/Text.h"
 #include "maintenance/StaffLookUp.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/lookup/StudentLookup.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "student/EditBio.h"
 

@@ -11,10 +11,10 @@
 #include "entry/ConsequenceDialogs.h"
 #include "entry/ConsequenceEngine.h"
 #include "printing/SlipList.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/History.h"
 

@@ -31,7 +31,7 @@ struct ClearSlipsResult {
 };
 
 // Asks, then changes every student record and marks list.dat "done", all as
-// one change of many records (store/opening/ChangeJournal.h): a clearing the
+// one change of many records (store/ChangeJournal.h): a clearing the
 // program is stopped in is completed by the next start, which tells the user.
 // Stops the network timers and leaves them stopped: the caller holds a
 // TimerGuard. Leaves no current student.

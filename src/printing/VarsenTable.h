@@ -64,7 +64,7 @@ bool IsVarsenTableAllStar(std::string history, const SiteState& site, std::strin
 
 // Counts every record of the student file, revalidating and writing back
 // each one counted (ValidateStudentRecord), all in one change of many records
-// (store/opening/ChangeJournal.h). Leaves CurrentRecordNumber at the
+// (store/ChangeJournal.h). Leaves CurrentRecordNumber at the
 // last record read. `progress` is told each record number. The caller holds
 // the network timers stopped for the pass.
 VarsenTable BuildVarsenTable(Workspace& ws, const std::function<void(long)>& progress = {});

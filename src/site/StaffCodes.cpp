@@ -11,10 +11,10 @@
 #include "base/Text.h"
 #include "platform/Progress.h"
 #include "printing/PagePrinter.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/formats/StaffTable.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/HistoryWalk.h"
 

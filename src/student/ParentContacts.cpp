@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "entry/DirectAssign.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
@@ -9,7 +10,6 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"

@@ -6,11 +6,11 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SiteFile.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/SchoolYear.h"
 #include "years/YearFolders.h"
 

@@ -2,9 +2,9 @@
 
 #include "analysis/BonusPoints.h"
 #include "analysis/RankOrder.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/History.h"
 
 namespace varsen::test {

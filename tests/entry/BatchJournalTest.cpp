@@ -15,8 +15,8 @@
 #include "entry/EntryWindow.h"
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
+#include "store/ChangeJournal.h"
 #include "store/WorkspaceLogs.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen::test {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include "base/FileSystem.h"
 #include "groups/AutoFlag.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
 #include "store/formats/StaffTable.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/Names.h"
 
 namespace varsen::test {

@@ -3,11 +3,11 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "groups/MemberChanges.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
-#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {

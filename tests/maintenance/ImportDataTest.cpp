@@ -12,8 +12,8 @@
 #include "entry/NotesStore.h"
 #include "maintenance/ImportFixture.h"
 #include "maintenance/StaffLookUp.h"
+#include "store/ChangeJournal.h"
 #include "store/changes/Requests.h"
-#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "entry/UndoClearSlips.h"
 #include "printing/ClearSlips.h"
 #include "printing/SlipList.h"
+#include "store/ChangeJournal.h"
 #include "store/changes/Requests.h"
-#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "printing/PagePrinter.h"
 #include "printing/VarsenTable.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
-#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {

@@ -16,11 +16,11 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/UserTable.h"
+#include "store/ChangeJournal.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {

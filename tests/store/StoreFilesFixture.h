@@ -15,8 +15,8 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SchoolYear.h"

@@ -9,7 +9,7 @@
 #include "entry/EditEntry.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
-#include "store/opening/ChangeJournal.h"
+#include "store/ChangeJournal.h"
 #include "store/records/History.h"
 #include "student/HistoryEditor.h"
 

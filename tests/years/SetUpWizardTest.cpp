@@ -6,8 +6,8 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
-#include "store/opening/ChangeJournal.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"

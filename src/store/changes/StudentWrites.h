@@ -54,7 +54,7 @@ bool PutDialogEntry(Workspace& ws, std::string_view entry, ChangeRoute route, co
                     DialogResult& result);
 
 // SynchDates on the current student, as one change of its records
-// (store/opening/ChangeJournal.h): the extension records and the student
+// (store/ChangeJournal.h): the extension records and the student
 // record that links to them are written whole or not at all; inside another
 // change it joins it. An extension record bearing the fingerprint of a known
 // corruption is logged and reported, and the program ends

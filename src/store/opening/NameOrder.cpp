@@ -11,12 +11,12 @@
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {

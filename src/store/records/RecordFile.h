@@ -81,7 +81,7 @@ public:
     int Flush();
 
     // Holding writes, for a change of many records that must reach the file
-    // whole or not at all (store/opening/ChangeJournal.h): from Hold() on,
+    // whole or not at all (store/ChangeJournal.h): from Hold() on,
     // Write changes the image only and keeps what each record held before its
     // first write. WriteHeld then writes those records to the file;
     // DropHeld makes the image what the file holds again. Anything that

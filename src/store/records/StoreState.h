@@ -20,7 +20,7 @@ struct StoreState {
     ExtensionRecord CurrentExtension;
     bool RecordAddedFlag = false;  // a request added a student since the last order check
     int scanProbes = 0;  // scans under way that probed the extension file once for all their students
-    // The change of many records under way (store/opening/ChangeJournal.h),
+    // The change of many records under way (store/ChangeJournal.h),
     // which a change begun inside it joins; null when none is.
     JournalledChange* openChange = nullptr;
 };

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "base/Cp1252.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/WorkspaceRules.h"
-#include "store/opening/ChangeJournal.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/RecordLookup.h"

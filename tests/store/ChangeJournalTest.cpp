@@ -8,8 +8,8 @@
 
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
-#include "store/opening/ChangeJournal.h"
 
 namespace varsen::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/opening/ChangeJournal.h"
+#include "store/ChangeJournal.h"
 
 #include <algorithm>
 #include <array>
