@@ -1,5 +1,5 @@
-// An import of a 3,000-line file into the generated school of 3,000
-// students: each line's student found by number, and its phone, grade and
+// An import of a file of one line a student into the generated school:
+// each line's student found by number, and its phone, grade and
 // ethnic code written, as one change of many records. Read it as a ratio to
 // BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ public:
 };
 
 void BM_ImportByNumber(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     bench::FreshSchoolRun run;
     ReadingPrompter prompter;
     ImportMapping mapping;
@@ -63,7 +63,7 @@ void BM_ImportByNumber(benchmark::State& state) {
         state.counters["updated"] = static_cast<double>(result.updated);
     }
 }
-BENCHMARK(BM_ImportByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportByNumber)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen
