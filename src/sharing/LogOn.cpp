@@ -524,7 +524,8 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
                 Warn(ws, kFirstPasswordRefusedMessage);
             } else {
                 Warn(ws, kWrongOldPasswordMessage);
-                SendRequest(ws, kLogRequestCode, form.userId, {"Failed attempt to change password"});
+                // Under the user's name: the publisher knows a sender by no other.
+                SendRequest(ws, kLogRequestCode, user->userName, {"Failed attempt to change password"});
             }
             return PasswordSetResult::Refused;
         case PasswordOutcome::UnknownUser:

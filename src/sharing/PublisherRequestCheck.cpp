@@ -115,13 +115,13 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     return took;
 }
 
-// The kind of change a request makes, as the role table knows them: an
-// entry of a discipline history (anything but a parent contact), an edited
-// entry, a removed student, or any other change.
+// The kind of change a request makes, as the role table knows them: a
+// parent contact, another entry of a discipline history, an edited entry, a
+// removed student, or any other change.
 ChangeKind KindOfRequest(const RequestLine& request) {
     const std::string payload = request.payload.empty() ? std::string() : request.payload.front();
     if (request.code == kEntryRequestCode)
-        return payload.starts_with(kKindContact) ? ChangeKind::Entry : ChangeKind::Discipline;
+        return payload.starts_with(kKindContact) ? ChangeKind::ParentContact : ChangeKind::Discipline;
     if (request.code == kEditRequestCode)
         return ChangeKind::HistoryEdit;
     if (request.code == kBioRequestCode && payload.starts_with(kBioRemoved))
@@ -165,7 +165,7 @@ bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumb
         Refuse(ws, file, lineNumber, &request, "the sender id " + request.senderId + " is not the file's");
         return false;
     }
-    const UserTableLine* user = FindUser(users, request.senderId);
+    const UserTableLine* user = FindSender(users, request.senderId);
     if (!user) {
         Refuse(ws, file, lineNumber, &request, "the sender is not in the user table");
         return false;

@@ -409,7 +409,8 @@ TEST_F(LogOnTest, APasswordChangeChecksTheBoxesAndTheOldPassword) {
     EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Refused);
     EXPECT_TRUE(CheckUserPassword(Line("ed"), "editpw"));
     EXPECT_TRUE(TableFree());
-    const std::vector<std::string> requests = SharedLines("ED.req");
+    // Sent under the user's name, the only name the publisher knows a sender by.
+    const std::vector<std::string> requests = SharedLines("ed.req");
     ASSERT_FALSE(requests.empty());
     EXPECT_NE(requests.back().find("Failed attempt to change password"), std::string::npos);
 
