@@ -238,23 +238,16 @@ void AfterLastPublisher(Workspace& ws, const fs::path& shared, const std::string
 }
 
 // A user whose requests still wait for the publisher is warned not to make
-// the same changes again.
+// the same changes again. All that is known is that they wait: whether a
+// publisher is signed on says nothing of when it polls.
 void WarnOfWaitingRequests(Workspace& ws, const fs::path& shared, const std::string& userId) {
     const std::optional<fs::path> requests = UserFile(shared, userId, kRequestExtension);
     if (!requests || !IsFile(*requests))
         return;
-    std::string last = "The last publisher";
-    if (const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension); !was.empty()) {
-        last = NameFromSafeName(MarkerName(was.front()));
-        if (!last.empty())
-            last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
-    }
     Tell(ws.platform,
-         last +
-             " is still not signed on as publisher. Additions and changes that you have made to some "
-             "student records the last time you ran VRS will not appear until a publisher logs "
-             "on.\n\nMake sure you DO NOT repeat these changes. To do so will result in duplicate "
-             "entries when the publisher logs on again.",
+         "Additions and changes that you have made to some student records the last time you ran VRS still "
+         "wait for the publisher and will appear once it has applied them.\n\nMake sure you DO NOT repeat "
+         "these changes. To do so will result in duplicate entries when the publisher applies them.",
          "");
 }
 

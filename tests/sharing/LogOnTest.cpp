@@ -337,15 +337,30 @@ TEST_F(LogOnTest, NoMessageWaitsWhileTheTableIsHeld) {
     EXPECT_EQ(watching.heldAtMessage, std::vector<bool>(3, false));
 }
 
-TEST_F(LogOnTest, AnotherWorkstationsRequestsStillWaitingAreWarnedOf) {
-    Leave("ed.req", {"Request"});
-    Leave("pat.was", {});
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
-    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-    EXPECT_EQ(fakes.prompter.messages[0].text.substr(0, 40), "Pat is still not signed on as publisher.");
-    EXPECT_TRUE(InShared("ed.act"));
-    EXPECT_TRUE(InShared("pat.was"));
+// A user whose requests still wait is told only that they wait for the
+// publisher, whether or not a publisher is signed on: not having polled yet
+// is not having signed off.
+TEST_F(LogOnTest, AUserWhoseRequestsStillWaitIsToldTheyWaitForThePublisher) {
+    for (const bool publisherSignedOn : {true, false}) {
+        SCOPED_TRACE(publisherSignedOn ? "the publisher is signed on" : "no publisher is signed on");
+        Leave("ed.req", {"Request"});
+        Leave("pat.was", {});
+        if (publisherSignedOn)
+            Leave("pat.pub", {"OTHERHOST,/srv/vrs,4242"});
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        fakes.prompter.messages.clear();
+        ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(
+            fakes.prompter.messages[0].text,
+            "Additions and changes that you have made to some student records the last time you ran VRS "
+            "still wait for the publisher and will appear once it has applied them.\n\nMake sure you DO "
+            "NOT repeat these changes. To do so will result in duplicate entries when the publisher "
+            "applies them.");
+        EXPECT_TRUE(InShared("ed.req"));
+        EXPECT_TRUE(InShared("pat.was"));
+        fs::remove(shared() / "pat.pub");
+    }
 }
 
 TEST_F(LogOnTest, AFirstPasswordNeedsTheVerificationCode) {
