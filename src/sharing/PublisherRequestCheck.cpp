@@ -18,6 +18,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
+#include "sharing/Publish.h"
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -55,23 +56,34 @@ void Republish(Workspace& ws, const std::string& why) {
     Trace(ws, "Returned to CheckForRequests");
 }
 
-// A notice that another user took the publisher role away: the program ends
-// unless this workstation holds the publisher marker again.
-void TakeBumpOffNotice(Workspace& ws, const fs::path& shared) {
-    const auto notice = UserFile(shared, ws.paths.UserId, kBumpOffExtension);
-    if (!notice || !PathExists(*notice))
-        return;
-    const auto marker = UserFile(shared, ws.paths.UserId, kPublisherMarkerExtension);
-    if (marker && PathExists(*marker)) {
-        RemoveFile(*notice);
-        return;
+// Whether this workstation still holds the publisher's role: its marker
+// stands with its stamp, whatever other workstation logs on under its id. A
+// notice that another user took the role away ends the program; one beside
+// this workstation's own marker is older than its log-on and goes. Without
+// its marker and without a notice, the requests wait for the publisher that
+// holds the role now.
+bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
+    const auto notice = UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
+    switch (OwnPublisherStanding(ws, shared)) {
+        case PublisherStanding::Holds:
+            if (notice && PathExists(*notice))
+                RemoveFile(*notice);
+            return true;
+        case PublisherStanding::BumpedOff: {
+            const std::optional<std::vector<std::string>> lines = ReadTextLines(*notice);
+            std::size_t pos = 0;
+            const std::string bumper =
+                lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
+            Tell(ws.platform,
+                 "A user at " + bumper + " has bumped you off as Publisher. VRS is shutting down.");
+            RemoveFile(*notice);
+            EndProgram(ws);
+        }
+        case PublisherStanding::Gone:
+            break;
     }
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(*notice);
-    std::size_t pos = 0;
-    const std::string bumper = lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
-    Tell(ws.platform, "A user at " + bumper + " has bumped you off as Publisher. VRS is shutting down.");
-    RemoveFile(*notice);
-    EndProgram(ws);
+    Trace(ws, "CheckForRequests: this workstation's publisher marker is not in the shared folder");
+    return false;
 }
 
 // The students other stations posted for recovery: a number the student file
@@ -567,7 +579,8 @@ void PublisherCheckForRequests(Workspace& ws) {
     if (shared.empty())
         return;
 
-    TakeBumpOffNotice(ws, shared);
+    if (!StillHoldsTheRole(ws, shared))
+        return;
     if (PathExists(ResolveFileName(shared, kRecoveryOffFile)))
         RemoveEach(FilesWithExtension(shared, kRecoveryRecordExtension));
     if (ws.WorkFileExists(kRecoveryHoldFile)) {

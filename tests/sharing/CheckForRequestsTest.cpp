@@ -254,20 +254,34 @@ TEST_F(CheckForRequestsTest, RecoveryRecordsAreDroppedUnreadWhileRecoveryIsSwitc
     EXPECT_EQ(sharing.publishes, 0);
 }
 
+// A notice beside this workstation's own marker is an old one; without its
+// marker, or with the marker another workstation posted under the same id,
+// the notice ends the program and no request is taken.
 TEST_F(CheckForRequestsTest, ABumpOffNoticeEndsTheProgramUnlessThePublisherMarkerIsBack) {
     Leave("pat.off", {"kim,10/15/2008"});
-    Leave("pat.pub", {""});
     EXPECT_FALSE(Ends([&] { sharing.CheckForRequests(ws); }));
     EXPECT_FALSE(InShared("pat.off"));
 
-    Leave("pat.off", {"kim,10/15/2008"});
-    fs::remove(shared() / "pat.pub");
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
-                                       "shutting down."});
-    EXPECT_FALSE(InShared("pat.off"));
+    for (const bool otherMarker : {false, true}) {
+        SCOPED_TRACE(otherMarker ? "another workstation's marker" : "no marker");
+        Leave("pat.off", {"kim,10/15/2008"});
+        Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
+        fs::remove(shared() / "pat.pub");
+        if (otherMarker)
+            Leave("pat.pub", {"OTHERHOST,/srv/vrs,4242"});
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
+                                           "shutting down."});
+        EXPECT_FALSE(InShared("pat.off"));
+        EXPECT_TRUE(InShared("ed.req"));
+    }
+    // Without a notice, the requests wait for the workstation that holds the role.
+    sharing.CheckForRequests(ws);
+    EXPECT_TRUE(InShared("ed.req"));
+    EXPECT_EQ(sharing.publishes, 0);
 }
 
 TEST_F(CheckForRequestsTest, KnownSendersAreTheUsersOfTheUserTable) {
@@ -332,20 +346,6 @@ TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
     }
 }
 
-// Runs `work` in a child process, as another run of the program, and waits
-// for it at most `limit`. True when the child ended by itself.
-bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        work();
-        ::_exit(0);
-    }
-    if (child < 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
 // A request's sender is the user whose name it bears, and that user's level
 // decides: another line whose alternative id happens to be that name lends
 // it nothing, for requests as for entry batches.
@@ -368,6 +368,20 @@ TEST_F(CheckForRequestsTest, ASenderIsFoundByItsUserNameOnly) {
     EXPECT_FALSE(sharing.KnownSender(ws, "zed"));
 }
 
+// Runs `work` in a child process, as another run of the program, and waits
+// for it at most `limit`. True when the child ended by itself.
+bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    if (child < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             return false;
