@@ -77,12 +77,6 @@ struct LoggedOnStation : SharingStation {
         }
         return false;
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const MessageRequest& message : fakes.prompter.messages)
-            texts.push_back(message.text);
-        return texts;
-    }
 
     SharedFolderRequests requests;
 };

@@ -78,11 +78,11 @@ TEST_F(OnePublisherTest, APublisherBumpedByTheSameUserIdAtAnotherWorkstationStop
             EXPECT_FALSE(LoggedOnStation::Ends([&] { w1.ws.Sharing().CheckForRequests(w1.ws); }));
             w1.ws.DataChanged = true;
             w1.ws.Sharing().PublishNow(w1.ws, PublishMoment::Running);
-            EXPECT_EQ(w1.Messages().size(), 1u);
+            EXPECT_EQ(w1.fakes.prompter.Texts().size(), 1u);
             EXPECT_EQ(Published(school.Shared()), first);
         } else {
             EXPECT_TRUE(LoggedOnStation::Ends([&] { w1.ws.Sharing().CheckForRequests(w1.ws); }));
-            EXPECT_EQ(w1.Messages(),
+            EXPECT_EQ(w1.fakes.prompter.Texts(),
                       std::vector<std::string>{"A user at pat has bumped you off as Publisher. VRS is "
                                                "shutting down."});
         }
