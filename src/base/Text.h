@@ -24,6 +24,10 @@ bool HasControlCharacter(std::string_view s);
 // The text with every control character shown as "?": a damaged field
 // written into a one-line log record stays on its line.
 std::string PrintableText(std::string_view s);
+// FNV-1a over the bytes, 64 bits written as 16 lower-case hex digits: the
+// same on every computer and in every run, and enough to tell contents
+// apart (not to keep a secret).
+std::string Fingerprint(std::string_view bytes);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
 // Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").

@@ -75,7 +75,7 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.close = true;
         return result;
     }
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::ParentContact);
     if (route == ChangeRoute::Refused)
         return result;
 

@@ -34,17 +34,29 @@ protected:
     ParentContactsView view;
 };
 
-TEST_F(ParentContactsTest, TheContactGoesInFrontAndAnEditorSendsIt) {
-    ws.paths.NetUserStatus = "Edit";
-    ws.paths.UserId = "u1";
-    const DialogResult result = ParentContactOk(ws, view.recordNumber, HomeVisit());
-    EXPECT_TRUE(result.close);
-    EXPECT_TRUE(result.problems.empty());
-    const std::string entry = "Ccd5.." + Day(0);
-    EXPECT_EQ(OnDisk(1).History(), History({entry, Detention(0)}));
-    EXPECT_EQ(OnDisk(1).EditMark(), "X");
-    EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"EVE", "u1", {entry + "[1001]"}}}));
-    EXPECT_EQ(recordWindow.shown, 1);
+// An editor, a contributor and a subscriber alike keep the contact and send
+// it: a subscriber only views the records, but its parent contacts are kept.
+TEST_F(ParentContactsTest, TheContactGoesInFrontAndEveryOtherRoleSendsIt) {
+    for (const char* role : {"Edit", "Contribute", "Subscribe"}) {
+        SCOPED_TRACE(role);
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        Open();
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
+        requests.sent.clear();
+        recordWindow.shown = 0;
+        ws.paths.NetUserStatus = role;
+        ws.paths.UserId = "u1";
+        const DialogResult result = ParentContactOk(ws, view.recordNumber, HomeVisit());
+        EXPECT_TRUE(result.close);
+        EXPECT_TRUE(result.problems.empty());
+        const std::string entry = "Ccd5.." + Day(0);
+        EXPECT_EQ(OnDisk(1).History(), History({entry, Detention(0)}));
+        EXPECT_EQ(OnDisk(1).EditMark(), "X");
+        EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"EVE", "u1", {entry + "[1001]"}}}));
+        EXPECT_EQ(recordWindow.shown, 1);
+    }
 }
 
 TEST_F(ParentContactsTest, AFullHistorySpillsBeforeTheContactGoesIn) {

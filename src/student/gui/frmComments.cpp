@@ -306,7 +306,7 @@ void frmComments::ChooseOption(NoteOption option, bool newPrivate) {
     if (!student_ || !ws_)
         return;
     // What was typed under the option left is kept before the other opens.
-    if (filled_ && (FromQt(MyNotePad->toPlainText()) != opened_.text || PrintOption() != opened_.print))
+    if (filled_ && StudentNoteChanged(opened_, FromQt(MyNotePad->toPlainText()), PrintOption()))
         saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place,
                                  FromQt(MyNotePad->toPlainText()), PrintOption());
     student_->option = option;
@@ -376,8 +376,10 @@ void frmComments::done(int result) {
     if (!closed_) {
         closed_ = true;
         if (student_ && ws_ && filled_) {
-            saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place,
-                                     FromQt(MyNotePad->toPlainText()), PrintOption());
+            // Only a changed note is kept (and sent to the publisher).
+            const std::string text = FromQt(MyNotePad->toPlainText());
+            if (StudentNoteChanged(opened_, text, PrintOption()))
+                saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place, text, PrintOption());
             if (saved_.error != kFileOk)
                 Tell(ws_->platform, "The note could not be kept (" + FileErrorText(saved_.error) + ").",
                      "VRS", MsgIcon::Exclamation);
