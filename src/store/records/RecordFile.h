@@ -37,6 +37,9 @@ public:
     // Opens the file for reading and writing, creating it empty when missing,
     // and reads it whole. Returns 0 or a file error number.
     int Open(const std::filesystem::path& path, std::size_t recordLength);
+    // Opens an existing file for reading only (a backup on media that may
+    // not be written): a write to it fails. Returns 0 or a file error number.
+    int OpenForReading(const std::filesystem::path& path, std::size_t recordLength);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::filesystem::path& Path() const { return path_; }
@@ -123,6 +126,7 @@ private:
         timespec modified{};
     };
 
+    int OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags);
     int Load();
     int Remember();
     // Writes the record at `offset` of the image to the file.
