@@ -160,9 +160,10 @@ std::optional<StudentFileDamage> DamageOf(std::string_view studentFile) {
         const std::string_view name = studentFile.substr(at, kStudentNameWidth);
         if (IsEndMarkerName(name))
             return std::nullopt;
-        if (!IsStudentName(name))
+        // Never written, or written over with nothing: a blank name is the blank-name repair's.
+        if (static_cast<unsigned char>(name[0]) < 32)
             return StudentFileDamage{"holds a blank record among its students", false};
-        students = true;
+        students = students || IsStudentName(name);
     }
     if (students)
         return StudentFileDamage{"has no end marker after its students", true};
@@ -186,10 +187,7 @@ std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile, 
     const std::optional<std::string> old = IsFile(oldCopy) ? ReadFileBytes(oldCopy) : std::nullopt;
     if (!old)
         return std::nullopt;
-    std::string records;
-    records.reserve(static_cast<std::size_t>(studentFile.Count()) * kStudentRecordLength);
-    for (long n = 1; n <= studentFile.Count(); ++n)
-        records += studentFile.View(n);
+    const std::string_view records = studentFile.WholeRecords();
     const long missing = static_cast<long>(VanishedStudents(*old, records, workingDir).size());
     if (missing == 0)
         return std::nullopt;

@@ -38,9 +38,10 @@ struct BackupSetFiles {
 std::optional<std::string> BackupSetProblem(const BackupSetFiles& set);
 
 // What is wrong with a student file as the opening would find it: cut
-// part-way through a record, a blank record before its first end marker, no
-// end marker behind its students; nullopt when none of these (records after
-// the end marker are not students).
+// part-way through a record, a blank record (one whose name begins with a
+// control character or code 0: never written, or zeroed) before its first end
+// marker, no end marker behind its students; nullopt when none of these
+// (records after the end marker are not students).
 struct StudentFileDamage {
     std::string what;  // "ends part-way through a record", ...
     bool cut = false;  // the file was cut short (rather than damaged inside)

@@ -91,10 +91,7 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
         Trace(ws, "safeNet.bkp kept as it was: " + *why);
         return result;
     }
-    std::string spare;
-    spare.reserve(static_cast<std::size_t>(count) * kStudentRecordLength);
-    for (long n = 1; n <= count; ++n)
-        spare += students.View(n);
+    const std::string spare(students.WholeRecords());
     students.Close();
     // Through a temporary file: the old spare stays until the new one is whole.
     result.error = WriteFileAtomic(ws.WorkFile(kSafeNetFile), spare);

@@ -19,7 +19,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kRecoveredMark = "R";
 constexpr std::string_view kInStepMark = "W";
 constexpr std::string_view kCurrentArchive = "current";
 

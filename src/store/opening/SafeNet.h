@@ -17,6 +17,9 @@ namespace varsen {
 
 struct Workspace;
 
+// The edit mark of a record put back from a copy of the student file.
+inline constexpr std::string_view kRecoveredMark = "R";
+
 // The name-order and lookup services the recovery needs, handed in by the
 // caller (the name search passes its own).
 struct RecordSearch {

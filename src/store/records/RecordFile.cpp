@@ -407,6 +407,10 @@ long RecordFile::Count() const {
     return static_cast<long>(fileSize_ / length_);
 }
 
+std::string_view RecordFile::WholeRecords() const {
+    return std::string_view(image_).substr(0, static_cast<std::size_t>(Count()) * length_);
+}
+
 int RecordFile::Flush() {
     if (fd_ < 0)
         return kFileOk;

@@ -78,6 +78,8 @@ public:
     // File length divided by the record length, rounded down (while holding,
     // the length the held writes give it).
     long Count() const;
+    // Records 1 to Count() in one view, valid as View's is.
+    std::string_view WholeRecords() const;
     // The file's length in bytes: a file cut part-way through its last
     // record is longer than Count() whole records.
     std::size_t FileLength() const { return fileSize_; }
