@@ -316,6 +316,31 @@ TEST_F(DataFileCheckTest, ABackupThatFailsItsCheckIsNotRestored) {
     }
 }
 
+// The student file reloaded alone leads into the extension file in use: a
+// history that goes on past its end is refused, one that stays inside it is
+// put back.
+TEST_F(DataFileCheckTest, AStudentFileReloadedAloneIsCheckedAgainstTheExtensionFileInUse) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    dir.Write("work/extend.dat", Extensions({" 2", "cells of new Cole"}));
+    for (const long link : {3L, 2L}) {
+        StudentRecord linked;
+        linked.SetStudentName("new Cole");
+        linked.SetCell(0, ExtensionLinkCell(link));
+        dir.Write("media/maindata.dat", linked.Bytes() + Students({"zzz zzz"}));
+        const ReloadReport report = ReloadFiles(ws, {"maindata.dat"});
+        if (link == 3) {
+            EXPECT_EQ(
+                report.problem,
+                "the history of new Cole in maindata.dat goes on in extension record 3, which extend.dat "
+                "does not hold: the two files are not of one backup");
+            EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
+        } else {
+            EXPECT_TRUE(report.AllCopied()) << report.problem;
+        }
+    }
+}
+
 // Reload All puts back every file the backup holds: after a restore onto a
 // new computer the school year starts where it did.
 TEST_F(DataFileCheckTest, ReloadAllPutsBackTheSupportFilesTheBackupHolds) {
