@@ -26,6 +26,12 @@ std::string NameOf(const fs::path& file) {
     return file.filename().string();
 }
 
+// What is wrong with a student file as the opening would find it.
+struct StudentFileDamage {
+    std::string what;  // "ends part-way through a record", ...
+    bool cut = false;  // the file was cut short (rather than damaged inside)
+};
+
 StudentFileDamage CutPartWay() {
     return {"ends part-way through a record", true};
 }
@@ -34,10 +40,53 @@ std::string StudentName(const StudentRecord& record) {
     return PrintableText(TrimBlanks(record.StudentName()));
 }
 
-std::optional<std::string> StudentFileProblem(const std::string& bytes, const std::string& name) {
-    if (std::optional<StudentFileDamage> damage = DamageOf(bytes))
+// Cut part-way through a record, a blank record (its name begins with a
+// control character or code 0: never written, or zeroed) before the first end
+// marker, or no end marker behind the students; nullopt when none of these.
+// Records after the end marker are not students.
+std::optional<StudentFileDamage> DamageOf(std::string_view studentFile) {
+    if (studentFile.size() % kStudentRecordLength != 0)
+        return CutPartWay();
+    // The students stand before the first end marker; what follows it is not read as students.
+    bool students = false;
+    for (std::size_t at = 0; at < studentFile.size(); at += kStudentRecordLength) {
+        const std::string_view name = studentFile.substr(at, kStudentNameWidth);
+        if (IsEndMarkerName(name))
+            return std::nullopt;
+        // Never written, or written over with nothing: a blank name is the blank-name repair's.
+        if (static_cast<unsigned char>(name[0]) < 32)
+            return StudentFileDamage{"holds a blank record among its students", false};
+        students = students || IsStudentName(name);
+    }
+    if (students)
+        return StudentFileDamage{"has no end marker after its students", true};
+    return std::nullopt;
+}
+
+// The students of a student file's bytes: the records before its first end
+// marker that hold a student.
+long StudentsIn(std::string_view studentFile) {
+    long students = 0;
+    for (std::size_t at = 0; at + kStudentRecordLength <= studentFile.size(); at += kStudentRecordLength) {
+        const StudentRecord record(studentFile.substr(at, kStudentRecordLength));
+        if (record.IsEndMarker())
+            break;
+        if (IsStudentName(record.StudentName()))
+            ++students;
+    }
+    return students;
+}
+
+// DamageOf an open student file: the part of a record left at the end of a
+// file cut short is not among its whole records.
+std::optional<StudentFileDamage> DamageOfFile(const RecordFile& file) {
+    return file.FileLength() % kStudentRecordLength != 0 ? CutPartWay() : DamageOf(file.WholeRecords());
+}
+
+std::optional<std::string> StudentFileProblem(const RecordFile& file, const std::string& name) {
+    if (const std::optional<StudentFileDamage> damage = DamageOfFile(file))
         return name + " " + damage->what + (damage->cut ? ": it was cut short" : ": it is damaged");
-    if (StudentsIn(bytes) == 0)
+    if (StudentsIn(file.WholeRecords()) == 0)
         return name + " holds no student";
     return std::nullopt;
 }
@@ -58,9 +107,11 @@ std::optional<std::string> ExtensionFileProblem(const RecordFile& file, const st
 // the history walk follows it.
 std::optional<std::string> LinkProblem(const RecordFile& students, const std::string& studentsName,
                                        const RecordFile& extensions, const std::string& extensionsName) {
-    const long last = LastStudentRecord(students);
-    for (long n = 1; n <= last; ++n) {
+    // The students before the first end marker, as DamageOf reads them.
+    for (long n = 1; n <= students.Count(); ++n) {
         const StudentRecord student(students.View(n));
+        if (student.IsEndMarker())
+            break;
         if (!IsStudentName(student.StudentName()))
             continue;
         HistoryWalk walk(student, extensions, {.yieldLinks = true, .linksOnly = true});
@@ -107,10 +158,9 @@ std::optional<std::string> RecordFilesProblem(const BackupSetFiles& set) {
     if (set.students.empty())
         return std::nullopt;
     const std::string name = NameOf(set.students);
-    const std::optional<std::string> bytes = ReadFileBytes(set.students);
-    if (!bytes || students.OpenForReading(set.students, kStudentRecordLength) != kFileOk)
+    if (students.OpenForReading(set.students, kStudentRecordLength) != kFileOk)
         return name + " cannot be read";
-    if (auto problem = StudentFileProblem(*bytes, name))
+    if (auto problem = StudentFileProblem(students, name))
         return problem;
     return LinkProblem(students, name, extensions, extensionsName);
 }
@@ -151,37 +201,6 @@ std::optional<std::string> TextFilesProblem(const BackupSetFiles& set) {
 
 }  // namespace
 
-std::optional<StudentFileDamage> DamageOf(std::string_view studentFile) {
-    if (studentFile.size() % kStudentRecordLength != 0)
-        return CutPartWay();
-    // The students stand before the first end marker; what follows it is not read as students.
-    bool students = false;
-    for (std::size_t at = 0; at < studentFile.size(); at += kStudentRecordLength) {
-        const std::string_view name = studentFile.substr(at, kStudentNameWidth);
-        if (IsEndMarkerName(name))
-            return std::nullopt;
-        // Never written, or written over with nothing: a blank name is the blank-name repair's.
-        if (static_cast<unsigned char>(name[0]) < 32)
-            return StudentFileDamage{"holds a blank record among its students", false};
-        students = students || IsStudentName(name);
-    }
-    if (students)
-        return StudentFileDamage{"has no end marker after its students", true};
-    return std::nullopt;
-}
-
-long StudentsIn(std::string_view studentFile) {
-    long students = 0;
-    for (std::size_t at = 0; at + kStudentRecordLength <= studentFile.size(); at += kStudentRecordLength) {
-        const StudentRecord record(studentFile.substr(at, kStudentRecordLength));
-        if (record.IsEndMarker())
-            break;
-        if (IsStudentName(record.StudentName()))
-            ++students;
-    }
-    return students;
-}
-
 std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile, const fs::path& oldCopy,
                                                  const fs::path& workingDir) {
     const std::optional<std::string> old = IsFile(oldCopy) ? ReadFileBytes(oldCopy) : std::nullopt;
@@ -194,10 +213,7 @@ std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile, 
     if (StudentsIn(records) == 0)
         return "the student file holds no student, while " + NameOf(oldCopy) + " holds" +
                NumberText(StudentsIn(*old));
-    // The part of a record left at the end of a file cut short is not among its whole records.
-    const std::optional<StudentFileDamage> damage =
-        studentFile.FileLength() > records.size() ? CutPartWay() : DamageOf(records);
-    if (damage)
+    if (const std::optional<StudentFileDamage> damage = DamageOfFile(studentFile))
         return "the student file " + damage->what + ", and" + NumberText(missing) +
                (missing == 1 ? " student who is in " : " students who are in ") + NameOf(oldCopy) +
                (missing == 1 ? " is" : " are") + " missing from it";

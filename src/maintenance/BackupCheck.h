@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace varsen {
 
@@ -37,29 +36,14 @@ struct BackupSetFiles {
 // titles file hold its five titles.
 std::optional<std::string> BackupSetProblem(const BackupSetFiles& set);
 
-// What is wrong with a student file as the opening would find it: cut
-// part-way through a record, a blank record (one whose name begins with a
-// control character or code 0: never written, or zeroed) before its first end
-// marker, no end marker behind its students; nullopt when none of these
-// (records after the end marker are not students).
-struct StudentFileDamage {
-    std::string what;  // "ends part-way through a record", ...
-    bool cut = false;  // the file was cut short (rather than damaged inside)
-};
-std::optional<StudentFileDamage> DamageOf(std::string_view studentFile);
-
-// The students of a student file's bytes: the records before its first end
-// marker that hold a student.
-long StudentsIn(std::string_view studentFile);
-
 // Why a copy of the student file `studentFile` (open, with the changes the
-// copier made to it) must not replace the copy in
-// `oldCopy` (safeNet.bkp, a daily backup): students who are in that copy,
-// and whom no user removed (the exceptions file of `workingDir`), are
-// missing from it, and it holds no student at all or is damaged as the
-// opening would find it (cut short, blank records among its students).
-// nullopt when it may, or when there is no old copy: a whole file from which
-// students were removed on purpose replaces the copies as it always did.
+// copier made to it) must not replace the copy in `oldCopy` (safeNet.bkp, a
+// daily backup): students who are in that copy, and whom no user removed
+// (the exceptions file of `workingDir`), are missing from it, and it holds
+// no student at all or is damaged as the opening would find it (cut short,
+// blank records among its students). nullopt when it may, or when there is
+// no old copy: a whole file from which students were removed on purpose
+// replaces the copies as it always did.
 std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile,
                                                  const std::filesystem::path& oldCopy,
                                                  const std::filesystem::path& workingDir);

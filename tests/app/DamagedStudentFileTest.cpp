@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/StartUpFixture.h"
-#include "base/Text.h"
 #include "maintenance/Backups.h"
 #include "store/records/StudentRecord.h"
 #include "support/SchoolBuilder.h"
@@ -45,18 +44,7 @@ protected:
     void Write(const std::string& file, const std::string& bytes) {
         dir.Write(fs::path("vrs/vrs26") / file, bytes);
     }
-    // The trimmed names of a student file's students up to its end marker.
-    std::vector<std::string> Students(const std::string& file) const {
-        const std::string bytes = Read(file);
-        std::vector<std::string> names;
-        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
-            const StudentRecord record(std::string_view(bytes).substr(at, kStudentRecordLength));
-            if (record.IsEndMarker())
-                break;
-            names.push_back(TrimBlanks(record.StudentName()));
-        }
-        return names;
-    }
+    std::vector<std::string> Students(const std::string& file) const { return StudentNamesIn(Read(file)); }
     std::string AllMessages() const {
         std::string all;
         for (const std::string& text : MessageTexts())
