@@ -16,6 +16,8 @@ std::string TrimLeft(std::string_view s);
 // Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// True when `text` begins with `prefix`, ASCII letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // A control character: codes below 32 (tab, line breaks among them) and 127.
 bool IsControlCharacter(char c);
 // Whether the text holds one; typed into a box, it would split the line of
