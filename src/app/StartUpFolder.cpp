@@ -156,7 +156,9 @@ std::string SchoolNameField(const Workspace& ws) {
 StepError TakeToday(Workspace& ws) {
     Trace(ws, RuleLine(19));
     Trace(ws, "Sub TODAY is called");
-    if (!OpenSchoolYearHolds(ws.dates, ws.platform.clock->Now().date)) {
+    // Before the open year begins its data open as they are: the school
+    // prepares its year then.
+    if (PlaceInOpenYear(ws.dates, ws.platform.clock->Now().date) == DayInOpenYear::Past) {
         Tell(ws.platform, OpenYearEndedMessage(ws.dates.OpenYear, ws.paths.WorkingDir), "New School Year",
              MsgIcon::Exclamation);
         EndProgram(ws);

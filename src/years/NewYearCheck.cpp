@@ -376,7 +376,9 @@ NewYearCheck::Step NewYearCheck::Verdict() {
         Trace(ws_, "This is a new year, we will exit sub here with q$=" + verdict_);
         return Step::Done;
     }
-    if (inThisYear_)
+    // A folder whose name names no year holds this year's data under a
+    // name of the school's choosing: there is no other year it could be.
+    if (inThisYear_ || !ArchiveYearOf(FolderText(workingFolder_), ThisYear()))
         return Step::Done;
     Trace(ws_, "This is not the VRSDIR could be archive? new year?");
     if (FileExistsCi(thisYear_, kRebuildMarkerFile)) {
@@ -393,12 +395,18 @@ NewYearCheck::Step NewYearCheck::ArchiveLabel() {
         return Step::Done;
     }
     const std::string folder = FolderText(workingFolder_);
-    ws_.dates.Archive = varsen::ArchiveLabel(folder);
+    // Labelled with its own year, before this year or after it: the day
+    // codes of the archive count in that year.
+    ws_.dates.Archive = varsen::ArchiveLabel(folder, ThisYear());
     // An earlier year never takes part in sharing.
     if (FileExistsCi(workingFolder_, kSharingFile))
         RemoveFile(ResolveFileName(workingFolder_, kSharingFile));
     verdict_ = folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0);
     return Step::Done;
+}
+
+int NewYearCheck::ThisYear() const {
+    return YearOfFolderName(ws_.dates.VRSDIR).value_or(OpenYearOf(ws_.dates));
 }
 
 void NewYearCheck::TraceDataFiles(const std::string& heading, std::size_t rule) {

@@ -39,6 +39,16 @@ int OpenYearOf(const DateState& dates) {
     return dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
 }
 
+std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
+    const std::optional<int> named =
+        YearOfFolderName(fs::path(FolderText(folder)).filename().string(), nearYear);
+    if (!named)
+        return std::nullopt;
+    const auto settings = ReadTextLines(ResolveFileName(folder, kSettingsFile));
+    const bool southern = settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
+    return *named + (southern ? 1 : 0);
+}
+
 std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
     const std::optional<int> first = YearOfFolderName(thisYearFolder);
     const std::string year =
@@ -48,17 +58,15 @@ std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
            "following:";
 }
 
-std::string ArchiveLabel(std::string_view folder, int releaseFirstYear) {
-    // The seven school years before this one are told by name.
-    constexpr int kNamedYears = 7;
-    const std::string_view lastTwo = folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0);
-    for (int back = 1; back <= kNamedYears; ++back) {
-        const int first = releaseFirstYear - back;
-        const std::string digits = std::to_string(100 + first % 100).substr(1);
-        if (lastTwo == digits)
-            return "Archived Data " + std::to_string(first) + "-" + std::to_string(first + 1);
-    }
-    return "Archived Data";
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear) {
+    return YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+}
+
+std::string ArchiveLabel(std::string_view folder, int thisYear) {
+    const std::optional<int> first = ArchiveYearOf(folder, thisYear);
+    if (!first)
+        return "Archived Data";
+    return "Archived Data " + std::to_string(*first) + "-" + std::to_string(*first + 1);
 }
 
 fs::path StagedYearFolder(const fs::path& target) {

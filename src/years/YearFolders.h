@@ -36,14 +36,24 @@ std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kRelea
 // names: the one the start-up settled on, else the release's.
 int OpenYearOf(const DateState& dates);
 
+// The school year the data of a year folder belong to: the year its name
+// names (near `nearYear`), or the next one for a southern-calendar school
+// (its settings file says which), which keeps its January year under the
+// name of the year before. nullopt for a folder of another name.
+std::optional<int> DataYearOf(const std::filesystem::path& folder, int nearYear = kReleaseFirstYear);
+
 // The caption of the installation choices when a new school year has begun
 // and its folder, `thisYearFolder`, has no data yet.
 std::string NewSchoolYearCaption(std::string_view thisYearFolder);
 
-// The label of an earlier year's folder by the last two characters of its
-// path: "Archived Data 2025-2026" for the seven years before the release's
-// first year, plain "Archived Data" for any other folder.
-std::string ArchiveLabel(std::string_view folder, int releaseFirstYear = kReleaseFirstYear);
+// The school year a folder opened as an archive holds, by the last two
+// characters of its path: the year with those two digits nearest `thisYear`
+// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it.
+// nullopt when they are no two digits: such a folder names no year.
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear);
+// The label of another year's folder: "Archived Data 2025-2026", by
+// ArchiveYearOf; plain "Archived Data" for a folder that names no year.
+std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear);
 
 // One button of the data-folder chooser: the caption before the first "#"
 // of its line, the folder after it. A line without "#" keeps its place with
