@@ -46,6 +46,7 @@ private:
     Step ArchiveLabel();
 
     Step InstallFromNetwork(const std::filesystem::path& lastYear);
+    Step OfferInstallationChoices();
     Step RollOver(const std::filesystem::path& lastYear);
     Step DriveNotFound();
     void TraceDataFiles(const std::string& heading, std::size_t rule);

@@ -5,7 +5,10 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "base/YearServices.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 
@@ -33,6 +36,59 @@ std::optional<int> YearOfFolderName(std::string_view name, int nearYear) {
     if (name.size() != 5 || LowerAscii(name.substr(0, 3)) != "vrs")
         return std::nullopt;
     return YearOfTwoDigits(name.substr(3), nearYear);
+}
+
+bool HoldsUnfinishedWork(const fs::path& folder) {
+    for (std::string_view name : {kChangeJournalFile, kMoveJournalFile, kBatchJournalFile, kCopySwitchFile}) {
+        if (FileExistsCi(folder, name))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsSchoolData(const fs::path& folder) {
+    if (!IsFolder(folder))
+        return false;
+    for (std::string_view name :
+         {kSettingsFile, kStudentFile, kSettingsSpareFile, kSafeNetFile, kMultiDirFile, kRebuildMarkerFile}) {
+        if (FileExistsCi(folder, name))
+            return true;
+    }
+    return HoldsUnfinishedWork(folder);
+}
+
+bool IsUnreachableDataFolder(const Workspace& ws, const fs::path& folder) {
+    if (HoldsSchoolData(folder) || SameFolder(folder, ws.DefaultWorkingDir()))
+        return false;
+    const fs::path named(FolderText(folder));
+    const std::optional<int> year = YearOfFolderName(named.filename().string(), OpenYearOf(ws.dates));
+    return !year ||
+           !HoldsSchoolData(ResolveFileName(named.parent_path(), NamesForSchoolYear(*year).LastYearFolder));
+}
+
+std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
+    Trace(ws, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
+    // A folder that stands without data is most often a share's mount
+    // point, or a folder on it, while the share is not mounted.
+    const std::string what = IsFolder(folder) ? "No data were found in " + FolderText(folder) + "."
+                                              : "Unable to locate drive " + FolderText(folder);
+    const MsgAnswer answer = Ask(
+        ws.platform, {what + " Perhaps your network is down or you are not logged on to your computer "
+                             "correctly. You might try restarting your computer. Click 'Ignore' and we will "
+                             "attempt to launch vrs with data on your local hard drive.",
+                      "VRS", MsgButtons::AbortRetryIgnore, MsgIcon::Critical, 0});
+    if (answer == MsgAnswer::Retry)
+        return std::string(kFromTheTop);
+    if (answer != MsgAnswer::Ignore)
+        EndProgram(ws);
+    const fs::path local = ws.DefaultWorkingDir();
+    if (!IsFolder(local)) {
+        Tell(ws.platform, "Can't get to " + FolderText(local));
+        EndProgram(ws);
+    }
+    Tell(ws.platform, "The data you are about to view may not be current.");
+    ws.paths.WorkingDir = local;
+    return std::string(kLoadSiteData);
 }
 
 int OpenYearOf(const DateState& dates) {

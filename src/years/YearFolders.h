@@ -32,6 +32,33 @@ std::optional<int> YearOfTwoDigits(std::string_view digits, int nearYear = kRele
 // The same for a year folder's name ("vrs05"); nullopt for another name.
 std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kReleaseFirstYear);
 
+// Whether `folder` holds work a stopped program left to be finished from
+// its files: the journal of a change or of a copy, which may name files
+// staged under temporary names.
+bool HoldsUnfinishedWork(const std::filesystem::path& folder);
+
+// Whether `folder` holds a school's data, or work pending on them: a
+// settings or student file (or the spare that takes its place), a list of
+// data folders, the roll-over's marker, or the journal of a change or copy
+// that a stop left to be finished. A folder without any is no school's
+// (a stray file alone does not make one).
+bool HoldsSchoolData(const std::filesystem::path& folder);
+
+// A folder the pointer names that holds no data (HoldsSchoolData) at this
+// launch: not this year's default folder (ws.DefaultWorkingDir(), where a
+// first installation is made) and not a year folder whose year before
+// stands beside it with data (a new year not made yet). A share that is not
+// mounted leaves such a folder, or an empty mount point where it stood.
+bool IsUnreachableDataFolder(const Workspace& ws, const std::filesystem::path& folder);
+
+// Asks what to do about a data folder that cannot be reached at this launch
+// (Abort, Retry or Ignore): Retry gives kFromTheTop; Ignore works in the
+// local default folder for this launch only (ws.paths.WorkingDir, told that
+// its data may not be current) and gives kLoadSiteData; Abort, or Ignore
+// without a local folder, ends the program. Nothing is made where the
+// folder should be and the pointer file is never changed.
+std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path& folder);
+
 // The school year the program works in, by the first calendar year of its
 // names: the one the start-up settled on, else the release's.
 int OpenYearOf(const DateState& dates);

@@ -47,9 +47,9 @@ TEST_F(SchoolYearCalendarTest, AStartAYearOnOffersTheNewYearForTheYearTodayFalls
             "nothing can be entered into it with a date of today.\r\n\r\nWould you like to begin the "
             "2027-2028 school year now?");
         if (c.answer == MsgAnswer::Yes) {
-            // The new year's path: its folder made, the installation choices
-            // shown for it.
-            EXPECT_TRUE(fs::is_directory(dir / "vrs" / "vrs27"));
+            // The new year's path: the installation choices shown for it,
+            // no folder made for it before one of them fills it.
+            EXPECT_FALSE(fs::exists(dir / "vrs" / "vrs27"));
             EXPECT_EQ(windows.newYearCaptions,
                       std::vector<std::string>{"A new school year (2027-2028) has begun: its data are not "
                                                "installed yet. Choose one of the following:"});

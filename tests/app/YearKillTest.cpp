@@ -12,6 +12,7 @@
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/KillTrials.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
 #include "years/BumpUp.h"
@@ -77,14 +78,14 @@ protected:
 // Last year's school of 240 students in grades 6 to 8.
 constexpr int kStudents = 240;
 
-void WriteLastYearsSchool(const fs::path& folder) {
+void WriteLastYearsSchool(const fs::path& folder, int students = kStudents) {
     WorkingFolderOptions school;
     school.students.clear();
-    for (int i = 0; i < kStudents; ++i)
+    for (int i = 0; i < students; ++i)
         school.students.push_back("Pupil " + std::to_string(1000 + i));
     WriteWorkingFolder(folder, school);
     std::string bytes = ReadFileBytes(folder / "maindata.dat").value_or("");
-    for (int i = 0; i < kStudents; ++i) {
+    for (int i = 0; i < students; ++i) {
         StudentRecord r(
             bytes.substr(static_cast<std::size_t>(i) * kStudentRecordLength, kStudentRecordLength));
         r.SetGradeCode(std::string(1, "678"[i % 3]));
@@ -143,6 +144,7 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
             SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
             arrange();
             killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
+            AgeLeftTempFiles(dir.Path());
             Program next(dir);
             const StartUpResult start = next.Start(dir);
             if (start.end == StartUpEnd::ShowMainWindow) {
@@ -156,9 +158,81 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
                 EXPECT_EQ(next.windows.shown.front(), "newyear");
             }
             CloseAllFiles(next.ws);
+            EXPECT_FALSE(fs::exists(dir / "vrs" / "vrs26.new"));
+            for (const fs::path& left : LeftTempFiles(dir.Path()))
+                ADD_FAILURE() << "left behind: " << left;
         }
         EXPECT_GT(killed, 0);
     }
+}
+
+// The installation choices with "Bump and Enter by Hand" chosen, as a
+// small school makes its new year.
+class BumpingWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        BumpAndEnterByHand(ws);
+        EndProgram(ws);
+    }
+};
+
+// The students of a year folder's student file, the end marker not counted.
+long StudentsIn(const fs::path& folder) {
+    std::error_code ec;
+    const auto size = fs::file_size(folder / "maindata.dat", ec);
+    return ec ? -1 : static_cast<long>(size / kStudentRecordLength) - 1;
+}
+
+// The first start of a new year, the bump-up chosen among the installation
+// choices, stopped at each of its writes in turn (in a process of its own):
+// the next start opens the new year whole, or offers the choices again.
+// It never takes an empty or half-made folder for the year, never asks for
+// a settings file that is not there, and leaves nothing of the stop behind.
+TEST_F(YearKillTest, ANewYearStoppedAtAnyWriteIsOfferedAgainAtTheNextStart) {
+    constexpr int kFewStudents = 6;
+    const auto arrange = [&] {
+        fs::remove_all(dir / "vrs");
+        fs::remove_all(dir / "prog");
+        WriteLastYearsSchool(LastYear(), kFewStudents);
+        PointTo(LastYear());
+    };
+    arrange();
+    std::size_t writes = 0;
+    {
+        LaunchOf<BumpingWindows> program(dir.Path());
+        program.fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok};
+        writes = WritesOf([&] { EXPECT_EQ(program.Start().end, StartUpEnd::EndProgram); });
+    }
+    const long carried = StudentsIn(ThisYear());
+    ASSERT_GE(carried, kFewStudents * 2 / 3);
+    int offeredAgain = 0;
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        arrange();
+        ASSERT_TRUE(ChildRunTime([&] {
+            LaunchOf<BumpingWindows> program(dir.Path());
+            RunStoppedAfter(stop, program.ws.platform, [&] { program.Start(); });
+        }));
+        AgeLeftTempFiles(dir.Path());
+        LaunchOf<ExitedWindows> next(dir.Path());
+        const StartUpResult start = next.Start();
+        if (start.end == StartUpEnd::ShowMainWindow) {
+            EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+            EXPECT_EQ(next.ws.store.RecordCount, carried);
+            EXPECT_EQ(next.ws.dates.Archive, "current");
+        } else {
+            ++offeredAgain;
+            ASSERT_FALSE(next.windows.shown.empty());
+            EXPECT_EQ(next.windows.shown.front(), "newyear");
+        }
+        EXPECT_TRUE(next.fakes.prompter.messages.empty()) << next.fakes.prompter.messages.front().text;
+        CloseAllFiles(next.ws);
+        EXPECT_FALSE(fs::exists(dir / "vrs" / "vrs26.new"));
+        for (const fs::path& left : LeftTempFiles(dir.Path()))
+            ADD_FAILURE() << "left behind: " << left;
+    }
+    EXPECT_GT(offeredAgain, 0);
 }
 
 TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
@@ -206,12 +280,15 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
         SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
         arrange();
         killed += RunKilledAfter(finish, moment) ? 1 : 0;
+        AgeLeftTempFiles(dir.Path());
         Program next(dir);
         EXPECT_EQ(next.Start(dir).end, StartUpEnd::ShowMainWindow);
         EXPECT_EQ(next.ws.store.RecordCount, 3);  // the school's students, kept
         CloseAllFiles(next.ws);
         const std::string now = school();
         EXPECT_TRUE(now == before || now == after) << now;
+        for (const fs::path& left : LeftTempFiles(dir.Path()))
+            ADD_FAILURE() << "left behind: " << left;
     }
     EXPECT_GT(killed, 0);
 }
