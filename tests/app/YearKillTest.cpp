@@ -235,6 +235,87 @@ TEST_F(YearKillTest, ANewYearStoppedAtAnyWriteIsOfferedAgainAtTheNextStart) {
     EXPECT_GT(offeredAgain, 0);
 }
 
+// The set-up wizard's answers of a new school.
+SetUpAnswers NewSchoolAnswers() {
+    SetUpAnswers answers;
+    answers.school = "Oak Ridge";
+    answers.name = "Mrs. Ann Baker";
+    answers.staffCodes[0] = "bake";
+    answers.grades[6] = answers.grades[7] = true;
+    answers.calendar = SchoolCalendar::JanToDec;
+    return answers;
+}
+
+// The installation choices of a new installation with the set-up wizard
+// chosen and finished, as its Finish button ends the program.
+class WizardWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        if (FinishSetUp(ws, NewSchoolAnswers()).status == SetUpStatus::Written)
+            Tell(ws.platform, "The wizard has prepared your files. Please relaunch the program.");
+        EndProgram(ws);
+    }
+};
+
+// A new installation's first start, the wizard finished from the
+// installation choices, stopped at each of its writes in turn: the next
+// start opens the new school whole (its sample student, no question about
+// missing records) and says so when it finished the wizard's files itself,
+// or offers the choices again, where a second Finish makes the whole school.
+TEST_F(YearKillTest, ANewInstallationsFinishStoppedAtAnyWriteLeavesNothingOrTheWholeSchool) {
+    const auto arrange = [&] {
+        fs::remove_all(dir / "vrs");
+        fs::remove_all(dir / "prog");
+    };
+    const auto firstStart = [&] {
+        LaunchOf<WizardWindows> program(dir.Path());
+        program.fakes.prompter.answers = {MsgAnswer::Ok};
+        return program.Start().end;
+    };
+    const auto nextStartOpensTheNewSchool = [&](std::size_t toldOfFinishing) {
+        LaunchOf<ExitedWindows> next(dir.Path());
+        next.fakes.prompter.answers.assign(toldOfFinishing, MsgAnswer::Ok);
+        const StartUpEnd end = next.Start().end;
+        EXPECT_EQ(next.windows.shown, std::vector<std::string>{});
+        EXPECT_EQ(next.fakes.prompter.messages.size(), toldOfFinishing);
+        if (toldOfFinishing > 0 && !next.fakes.prompter.messages.empty())
+            EXPECT_NE(next.fakes.prompter.messages[0].text.find("set-up wizard"), std::string::npos)
+                << next.fakes.prompter.messages[0].text;
+        EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+        EXPECT_EQ(next.ws.store.RecordCount, 1);  // the sample student
+        CloseAllFiles(next.ws);
+        return end == StartUpEnd::ShowMainWindow;
+    };
+    arrange();
+    std::size_t writes = 0;
+    writes = WritesOf([&] { EXPECT_EQ(firstStart(), StartUpEnd::EndProgram); });
+    ASSERT_TRUE(nextStartOpensTheNewSchool(0));
+    int offeredAgain = 0;
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        arrange();
+        {
+            LaunchOf<WizardWindows> program(dir.Path());
+            RunStoppedAfter(stop, program.ws.platform, [&] { program.Start(); });
+        }
+        if (fs::exists(ThisYear() / "vrs.dat") || fs::exists(ThisYear() / "maindata.journal")) {
+            EXPECT_TRUE(nextStartOpensTheNewSchool(fs::exists(ThisYear() / "maindata.journal") ? 1 : 0));
+            continue;
+        }
+        ++offeredAgain;
+        {
+            LaunchOf<ExitedWindows> next(dir.Path());
+            EXPECT_EQ(next.Start().end, StartUpEnd::EndProgram);
+            EXPECT_EQ(next.windows.shown, std::vector<std::string>{"newyear"});
+            EXPECT_TRUE(next.fakes.prompter.messages.empty()) << next.fakes.prompter.messages.front().text;
+        }
+        EXPECT_EQ(firstStart(), StartUpEnd::EndProgram);
+        EXPECT_TRUE(nextStartOpensTheNewSchool(0));
+    }
+    EXPECT_GT(offeredAgain, 0);
+}
+
 TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
     const fs::path folder = ThisYear();
     const auto arrange = [&] {
@@ -242,12 +323,7 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
         WriteWorkingFolder(folder);
         PointTo(folder);
     };
-    SetUpAnswers answers;
-    answers.school = "Oak Ridge";
-    answers.name = "Mrs. Ann Baker";
-    answers.staffCodes[0] = "bake";
-    answers.grades[6] = answers.grades[7] = true;
-    answers.calendar = SchoolCalendar::JanToDec;
+    const SetUpAnswers answers = NewSchoolAnswers();
     const auto finish = [&] {
         Program program(dir);
         program.ws.dates.VRSDIR = "vrs26";
