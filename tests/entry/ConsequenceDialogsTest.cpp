@@ -466,6 +466,43 @@ TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartStoppedAtAnyWriteIsGivenT
                                "again."});
 }
 
+// Both answers of the window, Yes to the fresh start and Yes to level 1,
+// are one change: a stop never keeps the one without the other, and the
+// start that finishes it tells both.
+TEST_F(ConsequenceDialogsTest, AFreshStartWithLevelOneStoppedAtAnyWriteIsGivenWholeOrNotAtAll) {
+    ws.settings.GradeSpan = "6";
+    ws.settings.VarsenTerm = "Varsen";
+    for (StudentRecord& student : students) {
+        student.SetGradeCode("6");
+        student.SetHistory(History({Detention(2)}));
+    }
+    struct BothYes : Prompter {
+        std::string date;
+        MsgAnswer Message(const MessageRequest& request) override {
+            return request.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        }
+        std::optional<std::string> Input(const InputRequest&) override { return date; }
+        void Beep() override {}
+    } answers;
+    answers.date = ws.dates.dt;
+    ws.platform.prompter = &answers;
+    const StopPoints points = ExpectWholeOrNone(
+        [&] {
+            ws.store.students.Close();
+            ws.store.extensions.Close();
+            Open();
+        },
+        [&] { ContinueFreshStarts(ws, {true}, fakes.progress); },
+        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
+    EXPECT_GT(points.finished, 0u);
+    EXPECT_EQ(points.told, std::vector<std::string>{
+                               "The program stopped while it was giving all students a fresh start and "
+                               "placing all students on Varsen 1. This was completed when the program "
+                               "started again; there is no need to do it again."});
+    EXPECT_EQ(OnDisk(1).Cell(0), "FORCE1" + Day(0));
+    EXPECT_EQ(OnDisk(1).Cell(1), "FRESH-" + Day(0));
+}
+
 TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkipsWhomItShould) {
     fakes.prompter.inputs = {"618", "617"};
     EXPECT_FALSE(AskFreshAllCode(ws));
