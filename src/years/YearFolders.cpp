@@ -82,7 +82,7 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
     if (answer != MsgAnswer::Ignore)
         EndProgram(ws);
     const fs::path local = ws.DefaultWorkingDir();
-    if (!IsFolder(local)) {
+    if (!HoldsSchoolData(local)) {
         Tell(ws.platform, "Can't get to " + FolderText(local));
         EndProgram(ws);
     }

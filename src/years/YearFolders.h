@@ -55,7 +55,7 @@ bool IsUnreachableDataFolder(const Workspace& ws, const std::filesystem::path& f
 // (Abort, Retry or Ignore): Retry gives kFromTheTop; Ignore works in the
 // local default folder for this launch only (ws.paths.WorkingDir, told that
 // its data may not be current) and gives kLoadSiteData; Abort, or Ignore
-// without a local folder, ends the program. Nothing is made where the
+// without data in the local folder, ends the program. Nothing is made where the
 // folder should be and the pointer file is never changed.
 std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path& folder);
 

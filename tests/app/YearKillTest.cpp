@@ -279,9 +279,10 @@ TEST_F(YearKillTest, ANewInstallationsFinishStoppedAtAnyWriteLeavesNothingOrTheW
         const StartUpEnd end = next.Start().end;
         EXPECT_EQ(next.windows.shown, std::vector<std::string>{});
         EXPECT_EQ(next.fakes.prompter.messages.size(), toldOfFinishing);
-        if (toldOfFinishing > 0 && !next.fakes.prompter.messages.empty())
+        if (toldOfFinishing > 0 && !next.fakes.prompter.messages.empty()) {
             EXPECT_NE(next.fakes.prompter.messages[0].text.find("set-up wizard"), std::string::npos)
                 << next.fakes.prompter.messages[0].text;
+        }
         EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
         EXPECT_EQ(next.ws.store.RecordCount, 1);  // the sample student
         CloseAllFiles(next.ws);

@@ -299,8 +299,9 @@ TEST_F(FinishFixture, AFinishStoppedAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
         fakes.prompter.answers.assign(pending ? 1 : 0, MsgAnswer::Ok);
         FinishInterruptedChanges(next);
         ASSERT_EQ(fakes.prompter.messages.size(), pending ? 1u : 0u);
-        if (pending)
+        if (pending) {
             EXPECT_NE(fakes.prompter.messages[0].text.find("set-up wizard"), std::string::npos);
+        }
         fakes.prompter.messages.clear();
         const std::string now = firstLines();
         EXPECT_TRUE(now == before || now == after) << now;
