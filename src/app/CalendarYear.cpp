@@ -35,9 +35,14 @@ void FollowTheCalendar(StartUpRun& run) {
     // An earlier year opened through the archive assistant: this year is the
     // year its way back leads to, and no question is asked about the
     // archive's own year.
+    // A way back that leads where the pointer already does was left behind:
+    // no archive is open.
     const PointerFileContents pointer = ReadPointerFile(ws);
-    const bool archive = pointer.error == kFileOk && !pointer.savedCopy.empty();
-    const fs::path thisYearsData = archive ? FolderLeftForArchive(pointer.savedCopy) : ws.paths.WorkingDir;
+    const fs::path wayBack = pointer.error == kFileOk && !pointer.savedCopy.empty()
+                                 ? FolderLeftForArchive(pointer.savedCopy)
+                                 : fs::path();
+    const bool archive = !wayBack.empty() && !SameFolder(wayBack, ws.paths.WorkingDir);
+    const fs::path thisYearsData = archive ? wayBack : ws.paths.WorkingDir;
     // The data decide which year this is once they are a year ahead of the
     // release (the program has moved on into a later year before).
     int thisYear = run.names.firstYear;

@@ -66,6 +66,20 @@ TEST_F(SchoolYearCalendarTest, AStartAYearOnOffersTheNewYearForTheYearTodayFalls
     }
 }
 
+// A way back left beside the pointer while the pointer names the folder it
+// leads to (an archive left by another way than the assistant) opens no
+// archive: the new year is still offered.
+TEST_F(SchoolYearCalendarTest, AWayBackLeftBehindDoesNotHideTheNewYear) {
+    dir.Write("prog/Xvrspath", Crlf({FolderText(Home())}));
+    fakes.clock.Set(2027, 8, 20);
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_TRUE(
+        fakes.prompter.messages[0].text.starts_with("Today, 8/20/2027, lies past the end of the 2026-2027"))
+        << fakes.prompter.messages[0].text;
+}
+
 // A program started in its school year and still running a year on enters
 // nothing dated today: the day would be stored as the same day of the open
 // year.
