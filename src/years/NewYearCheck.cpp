@@ -126,6 +126,13 @@ NewYearCheck::Step NewYearCheck::TopOfPass() {
     inThisYear_ = Holds(workingFolder_, ws_.dates.VRSDIR);
     parentFolder_ = fs::path(FolderText(workingFolder_)).parent_path();
     thisYear_ = ResolveFileName(parentFolder_, ws_.dates.VRSDIR);
+    // A folder whose name names no year holds this year's data under a name
+    // of the school's choosing: it is this year's folder, as no other year's
+    // folder could be.
+    if (!inThisYear_ && !YearOfFolderName(fs::path(FolderText(workingFolder_)).filename().string())) {
+        inThisYear_ = true;
+        thisYear_ = workingFolder_;
+    }
     current_ = workingFolder_;
     return Step::ThisYearsFolder;
 }
@@ -379,9 +386,7 @@ NewYearCheck::Step NewYearCheck::Verdict() {
         Trace(ws_, "This is a new year, we will exit sub here with q$=" + verdict_);
         return Step::Done;
     }
-    // A folder whose name names no year holds this year's data under a
-    // name of the school's choosing: there is no other year it could be.
-    if (inThisYear_ || !ArchiveYearOf(FolderText(workingFolder_), ThisYear()))
+    if (inThisYear_)
         return Step::Done;
     Trace(ws_, "This is not the VRSDIR could be archive? new year?");
     if (FileExistsCi(thisYear_, kRebuildMarkerFile)) {

@@ -100,8 +100,9 @@ TEST_F(SchoolYearCalendarTest, AnEntryAYearOnIsRefused) {
 // A launch over the clock: before its school year begins (the school
 // prepares it in July and August), on its first and last day, on a leap
 // day, for a January year of the southern hemisphere, for data a year
-// ahead of the release, and for an archive of a year before and after the
-// release, opened through the archive assistant and left again through it.
+// ahead of the release, for a folder whose name names no year, and for an
+// archive of a year before and after the release, opened through the
+// archive assistant and left again through it.
 // Each opens its data without a question, in the year they belong to.
 TEST(SchoolYearClockTest, EveryLaunchOpensTheYearItsDataBelongTo) {
     struct Case {
@@ -135,6 +136,8 @@ TEST(SchoolYearClockTest, EveryLaunchOpensTheYearItsDataBelongTo) {
          1, 1, "vrs25", 2026, "current", "01-01-26"},
         {"a January year of the south, before it begins", "vrs25", "JAN 1, 2025", "Corvenholm College", "",
          2025, 12, 28, "vrs25", 2026, "current", "01-01-26"},
+        {"a folder of the school's own name", "school", "", school, "", 2026, 10, 15, "vrs26", 2026,
+         "current", "10-15-26"},
         {"an archive of the year before the release", "vrs26", "", school, "vrs25", 2026, 10, 15, "vrs26",
          2025, "Archived Data 2025-2026", "10-15-25"},
         {"an archive of the release's year, a year on", "vrs27", "", school, "vrs26", 2027, 10, 15, "vrs27",
@@ -170,6 +173,7 @@ TEST(SchoolYearClockTest, EveryLaunchOpensTheYearItsDataBelongTo) {
         const StartUpEnd end = program->Start().end;
         const std::vector<MessageRequest>& told = program->fakes.prompter.messages;
         EXPECT_TRUE(told.empty()) << told.front().text;
+        EXPECT_EQ(program->windows.newYearCaptions, std::vector<std::string>{});
         if (end != StartUpEnd::ShowMainWindow) {
             ADD_FAILURE() << "the launch ended";
             continue;
