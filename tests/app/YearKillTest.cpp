@@ -216,6 +216,9 @@ TEST_F(YearKillTest, ANewYearStoppedAtAnyWriteIsOfferedAgainAtTheNextStart) {
         }));
         AgeLeftTempFiles(dir.Path());
         LaunchOf<ExitedWindows> next(dir.Path());
+        // Nothing is asked; a question asked all the same is cancelled, so
+        // that one asked again and again ends the launch.
+        next.fakes.prompter.answers.assign(3, MsgAnswer::Cancel);
         const StartUpResult start = next.Start();
         if (start.end == StartUpEnd::ShowMainWindow) {
             EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
@@ -276,6 +279,7 @@ TEST_F(YearKillTest, ANewInstallationsFinishStoppedAtAnyWriteLeavesNothingOrTheW
     const auto nextStartOpensTheNewSchool = [&](std::size_t toldOfFinishing) {
         LaunchOf<ExitedWindows> next(dir.Path());
         next.fakes.prompter.answers.assign(toldOfFinishing, MsgAnswer::Ok);
+        next.fakes.prompter.answers.insert(next.fakes.prompter.answers.end(), 3, MsgAnswer::Cancel);
         const StartUpEnd end = next.Start().end;
         EXPECT_EQ(next.windows.shown, std::vector<std::string>{});
         EXPECT_EQ(next.fakes.prompter.messages.size(), toldOfFinishing);
@@ -307,6 +311,7 @@ TEST_F(YearKillTest, ANewInstallationsFinishStoppedAtAnyWriteLeavesNothingOrTheW
         ++offeredAgain;
         {
             LaunchOf<ExitedWindows> next(dir.Path());
+            next.fakes.prompter.answers.assign(3, MsgAnswer::Cancel);
             EXPECT_EQ(next.Start().end, StartUpEnd::EndProgram);
             EXPECT_EQ(next.windows.shown, std::vector<std::string>{"newyear"});
             EXPECT_TRUE(next.fakes.prompter.messages.empty()) << next.fakes.prompter.messages.front().text;
