@@ -13,6 +13,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 
@@ -179,8 +180,20 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
         return result;
     }
     const std::vector<SlotMarker> markers = FindSlotMarkers(ws, slot);
-    if (std::any_of(markers.begin(), markers.end(),
-                    [&](const SlotMarker& m) { return m.dayCode == today; })) {
+    // Before the open year begins every day takes the code of its first day:
+    // the date a marker holds then tells whether it is today's.
+    const bool beforeYear = PlaceInOpenYear(ws.dates, now.date) == DayInOpenYear::Before;
+    const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
+    const std::string todaysDate = ShortDateText(now.date, monthFirst);
+    const auto takenToday = [&](const SlotMarker& m) {
+        if (m.dayCode != today)
+            return false;
+        if (!beforeYear)
+            return true;
+        const auto lines = ReadTextLines(ws.WorkFile(m.fileName));
+        return lines && !lines->empty() && lines->front() == todaysDate;
+    };
+    if (std::any_of(markers.begin(), markers.end(), takenToday)) {
         result.outcome = DailyBackupOutcome::AlreadyToday;
         return result;
     }
@@ -222,9 +235,8 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     }
     if (!failed) {
         const std::string marker = std::string(kBackupMarkerPrefix) + slot + "." + today;
-        const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
-        if (int rc = WriteTextFileAtomic(ws.paths.WorkingDir / marker,
-                                         {ShortDateText(now.date, monthFirst), MediumTimeText(now.time)});
+        if (int rc =
+                WriteTextFileAtomic(ws.paths.WorkingDir / marker, {todaysDate, MediumTimeText(now.time)});
             rc != kFileOk)
             failed = CopyError{marker, rc};
     }

@@ -79,7 +79,8 @@ TEST_F(ParentContactsTest, AContactOlderThanTheNewestEntryEndsInDateOrder) {
 
 // A contact dated five days back on a full history: the spill, then the
 // date order. Stopped at any of its writes, the next start finds the contact
-// in once and every older entry kept, or nothing of it.
+// in once and every older entry kept, or nothing of it; a start that puts
+// it in says so, so that no one enters it twice.
 TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNextStart) {
     std::vector<std::string> full;
     for (int age = 0; age < static_cast<int>(kHistoryCells); ++age)
@@ -93,6 +94,12 @@ TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNext
         [&] { ParentContactOk(ws, 1, HomeVisit(5)); },
         [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
     EXPECT_GE(points.writes, 4u);
+    EXPECT_GT(points.finished, 0u);
+    const std::string name = TrimRight(students[0].StudentName());
+    EXPECT_EQ(points.told, std::vector<std::string>{
+                               "The program stopped while it was entering a parent contact for " + name +
+                               ". It was entered when the program started again: there is no need to enter "
+                               "it again."});
 }
 
 // Another window made Theo current after this one opened on Ann.
