@@ -34,6 +34,12 @@ std::string TypedText::operator()(QComboBox* box) {
     return (*this)(box->currentText(), box);
 }
 
+void ReworkBox(QLineEdit* box, const std::function<std::string(const std::string&)>& rework) {
+    const Cp1252Conversion typed = ConvertFromQt(box->text());
+    if (typed.Held())
+        box->setText(ToQt(rework(typed.text)));
+}
+
 bool RefuseUnheldText(Prompter& prompter, const TypedText& typed, const std::string& title) {
     if (typed.Held())
         return false;

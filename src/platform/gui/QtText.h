@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,11 @@ private:
     QPointer<QWidget> box_;
     bool secret_ = false;
 };
+
+// Puts a box's text, reworked in the files' code page (capitalised, trimmed,
+// ...), back into it; a text holding a character that code page cannot hold
+// is left as typed, for the save to refuse by name rather than hide as "?".
+void ReworkBox(QLineEdit* box, const std::function<std::string(const std::string&)>& rework);
 
 // When typed text holds characters the files cannot keep: tells the user
 // which (naming none of a secret) and puts the focus into the box that holds
