@@ -19,6 +19,9 @@ namespace varsen {
 namespace {
 
 constexpr int kCodeListPageEnterKey = 13;
+// Where an item of the list holds its demerits and its flag.
+constexpr int kCodeListDemeritsAt = 2;
+constexpr int kCodeListFlagAt = 3;
 constexpr std::uint32_t kCodeListPageLightGreenBgr = 0x80FF80;
 constexpr const char* kNeedDemerits = "Please enter the number of demerits!";
 constexpr const char* kCodeListPageCodeExists = "Code exists. Change it?";
@@ -338,14 +341,18 @@ void CodeListPage::DemeritKey(char key) {
     NoteEdit();
     if (!IsDigitKey(key) || shownRow_ < 0)
         return;
+    SetShownItemChar(kCodeListDemeritsAt, key);
+    textDemerits->setText(QString(QChar(key)));
+}
+
+void CodeListPage::SetShownItemChar(int at, char c) {
     // The item's own text, so that a description not yet saved stays as typed.
     QListWidgetItem* shown = listInfraction->item(shownRow_);
     QString item = shown->text();
-    if (item.size() < 4)
+    if (item.size() <= kCodeListFlagAt)
         return;
-    item[2] = QLatin1Char(key);
+    item[at] = QLatin1Char(c);
     shown->setText(item);
-    textDemerits->setText(QString(QChar(key)));
 }
 
 void CodeListPage::DescriptionEdited() {
@@ -375,12 +382,9 @@ void CodeListPage::FlagChosen(char flag) {
         ShowFlag(kNoFlag);
         return;
     }
-    QListWidgetItem* shown = listInfraction->item(shownRow_);
-    QString item = shown->text();
-    if (item.size() < 4)
+    if (listInfraction->item(shownRow_)->text().size() <= kCodeListFlagAt)
         return;
-    item[3] = QLatin1Char(flag);
-    shown->setText(item);
+    SetShownItemChar(kCodeListFlagAt, flag);
     NoteEdit();
 }
 

@@ -83,6 +83,8 @@ private:
     void ClickRow(int row);
     int RowOfCode(char code) const;
     void ShowFlag(char flag);
+    // Sets one character of the shown item's text (its demerits or flag).
+    void SetShownItemChar(int at, char c);
     void InsertSorted(const std::string& text);
     void Beep();
 
