@@ -236,8 +236,7 @@ std::string UnheldCharactersText(const std::vector<char32_t>& unheld) {
     const bool one = unheld.size() == 1;
     return std::string(one ? "The character " : "The characters ") + named +
            " cannot be stored: the files hold only the letters and signs of Western European languages "
-           "(Windows-1252). "
-           "Please type the text without " +
+           "(Windows-1252). Please type the text without " +
            (one ? "it." : "them.");
 }
 

@@ -11,10 +11,17 @@ namespace varsen {
 
 std::string TypedText::operator()(const QString& text, QWidget* box, bool secret) {
     Cp1252Conversion converted = ConvertFromQt(text);
-    if (!converted.Held() && Held()) {
-        box_ = box;
-        secret_ = secret;
+    if (converted.Held())
+        return std::move(converted.text);
+    if (secret) {
+        // A secret's characters are never named, nor listed beside others.
+        if (!secret_)
+            secretBox_ = box;
+        secret_ = true;
+        return std::move(converted.text);
     }
+    if (unheld_.empty())
+        box_ = box;
     for (char32_t c : converted.unheld) {
         if (std::find(unheld_.begin(), unheld_.end(), c) == unheld_.end())
             unheld_.push_back(c);

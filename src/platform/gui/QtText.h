@@ -51,14 +51,19 @@ public:
     std::string operator()(QPlainTextEdit* box);
     std::string operator()(QComboBox* box);  // its current text
 
-    bool Held() const { return unheld_.empty(); }
+    bool Held() const { return unheld_.empty() && !secret_; }
+    // The characters cp1252 cannot hold, each once, of every text but a secret.
     const std::vector<char32_t>& Unheld() const { return unheld_; }
+    // A secret holds such a character: the refusal names none.
     bool Secret() const { return secret_; }
-    QWidget* Box() const { return box_; }
+    // The box the user is sent back to: the first secret refused, or else
+    // the first box that holds such a character.
+    QWidget* Box() const { return secret_ ? secretBox_ : box_; }
 
 private:
     std::vector<char32_t> unheld_;
     QPointer<QWidget> box_;
+    QPointer<QWidget> secretBox_;
     bool secret_ = false;
 };
 

@@ -1,15 +1,18 @@
-// An input box takes only what the files can keep: a character they cannot
-// hold is named, and the box asks again with what was typed.
+// Typed text is taken only as the files can keep it: a character they cannot
+// hold is named (never one of a secret), and the user asked again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
 #include "platform/gui/QtPlatform.h"
+#include "platform/gui/QtText.h"
+#include "support/Fakes.h"
 
 namespace varsen {
 namespace {
@@ -70,6 +73,57 @@ TEST(QtPrompterInput, ACharacterTheFilesCannotHoldIsNamedAndTheBoxAsksAgain) {
                                        "cannot be stored")))
         << told.toStdString();
     EXPECT_EQ(offeredAgain, QStringLiteral("\u0141\u00F3d\u017A"));
+}
+
+// A masked box asks again empty, and its refusal names no character.
+TEST(QtPrompterInput, ASecretIsRefusedWithoutNamingItsCharacter) {
+    QtPrompter prompter;
+    QString told, offeredAgain = QStringLiteral("unset");
+    ScriptedDialogs dialogs({[](QDialog* box) {
+                                 auto* input = qobject_cast<QInputDialog*>(box);
+                                 ASSERT_NE(input, nullptr);
+                                 input->setTextValue(QStringLiteral("pa\u017A\u0144"));
+                                 input->accept();
+                             },
+                             [&told](QDialog* box) {
+                                 told = qobject_cast<QMessageBox*>(box)->text();
+                                 box->accept();
+                             },
+                             [&offeredAgain](QDialog* box) {
+                                 auto* input = qobject_cast<QInputDialog*>(box);
+                                 offeredAgain = input->textValue();
+                                 input->setTextValue(QStringLiteral("pass"));
+                                 input->accept();
+                             }});
+    EXPECT_EQ(prompter.Input({"Enter your old password now", "Verify Old Password", "", true}),
+              std::optional<std::string>("pass"));
+    EXPECT_EQ(told.toStdString(), kUnheldSecretText);
+    EXPECT_EQ(offeredAgain, QString());
+}
+
+// A window's boxes read together: a secret among them keeps every character
+// unnamed, and the focus goes back to the secret.
+TEST(TypedText, ASecretAmongTheBoxesKeepsEveryCharacterUnnamed) {
+    QWidget window;
+    auto* user = new QLineEdit(QStringLiteral("\u0141ukasz"), &window);
+    auto* password = new QLineEdit(QStringLiteral("\u017Cak"), &window);
+    password->setEchoMode(QLineEdit::Password);
+    TypedText typed;
+    EXPECT_EQ(typed(user), "?ukasz");
+    EXPECT_EQ(typed(password), "?ak");
+    EXPECT_FALSE(typed.Held());
+    EXPECT_EQ(typed.Box(), password);
+    test::FakePrompter prompter;
+    prompter.answers = {MsgAnswer::Ok};
+    EXPECT_TRUE(RefuseUnheldText(prompter, typed, "Log On"));
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, kUnheldSecretText);
+
+    TypedText held;
+    EXPECT_EQ(held(QStringLiteral("Zoe\u0308")), "Zo\xEB");
+    EXPECT_TRUE(held.Held());
+    EXPECT_FALSE(RefuseUnheldText(prompter, held));
+    EXPECT_EQ(prompter.messages.size(), 1u);
 }
 
 }  // namespace
