@@ -42,63 +42,56 @@ private:
     QTimer tick_;
 };
 
-TEST(QtPrompterInput, ACharacterTheFilesCannotHoldIsNamedAndTheBoxAsksAgain) {
-    QtPrompter prompter;
-    QString told, offeredAgain;
-    ScriptedDialogs dialogs({[](QDialog* box) {
-                                 auto* input = qobject_cast<QInputDialog*>(box);
-                                 ASSERT_NE(input, nullptr);
-                                 input->setTextValue(QStringLiteral("\u0141\u00F3d\u017A"));
-                                 input->accept();
-                             },
-                             [&told](QDialog* box) {
-                                 auto* message = qobject_cast<QMessageBox*>(box);
-                                 ASSERT_NE(message, nullptr);
-                                 told = message->text();
-                                 message->accept();
-                             },
-                             [&offeredAgain](QDialog* box) {
-                                 auto* input = qobject_cast<QInputDialog*>(box);
-                                 ASSERT_NE(input, nullptr);
-                                 offeredAgain = input->textValue();
-                                 input->setTextValue(QStringLiteral("Lo\u0301dz"));
-                                 input->accept();
-                             }});
-    const std::optional<std::string> answer =
-        prompter.Input({"Enter the name for your new group:", "VRS", ""});
-    EXPECT_EQ(answer, std::optional<std::string>("L\xF3"
-                                                 "dz"));
-    EXPECT_TRUE(
-        told.startsWith(QStringLiteral("The characters \"\u0141\" (U+0141) and \"\u017A\" (U+017A) "
-                                       "cannot be stored")))
-        << told.toStdString();
-    EXPECT_EQ(offeredAgain, QStringLiteral("\u0141\u00F3d\u017A"));
+// A step that notes what an input box offers, types `text` and takes it.
+std::function<void(QDialog*)> Type(const QString& text, QString* offered = nullptr) {
+    return [text, offered](QDialog* box) {
+        auto* input = qobject_cast<QInputDialog*>(box);
+        ASSERT_NE(input, nullptr);
+        if (offered)
+            *offered = input->textValue();
+        input->setTextValue(text);
+        input->accept();
+    };
 }
 
-// A masked box asks again empty, and its refusal names no character.
-TEST(QtPrompterInput, ASecretIsRefusedWithoutNamingItsCharacter) {
-    QtPrompter prompter;
-    QString told, offeredAgain = QStringLiteral("unset");
-    ScriptedDialogs dialogs({[](QDialog* box) {
-                                 auto* input = qobject_cast<QInputDialog*>(box);
-                                 ASSERT_NE(input, nullptr);
-                                 input->setTextValue(QStringLiteral("pa\u017A\u0144"));
-                                 input->accept();
-                             },
-                             [&told](QDialog* box) {
-                                 told = qobject_cast<QMessageBox*>(box)->text();
-                                 box->accept();
-                             },
-                             [&offeredAgain](QDialog* box) {
-                                 auto* input = qobject_cast<QInputDialog*>(box);
-                                 offeredAgain = input->textValue();
-                                 input->setTextValue(QStringLiteral("pass"));
-                                 input->accept();
-                             }});
-    EXPECT_EQ(prompter.Input({"Enter your old password now", "Verify Old Password", "", true}),
-              std::optional<std::string>("pass"));
-    EXPECT_EQ(told.toStdString(), kUnheldSecretText);
-    EXPECT_EQ(offeredAgain, QString());
+// An input box refuses a character the files cannot hold and asks again:
+// with what was typed, or empty for a secret, whose refusal names none.
+TEST(QtPrompterInput, ACharacterTheFilesCannotHoldIsRefusedAndTheBoxAsksAgain) {
+    struct Case {
+        InputRequest request;
+        QString first, second;
+        std::string answer;
+        std::string told;  // how the refusal begins
+        QString offeredAgain;
+    };
+    for (const Case& c : {Case{{"Enter the name for your new group:", "VRS", ""},
+                               QStringLiteral("\u0141\u00F3d\u017A"),
+                               QStringLiteral("Lo\u0301dz"),
+                               "L\xF3"
+                               "dz",
+                               "The characters \"\u0141\" (U+0141) and \"\u017A\" (U+017A) cannot be stored",
+                               QStringLiteral("\u0141\u00F3d\u017A")},
+                          Case{{"Enter your old password now", "Verify Old Password", "", true},
+                               QStringLiteral("pa\u017A\u0144"),
+                               QStringLiteral("pass"),
+                               "pass",
+                               std::string(kUnheldSecretText),
+                               QString()}}) {
+        SCOPED_TRACE(c.request.prompt);
+        QtPrompter prompter;
+        QString told, offeredAgain = QStringLiteral("unset");
+        ScriptedDialogs dialogs({Type(c.first),
+                                 [&told](QDialog* box) {
+                                     auto* message = qobject_cast<QMessageBox*>(box);
+                                     ASSERT_NE(message, nullptr);
+                                     told = message->text();
+                                     message->accept();
+                                 },
+                                 Type(c.second, &offeredAgain)});
+        EXPECT_EQ(prompter.Input(c.request), std::optional<std::string>(c.answer));
+        EXPECT_TRUE(told.toStdString().starts_with(c.told)) << told.toStdString();
+        EXPECT_EQ(offeredAgain, c.offeredAgain);
+    }
 }
 
 // A window's boxes read together: a secret among them keeps every character
