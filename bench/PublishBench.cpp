@@ -5,7 +5,6 @@
 // it; each iteration must leave a new sealed set there. Read it as a ratio
 // to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -13,10 +12,10 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "sharing/CopyEngine.h"
-#include "sharing/LogOn.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/StationMarkers.h"
 #include "store/opening/OpenFiles.h"
 
 namespace varsen {
@@ -45,8 +44,7 @@ void BM_PublishNow(benchmark::State& state) {
     // only while it stands.
     const std::optional<std::filesystem::path> marker =
         UserFile(shared.Path(), ws.paths.UserId, kPublisherMarkerExtension);
-    if (!marker ||
-        WriteTextFileAtomic(*marker, {PublisherMarkerStamp(ws, static_cast<long>(::getpid()))}) != kFileOk) {
+    if (!marker || PostPublisherMarker(ws, *marker) != kFileOk) {
         state.SkipWithError("the publisher's marker could not be posted");
         return;
     }

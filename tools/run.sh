@@ -4,6 +4,11 @@
 # is copied into the default working folder first, so there is a school to
 # look at; the program itself never writes into the repository.
 #
+# VARSEN_NEW_SCHOOL=1 copies no sample school: on a machine without a
+# pointer file the program's first start makes this school year's folder and
+# offers its installation choices, whose Set Up Wizard starts the school's
+# own data.
+#
 # VARSEN_SETUP_ONLY=1 only sets up the working folder and stops: no packages,
 # no build, no start (the tests check the set-up that way).
 set -euo pipefail
@@ -25,7 +30,9 @@ if [ -z "$setup_only" ]; then
 fi
 
 home="${VARSEN_HOME:-$HOME/.local/share/varsen}"
-if [ ! -e "$home/vrspath" ]; then
+if [ ! -e "$home/vrspath" ] && [ -n "${VARSEN_NEW_SCHOOL:-}" ]; then
+    echo "No sample school: the program offers the Set Up Wizard (New School) when it starts"
+elif [ ! -e "$home/vrspath" ]; then
     # The default working folder is ~/vrs/ and the current school year's
     # folder name, "vrs" and the last two digits of the year it begins.
     work="$HOME/vrs/vrs${year:2:2}"

@@ -2,7 +2,8 @@
 # Checks the set-up path of tools/run.sh on a machine with no working folder
 # yet: a fresh HOME gets the sample school in the school year's default
 # working folder and the pointer file naming it; a second run leaves both
-# alone. Usage: run_test.sh <first year of the release's school year>
+# alone; with VARSEN_NEW_SCHOOL=1 neither is made, for the program's own
+# set-up. Usage: run_test.sh <first year of the release's school year>
 set -euo pipefail
 year="$1"
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,4 +33,16 @@ printf 'kept' >"$work/site.dat"
 out=$(run) || fail "the second run stopped: $out"
 [ -z "$out" ] || fail "the second run said: $out"
 [ "$(cat "$work/site.dat")" = "kept" ] || fail "the second run copied the sample again"
+
+# A new school of its own: no sample, no pointer file; the program's first
+# start makes the folder and offers the set-up wizard.
+fresh=$(mktemp -d)
+trap 'rm -rf "$home" "$fresh"' EXIT
+out=$(env -u VARSEN_HOME HOME="$fresh" VARSEN_SETUP_ONLY=1 VARSEN_NEW_SCHOOL=1 bash "$repo/tools/run.sh") ||
+    fail "run.sh stopped for a new school: $out"
+[ "$out" = "No sample school: the program offers the Set Up Wizard (New School) when it starts" ] ||
+    fail "run.sh said for a new school: $out"
+[ ! -e "$fresh/vrs" ] || fail "a new school got a working folder: $(ls -R "$fresh/vrs")"
+[ ! -e "$fresh/.local/share/varsen/vrspath" ] || fail "a new school got a pointer file"
+[ -d "$fresh/.local/share/varsen/html" ] || fail "a new school got no web page templates"
 echo "run.sh set up $work"

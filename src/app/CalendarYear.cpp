@@ -6,6 +6,7 @@
 #include "base/WorkFiles.h"
 #include "platform/Clock.h"
 #include "store/EndProgram.h"
+#include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/records/DayCode.h"
@@ -15,38 +16,74 @@ namespace varsen {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Line 1 of the saved pointer file: the folder the archive assistant left,
+// which the way back leads to.
+fs::path FolderLeftForArchive(const fs::path& savedPointer) {
+    const auto lines = ReadTextLines(savedPointer);
+    std::string folder = lines && !lines->empty() ? lines->front() : std::string();
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
 void FollowTheCalendar(StartUpRun& run) {
     Workspace& ws = run.ws;
-    DateState probe;
-    probe.StartUpDate = run.names.StartUpDate;
-    if (ws.WorkFileExists(kYearStartFile)) {
-        const auto lines = ReadTextLines(ws.WorkFile(kYearStartFile));
-        if (lines && !lines->empty())
-            probe.StartUpDate = lines->front();
+    // An earlier year opened through the archive assistant: this year is the
+    // year its way back leads to, and no question is asked about the
+    // archive's own year.
+    // A way back that leads where the pointer already does was left behind:
+    // no archive is open.
+    const PointerFileContents pointer = ReadPointerFile(ws);
+    const fs::path wayBack = pointer.error == kFileOk && !pointer.savedCopy.empty()
+                                 ? FolderLeftForArchive(pointer.savedCopy)
+                                 : fs::path();
+    const bool archive = !wayBack.empty() && !SameFolder(wayBack, ws.paths.WorkingDir);
+    const fs::path thisYearsData = archive ? wayBack : ws.paths.WorkingDir;
+    // The data decide which year this is once they are a year ahead of the
+    // release (the program has moved on into a later year before).
+    int thisYear = run.names.firstYear;
+    if (const std::optional<int> dataYear = DataYearOf(thisYearsData, run.names.firstYear))
+        thisYear = std::max(thisYear, *dataYear);
+    if (!archive) {
+        DateState probe;
+        probe.StartUpDate = run.names.StartUpDate;
+        if (ws.WorkFileExists(kYearStartFile)) {
+            const auto lines = ReadTextLines(ws.WorkFile(kYearStartFile));
+            if (lines && !lines->empty())
+                probe.StartUpDate = lines->front();
+        }
+        const Clock& clock = *ws.platform.clock;
+        probe.USA = clock.MonthFirst();
+        const std::chrono::year_month_day today = clock.Now().date;
+        const std::optional<int> year = SchoolYearOf(probe, today);
+        if (year && *year > thisYear) {
+            const SchoolYearNames next = NamesForSchoolYear(*year);
+            const std::string dataYearText = NamesForSchoolYear(thisYear).YearText;
+            Trace(ws, "Today lies past the school year " + dataYearText + ": offering " + next.YearText);
+            const MsgAnswer answer =
+                Ask(ws.platform, {"Today, " + ShortDateText(today, probe.USA) +
+                                      ", lies past the end of the " + dataYearText +
+                                      " school year that your data belong to: nothing can be entered into it "
+                                      "with a date of today.\r\n\r\nWould you like to begin the " +
+                                      next.YearText + " school year now?",
+                                  "New School Year", MsgButtons::YesNo, MsgIcon::Question, 0});
+            if (answer != MsgAnswer::Yes)
+                EndProgram(ws);
+            thisYear = *year;
+        }
     }
-    const Clock& clock = *ws.platform.clock;
-    probe.USA = clock.MonthFirst();
-    const std::chrono::year_month_day today = clock.Now().date;
-    const std::optional<int> year = SchoolYearOf(probe, today);
-    if (year && *year > run.names.firstYear) {
-        const SchoolYearNames next = NamesForSchoolYear(*year);
-        Trace(ws, "Today lies past the school year " + run.names.YearText + ": offering " + next.YearText);
-        const MsgAnswer answer =
-            Ask(ws.platform, {"Today, " + ShortDateText(today, probe.USA) + ", lies past the end of the " +
-                                  run.names.YearText +
-                                  " school year that your data belong to: nothing can be entered into it "
-                                  "with a date of today.\r\n\r\nWould you like to begin the " +
-                                  next.YearText + " school year now?",
-                              "New School Year", MsgButtons::YesNo, MsgIcon::Question, 0});
-        if (answer != MsgAnswer::Yes)
-            EndProgram(ws);
-        run.names = next;
-        DateState& dates = ws.dates;
-        dates.LastYearFolder = run.names.LastYearFolder;
-        dates.VRSDIR = run.names.VRSDIR;
-        dates.NextYearFolder = run.names.NextYearFolder;
-        Trace(ws, "VRSDIR = " + dates.VRSDIR);
-    }
+    if (thisYear == run.names.firstYear)
+        return;
+    run.names = NamesForSchoolYear(thisYear);
+    DateState& dates = ws.dates;
+    dates.LastYearFolder = run.names.LastYearFolder;
+    dates.VRSDIR = run.names.VRSDIR;
+    dates.NextYearFolder = run.names.NextYearFolder;
+    Trace(ws, "VRSDIR = " + dates.VRSDIR);
 }
 
 void SettleOpenYear(StartUpRun& run) {

@@ -12,12 +12,15 @@ namespace varsen {
 
 struct StartUpRun;
 
-// Once the pointer file has named the working folder: when today lies past
-// the end of the school year of run.names (by the working folder's
-// school-year start), says so and offers the new-year path for the school
-// year today falls in: Yes takes that year's names for the rest of the
-// start-up (the year checks then make or find its folder); No ends the
-// program.
+// Once the pointer file has named the working folder: this year is the
+// year its data belong to when they are ahead of run.names (the program has
+// moved on into a later year before), or, with an archive open, the year of
+// the folder its way back leads to. When today lies past the end of this
+// year (by the working folder's school-year start), says so and offers the
+// new-year path for the school year today falls in: Yes takes that year,
+// No ends the program; never with an archive open. Before this year begins
+// nothing is asked: its data open as they are. run.names and the year
+// names of ws.dates become this year's for the rest of the start-up.
 void FollowTheCalendar(StartUpRun& run);
 
 // Once the year checks have settled the working folder: the school year its

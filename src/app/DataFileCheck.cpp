@@ -177,7 +177,20 @@ std::vector<std::string> ReloadReport::Files(LoadOutcome outcome) const {
 }
 
 std::vector<std::string> AllRestoredFiles(const Workspace& ws) {
-    std::vector<std::string> files(kDataFileNames.begin(), kDataFileNames.end());
+    const fs::path& media = ws.paths.RemovableFolder;
+    const std::vector<std::string> named = BackupSetNames(media);
+    auto namedBySet = [&named](std::string_view file) {
+        return std::any_of(named.begin(), named.end(),
+                           [file](const std::string& name) { return LowerAscii(name) == LowerAscii(file); });
+    };
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < kDataFileCount; ++i) {
+        const std::string_view name = kDataFileNames[i];
+        // A file the school never had is not missing from its backup.
+        if (i < kEssentialFiles || FileExistsCi(media, name) || FileExistsCi(ws.paths.WorkingDir, name) ||
+            namedBySet(name))
+            files.emplace_back(name);
+    }
     for (std::string_view name : kRestoredSupportFiles) {
         if (FileExistsCi(ws.paths.RemovableFolder, name))
             files.emplace_back(name);
@@ -212,14 +225,22 @@ ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
     BackupSetFiles set;
     for (std::size_t i : found) {
         const std::string& name = report.results[i].file;
-        fs::path* slot = name == kStudentFile     ? &set.students
-                         : name == kExtensionFile ? &set.extensions
-                         : name == kSettingsFile  ? &set.settings
-                         : name == kSiteFile      ? &set.site
-                                                  : nullptr;
+        fs::path* slot = name == kStudentFile        ? &set.students
+                         : name == kExtensionFile    ? &set.extensions
+                         : name == kStaffFile        ? &set.staff
+                         : name == kSettingsFile     ? &set.settings
+                         : name == kSiteFile         ? &set.site
+                         : name == kRatingTitlesFile ? &set.ratingTitles
+                                                     : nullptr;
         if (slot)
             *slot = ResolveFileName(media, name);
     }
+    // The student file put back alone leads into the extension file in use;
+    // asked for with it, only into the backup's own.
+    const bool extensionsAsked = std::any_of(report.results.begin(), report.results.end(),
+                                             [](const LoadResult& r) { return r.file == kExtensionFile; });
+    if (!extensionsAsked && ws.WorkFileExists(kExtensionFile))
+        set.extensionsBeside = ws.WorkFile(kExtensionFile);
     std::optional<std::string> problem;
     if (SettleBackupSet(media) == BackupSetState::Broken)
         problem = "its last backup was stopped while its files were put in place, so it mixes two backups";
@@ -299,7 +320,7 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
     return {text, MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
 }
 
-void CancelVerification(Workspace& ws, bool hidden) {
+void CancelVerification(Workspace& ws, bool hidden, const std::vector<std::string>& reloaded) {
     if (hidden) {
         CloseAllFiles(ws);
         bool tuesdayOrWednesday = false;
@@ -314,10 +335,12 @@ void CancelVerification(Workspace& ws, bool hidden) {
             !FileExistsCi(ws.paths.WorkingDir, kDataFileNames[1]))
             WriteTextFileAtomic(ws.WorkFile(kRebuildMarkerFile), {std::string(kRebuildLine)});
     }
+    const std::string closing = " The program closes now; start it again to go on.";
     Tell(ws.platform,
-         "No data file was reloaded from the backup: your data files are as they were. The program closes "
-         "now; "
-         "start it again to go on.",
+         reloaded.empty()
+             ? "No data file was reloaded from the backup: your data files are as they were." + closing
+             : "Your data files were reloaded from the backup in " + FolderText(ws.paths.RemovableFolder) +
+                   ": " + ListOf(reloaded) + closing,
          MessageTitle(), MsgIcon::Information);
     EndProgram(ws);
 }

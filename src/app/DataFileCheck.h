@@ -53,7 +53,11 @@ struct ReloadReport {
 inline constexpr std::array<std::string_view, 5> kRestoredSupportFiles{
     kYearStartFile, kRatingTitlesFile, kRestartFile, kServeDatesFile, kSortByGradeFile};
 
-// The ten data files and every support file the removable-media folder holds.
+// What "Reload All" puts back: the five data files the program cannot do
+// without; each other data file the backup holds, the working folder holds
+// or the backup's own list of its files names (a file the school never had
+// is not asked for, nor reported missing); and every support file the
+// removable-media folder holds.
 std::vector<std::string> AllRestoredFiles(const Workspace& ws);
 
 // Puts back the files asked for from the removable-media folder as one set:
@@ -74,8 +78,11 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
 
 // Cancel: with Shift or Alt held, first puts the weekday backups of a missing
 // extension or staff file in place and asks the next start to rebuild a
-// missing settings or site file. Then ends the program.
-[[noreturn]] void CancelVerification(Workspace& ws, bool hidden);
+// missing settings or site file. Then tells what the window reloaded
+// (`reloaded`, the files its reloads copied; none: the data files are as
+// they were) and ends the program.
+[[noreturn]] void CancelVerification(Workspace& ws, bool hidden,
+                                     const std::vector<std::string>& reloaded = {});
 
 // The window's close box: the record files are opened again without their
 // checks. Returns 0 or the file error that kept them closed.

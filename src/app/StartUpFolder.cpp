@@ -19,6 +19,7 @@
 #include "store/formats/SettingsFile.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -156,7 +157,9 @@ std::string SchoolNameField(const Workspace& ws) {
 StepError TakeToday(Workspace& ws) {
     Trace(ws, RuleLine(19));
     Trace(ws, "Sub TODAY is called");
-    if (!OpenSchoolYearHolds(ws.dates, ws.platform.clock->Now().date)) {
+    // Before the open year begins its data open as they are: the school
+    // prepares its year then.
+    if (PlaceInOpenYear(ws.dates, ws.platform.clock->Now().date) == DayInOpenYear::Past) {
         Tell(ws.platform, OpenYearEndedMessage(ws.dates.OpenYear, ws.paths.WorkingDir), "New School Year",
              MsgIcon::Exclamation);
         EndProgram(ws);
@@ -267,6 +270,20 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     TraceReopened(ws, {RuleLine(24), "log reopened for append after full close"});
     dates.Archive = "current";
     ResolvePointerFile(run);
+    // What writes killed part way left goes first: in the program folder,
+    // and in the working folder unless a stopped change is to be finished
+    // from files staged there (the opening of the files clears those).
+    RemoveLeftTempFiles(ws.paths.BasePath, ProgramStartTime());
+    if (!ws.paths.WorkingDir.empty() && !HoldsUnfinishedWork(ws.paths.WorkingDir))
+        RemoveLeftTempFiles(ws.paths.WorkingDir, ProgramStartTime());
+    // A folder the pointer names that cannot be reached at this launch is
+    // never made, filled or replaced in the pointer: the user chooses.
+    if (!ws.paths.WorkingDir.empty() && IsUnreachableDataFolder(ws, ws.paths.WorkingDir)) {
+        if (AskAboutUnreachableFolder(ws, ws.paths.WorkingDir) == kFromTheTop)
+            return StartUpRestart::FromTheTop;
+        SettleOpenYear(run);
+        return StartUpRestart::LoadSiteData;
+    }
     FollowTheCalendar(run);
 
     if (ws.paths.WorkingDir.string().find(dates.LastYearFolder) != std::string::npos) {

@@ -1,7 +1,9 @@
 #include "base/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace varsen {
@@ -83,6 +85,39 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& cp) {
     return length;
 }
 
+// The letters cp1252 holds that a base letter and one combining accent make:
+// for each accent, the base letters and, in the same order, the letters.
+struct Composition {
+    char32_t mark;
+    std::string_view bases;
+    std::u32string_view letters;
+};
+constexpr std::array<Composition, 8> kCompositions = {{
+    {0x0300, "AEIOUaeiou", U"ÀÈÌÒÙàèìòù"},      // grave
+    {0x0301, "AEIOUYaeiouy", U"ÁÉÍÓÚÝáéíóúý"},  // acute
+    {0x0302, "AEIOUaeiou", U"ÂÊÎÔÛâêîôû"},      // circumflex
+    {0x0303, "ANOano", U"ÃÑÕãñõ"},              // tilde
+    {0x0308, "AEIOUYaeiouy", U"ÄËÏÖÜŸäëïöüÿ"},  // diaeresis
+    {0x030A, "Aa", U"Åå"},                      // ring above
+    {0x030C, "SZsz", U"ŠŽšž"},                  // caron
+    {0x0327, "Cc", U"Çç"},                      // cedilla
+}};
+
+// The letter `base` and the combining `mark` make, or 0 when cp1252 holds none.
+char32_t Composed(char32_t base, char32_t mark) {
+    if (base >= 0x80)
+        return 0;
+    for (const Composition& c : kCompositions) {
+        if (c.mark != mark)
+            continue;
+        const std::size_t at = c.bases.find(static_cast<char>(base));
+        return at == std::string_view::npos ? 0 : c.letters[at];
+    }
+    return 0;
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 // The letters with two forms. A-Z and À-Þ have their small letters 0x20
 // higher (× at 0xD7 and ÷ at 0xF7 are signs); the few others are paired here.
 constexpr unsigned char kCaseDistance = 0x20;
@@ -155,19 +190,68 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8, char unheld) {
-    std::string out;
-    out.reserve(utf8.size());
+Cp1252Conversion ConvertUtf8ToCp1252(std::string_view utf8, char unheld) {
+    Cp1252Conversion out;
+    out.text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         const std::size_t length = DecodeUtf8(utf8, i, cp);
         if (length == 0) {
-            out += unheld;
+            out.text += unheld;
             ++i;
             continue;
         }
+        i += length;
+        char32_t mark = 0;
+        if (i < utf8.size()) {
+            const std::size_t markLength = DecodeUtf8(utf8, i, mark);
+            if (const char32_t letter = markLength ? Composed(cp, mark) : 0) {
+                cp = letter;
+                i += markLength;
+            }
+        }
         const std::optional<char> byte = EncodeOne(cp);
-        out += byte.value_or(unheld);
+        out.text += byte.value_or(unheld);
+        if (!byte && std::find(out.unheld.begin(), out.unheld.end(), cp) == out.unheld.end())
+            out.unheld.push_back(cp);
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8, char unheld) {
+    return ConvertUtf8ToCp1252(utf8, unheld).text;
+}
+
+std::string UnheldCharactersText(const std::vector<char32_t>& unheld) {
+    std::string named;
+    for (std::size_t i = 0; i < unheld.size(); ++i) {
+        if (i > 0)
+            named += i + 1 == unheld.size() ? " and " : ", ";
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unheld[i]));
+        named += "\"";
+        AppendUtf8(named, unheld[i]);
+        named += "\" (" + std::string(code) + ")";
+    }
+    const bool one = unheld.size() == 1;
+    return std::string(one ? "The character " : "The characters ") + named +
+           " cannot be stored: the files hold only the letters and signs of Western European languages "
+           "(Windows-1252). Please type the text without " +
+           (one ? "it." : "them.");
+}
+
+std::string ReadableUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(bytes, i, cp);
+        if (length == 0) {
+            AppendUtf8(out, kReplacementCharacter);
+            ++i;
+            continue;
+        }
+        out += bytes.substr(i, length);
         i += length;
     }
     return out;

@@ -15,14 +15,14 @@ constexpr bool N = false;
 
 // clang-format off
 constexpr std::array<NetRoleRights, 6> kRights{{
-    // keeps   sends   sends   sends   sends   tells   writes  leaves  marks   network publishes
-    // changes entries discipl history removal unsent  notes   batches for pub timers
-    {  Y,      N,      N,      N,      N,      N,      Y,      N,      N,      Y,      Y },  // Publisher
-    {  N,      Y,      Y,      Y,      Y,      N,      Y,      Y,      Y,      Y,      N },  // Editor
-    {  N,      Y,      N,      N,      N,      N,      Y,      Y,      N,      Y,      N },  // Contributor
-    {  N,      N,      N,      N,      N,      N,      N,      Y,      N,      Y,      N },  // Subscriber
-    {  Y,      N,      N,      N,      N,      N,      Y,      Y,      N,      N,      N },  // NotSharing
-    {  Y,      N,      N,      N,      N,      Y,      Y,      N,      N,      N,      N },  // NetworkDown
+    // keeps   sends   sends    sends   sends   sends   tells   writes  leaves  marks   network publishes
+    // changes entries contacts discipl history removal unsent  notes   batches for pub timers
+    {  Y,      N,      N,       N,      N,      N,      N,      Y,      N,      N,      Y,      Y },  // Publisher
+    {  N,      Y,      Y,       Y,      Y,      Y,      N,      Y,      Y,      Y,      Y,      N },  // Editor
+    {  N,      Y,      Y,       N,      N,      N,      N,      Y,      Y,      N,      Y,      N },  // Contributor
+    {  N,      N,      Y,       N,      N,      N,      N,      N,      Y,      N,      Y,      N },  // Subscriber
+    {  Y,      N,      N,       N,      N,      N,      N,      Y,      Y,      N,      N,      N },  // NotSharing
+    {  Y,      N,      N,       N,      N,      N,      Y,      Y,      N,      N,      N,      N },  // NetworkDown
 }};
 // clang-format on
 static_assert(kRights.size() == static_cast<std::size_t>(NetRole::NetworkDown) + 1);
@@ -64,6 +64,9 @@ ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId) {
     switch (kind) {
         case ChangeKind::Entry:
             sends = rights.sendsEntries;
+            break;
+        case ChangeKind::ParentContact:
+            sends = rights.sendsContacts;
             break;
         case ChangeKind::Discipline:
             sends = rights.sendsDiscipline;

@@ -33,10 +33,12 @@ struct NetRoleRights {
     // records without the publisher, restores vanished students, repairs its
     // record files and owns the exceptions file.
     bool keepsChanges = false;
-    // New students, biographic data, parent contacts, group flags, notes and
-    // staff codes are kept here and go to the publisher as requests (which
-    // need a user id).
+    // New students, biographic data, group flags, notes and staff codes are
+    // kept here and go to the publisher as requests (which need a user id).
     bool sendsEntries = false;
+    // So do parent contacts: a subscriber, which sends nothing else, keeps
+    // the contacts it records.
+    bool sendsContacts = false;
     // So do entries of a student's discipline history: infractions,
     // consequences served, direct assignments, points, restarts.
     bool sendsDiscipline = false;
@@ -84,7 +86,8 @@ enum class ChangeRoute {
 
 // The changes whose route differs between the roles.
 enum class ChangeKind {
-    Entry,           // a new student, biographic data, a parent contact, flags, notes, a staff code
+    Entry,           // a new student, biographic data, flags, notes, a staff code
+    ParentContact,   // a parent contact put in a history
     Discipline,      // an infraction, consequence, assignment, points or restart put in a history
     HistoryEdit,     // an entry already in a history changed, and its note moved
     StudentRemoval,  // a student's record removed

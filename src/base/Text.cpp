@@ -1,5 +1,8 @@
 #include "base/Text.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace varsen {
 
 std::string TrimBlanks(std::string_view s) {
@@ -9,6 +12,17 @@ std::string TrimBlanks(std::string_view s) {
     while (e > b && s[e - 1] == ' ')
         --e;
     return std::string(s.substr(b, e - b));
+}
+
+std::string Fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 bool IsControlCharacter(char c) {
@@ -61,6 +75,10 @@ std::string LowerAscii(std::string_view s) {
             c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
 }
 
 std::vector<std::string> SplitFields(std::string_view line, char separator) {

@@ -16,6 +16,8 @@ std::string TrimLeft(std::string_view s);
 // Names fold with UpperCp1252/LowerCp1252 (Cp1252.h) instead.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// True when `text` begins with `prefix`, ASCII letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // A control character: codes below 32 (tab, line breaks among them) and 127.
 bool IsControlCharacter(char c);
 // Whether the text holds one; typed into a box, it would split the line of
@@ -24,6 +26,10 @@ bool HasControlCharacter(std::string_view s);
 // The text with every control character shown as "?": a damaged field
 // written into a one-line log record stays on its line.
 std::string PrintableText(std::string_view s);
+// FNV-1a over the bytes, 64 bits written as 16 lower-case hex digits: the
+// same on every computer and in every run, and enough to tell contents
+// apart (not to keep a secret).
+std::string Fingerprint(std::string_view bytes);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
 // Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").

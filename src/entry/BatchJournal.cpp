@@ -1,8 +1,6 @@
 #include "entry/BatchJournal.h"
 
 #include <charconv>
-#include <cstdint>
-#include <cstdio>
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
@@ -159,15 +157,7 @@ void ReadMark(const std::vector<std::string>& f, JournalContent& content, Journa
 }  // namespace
 
 std::string RecordFingerprint(std::string_view bytes) {
-    // FNV-1a, 64 bits: enough to tell a record's contents apart.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return Fingerprint(bytes);
 }
 
 int BatchJournal::Begin(const JournalHeader& header, const EntryBatch& batch) {

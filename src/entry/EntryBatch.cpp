@@ -122,8 +122,9 @@ BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
         }
         const auto dayCode = TryConvertDateCode(ws.dates, entry.date, today);
         if (!dayCode || dayCode->size() != 2) {
-            refuse(OpenSchoolYearHolds(ws.dates, today) ? "not a date: " + entry.date
-                                                        : std::string(kSchoolYearEndedReason));
+            refuse(PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Past
+                       ? "not a date: " + entry.date
+                       : std::string(kSchoolYearEndedReason));
             continue;
         }
         const auto staffKey = StaffKeyOf(ws, entry.staffCode);

@@ -38,52 +38,43 @@ bool TakesPart(const StudentRecord& student, std::string_view grades) {
 }
 
 // Puts `entry` in front of the history of every student who takes part, the
-// fresh-start changes first when `fresh`, as one change: a stop part way
-// leaves no student changed or every one, so that the walk can be made again
-// without giving anyone the entry twice. Returns how many were changed.
+// fresh-start changes first when `fresh`, within the change the caller has
+// begun. Returns how many were changed; their problems go to `problems`.
 long WalkStudents(Workspace& ws, std::string_view grades, const std::string& entry, std::string_view dayCode,
-                  bool fresh, Progress& progress, const std::string& caption, FreshStartsResult& result) {
+                  bool fresh, Progress& progress, const std::string& caption,
+                  std::vector<std::string>& problems) {
     StoreState& store = ws.store;
     const long count = store.RecordCount;
     progress.Show(caption, static_cast<int>(count));
     long changed = 0;
-    std::vector<std::string> problems;
-    JournalledChange change(ws, "Fresh starts: " + caption);
-    change.TellWhenFinished("The program stopped while it was " + LowerAscii(caption.substr(0, 1)) +
-                            caption.substr(1) +
-                            ". This was completed when the program started again; there is no need to do it "
-                            "again.");
-    {
-        ScopedCurrentStudent borrowed(store);
-        for (long n = 1; n <= count; ++n) {
-            progress.SetValue(static_cast<int>(n));
-            borrowed.MakeCurrent(n);
-            if (!TakesPart(store.CurrentStudent, grades))
+    ScopedCurrentStudent borrowed(store);
+    for (long n = 1; n <= count; ++n) {
+        progress.SetValue(static_cast<int>(n));
+        borrowed.MakeCurrent(n);
+        if (!TakesPart(store.CurrentStudent, grades))
+            continue;
+        if (fresh)
+            ApplyFreshStartChanges(store.CurrentStudent);
+        const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
+        if (put.added == 0 || !put.Ok()) {
+            std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
+            problem += put.message.empty()
+                           ? std::string(kRecordNotWritten) + FileErrorText(put.fileError) + ")"
+                           : put.message;
+            problems.push_back(problem);
+            if (put.added == 0)
                 continue;
-            if (fresh)
-                ApplyFreshStartChanges(store.CurrentStudent);
-            const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
-            if (put.added == 0 || !put.Ok()) {
-                std::string problem = TrimBlanks(store.CurrentStudent.StudentName()) + ": ";
-                problem += put.message.empty()
-                               ? std::string(kRecordNotWritten) + FileErrorText(put.fileError) + ")"
-                               : put.message;
-                problems.push_back(problem);
-                if (put.added == 0)
-                    continue;
-            }
-            ++changed;
-            if (auto problem = SynchWhenOlder(ws, dayCode, 1))
-                problems.push_back(*problem);
         }
+        ++changed;
+        if (auto problem = SynchWhenOlder(ws, dayCode, 1))
+            problems.push_back(*problem);
     }
-    if (const int error = change.Commit(); error != kFileOk) {
-        result.problems.push_back(caption + ": the student records could not be written (" +
-                                  FileErrorText(error) + "); no student was changed.");
-        return 0;
-    }
-    result.problems.insert(result.problems.end(), problems.begin(), problems.end());
     return changed;
+}
+
+// "Giving all students a fresh start" as it goes on in a sentence.
+std::string InSentence(const std::string& caption) {
+    return LowerAscii(caption.substr(0, 1)) + caption.substr(1);
 }
 
 }  // namespace
@@ -131,16 +122,43 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
 
     TimerGuard timers(ws.Timers());
     const std::string title(kFreshStartTitle);
-    if (Ask(ws.platform, {"GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?", title,
-                          MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes)
-        result.freshStarts = WalkStudents(ws, grades, FreshStartEntry(*dayCode), *dayCode, true, progress,
-                                          "Giving all students a fresh start", result);
+    // Both questions are answered before anything is written: the two
+    // answers are one change, which a stop leaves whole or not begun.
+    const bool fresh = Ask(ws.platform, {"GIVE ALL STUDENTS A FRESH START AS OF " + *dateText + "?", title,
+                                         MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes;
     const std::string& term = ws.settings.VarsenTerm;
-    if (Ask(ws.platform,
+    const bool levelOne =
+        Ask(ws.platform,
             {"WOULD YOU ALSO LIKE TO PUT ALL STUDENTS ON " + UpperAscii(term) + " 1 AS OF " + *dateText + "?",
-             title, MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes)
-        result.forced = WalkStudents(ws, grades, std::string(kLevelOneEntry) + *dayCode, *dayCode, false,
-                                     progress, "Placing all students on " + term + " 1", result);
+             title, MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes;
+    if (fresh || levelOne) {
+        const std::string freshCaption = "Giving all students a fresh start";
+        const std::string levelOneCaption = "Placing all students on " + term + " 1";
+        const std::string what = fresh && levelOne ? freshCaption + " and " + InSentence(levelOneCaption)
+                                 : fresh           ? freshCaption
+                                                   : levelOneCaption;
+        std::vector<std::string> problems;
+        JournalledChange change(ws, "Fresh starts: " + what);
+        change.TellWhenFinished("The program stopped while it was " + InSentence(what) +
+                                ". This was completed when the program started again; there is no need to do "
+                                "it again.");
+        long freshStarts = 0;
+        long forced = 0;
+        if (fresh)
+            freshStarts = WalkStudents(ws, grades, FreshStartEntry(*dayCode), *dayCode, true, progress,
+                                       freshCaption, problems);
+        if (levelOne)
+            forced = WalkStudents(ws, grades, std::string(kLevelOneEntry) + *dayCode, *dayCode, false,
+                                  progress, levelOneCaption, problems);
+        if (const int error = change.Commit(); error != kFileOk) {
+            result.problems.push_back(what + ": the student records could not be written (" +
+                                      FileErrorText(error) + "); no student was changed.");
+        } else {
+            result.freshStarts = freshStarts;
+            result.forced = forced;
+            result.problems = std::move(problems);
+        }
+    }
     progress.Hide();
 
     ws.Sharing().PublishNow(ws, PublishMoment::Running);

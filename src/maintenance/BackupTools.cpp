@@ -274,7 +274,9 @@ private:
         const auto day = std::chrono::floor<std::chrono::days>(now);
         const std::chrono::year_month_day date{std::chrono::sys_days{day.time_since_epoch()}};
         const std::chrono::hh_mm_ss<std::chrono::seconds> time{now - day};
-        char stamp[32];
+        // Room for the widest text the format can give any values (an int,
+        // two unsigned and two long), so that nothing is ever cut.
+        char stamp[80];
         std::snprintf(stamp, sizeof stamp, " %04d-%02u-%02u %02ld%02ld", static_cast<int>(date.year()),
                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                       static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));

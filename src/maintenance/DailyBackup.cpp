@@ -13,6 +13,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 
@@ -44,6 +45,21 @@ bool RemoveNumberBlanks(StudentRecord& record) {
     return true;
 }
 
+// The newest copy of the student file to hold the day's copy against: the
+// last launch's spare, else the newest daily backup (the slot's own is a
+// week old, and the one it would replace).
+fs::path NewestCopy(const Workspace& ws, std::string_view slot) {
+    if (ws.WorkFileExists(kSafeNetFile))
+        return ws.WorkFile(kSafeNetFile);
+    const std::vector<BackupEntry> backups = ListDailyBackups(ws);
+    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
+        const std::string file = SlotFile(it->slot, kDailyStudentBackupSuffix);
+        if (ws.WorkFileExists(file))
+            return ws.WorkFile(file);
+    }
+    return ws.WorkFile(SlotFile(slot, kDailyStudentBackupSuffix));
+}
+
 // Every record of the student file, records after the end marker included,
 // into the slot's backup; numbers holding blanks are mended in both files.
 // `refusedBecause` says why the copy was not made when the student file must
@@ -67,14 +83,12 @@ std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
         }
         copy += record.Bytes();
     }
-    students.Close();
-    // The last launch's spare is the newest copy; the slot's own is a week old.
-    const fs::path reference =
-        ws.WorkFileExists(kSafeNetFile) ? ws.WorkFile(kSafeNetFile) : ws.WorkFile(backupName);
-    if (std::optional<std::string> why = CopyWouldLoseStudents(copy, reference)) {
+    if (std::optional<std::string> why =
+            CopyWouldLoseStudents(students, NewestCopy(ws, slot), ws.paths.WorkingDir)) {
         refusedBecause = *why;
         return std::nullopt;
     }
+    students.Close();
     Trace(ws, "Maindata backed up .... log reopened");
     if (int rc = WriteFileAtomic(ws.WorkFile(backupName), copy, Flush::Later); rc != kFileOk)
         return CopyError{backupName, rc};
@@ -138,34 +152,11 @@ std::optional<CopyError> CopyExtensionFile(Workspace& ws, const std::string& bac
     return std::nullopt;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
-}
-
 }  // namespace
 
 std::string_view SlotWordOf(std::chrono::year_month_day date) {
     const unsigned day = std::chrono::weekday{std::chrono::sys_days{date}}.iso_encoding();  // Monday 1
     return day >= 1 && day <= 5 ? kBackupSlots[day - 1] : kBackupSlots[5];
-}
-
-std::string SlotFile(std::string_view slot, std::string_view suffix) {
-    return std::string(slot) + std::string(suffix);
-}
-
-std::vector<SlotMarker> FindSlotMarkers(const Workspace& ws, std::string_view slot) {
-    const std::string prefix = std::string(kBackupMarkerPrefix) + std::string(slot) + ".";
-    std::vector<SlotMarker> markers;
-    std::error_code ec;
-    for (fs::directory_iterator it(ws.paths.WorkingDir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + 2 || !StartsWithNoCase(name, prefix) || !it->is_regular_file(ec))
-            continue;
-        markers.push_back({name, std::string(slot), name.substr(name.size() - 2)});
-    }
-    std::sort(markers.begin(), markers.end(),
-              [](const SlotMarker& a, const SlotMarker& b) { return a.fileName < b.fileName; });
-    return markers;
 }
 
 std::string MediumTimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time) {
@@ -189,8 +180,20 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
         return result;
     }
     const std::vector<SlotMarker> markers = FindSlotMarkers(ws, slot);
-    if (std::any_of(markers.begin(), markers.end(),
-                    [&](const SlotMarker& m) { return m.dayCode == today; })) {
+    // Before the open year begins every day takes the code of its first day:
+    // the date a marker holds then tells whether it is today's.
+    const bool beforeYear = PlaceInOpenYear(ws.dates, now.date) == DayInOpenYear::Before;
+    const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
+    const std::string todaysDate = ShortDateText(now.date, monthFirst);
+    const auto takenToday = [&](const SlotMarker& m) {
+        if (m.dayCode != today)
+            return false;
+        if (!beforeYear)
+            return true;
+        const auto lines = ReadTextLines(ws.WorkFile(m.fileName));
+        return lines && !lines->empty() && lines->front() == todaysDate;
+    };
+    if (std::any_of(markers.begin(), markers.end(), takenToday)) {
         result.outcome = DailyBackupOutcome::AlreadyToday;
         return result;
     }
@@ -232,9 +235,8 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     }
     if (!failed) {
         const std::string marker = std::string(kBackupMarkerPrefix) + slot + "." + today;
-        const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
-        if (int rc = WriteTextFileAtomic(ws.paths.WorkingDir / marker,
-                                         {ShortDateText(now.date, monthFirst), MediumTimeText(now.time)});
+        if (int rc =
+                WriteTextFileAtomic(ws.paths.WorkingDir / marker, {todaysDate, MediumTimeText(now.time)});
             rc != kFileOk)
             failed = CopyError{marker, rc};
     }

@@ -11,28 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "store/opening/DailyBackupSets.h"
+
 namespace varsen {
 
 struct Workspace;
 
-// The six slots, Monday first; Saturday and Sunday share "WeekEnd".
-inline constexpr std::array<std::string_view, 6> kBackupSlots{"Monday",   "Tuesday", "Wednesday",
-                                                              "Thursday", "Friday",  "WeekEnd"};
-
 std::string_view SlotWordOf(std::chrono::year_month_day date);
-
-// The backup files of a slot, as their names are made.
-std::string SlotFile(std::string_view slot, std::string_view suffix);
-
-// A slot's marker as found in the working folder.
-struct SlotMarker {
-    std::string fileName;  // "Last Friday.BC"
-    std::string slot;      // "Friday"
-    std::string dayCode;   // "BC": the last two characters of the name
-};
-
-// The markers of one slot in the working folder (normally one).
-std::vector<SlotMarker> FindSlotMarkers(const Workspace& ws, std::string_view slot);
 
 // The time as the markers keep it: hours and minutes with AM or PM ("08:05 PM").
 std::string MediumTimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& time);
@@ -42,7 +27,7 @@ enum class DailyBackupOutcome {
     AlreadyToday,  // the slot's marker carries today's code
     NoDayCode,     // today's code is not known: nothing to mark the backup with
     Failed,        // a copy failed: the slot is left without a marker
-    Refused,       // the student file holds no student: the slot is kept as it was
+    Refused,       // the student file lost students (CopyWouldLoseStudents): the slot is kept as it was
 };
 
 struct DailyBackupResult {
@@ -60,10 +45,10 @@ struct DailyBackupResult {
 // never taken for one that was made. Blanks inside student numbers are
 // removed in the student file as well as in its backup. A missing settings,
 // site or extension file is passed over and its copy of a week ago removed,
-// so the slot never holds files of two days. A student file that holds no
-// student while the last launch's spare copy (or, without one, the slot's
-// copy) holds some leaves the slot as it was. Ends by leaving "pod" for the
-// web pages.
+// so the slot never holds files of two days. A student file that lost
+// students the newest copy holds (the last launch's spare, else the newest
+// daily backup) and holds none or is damaged (CopyWouldLoseStudents) leaves
+// the slot as it was. Ends by leaving "pod" for the web pages.
 DailyBackupResult DailyBackUp(Workspace& ws);
 
 // What the user is told once when today's backup was not made; nullopt when

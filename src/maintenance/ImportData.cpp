@@ -54,24 +54,42 @@ std::string Caption(ImportRole role) {
 
 // Why a value of this role cannot be stored as the file holds it, by the
 // rules the biographical editor applies to typed text; nullopt when it can.
-std::optional<std::string> ValueProblem(ImportRole role, std::string_view value) {
+// A grade is one of the school's grades.
+std::optional<std::string> ValueProblem(ImportRole role, std::string_view value,
+                                        const SettingsState& settings) {
     if (value.find(kImportUnheld) != std::string_view::npos)
         return Caption(role) +
                " holds a character the student records cannot hold, or bytes that are not text.";
-    if (role == ImportRole::Phone)
-        return PhoneRefusalText(value);
-    if (role == ImportRole::StudentId)
-        return NumberRefusalText(value);
+    switch (role) {
+        case ImportRole::Phone:
+            return PhoneRefusalText(value);
+        case ImportRole::StudentId:
+            return NumberRefusalText(value);
+        case ImportRole::Ethnic:
+            if (std::optional<std::string> why = EthnicRefusalText(value))
+                return why;
+            break;
+        case ImportRole::Grade: {
+            const std::optional<char> grade = ImportGradeCode(value);
+            if (!grade || settings.GradeSpan.find(*grade) == std::string::npos)
+                return "The grade " + std::string(value) + " is not one of the school's. " +
+                       GradeSpanWarning(settings.SchoolName, settings.GradeSpan);
+            break;
+        }
+        default:
+            break;
+    }
     if (HasControlCharacter(value))
         return Caption(role) + " cannot hold a tab, a line break or another control character.";
     return std::nullopt;
 }
 
-// A line that is not imported: where it stands in the file, why, and its text.
+// A line that is not imported: where it stands in the file, why (cp1252),
+// and its text as the file holds it (UTF-8).
 struct SkippedLine {
     long number = 0;
     std::string why;
-    std::string text;
+    std::string shown;
 };
 
 std::string Plural(long count, std::string_view one, std::string_view many) {
@@ -123,10 +141,15 @@ public:
     Line Work(const ImportLine& line, std::vector<std::string>& fields, std::string& why) {
         fields = line.fields;
         fields.resize(std::max(fields.size(), mapping_.roles.size()));
+        if (!line.problem.empty()) {
+            why = line.problem;
+            return Line::Skipped;
+        }
         for (std::size_t i = 0; i < mapping_.roles.size(); ++i) {
             if (!mapping_.ticked[i] || fields[i].empty())
                 continue;
-            if (std::optional<std::string> problem = ValueProblem(mapping_.roles[i], fields[i])) {
+            if (std::optional<std::string> problem =
+                    ValueProblem(mapping_.roles[i], fields[i], ws_.settings)) {
                 why = std::move(*problem);
                 return Line::Skipped;
             }
@@ -173,7 +196,7 @@ private:
         }
         for (ImportRole role : {ImportRole::LastName, ImportRole::FirstName}) {
             if (std::optional<std::string> problem =
-                    ValueProblem(role, role == ImportRole::LastName ? last : first)) {
+                    ValueProblem(role, role == ImportRole::LastName ? last : first, ws_.settings)) {
                 why = std::move(*problem);
                 return 0;
             }
@@ -252,13 +275,16 @@ private:
     std::vector<bool> updated_;
 };
 
-// The skipped lines, each with why and its text (control characters shown as "?").
+// The skipped lines, each with why and its text as the file holds it
+// (control characters shown as "?"), in UTF-8: the list is for the user to
+// read, not a file of the records.
 int WriteSkippedLines(const std::filesystem::path& list, const std::filesystem::path& importFile,
                       const std::vector<SkippedLine>& skipped) {
-    std::vector<std::string> lines = {"Lines of " + importFile.string() + " that were not imported:"};
+    std::vector<std::string> lines = {"Lines of " + ReadableUtf8(importFile.string()) +
+                                      " that were not imported:"};
     for (const SkippedLine& line : skipped) {
-        lines.push_back("Line " + std::to_string(line.number) + ": " + line.why);
-        lines.push_back("    " + PrintableText(line.text));
+        lines.push_back("Line " + std::to_string(line.number) + ": " + Cp1252ToUtf8(line.why));
+        lines.push_back("    " + PrintableText(line.shown));
     }
     return WriteTextFileAtomic(list, lines);
 }
@@ -338,8 +364,11 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
         }
         std::vector<std::string> lines;
         lines.reserve(text.lines.size());
-        for (const ImportLine& line : text.lines)
-            lines.push_back(line.text);
+        for (const ImportLine& line : text.lines) {
+            // A line that will be skipped asks for no staff code.
+            if (line.problem.empty())
+                lines.push_back(line.text);
+        }
         lookUp = BuildLookUp(ws, lines, asked, text.delimiter);
         if (lookUp.status != LookUpStatus::Complete) {
             result.status = ImportStatus::LookUpStopped;
@@ -372,7 +401,7 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
         }
         ++result.lines;
         if (worked == Importer::Line::Skipped)
-            skipped.push_back({line.number, std::move(why), line.text});
+            skipped.push_back({line.number, std::move(why), line.shown});
         if (shown)
             shown(result.lines, fields);
     }

@@ -84,13 +84,15 @@ using ImportLineShown = std::function<void(long line, const std::vector<std::str
 // one: the student found by number (the number column mapped and not ticked)
 // or else by name through the spelling dialog in its import form, and each
 // ticked field that is not empty written. A value the biographical editor
-// would refuse (a control character in the phone, say), or a character the
-// records cannot hold, skips its line. A changed student number goes
+// would refuse (a control character in the phone, a phone or an ethnic code
+// longer than its field, a grade that is not one of the school's), a
+// character the records cannot hold, or a quote never closed skips its line. A changed student number goes
 // through the biographical editor's number change, as a step of the import.
 // The class lists are cleared only for the ticked roll and advisor columns,
 // only once the look-up table is complete, as part of the same change, and a
 // stop after a clearing drops the whole change. Ends with the closing
-// message, the skipped lines written to kImportSkippedFile.
+// message, the skipped lines written to kImportSkippedFile (in UTF-8, for
+// the user to read).
 ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const ImportMapping& mapping,
                          const ImportLineShown& shown = {});
 

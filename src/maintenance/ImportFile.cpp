@@ -102,6 +102,7 @@ std::string_view FirstTextLine(std::string_view bytes) {
 struct RawLine {
     long number = 0;  // of the file's line it begins on
     std::size_t begin = 0, end = 0;
+    bool openQuote = false;  // a quote in it is not closed
 };
 
 // Cuts the bytes from `from` into lines: CR LF, LF or CR ends one, except
@@ -110,7 +111,7 @@ struct RawLine {
 // still open at the end of the file, the lines from the one it began on are
 // left to the caller, who cuts them again without letting quotes span lines,
 // so that one stray quote cannot swallow the rest of the file: returns that
-// line's start.
+// line's start. Cut so, each line whose quote stays open is marked.
 std::optional<RawLine> CutLines(std::string_view bytes, char delimiter, RawLine from, bool quotesSpanLines,
                                 std::vector<RawLine>& lines) {
     RawLine line = from;
@@ -132,6 +133,7 @@ std::optional<RawLine> CutLines(std::string_view bytes, char delimiter, RawLine 
                 at += length;
                 continue;
             }
+            line.openQuote = quoted;
             quoted = false;
             line.end = at;
             lines.push_back(line);
@@ -152,10 +154,11 @@ std::optional<RawLine> CutLines(std::string_view bytes, char delimiter, RawLine 
         }
         ++at;
     }
-    if (quoted)
+    if (quoted && quotesSpanLines)
         return line;
     if (line.begin < bytes.size()) {
         line.end = bytes.size();
+        line.openQuote = quoted;
         lines.push_back(line);
     }
     return std::nullopt;
@@ -256,8 +259,12 @@ ImportFileReading ReadImportFile(const std::filesystem::path& file) {
     if (const std::optional<RawLine> open = CutLines(bytes, text.delimiter, {1, 0, 0}, true, raw))
         CutLines(bytes, text.delimiter, *open, false, raw);
     for (const RawLine& line : raw) {
-        ImportLine decoded{line.number, Decode(bytes.substr(line.begin, line.end - line.begin), utf8), {}};
+        const std::string_view bytesOfLine = bytes.substr(line.begin, line.end - line.begin);
+        ImportLine decoded{line.number, Decode(bytesOfLine, utf8), {}, {}, {}};
         decoded.fields = ImportFields(decoded.text, text.delimiter);
+        decoded.shown = utf8 ? ReadableUtf8(bytesOfLine) : Cp1252ToUtf8(bytesOfLine);
+        if (line.openQuote)
+            decoded.problem = kImportOpenQuote;
         const std::vector<std::string>& fields = decoded.fields;
         if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
             continue;

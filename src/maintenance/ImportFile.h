@@ -51,10 +51,17 @@ std::vector<std::string> ImportFields(std::string_view line, char delimiter);
 // "Grade", ...) and none holds a number, a date or a phone number.
 bool ImportHeaderRow(const std::vector<std::string>& fields);
 
+inline constexpr std::string_view kImportOpenQuote = "A quote in the line is not closed.";
+
 struct ImportLine {
     long number = 0;                  // the line of the file it begins on, from 1
     std::string text;                 // in cp1252; a quoted field keeps its line breaks
     std::vector<std::string> fields;  // ImportFields of the text, read once
+    std::string shown;                // the line as the file holds it, in UTF-8, for the user to read
+    // Why the line's fields cannot be trusted (kImportOpenQuote: a quote
+    // that no later quote closes, whose field would run on over the next
+    // ones); empty when they can.
+    std::string problem;
 };
 
 struct ImportText {
@@ -78,9 +85,11 @@ struct ImportFileReading {
 };
 
 // Reads the whole file once: a byte-order mark dropped, UTF-8 (with a mark,
-// or when the file reads as UTF-8) turned into cp1252, each character cp1252
-// cannot hold and each byte that is not text read as kImportUnheld. A UTF-16
-// file or a spreadsheet is refused with a message that asks for CSV.
+// or when the file reads as UTF-8) turned into cp1252, a letter and its
+// combining accent read as the one letter, each character cp1252 cannot hold
+// and each byte that is not text read as kImportUnheld. A line whose quote
+// is never closed is kept with its problem. A UTF-16 file or a spreadsheet
+// is refused with a message that asks for CSV.
 ImportFileReading ReadImportFile(const std::filesystem::path& file);
 
 // What the wizard tells of a file whose longest line has `widest` fields,

@@ -78,6 +78,11 @@ bool IsDataFileName(const std::string& tempName) {
     return name.size() > 4 && (name.ends_with(".dat") || name.ends_with(".DAT") || name.ends_with(".Dat"));
 }
 
+// The mark's state line and the names after it; none without a mark.
+std::vector<std::string> MarkLines(const fs::path& folder) {
+    return ReadTextLines(ResolveFileName(folder, kBackupSetMarkFile)).value_or(std::vector<std::string>{});
+}
+
 int WriteMark(const fs::path& folder, std::string_view state, const std::vector<std::string>& names) {
     std::vector<std::string> lines{std::string(state)};
     lines.insert(lines.end(), names.begin(), names.end());
@@ -173,11 +178,15 @@ std::string IncompleteBackupText(const fs::path& folder, const MediaCopyResult& 
            (earlier ? "The earlier backup there was kept as it was." : "No backup was made there.");
 }
 
+std::vector<std::string> BackupSetNames(const fs::path& folder) {
+    const std::vector<std::string> mark = MarkLines(folder);
+    return mark.empty() ? mark : std::vector<std::string>(mark.begin() + 1, mark.end());
+}
+
 BackupSetState SettleBackupSet(const fs::path& folder) {
     if (!FolderReachable(folder))
         return BackupSetState::Complete;
-    const std::vector<std::string> mark =
-        ReadTextLines(ResolveFileName(folder, kBackupSetMarkFile)).value_or(std::vector<std::string>{});
+    const std::vector<std::string> mark = MarkLines(folder);
     if (!mark.empty() && mark[0] == kSwitching) {
         const std::vector<std::string> names(mark.begin() + 1, mark.end());
         if (!SwitchTemps(folder, names).empty() || WriteMark(folder, kComplete, names) != kFileOk)

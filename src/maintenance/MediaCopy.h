@@ -93,4 +93,7 @@ enum class BackupSetState {
 // that never switched. A folder that cannot be reached is left alone.
 BackupSetState SettleBackupSet(const std::filesystem::path& folder);
 
+// The files the mark of the backup in `folder` names; none when it has no mark.
+std::vector<std::string> BackupSetNames(const std::filesystem::path& folder);
+
 }  // namespace varsen

@@ -99,10 +99,12 @@ void RemoveBlankNames(Workspace& ws) {
     const std::optional<RebuildResult> result = Rebuild(ws, {}, "Searching for records with blank names.");
     if (!result)
         return;
-    Tell(
-        ws.platform,
-        NumberText(result->recordsRead - result->studentsKept) + " blank names found. Relaunch your program.",
-        std::string(kRepairTitle));
+    // Students put back in the place of blank records are not among the blank names.
+    const std::string named = BlankRecordsText(*result);
+    Tell(ws.platform,
+         NumberText(result->recordsRead - result->studentsKept + result->PutBack()) +
+             " blank names found. Relaunch your program." + (named.empty() ? "" : "\r\r" + named),
+         std::string(kRepairTitle));
     EndProgram(ws);
 }
 

@@ -83,18 +83,16 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
             break;
         }
     }
-    std::string spare;
-    spare.reserve(static_cast<std::size_t>(count) * kStudentRecordLength);
-    for (long n = 1; n <= count; ++n)
-        spare += students.View(n);
-    students.Close();
-    if (!result.repairApplied) {
-        if (std::optional<std::string> why = CopyWouldLoseStudents(spare, ws.WorkFile(kSafeNetFile))) {
-            result.keptBecause = *why;
-            Trace(ws, "safeNet.bkp kept as it was: " + *why);
-            return result;
-        }
+    // Also after a repair: one that cut students (a file cut short) must not
+    // take the spare that holds them with it.
+    if (std::optional<std::string> why =
+            CopyWouldLoseStudents(students, ws.WorkFile(kSafeNetFile), ws.paths.WorkingDir)) {
+        result.keptBecause = *why;
+        Trace(ws, "safeNet.bkp kept as it was: " + *why);
+        return result;
     }
+    const std::string spare(students.WholeRecords());
+    students.Close();
     // Through a temporary file: the old spare stays until the new one is whole.
     result.error = WriteFileAtomic(ws.WorkFile(kSafeNetFile), spare);
     result.spareWritten = result.error == kFileOk;

@@ -24,8 +24,9 @@ struct RecoveryFilesResult {
 // one only when whole, so a failed copy leaves the old spare in place. A
 // student without events who carries a restart code first has the restart
 // codes of every record up to the end marker cleared, at most once a call.
-// A student file that holds no student does not replace a spare that holds
-// some: the trace says why.
+// A student file that lost students the spare holds, and holds none or is
+// damaged (CopyWouldLoseStudents), does not replace the spare, whether a
+// repair was just applied or not: the trace says why.
 RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws);
 
 }  // namespace varsen

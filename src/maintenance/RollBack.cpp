@@ -43,10 +43,6 @@ std::string KeptName(std::string_view file, std::string_view suffix) {
     return name.substr(0, name.find('.')) + std::string(suffix);
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && UpperAscii(text.substr(0, prefix.size())) == UpperAscii(prefix);
-}
-
 // The undo markers of the working folder (normally one).
 std::vector<std::string> UndoMarkers(const Workspace& ws) {
     std::vector<std::string> names;
@@ -58,13 +54,6 @@ std::vector<std::string> UndoMarkers(const Workspace& ws) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string Unquoted(std::string text) {
-    text = TrimBlanks(text);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    return text;
 }
 
 // The student file from a backup of it: its whole records, closed by an end
@@ -109,21 +98,6 @@ private:
 
 }  // namespace
 
-std::vector<BackupEntry> ListDailyBackups(const Workspace& ws) {
-    std::vector<BackupEntry> entries;
-    for (std::string_view slot : kBackupSlots) {
-        for (const SlotMarker& marker : FindSlotMarkers(ws, slot)) {
-            const std::vector<std::string> lines =
-                ReadTextLines(ws.WorkFile(marker.fileName)).value_or(std::vector<std::string>{});
-            entries.push_back({marker.dayCode, marker.slot, lines.size() > 0 ? Unquoted(lines[0]) : "",
-                               lines.size() > 1 ? Unquoted(lines[1]) : ""});
-        }
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const BackupEntry& a, const BackupEntry& b) { return a.dayCode < b.dayCode; });
-    return entries;
-}
-
 std::optional<UndoPoint> FindUndoPoint(Workspace& ws) {
     const std::vector<std::string> markers = UndoMarkers(ws);
     if (markers.empty())
@@ -144,7 +118,10 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         const std::string name = SlotFile(slot, suffix);
         return ws.WorkFileExists(name) ? ws.WorkFile(name) : fs::path();
     };
-    BackupSetFiles set{{}, {}, backupOf(kDailySettingsBackupSuffix), backupOf(kDailySiteBackupSuffix)};
+    BackupSetFiles set;
+    set.staff = backupOf(kDailyStaffBackupSuffix);
+    set.settings = backupOf(kDailySettingsBackupSuffix);
+    set.site = backupOf(kDailySiteBackupSuffix);
     if (!supportFilesOnly) {
         set.students = backupOf(kDailyStudentBackupSuffix);
         set.extensions = backupOf(kDailyExtensionBackupSuffix);

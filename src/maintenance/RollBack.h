@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Prompter.h"
+#include "store/opening/DailyBackupSets.h"
 
 namespace varsen {
 
@@ -19,19 +20,6 @@ inline constexpr std::string_view kRolledBackSuffix = ".old";
 inline constexpr std::string_view kRolledBackAgainSuffix = ".old2";
 // "old." and the day code of the day the ".old" files were kept.
 inline constexpr std::string_view kUndoMarkerPrefix = "old.";
-
-// One daily backup as the roll back lists it.
-struct BackupEntry {
-    std::string dayCode;  // of the day the backup was taken
-    std::string slot;     // "Monday" ... "WeekEnd"
-    std::string date;     // the marker's first item
-    std::string time;     // its second item
-    // The slot word, a blank, the date, two blanks and the time.
-    std::string Caption() const { return slot + " " + date + "  " + time; }
-};
-
-// The slots that carry a backup marker, oldest backup first.
-std::vector<BackupEntry> ListDailyBackups(const Workspace& ws);
 
 // The day the files an undo would bring back were kept; nullopt when there
 // is nothing to undo.

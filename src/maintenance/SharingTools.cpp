@@ -25,13 +25,11 @@ fs::path SharingFolder(const Workspace& ws) {
     return fs::path(ws.paths.SharingPath);
 }
 
-// Appends `bumper` to the bump-off notice of `station` and reads it back:
-// 0 once the notice's last line names the bumper, else a file error.
-int AppendBumpOffNotice(const fs::path& shared, const std::string& station, const std::string& bumper) {
-    const std::optional<std::string> safe = SafeName(station);
-    if (!safe)
-        return kFileNotFound;
-    const fs::path notice = ResolveFileName(shared, *safe + std::string(kBumpOffExtension));
+// Appends `bumper` to the bump-off notice beside the publisher's marker
+// (the marker's name with ".off") and reads it back: 0 once the notice's
+// last line names the bumper, else a file error.
+int AppendBumpOffNotice(const fs::path& shared, const std::string& markerName, const std::string& bumper) {
+    const fs::path notice = ResolveFileName(shared, markerName + std::string(kBumpOffExtension));
     if (const int error = AppendTextLines(notice, {bumper}); error != kFileOk)
         return error;
     int error = kFileOk;
@@ -64,9 +62,10 @@ BumpOutcome BumpPublisher(Workspace& ws) {
     const std::optional<fs::path> marker = shared.empty() ? std::nullopt : FirstPublisherMarker(shared, ec);
     if (!marker)
         return BumpOutcome::NoPublisher;
-    // The workstation's name is the marker's name up to its first ".".
-    const std::string fileName = marker->filename().string();
-    const std::string station = fileName.substr(0, fileName.find('.'));
+    // The marker bears the whole user id or workstation name, made safe for a
+    // file name: an id may hold a "." of its own.
+    const std::string markerName = marker->stem().string();
+    const std::string station = NameFromSafeName(markerName);
 
     const std::string title = "Remove current Publisher";
     if (Ask(ws.platform, {"Would you like to bump the user at " + station + " off as the current publisher?",
@@ -80,7 +79,7 @@ BumpOutcome BumpPublisher(Workspace& ws) {
 
     // The bumped publisher finds who bumped it when it next publishes: the
     // notice stands before the marker goes.
-    if (const int error = AppendBumpOffNotice(shared, station, ws.paths.UserId); error != kFileOk) {
+    if (const int error = AppendBumpOffNotice(shared, markerName, ws.paths.UserId); error != kFileOk) {
         Tell(ws.platform,
              "The notice to the user at " + station + " could not be written (" + FileErrorText(error) +
                  "). The user is still the publisher.",

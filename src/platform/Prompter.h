@@ -17,6 +17,9 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     int defaultButton = 0;  // 0-based position of the default among the buttons
+    // The text and title are UTF-8 instead: a message that quotes a
+    // character cp1252 has no form for (the refusal of typed text).
+    bool utf8 = false;
 };
 
 struct InputRequest {

@@ -566,13 +566,12 @@ CopyResult DataSetCopy::Publish() {
     FlushFileSystem(shared);
     view_.ShowProgress(kCopyProgressEnd);
 
-    // The publication is made. pubseq.dat tells the network's version date;
-    // the data waiting for it are out.
+    // The publication is made. pubseq.dat tells the network's version date.
+    // The publisher takes its data for published (kNotPublishedFile) once it
+    // has told the stations of the set (sharing/Publish.h).
     if (WritePublishSequenceFile(ResolveFileName(shared, kPublishSequenceFile), lines, Flush::Later) !=
         kFileOk)
         Trace(ws_, "The shared pubseq.dat could not be written");
-    if (SameFolder(plan_.from, ws_.paths.WorkingDir))
-        RemoveFile(ws_.WorkFile(kNotPublishedFile));
     std::error_code ec;
     const fs::file_time_type sealed = fs::last_write_time(seal, ec);
     const int removed = RemoveEarlierPublications(shared, vrsdir, plan_.sequence, plan_.published,

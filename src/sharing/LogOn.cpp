@@ -1,12 +1,6 @@
 #include "sharing/LogOn.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <stdexcept>
 #include <system_error>
 
 #include "base/FileSystem.h"
@@ -17,6 +11,7 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -124,30 +119,6 @@ LogOnOutcome FirstTimeUser(Workspace& ws, const UserTableLine& user) {
     return {LogOnResult::FirstPassword, option};
 }
 
-bool ProcessRunning(long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// A marker this workstation posted and left behind: a log-on of this
-// program earlier in this run, or of one that ended without signing off.
-bool PostedHereAndLeft(const Workspace& ws, const fs::path& marker) {
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(marker);
-    if (!lines || lines->empty())
-        return false;
-    const std::vector<std::string> fields = ReadCsvLine(lines->front());
-    if (fields.size() != 3)
-        return false;
-    long pid = 0;
-    try {
-        pid = std::stol(fields[2]);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (CsvLine({fields[0], fields[1], fields[2]}) != PublisherMarkerStamp(ws, pid))
-        return false;
-    return pid == static_cast<long>(::getpid()) || !ProcessRunning(pid);
-}
-
 // Only one publisher signs on: the marker of another user, or of this
 // user's id posted by another workstation, downgrades this user to Editor.
 // A leftover "tempPub.pub" counts as none and is deleted; the markers after
@@ -160,7 +131,7 @@ RoleOption OnePublisher(Workspace& ws, const fs::path& shared, const std::string
             continue;
         }
         const std::string other = MarkerName(marker);
-        if (own && LowerAscii(other) == LowerAscii(*own) && PostedHereAndLeft(ws, marker))
+        if (own && LowerAscii(other) == LowerAscii(*own) && OwnPublisherMarker(ws, marker))
             continue;
         const std::string text =
             NameFromSafeName(other) +
@@ -238,23 +209,16 @@ void AfterLastPublisher(Workspace& ws, const fs::path& shared, const std::string
 }
 
 // A user whose requests still wait for the publisher is warned not to make
-// the same changes again.
+// the same changes again. All that is known is that they wait: whether a
+// publisher is signed on says nothing of when it polls.
 void WarnOfWaitingRequests(Workspace& ws, const fs::path& shared, const std::string& userId) {
     const std::optional<fs::path> requests = UserFile(shared, userId, kRequestExtension);
     if (!requests || !IsFile(*requests))
         return;
-    std::string last = "The last publisher";
-    if (const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension); !was.empty()) {
-        last = NameFromSafeName(MarkerName(was.front()));
-        if (!last.empty())
-            last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
-    }
     Tell(ws.platform,
-         last +
-             " is still not signed on as publisher. Additions and changes that you have made to some "
-             "student records the last time you ran VRS will not appear until a publisher logs "
-             "on.\n\nMake sure you DO NOT repeat these changes. To do so will result in duplicate "
-             "entries when the publisher logs on again.",
+         "Additions and changes that you have made to some student records the last time you ran VRS still "
+         "wait for the publisher and will appear once it has applied them.\n\nMake sure you DO NOT repeat "
+         "these changes. To do so will result in duplicate entries when the publisher applies them.",
          "");
 }
 
@@ -269,13 +233,6 @@ void TellAccessError(Workspace& ws, int error) {
 }
 
 }  // namespace
-
-std::string PublisherMarkerStamp(const Workspace& ws, long pid) {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0)
-        host[0] = '\0';
-    return CsvLine({host, ws.paths.WorkingDir.string(), std::to_string(pid)});
-}
 
 RoleOption RoleOptionOf(std::string_view word) {
     const std::string letters = LowerAscii(word.substr(0, 3));
@@ -443,14 +400,16 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     if (role == RoleOption::Publisher)
         role = OnePublisher(ws, shared, user.userName);
     Trace(ws, "We are " + RoleWord(role));
-    const std::string_view extension =
-        role == RoleOption::Publisher ? kPublisherMarkerExtension : kSignedOnExtension;
-    if (const std::optional<fs::path> tickle = UserFile(shared, user.userName, kTickleExtension))
+    // The publisher's marker is the user's; the sign-on marker and the
+    // notice of new data are this workstation's under the user's id.
+    ws.paths.UserId = user.userName;
+    if (const std::optional<fs::path> tickle = StationFile(ws, shared, kTickleExtension))
         RemoveFile(*tickle);
-    if (const std::optional<fs::path> marker = UserFile(shared, user.userName, extension)) {
-        if (role == RoleOption::Publisher)
-            WriteTextFileAtomic(*marker, {PublisherMarkerStamp(ws, static_cast<long>(::getpid()))});
-        else if (!IsFile(*marker))
+    if (role == RoleOption::Publisher) {
+        if (const std::optional<fs::path> marker = UserFile(shared, user.userName, kPublisherMarkerExtension))
+            PostPublisherMarker(ws, *marker);
+    } else if (const std::optional<fs::path> marker = StationFile(ws, shared, kSignedOnExtension)) {
+        if (!IsFile(*marker))
             WriteTextFileAtomic(*marker, {});
     }
 
@@ -460,7 +419,6 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     ws.paths.SharedPath = sharedPath;
     WriteSharingFile(ws.paths.WorkingDir, RoleWord(role), sharedPath);
     ws.paths.NetUserStatus = RoleWord(role);
-    ws.paths.UserId = user.userName;
 
     if (role == RoleOption::Publisher) {
         AfterLastPublisher(ws, shared, user.userName);
@@ -524,7 +482,8 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
                 Warn(ws, kFirstPasswordRefusedMessage);
             } else {
                 Warn(ws, kWrongOldPasswordMessage);
-                SendRequest(ws, kLogRequestCode, form.userId, {"Failed attempt to change password"});
+                // Under the user's name: the publisher knows a sender by no other.
+                SendRequest(ws, kLogRequestCode, user->userName, {"Failed attempt to change password"});
             }
             return PasswordSetResult::Refused;
         case PasswordOutcome::UnknownUser:

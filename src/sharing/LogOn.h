@@ -108,12 +108,6 @@ struct LogOnOutcome {
     RoleOption role = RoleOption::None;
 };
 
-// What a publisher's marker holds when this log-on posts it: the computer,
-// the working folder and the process `pid` that run as publisher. A marker
-// of the user's own id that another workstation, or another program still
-// running here, posted stands for a second publisher.
-std::string PublisherMarkerStamp(const Workspace& ws, long pid);
-
 // The log-on. On success the profile, the marker in the shared folder, the
 // sharing file, UserId and NetUserStatus are written; a publisher merges the
 // notes after another publisher and fetches a newer publication. Every

@@ -13,6 +13,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -83,6 +84,19 @@ void TellPublishFailed(Workspace& ws, const std::string& why) {
          "Sharing Error", MsgIcon::Exclamation);
 }
 
+// Whether the copy just made sealed a publication of this working folder's
+// data: the shared folder's sealed set is newer than `before` and is the one
+// the working folder now names.
+bool SealedNewPublication(const Workspace& ws, const fs::path& shared,
+                          const std::optional<PublishedStudentFile>& before) {
+    const std::optional<PublishedStudentFile> after = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
+    if (!after || (before && !PublishedBefore(before->sequence, after->sequence)))
+        return false;
+    const std::optional<PublishSequenceLines> local =
+        ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+    return local && TrustedSequence(local->sequence) == after->sequence;
+}
+
 std::set<fs::path> WaitingRequests(const fs::path& shared) {
     const std::vector<fs::path> files = FilesWithExtension(shared, kRequestExtension);
     return {files.begin(), files.end()};
@@ -122,7 +136,7 @@ std::string PublisherMarkerName(const Workspace& ws) {
 PublisherStanding OwnPublisherStanding(const Workspace& ws, const fs::path& shared) {
     const std::string name = PublisherMarkerName(ws);
     const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
-    if (marker && IsFile(*marker))
+    if (marker && IsFile(*marker) && OwnPublisherMarker(ws, *marker))
         return PublisherStanding::Holds;
     const std::optional<fs::path> notice = UserFile(shared, name, kBumpOffExtension);
     return notice && IsFile(*notice) ? PublisherStanding::BumpedOff : PublisherStanding::Gone;
@@ -222,7 +236,6 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
                 OpenFiles(ws, OpenMode::SkipCheck);
             return PublishResult::Failed;
         }
-        TickleSignedOnWorkstations(*shared);
     }
     // The role may have been taken while the requests were applied.
     if (!StillThePublisher(ws, *shared)) {
@@ -235,7 +248,17 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     // (CopyEngine.h), so they are closed without a wait of their own.
     ws.store.students.Close();
     ws.store.extensions.Close();
+    const std::optional<PublishedStudentFile> before = FindPublishedStudentFile(*shared, ws.dates.VRSDIR);
     ws.Fetch().CopyDataFiles(ws, ws.paths.WorkingDir, *shared);
+    // The stations hear of new data only once the set is sealed, so that
+    // none fetches the old set in its place; and only then is the
+    // publication done: a publisher stopped before it tells them publishes
+    // again at its next start.
+    if (SealedNewPublication(ws, *shared, before)) {
+        if (ws.paths.NetUserStatus != kPublisherWithoutLogOn)
+            TickleSignedOnWorkstations(*shared);
+        RemoveFile(ws.WorkFile(kNotPublishedFile));
+    }
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;
     // Opening starts the timers again that the request check and the copy stopped.

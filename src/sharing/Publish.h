@@ -41,8 +41,10 @@ enum class PublishResult {
 // none. Every publisher role publishes only while its own marker stands in
 // the shared folder, which it looks for before the requests and again
 // before the copy: a publisher bumped off by another workstation is told so
-// and the program ends. The working folder holds kNotPublishedFile from the
-// moment the publication begins until the copy has put it in place.
+// and the program ends. The signed-on workstations are tickled once the
+// copy has sealed the new set, never before. The working folder holds
+// kNotPublishedFile from the moment the publication begins until the sealed
+// set is published and the workstations are told of it.
 PublishResult PublishDataSet(Workspace& ws, PublishMoment moment, const std::function<void()>& applyRequests);
 
 // Gives each student whose number begins with a blank the number "VR" +
@@ -52,8 +54,9 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment, const std::fun
 int NumberAndListStudents(Workspace& ws);
 
 // Where this workstation stands as publisher in `shared`: its marker (named
-// PublisherMarkerName) is there; it is gone and a bump-off notice for it
-// stands; or it is gone without one.
+// PublisherMarkerName, and its own by the stamp it holds: StationMarkers.h)
+// is there; it is gone, or another workstation's marker stands under its
+// name, and a bump-off notice for it stands; or the same without a notice.
 enum class PublisherStanding { Holds, BumpedOff, Gone };
 PublisherStanding OwnPublisherStanding(const Workspace& ws, const std::filesystem::path& shared);
 // The name the publisher's marker bears: the logged-on user's, else (and

@@ -18,6 +18,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
+#include "sharing/Publish.h"
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -55,23 +56,34 @@ void Republish(Workspace& ws, const std::string& why) {
     Trace(ws, "Returned to CheckForRequests");
 }
 
-// A notice that another user took the publisher role away: the program ends
-// unless this workstation holds the publisher marker again.
-void TakeBumpOffNotice(Workspace& ws, const fs::path& shared) {
-    const auto notice = UserFile(shared, ws.paths.UserId, kBumpOffExtension);
-    if (!notice || !PathExists(*notice))
-        return;
-    const auto marker = UserFile(shared, ws.paths.UserId, kPublisherMarkerExtension);
-    if (marker && PathExists(*marker)) {
-        RemoveFile(*notice);
-        return;
+// Whether this workstation still holds the publisher's role: its marker
+// stands with its stamp, whatever other workstation logs on under its id. A
+// notice that another user took the role away ends the program; one beside
+// this workstation's own marker is older than its log-on and goes. Without
+// its marker and without a notice, the requests wait for the publisher that
+// holds the role now.
+bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
+    const auto notice = UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
+    switch (OwnPublisherStanding(ws, shared)) {
+        case PublisherStanding::Holds:
+            if (notice && PathExists(*notice))
+                RemoveFile(*notice);
+            return true;
+        case PublisherStanding::BumpedOff: {
+            const std::optional<std::vector<std::string>> lines = ReadTextLines(*notice);
+            std::size_t pos = 0;
+            const std::string bumper =
+                lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
+            Tell(ws.platform,
+                 "A user at " + bumper + " has bumped you off as Publisher. VRS is shutting down.");
+            RemoveFile(*notice);
+            EndProgram(ws);
+        }
+        case PublisherStanding::Gone:
+            break;
     }
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(*notice);
-    std::size_t pos = 0;
-    const std::string bumper = lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
-    Tell(ws.platform, "A user at " + bumper + " has bumped you off as Publisher. VRS is shutting down.");
-    RemoveFile(*notice);
-    EndProgram(ws);
+    Trace(ws, "CheckForRequests: this workstation's publisher marker is not in the shared folder");
+    return false;
 }
 
 // The students other stations posted for recovery: a number the student file
@@ -115,13 +127,13 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     return took;
 }
 
-// The kind of change a request makes, as the role table knows them: an
-// entry of a discipline history (anything but a parent contact), an edited
-// entry, a removed student, or any other change.
+// The kind of change a request makes, as the role table knows them: a
+// parent contact, another entry of a discipline history, an edited entry, a
+// removed student, or any other change.
 ChangeKind KindOfRequest(const RequestLine& request) {
     const std::string payload = request.payload.empty() ? std::string() : request.payload.front();
     if (request.code == kEntryRequestCode)
-        return payload.starts_with(kKindContact) ? ChangeKind::Entry : ChangeKind::Discipline;
+        return payload.starts_with(kKindContact) ? ChangeKind::ParentContact : ChangeKind::Discipline;
     if (request.code == kEditRequestCode)
         return ChangeKind::HistoryEdit;
     if (request.code == kBioRequestCode && payload.starts_with(kBioRemoved))
@@ -165,7 +177,7 @@ bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumb
         Refuse(ws, file, lineNumber, &request, "the sender id " + request.senderId + " is not the file's");
         return false;
     }
-    const UserTableLine* user = FindUser(users, request.senderId);
+    const UserTableLine* user = FindSender(users, request.senderId);
     if (!user) {
         Refuse(ws, file, lineNumber, &request, "the sender is not in the user table");
         return false;
@@ -567,7 +579,8 @@ void PublisherCheckForRequests(Workspace& ws) {
     if (shared.empty())
         return;
 
-    TakeBumpOffNotice(ws, shared);
+    if (!StillHoldsTheRole(ws, shared))
+        return;
     if (PathExists(ResolveFileName(shared, kRecoveryOffFile)))
         RemoveEach(FilesWithExtension(shared, kRecoveryRecordExtension));
     if (ws.WorkFileExists(kRecoveryHoldFile)) {

@@ -14,6 +14,7 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -132,7 +133,7 @@ StudentRecord PostedCopy(const StudentRecord& own) {
 // the student number.
 void AskOtherWorkstations(Workspace& ws, const fs::path& shared, const std::string& sequence,
                           const std::string& safeNumber, const std::string& number) {
-    const std::optional<std::string> own = SafeName(ws.paths.UserId);
+    const std::optional<std::string> own = StationMarkerName(ws);
     std::vector<fs::path> markers = FilesWithExtension(shared, kSignedOnExtension);
     for (fs::path& tickled : FilesWithExtension(shared, kTickleExtension))
         markers.push_back(std::move(tickled));

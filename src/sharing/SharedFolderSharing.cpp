@@ -53,12 +53,12 @@ void SharedFolderSharing::CheckForRequests(Workspace& ws) {
 
 bool SharedFolderSharing::KnownSender(Workspace& ws, std::string_view userId) {
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(SharedFolder(ws));
-    return users && FindUser(*users, userId) != nullptr;
+    return users && FindSender(*users, userId) != nullptr;
 }
 
 bool SharedFolderSharing::SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) {
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(SharedFolder(ws));
-    const UserTableLine* user = users ? FindUser(*users, userId) : nullptr;
+    const UserTableLine* user = users ? FindSender(*users, userId) : nullptr;
     return user && MaySend(NetRoleOf(user->level), kind);
 }
 

@@ -13,6 +13,7 @@
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
@@ -46,16 +47,20 @@ std::optional<SetUpAnswers> AskPublisherQuestions(Workspace& ws, const std::file
                                                   const std::filesystem::path& shared) {
     SetUpAnswers answers;
     const std::optional<std::string> marker = FirstPublisherMarker(shared);
+    // Whose the marker is, its stamp says (sharing/StationMarkers.h): the name
+    // it bears may be any workstation's.
+    const bool ownMarker = marker && OwnPublisherMarker(ws, shared / *marker);
     if (!FileExistsCi(folder, kPublisherIdFile)) {
-        // The marker bears the name made safe for a file name.
+        // This workstation's own marker offers back the name it bears (made
+        // safe for a file name); another workstation's name is not offered.
         const std::string suggested =
-            marker ? NameFromSafeName(marker->substr(0, marker->find('.'))) : std::string();
+            ownMarker ? NameFromSafeName(marker->substr(0, marker->size() - kPublisherMarkerExtension.size()))
+                      : std::string();
         answers.newName = AskWorkstationName(ws, suggested);
         if (!answers.newName)
             return std::nullopt;
     }
-    const std::optional<std::string> ownMarker = answers.newName ? SafeName(*answers.newName) : std::nullopt;
-    if (marker && ownMarker && !LowerAscii(*marker).starts_with(LowerAscii(*ownMarker))) {
+    if (marker && answers.newName && !ownMarker) {
         const std::string other =
             NameFromSafeName(marker->substr(0, marker->size() - kPublisherMarkerExtension.size()));
         const MsgAnswer bump =
@@ -99,7 +104,10 @@ bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
         UserFile(shared, PublisherMarkerName(ws), kPublisherMarkerExtension);
     if (!marker)
         return false;
-    if (!IsFile(*marker) && (FirstPublisherMarker(shared) || WriteTextFileAtomic(*marker, {}) != kFileOk))
+    // A marker under this name that another workstation stamped is another publisher's.
+    if (IsFile(*marker) ? !OwnPublisherMarker(ws, *marker) : FirstPublisherMarker(shared).has_value())
+        return false;
+    if (PostPublisherMarker(ws, *marker) != kFileOk)
         return false;
     // This launch holds the role from now on, though it gave way at its start.
     RemoveFile(ws.WorkFile(kBumperFile));
@@ -109,14 +117,15 @@ bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
 }
 
 // A former publisher set up as another user hands over: the data set is
-// published once more, and then its marker goes.
+// published once more, and then its marker goes. A marker of its name that
+// another workstation stamped is that workstation's, and stays.
 void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::filesystem::path& shared) {
     const std::string name = ReadPublisherId(folder);
     if (name.empty())
         return;
     const std::optional<std::filesystem::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
     std::error_code ec;
-    if (!marker || !std::filesystem::is_regular_file(*marker, ec))
+    if (!marker || !std::filesystem::is_regular_file(*marker, ec) || !OwnPublisherMarker(ws, *marker))
         return;
     PublishOnce(ws);
     RemoveFile(*marker);

@@ -9,6 +9,7 @@
 #include "sharing/Publish.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/formats/SharingFile.h"
@@ -67,8 +68,9 @@ void SignOffPublisher(Workspace& ws, const fs::path& shared) {
 }
 
 void SignOffOtherUser(Workspace& ws, const fs::path& shared) {
-    RemoveQuietly(UserFile(shared, ws.paths.UserId, kSignedOnExtension));
-    RemoveQuietly(UserFile(shared, ws.paths.UserId, kTickleExtension));
+    // This workstation's own: another one logged on under the same id keeps its markers.
+    RemoveQuietly(StationFile(ws, shared, kSignedOnExtension));
+    RemoveQuietly(StationFile(ws, shared, kTickleExtension));
     if (FilesWithExtension(shared, kRequestExtension).empty())
         return;
     std::string publisher = "The last publisher";

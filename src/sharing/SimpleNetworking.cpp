@@ -10,6 +10,7 @@
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -78,7 +79,7 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
     const std::string name = PublisherName(ws);
     const fs::path shared(ws.paths.SharedPath);
     Trace(ws, "Checking to see if there is another publisher running");
-    if (const std::optional<std::string> other = OtherPublisher(shared, name)) {
+    if (const std::optional<std::string> other = OtherPublisher(ws, shared, name)) {
         Trace(ws, "Pub file found: " + *other + std::string(kPublisherMarkerExtension));
         Tell(ws.platform, "Someone at " + NameFromSafeName(*other) +
                               " is currently running VRS as a Publisher, you will be logged on as a "
@@ -113,9 +114,9 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
                                  {std::string(kNeverPublished), std::string(kNewLocalVersionDate)});
     }
 
+    // Stamped by this run, also where an earlier run of this workstation left it.
     if (const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension)) {
-        if (!fs::exists(*marker))
-            WriteTextFileAtomic(*marker, {});
+        PostPublisherMarker(ws, *marker);
         Trace(ws, ".pub file has been posted for " + name);
     }
     if (SharedPublicationIsNewer(localLine, shared, ws.dates.VRSDIR))
@@ -158,13 +159,15 @@ void RunAsOtherUser(Workspace& ws, MainWindowState& main, const std::string& rol
 
 }  // namespace
 
-std::optional<std::string> OtherPublisher(const fs::path& shared, std::string_view name) {
+std::optional<std::string> OtherPublisher(const Workspace& ws, const fs::path& shared,
+                                          std::string_view name) {
     const std::vector<fs::path> markers = FilesWithExtension(shared, kPublisherMarkerExtension);
     if (markers.empty())
         return std::nullopt;
-    const std::string found = MarkerName(markers.front());
+    // The whole name: a logged-on publisher's user id may hold a ".".
+    const std::string found = markers.front().stem().string();
     const std::optional<std::string> own = SafeName(name);
-    if (own && LowerAscii(found) == LowerAscii(*own))
+    if (own && LowerAscii(found) == LowerAscii(*own) && OwnPublisherMarker(ws, markers.front()))
         return std::nullopt;
     return found;
 }

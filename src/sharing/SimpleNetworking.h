@@ -34,9 +34,11 @@ StartUpRestart RunSimpleNetworking(Workspace& ws, MainWindowState& main, const S
 StartUpRestart AnswerUnreachableSharedFolder(Workspace& ws, int error, const SharingSetUpOpener& openSetUp);
 
 // The publisher's marker another workstation holds in `shared`: the base name
-// of the first "*.pub" there (in name order) when it is not `name`'s own
-// (letter case ignored); nullopt when this workstation may publish.
-std::optional<std::string> OtherPublisher(const std::filesystem::path& shared, std::string_view name);
+// of the first "*.pub" there (in name order) unless it is `name`'s (letter
+// case ignored) and this workstation's by its stamp; nullopt when this
+// workstation may publish.
+std::optional<std::string> OtherPublisher(const Workspace& ws, const std::filesystem::path& shared,
+                                          std::string_view name);
 
 // Whether the publication in `shared` is newer than this publisher's own
 // data, so that it fetches it before it publishes: the first line of the

@@ -13,6 +13,7 @@
 #include "sharing/Publish.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/CsvFields.h"
@@ -157,7 +158,8 @@ void AnswerSequenceRequest(Workspace& ws, const fs::path& shared, const fs::path
 
 // Every question to this workstation, one for each posted student.
 void AnswerSequenceRequests(Workspace& ws, const fs::path& shared) {
-    const std::optional<std::string> own = SafeName(ws.paths.UserId);
+    // Asked of this workstation by the name of its sign-on marker.
+    const std::optional<std::string> own = StationMarkerName(ws);
     if (!own)
         return;
     const std::vector<fs::path> questions = SequenceRequestsTo(shared, *own);
@@ -174,8 +176,8 @@ void AnswerSequenceRequests(Workspace& ws, const fs::path& shared) {
 // The publisher published new data since this workstation last looked: the
 // tickle becomes the sign-on marker again, and the data are fetched.
 void TakeTickle(Workspace& ws, const fs::path& shared) {
-    const auto tickle = UserFile(shared, ws.paths.UserId, kTickleExtension);
-    const auto marker = UserFile(shared, ws.paths.UserId, kSignedOnExtension);
+    const auto tickle = StationFile(ws, shared, kTickleExtension);
+    const auto marker = StationFile(ws, shared, kSignedOnExtension);
     if (!tickle || !marker || !PathExists(*tickle))
         return;
     // A sign-on marker made again meanwhile already says the same.

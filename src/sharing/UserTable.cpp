@@ -78,6 +78,17 @@ const UserTableLine* FindUser(const std::vector<UserTableLine>& table, std::stri
     return nullptr;
 }
 
+const UserTableLine* FindSender(const std::vector<UserTableLine>& table, std::string_view senderId) {
+    if (senderId.empty())
+        return nullptr;
+    const std::string wanted = LowerAscii(senderId);
+    for (const UserTableLine& user : table) {
+        if (LowerAscii(user.userName) == wanted)
+            return &user;
+    }
+    return nullptr;
+}
+
 // ---- The lock ----
 
 namespace {

@@ -61,6 +61,11 @@ std::vector<std::string> UserTableLines(const std::vector<UserTableLine>& table)
 // The first line whose user name or alternative id equals `id`, letter case
 // ignored; null when none does or `id` is empty.
 const UserTableLine* FindUser(const std::vector<UserTableLine>& table, std::string_view id);
+// The line of the sender of a request or an entry batch: the first whose
+// user name equals `senderId`, letter case ignored. The alternative id is
+// for the log-on only, which sends every request under the user name: a
+// sender whose name is another line's alternative id is not that user.
+const UserTableLine* FindSender(const std::vector<UserTableLine>& table, std::string_view senderId);
 
 // ---- The lock ----
 

@@ -213,6 +213,14 @@ bool CheckedNumberChange(Workspace& ws, BioWriter& writer, const std::string& nu
 std::optional<std::string> PhoneRefusalText(std::string_view phone) {
     if (HasControlCharacter(phone))
         return std::string(kPhoneControlWarning);
+    if (phone.size() > StudentRecord::kPhoneWidth)
+        return std::string(kPhoneTooLongWarning);
+    return std::nullopt;
+}
+
+std::optional<std::string> EthnicRefusalText(std::string_view ethnic) {
+    if (ethnic.size() > kEthnicLength)
+        return std::string(kEthnicTooLongWarning);
     return std::nullopt;
 }
 
@@ -413,8 +421,8 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 
     // Ethnic code.
     const std::string ethnic = UpperAscii(TrimBlanks(form.ethnic));
-    if (ethnic.size() > kEthnicLength)
-        return refuse(std::string(kEthnicTooLongWarning), BioBox::Ethnic);
+    if (std::optional<std::string> why = EthnicRefusalText(ethnic))
+        return refuse(std::move(*why), BioBox::Ethnic);
     if (ethnic != TrimRight(student.EthnicCode())) {
         if (ethnic.find_first_not_of(kEthnicCharacters) != std::string::npos)
             return refuse(std::string(kEthnicCharactersWarning), BioBox::Ethnic);

@@ -33,6 +33,7 @@ inline constexpr std::string_view kDataSinceOutsideYearWarning =
     "Please enter a date inside the current school year in the Data Collected Since box";
 inline constexpr std::string_view kPhoneControlWarning =
     "A phone number cannot hold a tab, a line break or another control character.";
+inline constexpr std::string_view kPhoneTooLongWarning = "A phone number may be at most 14 characters long.";
 inline constexpr std::string_view kNumberControlWarning =
     "A student number cannot hold a tab, a line break or another control character.";
 inline constexpr std::string_view kNumberTooLongWarning =
@@ -100,7 +101,8 @@ struct EditBioResult {
 // before it. `shown` is what the window opened with: a staff or grade box
 // left as it was is not read again. Typed text the record or a request
 // could not hold as typed is refused: a control character in the phone or
-// the number, a number longer than its 10 characters, an ethnic code of
+// the number, a phone longer than its 14 characters, a number longer than
+// its 10 characters, an ethnic code of
 // other characters than letters, digits and "?", and a changed date that
 // is later than today or whose typed year is not the open school year's.
 EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form);
@@ -108,9 +110,11 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
 // The rules OK applies to typed text the record or a request could not hold
 // as typed, for the other routines that store such text (the import): the
 // warning, or nullopt when the text is taken. A phone holds no control
-// character; a student number neither, and fits its 10 characters.
+// character and fits its 14 characters; a student number neither holds one,
+// and fits its 10 characters; an ethnic code fits its 2.
 std::optional<std::string> PhoneRefusalText(std::string_view phone);
 std::optional<std::string> NumberRefusalText(std::string_view number);
+std::optional<std::string> EthnicRefusalText(std::string_view ethnic);
 
 // How a refused number change reaches the user: told in a message box, as
 // the editor does, or returned in the warning alone.

@@ -75,7 +75,7 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.close = true;
         return result;
     }
-    const ChangeRoute route = CheckChangeAllowed(ws);
+    const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::ParentContact);
     if (route == ChangeRoute::Refused)
         return result;
 
@@ -88,6 +88,10 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
     {
         // The contact and the date order it may call for are one change.
         JournalledChange change(ws, "Parent contact: an entry for " + CurrentStudentLabel(ws));
+        change.TellWhenFinished(
+            "The program stopped while it was entering a parent contact for " + CurrentStudentLabel(ws) +
+            ". It was entered when the program started again: there is no need to enter it "
+            "again.");
         if (PutDialogEntry(ws, ContactEntry(key, form.contact + 1, *date.code), route, before, result)) {
             SynchIfOlder(ws, *date.code, result);
             written = CommitDialogChange(ws, change, result);

@@ -121,16 +121,21 @@ StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& reque
         }
         // A note kept beside the copy stays; the copy is offered again.
         if (answer == MsgAnswer::Yes && !FindNote(opened.place.folder, opened.place.key))
-            RenameNoReplace(deleted, opened.place.Base(kNoteNeverExtension));
+            opened.restored = RenameNoReplace(deleted, opened.place.Base(kNoteNeverExtension)) == kFileOk;
     }
 
     if (const std::optional<fs::path> note = FindNote(opened.place.folder, opened.place.key)) {
         opened.text = NoteText(ReadFileBytes(*note).value_or(std::string()));
-        opened.print = NotePrintOfExtension(note->extension().string()).value_or(NotePrint::Never);
+        opened.storedPrint = NotePrintOfExtension(note->extension().string()).value_or(NotePrint::Never);
+        opened.print = opened.storedPrint;
     }
     if (entryNote && ws.WorkFileExists(kAlwaysPrintNotesFile))
         opened.print = NotePrint::Always;
     return opened;
+}
+
+bool StudentNoteChanged(const StudentNoteOpened& opened, std::string_view text, NotePrint print) {
+    return opened.restored || text != opened.text || print != opened.storedPrint;
 }
 
 bool HasAlertNote(const Workspace& ws, std::string_view studentNumber) {

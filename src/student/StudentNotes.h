@@ -62,7 +62,9 @@ struct StudentNoteOpened {
     std::string title;                       // the title box's text
     NotePlace place;
     std::string text;  // the note as typed, line ends as LF, without the line end writing added
-    NotePrint print = NotePrint::Never;
+    NotePrint print = NotePrint::Never;        // the print option shown
+    NotePrint storedPrint = NotePrint::Never;  // the print option of the note file found
+    bool restored = false;                     // a note saved empty was given back as it opened
 };
 
 // Finds the note asked for, offers a note saved empty (".del") back, and
@@ -73,6 +75,14 @@ StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& reque
 // on a workstation that shares, a note file "Alert" in the student's notes
 // folder.
 bool HasAlertNote(const Workspace& ws, std::string_view studentNumber);
+
+// Whether the note on screen is a change to keep: its text or its print
+// option differs from the note file as it was opened (a print option the
+// window chose by itself, "Always" under kAlwaysPrintNotesFile, counts), or
+// a note saved empty was restored as it opened. A note only looked at is not
+// kept: keeping it would put the text read over another workstation's newer
+// edit, and send it to the publisher.
+bool StudentNoteChanged(const StudentNoteOpened& opened, std::string_view text, NotePrint print);
 
 struct StudentNoteSaved {
     std::filesystem::path saved;  // the file written or moved to ".del"; empty when none

@@ -126,29 +126,41 @@ NewYearCheck::Step NewYearCheck::TopOfPass() {
     inThisYear_ = Holds(workingFolder_, ws_.dates.VRSDIR);
     parentFolder_ = fs::path(FolderText(workingFolder_)).parent_path();
     thisYear_ = ResolveFileName(parentFolder_, ws_.dates.VRSDIR);
+    // A folder whose name names no year holds this year's data under a name
+    // of the school's choosing: it is this year's folder, as no other year's
+    // folder could be.
+    if (!inThisYear_ && !YearOfFolderName(fs::path(FolderText(workingFolder_)).filename().string())) {
+        inThisYear_ = true;
+        thisYear_ = workingFolder_;
+    }
     current_ = workingFolder_;
     return Step::ThisYearsFolder;
 }
 
 NewYearCheck::Step NewYearCheck::ThisYearsFolder() {
-    if (IsFolder(thisYear_))
+    // What a stopped bump-up left under its working name is no year: the
+    // bump-up, offered again, builds it anew.
+    const fs::path staged = StagedYearFolder(thisYear_);
+    if (PathExists(staged) && RemoveFolderTree(staged) == kFileOk)
+        Trace(ws_, "Removed an unfinished year folder: " + FolderText(staged));
+    // A year folder is this year's once it holds data: an empty one (left
+    // by a stop) is a year not made yet.
+    if (HoldsSchoolData(thisYear_))
         return Step::EnterWorkingFolder;
     // A folder named on a path that is not there (a shared folder not mounted
     // at this launch) is not made: the school's data are there, not here.
-    // Only the program's own data root is made on a first launch.
     if (!FolderText(parentFolder_).empty() && !IsFolder(parentFolder_) &&
         !SameFolder(parentFolder_, ws_.paths.DataRoot))
         return DriveNotFound();
     Trace(ws_, "Launching First time VRSDIR doesn't exist");
-    std::error_code ec;
-    fs::create_directories(thisYear_, ec);
-    current_ = thisYear_;
     const fs::path lastYear = ResolveFileName(parentFolder_, ws_.dates.LastYearFolder);
 
     if (FileExistsCi(lastYear, kMultiDirFile)) {
         // Each data folder of the list moves into the new year when it is
         // first chosen; the pointer moves to this year's hub at once.
         Trace(ws_, "Multiple directories detected in last year's configuration");
+        std::error_code ec;
+        fs::create_directories(thisYear_, ec);
         CarryDataFolderListForward(lastYear, thisYear_, ws_.dates.LastYearFolder, ws_.dates.VRSDIR);
         const PointerFileContents pointer = ReadPointerFile(ws_);
         if (pointer.error == kFileOk) {
@@ -161,8 +173,21 @@ NewYearCheck::Step NewYearCheck::ThisYearsFolder() {
     }
     if (FileExistsCi(lastYear, kSharingFile))
         return InstallFromNetwork(lastYear);
+    return OfferInstallationChoices();
+}
+
+NewYearCheck::Step NewYearCheck::OfferInstallationChoices() {
+    // No folder is made for the year before the user has chosen how its
+    // data come: a choice makes it when it fills it.
     newYear_ = true;
     ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ws_.dates.VRSDIR));
+    // A choice that does not end the program leaves the working folder
+    // without data: there is nothing to open, and the next launch finds what
+    // the choice left.
+    if (!HoldsSchoolData(workingFolder_)) {
+        Trace(ws_, "No data in " + FolderText(workingFolder_) + " after the installation choices");
+        EndProgram(ws_);
+    }
     return Step::EnterWorkingFolder;
 }
 
@@ -171,11 +196,8 @@ NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
     const SharingFileContents sharing = ReadSharingFile(lastYear);
     ws_.paths.SharingPath = SharingPathOf(sharing.sharedPath);
     const fs::path shared(sharing.sharedPath);
-    if (sharing.sharedPath.empty() || !HoldsPublishedSettings(shared, ws_.dates.VRSDIR)) {
-        newYear_ = true;
-        ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ws_.dates.VRSDIR));
-        return Step::EnterWorkingFolder;
-    }
+    if (sharing.sharedPath.empty() || !HoldsPublishedSettings(shared, ws_.dates.VRSDIR))
+        return OfferInstallationChoices();
     const std::string question =
         "Data files have been located in your shared directory on the network. Would you like to use those "
         "files at this time?";
@@ -185,12 +207,19 @@ NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
         EndProgram(ws_);
     Trace(ws_, "Responce was YES");
     CloseAllFiles(ws_);
+    std::error_code ec;
+    fs::create_directories(thisYear_, ec);
     // The published set under this year's names, through the one copy of a
     // data set between folders.
     ws_.Fetch().CopyDataFiles(ws_, shared, thisYear_);
+    current_ = thisYear_;
     if (int rc = CopyInto(lastYear, thisYear_, kSharingFile); rc == kFileOk)
         Trace(ws_, "file copied:sharing.dat");
     TraceDataFiles("Testing for success of above file copies", 42);
+    if (!HoldsSchoolData(thisYear_)) {
+        // Nothing arrived: the other ways to the year's data are offered.
+        return OfferInstallationChoices();
+    }
     WritePointerFile(ws_, thisYear_);
     CloseAllFiles(ws_);
     // The launch goes on in the folder the data arrived in.
@@ -213,28 +242,9 @@ NewYearCheck::Step NewYearCheck::EnterWorkingFolder() {
 }
 
 NewYearCheck::Step NewYearCheck::DriveNotFound() {
-    Trace(ws_, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
-    const MsgAnswer answer = Ask(ws_.platform, {"Unable to locate drive " + FolderText(workingFolder_) +
-                                                    " Perhaps your network is down or you are not logged on "
-                                                    "to your computer correctly. You might try "
-                                                    "restarting your computer. Click 'Ignore' and we will "
-                                                    "attempt to launch vrs with data on your local "
-                                                    "hard drive.",
-                                                "VRS", MsgButtons::AbortRetryIgnore, MsgIcon::Critical, 0});
-    if (answer == MsgAnswer::Retry) {
-        verdict_ = kFromTheTop;
-        return Step::Done;
-    }
-    if (answer != MsgAnswer::Ignore)
-        EndProgram(ws_);
-    const fs::path local = ws_.DefaultWorkingDir();
-    if (!IsFolder(local)) {
-        Tell(ws_.platform, "Can't get to " + FolderText(local));
-        EndProgram(ws_);
-    }
-    Tell(ws_.platform, "The data you are about to view may not be current.");
-    workingFolder_ = local;
-    verdict_ = kLoadSiteData;
+    verdict_ = AskAboutUnreachableFolder(ws_, workingFolder_);
+    if (verdict_ == kLoadSiteData)
+        workingFolder_ = ws_.paths.WorkingDir;
     return Step::Done;
 }
 
@@ -393,12 +403,18 @@ NewYearCheck::Step NewYearCheck::ArchiveLabel() {
         return Step::Done;
     }
     const std::string folder = FolderText(workingFolder_);
-    ws_.dates.Archive = varsen::ArchiveLabel(folder);
+    // Labelled with its own year, before this year or after it: the day
+    // codes of the archive count in that year.
+    ws_.dates.Archive = varsen::ArchiveLabel(folder, ThisYear());
     // An earlier year never takes part in sharing.
     if (FileExistsCi(workingFolder_, kSharingFile))
         RemoveFile(ResolveFileName(workingFolder_, kSharingFile));
     verdict_ = folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0);
     return Step::Done;
+}
+
+int NewYearCheck::ThisYear() const {
+    return YearOfFolderName(ws_.dates.VRSDIR).value_or(OpenYearOf(ws_.dates));
 }
 
 void NewYearCheck::TraceDataFiles(const std::string& heading, std::size_t rule) {

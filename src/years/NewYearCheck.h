@@ -46,9 +46,12 @@ private:
     Step ArchiveLabel();
 
     Step InstallFromNetwork(const std::filesystem::path& lastYear);
+    Step OfferInstallationChoices();
     Step RollOver(const std::filesystem::path& lastYear);
     Step DriveNotFound();
     void TraceDataFiles(const std::string& heading, std::size_t rule);
+    // This year's first calendar year, by this year's folder name.
+    int ThisYear() const;
 
     Workspace& ws_;
     const SchoolYears& years_;

@@ -103,20 +103,39 @@ int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
     return copied;
 }
 
-void TakeSharedSettings(const fs::path& thisYear) {
+std::vector<std::string> TakeSharedSettings(const fs::path& thisYear) {
     const SharingFileContents sharing = ReadSharingFile(thisYear);
     if (sharing.error != kFileOk || sharing.sharedPath.empty())
-        return;
+        return {};
     const fs::path shared(sharing.sharedPath);
-    bool settingsTaken = false;
-    if (const auto name = FirstNamed(shared, "vrs."))
-        settingsTaken = CopyAs(shared, *name, thisYear, kSharedSettingsCopy) == kFileOk;
-    if (const auto name = FirstNamed(shared, "site."))
-        CopyAs(shared, *name, thisYear, kSiteFile);
+    // Both files are read before either is put in place: the year takes
+    // them together or not at all.
+    std::vector<std::string> missing;
+    auto take = [&](std::string_view prefix, std::string_view as) -> std::optional<std::string> {
+        int error = kFileNotFound;
+        std::optional<std::string> bytes;
+        if (const auto name = FirstNamed(shared, prefix))
+            bytes = ReadFileBytes(ResolveFileName(shared, *name), error);
+        if (!bytes)
+            missing.push_back(std::string(as));
+        return bytes;
+    };
+    const std::optional<std::string> settings = take("vrs.", kSettingsFile);
+    const std::optional<std::string> site = take("site.", kSiteFile);
+    if (!missing.empty())
+        return missing;
+    if (const int error = WriteFileAtomic(ResolveFileName(thisYear, kSharedSettingsCopy), *settings))
+        return {std::string(kSettingsFile) + " (" + FileErrorText(error) + ")"};
+    if (const int error = WriteFileAtomic(ResolveFileName(thisYear, kSiteFile), *site))
+        return {std::string(kSiteFile) + " (" + FileErrorText(error) + ")"};
+    // The roll-over's marker goes only once the year's settings are in place.
     const fs::path marker = ResolveFileName(thisYear, kRebuildMarkerFile);
-    if (settingsTaken && PathExists(marker) &&
-        CopyAs(thisYear, kSharedSettingsCopy, thisYear, kSettingsFile) == kFileOk)
-        RemoveFile(marker);
+    if (!PathExists(marker))
+        return {};
+    if (const int error = WriteFileAtomic(ResolveFileName(thisYear, kSettingsFile), *settings))
+        return {std::string(kSettingsFile) + " (" + FileErrorText(error) + ")"};
+    RemoveFile(marker);
+    return {};
 }
 
 fs::path DiskInstallFolder(const Workspace& ws) {

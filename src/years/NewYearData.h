@@ -41,8 +41,10 @@ int CopyLastYearFromMedia(const std::filesystem::path& media, const std::filesys
 // After the sharing set-up for a lost last year: takes the shared folder's
 // settings (as "vrs.tmp") and site file into `thisYear`; with the marker
 // "bump.tmp" present, "vrs.tmp" becomes "vrs.dat" and the marker goes.
-// Does nothing when `thisYear` holds no sharing file.
-void TakeSharedSettings(const std::filesystem::path& thisYear);
+// Both are taken or neither: the files the shared folder lacks or that
+// could not be written are returned ("site.dat"), and the marker stays for
+// the next launch. Does nothing when `thisYear` holds no sharing file.
+std::vector<std::string> TakeSharedSettings(const std::filesystem::path& thisYear);
 
 // The folder a copy from removable media installs into: the working folder
 // when its path holds this year's folder name, else the default working

@@ -33,7 +33,8 @@ std::string SettingsFirstLine(const fs::path& folder) {
 // data are converted to a January year once, which the year-start file then
 // records.
 void ShiftForSouthernCalendar(Workspace& ws) {
-    const SchoolYearNames back = NamesForSchoolYear(OpenYearOf(ws.dates) - 1);
+    const int thisYear = YearOfFolderName(ws.dates.VRSDIR).value_or(OpenYearOf(ws.dates));
+    const SchoolYearNames back = NamesForSchoolYear(thisYear - 1);
     ws.dates.VRSDIR = back.VRSDIR;
     ws.dates.LastYearFolder = back.LastYearFolder;
     if (!FileExistsCi(ws.paths.WorkingDir, kYearStartFile))

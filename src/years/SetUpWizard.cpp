@@ -222,6 +222,11 @@ private:
 
 constexpr const char* kWizardTitle = "Set Up Wizard";
 
+bool IsEmptyOrMissing(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    return !FileExistsCi(folder, name) || fs::file_size(ResolveFileName(folder, name), ec) == 0;
+}
+
 }  // namespace
 
 SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
@@ -283,10 +288,18 @@ SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
     if (ec)
         return refuse(SetUpStatus::WriteFailed, FileProblem(folder.string(), FileErrorFromErrno(ec.value())));
     {
-        // The settings, site, staff and year-start files go in together: a
-        // start after a stop finishes them from the change's journal.
+        // Every file of the school goes in together: a start after a stop
+        // finishes them from the change's journal and says so, and a folder
+        // never holds the new settings without students, nor the students
+        // without their extension file.
         InFolder in(ws, folder);
         JournalledChange change(ws, "Set-up wizard: the files of a new school");
+        change.TellWhenFinished(
+            "The program was stopped while the set-up wizard was writing the files of your "
+            "school in " +
+            FolderText(folder) +
+            ". They were completed when the program started again: there is no need to "
+            "run the wizard again.");
         change.Rewrite(kSettingsFile, StarterSettingsLines(settings));
         change.Rewrite(kSiteFile, *siteLines);
         change.Rewrite(kStaffFile, StaffFileLines(staff.table));
@@ -294,13 +307,15 @@ SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
         // rewritten to say August, as a change cannot remove a file.
         if (answers.calendar != SchoolCalendar::AugToJul || FileExistsCi(folder, kYearStartFile))
             change.Rewrite(kYearStartFile, {CalendarStartDate(answers.calendar, OpenYearOf(ws.dates))});
+        // A school's own student and extension files stay; an empty one (a
+        // stop before any record was in it) holds no school.
+        if (IsEmptyOrMissing(folder, kExtensionFile))
+            change.RewriteBytes(kExtensionFile, StarterExtensionFileBytes());
+        if (IsEmptyOrMissing(folder, kStudentFile))
+            change.RewriteBytes(kStudentFile, StarterStudentFileBytes(span));
         if (int rc = change.Commit(); rc != kFileOk)
             return refuse(SetUpStatus::WriteFailed, FileProblem(kSettingsFile, rc));
     }
-    if (int rc = WriteStarterExtensionFile(folder); rc != kFileOk)
-        return refuse(SetUpStatus::WriteFailed, FileProblem(kExtensionFile, rc));
-    if (int rc = WriteStarterStudentFile(folder, span); rc != kFileOk)
-        return refuse(SetUpStatus::WriteFailed, FileProblem(kStudentFile, rc));
     if (int rc = WritePointerFile(ws, folder); rc != kFileOk)
         return refuse(SetUpStatus::WriteFailed, FileProblem(kDataPathFile, rc));
     return result;

@@ -5,7 +5,10 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "base/YearServices.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 
@@ -35,8 +38,71 @@ std::optional<int> YearOfFolderName(std::string_view name, int nearYear) {
     return YearOfTwoDigits(name.substr(3), nearYear);
 }
 
+bool HoldsUnfinishedWork(const fs::path& folder) {
+    for (std::string_view name : {kChangeJournalFile, kMoveJournalFile, kBatchJournalFile, kCopySwitchFile}) {
+        if (FileExistsCi(folder, name))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsSchoolData(const fs::path& folder) {
+    if (!IsFolder(folder))
+        return false;
+    for (std::string_view name :
+         {kSettingsFile, kStudentFile, kSettingsSpareFile, kSafeNetFile, kMultiDirFile, kRebuildMarkerFile}) {
+        if (FileExistsCi(folder, name))
+            return true;
+    }
+    return HoldsUnfinishedWork(folder);
+}
+
+bool IsUnreachableDataFolder(const Workspace& ws, const fs::path& folder) {
+    if (HoldsSchoolData(folder) || SameFolder(folder, ws.DefaultWorkingDir()))
+        return false;
+    const fs::path named(FolderText(folder));
+    const std::optional<int> year = YearOfFolderName(named.filename().string(), OpenYearOf(ws.dates));
+    return !year ||
+           !HoldsSchoolData(ResolveFileName(named.parent_path(), NamesForSchoolYear(*year).LastYearFolder));
+}
+
+std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
+    Trace(ws, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
+    // A folder that stands without data is most often a share's mount
+    // point, or a folder on it, while the share is not mounted.
+    const std::string what = IsFolder(folder) ? "No data were found in " + FolderText(folder) + "."
+                                              : "Unable to locate drive " + FolderText(folder);
+    const MsgAnswer answer = Ask(
+        ws.platform, {what + " Perhaps your network is down or you are not logged on to your computer "
+                             "correctly. You might try restarting your computer. Click 'Ignore' and we will "
+                             "attempt to launch vrs with data on your local hard drive.",
+                      "VRS", MsgButtons::AbortRetryIgnore, MsgIcon::Critical, 0});
+    if (answer == MsgAnswer::Retry)
+        return std::string(kFromTheTop);
+    if (answer != MsgAnswer::Ignore)
+        EndProgram(ws);
+    const fs::path local = ws.DefaultWorkingDir();
+    if (!HoldsSchoolData(local)) {
+        Tell(ws.platform, "Can't get to " + FolderText(local));
+        EndProgram(ws);
+    }
+    Tell(ws.platform, "The data you are about to view may not be current.");
+    ws.paths.WorkingDir = local;
+    return std::string(kLoadSiteData);
+}
+
 int OpenYearOf(const DateState& dates) {
     return dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
+}
+
+std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
+    const std::optional<int> named =
+        YearOfFolderName(fs::path(FolderText(folder)).filename().string(), nearYear);
+    if (!named)
+        return std::nullopt;
+    const auto settings = ReadTextLines(ResolveFileName(folder, kSettingsFile));
+    const bool southern = settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
+    return *named + (southern ? 1 : 0);
 }
 
 std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
@@ -48,17 +114,15 @@ std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
            "following:";
 }
 
-std::string ArchiveLabel(std::string_view folder, int releaseFirstYear) {
-    // The seven school years before this one are told by name.
-    constexpr int kNamedYears = 7;
-    const std::string_view lastTwo = folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0);
-    for (int back = 1; back <= kNamedYears; ++back) {
-        const int first = releaseFirstYear - back;
-        const std::string digits = std::to_string(100 + first % 100).substr(1);
-        if (lastTwo == digits)
-            return "Archived Data " + std::to_string(first) + "-" + std::to_string(first + 1);
-    }
-    return "Archived Data";
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear) {
+    return YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+}
+
+std::string ArchiveLabel(std::string_view folder, int thisYear) {
+    const std::optional<int> first = ArchiveYearOf(folder, thisYear);
+    if (!first)
+        return "Archived Data";
+    return "Archived Data " + std::to_string(*first) + "-" + std::to_string(*first + 1);
 }
 
 fs::path StagedYearFolder(const fs::path& target) {

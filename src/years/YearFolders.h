@@ -32,18 +32,55 @@ std::optional<int> YearOfTwoDigits(std::string_view digits, int nearYear = kRele
 // The same for a year folder's name ("vrs05"); nullopt for another name.
 std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kReleaseFirstYear);
 
+// Whether `folder` holds work a stopped program left to be finished from
+// its files: the journal of a change or of a copy, which may name files
+// staged under temporary names.
+bool HoldsUnfinishedWork(const std::filesystem::path& folder);
+
+// Whether `folder` holds a school's data, or work pending on them: a
+// settings or student file (or the spare that takes its place), a list of
+// data folders, the roll-over's marker, or the journal of a change or copy
+// that a stop left to be finished. A folder without any is no school's
+// (a stray file alone does not make one).
+bool HoldsSchoolData(const std::filesystem::path& folder);
+
+// A folder the pointer names that holds no data (HoldsSchoolData) at this
+// launch: not this year's default folder (ws.DefaultWorkingDir(), where a
+// first installation is made) and not a year folder whose year before
+// stands beside it with data (a new year not made yet). A share that is not
+// mounted leaves such a folder, or an empty mount point where it stood.
+bool IsUnreachableDataFolder(const Workspace& ws, const std::filesystem::path& folder);
+
+// Asks what to do about a data folder that cannot be reached at this launch
+// (Abort, Retry or Ignore): Retry gives kFromTheTop; Ignore works in the
+// local default folder for this launch only (ws.paths.WorkingDir, told that
+// its data may not be current) and gives kLoadSiteData; Abort, or Ignore
+// without data in the local folder, ends the program. Nothing is made where the
+// folder should be and the pointer file is never changed.
+std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path& folder);
+
 // The school year the program works in, by the first calendar year of its
 // names: the one the start-up settled on, else the release's.
 int OpenYearOf(const DateState& dates);
+
+// The school year the data of a year folder belong to: the year its name
+// names (near `nearYear`), or the next one for a southern-calendar school
+// (its settings file says which), which keeps its January year under the
+// name of the year before. nullopt for a folder of another name.
+std::optional<int> DataYearOf(const std::filesystem::path& folder, int nearYear = kReleaseFirstYear);
 
 // The caption of the installation choices when a new school year has begun
 // and its folder, `thisYearFolder`, has no data yet.
 std::string NewSchoolYearCaption(std::string_view thisYearFolder);
 
-// The label of an earlier year's folder by the last two characters of its
-// path: "Archived Data 2025-2026" for the seven years before the release's
-// first year, plain "Archived Data" for any other folder.
-std::string ArchiveLabel(std::string_view folder, int releaseFirstYear = kReleaseFirstYear);
+// The school year a folder opened as an archive holds, by the last two
+// characters of its path: the year with those two digits nearest `thisYear`
+// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it.
+// nullopt when they are no two digits: such a folder names no year.
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear);
+// The label of another year's folder: "Archived Data 2025-2026", by
+// ArchiveYearOf; plain "Archived Data" for a folder that names no year.
+std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear);
 
 // One button of the data-folder chooser: the caption before the first "#"
 // of its line, the folder after it. A line without "#" keeps its place with

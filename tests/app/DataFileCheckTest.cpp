@@ -15,6 +15,7 @@
 #include "support/Fakes.h"
 #include "support/StoppedRun.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 
 namespace varsen::test {
 namespace {
@@ -56,6 +57,19 @@ protected:
             dir.Write(folder + "/" + std::string(name), tag + " " + std::string(name) + "\r\n");
         dir.Write(folder + "/maindata.dat", Students({tag + " Ann", tag + " Bob", "zzz zzz"}));
         dir.Write(folder + "/extend.dat", Extensions({" 1"}));
+        // The files the program reads by their layout, as it writes them.
+        dir.Write(folder + "/vrs.dat", Crlf(SettingsFileLines({.schoolName = tag + " school"})));
+        std::vector<std::string> site = SiteFileLines();
+        site.front() = tag + " site";
+        dir.Write(folder + "/site.dat", Crlf(site));
+        dir.Write(folder + "/teacher.dat", Staff(tag));
+    }
+    static std::string Staff(const std::string& tag) { return "ab" + tag + "\r\nzzzzzz\r\n"; }
+    static std::string Crlf(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return text;
     }
     std::string Work(const std::string& name) const { return dir.Read("work/" + name); }
     std::string Media(const std::string& name) const { return dir.Read("media/" + name); }
@@ -116,7 +130,7 @@ TEST_F(DataFileCheckTest, AFileMissingFromTheMediaIsNamedAndTheOthersAreCopiedWh
     EXPECT_EQ(message.title, "VRS" + std::string(28, ' '));
     for (std::string_view file : kDataFileNames) {
         const std::string name(file);
-        EXPECT_EQ(Work(name), name == "teacher.dat" ? "old teacher.dat\r\n" : Media(name)) << name;
+        EXPECT_EQ(Work(name), name == "teacher.dat" ? Staff("old") : Media(name)) << name;
     }
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_FALSE(fakes.progress.shown);
@@ -245,14 +259,22 @@ TEST_F(DataFileCheckTest, ARestoreStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeA
     }
 }
 
-// A backup cut short or emptied is refused before it replaces anything.
+// A backup cut short, emptied, or holding a student file whose older history
+// it lacks is refused before it replaces anything: every file it restores
+// must read as the program reads it, and every link of a history must lead
+// into its own extension file.
 TEST_F(DataFileCheckTest, ABackupThatFailsItsCheckIsNotRestored) {
     WriteAll("work", "old");
-    WriteAll("media", "new");
     const std::string students = Students({"new Ann", "new Bob", "new Cy", "zzz zzz"});
+    StudentRecord linked;
+    linked.SetStudentName("new Cole");
+    linked.SetCell(0, ExtensionLinkCell(2));
+    const auto half = [](const std::vector<std::string>& lines) {
+        return Crlf(std::vector<std::string>(lines.begin(), lines.begin() + lines.size() / 2));
+    };
     struct Case {
         std::string file;
-        std::string bytes;
+        std::string bytes;  // nullopt-like: "-" removes the file from the backup
         std::string told;
     };
     const std::vector<Case> cases = {
@@ -260,17 +282,62 @@ TEST_F(DataFileCheckTest, ABackupThatFailsItsCheckIsNotRestored) {
          "maindata.dat has no end marker after its students: it was cut short"},
         {"maindata.dat", Students({"zzz zzz"}), "maindata.dat holds no student"},
         {"site.dat", "", "site.dat is empty"},
+        {"site.dat", half(SiteFileLines()), "site.dat ends before its last section: it was cut short"},
+        {"vrs.dat", half(SettingsFileLines()),
+         "vrs.dat holds 13 of the 26 lines of the settings file: it was cut short"},
+        {"teacher.dat", "abnew\r\n", "teacher.dat ends before its last line (zzzzzz): it was cut short"},
+        {"extend.dat", "-",
+         "the history of new Cole in maindata.dat goes on in extension record 2, but the backup holds no "
+         "extend.dat"},
     };
+    const auto workFiles = [&] {
+        std::string files;
+        for (const auto& entry : fs::directory_iterator(ws.paths.WorkingDir))
+            files += entry.path().filename().string() + ":" + Work(entry.path().filename().string()) + "|";
+        return files;
+    };
+    const std::string before = workFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         WriteAll("media", "new");
-        dir.Write("media/" + c.file, c.bytes);
-        const ReloadReport report = ReloadFiles(ws, AllNames());
+        if (c.file == "extend.dat")
+            dir.Write("media/maindata.dat", linked.Bytes() + Students({"zzz zzz"}));
+        if (c.bytes == "-") {
+            fs::remove(dir / "media" / c.file);
+            fakes.prompter.answers = {MsgAnswer::Cancel};  // no other disk holds it
+        } else {
+            dir.Write("media/" + c.file, c.bytes);
+        }
+        const ReloadReport report = ReloadFiles(ws, AllRestoredFiles(ws));
         EXPECT_EQ(ReloadMessage(ws, report, ReloadKind::All).text,
                   "The backup in " + FolderText(ws.paths.RemovableFolder) + " cannot be used: " + c.told +
                       ". Nothing was changed.");
-        EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
-        EXPECT_EQ(Work("site.dat"), "old site.dat\r\n");
+        EXPECT_EQ(workFiles(), before);
+    }
+}
+
+// The student file reloaded alone leads into the extension file in use: a
+// history that goes on past its end is refused, one that stays inside it is
+// put back.
+TEST_F(DataFileCheckTest, AStudentFileReloadedAloneIsCheckedAgainstTheExtensionFileInUse) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    dir.Write("work/extend.dat", Extensions({" 2", "cells of new Cole"}));
+    for (const long link : {3L, 2L}) {
+        StudentRecord linked;
+        linked.SetStudentName("new Cole");
+        linked.SetCell(0, ExtensionLinkCell(link));
+        dir.Write("media/maindata.dat", linked.Bytes() + Students({"zzz zzz"}));
+        const ReloadReport report = ReloadFiles(ws, {"maindata.dat"});
+        if (link == 3) {
+            EXPECT_EQ(
+                report.problem,
+                "the history of new Cole in maindata.dat goes on in extension record 3, which extend.dat "
+                "does not hold: the two files are not of one backup");
+            EXPECT_EQ(Work("maindata.dat"), Students({"old Ann", "old Bob", "zzz zzz"}));
+        } else {
+            EXPECT_TRUE(report.AllCopied()) << report.problem;
+        }
     }
 }
 
@@ -288,6 +355,63 @@ TEST_F(DataFileCheckTest, ReloadAllPutsBackTheSupportFilesTheBackupHolds) {
     EXPECT_EQ(Work("NZ.dat"), "SEP 3, 2026\r\n");
     EXPECT_EQ(Work("VRalias.dat"), Media("VRalias.dat"));
     EXPECT_FALSE(fs::exists(dir / "work" / "Log.dat"));
+}
+
+// Reload All of a complete backup of a school that never had some of the
+// ten files asks for none of them and says the data were copied; a file the
+// working folder holds, or the backup's own list names, and the backup
+// lacks is the one that is missing.
+TEST_F(DataFileCheckTest, ReloadAllCountsAsMissingOnlyTheFilesTheSchoolHas) {
+    const std::vector<std::string> never{"list.dat", "flag.dat", "maker.dat", "callhome.dat"};
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    std::vector<std::string> mark{"complete"};
+    for (std::string_view name : kDataFileNames) {
+        if (std::find(never.begin(), never.end(), name) == never.end())
+            mark.emplace_back(name);
+    }
+    dir.Write("media/backupset.txt", Crlf(mark));
+    for (const std::string& name : never) {
+        fs::remove(dir / "work" / name);
+        fs::remove(dir / "media" / name);
+    }
+
+    ReloadReport report = ReloadFiles(ws, AllRestoredFiles(ws));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_TRUE(report.AllCopied());
+    EXPECT_EQ(ReloadMessage(ws, report, ReloadKind::All).text, "Data copied. ");
+    for (const std::string& name : never)
+        EXPECT_FALSE(fs::exists(dir / "work" / name)) << name;
+
+    // The school has a call-home list now, and the backup's list names list.dat.
+    dir.Write("work/callhome.dat", "a call\r\n");
+    mark.emplace_back("list.dat");
+    dir.Write("media/backupset.txt", Crlf(mark));
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    report = ReloadFiles(ws, AllRestoredFiles(ws));
+    EXPECT_EQ(report.Files(LoadOutcome::Missing), (std::vector<std::string>{"list.dat", "callhome.dat"}));
+    EXPECT_NE(
+        ReloadMessage(ws, report, ReloadKind::All)
+            .text.find("Not found in " + FolderText(ws.paths.RemovableFolder) + ": list.dat, callhome.dat."),
+        std::string::npos);
+    EXPECT_EQ(Work("callhome.dat"), "a call\r\n");
+}
+
+// Cancel after a reload that copied the files says which: the data files
+// are no longer as they were.
+TEST_F(DataFileCheckTest, CancelAfterAReloadSaysWhatWasReloaded) {
+    WriteAll("work", "old");
+    WriteAll("media", "new");
+    const ReloadReport report = ReloadFiles(ws, AllRestoredFiles(ws));
+    ASSERT_TRUE(report.AllCopied());
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    EXPECT_THROW(CancelVerification(ws, false, report.Files(LoadOutcome::Copied)), ProgramEndRequested);
+    EXPECT_EQ(
+        fakes.prompter.messages.back().text,
+        "Your data files were reloaded from the backup in " + FolderText(ws.paths.RemovableFolder) +
+            ": vrs.dat, site.dat, maindata.dat, extend.dat, teacher.dat, list.dat, flag.dat, maker.dat, "
+            "date.dat, callhome.dat. The program closes now; start it again to go on.");
 }
 
 TEST_F(DataFileCheckTest, CancelEndsTheProgramAndOnlyWithShiftRestoresTheWeekdayBackups) {
@@ -331,7 +455,7 @@ TEST_F(DataFileCheckTest, CancelTakesTheMissingFilesFromWhatTheDailyBackupWrote)
     EXPECT_THROW(CancelVerification(ws, true), ProgramEndRequested);
 
     EXPECT_EQ(Work("extend.dat"), extensions);
-    EXPECT_EQ(Work("teacher.dat"), "now teacher.dat\r\n");
+    EXPECT_EQ(Work("teacher.dat"), Staff("now"));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/StartUpFixture.h"
-#include "base/Text.h"
 #include "maintenance/Backups.h"
 #include "store/records/StudentRecord.h"
+#include "support/SchoolBuilder.h"
 
 namespace varsen::test {
 namespace {
@@ -23,15 +23,7 @@ protected:
     }
     // The trimmed names of a student file up to its end marker.
     std::vector<std::string> Students(const std::string& file) const {
-        const std::string bytes = dir.Read(fs::path("vrs/vrs26") / file);
-        std::vector<std::string> names;
-        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
-            const StudentRecord record(std::string_view(bytes).substr(at, kStudentRecordLength));
-            if (record.IsEndMarker())
-                break;
-            names.push_back(TrimRight(record.StudentName()));
-        }
-        return names;
+        return StudentNamesIn(dir.Read(fs::path("vrs/vrs26") / file));
     }
 
     MaintenanceBackups backups;

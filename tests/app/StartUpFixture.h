@@ -17,6 +17,7 @@
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
+#include "years/SchoolYears.h"
 
 namespace varsen::test {
 
@@ -34,6 +35,28 @@ inline void WireForStartUp(Workspace& ws, const fs::path& root, FakePlatform& fa
     ws.timers = &timers;
     ws.startUpRepairs = &repairs;
 }
+
+// One launch of the program over the program folder and data root of
+// `root`: a fresh workspace and fresh services, as every launch has, with
+// the school-year tools wired as main() wires them. `Windows` stands in for
+// the windows the start-up reaches.
+template <typename Windows = RecordingWindows>
+struct LaunchOf {
+    explicit LaunchOf(const fs::path& root) : root(root) {
+        WireForStartUp(ws, root, fakes, windows, timers, repairs);
+        ws.yearServices = &years;
+    }
+    StartUpResult Start() { return RunStartUp(ws, root); }
+
+    fs::path root;
+    FakePlatform fakes;
+    Windows windows;
+    RecordingTimers timers;
+    DroppedFileRepairs repairs;
+    SchoolYears years;
+    Workspace ws;
+};
+using Launch = LaunchOf<>;
 
 class StartUpFixture : public ::testing::Test {
 protected:

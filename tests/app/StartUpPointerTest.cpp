@@ -4,6 +4,7 @@
 // is asked, and told what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,37 @@
 namespace varsen::test {
 namespace {
 
+// Every entry under `folder`, with its size, in name order.
+std::vector<std::string> Tree(const fs::path& folder) {
+    std::vector<std::string> entries;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code size;
+        entries.push_back(fs::relative(it->path(), folder).string() + " " +
+                          std::to_string(it->is_regular_file() ? fs::file_size(it->path(), size) : 0));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 TEST_F(StartUpFixture, APointerToNoUsableFolderNeverMovesTheSchoolElsewhere) {
     const fs::path share = dir / "share" / "vrs26";  // a shared folder whose mount is gone
+    // A share not mounted on a system that keeps its mount point: the point
+    // stands, empty.
+    const fs::path mounted = dir / "mnt" / "vrs26";
+    fs::create_directories(mounted.parent_path());
+    // The school's folder there, holding no data: a stray file only.
+    const fs::path stray = dir / "stray" / "vrs26";
+    dir.Write("stray/vrs26/notes.txt", "notes");
     const std::string pointerFile = (dir / "prog" / "vrspath").string();
-    const std::string unreachable =
-        "Unable to locate drive " + share.string() +
-        " Perhaps your network is down or you are not logged on to your computer correctly. You might try "
-        "restarting your computer. Click 'Ignore' and we will attempt to launch vrs with data on your local "
-        "hard drive.";
+    auto unreachableText = [](const fs::path& folder) {
+        return (fs::is_directory(folder) ? "No data were found in " + folder.string() + "."
+                                         : "Unable to locate drive " + folder.string()) +
+               " Perhaps your network is down or you are not logged on to your computer correctly. You might "
+               "try restarting your computer. Click 'Ignore' and we will attempt to launch vrs with data on "
+               "your local hard drive.";
+    };
+    const std::string unreachable = unreachableText(share);
     auto offer = [&](const std::string& what) {
         return "The file " + pointerFile + ", which names your data folder, " + what +
                ". Your school's data were found in " + Home().string() +
@@ -50,6 +74,21 @@ TEST_F(StartUpFixture, APointerToNoUsableFolderNeverMovesTheSchoolElsewhere) {
          StartUpEnd::ShowMainWindow,
          Home(),
          {share.string()}},
+        {"a share whose mount point stands empty, the launch given up",
+         Crlf({mounted.string()}),
+         {MsgAnswer::Abort},
+         {unreachableText(mounted)},
+         StartUpEnd::EndProgram,
+         {},
+         {mounted.string()}},
+        {"a folder holding no data, tried again and then worked without",
+         Crlf({stray.string()}),
+         {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Ok},
+         {unreachableText(stray), unreachableText(stray),
+          "The data you are about to view may not be current."},
+         StartUpEnd::ShowMainWindow,
+         Home(),
+         {stray.string()}},
         {"an empty pointer",
          "\r\n",
          {MsgAnswer::Yes},
@@ -71,6 +110,8 @@ TEST_F(StartUpFixture, APointerToNoUsableFolderNeverMovesTheSchoolElsewhere) {
     SchoolYears years;
     ws.yearServices = &years;
     WriteWorkingFolder(Home());
+    const std::vector<std::string> mountTree = Tree(dir / "mnt");
+    const std::vector<std::string> strayTree = Tree(dir / "stray");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.Write("prog/vrspath", c.pointer);
@@ -82,7 +123,10 @@ TEST_F(StartUpFixture, APointerToNoUsableFolderNeverMovesTheSchoolElsewhere) {
         if (c.end == StartUpEnd::ShowMainWindow) {
             EXPECT_EQ(ws.paths.WorkingDir, c.workingDir);
         }
+        // Nothing is made, backed up or written where the pointer leads.
         EXPECT_FALSE(fs::exists(dir / "share"));
+        EXPECT_EQ(Tree(dir / "mnt"), mountTree);
+        EXPECT_EQ(Tree(dir / "stray"), strayTree);
         EXPECT_EQ(Lines(dir / "prog" / "vrspath"), c.after);
         EXPECT_TRUE(windows.shown.empty()) << "the new installation was offered";
     }

@@ -12,6 +12,7 @@
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/KillTrials.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
 #include "years/BumpUp.h"
@@ -77,14 +78,14 @@ protected:
 // Last year's school of 240 students in grades 6 to 8.
 constexpr int kStudents = 240;
 
-void WriteLastYearsSchool(const fs::path& folder) {
+void WriteLastYearsSchool(const fs::path& folder, int students = kStudents) {
     WorkingFolderOptions school;
     school.students.clear();
-    for (int i = 0; i < kStudents; ++i)
+    for (int i = 0; i < students; ++i)
         school.students.push_back("Pupil " + std::to_string(1000 + i));
     WriteWorkingFolder(folder, school);
     std::string bytes = ReadFileBytes(folder / "maindata.dat").value_or("");
-    for (int i = 0; i < kStudents; ++i) {
+    for (int i = 0; i < students; ++i) {
         StudentRecord r(
             bytes.substr(static_cast<std::size_t>(i) * kStudentRecordLength, kStudentRecordLength));
         r.SetGradeCode(std::string(1, "678"[i % 3]));
@@ -143,6 +144,7 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
             SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
             arrange();
             killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
+            AgeLeftTempFiles(dir.Path());
             Program next(dir);
             const StartUpResult start = next.Start(dir);
             if (start.end == StartUpEnd::ShowMainWindow) {
@@ -156,9 +158,168 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
                 EXPECT_EQ(next.windows.shown.front(), "newyear");
             }
             CloseAllFiles(next.ws);
+            EXPECT_FALSE(fs::exists(dir / "vrs" / "vrs26.new"));
+            for (const fs::path& left : LeftTempFiles(dir.Path()))
+                ADD_FAILURE() << "left behind: " << left;
         }
         EXPECT_GT(killed, 0);
     }
+}
+
+// The installation choices with "Bump and Enter by Hand" chosen, as a
+// small school makes its new year.
+class BumpingWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        BumpAndEnterByHand(ws);
+        EndProgram(ws);
+    }
+};
+
+// The students of a year folder's student file, the end marker not counted.
+long StudentsIn(const fs::path& folder) {
+    std::error_code ec;
+    const auto size = fs::file_size(folder / "maindata.dat", ec);
+    return ec ? -1 : static_cast<long>(size / kStudentRecordLength) - 1;
+}
+
+// The first start of a new year, the bump-up chosen among the installation
+// choices, stopped at each of its writes in turn (in a process of its own):
+// the next start opens the new year whole, or offers the choices again.
+// It never takes an empty or half-made folder for the year, never asks for
+// a settings file that is not there, and leaves nothing of the stop behind.
+TEST_F(YearKillTest, ANewYearStoppedAtAnyWriteIsOfferedAgainAtTheNextStart) {
+    constexpr int kFewStudents = 6;
+    const auto arrange = [&] {
+        fs::remove_all(dir / "vrs");
+        fs::remove_all(dir / "prog");
+        WriteLastYearsSchool(LastYear(), kFewStudents);
+        PointTo(LastYear());
+    };
+    arrange();
+    std::size_t writes = 0;
+    {
+        LaunchOf<BumpingWindows> program(dir.Path());
+        program.fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok};
+        writes = WritesOf([&] { EXPECT_EQ(program.Start().end, StartUpEnd::EndProgram); });
+    }
+    const long carried = StudentsIn(ThisYear());
+    ASSERT_GE(carried, kFewStudents * 2 / 3);
+    int offeredAgain = 0;
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        arrange();
+        ASSERT_TRUE(ChildRunTime([&] {
+            LaunchOf<BumpingWindows> program(dir.Path());
+            RunStoppedAfter(stop, program.ws.platform, [&] { program.Start(); });
+        }));
+        AgeLeftTempFiles(dir.Path());
+        LaunchOf<ExitedWindows> next(dir.Path());
+        // Nothing is asked; a question asked all the same is cancelled, so
+        // that one asked again and again ends the launch.
+        next.fakes.prompter.answers.assign(3, MsgAnswer::Cancel);
+        const StartUpResult start = next.Start();
+        if (start.end == StartUpEnd::ShowMainWindow) {
+            EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+            EXPECT_EQ(next.ws.store.RecordCount, carried);
+            EXPECT_EQ(next.ws.dates.Archive, "current");
+        } else {
+            ++offeredAgain;
+            ASSERT_FALSE(next.windows.shown.empty());
+            EXPECT_EQ(next.windows.shown.front(), "newyear");
+        }
+        EXPECT_TRUE(next.fakes.prompter.messages.empty()) << next.fakes.prompter.messages.front().text;
+        CloseAllFiles(next.ws);
+        EXPECT_FALSE(fs::exists(dir / "vrs" / "vrs26.new"));
+        for (const fs::path& left : LeftTempFiles(dir.Path()))
+            ADD_FAILURE() << "left behind: " << left;
+    }
+    EXPECT_GT(offeredAgain, 0);
+}
+
+// The set-up wizard's answers of a new school.
+SetUpAnswers NewSchoolAnswers() {
+    SetUpAnswers answers;
+    answers.school = "Oak Ridge";
+    answers.name = "Mrs. Ann Baker";
+    answers.staffCodes[0] = "bake";
+    answers.grades[6] = answers.grades[7] = true;
+    answers.calendar = SchoolCalendar::JanToDec;
+    return answers;
+}
+
+// The installation choices of a new installation with the set-up wizard
+// chosen and finished, as its Finish button ends the program.
+class WizardWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        if (FinishSetUp(ws, NewSchoolAnswers()).status == SetUpStatus::Written)
+            Tell(ws.platform, "The wizard has prepared your files. Please relaunch the program.");
+        EndProgram(ws);
+    }
+};
+
+// A new installation's first start, the wizard finished from the
+// installation choices, stopped at each of its writes in turn: the next
+// start opens the new school whole (its sample student, no question about
+// missing records) and says so when it finished the wizard's files itself,
+// or offers the choices again, where a second Finish makes the whole school.
+TEST_F(YearKillTest, ANewInstallationsFinishStoppedAtAnyWriteLeavesNothingOrTheWholeSchool) {
+    const auto arrange = [&] {
+        fs::remove_all(dir / "vrs");
+        fs::remove_all(dir / "prog");
+    };
+    const auto firstStart = [&] {
+        LaunchOf<WizardWindows> program(dir.Path());
+        program.fakes.prompter.answers = {MsgAnswer::Ok};
+        return program.Start().end;
+    };
+    const auto nextStartOpensTheNewSchool = [&](std::size_t toldOfFinishing) {
+        LaunchOf<ExitedWindows> next(dir.Path());
+        next.fakes.prompter.answers.assign(toldOfFinishing, MsgAnswer::Ok);
+        next.fakes.prompter.answers.insert(next.fakes.prompter.answers.end(), 3, MsgAnswer::Cancel);
+        const StartUpEnd end = next.Start().end;
+        EXPECT_EQ(next.windows.shown, std::vector<std::string>{});
+        EXPECT_EQ(next.fakes.prompter.messages.size(), toldOfFinishing);
+        if (toldOfFinishing > 0 && !next.fakes.prompter.messages.empty()) {
+            EXPECT_NE(next.fakes.prompter.messages[0].text.find("set-up wizard"), std::string::npos)
+                << next.fakes.prompter.messages[0].text;
+        }
+        EXPECT_EQ(next.ws.paths.WorkingDir, ThisYear());
+        EXPECT_EQ(next.ws.store.RecordCount, 1);  // the sample student
+        CloseAllFiles(next.ws);
+        return end == StartUpEnd::ShowMainWindow;
+    };
+    arrange();
+    std::size_t writes = 0;
+    writes = WritesOf([&] { EXPECT_EQ(firstStart(), StartUpEnd::EndProgram); });
+    ASSERT_TRUE(nextStartOpensTheNewSchool(0));
+    int offeredAgain = 0;
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        arrange();
+        {
+            LaunchOf<WizardWindows> program(dir.Path());
+            RunStoppedAfter(stop, program.ws.platform, [&] { program.Start(); });
+        }
+        if (fs::exists(ThisYear() / "vrs.dat") || fs::exists(ThisYear() / "maindata.journal")) {
+            EXPECT_TRUE(nextStartOpensTheNewSchool(fs::exists(ThisYear() / "maindata.journal") ? 1 : 0));
+            continue;
+        }
+        ++offeredAgain;
+        {
+            LaunchOf<ExitedWindows> next(dir.Path());
+            next.fakes.prompter.answers.assign(3, MsgAnswer::Cancel);
+            EXPECT_EQ(next.Start().end, StartUpEnd::EndProgram);
+            EXPECT_EQ(next.windows.shown, std::vector<std::string>{"newyear"});
+            EXPECT_TRUE(next.fakes.prompter.messages.empty()) << next.fakes.prompter.messages.front().text;
+        }
+        EXPECT_EQ(firstStart(), StartUpEnd::EndProgram);
+        EXPECT_TRUE(nextStartOpensTheNewSchool(0));
+    }
+    EXPECT_GT(offeredAgain, 0);
 }
 
 TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
@@ -168,12 +329,7 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
         WriteWorkingFolder(folder);
         PointTo(folder);
     };
-    SetUpAnswers answers;
-    answers.school = "Oak Ridge";
-    answers.name = "Mrs. Ann Baker";
-    answers.staffCodes[0] = "bake";
-    answers.grades[6] = answers.grades[7] = true;
-    answers.calendar = SchoolCalendar::JanToDec;
+    const SetUpAnswers answers = NewSchoolAnswers();
     const auto finish = [&] {
         Program program(dir);
         program.ws.dates.VRSDIR = "vrs26";
@@ -206,12 +362,15 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
         SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
         arrange();
         killed += RunKilledAfter(finish, moment) ? 1 : 0;
+        AgeLeftTempFiles(dir.Path());
         Program next(dir);
         EXPECT_EQ(next.Start(dir).end, StartUpEnd::ShowMainWindow);
         EXPECT_EQ(next.ws.store.RecordCount, 3);  // the school's students, kept
         CloseAllFiles(next.ws);
         const std::string now = school();
         EXPECT_TRUE(now == before || now == after) << now;
+        for (const fs::path& left : LeftTempFiles(dir.Path()))
+            ADD_FAILURE() << "left behind: " << left;
     }
     EXPECT_GT(killed, 0);
 }

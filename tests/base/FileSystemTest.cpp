@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -223,6 +224,51 @@ TEST(Cp1252, BytesThatAreNotUtf8AreMarkedAndCounted) {
         EXPECT_EQ(reading.multiByte, c.multiByte);
         EXPECT_EQ(reading.invalid, c.invalid);
     }
+}
+
+// A base letter and a combining accent, as some systems export accented
+// letters, become the one letter cp1252 holds; the characters it cannot hold
+// are listed once each, and named with their codes for the user.
+TEST(Cp1252, CombiningAccentsComposeAndUnheldCharactersAreListed) {
+    const std::string composable = "ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝàáâãäåçèéêëìíîïñòóôõöùúûüýÿŠšŽžŸ";
+    const std::string decomposed =
+        "A\u0300A\u0301A\u0302A\u0303A\u0308A\u030AC\u0327E\u0300E\u0301E\u0302E\u0308I\u0300I\u0301I\u0302"
+        "I\u0308N\u0303O\u0300O\u0301O\u0302O\u0303O\u0308U\u0300U\u0301U\u0302U\u0308Y\u0301a\u0300a\u0301"
+        "a\u0302a\u0303a\u0308a\u030Ac\u0327e\u0300e\u0301e\u0302e\u0308i\u0300i\u0301i\u0302i\u0308n\u0303"
+        "o\u0300o\u0301o\u0302o\u0303o\u0308u\u0300u\u0301u\u0302u\u0308y\u0301y\u0308S\u030Cs\u030CZ\u030C"
+        "z\u030CY\u0308";
+    const Cp1252Conversion all = ConvertUtf8ToCp1252(decomposed);
+    EXPECT_TRUE(all.Held());
+    EXPECT_EQ(all.text, Utf8ToCp1252(composable));
+    EXPECT_EQ(Utf8ToCp1252("Garci\u0301a Jose\u0301"),
+              "Garc\xED"
+              "a Jos\xE9");
+
+    struct Case {
+        std::string utf8;
+        std::string cp1252;
+        std::vector<char32_t> unheld;
+    };
+    for (const Case& c : {Case{"Zoë & Łukasz Łódź",
+                               "Zo\xEB & ?ukasz ?\xF3"
+                               "d?",
+                               {0x141, 0x17A}},
+                          Case{"q\u0301", "q?", {0x301}},           // no letter cp1252 holds
+                          Case{"\u0301e", "?e", {0x301}},           // an accent with no letter before it
+                          Case{"e\u0301\u0301", "\xE9?", {0x301}},  // one accent composes, not two
+                          Case{"e\u0323", "e?", {0x323}}}) {
+        SCOPED_TRACE(c.utf8);
+        const Cp1252Conversion converted = ConvertUtf8ToCp1252(c.utf8);
+        EXPECT_EQ(converted.text, c.cp1252);
+        EXPECT_EQ(converted.unheld, c.unheld);
+    }
+    EXPECT_EQ(UnheldCharactersText({0x141}),
+              "The character \"Ł\" (U+0141) cannot be stored: the files hold only the letters and signs of "
+              "Western European languages (Windows-1252). Please type the text without it.");
+    EXPECT_THAT(UnheldCharactersText({0x141, 0x17A, 0x1F600}),
+                ::testing::StartsWith(
+                    "The characters \"Ł\" (U+0141), \"ź\" (U+017A) and \"😀\" (U+1F600) cannot be stored: "));
+    EXPECT_EQ(ReadableUtf8("Łukasz \xE9!"), "Łukasz \xEF\xBF\xBD!");
 }
 
 TEST(Cp1252, LetterCaseFoldsEveryLetterThatHasBothForms) {

@@ -33,20 +33,22 @@ TEST(NetRole, EachRoleRoutesEachKindOfChange) {
     using enum ChangeRoute;
     struct Case {
         NetRole role;
-        ChangeRoute entry, discipline, historyEdit, removal, localOnly;
+        ChangeRoute entry, contact, discipline, historyEdit, removal, localOnly;
     };
     for (const Case& c : std::vector<Case>{
-             {NetRole::Publisher, Local, Local, Local, Local, Local},
-             {NetRole::NotSharing, Local, Local, Local, Local, Local},
+             {NetRole::Publisher, Local, Local, Local, Local, Local, Local},
+             {NetRole::NotSharing, Local, Local, Local, Local, Local, Local},
              // The share is out of reach: the change is kept on this copy, never lost.
-             {NetRole::NetworkDown, Local, Local, Local, Local, Local},
-             {NetRole::Editor, Request, Request, Request, Request, Refused},
+             {NetRole::NetworkDown, Local, Local, Local, Local, Local, Local},
+             {NetRole::Editor, Request, Request, Request, Request, Request, Refused},
              // A contributor makes no change to a discipline history and removes no student.
-             {NetRole::Contributor, Request, Refused, Refused, Refused, Refused},
-             {NetRole::Subscriber, Refused, Refused, Refused, Refused, Refused},
+             {NetRole::Contributor, Request, Request, Refused, Refused, Refused, Refused},
+             // A subscriber only views, but keeps the parent contacts it records.
+             {NetRole::Subscriber, Refused, Request, Refused, Refused, Refused, Refused},
          }) {
         SCOPED_TRACE(static_cast<int>(c.role));
         EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, true), c.entry);
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::ParentContact, true), c.contact);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::Discipline, true), c.discipline);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, true), c.historyEdit);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::StudentRemoval, true), c.removal);
@@ -54,6 +56,7 @@ TEST(NetRole, EachRoleRoutesEachKindOfChange) {
         // Without a user id there is no request file to send through.
         const auto withoutId = [](ChangeRoute route) { return route == Request ? Refused : route; };
         EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, false), withoutId(c.entry));
+        EXPECT_EQ(RouteOf(c.role, ChangeKind::ParentContact, false), withoutId(c.contact));
         EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, false), withoutId(c.historyEdit));
     }
     // Only a network-down launch keeps a change that it must tell is not sent.

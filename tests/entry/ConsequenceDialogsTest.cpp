@@ -427,43 +427,62 @@ TEST_F(ConsequenceDialogsTest, ARoleThatCannotSendIsWarnedAndNothingIsWritten) {
     EXPECT_TRUE(requests.sent.empty());
 }
 
-// Giving every student a fresh start is one change: stopped at any of its
-// writes, the next start finds every student given it or none, so that
-// giving it again never leaves a student with two.
+// Giving every student a fresh start is one change, and so is the fresh
+// start with level 1 when both answers are Yes: stopped at any of its
+// writes, the next start finds every student given all of it or none of
+// it, so that the window made again never gives a student a second fresh
+// start, and the start that finishes it tells what it finished.
 TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartStoppedAtAnyWriteIsGivenToAllOrNone) {
     ws.settings.GradeSpan = "6";
+    ws.settings.VarsenTerm = "Varsen";
     for (StudentRecord& student : students) {
         student.SetGradeCode("6");
         student.SetHistory(History({Detention(2)}));
     }
-    // Yes to the fresh start and No to level 1, whether or not a stop ended
-    // the program before the second question; every notice taken.
+    // Yes to the fresh start and the answer of the case to level 1, whether
+    // or not a stop ended the program before the second question; every
+    // notice taken.
     struct FreshStartAnswers : Prompter {
         std::string date;
+        MsgAnswer levelOne = MsgAnswer::No;
         MsgAnswer Message(const MessageRequest& request) override {
             if (request.text.starts_with("GIVE ALL STUDENTS A FRESH START"))
                 return MsgAnswer::Yes;
-            return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+            return request.buttons == MsgButtons::YesNo ? levelOne : MsgAnswer::Ok;
         }
         std::optional<std::string> Input(const InputRequest&) override { return date; }
         void Beep() override {}
     } answers;
     answers.date = ws.dates.dt;
     ws.platform.prompter = &answers;
-    const StopPoints points = ExpectWholeOrNone(
-        [&] {
-            ws.store.students.Close();
-            ws.store.extensions.Close();
-            Open();
-        },
-        [&] { ContinueFreshStarts(ws, {true}, fakes.progress); },
-        [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
-    EXPECT_GE(points.writes, 3u);
-    EXPECT_GT(points.finished, 0u);
-    EXPECT_EQ(points.told, std::vector<std::string>{
-                               "The program stopped while it was giving all students a fresh start. This "
-                               "was completed when the program started again; there is no need to do it "
-                               "again."});
+    const struct {
+        MsgAnswer levelOne;
+        std::string top;
+        std::string told;
+    } cases[] = {
+        {MsgAnswer::No, "FRESH-" + Day(0),
+         "The program stopped while it was giving all students a fresh start. This was completed when the "
+         "program started again; there is no need to do it again."},
+        {MsgAnswer::Yes, "FORCE1" + Day(0),
+         "The program stopped while it was giving all students a fresh start and placing all students on "
+         "Varsen 1. This was completed when the program started again; there is no need to do it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        answers.levelOne = c.levelOne;
+        const StopPoints points = ExpectWholeOrNone(
+            [&] {
+                ws.store.students.Close();
+                ws.store.extensions.Close();
+                Open();
+            },
+            [&] { ContinueFreshStarts(ws, {true}, fakes.progress); },
+            [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
+        EXPECT_GE(points.writes, 3u);
+        EXPECT_GT(points.finished, 0u);
+        EXPECT_EQ(points.told, std::vector<std::string>{c.told});
+        EXPECT_EQ(OnDisk(1).Cell(0), c.top);
+    }
 }
 
 TEST_F(ConsequenceDialogsTest, TheWholeSchoolFreshStartAsksTheCodeMaskedAndSkipsWhomItShould) {

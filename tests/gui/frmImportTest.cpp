@@ -17,6 +17,7 @@ class frmImportTest : public EncoderFixture {
 protected:
     void SetUp() override {
         EncoderFixture::SetUp();
+        ws.settings.GradeSpan = "K123456789ABC";
         Open();
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "base/Cp1252.h"
 #include "maintenance/gui/frmSetUpWizard.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "store/StoreFilesFixture.h"
@@ -88,8 +89,11 @@ TEST_F(frmSetUpWizardTest, OpensModelessWithEarlierAnswersAndCancelLeavesEveryFi
     ASSERT_EQ(wizard->CurrentPage(), 6);
     EXPECT_EQ(wizard->staff[0]->text(), "lee");
     EXPECT_TRUE(wizard->Finish->isVisible());
+    // The code to remember is shown, red on yellow.
     EXPECT_EQ(wizard->DeleteCode->text(), "617");
-    EXPECT_EQ(wizard->DeleteCode->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(wizard->DeleteCode->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(wizard->DeleteCode->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(wizard->DeleteCode->palette().color(QPalette::Text), QColor(255, 0, 0));
 
     wizard->cmdCancel->click();
     QApplication::processEvents();
@@ -126,6 +130,41 @@ TEST_F(frmSetUpWizardTest, AnAnswerTheFilesCannotHoldKeepsThePage) {
     wizard->Next4->click();
     EXPECT_EQ(wizard->CurrentPage(), 4);
     EXPECT_EQ(wizard->Label1->text(), "The demerits of item 3 must be one digit from 0 to 9.");
+}
+
+// Text the files cannot hold is refused on its page, the character named,
+// and again at Finish, before anything is written; accents typed as
+// combining marks are taken as the letters they make.
+TEST_F(frmSetUpWizardTest, ACharacterTheFilesCannotHoldIsRefusedByNameBeforeAnythingIsWritten) {
+    const auto before = Files();
+    frmSetUpWizard* wizard = OpenFromUtilities();
+    ASSERT_NE(wizard, nullptr);
+    wizard->Next0->click();
+    wizard->Next7->click();
+    wizard->HisName->setText(QStringLiteral("\u0141ucja Nowak"));
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    wizard->Next1->click();
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, UnheldCharactersText({0x141}));
+    EXPECT_TRUE(fakes.prompter.messages[0].utf8);
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Set Up Wizard");
+
+    wizard->HisName->setText(QStringLiteral("Zoe\u0308 Nowak"));
+    wizard->Next1->click();
+    EXPECT_EQ(wizard->CurrentPage(), 2);
+    EXPECT_EQ(wizard->staff[0]->text(), "nowa");
+    wizard->grade[7]->setChecked(true);
+    for (QPushButton* next : {wizard->Next2, wizard->Next3, wizard->Next4, wizard->Next5})
+        next->click();
+    ASSERT_EQ(wizard->CurrentPage(), 6);
+    wizard->DeleteCode->setText(QStringLiteral("\u2116617"));
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    wizard->Finish->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[1].text, UnheldCharactersText({0x2116}));
+    EXPECT_EQ(wizard->CurrentPage(), 6);
+    EXPECT_EQ(Files(), before);
 }
 
 TEST_F(frmSetUpWizardTest, FinishWritesTheFilesAndThePointerAndEndsTheProgram) {

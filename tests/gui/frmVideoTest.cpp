@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "app/gui/frmMain.h"
+#include "base/Cp1252.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "entry/NotesStore.h"
@@ -153,6 +156,36 @@ TEST_F(frmVideoTest, TheNotesButtonOpensTheGeneralNoteAndClosingSavesIt) {
     EXPECT_EQ(dir.Read("Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.nxt"), "Called home.\r\n");
     EXPECT_FALSE(records.Window()->CommentOpen->isChecked());
     EXPECT_TRUE(records.Window()->grdVideoExtra->Table()->isEnabled());
+}
+
+// A note holding a character the notes cannot keep is refused when the
+// window closes, the character named, and the window stays open with the
+// note as typed; nothing is written until the note can be kept as typed. An
+// accent typed as a combining mark is kept as the letter it makes.
+TEST_F(frmVideoTest, ANoteTheFilesCannotHoldIsRefusedAndTheWindowStaysOpen) {
+    ShowFirstStudent();
+    const std::string note = "Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.nxt";
+    bool stayedOpen = false;
+    std::optional<bool> savedMeanwhile;
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    QTimer::singleShot(0, [&] {
+        auto* notes = qobject_cast<frmComments*>(QApplication::activeModalWidget());
+        ASSERT_NE(notes, nullptr);
+        notes->MyNotePad->setPlainText(QStringLiteral("Zoe\u0308 & \u0141ukasz"));
+        notes->optNext->setChecked(true);
+        notes->close();
+        stayedOpen = notes->isVisible();
+        savedMeanwhile = std::filesystem::exists(dir / note);
+        notes->MyNotePad->setPlainText(QStringLiteral("Zoe\u0308 & Lukasz"));
+        notes->close();
+    });
+    Release(records.Window()->NotesButton);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(savedMeanwhile, std::optional<bool>(false));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, UnheldCharactersText({0x141}));
+    EXPECT_TRUE(fakes.prompter.messages[0].utf8);
+    EXPECT_EQ(dir.Read(note), "Zo\xEB & Lukasz\r\n");
 }
 
 TEST_F(frmVideoTest, TheNotesColumnOpensTheRowsEntryNote) {

@@ -60,6 +60,24 @@ TEST_F(DailyBackupTest, OnlyAMarkerOfTodayBlocksTheBackup) {
     }
 }
 
+// Before the open year begins (a school preparing its year in July) every
+// day takes the code of the year's first day: a week later the same
+// weekday's backup is still taken, and only a second launch of one day is
+// not.
+TEST_F(DailyBackupTest, BeforeTheYearBeginsEachDayTakesItsBackup) {
+    ws.dates.OpenYear = 2026;
+    for (const unsigned day : {13u, 20u}) {  // two Mondays of July
+        SCOPED_TRACE(day);
+        fakes.clock.Set(2026, 7, day);
+        ASSERT_TRUE(TODAY(ws.dates, *ws.platform.clock));
+        ASSERT_EQ(ws.dates.dj, "AB");
+        EXPECT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::Taken);
+        EXPECT_EQ(DailyBackUp(ws).outcome, DailyBackupOutcome::AlreadyToday);
+        EXPECT_EQ(ReadTextLines(work / "Last Monday.AB").value_or(std::vector<std::string>{}).at(0),
+                  "7/" + std::to_string(day) + "/2026");
+    }
+}
+
 TEST_F(DailyBackupTest, ACopyThatFailsLeavesTheSlotWithoutAMarker) {
     work.Write("Last Thursday.AB", "");
     {

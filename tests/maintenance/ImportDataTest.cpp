@@ -40,7 +40,7 @@ TEST_F(ImportDataTest, ByNumberEachTickedCellIsWrittenAndAnEmptyCellLeavesTheFie
     fakes.prompter.answers = {MsgAnswer::Ok};
     // Number, phone, grade, ethnic code, sex; the sex column is ticked too.
     const ImportResult result = StartImport(
-        ws, File("001001,555-1234,3.6,W,F\r\n1002,,10,,M\r\n1003, 555-9 ,13,HIS,M\r\n9999,1,1,1,F\r\n"),
+        ws, File("001001,555-1234,3.6,W,F\r\n1002,,10,,M\r\n1003, 555-9 ,12,HI,M\r\n9999,1,1,1,F\r\n"),
         Mapping("npges", ".xxxx"));
 
     EXPECT_EQ(result.status, ImportStatus::Done);
@@ -53,7 +53,7 @@ TEST_F(ImportDataTest, ByNumberEachTickedCellIsWrittenAndAnEmptyCellLeavesTheFie
         std::string phone, grade, ethnic;
     };
     const std::vector<Row> expected = {
-        {"555-1234", "4", "W "}, {"555-0202", "A", "B "}, {"555-9", " ", "HI"}};
+        {"555-1234", "4", "W "}, {"555-0202", "A", "B "}, {"555-9", "C", "HI"}};
     for (long n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         const StudentRecord after = OnDisk(n);
@@ -339,6 +339,73 @@ TEST_F(ImportDataTest, APhoneTheEditorWouldRefuseSkipsItsLine) {
             return line.starts_with("Line 2: ");
         })) << ::testing::PrintToString(skipped);
     }
+}
+
+// A line the record could not take as the file gives it is skipped and
+// listed with the reason, the student left as he was: a quote that is never
+// closed (its field would run on over the next ones), a phone or an ethnic
+// code longer than its field, and a grade that is not one of the school's.
+TEST_F(ImportDataTest, AValueTheRecordCannotTakeAsWrittenSkipsItsLine) {
+    ws.settings.SchoolName = "Oak School";
+    ws.settings.GradeSpan = "678";
+    students[0].SetGradeCode("7");
+    students[0].SetPhone("555-0000");
+    students[0].SetEthnicCode("W");
+    Open();
+    const std::string before = OnDisk(1).Bytes();
+    struct Case {
+        std::string lines;
+        std::string why;
+        int updated = 0;
+    };
+    const std::string grades = "Valid grades at Oak School are: 678";
+    for (const Case& c :
+         {Case{"1001,\"555-0100,7,B", "A quote in the line is not closed."},
+          Case{"1001,555-0100,\"7,B\r\n1002,555-0200,8,W\r\n", "A quote in the line is not closed.", 1},
+          Case{"1001,555-0100-123456,7,B", "A phone number may be at most 14 characters long."},
+          Case{"1001,555-0100,7,HIS", "Ethnic code may only be two characters"},
+          Case{"1001,555-0100,13,B", "The grade 13 is not one of the school's. " + grades},
+          Case{"1001,555-0100,5,B", "The grade 5 is not one of the school's. " + grades},
+          Case{"1001,555-0100,PK,B", "The grade PK is not one of the school's. " + grades}}) {
+        SCOPED_TRACE(c.lines);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const ImportResult result = StartImport(ws, File(c.lines), Mapping("npge", ".xxx"));
+        EXPECT_EQ(result.status, ImportStatus::Done);
+        EXPECT_EQ(result.updated, c.updated);
+        EXPECT_EQ(result.skipped, 1);
+        EXPECT_EQ(OnDisk(1).Bytes(), before);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{Closing(c.updated, 1)});
+        const std::vector<std::string> skipped = Lines("ImportSkipped.txt");
+        ASSERT_GE(skipped.size(), 2u);
+        EXPECT_EQ(skipped[1], "Line 1: " + c.why);
+        fs::remove(dir / "ImportSkipped.txt");
+    }
+    EXPECT_EQ(TrimRight(OnDisk(2).Phone()), "555-0200");
+}
+
+// The list of skipped lines is for the user to read: UTF-8, each line as the
+// file holds it. A name written with combining accents, as some systems
+// export it, finds the student whose record holds the accented letters.
+TEST_F(ImportDataTest, SkippedLinesAreListedInUtf8AndCombiningAccentsFindTheirStudent) {
+    students = {Student("Baker Ann", "1001"), Student("Garc\xED"
+                                                      "a Jos\xE9",
+                                                      "1004")};
+    Open();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    const ImportResult result = StartImport(ws,
+                                            File("Garci\u0301a,Jose\u0301,555-0104\r\nNowak,\u0141ukasz,555-"
+                                                 "0108\r\nM\xC3\xBCller,Zo\xC3\xAB,1\r\n"),
+                                            Mapping("lfp", "..x"));
+    EXPECT_EQ(result.status, ImportStatus::Done);
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(TrimRight(OnDisk(2).Phone()), "555-0104");
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"spelling:Check the Spelling of M\xFCller, Zo\xEB"});
+    const std::vector<std::string> skipped = Lines("ImportSkipped.txt");
+    ASSERT_EQ(skipped.size(), 5u);
+    EXPECT_EQ(skipped[2], "    Nowak,\u0141ukasz,555-0108");
+    EXPECT_EQ(skipped[3], "Line 3: No student was found by the name Zo\xC3\xAB M\xC3\xBCller.");
+    EXPECT_EQ(skipped[4], "    M\xC3\xBCller,Zo\xC3\xAB,1");
 }
 
 // Lines ended by CR alone are lines: nothing of a line end is stored.

@@ -1,7 +1,7 @@
 #pragma once
 // Ann Baker (1001), Mary Ann Lane (1002) and Theo Moss (1003) on a
 // workstation that does not share (its changes are kept here), the staff
-// "abc" (key ab) and "def" (key cd), the spelling dialog answered by scripts,
+// "abc" (key ab) and "def" (key cd), every grade, the spelling dialog answered by scripts,
 // and an import file written by the test.
 #include <filesystem>
 #include <string>
@@ -17,6 +17,7 @@ class ImportFixture : public EncoderFixture {
 protected:
     void SetUp() override {
         EncoderFixture::SetUp();
+        ws.settings.GradeSpan = "K123456789ABC";
         ws.paths.UserId = "u1";
         ws.requests = &requests;
         ws.lookupDialogs = &dialogs;

@@ -40,8 +40,21 @@ protected:
         work.Write(slot + "Maindata.bkp", StudentFileBytes(students));
         work.Write(slot + "Extend.bkp", std::string(128, '1'));
         work.Write(slot + "Teacher.bkp", "ababc\r\ncddef\r\nefg,h\r\nzzzzzz\r\n");
-        work.Write(slot + "VRS.bkp", slot + " settings\r\n");
-        work.Write(slot + "Site.bkp", slot + " site\r\n");
+        work.Write(slot + "VRS.bkp", Crlf(SettingsFileLines({.schoolName = slot + " settings"})));
+        std::vector<std::string> site = SiteFileLines();
+        site.front() = slot + " site";
+        work.Write(slot + "Site.bkp", Crlf(site));
+    }
+    static std::string Crlf(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return text;
+    }
+    // The first line of a text file of the working folder.
+    std::string FirstLine(const std::string& file) const {
+        const auto lines = ReadTextLines(work / file);
+        return lines && !lines->empty() ? lines->front() : std::string();
     }
     std::map<std::string, std::string> DataFiles() const {
         std::map<std::string, std::string> files;
@@ -72,7 +85,7 @@ TEST_F(RollBackTest, ABackupOfThreeHundredStudentsReplacesAFileOfFourHundred) {
     EXPECT_TRUE(StudentRecord(ws.store.students.Read(301)).IsEndMarker());
     EXPECT_EQ(ws.store.students.Count(), 301);  // the backup's own end marker, and no second one
     EXPECT_EQ(work.Read("extend.dat"), std::string(128, '1'));
-    EXPECT_EQ(ReadTextLines(work / "vrs.dat"), std::vector<std::string>{"Monday settings"});
+    EXPECT_EQ(work.Read("vrs.dat"), work.Read("MondayVRS.bkp"));
     // Kept for the undo, with the day's marker; the recovery copy is gone.
     for (const char* file : kFiles)
         EXPECT_EQ(work.Read(std::string(file).substr(0, std::string(file).find('.')) + ".old"),
@@ -94,7 +107,7 @@ TEST_F(RollBackTest, SupportFilesOnlyLeavesBothRecordFilesByteForByte) {
     ASSERT_EQ(RollBackData(ws, "Monday", true).outcome, RollBackOutcome::Done);
     EXPECT_EQ(work.Read("maindata.dat"), before.at("maindata.dat"));
     EXPECT_EQ(work.Read("extend.dat"), before.at("extend.dat"));
-    EXPECT_EQ(ReadTextLines(work / "site.dat"), std::vector<std::string>{"Monday site"});
+    EXPECT_EQ(FirstLine("site.dat"), "Monday site");
 }
 
 TEST_F(RollBackTest, UndoAfterTwoRollBacksOfOneDayBringsBackTheFilesOfBeforeTheFirst) {
@@ -192,16 +205,32 @@ TEST_F(RollBackTest, ABackupThatFailsItsCheckReplacesNothing) {
         std::string told;
     };
     const std::string sixty = StudentFileBytes(Students(120, "Back")).substr(0, 60 * kStudentRecordLength);
+    // The first half of a text file's lines.
+    const auto Half = [](const std::vector<std::string>& lines) {
+        return Crlf(std::vector<std::string>(lines.begin(), lines.begin() + lines.size() / 2));
+    };
+    const auto Blanked = [](std::string bytes, long n) {
+        std::fill_n(bytes.begin() + (n - 1) * kStudentRecordLength, kStudentRecordLength, '\0');
+        return bytes;
+    };
     const std::vector<Case> cases = {
         {"cut inside a record", "MondayMaindata.bkp", sixty.substr(0, 1000),
-         "MondayMaindata.bkp ends in part of a record: it was cut short"},
+         "MondayMaindata.bkp ends part-way through a record: it was cut short"},
         {"cut after 60 of 120 students", "MondayMaindata.bkp", sixty,
          "MondayMaindata.bkp has no end marker after its students: it was cut short"},
         {"no student", "MondayMaindata.bkp", StudentFileBytes({}), "MondayMaindata.bkp holds no student"},
         {"an extension file of another day", "MondayMaindata.bkp", StudentFileBytes({linked}),
-         "MondayExtend.bkp ends before extension 5, which a student links to: it does not belong to the "
-         "student file beside it"},
+         "the history of Cole Cy in MondayMaindata.bkp goes on in extension record 5, which "
+         "MondayExtend.bkp does not hold: the two files are not of one backup"},
         {"an empty site file", "MondaySite.bkp", "", "MondaySite.bkp is empty"},
+        {"a site file cut in half", "MondaySite.bkp", Half(SiteFileLines()),
+         "MondaySite.bkp ends before its last section: it was cut short"},
+        {"a settings file cut in half", "MondayVRS.bkp", Half(SettingsFileLines()),
+         "MondayVRS.bkp holds 13 of the 26 lines of the settings file: it was cut short"},
+        {"a staff file cut before its end line", "MondayTeacher.bkp", "ababc\r\ncddef\r\n",
+         "MondayTeacher.bkp ends before its last line (zzzzzz): it was cut short"},
+        {"a blanked student record", "MondayMaindata.bkp", Blanked(StudentFileBytes(Students(3, "Back")), 2),
+         "MondayMaindata.bkp holds a blank record among its students: it is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

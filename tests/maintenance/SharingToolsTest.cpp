@@ -80,21 +80,21 @@ TEST_F(SharingToolsTest, BumpPublisherRefusedChangesNothing) {
 
         EXPECT_EQ(BumpPublisher(ws), c.expected);
         EXPECT_EQ(prompter().messages.front().text,
-                  "Would you like to bump the user at office off as the current publisher?");
+                  "Would you like to bump the user at office.pc2 off as the current publisher?");
         if (c.expected == BumpOutcome::WrongCode) {
             ASSERT_EQ(prompter().prompts.size(), 1u);
             EXPECT_TRUE(prompter().prompts.back().masked);
             EXPECT_EQ(prompter().messages.back().text, "That was not the correct code.");
         }
         EXPECT_TRUE(fs::exists(shared / "office.pc2.pub"));
-        EXPECT_FALSE(fs::exists(shared / "office.off"));
+        EXPECT_FALSE(fs::exists(shared / "office.pc2.off"));
     }
 }
 
 TEST_F(SharingToolsTest, BumpPublisherRemovesOnlyTheFirstMarkerAndLeavesTheNotice) {
     shared.Write("office.pc2.pub", "");
     shared.Write("zeta.pub", "");
-    shared.Write("office.off", "ksmith\r\n");
+    shared.Write("office.pc2.off", "ksmith\r\n");
     prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     prompter().inputs = {std::string("4711")};
 
@@ -102,9 +102,37 @@ TEST_F(SharingToolsTest, BumpPublisherRemovesOnlyTheFirstMarkerAndLeavesTheNotic
 
     EXPECT_FALSE(fs::exists(shared / "office.pc2.pub"));
     EXPECT_TRUE(fs::exists(shared / "zeta.pub"));
-    EXPECT_EQ(shared.Read("office.off"), "ksmith\r\njdoe\r\n");
+    EXPECT_EQ(shared.Read("office.pc2.off"), "ksmith\r\njdoe\r\n");
     EXPECT_EQ(prompter().messages.back().text,
-              "The user at office has been bumped off. You may now relaunch VRS as a Publisher.");
+              "The user at office.pc2 has been bumped off. You may now relaunch VRS as a Publisher.");
+}
+
+// The marker bears the publisher's whole user id, made safe for a file name
+// (a "." of the id kept, other characters escaped): the question names the
+// user and the notice goes to the file the bumped publisher reads.
+TEST_F(SharingToolsTest, BumpPublisherNamesTheWholeUserIdOfTheMarker) {
+    struct Case {
+        const char* marker;
+        const char* user;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"j.doe.pub", "j.doe", "j.doe.off"}, Case{"a%2Fb.pub", "a/b", "a%2Fb.off"},
+                          Case{"Office.PUB", "Office", "Office.off"}}) {
+        SCOPED_TRACE(c.marker);
+        for (const auto& entry : fs::directory_iterator(shared.Path()))
+            fs::remove(entry.path());
+        shared.Write(c.marker, "");
+        prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        prompter().inputs = {std::string("4711")};
+        prompter().messages.clear();
+
+        EXPECT_TRUE(Ends([&] { BumpPublisher(ws); }));
+        ASSERT_EQ(prompter().messages.size(), 2u);
+        EXPECT_EQ(prompter().messages[0].text, "Would you like to bump the user at " + std::string(c.user) +
+                                                   " off as the current publisher?");
+        EXPECT_FALSE(fs::exists(shared / c.marker));
+        EXPECT_EQ(shared.Read(c.notice), "jdoe\r\n");
+    }
 }
 
 // The bumped publisher learns who bumped it only from the notice: a notice

@@ -107,6 +107,9 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         {"Unknown User", "EVE", {Entry() + "[1001]"}, "not in the user table"},
         {"sub", "EVE", {Entry() + "[1001]"}, "level Subscribe does not allow it"},
         {"sub", "LOG", {"sub"}, nullptr},  // past the check: logged
+        // A subscriber's parent contacts are kept: the publisher applies them.
+        {"sub", "EVE", {Entry("Cab3..") + "[1001]"}, nullptr},
+        {"sub", "BIO", {"p[1003]555-0199"}, "level Subscribe does not allow it"},
         // A contributor records parent contacts and edits biographic data,
         // but neither changes a discipline history nor removes a student.
         {"con", "EVE", {Entry() + "[1001]"}, "level Contribute does not allow it"},
@@ -115,7 +118,8 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         {"con", "BIO", {"p[1003]555-0101"}, nullptr},
         {"con", "BIO", {"X[1003]1003"}, "level Contribute does not allow it"},
         {"con", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, "level Contribute does not allow it"},
-        {"sta", "EVE", {Entry("Cab3..") + "[1001]"}, "level Staff does not allow it"},
+        {"sta", "EVE", {Entry("Cab3..") + "[1001]"}, nullptr},  // a subscriber's rights
+        {"sta", "EVE", {Entry() + "[1001]"}, "level Staff does not allow it"},
         {"ed", "EVE", {Entry() + "[1001]"}, nullptr},
         {"ed", "EDI", {"[1001]", Entry(), Entry("Dcd2 .")}, nullptr},
         {"pat", "EDI", {"[1001]", Entry("Dcd2 ."), Entry()}, nullptr},
@@ -132,11 +136,13 @@ TEST_F(CheckForRequestsTest, TheUserTableAndItsLevelsDecideWhoMaySendWhat) {
         EXPECT_FALSE(InShared(std::string(c.user) + ".req"));
         RemoveFile(shared() / (std::string(c.user) + ".ack"));
     }
-    // The contributor's contact and the editor's entry arrived; the student
-    // the contributor asked to remove is there, with the phone it gave.
+    // The contacts of the contributor, the subscriber and the staff user
+    // and the editor's entry arrived; the student the contributor asked to
+    // remove is there, with the phone it gave.
     EXPECT_EQ(OnDisk(1).Cell(0), Entry());
-    EXPECT_EQ(OnDisk(1).Cell(1), Entry("Cab3.."));
-    EXPECT_EQ(OnDisk(1).Cell(2), std::string(kHistoryCellLength, '/'));
+    for (int cell = 1; cell <= 3; ++cell)
+        EXPECT_EQ(OnDisk(1).Cell(cell), Entry("Cab3..")) << cell;
+    EXPECT_EQ(OnDisk(1).Cell(4), std::string(kHistoryCellLength, '/'));
     EXPECT_EQ(ws.store.RecordCount, 3);
     EXPECT_EQ(TrimBlanks(OnDisk(3).Phone()), "555-0101");
 }
@@ -248,26 +254,41 @@ TEST_F(CheckForRequestsTest, RecoveryRecordsAreDroppedUnreadWhileRecoveryIsSwitc
     EXPECT_EQ(sharing.publishes, 0);
 }
 
+// A notice beside this workstation's own marker is an old one; without its
+// marker, or with the marker another workstation posted under the same id,
+// the notice ends the program and no request is taken.
 TEST_F(CheckForRequestsTest, ABumpOffNoticeEndsTheProgramUnlessThePublisherMarkerIsBack) {
     Leave("pat.off", {"kim,10/15/2008"});
-    Leave("pat.pub", {""});
     EXPECT_FALSE(Ends([&] { sharing.CheckForRequests(ws); }));
     EXPECT_FALSE(InShared("pat.off"));
 
-    Leave("pat.off", {"kim,10/15/2008"});
-    fs::remove(shared() / "pat.pub");
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
-                                       "shutting down."});
-    EXPECT_FALSE(InShared("pat.off"));
+    for (const bool otherMarker : {false, true}) {
+        SCOPED_TRACE(otherMarker ? "another workstation's marker" : "no marker");
+        Leave("pat.off", {"kim,10/15/2008"});
+        Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
+        fs::remove(shared() / "pat.pub");
+        if (otherMarker)
+            Leave("pat.pub", {"OTHERHOST,/srv/vrs,4242"});
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { sharing.CheckForRequests(ws); }));
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"A user at kim has bumped you off as Publisher. VRS is "
+                                           "shutting down."});
+        EXPECT_FALSE(InShared("pat.off"));
+        EXPECT_TRUE(InShared("ed.req"));
+    }
+    // Without a notice, the requests wait for the workstation that holds the role.
+    sharing.CheckForRequests(ws);
+    EXPECT_TRUE(InShared("ed.req"));
+    EXPECT_EQ(sharing.publishes, 0);
 }
 
 TEST_F(CheckForRequestsTest, KnownSendersAreTheUsersOfTheUserTable) {
-    for (const char* id : {"ed", "E1", "PAT"})
+    for (const char* id : {"ed", "PAT"})
         EXPECT_TRUE(sharing.KnownSender(ws, id)) << id;
-    for (const char* id : {"", "stranger", "Unknown User"})
+    // An alternative id is for the log-on: no request or batch is sent under it.
+    for (const char* id : {"", "stranger", "Unknown User", "E1"})
         EXPECT_FALSE(sharing.KnownSender(ws, id)) << id;
     fs::remove(shared() / "cntrl.csv");
     EXPECT_FALSE(sharing.KnownSender(ws, "ed"));
@@ -307,8 +328,8 @@ TEST_F(CheckForRequestsTest, ASendersLevelDecidesWhichChangesItMaySend) {
         bool may;
     };
     const Case cases[] = {
-        {"pat", Discipline, true}, {"P1", StudentRemoval, true}, {"ed", Discipline, true},
-        {"con", Entry, true},      {"con", Discipline, false},   {"C1", StudentRemoval, false},
+        {"pat", Discipline, true}, {"P1", StudentRemoval, false}, {"ed", Discipline, true},
+        {"con", Entry, true},      {"con", Discipline, false},    {"C1", StudentRemoval, false},
         {"sub", Entry, false},     {"stranger", Entry, false},
     };
     for (const Case& c : cases)
@@ -323,6 +344,28 @@ TEST_F(CheckForRequestsTest, TheNetworkPollAppliesRequestsOnThePublisherOnly) {
         work.PollSharedFolder(ws);
         EXPECT_EQ(InShared("ed.req"), std::string(role) != "Publish") << role;
     }
+}
+
+// A request's sender is the user whose name it bears, and that user's level
+// decides: another line whose alternative id happens to be that name lends
+// it nothing, for requests as for entry batches.
+TEST_F(CheckForRequestsTest, ASenderIsFoundByItsUserNameOnly) {
+    WriteUserTable("kim,zed,k1,Publish\r\nzed,z1,z1,Contribute\r\n");
+    Leave("zed.req", {"Request", EditorLine("EVE", "zed", {Entry() + "[1001]"})});
+    sharing.CheckForRequests(ws);
+    ExpectRefusals(Refusals("zed"), {"level Contribute does not allow it"});
+    EXPECT_EQ(OnDisk(1).Cell(0), std::string(kHistoryCellLength, '/'));
+    EXPECT_FALSE(sharing.SenderMaySend(ws, "zed", ChangeKind::Discipline));
+
+    // A name that is only some line's alternative id names no sender.
+    WriteUserTable("kim,zed,k1,Publish\r\n");
+    Leave("zed.req", {"Request", EditorLine("EVE", "zed", {Entry() + "[1001]"})});
+    RemoveFile(shared() / "zed.ack");
+    sharing.CheckForRequests(ws);
+    ExpectRefusals(Refusals("zed"), {"not in the user table"});
+    EXPECT_EQ(OnDisk(1).Cell(0), std::string(kHistoryCellLength, '/'));
+    EXPECT_FALSE(sharing.SenderMaySend(ws, "zed", ChangeKind::Entry));
+    EXPECT_FALSE(sharing.KnownSender(ws, "zed"));
 }
 
 // Runs `work` in a child process, as another run of the program, and waits

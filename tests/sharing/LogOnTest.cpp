@@ -7,6 +7,7 @@
 
 #include "base/WorkFiles.h"
 #include "sharing/SharingFixture.h"
+#include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/formats/SharingFile.h"
 #include "support/WorkingFolder.h"
@@ -51,6 +52,7 @@ protected:
         // "con" has no password yet.
         WriteUserTable("pat,P1," + Encrypted("secretpub") + ",Publish\r\ned,e1,\"" + Hash("editpw") +
                        "\",Edit\r\ncon,c1,c1,Contribute\r\n");
+        fs::remove(shared() / "pat.pub");  // nobody is signed on yet
     }
 
     static std::string Hash(std::string_view password) {
@@ -70,6 +72,16 @@ protected:
         return *FindUser(table, id);
     }
     bool TableFree() const { return InShared("cntrl.csv") && !InShared("cntrl.hld"); }
+    // Whether a workstation is signed on under `id` other than as publisher:
+    // its own marker "<id>@<tag>.act" stands (sharing/StationMarkers.h).
+    bool SignedOnAs(const std::string& id) const {
+        for (const auto& entry : fs::directory_iterator(shared())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(id + "@") && name.ends_with(".act"))
+                return true;
+        }
+        return false;
+    }
 
     CopyingDownloads downloads;
 };
@@ -133,7 +145,7 @@ TEST_F(LogOnTest, AWrongPasswordOrIdLeavesTheTableFreeAndSignsNothingOn) {
         EXPECT_EQ(fakes.prompter.messages[0].text, c.message);
         EXPECT_TRUE(TableFree());
     }
-    EXPECT_FALSE(InShared("ed.act"));
+    EXPECT_FALSE(SignedOnAs("ed"));
     EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
     EXPECT_FALSE(fs::exists(dir / "base/VrsProfile"));
 }
@@ -146,12 +158,12 @@ TEST_F(LogOnTest, ASecondPublisherIsDowngradedToEditor) {
     EXPECT_EQ(fakes.prompter.messages[0].text.substr(0, 40), "ed is already signed on as the Publisher");
     EXPECT_EQ(ws.paths.NetUserStatus, "Edit");
     EXPECT_TRUE(InShared("ed.pub"));
-    EXPECT_TRUE(InShared("pat.act"));
+    EXPECT_TRUE(SignedOnAs("pat"));
     EXPECT_FALSE(InShared("pat.pub"));
 
     // A leftover marker counts as no publisher and is deleted.
     fs::remove(shared() / "ed.pub");
-    fs::remove(shared() / "pat.act");
+    fs::remove(StationFile(ws, shared(), ".act").value());
     Leave("tempPub.pub", {});
     ASSERT_EQ(Try("pat", "secret", RoleOption::Publisher).result, LogOnResult::LoggedOn);
     EXPECT_EQ(ws.paths.NetUserStatus, "Publish");
@@ -204,7 +216,7 @@ TEST_F(LogOnTest, ASecondLogOnOfThePublishersIdIsDowngraded) {
                 std::string(c.downgradedBy) +
                     " is already signed on as the Publisher. You are being downgraded \nto Editor status. "
                     "Click on Utilities to bump this Publisher off.");
-            EXPECT_TRUE(InShared(std::string(c.user) + ".act"));
+            EXPECT_TRUE(SignedOnAs(c.user));
             EXPECT_EQ(SharedLines(c.markers.back().first).size(), c.markers.back().second.empty() ? 0u : 1u);
         } else {
             EXPECT_EQ(ws.paths.NetUserStatus, "Publish");
@@ -298,7 +310,7 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
         ASSERT_FALSE(fakes.prompter.messages.empty());
         EXPECT_EQ(fakes.prompter.messages.back().text, c.message);
         EXPECT_TRUE(fakes.prompter.answers.empty());
-        EXPECT_EQ(InShared("pat.act"), c.loggedOn);
+        EXPECT_EQ(SignedOnAs("pat"), c.loggedOn);
     }
 }
 
@@ -337,15 +349,30 @@ TEST_F(LogOnTest, NoMessageWaitsWhileTheTableIsHeld) {
     EXPECT_EQ(watching.heldAtMessage, std::vector<bool>(3, false));
 }
 
-TEST_F(LogOnTest, AnotherWorkstationsRequestsStillWaitingAreWarnedOf) {
-    Leave("ed.req", {"Request"});
-    Leave("pat.was", {});
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
-    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-    EXPECT_EQ(fakes.prompter.messages[0].text.substr(0, 40), "Pat is still not signed on as publisher.");
-    EXPECT_TRUE(InShared("ed.act"));
-    EXPECT_TRUE(InShared("pat.was"));
+// A user whose requests still wait is told only that they wait for the
+// publisher, whether or not a publisher is signed on: not having polled yet
+// is not having signed off.
+TEST_F(LogOnTest, AUserWhoseRequestsStillWaitIsToldTheyWaitForThePublisher) {
+    for (const bool publisherSignedOn : {true, false}) {
+        SCOPED_TRACE(publisherSignedOn ? "the publisher is signed on" : "no publisher is signed on");
+        Leave("ed.req", {"Request"});
+        Leave("pat.was", {});
+        if (publisherSignedOn)
+            Leave("pat.pub", {"OTHERHOST,/srv/vrs,4242"});
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        fakes.prompter.messages.clear();
+        ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(
+            fakes.prompter.messages[0].text,
+            "Additions and changes that you have made to some student records the last time you ran VRS "
+            "still wait for the publisher and will appear once it has applied them.\n\nMake sure you DO "
+            "NOT repeat these changes. To do so will result in duplicate entries when the publisher "
+            "applies them.");
+        EXPECT_TRUE(InShared("ed.req"));
+        EXPECT_TRUE(InShared("pat.was"));
+        fs::remove(shared() / "pat.pub");
+    }
 }
 
 TEST_F(LogOnTest, AFirstPasswordNeedsTheVerificationCode) {
@@ -409,7 +436,8 @@ TEST_F(LogOnTest, APasswordChangeChecksTheBoxesAndTheOldPassword) {
     EXPECT_EQ(SetPassword(ws, form, HashCost::Minimum), PasswordSetResult::Refused);
     EXPECT_TRUE(CheckUserPassword(Line("ed"), "editpw"));
     EXPECT_TRUE(TableFree());
-    const std::vector<std::string> requests = SharedLines("ED.req");
+    // Sent under the user's name, the only name the publisher knows a sender by.
+    const std::vector<std::string> requests = SharedLines("ed.req");
     ASSERT_FALSE(requests.empty());
     EXPECT_NE(requests.back().find("Failed attempt to change password"), std::string::npos);
 

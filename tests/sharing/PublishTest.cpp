@@ -50,7 +50,6 @@ protected:
         ws.downloads = &downloads;
         ws.DataChanged = true;
         dir.Write("sharing.txt", "Publish," + shared().string() + "\r\n");
-        Leave("pat.pub", {});  // posted at the log-on
     }
 
     static std::string Number(const std::string& number) {
@@ -64,12 +63,22 @@ protected:
     RecordingDownloads downloads;
 };
 
-TEST_F(PublishTest, ThePublisherNumbersListsAndTicklesBeforeItCopiesIntoTheSharedFolder) {
+// The students are numbered and listed before the copy; the signed-on
+// workstations are tickled once the copy has sealed the new set, and not
+// when it sealed none.
+TEST_F(PublishTest, ThePublisherNumbersAndListsBeforeItCopiesAndTicklesOnceTheSetIsSealed) {
     for (const char* marker : {"A.act", "B.act", "C.act", "B.tkl"})
         Leave(marker, {});
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
-
     ASSERT_TRUE(Published());
+    EXPECT_TRUE(InShared("A.act")) << "the copy sealed no set";
+    CopyEngine engine;
+    ws.downloads = &engine;
+    ws.dates.VRSDIR = "vrs08";
+    dir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    ASSERT_TRUE(InShared("maindata." + ws.dates.dj + "1.vrs08"));
+
     EXPECT_EQ(downloads.copies[0].first, dir.Path());
     EXPECT_EQ(downloads.copies[0].second, shared());
     const std::string dj = ws.dates.dj;
@@ -86,7 +95,7 @@ TEST_F(PublishTest, ThePublisherNumbersListsAndTicklesBeforeItCopiesIntoTheShare
     EXPECT_FALSE(ws.DataChanged);
     EXPECT_TRUE(ws.store.students.IsOpen());
     EXPECT_EQ(ws.store.RecordCount, 7);
-    EXPECT_EQ(publisher.webPublishes, 1);
+    EXPECT_EQ(publisher.webPublishes, 2);
     EXPECT_TRUE(fakes.prompter.messages.empty());
 }
 
@@ -227,7 +236,7 @@ TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
         };
         publisher.onCheck = nullptr;
         if (c.duringRequests) {
-            Leave(name + ".pub", {});
+            ASSERT_EQ(PostPublisherMarker(ws, shared() / (name + ".pub")), kFileOk);
             publisher.onCheck = [&](Workspace& w) {
                 publisher.SharedFolderSharing::CheckForRequests(w);
                 bump();
@@ -273,7 +282,8 @@ TEST_F(PublishTest, DataNotYetPublishedAreMarkedUntilACopyPutsThemInPlace) {
 TEST_F(PublishTest, APublisherWithoutLogOnPublishesWithoutRequestsListOrTickles) {
     ws.paths.NetUserStatus = "pub";
     Leave("XXX.off", {"Office2"});
-    Leave("XXX.pub", {});  // still the publisher: the notice is not for it
+    // Still the publisher: the notice is not for it.
+    ASSERT_EQ(PostPublisherMarker(ws, shared() / "XXX.pub"), kFileOk);
     Leave("A.act", {});
     Leave("ed.req", {"Request"});
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
@@ -289,14 +299,12 @@ TEST_F(PublishTest, APublisherWithoutLogOnPublishesWithoutRequestsListOrTickles)
 TEST_F(PublishTest, ThePublicationBeforeTheProgramEndsWorksOnClosedFilesAndLeavesThemClosed) {
     CloseAllFiles(ws);
     ws.paths.SharingPath.clear();
-    Leave("A.act", {});
     ws.Sharing().PublishNow(ws, PublishMoment::ShutDown);
     ASSERT_TRUE(Published());
     EXPECT_EQ(downloads.copies[0].second, shared());
     EXPECT_EQ(fs::path(ws.paths.SharingPath), shared() / "") << "the copy tells the shared side by it";
     EXPECT_EQ(OnDisk(2).StudentNumber(), Number("VR2" + ws.dates.dj));
     EXPECT_EQ(Lines("FullHouse.dat").size(), 7u);
-    EXPECT_TRUE(InShared("A.tkl"));
     EXPECT_FALSE(ws.store.students.IsOpen());
     EXPECT_EQ(publisher.webPublishes, 0);
     EXPECT_EQ(timers.calls, "");
@@ -355,7 +363,7 @@ TEST_F(PublishTest, ASharedFolderWithACommaIsPublishedIntoWhole) {
     const fs::path commaFolder = dir / "office, main";
     fs::create_directories(commaFolder);
     dir.Write("sharing.txt", "Publish\r\n" + commaFolder.string() + "\r\n");
-    dir.Write("office, main/pat.pub", "");
+    ASSERT_EQ(PostPublisherMarker(ws, commaFolder / "pat.pub"), kFileOk);
     ws.paths.SharingPath.clear();
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
     ASSERT_TRUE(Published());
@@ -372,16 +380,19 @@ TEST_F(PublishTest, APublicationReachesATickledEditorWhole) {
     ws.dates.VRSDIR = editor.dates.VRSDIR = "vrs08";
     dir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
     dir.Write("ed/pubseq.dat", "0\r\n07-01-01\r\n");
-    Leave("ed.act", {});
+    const fs::path signedOn = StationFile(editor, shared(), ".act").value();
+    const fs::path tickle = StationFile(editor, shared(), ".tkl").value();
+    ASSERT_EQ(WriteTextFileAtomic(signedOn, {}), kFileOk);
 
     ws.Sharing().PublishNow(ws, PublishMoment::Running);
     const std::string sequence = ws.dates.dj + "1";
     EXPECT_TRUE(InShared("maindata." + sequence + ".vrs08"));
-    EXPECT_TRUE(InShared("ed.tkl"));
+    EXPECT_TRUE(fs::exists(tickle));
     EXPECT_TRUE(ws.store.students.IsOpen());
 
     SharedFolderTimerWork().PollSharedFolder(editor);
-    EXPECT_TRUE(InShared("ed.act"));
+    EXPECT_TRUE(fs::exists(signedOn));
+    EXPECT_FALSE(fs::exists(tickle));
     for (const char* file : {"maindata.dat", "extend.dat", "teacher.dat", "FullHouse.dat", "pubseq.dat"})
         EXPECT_EQ(dir.Read(std::string("ed/") + file), dir.Read(file)) << file;
     EXPECT_EQ(Lines("ed/pubseq.dat").front(), sequence);

@@ -16,7 +16,8 @@ protected:
         editor.paths.BasePath = dir.Path();
         dir.Write("ed/pubseq.dat", "AJ5\r\n08-15-08\r\n");
         LaunchedDaysAgo(0);
-        for (const char* marker : {"ed.act", "con.act", "sub.tkl"})
+        for (const std::string& marker :
+             {EditorStation() + ".act", std::string("con.act"), std::string("sub.tkl")})
             Leave(marker, {});
     }
     void LaunchedDaysAgo(int days) {
@@ -75,9 +76,11 @@ TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStations
                       (std::vector<std::string>{"AJ5", number}));
         }
     }
-    const std::set<std::string> posted{"1002.s0s",     "2000.s0s",     "FullHouse.vrs08", "exceptions.tmp",
-                                       "ed.act",       "con.act",      "sub.tkl",         "con+1002.pgg",
-                                       "con+2000.pgg", "sub+1002.pgg", "sub+2000.pgg",    "cntrl.csv"};
+    const std::set<std::string> posted{
+        "1002.s0s",     "2000.s0s",     "FullHouse.vrs08",        "exceptions.tmp",
+        "con.act",      "sub.tkl",      EditorStation() + ".act", "con+1002.pgg",
+        "con+2000.pgg", "sub+1002.pgg", "sub+2000.pgg",           "cntrl.csv",
+        "pat.pub"};
     EXPECT_EQ(SharedNames(), posted);
     EXPECT_EQ(Lines("ed/FullHouse.dat"),
               (std::vector<std::string>{"1003      ", "1001      ", "1005      "}));

@@ -3,7 +3,8 @@
 // working folder and the editor "ed" with a working folder of its own, a
 // copy of the same three students, the staff "abc" (key ab) and "def" (key
 // cd), grades 6 to 8. The user table of the shared folder holds
-// a user of each level. The publisher republishes through a counting stand-in.
+// a user of each level; the publisher's marker stands as its log-on posted
+// it. The publisher republishes through a counting stand-in.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sharing/AckFile.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
+#include "sharing/StationMarkers.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
 
@@ -52,6 +54,8 @@ protected:
         ws.requests = &requests;
         WriteUserTable(
             "pat,p1,p1,Publish\r\ned,e1,e1,Edit\r\ncon,c1,c1,Contribute\r\nsub,s1,s1,Subscribe\r\n");
+        // Signed on as the publisher, as the log-on leaves it.
+        ASSERT_EQ(PostPublisherMarker(ws, shared() / "pat.pub"), kFileOk);
 
         const fs::path folder = dir / "ed";
         fs::create_directories(folder);
@@ -77,6 +81,9 @@ protected:
     }
     bool InShared(const std::string& name) const { return fs::exists(shared() / name); }
     std::vector<std::string> SharedLines(const std::string& name) const { return Lines("shared/" + name); }
+    // The name the editor's own sign-on marker, notice of new data and
+    // questions bear (sharing/StationMarkers.h).
+    std::string EditorStation() const { return StationMarkerName(editor).value(); }
     // The refusals written for `user`.
     std::vector<std::string> Refusals(const std::string& user) const { return SharedLines(user + ".ack"); }
     // The event log lines that hold `text`.

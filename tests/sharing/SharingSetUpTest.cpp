@@ -4,6 +4,7 @@
 
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/StandAloneSharing.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SharingFile.h"
@@ -159,29 +160,37 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         EXPECT_EQ(sharing.roles, c.bumped ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
         EXPECT_EQ(ws.paths.NetUserStatus, c.bumped ? "" : "Subscribe");
         EXPECT_EQ(WritesWebPages(ws.paths), c.bumped) << "the publisher it became makes the pages";
-        // The name box offered the other publisher's name; the code box hides what is typed.
+        // The name box offers no other workstation's name; the code box hides what is typed.
         ASSERT_EQ(fakes.prompter.prompts.size(), 2u);
-        EXPECT_EQ(fakes.prompter.prompts[0].defaultText, "Office");
+        EXPECT_EQ(fakes.prompter.prompts[0].defaultText, "");
         EXPECT_TRUE(fakes.prompter.prompts[1].masked);
         fakes.prompter.prompts.clear();
         EXPECT_TRUE(LeftNoTestFile());
     }
 }
 
+// Only its own marker, by the stamp it holds, is a former publisher's to hand
+// over: one of its name that another workstation posted stays.
 TEST_F(SharingSetUpTest, AFormerPublisherSetUpAsOtherUserHandsOverOnlyWhenItsMarkerIsThere) {
     dir.Write("myID.txt", "Library\r\n");
-    for (bool marker : {false, true}) {
-        SCOPED_TRACE(marker);
-        if (marker)
-            dir.Write("shared/library.pub", "");
+    enum class Marker { None, Own, Another };
+    for (const Marker marker : {Marker::None, Marker::Own, Marker::Another}) {
+        SCOPED_TRACE(static_cast<int>(marker));
+        if (marker == Marker::Own) {
+            ASSERT_EQ(PostPublisherMarker(ws, shared() / "library.pub"), kFileOk);
+        }
+        if (marker == Marker::Another)
+            dir.Write("shared/library.pub", "OTHERHOST,/srv/vrs,4242\r\n");
         sharing.roles.clear();
         Answer({MsgAnswer::Yes, MsgAnswer::Ok});
 
         const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::OtherUser, true);
         EXPECT_TRUE(result.written);
         EXPECT_FALSE(result.publishedAsPublisher);
-        EXPECT_FALSE(fs::exists(shared() / "library.pub"));
-        EXPECT_EQ(sharing.roles, marker ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(shared() / "library.pub"), marker == Marker::Another);
+        EXPECT_EQ(sharing.roles,
+                  marker == Marker::Own ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
+        fs::remove(shared() / "library.pub");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SharingSetUpView.h"
 #include "sharing/SignOff.h"
+#include "sharing/StationMarkers.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SharingFile.h"
 
@@ -36,15 +37,36 @@ protected:
         ws.dates.LastYearFolder = "vrs07";
         ws.dates.dj = "AC";
     }
+    // The files named, as the workstations left them: a publisher's marker
+    // stamped by this workstation (sharing/StationMarkers.h), the user's
+    // "<id>.act" and "<id>.tkl" as this workstation's own.
     void Put(const std::vector<std::string>& names) const {
-        for (const std::string& name : names)
-            std::ofstream(shared / name).put('\n');
+        for (const std::string& name : names) {
+            if (name.ends_with(".pub")) {
+                ASSERT_EQ(PostPublisherMarker(ws, shared / name), kFileOk);
+            } else {
+                std::ofstream(shared / OwnName(name)).put('\n');
+            }
+        }
     }
+    // The shared folder's files, this workstation's own markers under the user's id.
     std::set<std::string> SharedFiles() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(shared))
-            names.insert(entry.path().filename().string());
+        const std::string station = StationMarkerName(ws).value_or("");
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            const std::string name = entry.path().filename().string();
+            names.insert(!station.empty() && name.starts_with(station + ".")
+                             ? ws.paths.UserId + name.substr(station.size())
+                             : name);
+        }
         return names;
+    }
+    std::string OwnName(const std::string& name) const {
+        for (const char* extension : {".act", ".tkl"}) {
+            if (!ws.paths.UserId.empty() && name == ws.paths.UserId + extension)
+                return StationFile(ws, shared, extension)->filename().string();
+        }
+        return name;
     }
     void SignOff() {
         EXPECT_TRUE(Ends([&] { ws.Sharing().SignOffSharing(ws); }));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "base/NetRole.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationMarkers.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -65,11 +67,19 @@ TEST_F(SimpleNetworkingTest, WithoutASharingFileTheWorkstationHasNoRole) {
 TEST_F(SimpleNetworkingTest, PublisherClaimsTheFolderOrYieldsToARunningPublisher) {
     struct Case {
         std::string marker;  // a ".pub" already in the shared folder
+        std::string stamp;   // what it holds
         bool publishes;
     };
-    const std::vector<Case> cases{{"", true}, {"Office.pub", false}, {"library.pub", true}};
+    // A run of this workstation that ended without signing off left its
+    // marker; one of this name on another computer runs still.
+    const long endedRun = 2147483647;
+    const std::vector<Case> cases{{"", "", true},
+                                  {"Office.pub", "", false},
+                                  {"library.pub", PublisherMarkerStamp(ws, endedRun), true},
+                                  {"library.pub", "OTHERHOST,/srv/vrs,4242", false},
+                                  {"library.pub", "", false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.marker);
+        SCOPED_TRACE(c.marker + " " + c.stamp);
         fs::remove_all(shared);
         fs::create_directories(shared);
         fs::remove(dir / "bumper.txt");
@@ -78,7 +88,7 @@ TEST_F(SimpleNetworkingTest, PublisherClaimsTheFolderOrYieldsToARunningPublisher
         Share("Publish");
         dir.Write("myID.txt", "Library\r\n");
         if (!c.marker.empty())
-            Touch(shared / c.marker);
+            dir.Write("shared/" + c.marker, c.stamp + "\r\n");
         if (!c.publishes)
             fakes.prompter.answers.push_back(MsgAnswer::Ok);
 
@@ -86,18 +96,20 @@ TEST_F(SimpleNetworkingTest, PublisherClaimsTheFolderOrYieldsToARunningPublisher
         EXPECT_EQ(ws.paths.SharingPath, shared.string() + "/");
         if (c.publishes) {
             EXPECT_EQ(Caption(), "VRS - Publisher");
-            EXPECT_TRUE(FileExistsCi(shared, "library.pub"));
+            EXPECT_EQ(ReadTextLines(ResolveFileName(shared, "library.pub")).value(),
+                      std::vector<std::string>{PublisherMarkerStamp(ws, static_cast<long>(::getpid()))});
             EXPECT_FALSE(fs::exists(dir / "bumper.txt"));
             EXPECT_TRUE(downloads.calls.empty());
             EXPECT_TRUE(main.disabledButtons.empty());
         } else {
             ASSERT_FALSE(fakes.prompter.messages.empty());
             EXPECT_EQ(fakes.prompter.messages.back().text,
-                      "Someone at Office is currently running VRS as a Publisher, you will be logged on as a "
-                      "subscriber for now.");
+                      "Someone at " + c.marker.substr(0, c.marker.size() - 4) +
+                          " is currently running VRS as a Publisher, you will be logged on as a subscriber "
+                          "for now.");
             EXPECT_EQ(Caption(), "VRS - Subscriber");
             EXPECT_TRUE(fs::exists(dir / "bumper.txt"));
-            EXPECT_FALSE(FileExistsCi(shared, "library.pub"));
+            EXPECT_EQ(ReadFileBytes(shared / c.marker).value(), c.stamp + "\r\n") << "left as it was";
             EXPECT_EQ(downloads.calls, (std::vector<std::string>{"ddrs", copyShared}));
             EXPECT_EQ(main.disabledButtons,
                       (std::vector<std::string>{"Command6", "TimeOuts", "Infractions"}));

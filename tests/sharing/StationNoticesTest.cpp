@@ -107,7 +107,7 @@ TEST_F(StationNoticesTest, NothingIsReadWhileARecordIsOpenOrWithoutASharedFolder
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Leave("ed.ack", {"REJ,waits"});
-        Leave("ed.tkl", {});
+        Leave(EditorStation() + ".tkl", {});
         Workspace w;
         WireWorkspace(w);
         w.paths = editor.paths;
@@ -117,7 +117,7 @@ TEST_F(StationNoticesTest, NothingIsReadWhileARecordIsOpenOrWithoutASharedFolder
         CheckForAck(w);
         EXPECT_EQ(timers.calls, "stop ");
         EXPECT_TRUE(InShared("ed.ack"));
-        EXPECT_TRUE(InShared("ed.tkl"));
+        EXPECT_TRUE(InShared(EditorStation() + ".tkl"));
         EXPECT_TRUE(downloads.copies.empty());
     }
 }
@@ -159,10 +159,10 @@ TEST_F(SequenceRequestTest, AQuestionIsAnsweredWhenThisWorkstationsDataAreNewer)
         SCOPED_TRACE(c.posted + " against " + c.mine);
         Post("1003", c.posted);
         Mine(c.mine);
-        Leave("ed.pgg", {c.posted, "1003"});
+        Leave(EditorStation() + ".pgg", {c.posted, "1003"});
         Leave("sub.pgg", {c.posted, "1003"});
         CheckForAck(editor);
-        EXPECT_FALSE(InShared("ed.pgg"));
+        EXPECT_FALSE(InShared(EditorStation() + ".pgg"));
         if (c.answers) {
             EXPECT_EQ(Recovery("1003", 2).Bytes(), editor.store.students.Read(3));
             EXPECT_EQ(TrimBlanks(Recovery("1003", 1).StudentName()), c.mine);
@@ -178,7 +178,7 @@ TEST_F(SequenceRequestTest, EachQuestionIsAnsweredForItsOwnStudentOnly) {
     Post("1001", "AJ5");
     Post("1003", "AJ5");
     Mine("AJ7");
-    Leave("ed.pgg", {"AJ5", "1003"});
+    Leave(EditorStation() + ".pgg", {"AJ5", "1003"});
     Leave("con.pgg", {"AJ5", "1001"});
     Leave("sub.pgg", {"AJ5", "1003"});
 
@@ -187,7 +187,7 @@ TEST_F(SequenceRequestTest, EachQuestionIsAnsweredForItsOwnStudentOnly) {
     EXPECT_EQ(TrimBlanks(Recovery("1001", 2).StudentName()), "Posted Copy");
     EXPECT_EQ(SharedLines("sub.pgg"), (std::vector<std::string>{"AJ7", "1003"}));
     EXPECT_EQ(SharedLines("con.pgg"), (std::vector<std::string>{"AJ5", "1001"}));
-    EXPECT_FALSE(InShared("ed.pgg"));
+    EXPECT_FALSE(InShared(EditorStation() + ".pgg"));
 }
 
 // Two students posted in one run: this workstation has a question about
@@ -196,8 +196,8 @@ TEST_F(SequenceRequestTest, AQuestionAboutEachPostedStudentIsAnsweredAtOneTick) 
     Post("1001", "AJ5");
     Post("1003", "AJ5");
     Mine("AJ7");
-    Leave("ed+1001.pgg", {"AJ5", "1001"});
-    Leave("ed+1003.pgg", {"AJ5", "1003"});
+    Leave(EditorStation() + "+1001.pgg", {"AJ5", "1001"});
+    Leave(EditorStation() + "+1003.pgg", {"AJ5", "1003"});
     Leave("sub+1001.pgg", {"AJ5", "1001"});
     Leave("sub+1003.pgg", {"AJ5", "1003"});
 
@@ -206,20 +206,20 @@ TEST_F(SequenceRequestTest, AQuestionAboutEachPostedStudentIsAnsweredAtOneTick) 
     EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Moss Theo");
     EXPECT_EQ(SharedLines("sub+1001.pgg"), (std::vector<std::string>{"AJ7", "1001"}));
     EXPECT_EQ(SharedLines("sub+1003.pgg"), (std::vector<std::string>{"AJ7", "1003"}));
-    EXPECT_FALSE(InShared("ed+1001.pgg"));
-    EXPECT_FALSE(InShared("ed+1003.pgg"));
+    EXPECT_FALSE(InShared(EditorStation() + "+1001.pgg"));
+    EXPECT_FALSE(InShared(EditorStation() + "+1003.pgg"));
 }
 
 TEST_F(SequenceRequestTest, AQuestionWaitsForItsRecoveryRecordAndOneWithoutAStudentIsDropped) {
     Mine("AJ7");
-    Leave("ed.pgg", {"AJ5", "1003"});
+    Leave(EditorStation() + ".pgg", {"AJ5", "1003"});
     CheckForAck(editor);
-    EXPECT_TRUE(InShared("ed.pgg"));
+    EXPECT_TRUE(InShared(EditorStation() + ".pgg"));
 
     Post("1003", "AJ5");
-    Leave("ed.pgg", {"AJ5"});  // from a workstation that does not name the student
+    Leave(EditorStation() + ".pgg", {"AJ5"});  // from a workstation that does not name the student
     CheckForAck(editor);
-    EXPECT_FALSE(InShared("ed.pgg"));
+    EXPECT_FALSE(InShared(EditorStation() + ".pgg"));
     EXPECT_EQ(TrimBlanks(Recovery("1003", 2).StudentName()), "Posted Copy");
     const std::vector<std::string> log = Lines("ed/Log.dat");
     EXPECT_EQ(
@@ -241,26 +241,26 @@ TEST_F(StationNoticesTest, ATickledWorkstationDownloadsUnlessItIsThePublisher) {
         downloads.copies.clear();
         editor.paths.NetUserStatus = c.role;
         editor.store.CurrentRecordNumber = 0;
-        Leave("ed.tkl", {});
+        Leave(EditorStation() + ".tkl", {});
         CheckForAck(editor);
-        EXPECT_FALSE(InShared("ed.tkl"));
-        EXPECT_TRUE(InShared("ed.act"));
+        EXPECT_FALSE(InShared(EditorStation() + ".tkl"));
+        EXPECT_TRUE(InShared(EditorStation() + ".act"));
         ASSERT_EQ(downloads.copies.size(), c.downloads ? 1u : 0u);
         if (c.downloads) {
             EXPECT_EQ(downloads.copies[0].first, fs::path(editor.paths.SharingPath));
             EXPECT_EQ(downloads.copies[0].second, editor.paths.WorkingDir);
             EXPECT_TRUE(editor.store.students.IsOpen());
         }
-        RemoveFile(shared() / "ed.act");
+        RemoveFile(shared() / (EditorStation() + ".act"));
     }
 }
 
 TEST_F(StationNoticesTest, ATickleBesideASignOnMarkerMadeAgainIsTakenAndDownloaded) {
-    Leave("ed.act", {});
-    Leave("ed.tkl", {});
+    Leave(EditorStation() + ".act", {});
+    Leave(EditorStation() + ".tkl", {});
     CheckForAck(editor);
-    EXPECT_FALSE(InShared("ed.tkl"));
-    EXPECT_TRUE(InShared("ed.act"));
+    EXPECT_FALSE(InShared(EditorStation() + ".tkl"));
+    EXPECT_TRUE(InShared(EditorStation() + ".act"));
     EXPECT_EQ(downloads.copies.size(), 1u);
 }
 

@@ -17,6 +17,7 @@
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "base/Text.h"
+#include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/records/StudentRecord.h"
 #include "support/WorkingFolder.h"
@@ -118,7 +119,12 @@ protected:
             kFileOk);
         ASSERT_EQ(WriteTextFileAtomic(office.working / "myID.txt", {"Office1"}), kFileOk);
         ASSERT_EQ(WriteTextFileAtomic(office.working / "pubseq.dat", {"0", "07-01-01"}), kFileOk);
-        ASSERT_EQ(WriteFileAtomic(school.Shared() / "Office1.pub", ""), kFileOk);
+        // Posted by an earlier run of the office's program, which every
+        // publication here, in this process or another, takes for its own.
+        const long endedRun = 2147483647;
+        ASSERT_EQ(WriteTextFileAtomic(school.Shared() / "Office1.pub",
+                                      {PublisherMarkerStamp(Station(office, school.Shared()).ws, endedRun)}),
+                  kFileOk);
         WriteGeneration(office.working, 1);
         Station(office, school.Shared()).Publish();
         ASSERT_EQ(Station(room, school.Shared()).Download(), CopyOutcome::Copied);

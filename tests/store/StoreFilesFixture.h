@@ -224,12 +224,7 @@ protected:
         return points;
     }
 
-    std::vector<std::string> MessageTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageRequest& m : fakes.prompter.messages)
-            texts.push_back(m.text);
-        return texts;
-    }
+    std::vector<std::string> MessageTexts() const { return fakes.prompter.Texts(); }
 
     TempDir dir;
     FakePlatform fakes;

@@ -34,17 +34,29 @@ protected:
     ParentContactsView view;
 };
 
-TEST_F(ParentContactsTest, TheContactGoesInFrontAndAnEditorSendsIt) {
-    ws.paths.NetUserStatus = "Edit";
-    ws.paths.UserId = "u1";
-    const DialogResult result = ParentContactOk(ws, view.recordNumber, HomeVisit());
-    EXPECT_TRUE(result.close);
-    EXPECT_TRUE(result.problems.empty());
-    const std::string entry = "Ccd5.." + Day(0);
-    EXPECT_EQ(OnDisk(1).History(), History({entry, Detention(0)}));
-    EXPECT_EQ(OnDisk(1).EditMark(), "X");
-    EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"EVE", "u1", {entry + "[1001]"}}}));
-    EXPECT_EQ(recordWindow.shown, 1);
+// An editor, a contributor and a subscriber alike keep the contact and send
+// it: a subscriber only views the records, but its parent contacts are kept.
+TEST_F(ParentContactsTest, TheContactGoesInFrontAndEveryOtherRoleSendsIt) {
+    for (const char* role : {"Edit", "Contribute", "Subscribe"}) {
+        SCOPED_TRACE(role);
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        Open();
+        ws.store.CurrentRecordNumber = 1;
+        ws.store.CurrentStudent = OnDisk(1);
+        requests.sent.clear();
+        recordWindow.shown = 0;
+        ws.paths.NetUserStatus = role;
+        ws.paths.UserId = "u1";
+        const DialogResult result = ParentContactOk(ws, view.recordNumber, HomeVisit());
+        EXPECT_TRUE(result.close);
+        EXPECT_TRUE(result.problems.empty());
+        const std::string entry = "Ccd5.." + Day(0);
+        EXPECT_EQ(OnDisk(1).History(), History({entry, Detention(0)}));
+        EXPECT_EQ(OnDisk(1).EditMark(), "X");
+        EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"EVE", "u1", {entry + "[1001]"}}}));
+        EXPECT_EQ(recordWindow.shown, 1);
+    }
 }
 
 TEST_F(ParentContactsTest, AFullHistorySpillsBeforeTheContactGoesIn) {
@@ -67,7 +79,8 @@ TEST_F(ParentContactsTest, AContactOlderThanTheNewestEntryEndsInDateOrder) {
 
 // A contact dated five days back on a full history: the spill, then the
 // date order. Stopped at any of its writes, the next start finds the contact
-// in once and every older entry kept, or nothing of it.
+// in once and every older entry kept, or nothing of it; a start that puts
+// it in says so, so that no one enters it twice.
 TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNextStart) {
     std::vector<std::string> full;
     for (int age = 0; age < static_cast<int>(kHistoryCells); ++age)
@@ -81,6 +94,12 @@ TEST_F(ParentContactsTest, AnOlderContactStoppedAtAnyWriteIsWholeOrNoneAtTheNext
         [&] { ParentContactOk(ws, 1, HomeVisit(5)); },
         [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); });
     EXPECT_GE(points.writes, 4u);
+    EXPECT_GT(points.finished, 0u);
+    const std::string name = TrimRight(students[0].StudentName());
+    EXPECT_EQ(points.told, std::vector<std::string>{
+                               "The program stopped while it was entering a parent contact for " + name +
+                               ". It was entered when the program started again: there is no need to enter "
+                               "it again."});
 }
 
 // Another window made Theo current after this one opened on Ann.

@@ -8,6 +8,13 @@
 
 namespace varsen::test {
 
+std::vector<std::string> FakePrompter::Texts() const {
+    std::vector<std::string> texts;
+    for (const MessageRequest& message : messages)
+        texts.push_back(message.text);
+    return texts;
+}
+
 MsgAnswer FakePrompter::Message(const MessageRequest& request) {
     messages.push_back(request);
     if (answers.empty()) {

@@ -24,6 +24,8 @@ public:
     MsgAnswer Message(const MessageRequest& request) override;
     std::optional<std::string> Input(const InputRequest& request) override;
     void Beep() override { ++beeps; }
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> Texts() const;
 
     std::deque<MsgAnswer> answers;
     int beeps = 0;

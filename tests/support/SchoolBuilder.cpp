@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/Text.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/History.h"
@@ -167,6 +168,17 @@ std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_vi
     for (std::size_t i = 0; i < kExtensionCells; ++i)
         text += i < cells.size() ? cells[i] : std::string(kEmptyHistoryCell);
     return ExtensionRecord::FromSpill(text, owner).Bytes();
+}
+
+std::vector<std::string> StudentNamesIn(std::string_view studentFile) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at + kStudentRecordLength <= studentFile.size(); at += kStudentRecordLength) {
+        const StudentRecord record(studentFile.substr(at, kStudentRecordLength));
+        if (record.IsEndMarker())
+            break;
+        names.push_back(TrimBlanks(record.StudentName()));
+    }
+    return names;
 }
 
 }  // namespace varsen::test

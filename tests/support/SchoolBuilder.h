@@ -29,6 +29,9 @@ struct BuiltSchool {
 // Throws std::runtime_error when a file cannot be written.
 BuiltSchool BuildSchool(const std::filesystem::path& folder, const SchoolOptions& options = {});
 
+// The trimmed names of a student file's students (its bytes), up to its end marker.
+std::vector<std::string> StudentNamesIn(std::string_view studentFile);
+
 // The bytes of one extension record of `owner` holding `cells`, the rest of
 // its cells empty.
 std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_view owner);

@@ -4,11 +4,14 @@
 // answered as a user going on would (Yes, Abort at a failure, OK), and its
 // ending the program is caught: what it still does after the stop is not
 // what such a test looks at.
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
@@ -55,6 +58,28 @@ inline void RunStoppedAfter(std::size_t writes, Platform& platform, const std::f
         }
     }
     platform.prompter = own;
+}
+
+// The temporary files of writes that never took their name, anywhere under
+// `root`.
+inline std::vector<std::filesystem::path> LeftTempFiles(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> left;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (IsAtomicWriteTempName(it->path().filename().string()))
+            left.push_back(it->path());
+    }
+    return left;
+}
+
+// What a stopped program (another process) left under `root`, dated before
+// this program started, as the next launch of the program finds it.
+inline void AgeLeftTempFiles(const std::filesystem::path& root) {
+    for (const std::filesystem::path& file : LeftTempFiles(root)) {
+        std::error_code ec;
+        std::filesystem::last_write_time(file, ProgramStartTime() - std::chrono::hours(1), ec);
+    }
 }
 
 }  // namespace varsen::test

@@ -77,7 +77,8 @@ TEST(NewYearCheckTest, EachStartingFolderLeadsWhereItShould) {
         {"a new year with nothing published: the installation choices",
          [](YearsEnv& e) {
              e.Put(e.dir / "shared", {});
-             e.Put(e.LastYear(), {{"sharing.txt", "Subscribe," + FolderText(e.dir / "shared") + "\r\n"}});
+             e.Put(e.LastYear(), {{"vrs.dat", "Old"},
+                                  {"sharing.txt", "Subscribe," + FolderText(e.dir / "shared") + "\r\n"}});
              e.PointTo(e.LastYear());
          },
          "False",
@@ -89,6 +90,8 @@ TEST(NewYearCheckTest, EachStartingFolderLeadsWhereItShould) {
                                                 "installed yet. Choose one of the following:"});
              EXPECT_TRUE(e.fakes.prompter.messages.empty());
              EXPECT_TRUE(e.downloads.copies.empty());
+             // No folder is made for the year before a choice fills it.
+             EXPECT_FALSE(fs::exists(e.ThisYear()));
          }},
         {"a roll-over carrying last year's settings",
          [](YearsEnv& e) {

@@ -201,11 +201,36 @@ TEST_F(NewYearDataTest, SharedSettingsReplaceTheSettingsOnlyWithTheMarker) {
         Put(ThisYear(), {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
         if (marker)
             Put(ThisYear(), {{"bump.tmp", ""}});
-        TakeSharedSettings(ThisYear());
+        EXPECT_EQ(TakeSharedSettings(ThisYear()), std::vector<std::string>{});
         EXPECT_EQ(Text(ThisYear() / "vrs.tmp"), "Shared School");
         EXPECT_EQ(Text(ThisYear() / "site.dat"), "Shared Site");
         EXPECT_EQ(fs::exists(ThisYear() / "vrs.dat"), marker);
         EXPECT_FALSE(fs::exists(ThisYear() / "bump.tmp"));
+    }
+}
+
+// A shared folder that lacks one of the two files: nothing is taken, the
+// marker stays for the next launch, and what was missing is said.
+TEST_F(NewYearDataTest, SharedSettingsWithoutTheSiteFileKeepTheMarker) {
+    const struct {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> shared;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"no site file", {{"vrs.vrs26", "Shared School"}}, {"site.dat"}},
+        {"no settings file", {{"site.vrs26", "Shared Site"}}, {"vrs.dat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(dir / "shared");
+        fs::create_directories(dir / "shared");
+        Put(dir / "shared", c.shared);
+        fs::remove_all(ThisYear());
+        Put(ThisYear(),
+            {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}, {"bump.tmp", ""}});
+        EXPECT_EQ(TakeSharedSettings(ThisYear()), c.missing);
+        EXPECT_TRUE(fs::exists(ThisYear() / "bump.tmp"));
+        EXPECT_EQ(FileNames(ThisYear()), (std::vector<std::string>{"bump.tmp", "sharing.txt"}));
     }
 }
 

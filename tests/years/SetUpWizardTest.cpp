@@ -87,13 +87,17 @@ struct FinishFixture : ::testing::Test {
 
 TEST_F(FinishFixture, FinishWritesTheFilesThenThePointerAndKeepsStudents) {
     fs::create_directories(Folder());
-    dir.Write("vrs/vrs26/maindata.dat", "students");
+    dir.Write("vrs/vrs26/Maindata.DAT", "students");
+    dir.Write("vrs/vrs26/EXTEND.dat", "chains");
     ASSERT_EQ(FinishSetUp(ws, answers).status, SetUpStatus::Written);
     EXPECT_EQ(dir.Read("prog/vrspath"), Folder().string() + "\r\n");
-    EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), "students");
+    // The school's own student and extension files stay, under their names.
+    EXPECT_EQ(dir.Read("vrs/vrs26/Maindata.DAT"), "students");
+    EXPECT_EQ(dir.Read("vrs/vrs26/EXTEND.dat"), "chains");
+    EXPECT_FALSE(fs::exists(Folder() / "maindata.dat"));
+    EXPECT_FALSE(fs::exists(Folder() / "extend.dat"));
     EXPECT_EQ(dir.Read("vrs/vrs26/NZ.dat").substr(0, 6), "JAN 1,");
     EXPECT_EQ(dir.Read("vrs/vrs26/teacher.dat"), "b1bake\r\nn1none\r\no1offi\r\nr1rmvd\r\nzzzzzz\r\n");
-    EXPECT_TRUE(fs::exists(Folder() / "extend.dat"));
     const std::vector<std::string> settings = *ReadTextLines(Folder() / "vrs.dat");
     EXPECT_EQ(settings[0], "Lincoln Middle - Mrs. Ann Baker");
     EXPECT_EQ(settings[18], "12");
@@ -111,6 +115,24 @@ TEST_F(FinishFixture, FinishWritesTheFilesThenThePointerAndKeepsStudents) {
     }
     EXPECT_EQ(back.site.consequences, answers.site.consequences);
     EXPECT_EQ(CurrentCalendar(Folder()), SchoolCalendar::JanToDec);
+}
+
+// Empty student and extension files (a stop before any record reached
+// them) hold no school: Finish gives them the sample student and the
+// counter, as to a folder without them.
+TEST_F(FinishFixture, EmptyStudentAndExtensionFilesAreWrittenAsNew) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty files" : "no files");
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        if (empty) {
+            dir.Write("vrs/vrs26/maindata.dat", "");
+            dir.Write("vrs/vrs26/extend.dat", "");
+        }
+        ASSERT_EQ(FinishSetUp(ws, answers).status, SetUpStatus::Written);
+        EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), StarterStudentFileBytes("67"));
+        EXPECT_EQ(dir.Read("vrs/vrs26/extend.dat"), StarterExtensionFileBytes());
+    }
 }
 
 TEST_F(FinishFixture, RefusedAnswersWriteNothing) {
@@ -215,7 +237,8 @@ TEST_F(FinishFixture, ASchoolInTheFolderIsKeptOnlyOnPurpose) {
 // Finish stopped at each of its writes, as a program killed there, and then
 // the next start in the folder the pointer names: the settings, site and
 // staff files are the old school's or the new one's, never a mix, and the
-// students are as they were.
+// students are as they were. A start that finishes the wizard's files says
+// so, so that no one runs the wizard over them again.
 TEST_F(FinishFixture, AFinishStoppedAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
     const auto arrange = [&] {
         fs::remove_all(Folder());
@@ -268,11 +291,18 @@ TEST_F(FinishFixture, AFinishStoppedAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
             finish();
         }
         // The next start finishes what the stopped program left in its journal.
+        const bool pending = fs::exists(Folder() / "maindata.journal");
         Workspace next;
         next.platform = fakes.Wire();
         next.paths.BasePath = ws.paths.BasePath;
         next.paths.WorkingDir = Folder();
+        fakes.prompter.answers.assign(pending ? 1 : 0, MsgAnswer::Ok);
         FinishInterruptedChanges(next);
+        ASSERT_EQ(fakes.prompter.messages.size(), pending ? 1u : 0u);
+        if (pending) {
+            EXPECT_NE(fakes.prompter.messages[0].text.find("set-up wizard"), std::string::npos);
+        }
+        fakes.prompter.messages.clear();
         const std::string now = firstLines();
         EXPECT_TRUE(now == before || now == after) << now;
         EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), students);

@@ -5,21 +5,26 @@
 namespace varsen {
 namespace {
 
-TEST(YearFoldersTest, AnEarlierYearsFolderIsLabelledByItsLastTwoCharacters) {
+// Any year's folder is labelled with its own year, which the day codes of
+// the archive count in: a label without one could not be opened.
+TEST(YearFoldersTest, AnotherYearsFolderIsLabelledWithItsOwnYear) {
     const struct {
-        int release;
+        int thisYear;
         std::string folder, label;
     } cases[]{
         {2026, "/home/office/vrs/vrs25", "Archived Data 2025-2026"},
         {2026, "/home/office/vrs/vrs19", "Archived Data 2019-2020"},
-        {2026, "/home/office/vrs/vrs18", "Archived Data"},  // more than seven years back
+        {2026, "/home/office/vrs/vrs18", "Archived Data 2018-2019"},  // more than seven years back
+        {2027, "/home/office/vrs/vrs26", "Archived Data 2026-2027"},  // the release's own year, a year on
+        {2026, "/home/office/vrs/vrs27", "Archived Data 2027-2028"},  // a year after this one
         {2008, "c:/vrs/vrs05", "Archived Data 2005-2006"},
-        {2008, "c:/vrs/vrs99", "Archived Data"},
+        {2008, "c:/vrs/vrs99", "Archived Data 1999-2000"},
         {2008, "c:/vrs/vrs01", "Archived Data 2001-2002"},
-        {2026, "5", "Archived Data"},
+        {2026, "5", "Archived Data"},  // names no year
+        {2026, "/data/old", "Archived Data"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ArchiveLabel(c.folder, c.release), c.label) << c.folder;
+        EXPECT_EQ(ArchiveLabel(c.folder, c.thisYear), c.label) << c.folder;
 }
 
 TEST(YearFoldersTest, OnlyTheSouthernNamesKeepAJanuaryYear) {

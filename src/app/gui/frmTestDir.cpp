@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 #include "base/FileSystem.h"
@@ -150,6 +151,10 @@ void frmTestDir::Reload(const std::vector<std::string>& files, ReloadKind kind) 
     setEnabled(false);
     const ReloadReport report = ReloadFiles(ws_, files, [this] { Pause(); });
     setEnabled(true);
+    for (const std::string& file : report.Files(LoadOutcome::Copied)) {
+        if (std::find(reloaded_.begin(), reloaded_.end(), file) == reloaded_.end())
+            reloaded_.push_back(file);
+    }
     Ask(ws_.platform, ReloadMessage(ws_, report, kind));
 }
 
@@ -167,7 +172,7 @@ void frmTestDir::Command2Click() {
 }
 
 void frmTestDir::Command3Release(bool hidden) {
-    CancelVerification(ws_, hidden);
+    CancelVerification(ws_, hidden, reloaded_);
 }
 
 void frmTestDir::closeEvent(QCloseEvent* event) {

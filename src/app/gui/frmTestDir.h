@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DataFileCheck.h"
 #include "base/ProgramEndRequested.h"
@@ -70,6 +71,8 @@ private:
 
     Workspace& ws_;
     std::array<QCheckBox*, kDataFileCount> boxes_{};
+    // The files this window's reloads copied, which Cancel names.
+    std::vector<std::string> reloaded_;
     bool modal_ = false;
     bool closing_ = false;
     std::optional<ProgramEndRequested> end_;

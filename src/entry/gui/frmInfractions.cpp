@@ -488,7 +488,16 @@ void frmInfractions::Command1Click() {
         return;
     }
 
-    const EntryStudentCheck student = CheckEntryStudent(ws_, FromQt(StuName->text()));
+    // A name, staff code or item code holding a character the records cannot
+    // hold names no student or code; refused by name before the lookup, whose
+    // spelling dialog could store the name.
+    TypedText typed;
+    const std::string typedName = typed(StuName);
+    const std::string typedStaff = typed(StaffCode);
+    typed(InfractCode);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
+    const EntryStudentCheck student = CheckEntryStudent(ws_, typedName);
     if (student.result == EntryCheck::Silent)
         return;
     if (student.result == EntryCheck::Refused) {
@@ -497,7 +506,7 @@ void frmInfractions::Command1Click() {
     }
     StuName->setText(ToQt(student.shown));
 
-    const EntryStaffCheck staff = CheckEntryStaff(ws_, FromQt(StaffCode->text()));
+    const EntryStaffCheck staff = CheckEntryStaff(ws_, typedStaff);
     if (!staff.Ok()) {
         Refuse(StaffCode, staffMark_, staff.message, false);
         return;
@@ -784,12 +793,12 @@ bool frmInfractions::eventFilter(QObject* watched, QEvent* event) {
             if (!UserLeft(event))
                 break;
             if (watched == StuName) {
-                StuName->setText(ToQt(TrimBlanks(FromQt(StuName->text()))));
+                ReworkBox(StuName, [](const std::string& name) { return TrimBlanks(name); });
             } else if (watched == StaffCode) {
-                std::string staff = FromQt(StaffCode->text());
-                staff.erase(0, std::min(staff.find_first_not_of(' '), staff.size()));
-                StaffCode->setText(ToQt(staff));
-                if (staff.empty()) {
+                ReworkBox(StaffCode, [](const std::string& staff) {
+                    return staff.substr(std::min(staff.find_first_not_of(' '), staff.size()));
+                });
+                if (StaffCode->text().isEmpty()) {
                     QApplication::beep();
                     // Back into the box once the focus has settled where it went.
                     QTimer::singleShot(0, this, [box = QPointer<QLineEdit>(StaffCode), this] {

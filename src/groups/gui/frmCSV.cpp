@@ -101,8 +101,11 @@ void frmCSV::cmdSaveClick() {
     ListExportForm form;
     form.kind = optHTML->isChecked() ? ListExportKind::Web : ListExportKind::Csv;
     form.folder = std::filesystem::path(Dir1->text().toStdString());
-    form.name = FromQt(Text1->text());
-    form.deleteDays = FromQt(DeleteDays->text());
+    TypedText typed;
+    form.name = typed(Text1);
+    form.deleteDays = typed(DeleteDays);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
     const ListExportSave saved = SaveListExport(ws_, form);
     Text1->setText(ToQt(saved.name));
     if (saved.path.empty())

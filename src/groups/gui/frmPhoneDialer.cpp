@@ -219,8 +219,11 @@ void frmPhoneDialer::cmdBuildPhoneListClick() {
     PhoneExportRequest request;
     request.lines = Lines();
     request.noHeader = chkNoHeader->isChecked();
-    request.header = FromQt(FileHeader->text());
-    request.fileName = FromQt(exportFileName->text());
+    TypedText typed;
+    request.header = typed(FileHeader);
+    request.fileName = typed(exportFileName);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
     request.hardCopy = chkHardCopy->isChecked();
     request.caption = caption_;
     PhoneExportResult result;

@@ -155,8 +155,11 @@ void frmRestartMarker::cmdNewMarkerClick() {
     const int row = CurrentMarkers->selectedItems().isEmpty() ? -1 : CurrentMarkers->currentRow();
     if (row >= 0 && row < static_cast<int>(list_.markers.size()))
         choice.existing = list_.markers[static_cast<std::size_t>(row)].number;
-    choice.dateText = FromQt(RestartDate->text());
-    choice.text = FromQt(RestartText->text());
+    TypedText typed;
+    choice.dateText = typed(RestartDate);
+    choice.text = typed(RestartText);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
     BarProgress progress(ProgressBar);
     const MarkerResult result = wholeSchool_ ? SetRestartMarkerForAll(ws_, choice, &progress)
                                              : SetRestartMarkerForStudent(ws_, choice);

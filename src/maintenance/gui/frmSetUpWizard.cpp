@@ -266,8 +266,8 @@ void frmSetUpWizard::BuildConsequencePage(QFrame* page) {
 
 void frmSetUpWizard::BuildCodePage(QFrame* page) {
     MakePlaced<QLabel>(page, "Label2", "Remember this verification code:", 120, 120, 3600, 255);
+    // Shown as typed: the user is asked to remember it.
     DeleteCode = PlacedBox(page, "DeleteCode", 120, 420, 1815, 420);
-    DeleteCode->setEchoMode(QLineEdit::Password);
     SetBackColor(DeleteCode, ColorFromBgr(kYellowBgr));
     SetForeColor(DeleteCode, ColorFromBgr(kRedBgr));
     DeleteCode->setFont(FormFont("MS Sans Serif", 12));
@@ -373,24 +373,31 @@ void frmSetUpWizard::ShowAnswers(const SetUpAnswers& answers) {
     DeleteCode->setText(ToQt(answers.site.verificationCode));
 }
 
-SetUpAnswers frmSetUpWizard::Answers() const {
+SetUpAnswers frmSetUpWizard::Answers(TypedText& typed) const {
     SetUpAnswers answers;
     answers.calendar = Option2->isChecked()   ? SchoolCalendar::JanToDec
                        : Option3->isChecked() ? SchoolCalendar::DecToNov
                                               : SchoolCalendar::AugToJul;
-    answers.school = FromQt(HisSchool->text());
-    answers.name = FromQt(HisName->text());
+    answers.school = typed(HisSchool);
+    answers.name = typed(HisName);
     for (std::size_t i = 0; i < staff.size(); ++i)
-        answers.staffCodes[i] = FromQt(staff[i]->text());
+        answers.staffCodes[i] = typed(staff[i]);
     for (std::size_t i = 0; i < grade.size(); ++i)
         answers.grades[i] = grade[i]->isChecked();
     answers.site.personInCharge = answers.name;
     for (std::size_t i = 0; i < kStarterInfractionItems; ++i)
-        answers.site.infractions[i] = {FromQt(demerits[i + 1]->text()), FromQt(infraction[i + 1]->text())};
+        answers.site.infractions[i] = {typed(demerits[i + 1]), typed(infraction[i + 1])};
     for (std::size_t i = 0; i < consequence.size(); ++i)
-        answers.site.consequences[i] = FromQt(consequence[i]->text());
-    answers.site.verificationCode = FromQt(DeleteCode->text());
+        answers.site.consequences[i] = typed(consequence[i]);
+    answers.site.verificationCode = typed(DeleteCode);
     return answers;
+}
+
+bool frmSetUpWizard::PageRefused(const std::vector<QLineEdit*>& boxes) {
+    TypedText typed;
+    for (QLineEdit* box : boxes)
+        typed(box);
+    return RefuseUnheldText(ws_.platform, typed, "Set Up Wizard");
 }
 
 void frmSetUpWizard::ShowPage(int page, const QString& guide) {
@@ -421,7 +428,10 @@ void frmSetUpWizard::Next1Click() {
         return Refuse(QStringLiteral("Please enter the name of your school in the box at the right."));
     if (HisName->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("Please enter your name in the box at the right."));
-    const SetUpAnswers answers = Answers();
+    if (PageRefused({HisSchool, HisName}))
+        return;
+    TypedText typed;
+    const SetUpAnswers answers = Answers(typed);
     if (auto problem = StarterSettingsProblem({answers.school, answers.name, "", ""}))
         return Refuse(ToQt(*problem));
     staff[0]->setText(ToQt(FirstStaffCode(answers.name)));
@@ -431,7 +441,10 @@ void frmSetUpWizard::Next1Click() {
 void frmSetUpWizard::Next2Click() {
     for (QLineEdit* box : staff)
         SetBackColor(box, palette().color(QPalette::Base));
-    const StaffCodesCheck check = CheckStaffCodes(Answers().staffCodes);
+    if (PageRefused({staff.begin(), staff.end()}))
+        return;
+    TypedText typed;
+    const StaffCodesCheck check = CheckStaffCodes(Answers(typed).staffCodes);
     if (check.badBox) {
         Tell(ws_.platform, check.message, check.title, MsgIcon::Critical);
         SetBackColor(staff[*check.badBox], ColorFromBgr(kCyanBgr));
@@ -442,14 +455,20 @@ void frmSetUpWizard::Next2Click() {
 }
 
 void frmSetUpWizard::Next3Click() {
-    if (GradeSpanOf(Answers().grades).empty())
+    TypedText typed;
+    if (GradeSpanOf(Answers(typed).grades).empty())
         return Refuse(QStringLiteral("Please check the grade or grades you need at the right."));
     ShowPage(kInfractionPage, kItemsGuide);
 }
 
 void frmSetUpWizard::Next4Click() {
     // The items alone: the consequences and the code come on later pages.
-    SetUpAnswers answers = Answers();
+    std::vector<QLineEdit*> items(demerits.begin() + 1, demerits.end());
+    items.insert(items.end(), infraction.begin() + 1, infraction.end());
+    if (PageRefused(items))
+        return;
+    TypedText typed;
+    SetUpAnswers answers = Answers(typed);
     const StarterSiteAnswers later = DefaultStarterSiteAnswers();
     answers.site.consequences = later.consequences;
     answers.site.verificationCode = later.verificationCode;
@@ -460,7 +479,10 @@ void frmSetUpWizard::Next4Click() {
 
 void frmSetUpWizard::Next5Click() {
     // The code comes on the next page; Finish checks it.
-    SetUpAnswers answers = Answers();
+    if (PageRefused({consequence.begin(), consequence.end()}))
+        return;
+    TypedText typed;
+    SetUpAnswers answers = Answers(typed);
     answers.site.verificationCode = DefaultStarterSiteAnswers().verificationCode;
     if (auto problem = StarterSiteProblem(answers.site))
         return Refuse(ToQt(*problem));
@@ -468,7 +490,12 @@ void frmSetUpWizard::Next5Click() {
 }
 
 void frmSetUpWizard::FinishClick() {
-    const SetUpResult result = FinishSetUp(ws_, Answers());
+    // Every page again: a box may have been changed after Back.
+    TypedText typed;
+    const SetUpAnswers answers = Answers(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Set Up Wizard"))
+        return;
+    const SetUpResult result = FinishSetUp(ws_, answers);
     switch (result.status) {
         case SetUpStatus::NoGrades:
             Tell(ws_.platform, "The wizard needs to know what grades to include.", "What grade levels?",

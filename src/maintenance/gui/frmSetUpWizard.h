@@ -15,8 +15,10 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "base/ProgramEndRequested.h"
+#include "platform/gui/QtText.h"
 
 #include "store/Workspace.h"
 #include "years/SetUpWizard.h"
@@ -82,7 +84,11 @@ private:
     void ConnectButtons();
     void Form_Load();
     void ShowAnswers(const SetUpAnswers& answers);
-    SetUpAnswers Answers() const;
+    // Every page's answers; `typed` keeps what the files cannot hold.
+    SetUpAnswers Answers(TypedText& typed) const;
+    // Refuses, naming them, characters the files cannot hold in the boxes of
+    // the page shown; true when refused.
+    bool PageRefused(const std::vector<QLineEdit*>& boxes);
     // The guide text with a beep: an answer keeps the user on the page.
     void Refuse(const QString& guide);
     void ShowMore(const QString& text);

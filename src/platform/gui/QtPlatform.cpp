@@ -67,9 +67,10 @@ MsgAnswer QtPrompter::Message(const MessageRequest& request) {
     // The program's messages break their lines with carriage returns. The
     // window under the box may be closed for good while the box is up (a
     // timer's doing) and take the box along; exec() then answers Rejected.
-    QPointer<QMessageBox> box =
-        new QMessageBox(IconFor(request.icon), ToQt(request.title), ToQtLines(request.text),
-                        QMessageBox::NoButton, DialogParent(mainWindow_));
+    QPointer<QMessageBox> box = new QMessageBox(
+        IconFor(request.icon), request.utf8 ? QString::fromStdString(request.title) : ToQt(request.title),
+        request.utf8 ? QtLines(QString::fromStdString(request.text)) : ToQtLines(request.text),
+        QMessageBox::NoButton, DialogParent(mainWindow_));
     // A message quotes data (a student's name): shown as it stands, never as mark-up.
     box->setTextFormat(Qt::PlainText);
     const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
@@ -89,13 +90,21 @@ MsgAnswer QtPrompter::Message(const MessageRequest& request) {
 }
 
 std::optional<std::string> QtPrompter::Input(const InputRequest& request) {
-    bool ok = false;
-    QString text = QInputDialog::getText(DialogParent(mainWindow_), ToQt(request.title), ToQt(request.prompt),
-                                         request.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                         ToQt(request.defaultText), &ok);
-    if (!ok)
-        return std::nullopt;
-    return FromQt(text);
+    QString text = ToQt(request.defaultText);
+    for (;;) {
+        bool ok = false;
+        text = QInputDialog::getText(DialogParent(mainWindow_), ToQt(request.title), ToQt(request.prompt),
+                                     request.masked ? QLineEdit::Password : QLineEdit::Normal, text, &ok);
+        if (!ok)
+            return std::nullopt;
+        // Asked again until what is typed is what the files can keep.
+        TypedText typed;
+        std::string answer = typed(text, nullptr, request.masked);
+        if (!RefuseUnheldText(*this, typed, request.title))
+            return answer;
+        if (request.masked)
+            text.clear();
+    }
 }
 
 void QtPrompter::Beep() {

@@ -1,12 +1,23 @@
 #pragma once
 // The one place where cp1252 bytes of the data files meet Qt's Unicode text.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Cp1252.h"
 
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
 namespace varsen {
+
+class Prompter;
+struct Platform;
 
 inline QString ToQt(const std::string& cp1252) {
     return QString::fromStdString(Cp1252ToUtf8(cp1252));
@@ -15,17 +26,68 @@ inline QString ToQt(const std::string& cp1252) {
 inline QString ToQtView(std::string_view cp1252) {
     return ToQt(std::string(cp1252));
 }
+
+// Typed text in cp1252: composed first (a letter and its combining accent
+// become the one letter), each character cp1252 cannot hold listed.
+inline Cp1252Conversion ConvertFromQt(const QString& text) {
+    return ConvertUtf8ToCp1252(text.normalized(QString::NormalizationForm_C).toStdString());
+}
+// Text a window only looks up, compares or shows; a character cp1252 cannot
+// hold becomes "?". Text that is stored is read through TypedText instead.
 inline std::string FromQt(const QString& text) {
-    return Utf8ToCp1252(text.toStdString());
+    return ConvertFromQt(text).text;
 }
 
-// A text for a label or notice: the carriage returns with which the
-// program's texts break their lines become line ends.
-inline QString ToQtLines(const std::string& cp1252) {
-    QString text = ToQt(cp1252);
+// Typed text on its way into a file or a record. Each read converts as
+// FromQt does and keeps the characters cp1252 cannot hold, with the box that
+// holds the first of them, so that the window refuses the whole save
+// (RefuseUnheldText) before anything is written: such text is never stored
+// with "?" in their place.
+class TypedText {
+public:
+    // `secret`: typed into a masked box, so that the refusal names no character.
+    std::string operator()(const QString& text, QWidget* box = nullptr, bool secret = false);
+    std::string operator()(QLineEdit* box);
+    std::string operator()(QPlainTextEdit* box);
+    std::string operator()(QComboBox* box);  // its current text
+
+    bool Held() const { return unheld_.empty() && !secret_; }
+    // The characters cp1252 cannot hold, each once, of every text but a secret.
+    const std::vector<char32_t>& Unheld() const { return unheld_; }
+    // A secret holds such a character: the refusal names none.
+    bool Secret() const { return secret_; }
+    // The box the user is sent back to: the first secret refused, or else
+    // the first box that holds such a character.
+    QWidget* Box() const { return secret_ ? secretBox_ : box_; }
+
+private:
+    std::vector<char32_t> unheld_;
+    QPointer<QWidget> box_;
+    QPointer<QWidget> secretBox_;
+    bool secret_ = false;
+};
+
+// Puts a box's text, reworked in the files' code page (capitalised, trimmed,
+// ...), back into it; a text holding a character that code page cannot hold
+// is left as typed, for the save to refuse by name rather than hide as "?".
+void ReworkBox(QLineEdit* box, const std::function<std::string(const std::string&)>& rework);
+
+// When typed text holds characters the files cannot keep: tells the user
+// which (naming none of a secret) and puts the focus into the box that holds
+// the first. True when the text is refused; then the window saves nothing.
+bool RefuseUnheldText(Prompter& prompter, const TypedText& typed, const std::string& title = "VRS");
+bool RefuseUnheldText(const Platform& platform, const TypedText& typed, const std::string& title = "VRS");
+
+// The carriage returns with which the program's texts break their lines
+// become line ends.
+inline QString QtLines(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+// A text for a label or notice, its line breaks as QtLines makes them.
+inline QString ToQtLines(const std::string& cp1252) {
+    return QtLines(ToQt(cp1252));
 }
 
 }  // namespace varsen

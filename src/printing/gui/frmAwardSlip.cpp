@@ -34,8 +34,8 @@ constexpr const char* kHelpStart = "Move pointer over any object to view help.";
 constexpr const char* kSingleTitle = "Print a single slip for:";
 
 // The texts of a box with CR LF line breaks, as the slip and the file hold them.
-std::string TextOf(const QPlainTextEdit* box) {
-    std::string text = FromQt(box->toPlainText());
+std::string TextOf(TypedText& typed, QPlainTextEdit* box) {
+    std::string text = typed(box);
     std::string out;
     for (char c : text) {
         if (c == '\n')
@@ -347,10 +347,10 @@ void frmAwardSlip::ApplySettings(const AwardSlipSettings& settings) {
     LevelClicked();
 }
 
-AwardSlipSettings frmAwardSlip::CurrentSettings() const {
+AwardSlipSettings frmAwardSlip::CurrentSettings(TypedText& typed) const {
     AwardSlipSettings settings;
-    settings.smallText = TextOf(Text1);
-    settings.largeText = TextOf(Text2);
+    settings.smallText = TextOf(typed, Text1);
+    settings.largeText = TextOf(typed, Text2);
     settings.byRoll = optRoll->isChecked();
     for (std::size_t i = 0; i < chkVLevel.size(); ++i)
         settings.levels[i] = chkVLevel[i]->isChecked();
@@ -358,7 +358,9 @@ AwardSlipSettings frmAwardSlip::CurrentSettings() const {
 }
 
 AwardSlipStyle frmAwardSlip::Style() const {
-    return {CurrentSettings(), FromQt(Label[2]->text())};
+    // Printed, not kept: a character the files cannot hold prints as "?".
+    TypedText printed;
+    return {CurrentSettings(printed), FromQt(Label[2]->text())};
 }
 
 void frmAwardSlip::ShowSlipDate() {
@@ -384,7 +386,12 @@ void frmAwardSlip::LevelClicked() {
 
 void frmAwardSlip::done(int result) {
     if (settingsChanged_ && !reopen_) {
-        if (const int error = SaveAwardSlipSettings(ws_.paths.WorkingDir, CurrentSettings()))
+        // Texts the file cannot hold keep the window open, as typed.
+        TypedText typed;
+        const AwardSlipSettings settings = CurrentSettings(typed);
+        if (RefuseUnheldText(ws_.platform, typed))
+            return;
+        if (const int error = SaveAwardSlipSettings(ws_.paths.WorkingDir, settings))
             Tell(ws_.platform, "The award slip settings could not be saved: " + FileErrorText(error), "VRS",
                  MsgIcon::Exclamation);
         settingsChanged_ = false;

@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 
+#include "platform/gui/QtText.h"
 #include "printing/AwardSlip.h"
 #include "store/Workspace.h"
 
@@ -79,7 +80,8 @@ private:
     void BuildControls();
     void Activate();
     void ApplySettings(const AwardSlipSettings& settings);
-    AwardSlipSettings CurrentSettings() const;
+    // The settings the window shows; `typed` keeps what the file cannot hold.
+    AwardSlipSettings CurrentSettings(TypedText& typed) const;
     AwardSlipStyle Style() const;
     void ShowSlipDate();
     void TextChanged();

@@ -473,7 +473,10 @@ void frmTaskManager::cmdSaveClick() {
     ServeDayBoxes boxes{};
     for (std::size_t d = 0; d < kStages; ++d)
         boxes[d] = UseDay[d]->isChecked();
-    const ServeDateSetting setting{DaysField(boxes), FromQt(PrefixText->text())};
+    TypedText typed;
+    const ServeDateSetting setting{DaysField(boxes), typed(PrefixText)};
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
     if (const int error = SaveServeDateSetting(ws_.paths.WorkingDir, editingStage_, setting);
         error != kFileOk) {
         Tell(ws_.platform,

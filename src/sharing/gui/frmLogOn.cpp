@@ -225,11 +225,11 @@ void frmLogOn::Run(const std::function<void()>& step) {
     RunGuardedInDialog(*this, end_, step);
 }
 
-LogOnForm frmLogOn::Form() const {
+LogOnForm frmLogOn::Form(TypedText& typed) const {
     LogOnForm form;
-    form.userId = FromQt(UserID->text());
-    form.password = FromQt(Password1->text());
-    form.password2 = FromQt(Password2->text());
+    form.userId = typed(UserID);
+    form.password = typed(Password1);
+    form.password2 = typed(Password2);
     for (std::size_t i = 0; i < Options.size(); ++i) {
         if (Options[i]->isChecked())
             form.role = static_cast<RoleOption>(i + 1);
@@ -290,7 +290,11 @@ void frmLogOn::ShowFirstPassword(RoleOption role) {
 }
 
 void frmLogOn::cmdLogOnClick() {
-    const LogOnOutcome outcome = LogOn(ws_, Form());
+    TypedText typed;
+    const LogOnForm form = Form(typed);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
+    const LogOnOutcome outcome = LogOn(ws_, form);
     switch (outcome.result) {
         case LogOnResult::LoggedOn:
             accept();
@@ -312,7 +316,11 @@ void frmLogOn::cmdPasswordClick() {
         Password1->setFocus();
         return;
     }
-    switch (SetPassword(ws_, Form())) {
+    TypedText typed;
+    const LogOnForm form = Form(typed);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
+    switch (SetPassword(ws_, form)) {
         case PasswordSetResult::Set:
             lblFirstPassword->hide();
             LayOut();

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "base/ProgramEndRequested.h"
+#include "platform/gui/QtText.h"
 #include "sharing/LogOn.h"
 
 namespace varsen {
@@ -64,7 +65,8 @@ protected:
 
 private:
     void Run(const std::function<void()>& step);
-    LogOnForm Form() const;
+    // The boxes as typed; `typed` keeps what the files cannot hold.
+    LogOnForm Form(TypedText& typed) const;
     void SelectRole(RoleOption role);
     void ShowPasswordSetUp();
     void ShowLogOn();

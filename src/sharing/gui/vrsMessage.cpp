@@ -63,8 +63,12 @@ void vrsMessage::AppendReceived(const std::string& text) {
 void vrsMessage::Send() {
     // The box keeps line breaks as "\n"; a message's inner breaks are written
     // as the file's own line ends.
-    const std::string text = FromQt(MsgOut->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    TypedText typed;
+    const std::string text =
+        typed(MsgOut->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")), MsgOut);
     const std::string to = FromQt(WhoTo->text());
+    if (RefuseUnheldText(ws_.platform, typed, std::string(kInstantMessageTitle)))
+        return;
     if (const int error = SendMessage(ws_, to, text); error != kFileOk) {
         Tell(ws_.platform,
              "The message to " + to + " could not be sent: the shared folder could not be written (" +

@@ -19,6 +19,9 @@ namespace varsen {
 namespace {
 
 constexpr int kCodeListPageEnterKey = 13;
+// Where an item of the list holds its demerits and its flag.
+constexpr int kCodeListDemeritsAt = 2;
+constexpr int kCodeListFlagAt = 3;
 constexpr std::uint32_t kCodeListPageLightGreenBgr = 0x80FF80;
 constexpr const char* kNeedDemerits = "Please enter the number of demerits!";
 constexpr const char* kCodeListPageCodeExists = "Code exists. Change it?";
@@ -106,11 +109,16 @@ CodeListPage::CodeListPage(Workspace& ws, SiteEditorState& state, QWidget* paren
     });
 }
 
-std::vector<std::string> CodeListPage::Items() const {
+std::vector<std::string> CodeListPage::Items(TypedText& typed) const {
     std::vector<std::string> items;
     for (int i = 0; i < listInfraction->count(); ++i)
-        items.push_back(FromQt(listInfraction->item(i)->text()));
+        items.push_back(typed(listInfraction->item(i)->text(), listInfraction));
     return items;
+}
+
+std::vector<std::string> CodeListPage::Items() const {
+    TypedText checkedOnly;
+    return Items(checkedOnly);
 }
 
 void CodeListPage::Fill() {
@@ -141,9 +149,12 @@ void CodeListPage::Fill() {
 }
 
 void CodeListPage::Save() {
+    TypedText typed;
     std::vector<std::string> lines;
-    for (const std::string& item : Items())
+    for (const std::string& item : Items(typed))
         lines.push_back(CodeListLine(item));
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     SiteSaveResult result = SaveSiteSection(ws_, SectionOf(list_), lines, ReloadSiteSettings);
     if (!result.Saved()) {
         ws_.platform.prompter->Notify(result.message, "Site Editor", MsgIcon::Exclamation);
@@ -199,7 +210,10 @@ void CodeListPage::AddCode() {
 void CodeListPage::AddItem(int key) {
     if (key != kCodeListPageEnterKey)
         return;
-    const std::string description = FromQt(textAddInfraction->text());
+    TypedText typed;
+    const std::string description = typed(textAddInfraction);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     if (description.empty()) {
         AbortAdd();
         if (!codes_.empty())
@@ -327,10 +341,18 @@ void CodeListPage::DemeritKey(char key) {
     NoteEdit();
     if (!IsDigitKey(key) || shownRow_ < 0)
         return;
-    std::string item = FromQt(listInfraction->item(shownRow_)->text());
-    item[2] = key;
-    SetItemText(shownRow_, item);
+    SetShownItemChar(kCodeListDemeritsAt, key);
     textDemerits->setText(QString(QChar(key)));
+}
+
+void CodeListPage::SetShownItemChar(int at, char c) {
+    // The item's own text, so that a description not yet saved stays as typed.
+    QListWidgetItem* shown = listInfraction->item(shownRow_);
+    QString item = shown->text();
+    if (item.size() <= kCodeListFlagAt)
+        return;
+    item[at] = QLatin1Char(c);
+    shown->setText(item);
 }
 
 void CodeListPage::DescriptionEdited() {
@@ -341,15 +363,16 @@ void CodeListPage::DescriptionEdited() {
     const int row = RowOfCode(code[0]);
     if (row < 0 || shownRow_ < 0)
         return;
-    const std::string shown = FromQt(listInfraction->item(shownRow_)->text());
-    const std::string item = shown.substr(0, 4) + FromQt(textInfraction->text());
+    // The list keeps the description as typed; the save reads it, and
+    // refuses by name a character the site file cannot hold.
+    const QString item = listInfraction->item(shownRow_)->text().left(4) + textInfraction->text();
     std::vector<std::string> items = Items();
-    items[static_cast<std::size_t>(row)] = item;
+    items[static_cast<std::size_t>(row)] = FromQt(item);
     if (std::optional<std::string> problem = CodeListProblem(list_, items))
         warning->Warn(ToQt(*problem), WarningLabel::Sound::Silent);
     else
         warning->hide();
-    SetItemText(row, item);
+    listInfraction->item(row)->setText(item);
 }
 
 void CodeListPage::FlagChosen(char flag) {
@@ -359,11 +382,9 @@ void CodeListPage::FlagChosen(char flag) {
         ShowFlag(kNoFlag);
         return;
     }
-    std::string item = FromQt(listInfraction->item(shownRow_)->text());
-    if (item.size() < 4)
+    if (listInfraction->item(shownRow_)->text().size() <= kCodeListFlagAt)
         return;
-    item[3] = flag;
-    SetItemText(shownRow_, item);
+    SetShownItemChar(kCodeListFlagAt, flag);
     NoteEdit();
 }
 
@@ -483,10 +504,6 @@ void CodeListPage::ShowFlag(char flag) {
     QRadioButton* chosen = flag == kFadingFlag ? optFading : flag == kCallHomeFlag ? optCallHome : optNone;
     const QSignalBlocker b1(optFading), b2(optCallHome), b3(optNone);
     chosen->setChecked(true);
-}
-
-void CodeListPage::SetItemText(int row, const std::string& text) {
-    listInfraction->item(row)->setText(ToQt(text));
 }
 
 void CodeListPage::InsertSorted(const std::string& text) {

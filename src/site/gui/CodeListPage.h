@@ -37,6 +37,9 @@ public:
     // The tab's code string: the loaded codes, with the page's additions
     // appended and its removals taken out until the save.
     const std::string& Codes() const { return codes_; }
+    // The list's items in the files' code page; `typed` keeps what the site
+    // file cannot hold (an item's description is kept in the list as typed).
+    std::vector<std::string> Items(TypedText& typed) const;
     std::vector<std::string> Items() const;
 
     QListWidget* listInfraction;
@@ -80,7 +83,8 @@ private:
     void ClickRow(int row);
     int RowOfCode(char code) const;
     void ShowFlag(char flag);
-    void SetItemText(int row, const std::string& text);
+    // Sets one character of the shown item's text (its demerits or flag).
+    void SetShownItemChar(int at, char c);
     void InsertSorted(const std::string& text);
     void Beep();
 

@@ -210,10 +210,15 @@ ConsequencesPage::ConsequencesPage(Workspace& ws, SiteEditorState& state, QWidge
 }
 
 StageRows ConsequencesPage::Rows() const {
+    TypedText printed;
+    return Rows(printed);
+}
+
+StageRows ConsequencesPage::Rows(TypedText& typed) const {
     StageRows rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].title = FromQt(textConsTitle[i]->text());
-        rows[i].slip = FromQt(textConsSlip[i]->text());
+        rows[i].title = typed(textConsTitle[i]);
+        rows[i].slip = typed(textConsSlip[i]);
         rows[i].active = chkActive[i]->isChecked();
         rows[i].same = chkSame[i]->isChecked();
         rows[i].autoReport = chkAuto[i]->isChecked();
@@ -252,7 +257,11 @@ void ConsequencesPage::Fill() {
 
 void ConsequencesPage::Save() {
     warning->hide();
-    const ConsequenceSaveResult result = SaveConsequences(ws_, Rows(), ReloadSiteSettings);
+    TypedText typed;
+    const StageRows rows = Rows(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
+    const ConsequenceSaveResult result = SaveConsequences(ws_, rows, ReloadSiteSettings);
     switch (result.outcome) {
         case ConsequenceSaveOutcome::Saved:
         case ConsequenceSaveOutcome::Cancelled:
@@ -278,9 +287,14 @@ void ConsequencesPage::RestHelp() {
 }
 
 void ConsequencesPage::DeleteConsequence(int row) {
+    // The rows move through the files' code page: a text it cannot hold is
+    // refused by name first rather than moved as "?".
+    TypedText typed;
+    StageRows rows = Rows(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     const bool guarded = state_.skipClick;
     state_.skipClick = true;
-    StageRows rows = Rows();
     DeleteStageRow(rows, row);
     ShowRows(rows);
     state_.skipClick = guarded;
@@ -334,8 +348,11 @@ void ConsequencesPage::cmdInsertConsClick() {
     const int row = WorkValue;
     if (row >= kStageCount - 1)
         return;
+    TypedText typed;
+    StageRows rows = Rows(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     state_.skipClick = true;
-    StageRows rows = Rows();
     InsertStageRow(rows, row);
     ShowRows(rows);
     state_.skipClick = false;
@@ -427,10 +444,10 @@ void SpecialConsequencesPage::Fill() {
     state_.skipClick = guarded;
 }
 
-SpecialConsequences SpecialConsequencesPage::Texts() const {
+SpecialConsequences SpecialConsequencesPage::Texts(TypedText& typed) const {
     SpecialConsequences texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = FromQt(textadditional[i]->text());
+        texts[i] = typed(textadditional[i]);
     return texts;
 }
 
@@ -446,7 +463,11 @@ void SpecialConsequencesPage::Save() {
     warning->hide();
     // A refused text stays in its box; the page says why, on its label and
     // in a message.
-    ShowSaveOutcome(ws_.platform, SaveAdditionals(ws_, Texts(), ReloadSiteSettings), warning, [] {});
+    TypedText typed;
+    const SpecialConsequences texts = Texts(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
+    ShowSaveOutcome(ws_.platform, SaveAdditionals(ws_, texts, ReloadSiteSettings), warning, [] {});
 }
 
 void SpecialConsequencesPage::Print(PagePrinter& page) {

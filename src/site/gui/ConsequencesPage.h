@@ -31,6 +31,8 @@ public:
     void RestHelp() override;
 
     // The stages as the page shows them.
+    // The rows the page shows; `typed` keeps what the files cannot hold.
+    StageRows Rows(TypedText& typed) const;
     StageRows Rows() const;
     // Removes the stage of `row`; the stages below move up one.
     void DeleteConsequence(int row);
@@ -98,7 +100,7 @@ protected:
 
 private:
     void TextChanged();
-    SpecialConsequences Texts() const;
+    SpecialConsequences Texts(TypedText& typed) const;
 
     Workspace& ws_;
 };

@@ -106,9 +106,14 @@ DirectsPage::DirectsPage(Workspace& ws, SiteEditorState& state, QWidget* parent)
 }
 
 std::vector<std::string> DirectsPage::Items() const {
+    TypedText checkedOnly;
+    return Items(checkedOnly);
+}
+
+std::vector<std::string> DirectsPage::Items(TypedText& typed) const {
     std::vector<std::string> items;
     for (int i = 0; i < listDirects->count(); ++i)
-        items.push_back(FromQt(listDirects->item(i)->text()));
+        items.push_back(typed(listDirects->item(i)->text(), listDirects));
     return items;
 }
 
@@ -132,7 +137,11 @@ void DirectsPage::Fill() {
 }
 
 void DirectsPage::Save() {
-    SiteSaveResult result = SaveSiteSection(ws_, SiteSection::Directs, Items(), ReloadSiteSettings);
+    TypedText typed;
+    const std::vector<std::string> items = Items(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
+    SiteSaveResult result = SaveSiteSection(ws_, SiteSection::Directs, items, ReloadSiteSettings);
     if (!result.Saved()) {
         ws_.platform.prompter->Notify(result.message, "Site Editor", MsgIcon::Exclamation);
         return;
@@ -182,7 +191,10 @@ void DirectsPage::AddDirectCode() {
 void DirectsPage::AddDirect(int key) {
     if (key != kDirectsPageEnterKey)
         return;
-    const std::string text = FromQt(textAddDirect->text());
+    TypedText typed;
+    const std::string text = typed(textAddDirect);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     if (text.empty()) {
         AbortAddDirect();
         return;
@@ -290,15 +302,16 @@ void DirectsPage::TextEdited() {
     const int row = code.empty() ? -1 : RowOfCode(code[0]);
     if (row < 0 || shownRow_ < 0)
         return;
-    const std::string shown = FromQt(listDirects->item(shownRow_)->text());
-    const std::string item = shown.substr(0, 2) + FromQt(textDirect->text());
+    // The list keeps the text as typed; the save reads it, and refuses by
+    // name a character the site file cannot hold.
+    const QString item = listDirects->item(shownRow_)->text().left(2) + textDirect->text();
     std::vector<std::string> items = Items();
-    items[static_cast<std::size_t>(row)] = item;
+    items[static_cast<std::size_t>(row)] = FromQt(item);
     if (std::optional<std::string> problem = DirectListProblem(items))
         warning->Warn(ToQt(*problem), WarningLabel::Sound::Silent);
     else
         warning->hide();
-    listDirects->item(row)->setText(ToQt(item));
+    listDirects->item(row)->setText(item);
 }
 
 void DirectsPage::AddCodeKey(char key) {

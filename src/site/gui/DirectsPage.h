@@ -38,6 +38,9 @@ public:
 
     // The letters in use: the loaded ones with the page's additions and removals.
     const std::string& Codes() const { return codes_; }
+    // The list's items in the files' code page; `typed` keeps what the site
+    // file cannot hold (an item's text is kept in the list as typed).
+    std::vector<std::string> Items(TypedText& typed) const;
     std::vector<std::string> Items() const;
 
     QListWidget* listDirects;

@@ -279,27 +279,27 @@ void Options1Page::chkNonProgNo() {
     Lock(textNonProgDays, true);
 }
 
-Options1Values Options1Page::Values() const {
+Options1Values Options1Page::Values(TypedText& typed) const {
     Options1Values v;
-    v.principal = BoxText(textPrincipal);
+    v.principal = typed(textPrincipal);
     v.saveTime = optSaveTime->isChecked();
-    v.max1 = BoxText(TextMax1);
-    v.max2 = BoxText(textMax2);
-    v.max3 = BoxText(textMax3);
+    v.max1 = typed(TextMax1);
+    v.max2 = typed(textMax2);
+    v.max3 = typed(textMax3);
     v.callHome = chkIncludeCallHome->isChecked();
-    v.callHomeEvents = BoxText(textCallHomeEvents);
-    v.callHomeDays = BoxText(textCallHomeDays);
+    v.callHomeEvents = typed(textCallHomeEvents);
+    v.callHomeDays = typed(textCallHomeDays);
     v.nonProg = chkIncludeNonProg->isChecked();
-    v.nonProgDays = BoxText(textNonProgDays);
-    v.shortWindow = BoxText(textShortWindow);
+    v.nonProgDays = typed(textNonProgDays);
+    v.shortWindow = typed(textShortWindow);
     v.groupRating = chkIncludeGroupRating->isChecked();
     v.better = chkIncludeBetter->isChecked();
-    v.extraText = BoxText(ExtraText);
-    v.newCode = BoxText(textVerificationCode);
-    v.newCodeAgain = BoxText(textVerificationAgain);
-    v.numberOfLists = BoxText(textNumberOfLists);
+    v.extraText = typed(ExtraText);
+    v.newCode = typed(textVerificationCode);
+    v.newCodeAgain = typed(textVerificationAgain);
+    v.numberOfLists = typed(textNumberOfLists);
     for (std::size_t i = 0; i < Alias.size(); ++i)
-        v.aliases[i] = BoxText(Alias[i]);
+        v.aliases[i] = typed(Alias[i]);
     return v;
 }
 
@@ -341,7 +341,10 @@ void Options1Page::Fill() {
 }
 
 void Options1Page::Save() {
-    Options1Values values = Values();
+    TypedText typed;
+    Options1Values values = Values(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     const SiteSaveResult saved = SaveOptions1(ws_, values, ReloadSiteSettings);
     ShowSaveOutcome(ws_.platform, saved, Warning, [&] { Show(values); });
 }
@@ -351,7 +354,8 @@ void Options1Page::RestHelp() {
 }
 
 void Options1Page::Print(PagePrinter& page) {
-    PrintOptions1(page, Values(), ws_.settings.VarsenTerm);
+    TypedText printed;
+    PrintOptions1(page, Values(printed), ws_.settings.VarsenTerm);
 }
 
 }  // namespace varsen

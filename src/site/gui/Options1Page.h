@@ -71,7 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Options1Values Values() const;
+    // The page's values; `typed` keeps what the files cannot hold.
+    Options1Values Values(TypedText& typed) const;
     void Show(const Options1Values& values);
     void Lock(QLineEdit* box, bool locked);
     void OnFocus(QWidget* box, std::function<void()> enter, std::function<void()> leave);

@@ -203,19 +203,19 @@ void Options2Page::IncludeDTBSClick() {
     state_.skipClick = false;
 }
 
-Options2Values Options2Page::Values() const {
+Options2Values Options2Page::Values(TypedText& typed) const {
     Options2Values v;
-    v.minorWord = BoxText(textPhonePrefix);
+    v.minorWord = typed(textPhonePrefix);
     v.doubleMinor = chkDoubletm->isChecked();
-    v.numberToTrigger = BoxText(textNumberToTrigger);
+    v.numberToTrigger = typed(textNumberToTrigger);
     v.triggeredProg = optTriggeredProg->isChecked();
     v.counselorAlert = chkCounselorAlert->isChecked();
     v.none = chkNone->isChecked();
     for (int stage = 1; stage <= kStageCount; ++stage)
         v.stages[static_cast<std::size_t>(stage)] =
             chkNoteStage[static_cast<std::size_t>(stage)]->checkState() == Qt::Checked;
-    v.message = BoxText(textMessage);
-    v.fading = BoxText(textFading);
+    v.message = typed(textMessage);
+    v.fading = typed(textFading);
     return v;
 }
 
@@ -260,13 +260,17 @@ void Options2Page::Fill() {
 }
 
 void Options2Page::Save() {
-    Options2Values values = Values();
+    TypedText typed;
+    Options2Values values = Values(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
     const SiteSaveResult saved = SaveOptions2(ws_, values, ReloadSiteSettings);
     ShowSaveOutcome(ws_.platform, saved, Warning, [&] { Show(values); });
 }
 
 void Options2Page::Print(PagePrinter& page) {
-    PrintOptions2(page, Values(), ws_.site);
+    TypedText printed;
+    PrintOptions2(page, Values(printed), ws_.site);
 }
 
 }  // namespace varsen

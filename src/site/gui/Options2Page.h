@@ -52,7 +52,8 @@ public:
     WarningLabel* Warning;
 
 private:
-    Options2Values Values() const;
+    // The page's values; `typed` keeps what the files cannot hold.
+    Options2Values Values(TypedText& typed) const;
     void Show(const Options2Values& values);
     void TriggerLook(bool on);
     void MessageLook(bool none);

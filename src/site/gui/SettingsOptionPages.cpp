@@ -377,14 +377,14 @@ void Options4Page::Fill() {
     chkSingleSheet->setChecked(v.singleSheet);
 }
 
-Options4Values Options4Page::Values() const {
+Options4Values Options4Page::Values(TypedText& typed) const {
     Options4Values v;
-    v.schoolName = textSchool->text().toStdString();
+    v.schoolName = typed(textSchool);
     v.photos = chkPhotos->isChecked();
     v.photoLinkFile = XRefPath->text().toStdString();
     v.photoFolder = StudentPhotosPath->text().toStdString();
-    v.compressedCode = textCompressed->text().toStdString();
-    v.postalCode = zip->text().toStdString();
+    v.compressedCode = typed(textCompressed);
+    v.postalCode = typed(zip);
     v.singleSheet = chkSingleSheet->isChecked();
     if (!chkShortGrade[0]->isChecked()) {
         std::string letters;
@@ -399,7 +399,11 @@ Options4Values Options4Page::Values() const {
 }
 
 void Options4Page::Save() {
-    const SiteSaveResult result = SaveOptions4(ws_, Values(), ReloadSiteSettings);
+    TypedText typed;
+    const Options4Values values = Values(typed);
+    if (RefuseUnheldText(ws_.platform, typed, "Site Editor"))
+        return;
+    const SiteSaveResult result = SaveOptions4(ws_, values, ReloadSiteSettings);
     if (!result.Saved()) {
         Tell(ws_.platform, result.message, "Site Editor", MsgIcon::Exclamation);
         return;

@@ -115,7 +115,8 @@ private:
     void chkPhotosClick();
     void PhotoPathsLook(bool enabled);
     void PrinterTypeClick(QRadioButton* button);
-    Options4Values Values() const;
+    // The page's values; `typed` keeps what the files cannot hold.
+    Options4Values Values(TypedText& typed) const;
 
     Workspace& ws_;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/QtText.h"
 #include "platform/gui/WarningLabel.h"
 #include "printing/PagePrinter.h"
 #include "site/SiteRoll.h"

@@ -289,7 +289,10 @@ void WebEnginePage::StampMessage(bool time) {
 }
 
 void WebEnginePage::cmdHomePageTextClick() {
-    const std::string text = FromQt(HomePageText->toPlainText());
+    TypedText typed;
+    const std::string text = typed(HomePageText);
+    if (RefuseUnheldText(ws_.platform, typed, "Web Engine"))
+        return;
     const int error = PublishHomeMessage(ws_, text);
     if (error != kFileOk) {
         Tell(ws_.platform, "The message could not be written (" + FileErrorText(error) + ").", "Web Engine",
@@ -336,7 +339,11 @@ void WebEnginePage::cmdNewsClick() {
         NewsKey->setFocus();
         return;
     }
-    const NewsKeyEdit edit = NormalizeNewsKey(FromQt(NewsKey->text()));
+    TypedText typed;
+    const std::string words = typed(NewsKey);
+    if (RefuseUnheldText(ws_.platform, typed, "Web Engine"))
+        return;
+    const NewsKeyEdit edit = NormalizeNewsKey(words);
     if (edit.outcome == NewsKeyEdit::Outcome::OneQuote) {
         Tell(ws_.platform, std::string(kNewsKeyQuotesMessage));
         return;

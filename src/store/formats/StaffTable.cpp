@@ -56,7 +56,12 @@ StaffFileStatus LoadStaffTable(StaffTable& table, const std::filesystem::path& w
     auto lines = ReadTextLines(ResolveFileName(workingDir, kStaffFile));
     if (!lines)
         return StaffFileStatus::NotFound;
-    for (const std::string& line : *lines) {
+    return ParseStaffLines(table, *lines);
+}
+
+StaffFileStatus ParseStaffLines(StaffTable& table, const std::vector<std::string>& lines) {
+    table.rows.clear();
+    for (const std::string& line : lines) {
         std::string item = LowerAscii(TrimLeft(line));
         if (item.empty())
             continue;

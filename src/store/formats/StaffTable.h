@@ -65,6 +65,8 @@ enum class StaffFileStatus {
 // after "zzzzzz". Whatever the status, the table holds what was read and
 // stays usable.
 StaffFileStatus LoadStaffTable(StaffTable& table, const std::filesystem::path& workingDir);
+// The same rule over the lines of a staff file read elsewhere (a backup's).
+StaffFileStatus ParseStaffLines(StaffTable& table, const std::vector<std::string>& lines);
 
 // Lower-cases the code in place; a code holding any character outside a-z and
 // 0-9 (a blank included) becomes "!!!!". An empty code stays empty.

@@ -242,20 +242,16 @@ StudentRecord StarterSampleStudent(std::string_view gradeSpan) {
     return student;
 }
 
-int WriteStarterStudentFile(const fs::path& folder, std::string_view gradeSpan) {
-    if (FileExistsCi(folder, kStudentFile))
-        return kFileOk;
+std::string StarterStudentFileBytes(std::string_view gradeSpan) {
     StudentRecord student = StarterSampleStudent(gradeSpan);
     std::string bytes = student.Bytes();
     student.MakeEndMarker();
     bytes += student.Bytes();
-    return WriteFileAtomic(folder / kStudentFile, bytes);
+    return bytes;
 }
 
-int WriteStarterExtensionFile(const fs::path& folder) {
-    if (FileExistsCi(folder, kExtensionFile))
-        return kFileOk;
-    return WriteFileAtomic(folder / kExtensionFile, ExtensionRecord::Counter(1).Bytes());
+std::string StarterExtensionFileBytes() {
+    return ExtensionRecord::Counter(1).Bytes();
 }
 
 }  // namespace varsen

@@ -106,12 +106,10 @@ int WriteStarterStaffFile(const std::filesystem::path& file, const StaffTable& t
 
 // The sample student a new student file holds, in the first grade of the span.
 StudentRecord StarterSampleStudent(std::string_view gradeSpan);
-// Writes maindata.dat (the sample student and the end marker) into `folder`
-// when it holds no student file; an existing one is left alone. Returns 0 or
-// a file error number.
-int WriteStarterStudentFile(const std::filesystem::path& folder, std::string_view gradeSpan);
-// Writes extend.dat (its counter record alone, no extension in use) into
-// `folder` when it holds no extension file. Returns 0 or a file error number.
-int WriteStarterExtensionFile(const std::filesystem::path& folder);
+// The bytes of a new school's maindata.dat: the sample student and the end marker.
+std::string StarterStudentFileBytes(std::string_view gradeSpan);
+// The bytes of a new school's extend.dat: its counter record alone, no
+// extension in use.
+std::string StarterExtensionFileBytes();
 
 }  // namespace varsen

@@ -1,5 +1,7 @@
 #include "store/lookup/LookupDialogModels.h"
 
+#include <algorithm>
+
 #include "base/Cp1252.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
@@ -153,17 +155,28 @@ SpellingDialogModel::SpellingDialogModel(Workspace& ws, std::string_view nameNot
 
     // The import form offers no name of its own: with OK the default, a
     // student the file does not name would take the line's data.
-    if (!importMode_ && ws.lookup.SavedRecordNumber >= 1) {
-        const StudentRecord nearest(ws.store.students.Read(ws.lookup.SavedRecordNumber));
-        if (!nearest.IsEmptySlot())
-            comboText_ = NameToLastCommaFirst(nearest.StudentName());
-    }
+    if (!importMode_)
+        comboText_ = NearestOffered(ws, ws.lookup.SavedRecordNumber);
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         const std::string field = NameFieldCopy(ws, n);
-        if (field.starts_with(kPlaceholderPrefix))
-            continue;
-        comboList_.push_back(NameToLastCommaFirst(field));
+        if (IsOffered(field))
+            comboList_.push_back(NameToLastCommaFirst(field));
     }
+}
+
+bool SpellingDialogModel::IsOffered(std::string_view nameField) {
+    return IsStudentName(nameField) && !nameField.starts_with(kPlaceholderPrefix);
+}
+
+std::string SpellingDialogModel::NearestOffered(Workspace& ws, long recordNumber) {
+    // A name that sorts after every student stands at the end marker, or
+    // behind the placeholders: the student before them is the nearest.
+    for (long n = std::min(recordNumber, ws.store.RecordCount + 1); n >= 1; --n) {
+        const std::string field = NameFieldCopy(ws, n);
+        if (IsOffered(field))
+            return NameToLastCommaFirst(field);
+    }
+    return {};
 }
 
 std::optional<SpellingDialogOutcome> SpellingDialogModel::Ok(Workspace& ws, std::string_view comboText,

@@ -87,8 +87,9 @@ class SpellingDialogModel {
 public:
     // The dialog as it loads for `nameNotFound` (stored order): its texts in
     // list form, the nearest name (record SavedRecordNumber) as the combo
-    // box's text (none in import mode, where "Skip" is the default button)
-    // and every student but the placeholders in its list. Sets NameToCheck
+    // box's text (none in import mode, where "Skip" is the default button;
+    // never the end marker or a placeholder, for which the student before
+    // them stands) and every student but the placeholders in its list. Sets NameToCheck
     // to the name not found, in list form.
     SpellingDialogModel(Workspace& ws, std::string_view nameNotFound);
 
@@ -114,6 +115,13 @@ public:
     SpellingDialogOutcome TryHarder() const;
 
 private:
+    // A student the dialog offers: neither the end marker, an empty record,
+    // nor a placeholder.
+    static bool IsOffered(std::string_view nameField);
+    // The offered name nearest to record `recordNumber`, where the name not
+    // found would stand, looking back from it; empty when there is none.
+    static std::string NearestOffered(Workspace& ws, long recordNumber);
+
     bool importMode_ = false;
     std::string listForm_;  // the name not found, "Lain, Ruth"
     std::string caption_;

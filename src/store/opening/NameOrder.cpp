@@ -17,6 +17,7 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
+#include "store/opening/SafeNet.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {
@@ -333,6 +334,113 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     return result;
 }
 
+namespace {
+
+// A blank record among the students, the name fields of the students around
+// it, and the spare's students who belong in its place.
+struct BlankPlace {
+    BlankRecord blank;
+    std::string beforeField, afterField;
+    std::vector<StudentRecord> students;
+};
+
+// "between Kim Lee and Lou Ng", "after Kim Lee", "before Lou Ng", or "".
+std::string Where(const BlankRecord& blank) {
+    if (!blank.before.empty() && !blank.after.empty())
+        return "between " + blank.before + " and " + blank.after;
+    if (!blank.before.empty())
+        return "after " + blank.before;
+    return blank.after.empty() ? std::string() : "before " + blank.after;
+}
+
+// The blank records before the first end marker of `source`, in file order,
+// each with the students of the spare (`spare`, its bytes) whom the file
+// lacks, no user removed, and whose names fall between the students around it.
+std::vector<BlankPlace> BlankPlaces(const Workspace& ws, const RecordFile& source,
+                                    const std::optional<std::string>& spare) {
+    std::vector<BlankPlace> places;
+    const long count = source.Count();
+    auto nameAt = [&](long n) { return source.View(n).substr(0, kStudentNameWidth); };
+    long end = 1;
+    while (end <= count && !IsEndMarkerName(nameAt(end)))
+        ++end;
+    std::string before;
+    for (long n = 1; n < end; ++n) {
+        if (IsStudentName(nameAt(n)))
+            before = nameAt(n);
+        // A blank name is left to the blank-name repair; a record never
+        // written, or zeroed, had a student's place.
+        if (static_cast<unsigned char>(nameAt(n)[0]) >= 32)
+            continue;
+        long m = n + 1;
+        while (m < end && !IsStudentName(nameAt(m)))
+            ++m;
+        const std::string after = m < end ? std::string(nameAt(m)) : std::string();
+        places.push_back({{n, PrintableText(TrimBlanks(before)), PrintableText(TrimBlanks(after)), {}},
+                          before,
+                          after,
+                          {}});
+    }
+    if (places.empty() || !spare)
+        return places;
+    for (StudentRecord& student : VanishedStudents(*spare, source.WholeRecords(), ws.paths.WorkingDir)) {
+        const std::string_view name = NameField(student);
+        for (BlankPlace& place : places) {
+            if ((place.beforeField.empty() || CompareNameOrder(place.beforeField, name) < 0) &&
+                (place.afterField.empty() || CompareNameOrder(name, place.afterField) < 0)) {
+                place.blank.putBack.push_back(PrintableText(TrimBlanks(student.StudentName())));
+                place.students.push_back(std::move(student));
+                break;
+            }
+        }
+    }
+    return places;
+}
+
+std::string NamesText(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+}  // namespace
+
+long RebuildResult::PutBack() const {
+    long count = 0;
+    for (const BlankRecord& blank : blanks)
+        count += static_cast<long>(blank.putBack.size());
+    return count;
+}
+
+std::string BlankRecordsText(const RebuildResult& result) {
+    std::string text;
+    for (const BlankRecord& blank : result.blanks) {
+        if (!text.empty())
+            text += "\r\r";
+        const std::size_t count = blank.putBack.size();
+        if (count > 0) {
+            text += NamesText(blank.putBack) + (count == 1 ? " was" : " were") + " put back from " +
+                    std::string(kSafeNetFile) +
+                    ", the copy of the student file taken when the program last started: " +
+                    (count == 1 ? "the record had" : "their records had") +
+                    " been blanked. Anything entered for " +
+                    (count == 1 ? "this student" : "these students") + " since then is lost.";
+            continue;
+        }
+        const std::string where = Where(blank);
+        text +=
+            "Record" + NumberText(blank.recordNumber) + " of the student file" +
+            (where.empty() ? "" : ", " + where + ",") + " had been blanked, and " +
+            (result.spareRead ? std::string(kSafeNetFile) + " holds no student missing from there"
+                              : "there is no spare copy of the student file (" + std::string(kSafeNetFile) +
+                                    ") to put a student back from") +
+            ". If a student is missing, look for the student with Lost Record Recovery, or with the Search "
+            "of Roll Back Data, in the utilities window.";
+    }
+    return text;
+}
+
 RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
                                  std::string_view searchLine) {
     RebuildResult result;
@@ -358,6 +466,11 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
     };
 
     result.recordsRead = source.Count();
+    const std::optional<std::string> spare =
+        ws.WorkFileExists(kSafeNetFile) ? ReadFileBytes(ws.WorkFile(kSafeNetFile)) : std::nullopt;
+    result.spareRead = spare.has_value();
+    std::vector<BlankPlace> places = BlankPlaces(ws, source, spare);
+    auto place = places.begin();
     Progress* progress = ws.platform.progress;
     if (progress)
         progress->Show(std::string(searchLine.empty() ? kSearchingLine : searchLine),
@@ -370,6 +483,14 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         if (progress) {
             progress->SetValue(static_cast<int>(n));
             progress->SetCaption(last.StudentName());
+        }
+        if (place != places.end() && place->blank.recordNumber == n) {
+            for (StudentRecord& student : place->students) {
+                student.SetEditMark(kRecoveredMark);
+                if (int error = target.Write(++result.studentsKept, student.Bytes()); error != kFileOk)
+                    return fail(error);
+            }
+            ++place;
         }
         if (!IsStudentRecord(last) || (leaveOut && leaveOut(n, last)))
             continue;
@@ -387,6 +508,18 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
     std::filesystem::rename(temp, ws.WorkFile(kFixedDataFile), ec);
     if (ec)
         return fail(FileErrorFromErrno(ec.value()));
+    for (BlankPlace& blank : places) {
+        for (const StudentRecord& student : blank.students)
+            AppendEvent(ws, student.StudentName() + " recovered from " + std::string(kSafeNetFile));
+        if (blank.students.empty()) {
+            const std::string where = Where(blank.blank);
+            AppendEvent(ws, "Rebuild of the student file: record" + NumberText(blank.blank.recordNumber) +
+                                " was blank" + (where.empty() ? "" : ", " + where) + "; " +
+                                (spare ? std::string(kSafeNetFile) + " holds no student missing from there"
+                                       : "there is no " + std::string(kSafeNetFile)));
+        }
+        result.blanks.push_back(std::move(blank.blank));
+    }
     if (progress)
         progress->Hide();
     return result;
@@ -434,9 +567,14 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
              std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }
-    ws.Windows().ShowTimedNotice(
-        ws,
-        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your program.");
+    const std::string notice =
+        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your program.";
+    // A student put back, or one that may be lost, is named in a message that
+    // stays until it is read; the notice alone goes by itself.
+    if (const std::string named = BlankRecordsText(rebuilt); !named.empty())
+        Tell(ws.platform, notice + "\r\r" + named, std::string(kRepairTitle), MsgIcon::Exclamation);
+    else
+        ws.Windows().ShowTimedNotice(ws, notice);
     EndProgram(ws);
 }
 

@@ -5,7 +5,9 @@
 // (merging duplicates, removing records marked for deletion), and the rebuild
 // writes a file without blank records when the end marker was lost.
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records/StudentRecord.h"
 
@@ -49,26 +51,49 @@ struct CheckOrderResult {
 // student, and re-reads CurrentStudent from CurrentRecordNumber.
 CheckOrderResult CheckOrder(Workspace& ws);
 
+// A blank record that stood among the students of a rebuilt file, and what
+// the rebuild made of it.
+struct BlankRecord {
+    long recordNumber = 0;
+    std::string before, after;         // the trimmed names of the students around it; "" for none
+    std::vector<std::string> putBack;  // the trimmed names of the students put back in its place
+};
+
 struct RebuildResult {
     int fileError = 0;      // 0, or the error that stopped the rebuild (fixdata.dat not made)
     long recordsRead = 0;   // records of maindata.dat
     long studentsKept = 0;  // records written to fixdata.dat before the end marker
+    std::vector<BlankRecord> blanks;
+    bool spareRead = false;  // safeNet.bkp was there to put students back from
+    long PutBack() const;    // the students put back in the place of blank records
 };
 
 // Closes all files and writes every student record of maindata.dat, in file
 // order, to fixdata.tmp, followed by one end marker; then renames it to
 // fixdata.dat, which the next opening puts in place of maindata.dat.
 // maindata.dat itself is never changed. A student record that `leaveOut`
-// answers true for is left out as well. The wait window shows `searchLine`,
-// or the line of the blank-name search when it is empty.
+// answers true for is left out as well. A blank record among the students
+// (before the first end marker; one never written, or zeroed: its name begins
+// with a byte below 32) is a student's record that was lost: the
+// students of the spare copy (safeNet.bkp) who belong between the students
+// around it, and whom the file lacks and no user removed, are written in its
+// place, marked "R", and each is written to the event log; a blank record
+// the spare holds nobody for is logged with where it stood. The wait window
+// shows `searchLine`, or the line of the blank-name search when it is empty.
 using RebuildLeaveOut = std::function<bool(long recordNumber, const StudentRecord& record)>;
 RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut = {},
                                  std::string_view searchLine = {});
 
+// What the user is told of the blank records a rebuild met among the
+// students: who was put back from the spare, or where a record stood that
+// nothing could be put back for. Empty when there was none.
+std::string BlankRecordsText(const RebuildResult& result);
+
 // The rebuild as the opening and TestAlpha call it: refused on a workstation
 // with a sharing role other than publisher, offers a backup when the file
 // holds fewer than two records, rebuilds, asks for a relaunch and ends the
-// program.
+// program. Students put back in the place of blank records, or blank records
+// nothing was put back for, are named in a message that waits for OK.
 [[noreturn]] void RepairLostEndOfFileMarker(Workspace& ws);
 
 }  // namespace varsen

@@ -316,8 +316,10 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     // Repairs made without a question; the user hears of them all at once,
     // before any later step can end the program.
     OpeningRepairs repairs;
-    MendCutStudentRecord(ws, repairs);
-    store.RecordCount = CountStudents(ws);
+    if (StudentFileCutShort(store.students))
+        MendCutStudentFile(ws, repairs);
+    else
+        store.RecordCount = CountStudents(ws);
     // Records put back from the clean copy may stand past the counter.
     if (RepairExtensionChains(ws, repairs) > 0)
         RaiseExtensionCounter(ws);

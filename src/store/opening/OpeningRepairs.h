@@ -10,6 +10,7 @@
 
 namespace varsen {
 
+class RecordFile;
 struct Workspace;
 
 // What the user is told at the end of the checks: one sentence per kind of
@@ -24,6 +25,21 @@ struct OpeningRepairs {
 // otherwise the end marker is written over it, made from those bytes. Needs
 // the student file open with at least one whole record.
 void MendCutStudentRecord(Workspace& ws, OpeningRepairs& repairs);
+
+// Whether the open student file was cut short: it ends part-way through a
+// record, or with a student and no end marker behind it.
+bool StudentFileCutShort(const RecordFile& students);
+
+// A student file cut short, mended in one change of its records: the record
+// the cut went through (MendCutStudentRecord), RecordCount and the end
+// marker (CountStudents), and the students the cut took. Those are the
+// students of the spare copy (safeNet.bkp) whom the file lacks and no user
+// removed: they are put back from it, marked "R". Without them in the spare,
+// the newest daily backup that holds them is offered, and put back from on
+// Yes. The user is told how many students the cut took and what became of
+// them; each student put back is written to the event log. Only a
+// workstation that keeps its own changes puts students back.
+void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs);
 
 // Every chain of records 1 to RecordCount is walked. A link to a record the
 // extension file does not hold (past its end, or never written) is put back

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -18,7 +19,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kRecoveredMark = "R";
 constexpr std::string_view kInStepMark = "W";
 constexpr std::string_view kCurrentArchive = "current";
 
@@ -209,16 +209,56 @@ std::vector<std::string> VerificationList(const Workspace& ws) {
             continue;
         if (!IsStudentName(rec.StudentName()))
             continue;
-        std::string entry = TrimBlanks(rec.StudentNumber());
-        if (entry.empty())
-            entry = name;
-        if (!entry.empty())
+        if (std::string entry = VerificationEntry(rec); !entry.empty())
             entries.push_back(std::move(entry));
     }
     return entries;
 }
 
+bool LooksUpByName(std::string_view entry) {
+    return entry.find(' ') != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string VerificationEntry(const StudentRecord& record) {
+    std::string entry = TrimBlanks(record.StudentNumber());
+    return entry.empty() ? TrimBlanks(record.StudentName()) : entry;
+}
+
+std::vector<StudentRecord> VanishedStudents(std::string_view copy, std::string_view current,
+                                            const std::filesystem::path& workingDir) {
+    // Names are found without regard to letter case, numbers as they stand;
+    // the exceptions file is read as CheckSafeNet reads it.
+    std::unordered_set<std::string> numbers, names, removedNumbers, removedNames;
+    for (std::size_t at = 0; at + kStudentRecordLength <= current.size(); at += kStudentRecordLength) {
+        const StudentRecord record(current.substr(at, kStudentRecordLength));
+        if (!IsStudentName(record.StudentName()))
+            continue;
+        numbers.insert(TrimBlanks(record.StudentNumber()));
+        names.insert(UpperAscii(TrimBlanks(record.StudentName())));
+    }
+    if (auto lines = ReadExceptions(workingDir)) {
+        for (ExceptionLine& line : *lines) {
+            removedNumbers.insert(std::move(line.number));
+            removedNames.insert(std::move(line.name));
+        }
+    }
+    std::vector<StudentRecord> vanished;
+    for (std::size_t at = 0; at + kStudentRecordLength <= copy.size(); at += kStudentRecordLength) {
+        StudentRecord record(copy.substr(at, kStudentRecordLength));
+        if (record.IsEndMarker())
+            break;
+        if (!IsStudentName(record.StudentName()))
+            continue;
+        const std::string entry = VerificationEntry(record);
+        const bool found = LooksUpByName(entry) ? names.count(UpperAscii(entry)) || removedNames.count(entry)
+                                                : numbers.count(entry) || removedNumbers.count(entry);
+        if (!found)
+            vanished.push_back(std::move(record));
+    }
+    return vanished;
+}
 
 SafeNetResult CheckSafeNet(Workspace& ws, std::string_view searched, SafeNetMode mode,
                            const RecordSearch& search) {
@@ -268,7 +308,7 @@ VerifyResult VerifyDataFiles(Workspace& ws, VerifyMode mode, const RecordSearch&
         if (progress)
             progress->SetValue(static_cast<int>(i + 1));
         const std::string& entry = entries[i];
-        const bool byName = entry.find(' ') != std::string::npos;
+        const bool byName = LooksUpByName(entry);
         const long found = byName ? search.findByName(ws, entry) : search.findByNumber(ws, entry);
         if (found > 0) {
             store.CurrentStudent = StudentRecord(store.students.Read(found));

@@ -5,14 +5,20 @@
 // who is in the safety-net copy "safeNet.bkp", missing from the student file
 // and not listed as removed, is restored from the copy without asking.
 // Only the publisher or a workstation without sharing restores records.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/records/StudentRecord.h"
+
 namespace varsen {
 
 struct Workspace;
+
+// The edit mark of a record put back from a copy of the student file.
+inline constexpr std::string_view kRecoveredMark = "R";
 
 // The name-order and lookup services the recovery needs, handed in by the
 // caller (the name search passes its own).
@@ -78,6 +84,19 @@ struct VerifyResult {
     int found = 0;                      // found in the student file and marked "W"
     std::vector<std::string> restored;  // stored names of the students restored, in order
 };
+
+// What the verification looks a student of a copy up by in the student
+// file: its student number, or its name when the number is blank (trimmed).
+// A text holding a blank is looked up as a name.
+std::string VerificationEntry(const StudentRecord& record);
+
+// The students of a copy of the student file (`copy`, its bytes; the
+// students before its first end marker) whom the student file `current`
+// (its bytes) does not hold and the exceptions file of `workingDir` does not
+// list as removed or renamed: the students who vanished since the copy was
+// taken, looked up as the verification looks them up. In the copy's order.
+std::vector<StudentRecord> VanishedStudents(std::string_view copy, std::string_view current,
+                                            const std::filesystem::path& workingDir);
 
 // Verifies every student of safeNet.bkp against the student file and
 // restores the vanished ones, asking nothing for the whole run. Ends with no

@@ -162,9 +162,28 @@ std::optional<ParsedDate> StartOf(const DateState& dates) {
     return ParseDateText(dates.StartUpDate, dates.USA);
 }
 
+// The first calendar year of the names of a school year that begins on
+// `start` in `first`: the year its October falls in, which names an August
+// or September year by its start and a December one by the year after.
+bool OctoberInFirstYear(const ParsedDate& start) {
+    return !Before(October, day{1}, start.month, start.day);
+}
+int NamesYear(const ParsedDate& start, year first) {
+    return static_cast<int>(first) + (OctoberInFirstYear(start) ? 0 : 1);
+}
+
+// The school year that began on the start's month and day on or before `day`.
+year CalendarYearBegun(const ParsedDate& start, year_month_day day) {
+    year y = day.year();
+    if (Before(day.month(), day.day(), start.month, start.day))
+        --y;
+    return y;
+}
+
 // The first calendar year of the school year the codes count in: the archived
 // year in archive mode, else the one that began on the start's month and day
-// on or before today.
+// on or before today; before the open school year begins (a school prepares
+// its year in the summer), the open year.
 std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& start, year_month_day today) {
     if (ArchiveMode(dates)) {
         auto yy = LabelYear(dates.Archive, 17);
@@ -172,9 +191,9 @@ std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& st
             return std::nullopt;
         return YearOf(*yy);
     }
-    year y = today.year();
-    if (Before(today.month(), today.day(), start.month, start.day))
-        --y;
+    const year y = CalendarYearBegun(start, today);
+    if (dates.OpenYear != 0 && NamesYear(start, y) < dates.OpenYear)
+        return year{dates.OpenYear - (OctoberInFirstYear(start) ? 0 : 1)};
     return y;
 }
 
@@ -191,14 +210,6 @@ struct CountingYear {
     year first;
     sys_days firstDay;
 };
-
-// The first calendar year of the names of a school year that begins on
-// `start` in `first`: the year its October falls in, which names an August
-// or September year by its start and a December one by the year after.
-int NamesYear(const ParsedDate& start, year first) {
-    const bool octoberInFirstYear = !Before(October, day{1}, start.month, start.day);
-    return static_cast<int>(first) + (octoberInFirstYear ? 0 : 1);
-}
 
 std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_day today) {
     auto start = StartOf(dates);
@@ -345,16 +356,20 @@ std::optional<int> SchoolYearOf(const DateState& dates, year_month_day day) {
     auto start = StartOf(dates);
     if (!start)
         return std::nullopt;
-    year first = day.year();
-    if (Before(day.month(), day.day(), start->month, start->day))
-        --first;
-    return NamesYear(*start, first);
+    return NamesYear(*start, CalendarYearBegun(*start, day));
+}
+
+DayInOpenYear PlaceInOpenYear(const DateState& dates, year_month_day day) {
+    if (ArchiveMode(dates) || dates.OpenYear == 0)
+        return DayInOpenYear::Inside;
+    const std::optional<int> year = SchoolYearOf(dates, day);
+    if (!year || *year == dates.OpenYear)
+        return DayInOpenYear::Inside;
+    return *year < dates.OpenYear ? DayInOpenYear::Before : DayInOpenYear::Past;
 }
 
 bool OpenSchoolYearHolds(const DateState& dates, year_month_day day) {
-    if (ArchiveMode(dates) || dates.OpenYear == 0)
-        return true;
-    return SchoolYearOf(dates, day) == dates.OpenYear;
+    return PlaceInOpenYear(dates, day) == DayInOpenYear::Inside;
 }
 
 int DaysSince(const DateState& dates, std::string_view dayCode) {
@@ -395,6 +410,14 @@ std::string StartDateText(const year_month_day& date) {
 bool TODAY(DateState& dates, const Clock& clock) {
     dates.USA = clock.MonthFirst();
     year_month_day today = clock.Now().date;
+    // Before the open year begins, the first of its days stands for today:
+    // no day code names a day before it.
+    if (PlaceInOpenYear(dates, today) == DayInOpenYear::Before) {
+        const auto counting = CountingYearOf(dates, today);
+        if (!counting)
+            return false;
+        today = year_month_day{counting->firstDay};
+    }
     auto code = EncodeDate(dates, today.month(), today.day(), today);
     if (!code)
         return false;

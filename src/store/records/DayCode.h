@@ -122,10 +122,15 @@ DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day t
 // from JAN 1, 2026, a December one from DEC 1, 2025). nullopt when
 // StartUpDate cannot be read.
 std::optional<int> SchoolYearOf(const DateState& dates, std::chrono::year_month_day day);
-// Whether `day` lies in the open school year (dates.OpenYear); any day does
-// before the start-up has set it, and in an archive, whose year the codes
-// count in. Outside it no day code is made or read: an entry dated then
-// would land on the same day of the open year.
+// Where `day` lies against the open school year (dates.OpenYear): any day
+// lies inside it before the start-up has set it, and in an archive, whose
+// year the codes count in. Past it no day code is made or read: an entry
+// dated then would land on the same day of the open year. Before it (a
+// school prepares its year in the summer) the codes count in the open year
+// and its first day stands for today (TODAY).
+enum class DayInOpenYear { Before, Inside, Past };
+DayInOpenYear PlaceInOpenYear(const DateState& dates, std::chrono::year_month_day day);
+// Whether `day` lies inside the open school year (PlaceInOpenYear).
 bool OpenSchoolYearHolds(const DateState& dates, std::chrono::year_month_day day);
 // Why an entry is refused once today lies past the open school year.
 inline constexpr std::string_view kSchoolYearEndedReason =
@@ -135,7 +140,8 @@ inline constexpr std::string_view kSchoolYearEndedReason =
 int DaysSince(const DateState& dates, std::string_view dayCode);
 
 // Takes the date order and today's date from the clock: sets USA, dj (today's
-// code) and dt (dj decoded, two-digit year form). Returns false, leaving dj and
+// code, the open year's first day's before that year begins) and dt (dj
+// decoded, two-digit year form). Returns false, leaving dj and
 // dt as they were, when StartUpDate or the archive label cannot be read.
 bool TODAY(DateState& dates, const Clock& clock);
 

@@ -50,8 +50,16 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 int RecordFile::Open(const std::filesystem::path& path, std::size_t recordLength) {
+    return OpenWith(path, recordLength, O_RDWR | O_CREAT);
+}
+
+int RecordFile::OpenForReading(const std::filesystem::path& path, std::size_t recordLength) {
+    return OpenWith(path, recordLength, O_RDONLY);
+}
+
+int RecordFile::OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags) {
     Close();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0)
         return FileErrorFromErrno(errno);
     fd_ = fd;
@@ -397,6 +405,10 @@ long RecordFile::Count() const {
     if (fd_ < 0 || length_ == 0)
         return 0;
     return static_cast<long>(fileSize_ / length_);
+}
+
+std::string_view RecordFile::WholeRecords() const {
+    return std::string_view(image_).substr(0, static_cast<std::size_t>(Count()) * length_);
 }
 
 int RecordFile::Flush() {

@@ -37,6 +37,9 @@ public:
     // Opens the file for reading and writing, creating it empty when missing,
     // and reads it whole. Returns 0 or a file error number.
     int Open(const std::filesystem::path& path, std::size_t recordLength);
+    // Opens an existing file for reading only (a backup on media that may
+    // not be written): a write to it fails. Returns 0 or a file error number.
+    int OpenForReading(const std::filesystem::path& path, std::size_t recordLength);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::filesystem::path& Path() const { return path_; }
@@ -75,6 +78,8 @@ public:
     // File length divided by the record length, rounded down (while holding,
     // the length the held writes give it).
     long Count() const;
+    // Records 1 to Count() in one view, valid as View's is.
+    std::string_view WholeRecords() const;
     // The file's length in bytes: a file cut part-way through its last
     // record is longer than Count() whole records.
     std::size_t FileLength() const { return fileSize_; }
@@ -123,6 +128,7 @@ private:
         timespec modified{};
     };
 
+    int OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags);
     int Load();
     int Remember();
     // Writes the record at `offset` of the image to the file.

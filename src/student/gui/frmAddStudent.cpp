@@ -83,13 +83,15 @@ frmAddStudent::frmAddStudent(Workspace& ws, QWidget* parent) : QDialog(parent), 
 
     connect(StuName, &QLineEdit::editingFinished, this, [this] {
         if (!StuName->text().trimmed().isEmpty())
-            StuName->setText(ToQt(CapitalizeName(FromQt(StuName->text()))));
+            ReworkBox(StuName, [](const std::string& name) { return CapitalizeName(name); });
     });
     for (QLineEdit* staffBox : {StuRoll, StuAdv})
-        connect(staffBox, &QLineEdit::editingFinished, this,
-                [staffBox] { staffBox->setText(ToQt(StaffBoxLeft(FromQt(staffBox->text())))); });
+        connect(staffBox, &QLineEdit::editingFinished, this, [staffBox] {
+            ReworkBox(staffBox, [](const std::string& box) { return StaffBoxLeft(box); });
+        });
     connect(ListFlags, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        StuFlags->setText(ToQt(ToggleGroupFlag(FromQt(StuFlags->text()), FromQt(item->text()))));
+        const std::string group = FromQt(item->text());
+        ReworkBox(StuFlags, [&group](const std::string& flags) { return ToggleGroupFlag(flags, group); });
     });
     connect(chkHelp, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
@@ -183,15 +185,18 @@ QLineEdit* frmAddStudent::BoxOf(NewStudentBox box) const {
 
 void frmAddStudent::Command1Click() {
     warning->hide();
-    NewStudentForm form{.name = FromQt(StuName->text()),
-                        .phone = FromQt(StuPhone->text()),
-                        .roll = FromQt(StuRoll->text()),
-                        .advisor = FromQt(StuAdv->text()),
-                        .grade = FromQt(StuGrade->text()),
-                        .ethnic = FromQt(StuEthnic->text()),
-                        .flags = FromQt(StuFlags->text()),
-                        .number = FromQt(textStuNum->text()),
-                        .date = FromQt(textDate->text())};
+    TypedText typed;
+    NewStudentForm form{.name = typed(StuName),
+                        .phone = typed(StuPhone),
+                        .roll = typed(StuRoll),
+                        .advisor = typed(StuAdv),
+                        .grade = typed(StuGrade),
+                        .ethnic = typed(StuEthnic),
+                        .flags = typed(StuFlags),
+                        .number = typed(textStuNum),
+                        .date = typed(textDate)};
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
     const NewStudentResult result = AddNewStudent(ws_, form);
     StuName->setText(ToQt(form.name));
     StuRoll->setText(ToQt(form.roll));

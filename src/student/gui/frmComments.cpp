@@ -306,9 +306,20 @@ void frmComments::ChooseOption(NoteOption option, bool newPrivate) {
     if (!student_ || !ws_)
         return;
     // What was typed under the option left is kept before the other opens.
-    if (filled_ && (FromQt(MyNotePad->toPlainText()) != opened_.text || PrintOption() != opened_.print))
-        saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place,
-                                 FromQt(MyNotePad->toPlainText()), PrintOption());
+    if (filled_) {
+        const std::optional<std::string> text = TypedNote();
+        if (!text) {
+            // The note stays as typed, under the option it belongs to.
+            const NoteOption shown = student_->option;
+            (shown == NoteOption::SharedAlert ? optSharedAlert
+             : shown == NoteOption::Private   ? optPrivate
+                                              : OptShared)
+                ->setChecked(true);
+            return;
+        }
+        if (StudentNoteChanged(opened_, *text, PrintOption()))
+            saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place, *text, PrintOption());
+    }
     student_->option = option;
     student_->newPrivate = newPrivate;
     MyNotePad->clear();
@@ -369,15 +380,33 @@ void frmComments::reject() {
 
 void frmComments::closeEvent(QCloseEvent* event) {
     done(Accepted);
-    event->accept();
+    // A note refused for what it holds keeps the window open.
+    if (closed_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::optional<std::string> frmComments::TypedNote() {
+    TypedText typed;
+    std::string text = typed(MyNotePad);
+    if (ws_ && RefuseUnheldText(ws_->platform, typed, "Comments"))
+        return std::nullopt;
+    return text;
 }
 
 void frmComments::done(int result) {
     if (!closed_) {
+        const std::optional<std::string> text = filled_ ? TypedNote() : std::string();
+        if (!text)
+            return;
+        padText_ = *text;
         closed_ = true;
         if (student_ && ws_ && filled_) {
-            saved_ = SaveStudentNote(*ws_, student_->studentNumber, opened_.place,
-                                     FromQt(MyNotePad->toPlainText()), PrintOption());
+            // Only a changed note is kept (and sent to the publisher).
+            if (StudentNoteChanged(opened_, padText_, PrintOption()))
+                saved_ =
+                    SaveStudentNote(*ws_, student_->studentNumber, opened_.place, padText_, PrintOption());
             if (saved_.error != kFileOk)
                 Tell(ws_->platform, "The note could not be kept (" + FileErrorText(saved_.error) + ").",
                      "VRS", MsgIcon::Exclamation);
@@ -400,7 +429,7 @@ EntryNoteOutcome QtNotesWindow::ShowEntryNote(Workspace& ws, const EntryNoteRequ
     {
         frmComments window(request, parent_ ? parent_ : QApplication::activeWindow(), &ws);
         window.exec();
-        padText = FromQt(window.MyNotePad->toPlainText());
+        padText = window.PadText();
         print = window.PrintOption();
         place = PlaceOf(window);
     }

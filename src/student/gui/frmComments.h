@@ -2,7 +2,8 @@
 // The notes window: the title of what is shown over a note pad, the print
 // option of the note and, on a workstation that shares, the choice of the
 // shared, private or shared alert note. It is shown modally and keeps the
-// note when it closes. The entry grid opens it for an entry not yet
+// note when it closes, unless it holds a character the notes cannot keep:
+// then the user is told which and the window stays open. The entry grid opens it for an entry not yet
 // recorded; the record window for the student's own notes and for the note
 // of a history entry.
 #include <QDialog>
@@ -34,6 +35,8 @@ public:
     bool FillThisForm();
     // The note as it was kept when the window closed.
     const StudentNoteSaved& Saved() const { return saved_; }
+    // The note pad's text as the window closed with it, in the files' code page.
+    const std::string& PadText() const { return padText_; }
     NotePrint PrintOption() const;
 
     // Escape puts the window back to its first size and place; closing it
@@ -70,6 +73,9 @@ private:
     void DeleteKey();
     void PrintNote();
     void KeepPlace();
+    // The note pad's text, or nullopt when it holds a character the notes
+    // cannot keep (the user is told, and the note is not saved).
+    std::optional<std::string> TypedNote();
 
     Workspace* ws_ = nullptr;
     std::optional<StudentNoteRequest> student_;
@@ -77,6 +83,7 @@ private:
     StudentNoteSaved saved_;
     bool filled_ = false;
     bool closed_ = false;
+    std::string padText_;
     QWidget* body_ = nullptr;
     QRect firstPlace_;
 };

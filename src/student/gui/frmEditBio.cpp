@@ -220,27 +220,32 @@ bool frmEditBio::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-BioForm frmEditBio::ReadForm() const {
+BioForm frmEditBio::ReadForm(TypedText& typed) const {
     BioForm form;
-    form.name = FromQt(StuName->text());
-    form.phone = FromQt(StuPhone->text());
-    form.roll = FromQt(StuRoll->text());
-    form.advisor = FromQt(StuAdv->text());
-    form.grade = FromQt(StuGrade->text());
-    form.ethnic = FromQt(StuEthnic->text());
-    form.flags = FromQt(StuFlags->text());
-    form.number = FromQt(TextStuNum->text());
-    form.date = FromQt(textDate->text());
+    form.name = typed(StuName);
+    form.phone = typed(StuPhone);
+    form.roll = typed(StuRoll);
+    form.advisor = typed(StuAdv);
+    form.grade = typed(StuGrade);
+    form.ethnic = typed(StuEthnic);
+    form.flags = typed(StuFlags);
+    form.number = typed(TextStuNum);
+    form.date = typed(textDate);
     return form;
 }
 
 void frmEditBio::ListFlagsDblClick(QListWidgetItem* item) {
-    StuFlags->setText(ToQt(ToggleFlag(FromQt(StuFlags->text()), FromQt(item->text()))));
+    const std::string group = FromQt(item->text());
+    ReworkBox(StuFlags, [&group](const std::string& flags) { return ToggleFlag(flags, group); });
 }
 
 void frmEditBio::Command1Click() {
     warning->hide();
-    const EditBioResult result = EditBioOk(ws_, keepThisRecord_, view_.form, ReadForm());
+    TypedText typed;
+    BioForm form = ReadForm(typed);
+    if (RefuseUnheldText(ws_.platform, typed))
+        return;
+    const EditBioResult result = EditBioOk(ws_, keepThisRecord_, view_.form, std::move(form));
     keepThisRecord_ = result.recordNumber;
     view_.form.name = result.nameShown;
     if (result.close) {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <map>
 
+#include "platform/gui/QtText.h"
 #include "student/EditBio.h"
 
 namespace varsen {
@@ -72,7 +73,8 @@ private:
     void BuildControls(const QPixmap& picture, const QString& photoName);
     QLineEdit* MakeBox(const char* name, const char* label, int left, int top, int width);
     void Fill();
-    BioForm ReadForm() const;
+    // The boxes as OK reads them; `typed` keeps what the record cannot hold.
+    BioForm ReadForm(TypedText& typed) const;
     void ListFlagsDblClick(QListWidgetItem* item);
     void Command1Click();
     void Command3Click();

@@ -137,7 +137,16 @@ void frmLastYearGone::FromSharing() {
     hide();
     if (openSharingSetUp_)
         openSharingSetUp_(ws_, false);  // no publish at once: the program ends for a relaunch
-    TakeSharedSettings(lastYear_.parent_path() / ws_.dates.VRSDIR);
+    const std::vector<std::string> missing = TakeSharedSettings(lastYear_.parent_path() / ws_.dates.VRSDIR);
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& name : missing)
+            list += (list.empty() ? "" : ", ") + name;
+        Tell(ws_.platform,
+             "Last year's settings could not be taken from the shared folder: " + list +
+                 ". Nothing was taken; the new year will be installed again at the next launch.",
+             "VRS", MsgIcon::Exclamation);
+    }
     Tell(ws_.platform, "Now please relaunch your Varsen program");
     EndProgram(ws_);
 }

@@ -210,8 +210,7 @@ TEST(StarterFiles, StaffStudentAndExtensionFiles) {
     ASSERT_EQ(WriteStarterStaffFile(dir / "teacher.prv", staff), kFileOk);
     EXPECT_EQ(dir.Read("teacher.prv"), JoinCrlf({"b1bake", "n1none", "o1offi", "r1rmvd", "zzzzzz"}));
 
-    ASSERT_EQ(WriteStarterStudentFile(dir.Path(), "678"), kFileOk);
-    const std::string students = dir.Read("maindata.dat");
+    const std::string students = StarterStudentFileBytes("678");
     ASSERT_EQ(students.size(), 2 * kStudentRecordLength);
     const StudentRecord sample(students.substr(0, kStudentRecordLength));
     EXPECT_EQ(TrimBlanks(sample.StudentName()), "Student Sample");
@@ -227,22 +226,9 @@ TEST(StarterFiles, StaffStudentAndExtensionFiles) {
     marker.MakeEndMarker();
     EXPECT_EQ(students.substr(kStudentRecordLength), marker.Bytes());
 
-    ASSERT_EQ(WriteStarterExtensionFile(dir.Path()), kFileOk);
-    const std::string extensions = dir.Read("extend.dat");
+    const std::string extensions = StarterExtensionFileBytes();
     ASSERT_EQ(extensions.size(), kExtensionRecordLength);
     EXPECT_EQ(ExtensionRecord(extensions).CounterValue(), 1);
-
-    // Files a school already has stay as they are.
-    dir.Write("Maindata.DAT", "students");
-    dir.Write("EXTEND.dat", "chains");
-    fs::remove(dir / "maindata.dat");
-    fs::remove(dir / "extend.dat");
-    EXPECT_EQ(WriteStarterStudentFile(dir.Path(), "K"), kFileOk);
-    EXPECT_EQ(WriteStarterExtensionFile(dir.Path()), kFileOk);
-    EXPECT_EQ(dir.Read("Maindata.DAT"), "students");
-    EXPECT_EQ(dir.Read("EXTEND.dat"), "chains");
-    EXPECT_FALSE(fs::exists(dir / "maindata.dat"));
-    EXPECT_FALSE(fs::exists(dir / "extend.dat"));
 }
 
 TEST(StarterFiles, YearStartFileNamesTheCalendar) {

@@ -55,6 +55,22 @@ TEST_F(SpellingDialog, UpdateWritesOneExceptionsLineThenRenamesAndResorts) {
     EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLineText(ws.dates.dj, old)});
 }
 
+// A name that sorts after every student would stand at the end marker: the
+// nearest student before it is offered instead, never the marker or a
+// placeholder, and OK on it finds that student.
+TEST_F(SpellingDialog, ANameAfterEveryStudentOffersTheLastStudent) {
+    dialogs.spelling.push_back([](Workspace& w, SpellingDialogModel& m) {
+        EXPECT_EQ(m.LabelText(), "Check the Spelling of Zzyzx, Aaron");
+        EXPECT_EQ(m.ComboText(), "Zoe, Ann");
+        EXPECT_EQ(m.ComboList().back(), "Zoe, Ann");
+        return *m.Ok(w, m.ComboText(), false);
+    });
+    const StudentLookup r = FindStudentByName(ws, "Zzyzx Aaron");
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.displayName, "Ann Zoe");
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"spelling:Check the Spelling of Zzyzx, Aaron"});
+}
+
 TEST_F(SpellingDialog, ReEnterCancelAndImportMode) {
     dialogs.spelling.push_back([](Workspace&, SpellingDialogModel& m) {
         EXPECT_FALSE(m.ImportMode());

@@ -417,12 +417,18 @@ TEST_F(NameOrderTest, RebuildKeepsEveryStudentInFileOrder) {
     const std::string before = dir.Read("maindata.dat");
     dir.Write("fixdata.tmp", "stale");
     ws.paths.NetUserStatus = "Publish";
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { RepairLostEndOfFileMarker(ws); }));
     EXPECT_EQ(NamesOnDisk("fixdata.dat"),
               (std::vector<std::string>{"Abbott Amy", "Cole Cy", "Baker Bo", "zzz zzz"}));
     EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.tmp"));
     EXPECT_EQ(dir.Read("maindata.dat"), before);
-    EXPECT_TRUE(fakes.prompter.messages.empty());
+    // Without a spare copy nothing can be put back where the blank record stood: the user hears where.
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_NE(fakes.prompter.messages[0].text.find(
+                  "Record 2 of the student file, between Abbott Amy and Cole Cy, had been blanked"),
+              std::string::npos);
+    fakes.prompter.messages.clear();
 
     // A workstation that only takes part in sharing leaves it to the publisher.
     std::filesystem::remove(dir / "fixdata.dat");

@@ -118,11 +118,13 @@ TEST_F(OpenFilesTest, CountEndsOnTheLastStudentWhateverStandsAroundIt) {
 
 TEST_F(OpenFilesTest, NeverWrittenRecordAmongStudentsIsRebuiltKeepingEveryStudent) {
     WriteStudents({Student("Abbott Amy"), Empty(), Student("Cole Cy"), Marker(), Student("Baker Bo")});
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { Open(); }));
     EXPECT_EQ(NamesOnDisk("fixdata.dat"),
               (std::vector<std::string>{"Abbott Amy", "Cole Cy", "Baker Bo", "zzz zzz"}));
-    ASSERT_EQ(windows.shown.size(), 1u);
-    EXPECT_EQ(windows.shown[0].rfind("notice:Minor File Repair: ", 0), 0u);
+    // The record may have been a student's: the repair is told in a message that waits.
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text.rfind("Minor File Repair: ", 0), 0u);
 
     // The next opening puts the rebuilt file in place and sorts it.
     ASSERT_EQ(Open(), 0);

@@ -319,5 +319,25 @@ TEST_F(SafeNetFixture, VerificationCoversEveryStudentOfALargeCopy) {
     EXPECT_EQ(ws.store.RecordCount, 2100);
 }
 
+// The students a copy holds and a student file lacks are found as the
+// verification finds them: by number, or by name in any letter case when the
+// number is blank; a student a user removed or renamed is not missing, and
+// nothing after the copy's end marker is a student.
+TEST_F(SafeNetFixture, VanishedStudentsAreThoseTheVerificationWouldRestore) {
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Gone Gil", "G7")), 0);
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Renamed Rae", "")), 0);
+    std::string copy =
+        StudentFileBytes({Student("Adams Amy", "A1"), Student("Baker Bo", ""), Student("Cole Cy", "C3"),
+                          Student("Gone Gil", "G7"), Student("Lost Lu", "L9"), Student("Renamed Rae", ""),
+                          Student("Ward Wyn", "")});
+    copy += Student("After Al", "Z1").Bytes();
+    const std::string current = StudentFileBytes({Student("Adams Amy", "A1"), Student("BAKER BO", ""),
+                                                  Student("Cole Cyril", "C3"), Student("Renamed Ray", "")});
+    std::vector<std::string> missing;
+    for (const StudentRecord& record : VanishedStudents(copy, current, ws.paths.WorkingDir))
+        missing.push_back(TrimBlanks(record.StudentName()));
+    EXPECT_EQ(missing, (std::vector<std::string>{"Lost Lu", "Ward Wyn"}));
+}
+
 }  // namespace
 }  // namespace varsen
