@@ -41,6 +41,8 @@ void BM_ImportByNumber(benchmark::State& state) {
         Workspace& ws = run.Ws();
         ws.platform.progress = nullptr;
         ws.platform.prompter = &prompter;
+        // Every grade of the lines is one the school has.
+        ws.settings.GradeSpan = "K123456789ABC";
         // One line a student, last first, each number written with leading zeros.
         std::vector<std::string> lines;
         for (long n = ws.store.RecordCount; n >= 1; --n) {
@@ -54,7 +56,7 @@ void BM_ImportByNumber(benchmark::State& state) {
         bench::SyncFiles(run.Folder());
         state.ResumeTiming();
         const ImportResult result = StartImport(ws, file, mapping);
-        if (result.status != ImportStatus::Done) {
+        if (result.status != ImportStatus::Done || result.updated != ws.store.RecordCount) {
             state.SkipWithError("the import did not run to its end");
             return;
         }
