@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/SafeName.h"
+
 namespace varsen {
 
 namespace fs = std::filesystem;
@@ -184,25 +186,6 @@ std::optional<std::string> ReadFileBytes(const fs::path& path);
 // Same, giving the error number when nothing is read: kFileNotFound for a
 // missing file, kPathFileAccessError for a folder or device, and so on.
 std::optional<std::string> ReadFileBytes(const fs::path& path, int& error);
-
-// A file or folder name built from data (a student number, an entry code, a
-// user id): letters, digits, blank, '-', '_' and '.' pass, every other byte
-// becomes '%' and two hex digits. Returns nullopt for "", "." and "..".
-std::optional<std::string> SafeName(std::string_view raw);
-
-// The data a safe name was built from: every '%' and two hex digits back to
-// its byte. Text that is no safe name comes back as it stands.
-std::string NameFromSafeName(std::string_view safe);
-
-// base/name when `name` is one plain name of an entry of base: not empty,
-// not "." or "..", and holding neither separator ('/' nor '\\', which
-// ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name
-// built from data or found in a folder that others write passes here before
-// a file of that name is read, written or removed.
-std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
-// The same check, and the entry of base that the name matches without regard
-// to letter case (ResolveFileName): the one path to open for that name.
-std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view name);
 
 // Test hook: while a guard lives, the atomic writers fail after writing this
 // many bytes of the temporary file, as a full disk or a crash would. The
