@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <utility>
 
 #include <linux/fs.h>
 #include <sys/syscall.h>
@@ -28,6 +29,10 @@ std::size_t g_writesSeen = 0;
 // The one failing write: its number, and writes seen, while a guard lives.
 std::optional<std::size_t> g_failOnly;
 std::size_t g_failOnlySeen = 0;
+// The write a PauseAtWriteForTesting stops before, writes seen, and what it calls.
+std::optional<std::size_t> g_pauseAt;
+std::size_t g_pauseSeen = 0;
+std::function<void()> g_pause;
 // Flushes to disk counted while a CountFlushesForTesting lives.
 std::optional<std::size_t> g_flushes;
 
@@ -702,7 +707,21 @@ FailOneWriteForTesting::~FailOneWriteForTesting() {
     g_failOnlySeen = 0;
 }
 
+PauseAtWriteForTesting::PauseAtWriteForTesting(std::size_t write, std::function<void()> pause) {
+    g_pauseAt = write;
+    g_pauseSeen = 0;
+    g_pause = std::move(pause);
+}
+
+PauseAtWriteForTesting::~PauseAtWriteForTesting() {
+    g_pauseAt.reset();
+    g_pauseSeen = 0;
+    g_pause = nullptr;
+}
+
 bool WriteStoppedForTesting() {
+    if (g_pauseAt && ++g_pauseSeen == *g_pauseAt && g_pause)
+        g_pause();
     if (g_failOnly && ++g_failOnlySeen == *g_failOnly)
         return true;
     if (!g_crashAfter)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -231,6 +232,18 @@ public:
     ~FailOneWriteForTesting();
     FailOneWriteForTesting(const FailOneWriteForTesting&) = delete;
     FailOneWriteForTesting& operator=(const FailOneWriteForTesting&) = delete;
+};
+
+// Test hook: while a guard lives, `pause` is called just before the write of
+// number `write` (counted as CrashAfterWritesForTesting counts, from 1): a
+// workstation stalled at that moment of its work, in a process of its own,
+// waits there for the test to let it go on.
+class PauseAtWriteForTesting {
+public:
+    PauseAtWriteForTesting(std::size_t write, std::function<void()> pause);
+    ~PauseAtWriteForTesting();
+    PauseAtWriteForTesting(const PauseAtWriteForTesting&) = delete;
+    PauseAtWriteForTesting& operator=(const PauseAtWriteForTesting&) = delete;
 };
 
 // Test hook: counts the flushes to disk (FlushToDisk) made while it lives.

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "sharing/SharingFixture.h"
 #include "sharing/StationMarkers.h"
@@ -279,6 +281,7 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
         std::function<void()> arrange;  // after the prompter's answers are set
         std::string message;
         bool loggedOn;
+        bool tableFails = false;
     };
     const std::vector<Case> cases{
         {"a wrong password", "pat", "wrong", [] {}, std::string(kWrongPasswordMessage), false},
@@ -290,10 +293,10 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
              fakes.prompter.answers.push_front(MsgAnswer::No);
          },
          std::string(kNoLockMessage), false},
-        // The new table cannot take its name: a folder stands there.
-        {"a hash that cannot be stored", "pat", "secret",
-         [this] { dir.Write("shared/cntrl.tmp/in the way", ""); }, std::string(kPasswordNotUpdatedMessage),
-         true},
+        // The new table cannot be written: the shared folder fails every
+        // write as long as a table (the other files of a log-on are shorter).
+        {"a hash that cannot be stored", "pat", "secret", [] {}, std::string(kPasswordNotUpdatedMessage),
+         true, true},
     };
     const std::string table = dir.Read("shared/cntrl.csv");
     for (const Case& c : cases) {
@@ -305,7 +308,11 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
         fakes.prompter.messages.clear();
         fakes.prompter.answers = {MsgAnswer::Ok};
         c.arrange();
+        std::optional<FailWritesAfterForTesting> failing;
+        if (c.tableFails)
+            failing.emplace(150);
         const LogOnOutcome outcome = Try(c.id, c.password, RoleOption::Editor);
+        failing.reset();
         EXPECT_EQ(outcome.result == LogOnResult::LoggedOn, c.loggedOn);
         ASSERT_FALSE(fakes.prompter.messages.empty());
         EXPECT_EQ(fakes.prompter.messages.back().text, c.message);
