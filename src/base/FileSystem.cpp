@@ -448,6 +448,23 @@ bool IsAtomicWriteTempName(std::string_view name) {
     return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string AtomicWriteTargetName(std::string_view tempName) {
+    std::string name(tempName);
+    while (IsAtomicWriteTempName(name))
+        name = name.substr(1, name.rfind(kTempInfix) - 1);
+    return name;
+}
+
+std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir) {
+    std::vector<fs::path> temps;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsAtomicWriteTempName(it->path().filename().string()))
+            temps.push_back(it->path());
+    }
+    return temps;
+}
+
 int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan) {
     const std::string ownSuffix = std::string(kTempInfix) + std::to_string(::getpid());
     int removed = 0;

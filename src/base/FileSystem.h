@@ -101,6 +101,12 @@ fs::file_time_type ProgramStartTime();
 fs::path AtomicWriteTempPath(const fs::path& path);
 // True for such a temporary file's name.
 bool IsAtomicWriteTempName(std::string_view name);
+// The name an atomic rewrite's temporary file `tempName` was to take, as a
+// name of its folder; a temporary file of a temporary file (a staged file
+// written through a rewrite of its own) is followed to the end.
+std::string AtomicWriteTargetName(std::string_view tempName);
+// The temporary files of atomic rewrites in `dir`, whoever wrote them.
+std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir);
 // Removes from `dir` the temporary files of atomic rewrites last written
 // before `olderThan`, left by writers that were killed. Returns how many.
 int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);

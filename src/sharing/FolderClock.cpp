@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 namespace varsen {
 
 namespace fs = std::filesystem;

@@ -22,6 +22,7 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderRequests.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
@@ -283,6 +284,13 @@ bool ChangesRecordsOnly(std::string_view code) {
            code == kBioRequestCode || code == kFlagRequestCode;
 }
 
+// Requests whose second application changes nothing the first did not: a
+// shared note copied again is the same note, one removed again stays
+// removed. Begun by a check that stopped, they are applied again.
+bool RepeatsHarmlessly(std::string_view code) {
+    return code == kNoteRequestCode;
+}
+
 std::string AppliedNote(const std::string& token, std::size_t lineNumber) {
     return token + " " + std::to_string(lineNumber);
 }
@@ -377,6 +385,8 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
             // A line whose change carries its note was applied exactly when
             // the note is there; one that was not goes again.
             const ReadRequest read = ReadRequestLine(lines[n - 1]);
+            if (read.request && RepeatsHarmlessly(read.request->code))
+                continue;
             if (progress.token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
                 uncertain.push_back(n);
             } else if (applied.count(AppliedNote(progress.token, n))) {
@@ -508,7 +518,8 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 }
 
 // A progress file without its request file is left from a check stopped
-// after it removed the file, or before it took it: it is removed.
+// after it removed the file, or before it took it: it is removed, and so is
+// one a check was stopped writing (only the publisher writes them).
 void RemoveLeftProgress(const fs::path& shared) {
     for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension)) {
         fs::path taken = progress;
@@ -516,12 +527,38 @@ void RemoveLeftProgress(const fs::path& shared) {
         if (!PathExists(taken))
             RemoveFile(progress);
     }
+    for (const fs::path& temp : AtomicWriteTempFiles(shared)) {
+        if (LowerAscii(AtomicWriteTargetName(temp.filename().string())).ends_with(kProgressExtension))
+            RemoveFile(temp);
+    }
+}
+
+// The notes of lines applied from files that are finished go, also those a
+// check stopped before it forgot them: only a file still taken (its
+// progress there) may need its notes.
+void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
+    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
+    if (!lines || lines->empty())
+        return;
+    std::set<std::string> taken;
+    for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension))
+        taken.insert(ReadProgress(progress).token);
+    std::vector<std::string> kept;
+    for (const std::string& line : *lines) {
+        if (taken.count(line.substr(0, line.rfind(' '))))
+            kept.push_back(line);
+    }
+    if (kept.size() != lines->size())
+        WriteTextFileAtomic(notes, kept, Flush::Later);
 }
 
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
     RemoveLeftProgress(shared);
+    ForgetNotesOfFinishedFiles(ws, shared);
+    PutBackLeftRequests(ws, shared);
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&

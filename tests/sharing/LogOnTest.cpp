@@ -382,6 +382,25 @@ TEST_F(LogOnTest, AUserWhoseRequestsStillWaitIsToldTheyWaitForThePublisher) {
     }
 }
 
+// Requests that an append cut short left under the name of an append under
+// way wait for the publisher all the same: the user is warned of them as of
+// requests waiting under their usual name.
+TEST_F(LogOnTest, RequestsLeftByAnAppendCutShortAreWarnedOfToo) {
+    Leave("ed.req", {"Request"});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string warning = fakes.prompter.messages[0].text;
+
+    fs::remove(shared() / "ed.req");
+    Leave("ed.rex", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"}), "EVE,10/15/2008,9:3"});
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, warning);
+}
+
 TEST_F(LogOnTest, AFirstPasswordNeedsTheVerificationCode) {
     WriteWorkingFolder(dir.Path());
     fakes.prompter.answers = {MsgAnswer::Ok};
