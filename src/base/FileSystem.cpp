@@ -11,30 +11,16 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
-#include <utility>
 
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/FileTestHooks.h"
 #include "base/RenameOver.h"
 
 namespace varsen {
 
 namespace {
-
-std::optional<std::size_t> g_failAfter;
-// The simulated kill: writes allowed, and writes seen, while a guard lives.
-std::optional<std::size_t> g_crashAfter;
-std::size_t g_writesSeen = 0;
-// The one failing write: its number, and writes seen, while a guard lives.
-std::optional<std::size_t> g_failOnly;
-std::size_t g_failOnlySeen = 0;
-// The write a PauseAtWriteForTesting stops before, writes seen, and what it calls.
-std::optional<std::size_t> g_pauseAt;
-std::size_t g_pauseSeen = 0;
-std::function<void()> g_pause;
-// Flushes to disk counted while a CountFlushesForTesting lives.
-std::optional<std::size_t> g_flushes;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -83,8 +69,9 @@ fs::path ResolveOne(const fs::path& dir, const std::string& part) {
 int WriteAllFd(int fd, std::string_view bytes) {
     std::size_t limit = bytes.size();
     bool injectFailure = false;
-    if (g_failAfter && *g_failAfter < limit) {
-        limit = *g_failAfter;
+    if (const std::optional<std::size_t> failAfter = FailWritesAfterBytes();
+        failAfter && *failAfter < limit) {
+        limit = *failAfter;
         injectFailure = true;
     }
     std::size_t done = 0;
@@ -302,8 +289,7 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
 }
 
 int FlushToDisk(int fd, bool dataOnly) {
-    if (g_flushes)
-        ++*g_flushes;
+    CountFlush();
     const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
     return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
@@ -408,8 +394,7 @@ int FlushFileSystem(const fs::path& dir) {
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return FileErrorFromErrno(errno);
-    if (g_flushes)
-        ++*g_flushes;
+    CountFlush();
     const int rc = ::syncfs(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
     ::close(dfd);
     return rc;
@@ -678,73 +663,6 @@ int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
     cannot = true;
     return kFileIoError;
 #endif
-}
-
-FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
-    g_failAfter = bytes;
-}
-
-FailWritesAfterForTesting::~FailWritesAfterForTesting() {
-    g_failAfter = previous_;
-}
-
-CrashAfterWritesForTesting::CrashAfterWritesForTesting(std::size_t writes) : limit_(writes) {
-    g_crashAfter = writes;
-    g_writesSeen = 0;
-}
-
-CrashAfterWritesForTesting::~CrashAfterWritesForTesting() {
-    g_crashAfter.reset();
-    g_writesSeen = 0;
-}
-
-std::size_t CrashAfterWritesForTesting::WritesSeen() const {
-    return g_writesSeen;
-}
-
-CountFlushesForTesting::CountFlushesForTesting() : previous_(g_flushes) {
-    g_flushes = 0;
-}
-
-CountFlushesForTesting::~CountFlushesForTesting() {
-    g_flushes = previous_;
-}
-
-std::size_t CountFlushesForTesting::Flushes() const {
-    return g_flushes.value_or(0);
-}
-
-FailOneWriteForTesting::FailOneWriteForTesting(std::size_t write) {
-    g_failOnly = write;
-    g_failOnlySeen = 0;
-}
-
-FailOneWriteForTesting::~FailOneWriteForTesting() {
-    g_failOnly.reset();
-    g_failOnlySeen = 0;
-}
-
-PauseAtWriteForTesting::PauseAtWriteForTesting(std::size_t write, std::function<void()> pause) {
-    g_pauseAt = write;
-    g_pauseSeen = 0;
-    g_pause = std::move(pause);
-}
-
-PauseAtWriteForTesting::~PauseAtWriteForTesting() {
-    g_pauseAt.reset();
-    g_pauseSeen = 0;
-    g_pause = nullptr;
-}
-
-bool WriteStoppedForTesting() {
-    if (g_pauseAt && ++g_pauseSeen == *g_pauseAt && g_pause)
-        g_pause();
-    if (g_failOnly && ++g_failOnlySeen == *g_failOnly)
-        return true;
-    if (!g_crashAfter)
-        return false;
-    ++g_writesSeen;
-    return g_writesSeen > *g_crashAfter;
 }
 
 // The local time a file was last written; nullopt when it cannot be read.
