@@ -217,20 +217,52 @@ bool FileExistsCi(const fs::path& dir, std::string_view name) {
     return fs::exists(ResolveFileName(dir, name), ec);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-    int error = kFileOk;
-    return ReadFileBytes(path, error);
+OwnFile ResolveOwnFileName(const fs::path& dir, std::string_view name) {
+    return OwnFile(ResolveFileName(dir, name));
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
+namespace {
+
+// Whether the opens follow the links standing under a file's name: only in
+// the user's own folder.
+enum class Links { Refuse, Follow };
+
+int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
+    const int follow = links == Links::Follow ? 0 : O_NOFOLLOW;
+    const int common = O_CLOEXEC | follow;
+    int fd = -1;
+    switch (how) {
+        case NoFollowOpen::Read:
+            // Not blocking: a pipe standing under a file's name would wait
+            // forever for a writer. A regular file reads the same either way.
+            return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | common);
+        case NoFollowOpen::Write:
+            fd = ::open(path.c_str(), O_WRONLY | common);
+            break;
+        case NoFollowOpen::Append:
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | common, 0644);
+            break;
+        case NoFollowOpen::CreateNew:
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common, 0644);
+    }
+    // A file written in place that has a second name elsewhere would take
+    // the bytes there too: refused as a symbolic link is.
+    struct stat st {};
+    if (fd >= 0 && links == Links::Refuse && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> ReadBytes(const fs::path& path, int& error, Links links) {
     error = kFileOk;
     auto failed = [&error](int err) -> std::optional<std::string> {
         error = FileErrorFromErrno(err);
         return std::nullopt;
     };
-    // Not blocking: a pipe standing under a file's name would wait forever for
-    // a writer. A regular file reads the same either way.
-    const int fd = OpenNoFollow(path, NoFollowOpen::Read);
+    const int fd = OpenFile(path, NoFollowOpen::Read, links);
     if (fd < 0)
         return failed(errno);
     struct stat st {};
@@ -267,8 +299,7 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
     return bytes;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
-    auto bytes = ReadFileBytes(path);
+std::optional<std::vector<std::string>> LinesOf(const std::optional<std::string>& bytes) {
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> lines;
@@ -286,6 +317,34 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
         start = nl + 1;
     }
     return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+    int error = kFileOk;
+    return ReadBytes(path, error, Links::Refuse);
+}
+
+std::optional<std::string> ReadFileBytes(const OwnFile& path) {
+    int error = kFileOk;
+    return ReadBytes(path, error, Links::Follow);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
+    return ReadBytes(path, error, Links::Refuse);
+}
+
+std::optional<std::string> ReadFileBytes(const OwnFile& path, int& error) {
+    return ReadBytes(path, error, Links::Follow);
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
+    return LinesOf(ReadFileBytes(path));
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path) {
+    return LinesOf(ReadFileBytes(path));
 }
 
 int FlushToDisk(int fd, bool dataOnly) {
@@ -478,12 +537,12 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 namespace {
 
 int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably,
-                NoFollowOpen how = NoFollowOpen::Append) {
+                NoFollowOpen how = NoFollowOpen::Append, Links links = Links::Refuse) {
     std::string bytes = JoinCrlf(lines);
     const bool stopped = WriteStoppedForTesting();
     if (stopped)
         bytes.resize(bytes.size() / 2);  // what a kill in the middle of the append leaves
-    int fd = OpenNoFollow(path, how);
+    int fd = OpenFile(path, how, links);
     if (fd < 0)
         return FileErrorFromErrno(errno);
     std::size_t done = 0;
@@ -511,8 +570,16 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
     return AppendLines(path, lines, false);
 }
 
+int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false, NoFollowOpen::Append, Links::Follow);
+}
+
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines) {
     return AppendLines(path, lines, true);
+}
+
+int AppendTextLinesDurably(const OwnFile& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, true, NoFollowOpen::Append, Links::Follow);
 }
 
 namespace {
@@ -588,20 +655,11 @@ int TruncateFile(const fs::path& path, std::uintmax_t length) {
 }
 
 int OpenNoFollow(const fs::path& path, NoFollowOpen how) {
-    constexpr int kCommon = O_CLOEXEC | O_NOFOLLOW;
-    switch (how) {
-        case NoFollowOpen::Read:
-            // Not blocking: a pipe standing under a file's name would wait
-            // forever for a writer. A regular file reads the same either way.
-            return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | kCommon);
-        case NoFollowOpen::Write:
-            return ::open(path.c_str(), O_WRONLY | kCommon);
-        case NoFollowOpen::Append:
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | kCommon, 0644);
-        case NoFollowOpen::CreateNew:
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | kCommon, 0644);
-    }
-    return -1;
+    return OpenFile(path, how, Links::Refuse);
+}
+
+int OpenNoFollow(const OwnFile& path, NoFollowOpen how) {
+    return OpenFile(path, how, Links::Follow);
 }
 
 bool LinkFreeBelow(const fs::path& base, const fs::path& inside) {

@@ -301,21 +301,23 @@ std::set<std::string> AppliedNotes(Workspace& ws) {
     return lines ? std::set<std::string>(lines->begin(), lines->end()) : std::set<std::string>();
 }
 
+// The notes of kAppliedRequestsFile but those of the file taken under `token`;
+// nullopt when there is no notes file.
+std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::string& token) {
+    std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    if (lines)
+        std::erase_if(*lines, [&](const std::string& line) { return line.starts_with(token + " "); });
+    return lines;
+}
+
 // A taken file finished: its notes go.
 void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
     if (token.empty())
         return;
-    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
-    if (!lines)
-        return;
-    std::vector<std::string> kept;
-    for (const std::string& line : *lines) {
-        if (!line.starts_with(token + " "))
-            kept.push_back(line);
-    }
-    if (kept.size() != lines->size())
-        WriteTextFileAtomic(notes, kept, Flush::Later);
+    const std::optional<std::vector<std::string>> all = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    const std::optional<std::vector<std::string>> kept = NotesWithout(ws, token);
+    if (all && kept && kept->size() != all->size())
+        WriteTextFileAtomic(ws.WorkFile(kAppliedRequestsFile), *kept, Flush::Later);
 }
 
 // Applies line `n`; a request that changes only records is applied in one
@@ -331,7 +333,12 @@ bool ApplyNotedLine(Workspace& ws, const TakenFile& file, const std::string& tok
     JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
     if (!ApplyRequestLine(ws, file, n, line, users))
         return true;  // refused: nothing of it is written
-    change.Append(kAppliedRequestsFile, {AppliedNote(token, n)});
+    // The note takes the place of the file's note before: its lines are
+    // applied in order, so only the last one begun can be in doubt, and the
+    // change stays as small at the file's last line as at its first.
+    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
+    notes.push_back(AppliedNote(token, n));
+    change.Rewrite(kAppliedRequestsFile, notes);
     return change.Commit() == kFileOk;
 }
 

@@ -460,6 +460,12 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
                 // a kill would, it leaves the rest to the next start.
             }
         }));
+        // One note of a file's applied lines is kept, its last: a change
+        // as small at the file's last line as at its first.
+        EXPECT_LE(ReadTextLines(dir / std::string(kAppliedRequestsFile))
+                      .value_or(std::vector<std::string>{})
+                      .size(),
+                  1u);
         restart();
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
