@@ -248,7 +248,8 @@ int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
     // A file written in place that has a second name elsewhere would take
     // the bytes there too: refused as a symbolic link is.
     struct stat st {};
-    if (fd >= 0 && links == Links::Refuse && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    if (fd >= 0 && links == Links::Refuse && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink > 1) {
         ::close(fd);
         errno = ELOOP;
         return -1;
