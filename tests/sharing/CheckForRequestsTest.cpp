@@ -491,6 +491,18 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
     }
 }
 
+// What a stopped check left goes with the next one: a progress file it was
+// writing through its temporary file, and the note of a file it finished.
+TEST_F(CheckForRequestsTest, ACheckRemovesWhatAStoppedOneLeft) {
+    Leave(".ed.rxp.tmp4242", {"taken 1-2-3"});
+    dir.Write(std::string(kAppliedRequestsFile), "9-9-9 4\r\n");
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_FALSE(InShared(".ed.rxp.tmp4242"));
+    EXPECT_TRUE(Lines(std::string(kAppliedRequestsFile)).empty());
+}
+
 // An editor killed inside the append of a request (in a process of its own)
 // leaves its request file under the name of an append under way: the
 // request sent before whole, the cut one half-written. Once it has stood
