@@ -97,7 +97,6 @@ struct LockStation {
 
 int RunStation(const fs::path& root, int station, int rounds) {
     LockStation own(root, "station" + std::to_string(station));
-    Workspace& ws = own.ws;
     const fs::path shared = root / "shared";
     std::mt19937 random(static_cast<unsigned>(::getpid()));
     int code = 0;
@@ -179,15 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Stations, UserTableLockRaceTest, ::testing::Values(Race
                              return std::to_string(info.param.stations) + "Stations" +
                                     std::to_string(info.param.kills) + "Kills";
                          });
-
-// The names the shared folder holds, in order.
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A signal between the test and its children: a file that appears.
 void Signal(const fs::path& file) {

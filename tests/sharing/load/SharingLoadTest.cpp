@@ -371,14 +371,6 @@ std::vector<std::string> LastLines(const fs::path& file, std::size_t count) {
     return lines;
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The students of a student file: number → the records that bear it.
 std::map<std::string, std::vector<StudentRecord>> StudentsOf(const fs::path& file) {
     std::map<std::string, std::vector<StudentRecord>> students;
