@@ -433,8 +433,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             journal.texts.push_back({name, std::move(before), bytes});
     }
     for (const auto& [name, lines] : appends_) {
-        const auto rewritten = std::find_if(journal.texts.rbegin(), journal.texts.rend(),
-                                            [&](const JournalText& text) { return text.name == name; });
+        const auto rewritten =
+            std::find_if(journal.texts.rbegin(), journal.texts.rend(),
+                         [&appended = name](const JournalText& text) { return text.name == appended; });
         if (rewritten != journal.texts.rend()) {
             rewritten->after += JoinCrlf(lines);
             continue;
