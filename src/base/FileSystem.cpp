@@ -15,21 +15,12 @@
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/FileTestHooks.h"
 #include "base/RenameOver.h"
 
 namespace varsen {
 
 namespace {
-
-std::optional<std::size_t> g_failAfter;
-// The simulated kill: writes allowed, and writes seen, while a guard lives.
-std::optional<std::size_t> g_crashAfter;
-std::size_t g_writesSeen = 0;
-// The one failing write: its number, and writes seen, while a guard lives.
-std::optional<std::size_t> g_failOnly;
-std::size_t g_failOnlySeen = 0;
-// Flushes to disk counted while a CountFlushesForTesting lives.
-std::optional<std::size_t> g_flushes;
 
 // Marks the temporary file of an atomic rewrite: ".<name>" + this + the writer's pid.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -78,8 +69,9 @@ fs::path ResolveOne(const fs::path& dir, const std::string& part) {
 int WriteAllFd(int fd, std::string_view bytes) {
     std::size_t limit = bytes.size();
     bool injectFailure = false;
-    if (g_failAfter && *g_failAfter < limit) {
-        limit = *g_failAfter;
+    if (const std::optional<std::size_t> failAfter = FailWritesAfterBytes();
+        failAfter && *failAfter < limit) {
+        limit = *failAfter;
         injectFailure = true;
     }
     std::size_t done = 0;
@@ -225,20 +217,53 @@ bool FileExistsCi(const fs::path& dir, std::string_view name) {
     return fs::exists(ResolveFileName(dir, name), ec);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-    int error = kFileOk;
-    return ReadFileBytes(path, error);
+OwnFile ResolveOwnFileName(const fs::path& dir, std::string_view name) {
+    return OwnFile(ResolveFileName(dir, name));
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
+namespace {
+
+// Whether the opens follow the links standing under a file's name: only in
+// the user's own folder.
+enum class Links { Refuse, Follow };
+
+int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
+    const int follow = links == Links::Follow ? 0 : O_NOFOLLOW;
+    const int common = O_CLOEXEC | follow;
+    int fd = -1;
+    switch (how) {
+        case NoFollowOpen::Read:
+            // Not blocking: a pipe standing under a file's name would wait
+            // forever for a writer. A regular file reads the same either way.
+            return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | common);
+        case NoFollowOpen::Write:
+            fd = ::open(path.c_str(), O_WRONLY | common);
+            break;
+        case NoFollowOpen::Append:
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | common, 0644);
+            break;
+        case NoFollowOpen::CreateNew:
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common, 0644);
+    }
+    // A file written in place that has a second name elsewhere would take
+    // the bytes there too: refused as a symbolic link is.
+    struct stat st {};
+    if (fd >= 0 && links == Links::Refuse && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink > 1) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> ReadBytes(const fs::path& path, int& error, Links links) {
     error = kFileOk;
     auto failed = [&error](int err) -> std::optional<std::string> {
         error = FileErrorFromErrno(err);
         return std::nullopt;
     };
-    // Not blocking: a pipe standing under a file's name would wait forever for
-    // a writer. A regular file reads the same either way.
-    const int fd = OpenNoFollow(path, NoFollowOpen::Read);
+    const int fd = OpenFile(path, NoFollowOpen::Read, links);
     if (fd < 0)
         return failed(errno);
     struct stat st {};
@@ -275,8 +300,7 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
     return bytes;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
-    auto bytes = ReadFileBytes(path);
+std::optional<std::vector<std::string>> LinesOf(const std::optional<std::string>& bytes) {
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> lines;
@@ -296,9 +320,36 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     return lines;
 }
 
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+    int error = kFileOk;
+    return ReadBytes(path, error, Links::Refuse);
+}
+
+std::optional<std::string> ReadFileBytes(const OwnFile& path) {
+    int error = kFileOk;
+    return ReadBytes(path, error, Links::Follow);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
+    return ReadBytes(path, error, Links::Refuse);
+}
+
+std::optional<std::string> ReadFileBytes(const OwnFile& path, int& error) {
+    return ReadBytes(path, error, Links::Follow);
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
+    return LinesOf(ReadFileBytes(path));
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path) {
+    return LinesOf(ReadFileBytes(path));
+}
+
 int FlushToDisk(int fd, bool dataOnly) {
-    if (g_flushes)
-        ++*g_flushes;
+    CountFlush();
     const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
     return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
@@ -403,8 +454,7 @@ int FlushFileSystem(const fs::path& dir) {
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return FileErrorFromErrno(errno);
-    if (g_flushes)
-        ++*g_flushes;
+    CountFlush();
     const int rc = ::syncfs(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
     ::close(dfd);
     return rc;
@@ -443,6 +493,23 @@ bool IsAtomicWriteTempName(std::string_view name) {
     return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string AtomicWriteTargetName(std::string_view tempName) {
+    std::string name(tempName);
+    while (IsAtomicWriteTempName(name))
+        name = name.substr(1, name.rfind(kTempInfix) - 1);
+    return name;
+}
+
+std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir) {
+    std::vector<fs::path> temps;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsAtomicWriteTempName(it->path().filename().string()))
+            temps.push_back(it->path());
+    }
+    return temps;
+}
+
 int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan) {
     const std::string ownSuffix = std::string(kTempInfix) + std::to_string(::getpid());
     int removed = 0;
@@ -471,12 +538,12 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
 namespace {
 
 int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably,
-                NoFollowOpen how = NoFollowOpen::Append) {
+                NoFollowOpen how = NoFollowOpen::Append, Links links = Links::Refuse) {
     std::string bytes = JoinCrlf(lines);
     const bool stopped = WriteStoppedForTesting();
     if (stopped)
         bytes.resize(bytes.size() / 2);  // what a kill in the middle of the append leaves
-    int fd = OpenNoFollow(path, how);
+    int fd = OpenFile(path, how, links);
     if (fd < 0)
         return FileErrorFromErrno(errno);
     std::size_t done = 0;
@@ -504,8 +571,16 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
     return AppendLines(path, lines, false);
 }
 
+int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false, NoFollowOpen::Append, Links::Follow);
+}
+
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines) {
     return AppendLines(path, lines, true);
+}
+
+int AppendTextLinesDurably(const OwnFile& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, true, NoFollowOpen::Append, Links::Follow);
 }
 
 namespace {
@@ -581,20 +656,11 @@ int TruncateFile(const fs::path& path, std::uintmax_t length) {
 }
 
 int OpenNoFollow(const fs::path& path, NoFollowOpen how) {
-    constexpr int kCommon = O_CLOEXEC | O_NOFOLLOW;
-    switch (how) {
-        case NoFollowOpen::Read:
-            // Not blocking: a pipe standing under a file's name would wait
-            // forever for a writer. A regular file reads the same either way.
-            return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | kCommon);
-        case NoFollowOpen::Write:
-            return ::open(path.c_str(), O_WRONLY | kCommon);
-        case NoFollowOpen::Append:
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | kCommon, 0644);
-        case NoFollowOpen::CreateNew:
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | kCommon, 0644);
-    }
-    return -1;
+    return OpenFile(path, how, Links::Refuse);
+}
+
+int OpenNoFollow(const OwnFile& path, NoFollowOpen how) {
+    return OpenFile(path, how, Links::Follow);
 }
 
 bool LinkFreeBelow(const fs::path& base, const fs::path& inside) {
@@ -656,116 +722,6 @@ int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
     cannot = true;
     return kFileIoError;
 #endif
-}
-
-std::optional<std::string> SafeName(std::string_view raw) {
-    if (raw.empty() || raw == "." || raw == "..")
-        return std::nullopt;
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : raw) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                  c == '-' || c == '_' || c == '.';
-        if (ok) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string NameFromSafeName(std::string_view safe) {
-    const auto hexValue = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < safe.size(); ++i) {
-        const bool escape =
-            safe[i] == '%' && i + 2 < safe.size() && hexValue(safe[i + 1]) >= 0 && hexValue(safe[i + 2]) >= 0;
-        if (escape) {
-            out += static_cast<char>(hexValue(safe[i + 1]) * 16 + hexValue(safe[i + 2]));
-            i += 2;
-        } else {
-            out += safe[i];
-        }
-    }
-    return out;
-}
-
-std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
-    // Both separators count: the helpers that open a name split it at either.
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    return (base / std::string(name)).lexically_normal();
-}
-
-std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view name) {
-    if (!JoinInside(base, name))
-        return std::nullopt;
-    return ResolveFileName(base, name);
-}
-
-FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
-    g_failAfter = bytes;
-}
-
-FailWritesAfterForTesting::~FailWritesAfterForTesting() {
-    g_failAfter = previous_;
-}
-
-CrashAfterWritesForTesting::CrashAfterWritesForTesting(std::size_t writes) : limit_(writes) {
-    g_crashAfter = writes;
-    g_writesSeen = 0;
-}
-
-CrashAfterWritesForTesting::~CrashAfterWritesForTesting() {
-    g_crashAfter.reset();
-    g_writesSeen = 0;
-}
-
-std::size_t CrashAfterWritesForTesting::WritesSeen() const {
-    return g_writesSeen;
-}
-
-CountFlushesForTesting::CountFlushesForTesting() : previous_(g_flushes) {
-    g_flushes = 0;
-}
-
-CountFlushesForTesting::~CountFlushesForTesting() {
-    g_flushes = previous_;
-}
-
-std::size_t CountFlushesForTesting::Flushes() const {
-    return g_flushes.value_or(0);
-}
-
-FailOneWriteForTesting::FailOneWriteForTesting(std::size_t write) {
-    g_failOnly = write;
-    g_failOnlySeen = 0;
-}
-
-FailOneWriteForTesting::~FailOneWriteForTesting() {
-    g_failOnly.reset();
-    g_failOnlySeen = 0;
-}
-
-bool WriteStoppedForTesting() {
-    if (g_failOnly && ++g_failOnlySeen == *g_failOnly)
-        return true;
-    if (!g_crashAfter)
-        return false;
-    ++g_writesSeen;
-    return g_writesSeen > *g_crashAfter;
 }
 
 // The local time a file was last written; nullopt when it cannot be read.

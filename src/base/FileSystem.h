@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/SafeName.h"
 
 namespace varsen {
 
@@ -56,10 +59,24 @@ fs::path ResolveFileName(const fs::path& dir, std::string_view name);
 
 bool FileExistsCi(const fs::path& dir, std::string_view name);
 
+// A file of this workstation's own working folder. The file helpers take a
+// plain path for a file of a folder that other workstations write (the
+// shared folder) and follow no link there (OpenNoFollow); in the user's own
+// folder the user's own links, symbolic or a second name of a file, are
+// followed. Workspace::WorkFile names the files of the working folder so.
+class OwnFile : public fs::path {
+public:
+    explicit OwnFile(fs::path path) : fs::path(std::move(path)) {}
+};
+
+// `name` in the user's own folder `dir`, as ResolveFileName finds it.
+OwnFile ResolveOwnFileName(const fs::path& dir, std::string_view name);
+
 // Every line of a text file, without line ends (CRLF or LF). A final line
 // without an end counts; a file ending in a line end gives no empty last line.
 // nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
+std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path);
 
 // Whether a write waits until its bytes are on the disk. A file written
 // without the wait survives the program being killed, not the power going.
@@ -98,15 +115,23 @@ fs::file_time_type ProgramStartTime();
 fs::path AtomicWriteTempPath(const fs::path& path);
 // True for such a temporary file's name.
 bool IsAtomicWriteTempName(std::string_view name);
+// The name an atomic rewrite's temporary file `tempName` was to take, as a
+// name of its folder; a temporary file of a temporary file (a staged file
+// written through a rewrite of its own) is followed to the end.
+std::string AtomicWriteTargetName(std::string_view tempName);
+// The temporary files of atomic rewrites in `dir`, whoever wrote them.
+std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir);
 // Removes from `dir` the temporary files of atomic rewrites last written
 // before `olderThan`, left by writers that were killed. Returns how many.
 int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);
 
 // Appends the lines, each ended by CRLF, creating the file when missing.
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
+int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines);
 // Same, and the lines are on the disk when it returns: for a mark that must
 // be there before the next write is made.
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines);
+int AppendTextLinesDurably(const OwnFile& path, const std::vector<std::string>& lines);
 
 // A file one side appends to and the other takes whole (a message file):
 // the writer appends under an advisory lock, to the file that bears the
@@ -128,10 +153,12 @@ int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines
 int TruncateFile(const fs::path& path, std::uintmax_t length);
 
 // How the file helpers open a file. None follows a symbolic link standing
-// under the file's name (the open fails with ELOOP, error kPermissionDenied),
+// under the file's name, and none writes into a file that has another name
+// besides (a hard link): the open fails with ELOOP, error kPermissionDenied,
 // so that a link placed in a folder other workstations write (the shared
 // folder) never makes this program read or write a file elsewhere; every
-// read, append and new file of the helpers above goes through here.
+// read, append and new file of the helpers above goes through here. A file
+// of the user's own folder (OwnFile) is opened through its links.
 enum class NoFollowOpen {
     Read,       // an existing file, for reading
     Write,      // an existing file, for writing in place
@@ -140,6 +167,7 @@ enum class NoFollowOpen {
 };
 // The descriptor, or -1 with errno set.
 int OpenNoFollow(const fs::path& path, NoFollowOpen how);
+int OpenNoFollow(const OwnFile& path, NoFollowOpen how);
 
 // True when no entry on the way from `base` down to `inside` (inside
 // included, where it stands) is a symbolic link, and `inside` lies under
@@ -181,28 +209,11 @@ int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot);
 
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
+std::optional<std::string> ReadFileBytes(const OwnFile& path);
 // Same, giving the error number when nothing is read: kFileNotFound for a
 // missing file, kPathFileAccessError for a folder or device, and so on.
 std::optional<std::string> ReadFileBytes(const fs::path& path, int& error);
-
-// A file or folder name built from data (a student number, an entry code, a
-// user id): letters, digits, blank, '-', '_' and '.' pass, every other byte
-// becomes '%' and two hex digits. Returns nullopt for "", "." and "..".
-std::optional<std::string> SafeName(std::string_view raw);
-
-// The data a safe name was built from: every '%' and two hex digits back to
-// its byte. Text that is no safe name comes back as it stands.
-std::string NameFromSafeName(std::string_view safe);
-
-// base/name when `name` is one plain name of an entry of base: not empty,
-// not "." or "..", and holding neither separator ('/' nor '\\', which
-// ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name
-// built from data or found in a folder that others write passes here before
-// a file of that name is read, written or removed.
-std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);
-// The same check, and the entry of base that the name matches without regard
-// to letter case (ResolveFileName): the one path to open for that name.
-std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view name);
+std::optional<std::string> ReadFileBytes(const OwnFile& path, int& error);
 
 // Test hook: while a guard lives, the atomic writers fail after writing this
 // many bytes of the temporary file, as a full disk or a crash would. The
@@ -248,6 +259,18 @@ public:
     ~FailOneWriteForTesting();
     FailOneWriteForTesting(const FailOneWriteForTesting&) = delete;
     FailOneWriteForTesting& operator=(const FailOneWriteForTesting&) = delete;
+};
+
+// Test hook: while a guard lives, `pause` is called just before the write of
+// number `write` (counted as CrashAfterWritesForTesting counts, from 1): a
+// workstation stalled at that moment of its work, in a process of its own,
+// waits there for the test to let it go on.
+class PauseAtWriteForTesting {
+public:
+    PauseAtWriteForTesting(std::size_t write, std::function<void()> pause);
+    ~PauseAtWriteForTesting();
+    PauseAtWriteForTesting(const PauseAtWriteForTesting&) = delete;
+    PauseAtWriteForTesting& operator=(const PauseAtWriteForTesting&) = delete;
 };
 
 // Test hook: counts the flushes to disk (FlushToDisk) made while it lives.

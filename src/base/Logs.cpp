@@ -10,7 +10,7 @@ namespace varsen {
 int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines) {
     if (log.workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ResolveFileName(log.workingDir, kEventLogFile), lines);
+    return AppendTextLines(ResolveOwnFileName(log.workingDir, kEventLogFile), lines);
 }
 
 int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth) {

@@ -30,9 +30,10 @@ inline constexpr std::string_view kMergeSourceFile = "maindata.merge";
 // is kept under its name and ".bad".
 inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
 // The publisher's record of the request lines it applied from request files
-// it holds: "<file's token> <line>", written in the same journalled change
-// as the line's records, so that a check stopped between the two is known
-// to have applied the line or not. A file's lines go once it is finished.
+// it holds: "<file's token> <line>", the last line applied from each file,
+// written in the same journalled change as the line's records, so that a
+// check stopped between the two is known to have applied the line or not.
+// A file's note goes once it is finished.
 inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "entry/EncoderSteps.h"
 #include "entry/EntryBatch.h"
 
@@ -56,7 +57,7 @@ std::string RecordFingerprint(std::string_view bytes);
 
 class BatchJournal : public EncodeJournal {
 public:
-    explicit BatchJournal(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit BatchJournal(OwnFile file) : file_(std::move(file)) {}
 
     // Creates the journal holding the header and the batch. Returns 0,
     // kFileAlreadyExists when a journal is there (it is not touched), or
@@ -90,7 +91,7 @@ private:
     enum class Durably { No, Yes, WithTheChange };
     int Mark(const std::vector<std::string>& lines, Durably durably = Durably::No);
 
-    std::filesystem::path file_;
+    OwnFile file_;
     std::vector<std::string> lines_;  // the journal as it stands, and the marks kept for the change
     int error_ = 0;                   // the first mark that failed; after it no mark is written
 };

@@ -192,7 +192,7 @@ std::vector<NotEnteredEntry> NotYetKept(const std::vector<NotEnteredEntry>& due,
 // part of a line. Part of the batch's own heading or of a line under it is
 // cut off, so that no cut entry is offered; any other unended last line is
 // ended, so that nothing added joins it.
-int MendLastLine(const fs::path& file, std::string_view heading) {
+int MendLastLine(const OwnFile& file, std::string_view heading) {
     int error = kFileOk;
     const std::optional<std::string> bytes = ReadFileBytes(file, error);
     if (!bytes)

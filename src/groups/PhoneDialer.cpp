@@ -20,7 +20,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::size_t kNumberWidth = StudentRecord::kStudentNumberWidth;
 constexpr int kNameColumn = 1;
 constexpr int kNumberColumn = 3;
 constexpr int kStatusColumn = 10;

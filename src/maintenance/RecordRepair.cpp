@@ -25,7 +25,6 @@ namespace varsen {
 
 namespace {
 
-constexpr const char* kLostTitle = "Lost Record Recovery";
 constexpr const char* kWithdrawnTitle = "Delete All Withdrawn Students";
 constexpr char kWithdrawnFlag = 'W';
 constexpr std::string_view kPhotoLinkFile = "IDlink.txt";

@@ -25,7 +25,6 @@ namespace {
 
 constexpr char kRepeatMark = '\x02';
 constexpr char kLockedFlag = '+';
-constexpr char kNonProgOwedMark = '\\';
 constexpr char kClearedNonProgressive = '/';
 constexpr std::size_t kLevelMarkAt = 2;
 constexpr double kSlipLarge = 14;

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <system_error>
-
 namespace varsen {
 
 namespace fs = std::filesystem;
@@ -14,10 +12,22 @@ namespace {
 
 std::optional<std::chrono::milliseconds> g_staleHoldAge;
 
+using Stamp = std::chrono::nanoseconds;
+
+// The stamp of the entry `path` (not of a file a link there leads to).
+std::optional<Stamp> StampOf(const fs::path& path, FileStamp stamp) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const struct timespec& time = stamp == FileStamp::Written ? info.st_mtim : info.st_ctim;
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
 // The folder's clock now: the probe's times set to "now" by whoever keeps
 // the folder (a network file system's server sets them itself when no time
-// is given), then read back.
-std::optional<fs::file_time_type> FolderNow(const fs::path& folder) {
+// is given), then read back. Setting the times changes the probe, so both
+// of its stamps say "now".
+std::optional<Stamp> FolderNow(const fs::path& folder, FileStamp stamp) {
     const fs::path probe = folder / std::string(kFolderClockFile);
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -26,26 +36,21 @@ std::optional<fs::file_time_type> FolderNow(const fs::path& folder) {
     ::close(fd);
     if (!stamped)
         return std::nullopt;
-    std::error_code ec;
-    const fs::file_time_type now = fs::last_write_time(probe, ec);
-    if (ec)
-        return std::nullopt;
-    return now;
+    return StampOf(probe, stamp);
 }
 
 }  // namespace
 
-std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(file, ec);
-    if (ec)
+std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, FileStamp stamp) {
+    const std::optional<Stamp> then = StampOf(file, stamp);
+    if (!then)
         return std::nullopt;
-    const std::optional<fs::file_time_type> now = FolderNow(file.parent_path());
+    const std::optional<Stamp> now = FolderNow(file.parent_path(), stamp);
     if (!now)
         return std::nullopt;
-    if (*now <= written)
+    if (*now <= *then)
         return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(*now - written);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(*now - *then);
 }
 
 std::chrono::milliseconds StaleHoldAge() {

@@ -19,10 +19,17 @@ inline constexpr std::chrono::seconds kStaleHold{20};
 // The probe an age reading touches; it stays in the folder for the next one.
 inline constexpr std::string_view kFolderClockFile = "VrsClock.txt";
 
-// The age of `file` on the clock of the folder it lies in; nullopt when the
-// file or the folder's clock cannot be read. A stamp a little ahead of the
-// probe's (a file system that keeps times in steps) counts as age 0.
-std::optional<std::chrono::milliseconds> AgeOnFolderClock(const std::filesystem::path& file);
+// Which of a file's stamps an age is taken from: when its bytes were last
+// written, or when it last changed in any way, a new name included (a
+// rename keeps the time the bytes were written).
+enum class FileStamp { Written, Changed };
+
+// The age of `file` on the clock of the folder it lies in, by `stamp`;
+// nullopt when the file or the folder's clock cannot be read. A stamp a
+// little ahead of the probe's (a file system that keeps times in steps)
+// counts as age 0. A link standing under the file's name is aged itself.
+std::optional<std::chrono::milliseconds> AgeOnFolderClock(const std::filesystem::path& file,
+                                                          FileStamp stamp = FileStamp::Written);
 
 // The age past which a hold is taken for one left by a copy, or a lock,
 // whose workstation died: kStaleHold, unless a test has shortened it.

@@ -11,6 +11,7 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderRequests.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/EndProgram.h"
@@ -212,8 +213,7 @@ void AfterLastPublisher(Workspace& ws, const fs::path& shared, const std::string
 // the same changes again. All that is known is that they wait: whether a
 // publisher is signed on says nothing of when it polls.
 void WarnOfWaitingRequests(Workspace& ws, const fs::path& shared, const std::string& userId) {
-    const std::optional<fs::path> requests = UserFile(shared, userId, kRequestExtension);
-    if (!requests || !IsFile(*requests))
+    if (!RequestsWait(shared, userId))
         return;
     Tell(ws.platform,
          "Additions and changes that you have made to some student records the last time you ran VRS still "

@@ -1,5 +1,8 @@
 #include "sharing/NotesSync.h"
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -109,7 +112,31 @@ void SynchComments(Workspace& ws) {
     }
 }
 
+namespace {
+
+// Whether `folder` lies in the shared folder `shared`.
+bool InShared(const fs::path& shared, const fs::path& folder) {
+    return !shared.empty() &&
+           folder.lexically_normal().string().starts_with(shared.lexically_normal().string());
+}
+
+// A file of the shared folder that a photo is never taken from: a link, or
+// a file with a second name elsewhere.
+bool LinkedFile(const fs::path& file) {
+    struct stat entry {};
+    return ::lstat(file.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_nlink > 1;
+}
+
+}  // namespace
+
 int SynchPhotos(Workspace& ws, const fs::path& source, const fs::path& destination) {
+    const fs::path shared = SharedFolder(ws);
+    const bool fromNetwork = InShared(shared, source);
+    const bool towardsNetwork = InShared(shared, destination);
+    // The shared side of the mirror follows no link, either way.
+    if ((fromNetwork && !LinkFreeBelow(shared, source)) ||
+        (towardsNetwork && !LinkFreeBelow(shared, destination)))
+        return kPermissionDenied;
     std::error_code ec;
     if (!fs::is_directory(source, ec))
         return kFileOk;
@@ -119,9 +146,6 @@ int SynchPhotos(Workspace& ws, const fs::path& source, const fs::path& destinati
 
     const std::vector<fs::path> files = FilesOf(source);
     Progress* progress = ws.platform.progress;
-    const fs::path shared = SharedFolder(ws);
-    const bool towardsNetwork = !shared.empty() && destination.lexically_normal().string().starts_with(
-                                                       shared.lexically_normal().string());
     if (progress)
         progress->Show(towardsNetwork ? " Updating student photos on your network"
                                       : " Updating student photos from your network",
@@ -138,16 +162,18 @@ int SynchPhotos(Workspace& ws, const fs::path& source, const fs::path& destinati
         const std::string name = file.filename().string();
         if (present.count(LowerAscii(name)))
             continue;
-        // Copied beside its place first, and never over a photo that
+        int error = kFileOk;
+        std::optional<std::string> bytes;
+        if (fromNetwork && LinkedFile(file))
+            error = kPermissionDenied;
+        else
+            bytes = fromNetwork ? ReadFileBytes(file, error) : ReadFileBytes(OwnFile(file), error);
+        // Written whole beside its place first, and never over a photo that
         // another workstation put there meanwhile.
-        const fs::path target = destination / name;
-        const fs::path temp = AtomicWriteTempPath(target);
-        fs::copy_file(file, temp, fs::copy_options::overwrite_existing, ec);
-        int error = ec ? kPathFileAccessError : RenameNoReplace(temp, target);
+        if (bytes)
+            error = WriteNewFileAtomic(destination / name, *bytes, Flush::Later);
         if (error == kFileAlreadyExists)
             error = kFileOk;
-        if (error != kFileOk || ec)
-            RemoveFile(temp);
         if (error != kFileOk && firstError == kFileOk)
             firstError = error;
     }
@@ -210,6 +236,8 @@ int SharedPhotoExchange::PutLinkFile(const fs::path& linkFile) {
     if (!Available())
         return kPathNotFound;
     const fs::path set = SharedSet();
+    if (!LinkFreeBelow(SharedFolder(ws_), set))
+        return kPermissionDenied;
     std::error_code ec;
     fs::create_directories(set, ec);
     return CopyWhole(linkFile, ResolveFileName(set, kSharedLinkFile));
@@ -218,7 +246,10 @@ int SharedPhotoExchange::PutLinkFile(const fs::path& linkFile) {
 int SharedPhotoExchange::GetLinkFile(const fs::path& linkFile) {
     if (!Available())
         return kPathNotFound;
-    return CopyWhole(ResolveFileName(SharedSet(), kSharedLinkFile), linkFile);
+    const fs::path set = SharedSet();
+    if (!LinkFreeBelow(SharedFolder(ws_), set))
+        return kPermissionDenied;
+    return CopyWhole(ResolveFileName(set, kSharedLinkFile), linkFile);
 }
 
 }  // namespace varsen

@@ -88,11 +88,6 @@ bool IsOlderPublishedName(std::string_view fileName, std::string_view vrsdir) {
            LowerAscii(fileName.substr(first + 1)) == LowerAscii(vrsdir);
 }
 
-// The name a temporary file ".<name>.tmp<pid>" was to take.
-std::string TempFileTarget(std::string_view tempName) {
-    return std::string(tempName.substr(1, tempName.rfind(".tmp") - 1));
-}
-
 // A name a copy writes in the shared folder: a set's file, one of the older
 // names, pubseq.dat, or a hold (but never the held user table).
 bool NamesPublishedFile(std::string_view name, std::string_view vrsdir) {
@@ -257,7 +252,7 @@ int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrs
         } else if (IsOlderPublishedName(name, vrsdir)) {
             if (!keepOldNames)
                 others.push_back(it->path());
-        } else if (IsAtomicWriteTempName(name) && NamesPublishedFile(TempFileTarget(name), vrsdir)) {
+        } else if (IsAtomicWriteTempName(name) && NamesPublishedFile(AtomicWriteTargetName(name), vrsdir)) {
             const fs::file_time_type written = it->last_write_time(fileError);
             if (!fileError && written < olderThan)
                 others.push_back(it->path());

@@ -22,6 +22,7 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderRequests.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
@@ -283,6 +284,13 @@ bool ChangesRecordsOnly(std::string_view code) {
            code == kBioRequestCode || code == kFlagRequestCode;
 }
 
+// Requests whose second application changes nothing the first did not: a
+// shared note copied again is the same note, one removed again stays
+// removed. Begun by a check that stopped, they are applied again.
+bool RepeatsHarmlessly(std::string_view code) {
+    return code == kNoteRequestCode;
+}
+
 std::string AppliedNote(const std::string& token, std::size_t lineNumber) {
     return token + " " + std::to_string(lineNumber);
 }
@@ -293,21 +301,23 @@ std::set<std::string> AppliedNotes(Workspace& ws) {
     return lines ? std::set<std::string>(lines->begin(), lines->end()) : std::set<std::string>();
 }
 
+// The notes of kAppliedRequestsFile but those of the file taken under `token`;
+// nullopt when there is no notes file.
+std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::string& token) {
+    std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    if (lines)
+        std::erase_if(*lines, [&](const std::string& line) { return line.starts_with(token + " "); });
+    return lines;
+}
+
 // A taken file finished: its notes go.
 void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
     if (token.empty())
         return;
-    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
-    if (!lines)
-        return;
-    std::vector<std::string> kept;
-    for (const std::string& line : *lines) {
-        if (!line.starts_with(token + " "))
-            kept.push_back(line);
-    }
-    if (kept.size() != lines->size())
-        WriteTextFileAtomic(notes, kept, Flush::Later);
+    const std::optional<std::vector<std::string>> all = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    const std::optional<std::vector<std::string>> kept = NotesWithout(ws, token);
+    if (all && kept && kept->size() != all->size())
+        WriteTextFileAtomic(ws.WorkFile(kAppliedRequestsFile), *kept, Flush::Later);
 }
 
 // Applies line `n`; a request that changes only records is applied in one
@@ -323,7 +333,12 @@ bool ApplyNotedLine(Workspace& ws, const TakenFile& file, const std::string& tok
     JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
     if (!ApplyRequestLine(ws, file, n, line, users))
         return true;  // refused: nothing of it is written
-    change.Append(kAppliedRequestsFile, {AppliedNote(token, n)});
+    // The note takes the place of the file's note before: its lines are
+    // applied in order, so only the last one begun can be in doubt, and the
+    // change stays as small at the file's last line as at its first.
+    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
+    notes.push_back(AppliedNote(token, n));
+    change.Rewrite(kAppliedRequestsFile, notes);
     return change.Commit() == kFileOk;
 }
 
@@ -377,6 +392,8 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
             // A line whose change carries its note was applied exactly when
             // the note is there; one that was not goes again.
             const ReadRequest read = ReadRequestLine(lines[n - 1]);
+            if (read.request && RepeatsHarmlessly(read.request->code))
+                continue;
             if (progress.token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
                 uncertain.push_back(n);
             } else if (applied.count(AppliedNote(progress.token, n))) {
@@ -508,7 +525,8 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 }
 
 // A progress file without its request file is left from a check stopped
-// after it removed the file, or before it took it: it is removed.
+// after it removed the file, or before it took it: it is removed, and so is
+// one a check was stopped writing (only the publisher writes them).
 void RemoveLeftProgress(const fs::path& shared) {
     for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension)) {
         fs::path taken = progress;
@@ -516,12 +534,38 @@ void RemoveLeftProgress(const fs::path& shared) {
         if (!PathExists(taken))
             RemoveFile(progress);
     }
+    for (const fs::path& temp : AtomicWriteTempFiles(shared)) {
+        if (LowerAscii(AtomicWriteTargetName(temp.filename().string())).ends_with(kProgressExtension))
+            RemoveFile(temp);
+    }
+}
+
+// The notes of lines applied from files that are finished go, also those a
+// check stopped before it forgot them: only a file still taken (its
+// progress there) may need its notes.
+void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
+    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
+    if (!lines || lines->empty())
+        return;
+    std::set<std::string> taken;
+    for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension))
+        taken.insert(ReadProgress(progress).token);
+    std::vector<std::string> kept;
+    for (const std::string& line : *lines) {
+        if (taken.count(line.substr(0, line.rfind(' '))))
+            kept.push_back(line);
+    }
+    if (kept.size() != lines->size())
+        WriteTextFileAtomic(notes, kept, Flush::Later);
 }
 
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
     RemoveLeftProgress(shared);
+    ForgetNotesOfFinishedFiles(ws, shared);
+    PutBackLeftRequests(ws, shared);
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&

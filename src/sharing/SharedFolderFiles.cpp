@@ -1,10 +1,12 @@
 #include "sharing/SharedFolderFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "sharing/FolderClock.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -97,6 +99,19 @@ bool TakeBackAppend(const fs::path& final, const fs::path& temp, std::uintmax_t 
 }
 
 }  // namespace
+
+LeftAppend PutBackLeftAppend(const fs::path& final, const fs::path& temp,
+                             const std::vector<std::string>& header) {
+    LeftAppend left;
+    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(temp, FileStamp::Changed);
+    if (!age || *age <= StaleHoldAge() || PathExists(final))
+        return left;
+    left.error = KeepWholeLines(temp, header, left.droppedBytes);
+    if (left.error == kFileOk)
+        left.error = RenameNoReplace(temp, final);
+    left.putBack = left.error == kFileOk;
+    return left;
+}
 
 SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& temp,
                                       const std::vector<std::string>& header,

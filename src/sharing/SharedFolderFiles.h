@@ -73,4 +73,20 @@ SharedAppend AppendUnderTemporaryName(const std::filesystem::path& final, const 
                                       const std::vector<std::string>& header,
                                       const std::vector<std::string>& lines);
 
+// What became of a file that an append cut short left under its temporary name.
+struct LeftAppend {
+    bool putBack = false;          // its whole lines wait under the final name again
+    std::size_t droppedBytes = 0;  // a half-written last line, dropped
+    int error = 0;                 // 0, or the file error that kept it where it is
+};
+
+// Gives the whole lines of a file that an append cut short left under
+// `temp` (a sender killed inside it) back to its reader under `final`, once
+// it has stood unchanged for the stale age on the shared folder's clock (an
+// append under way changes it within moments) and no file waits under
+// `final`; a file left empty begins with `header` again. Otherwise nothing
+// is touched.
+LeftAppend PutBackLeftAppend(const std::filesystem::path& final, const std::filesystem::path& temp,
+                             const std::vector<std::string>& header);
+
 }  // namespace varsen

@@ -111,4 +111,28 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
     }
 }
 
+bool RequestsWait(const std::filesystem::path& shared, std::string_view userId) {
+    for (const std::string_view extension : {kRequestExtension, kRequestAppendExtension}) {
+        const std::optional<std::filesystem::path> file = UserFile(shared, userId, extension);
+        if (file && IsFile(*file))
+            return true;
+    }
+    return false;
+}
+
+void PutBackLeftRequests(Workspace& ws, const std::filesystem::path& shared) {
+    for (const std::filesystem::path& left : FilesWithExtension(shared, kRequestAppendExtension)) {
+        std::filesystem::path waiting = left;
+        waiting.replace_extension(kRequestExtension);
+        const LeftAppend putBack = PutBackLeftAppend(waiting, left, {std::string(kRequestFileHeader)});
+        if (!putBack.putBack)
+            continue;
+        AppendEvent(ws, "The request file " + left.filename().string() +
+                            ", left by a send that was cut short, was put back for the publisher" +
+                            (putBack.droppedBytes > 0 ? " (" + std::to_string(putBack.droppedBytes) +
+                                                            " bytes of a half-written line dropped)"
+                                                      : std::string()));
+    }
+}
+
 }  // namespace varsen

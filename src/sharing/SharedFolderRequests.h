@@ -1,6 +1,9 @@
 #pragma once
 // The requests of this workstation to the publisher, written as lines of its
 // request file in the shared folder.
+#include <filesystem>
+#include <string_view>
+
 #include "base/PublisherRequests.h"
 
 namespace varsen {
@@ -17,5 +20,16 @@ public:
     void SendRequest(Workspace& ws, const std::string& code, const std::string& senderId,
                      const std::vector<std::string>& fields) override;
 };
+
+// Whether requests of user `userId` wait in `shared` for the publisher:
+// under the waiting name, or left under the name of an append that was cut
+// short (they reach the publisher all the same, PutBackLeftRequests).
+bool RequestsWait(const std::filesystem::path& shared, std::string_view userId);
+
+// The publisher's side of an append cut short: every request file a sender
+// killed inside its append left under the append's name is given back under
+// the waiting name, its whole lines only, once it has stood so for the stale
+// age (PutBackLeftAppend); the event log says so.
+void PutBackLeftRequests(Workspace& ws, const std::filesystem::path& shared);
 
 }  // namespace varsen

@@ -1,6 +1,7 @@
 #include "sharing/UserTable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "base/FileSystem.h"
+#include "base/RenameOver.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
@@ -117,7 +119,8 @@ std::string NewClaim(const Workspace& ws) {
     return std::string(text) + "," + std::to_string(::getpid()) + "," + who;
 }
 
-// The line of a holder file; nullopt when there is none.
+// The line of a holder file; nullopt when there is none, or when what stands
+// under its name is no plain file of one name (ReadFileBytes).
 std::optional<std::string> ClaimIn(const fs::path& file) {
     std::optional<std::string> bytes = ReadFileBytes(file);
     if (bytes) {
@@ -129,6 +132,38 @@ std::optional<std::string> ClaimIn(const fs::path& file) {
 
 std::optional<std::string> ReadClaim(const fs::path& folder) {
     return ClaimIn(HolderPath(folder));
+}
+
+// What stands under the holder file's name: nothing, a holder's line, or
+// an entry no holder writes (a folder, a link), which no workstation can
+// ever replace with its own line.
+struct Holder {
+    enum class Kind { None, Line, Wrong } kind = Kind::None;
+    std::string claim;
+};
+
+Holder ReadHolder(const fs::path& folder) {
+    const fs::path path = HolderPath(folder);
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0)
+        return {};
+    if (S_ISREG(entry.st_mode)) {
+        if (std::optional<std::string> claim = ClaimIn(path))
+            return {Holder::Kind::Line, std::move(*claim)};
+        if (::lstat(path.c_str(), &entry) != 0)
+            return {};  // let go meanwhile
+    }
+    return {Holder::Kind::Wrong, {}};
+}
+
+// A wrong entry that is still there a moment later: a holder's file is a
+// file of a second name only while a file system without a no-replace
+// rename moves it.
+bool HolderStaysWrong(const fs::path& folder) {
+    if (ReadHolder(folder).kind != Holder::Kind::Wrong)
+        return false;
+    std::this_thread::sleep_for(kLockPoll);
+    return ReadHolder(folder).kind == Holder::Kind::Wrong;
 }
 
 // The name of the claim: who wrote it, for the event log.
@@ -152,33 +187,88 @@ bool CreateClaim(const fs::path& folder, const std::string& claim) {
     return written;
 }
 
-enum class ClaimTaken { Taken, Gone, NotThisOne };
-
 // A breaker that took a live holder's line aside by mistake puts it back
 // within moments; the holder looks again this often before it counts its
 // lock as lost.
 constexpr int kOwnClaimLooks = 20;
 constexpr std::chrono::milliseconds kOwnClaimPause{5};
 
-// Takes the holder file away when it holds `claim`. It is first given a
+// A holder's line set aside: "cntrl-holder." + the taker's token + ".aside".
+constexpr std::string_view kAsidePrefix = "cntrl-holder.";
+constexpr std::string_view kAsideSuffix = ".aside";
+
+bool IsAsideName(std::string_view name) {
+    return name.starts_with(kAsidePrefix) && name.ends_with(kAsideSuffix) &&
+           name.size() > kAsidePrefix.size() + kAsideSuffix.size();
+}
+
+// Sets the holder file aside when it holds `claim`. It is first given a
 // name of this taker's own, so that of a release and a break that meet, or
-// of two breaks, one only gets it; another claim found so is put back.
-ClaimTaken TakeClaim(const fs::path& folder, const std::string& claim, const std::string& taker) {
+// of two breaks, one only gets it; another claim found so is put back. The
+// name it now bears, or nullopt. The taker removes it once its renames of
+// the table are done: while it stands, the lock it came from counts as held
+// (UnclaimedAge).
+std::optional<fs::path> SetClaimAside(const fs::path& folder, const std::string& claim,
+                                      const std::string& taker) {
     if (ReadClaim(folder) != claim && claim != taker)
-        return ClaimTaken::NotThisOne;
-    const fs::path aside = folder / ("cntrl-holder." + taker.substr(0, 16) + ".aside");
+        return std::nullopt;
+    const fs::path aside =
+        folder / (std::string(kAsidePrefix) + taker.substr(0, 16) + std::string(kAsideSuffix));
     int looks = claim == taker ? kOwnClaimLooks : 1;
     while (RenameNoReplace(HolderPath(folder), aside) != kFileOk) {
         if (--looks <= 0)
-            return ClaimTaken::Gone;
+            return std::nullopt;
         std::this_thread::sleep_for(kOwnClaimPause);
     }
-    if (ClaimIn(aside) == claim) {
-        RemoveFile(aside);
-        return ClaimTaken::Taken;
-    }
+    if (ClaimIn(aside) == claim)
+        return aside;
     RenameNoReplace(aside, HolderPath(folder));
-    return ClaimTaken::NotThisOne;
+    return std::nullopt;
+}
+
+// Whether the holder file holds `claim`: a breaker that set a live holder's
+// line aside by mistake puts it back within moments.
+bool ClaimStands(const fs::path& folder, const std::string& claim) {
+    for (int look = 1;; ++look) {
+        if (const std::optional<std::string> found = ReadClaim(folder))
+            return *found == claim;
+        if (look >= kOwnClaimLooks)
+            return false;
+        std::this_thread::sleep_for(kOwnClaimPause);
+    }
+}
+
+// The new table a holder writes before it takes the held table's place:
+// under a name of its own, so that a holder whose lock was broken while it
+// stalled never writes where the new holder's table stands.
+fs::path DraftPath(const fs::path& folder, const std::string& claim) {
+    return folder / ("cntrl-new." + claim.substr(0, 16) + ".tmp");
+}
+
+// What a holder stopped part way leaves beside the lock: lines set aside,
+// drafts of a new table (and the temporary files they were written
+// through), a restored table not yet in place.
+bool IsLeftLockFile(std::string_view name) {
+    const std::string lower = LowerAscii(name);
+    return IsAsideName(lower) || lower.starts_with("cntrl-new.") || lower == "cntrl-restore.tmp" ||
+           (IsAtomicWriteTempName(lower) && lower.starts_with(".cntrl"));
+}
+
+// Taken by a new holder: what stopped holders left, once it has stood
+// unchanged for the stale age on the shared folder's clock (a holder that
+// lost its lock while it stalled may still be at work on its own).
+void RemoveLeftLockFiles(const fs::path& folder) {
+    std::vector<fs::path> left;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsLeftLockFile(it->path().filename().string()))
+            left.push_back(it->path());
+    }
+    for (const fs::path& file : left) {
+        const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(file, FileStamp::Changed);
+        if (age && *age > StaleHoldAge())
+            RemoveFile(file);
+    }
 }
 
 }  // namespace
@@ -213,46 +303,64 @@ std::optional<std::vector<UserTableLine>> UserTableLock::Read() const {
     return ReadUserTableFile(folder_ / kUserTableHeldFile);
 }
 
+namespace {
+
+constexpr std::string_view kLockTakenByAnother =
+    "The lock on the network control file was taken by another workstation while this one held it; it "
+    "was left to that workstation";
+
+}  // namespace
+
 int UserTableLock::Release() {
     if (!held_)
         return 0;
     held_ = false;
-    if (TakeClaim(folder_, claim_, claim_) != ClaimTaken::Taken) {
-        AppendEvent(*ws_,
-                    "The lock on the network control file was taken by another workstation while this "
-                    "one held it; it was left to that workstation");
+    const std::optional<fs::path> aside = SetClaimAside(folder_, claim_, claim_);
+    if (!aside) {
+        AppendEvent(*ws_, std::string(kLockTakenByAnother));
         return kFileNotFound;
     }
-    return RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
+    const int freed = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
+    RemoveFile(*aside);
+    return freed;
 }
 
 int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (!held_)
         return kFileNotFound;
+    // A holder whose lock was broken while it stalled writes nothing.
+    if (!ClaimStands(folder_, claim_)) {
+        held_ = false;
+        AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
+        return kFileNotFound;
+    }
     const std::vector<std::string> lines = UserTableLines(table);
-    const fs::path fresh = folder_ / kUserTableNewFile;
-    if (int error = WriteTextFileAtomic(fresh, lines)) {
-        RemoveFile(fresh);
+    const fs::path draft = DraftPath(folder_, claim_);
+    if (int error = WriteTextFileAtomic(draft, lines)) {
+        RemoveFile(draft);
         Release();
         return error;
     }
     held_ = false;
-    if (TakeClaim(folder_, claim_, claim_) != ClaimTaken::Taken) {
-        // Another workstation broke the lock and holds the table now: the
-        // new table is not ours to put in place.
-        RemoveFile(fresh);
-        AppendEvent(*ws_, "The network control file was not rewritten: another workstation took its lock");
+    const std::optional<fs::path> aside = SetClaimAside(folder_, claim_, claim_);
+    if (!aside) {
+        // Broken and taken while the new table was written: it is not
+        // ours to put in place.
+        RemoveFile(draft);
+        AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
         return kFileNotFound;
     }
-    // From here the new table is whole: a stop before its rename leaves it
-    // to become the table at the next lock.
-    if (int error = RemoveFile(folder_ / kUserTableHeldFile))
+    // The new table takes the held table's place in one step, and then its
+    // free name: the table is never missing, and a stop between leaves the
+    // new table held, as a lock without its holder's line.
+    int error = RenameOver(draft, folder_ / kUserTableHeldFile);
+    if (error == kFileOk)
+        error = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
+    else
+        RemoveFile(draft);
+    RemoveFile(*aside);
+    if (error != kFileOk)
         return error;
-    // A workstation that finds the new table alone makes it the table
-    // itself; it may have done so already.
-    if (const int moved = RenameNoReplace(fresh, folder_ / kUserTableFile);
-        moved != kFileOk && moved != kFileNotFound)
-        return moved;
     // The program folder's copy follows the table it was taken from: a
     // digest or password replaced here is not left there.
     if (!ws_->paths.BasePath.empty())
@@ -291,16 +399,36 @@ struct Sighting {
     std::chrono::steady_clock::time_point since;
 };
 
-// A lock held by another workstation is stale when its holder's line is
-// older than StaleHoldAge on the shared folder's clock, or when it has been
-// seen unchanged for that long.
+// How long a lock has been without a holder's line, on the shared folder's
+// clock: since the table took the name "cntrl.hld", or since a holder's
+// line was last set aside beside it (a release, a rewrite or a break under
+// way), whichever came later. nullopt when the clock cannot be read.
+std::optional<std::chrono::milliseconds> UnclaimedAge(const fs::path& shared) {
+    std::optional<std::chrono::milliseconds> age =
+        AgeOnFolderClock(shared / kUserTableHeldFile, FileStamp::Changed);
+    std::error_code ec;
+    for (fs::directory_iterator it(shared, ec), end; age && !ec && it != end; it.increment(ec)) {
+        if (!IsAsideName(LowerAscii(it->path().filename().string())))
+            continue;
+        if (const std::optional<std::chrono::milliseconds> aside =
+                AgeOnFolderClock(it->path(), FileStamp::Changed))
+            age = std::min(*age, *aside);
+    }
+    return age;
+}
+
+// A lock held by another workstation is stale when its holder's line, or
+// the lock itself where it has no line, is older than StaleHoldAge on the
+// shared folder's clock, or when it has been seen unchanged for that long.
+// The folder's clock is what every workstation reads alike: one that starts
+// again and again, sooner than the stale age, still sees a lock left behind
+// grow old.
 bool Stale(const fs::path& shared, const Sighting& seen) {
     const std::chrono::milliseconds limit = StaleHoldAge();
     if (std::chrono::steady_clock::now() - seen.since > limit)
         return true;
-    if (!seen.claim)
-        return false;
-    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(HolderPath(shared));
+    const std::optional<std::chrono::milliseconds> age =
+        seen.claim ? AgeOnFolderClock(HolderPath(shared)) : UnclaimedAge(shared);
     return age && *age > limit;
 }
 
@@ -310,9 +438,13 @@ bool Stale(const fs::path& shared, const Sighting& seen) {
 // False when the lock changed meanwhile, or another workstation broke it
 // first.
 bool BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen, const std::string& claim) {
-    if (seen.claim && TakeClaim(shared, *seen.claim, claim) != ClaimTaken::Taken)
+    std::optional<fs::path> aside;
+    if (seen.claim && !(aside = SetClaimAside(shared, *seen.claim, claim)))
         return false;
-    if (!CreateClaim(shared, claim))
+    const bool created = CreateClaim(shared, claim);
+    if (aside)
+        RemoveFile(*aside);
+    if (!created)
         return false;
     const fs::path held = shared / kUserTableHeldFile;
     const fs::path table = shared / kUserTableFile;
@@ -323,7 +455,8 @@ bool BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen,
         RenameNoReplace(table, held);
     }
     if (!IsFile(held)) {
-        TakeClaim(shared, claim, claim);
+        if (const std::optional<fs::path> own = SetClaimAside(shared, claim, claim))
+            RemoveFile(*own);
         return false;
     }
     AppendEvent(ws,
@@ -394,6 +527,20 @@ std::optional<fs::path> FindUserTable(const fs::path& folder) {
     }
 }
 
+namespace {
+
+// The lock can never be taken while something other than a holder's line
+// stands under the holder file's name: the user is told what to remove.
+void TellWrongHolder(Workspace& ws, const fs::path& shared) {
+    AppendEvent(ws, "The network control file cannot be locked: " + std::string(kUserTableHolderFile) +
+                        " in the shared folder is no plain file");
+    Trace(ws, "   cntrl-holder.txt is no plain file: the lock cannot be taken");
+    Tell(ws.platform, std::string(kWrongHolderMessage) + FolderText(shared) + std::string(kWrongHolderAdvice),
+         std::string(kNetworkingErrorTitle), MsgIcon::Exclamation);
+}
+
+}  // namespace
+
 UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
     const fs::path held = shared / kUserTableHeldFile;
     const fs::path table = shared / kUserTableFile;
@@ -425,10 +572,17 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 // that broke a lock left without a holder may have written
                 // its own there first, and then holds it.
                 const int renamed = RenameNoReplace(table, held);
-                if (renamed == kFileOk && CreateClaim(shared, claim))
+                if (renamed == kFileOk && CreateClaim(shared, claim)) {
+                    RemoveLeftLockFiles(shared);
                     return UserTableLock(ws, shared, claim);
+                }
                 if (refused(renamed))
                     return UserTableLock();
+                if (renamed == kFileOk && HolderStaysWrong(shared)) {
+                    RenameNoReplace(held, table);
+                    TellWrongHolder(ws, shared);
+                    return UserTableLock();
+                }
             } else if (IsFile(fresh)) {
                 passesWithoutTable = 0;
                 // An interrupted rewrite becomes the table; another
@@ -452,12 +606,22 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
         }
         passesWithoutTable = 0;
         Trace(ws, "   Yes - file is in use");
-        const Sighting now{ReadClaim(shared), std::chrono::steady_clock::now()};
+        const Holder holder = ReadHolder(shared);
+        if (holder.kind == Holder::Kind::Wrong && HolderStaysWrong(shared)) {
+            // Nobody can hold it: the table gets its free name back.
+            RenameNoReplace(held, table);
+            TellWrongHolder(ws, shared);
+            return UserTableLock();
+        }
+        const Sighting now{holder.kind == Holder::Kind::Line ? std::optional(holder.claim) : std::nullopt,
+                           std::chrono::steady_clock::now()};
         if (!seen || seen->claim != now.claim)
             seen = now;
         if (Stale(shared, *seen)) {
-            if (BreakStaleLock(ws, shared, *seen, claim))
+            if (BreakStaleLock(ws, shared, *seen, claim)) {
+                RemoveLeftLockFiles(shared);
                 return UserTableLock(ws, shared, claim);
+            }
             seen.reset();
             continue;
         }

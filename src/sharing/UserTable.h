@@ -25,7 +25,8 @@ struct SiteState;
 
 inline constexpr std::string_view kUserTableFile = "cntrl.csv";
 inline constexpr std::string_view kUserTableHeldFile = "cntrl.hld";
-// The new table a password change writes while it holds the lock.
+// A new table that a rewrite of an earlier version left whole: it becomes
+// the table when the lock is next taken and no table stands.
 inline constexpr std::string_view kUserTableNewFile = "cntrl.tmp";
 
 inline constexpr std::string_view kUserTableHeldNotice =
@@ -39,6 +40,13 @@ inline constexpr std::string_view kTurnOffNetworkingQuestion =
     "Would you like to turn off networking at this computer and launch again?";
 inline constexpr std::string_view kNetworkingErrorTitle = "Networking Error";
 inline constexpr std::string_view kRelaunchNotice = "Now please relaunch your program";
+// Something other than the lock's own file stands under the holder file's
+// name (kUserTableHolderFile): said between these two texts, the folder.
+inline constexpr std::string_view kWrongHolderMessage =
+    "The network control file cannot be locked: a folder or link named \"cntrl-holder.txt\" stands in "
+    "the shared folder ";
+inline constexpr std::string_view kWrongHolderAdvice =
+    ", where only the lock's own file may stand. Please remove it, then log on again.";
 
 struct UserTableLine {
     std::string userName;       // the id typed at log-on
@@ -104,11 +112,14 @@ public:
     // broke and took is left to it (and the event log says so). 0 or a file
     // error number.
     int Release();
-    // Writes `table` as "cntrl.tmp", deletes "cntrl.hld" and gives
-    // "cntrl.tmp" the name "cntrl.csv", which releases the lock; the program
-    // folder's copy is written too. When the new table cannot be written,
-    // or the lock is no longer this workstation's, the old table is kept and
-    // the lock released (where it is still held). 0 or a file error number.
+    // Writes `table` under a name of this holder's own, puts it in the
+    // place of "cntrl.hld" and gives it the name "cntrl.csv", which releases
+    // the lock; the program folder's copy is written too. A holder whose
+    // lock another workstation broke and took writes nothing. When the new
+    // table cannot be written, or the lock is no longer this workstation's,
+    // the old table is kept and the lock released (where it is still held).
+    // 0 only when the new table stands as "cntrl.csv"; else a file error
+    // number.
     int Replace(const std::vector<UserTableLine>& table);
 
 private:
@@ -122,8 +133,13 @@ private:
 // SharingPath names it), waiting with the timed notice while another
 // workstation holds it. A lock is broken only when it is stale by its age as
 // the copy engine judges holds (FolderClock.h): its holder's line older than
-// StaleHoldAge on the shared folder's clock, or a lock seen unchanged for
-// that long; the break is logged. An interrupted rewrite becomes the table;
+// StaleHoldAge on the shared folder's clock, a lock without a holder's line
+// held (or its line set aside) that long by the same clock, or a lock seen
+// unchanged for that long; the break is logged, and what stopped holders
+// left beside the lock goes once it is that old. A folder or link standing
+// under the holder file's name, which no holder could ever replace, is told
+// (kWrongHolderMessage) and returns a lock that is not held, the table
+// given back its free name. An interrupted rewrite becomes the table;
 // a lost table is restored from the program folder's copy once the user has
 // given the site's verification code (logged as well); with nothing to
 // restore it asks whether to turn networking off (Yes ends the program; No

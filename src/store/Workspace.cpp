@@ -18,8 +18,8 @@ Workspace::Workspace() {
     paths.RemovableFolder = homeDir / "varsen-diskette";
 }
 
-std::filesystem::path Workspace::WorkFile(std::string_view name) const {
-    return ResolveFileName(paths.WorkingDir, name);
+OwnFile Workspace::WorkFile(std::string_view name) const {
+    return ResolveOwnFileName(paths.WorkingDir, name);
 }
 
 bool Workspace::WorkFileExists(std::string_view name) const {

@@ -12,6 +12,7 @@
 
 #include "base/BackupServices.h"
 #include "base/Downloads.h"
+#include "base/FileSystem.h"
 #include "base/Logs.h"
 #include "base/LookupDialogs.h"
 #include "base/MessageWindow.h"
@@ -151,8 +152,8 @@ struct Workspace {
     MessageWindow& Messages() { return messageWindow ? *messageWindow : noMessageWindow; }
 
     // Bare file names mean files of the working folder, matched without
-    // regard to letter case.
-    std::filesystem::path WorkFile(std::string_view name) const;
+    // regard to letter case; the user's own links there are followed.
+    OwnFile WorkFile(std::string_view name) const;
     std::filesystem::path BaseFile(std::string_view name) const;
     bool WorkFileExists(std::string_view name) const;
     // Where this run's event log goes.

@@ -16,8 +16,9 @@ bool MonthFirst(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->MonthFirst() : true;
 }
 
-std::filesystem::path TracePath(const Workspace& ws) {
-    return ws.BaseFile(kStartUpLogFile);
+// The user's own: a link standing for it is followed.
+OwnFile TracePath(const Workspace& ws) {
+    return ResolveOwnFileName(ws.paths.BasePath, kStartUpLogFile);
 }
 
 }  // namespace

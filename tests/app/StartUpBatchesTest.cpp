@@ -64,7 +64,7 @@ TEST_F(StartUpFixture, TheStartCompletesABatchStoppedPartWayBeforeHandingBatches
     JournalHeader header;
     header.heading = "--- 10-15-26 09:30:00 infractions not entered ---";
     header.loaded = {dir / "shared" / "Alt" / "kim.del"};
-    BatchJournal journal(Home() / "Batch Journal.txt");
+    BatchJournal journal{OwnFile(Home() / "Batch Journal.txt")};
     ASSERT_EQ(journal.Begin(header, EntryBatch{{{"10-15", "Baker Bob", "abc ", "A", ""}}}), 0);
 
     fakes.prompter.answers = {MsgAnswer::Ok};

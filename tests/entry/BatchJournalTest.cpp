@@ -300,7 +300,7 @@ TEST_F(BatchJournalTest, WhatTheStartFindsOfTheChangeTellsWhetherTheEntryWentIn)
         SCOPED_TRACE(c.what);
         Reset();
         const fs::path file = dir / "Batch Journal.txt";
-        BatchJournal journal(file);
+        BatchJournal journal{OwnFile(file)};
         JournalHeader header;
         header.heading = "--- heading ---";
         ASSERT_EQ(journal.Begin(header, batch), 0);

@@ -12,6 +12,7 @@
 #include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
 #include "entry/EntryWindow.h"
+#include "sharing/FolderClock.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -392,10 +393,12 @@ bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = 
 }
 
 // The publisher is stopped at each write of its check (in a process of its
-// own), then started again: every request is applied exactly once, a
-// refusal is told (again, where the stop fell between telling it and
-// marking it told), and nothing is left.
+// own), then started again: every request is applied exactly once (a shared
+// note copied once more is the same note), a refusal is told (again, where
+// the stop fell between telling it and marking it told), and nothing is
+// left: no file of the check, no note of an applied line.
 TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOnce) {
+    ws.dates.VRSDIR = "vrs08";
     const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."),
                                            Entry("Dcd4 .")};
     const std::vector<std::string> request{
@@ -405,6 +408,7 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         EditorLine("EVE", "ed", {entries[2] + "[9999]"}),  // refused: no such student
         EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}),
         EditorLine("EVE", "ed", {entries[3] + "[1001]"}),
+        EditorLine("CMT", "ed", {"1001", "1001\\note.txt"}),
     };
     const std::string students = dir.Read("maindata.dat");
     const std::string extensions = dir.Read("extend.dat");
@@ -426,6 +430,8 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         for (const std::string_view left : {kChangeJournalFile, kAppliedRequestsFile})
             RemoveFile(dir / std::string(left));
         RemoveFile(dir / "Log.dat");
+        fs::remove_all(dir / "NetNotes");
+        dir.Write("shared/NotesVRS08/1001/note.txt", "a shared note\r\n");
         Leave("ed.req", request);
         restart();
     };
@@ -454,6 +460,12 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
                 // a kill would, it leaves the rest to the next start.
             }
         }));
+        // One note of a file's applied lines is kept, its last: a change
+        // as small at the file's last line as at its first.
+        EXPECT_LE(ReadTextLines(dir / std::string(kAppliedRequestsFile))
+                      .value_or(std::vector<std::string>{})
+                      .size(),
+                  1u);
         restart();
         fakes.prompter.answers.clear();
         fakes.prompter.messages.clear();
@@ -473,7 +485,58 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         EXPECT_LE(noStudent, 2);
         for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
             EXPECT_FALSE(InShared(left)) << left;
+        EXPECT_EQ(dir.Read("NetNotes/1001/note.txt"), "a shared note\r\n");
+        const fs::path notes = dir / std::string(kAppliedRequestsFile);
+        EXPECT_TRUE(!fs::exists(notes) || Lines(std::string(kAppliedRequestsFile)).empty());
     }
+}
+
+// What a stopped check left goes with the next one: a progress file it was
+// writing through its temporary file, and the note of a file it finished.
+TEST_F(CheckForRequestsTest, ACheckRemovesWhatAStoppedOneLeft) {
+    Leave(".ed.rxp.tmp4242", {"taken 1-2-3"});
+    dir.Write(std::string(kAppliedRequestsFile), "9-9-9 4\r\n");
+    Leave("ed.req", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"})});
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry());
+    EXPECT_FALSE(InShared(".ed.rxp.tmp4242"));
+    EXPECT_TRUE(Lines(std::string(kAppliedRequestsFile)).empty());
+}
+
+// An editor killed inside the append of a request (in a process of its own)
+// leaves its request file under the name of an append under way: the
+// request sent before whole, the cut one half-written. Once it has stood
+// so for the stale age, the publisher's next check gives its whole lines
+// back under the waiting name and applies them, once; until then it may be
+// an append under way and is left alone.
+TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePublisherOnce) {
+    StaleHoldAgeForTesting stale(std::chrono::milliseconds(400));
+    ASSERT_TRUE(RunInChild([&] {
+        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
+        // Renamed for the append, then killed inside it (what the program
+        // still tells after that moment nobody sees).
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        CrashAfterWritesForTesting kill(1);
+        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dcd2 .") + "[1003]"});
+    }));
+    ASSERT_TRUE(InShared("ed.rex"));
+    ASSERT_FALSE(InShared("ed.req"));
+
+    sharing.CheckForRequests(ws);
+    EXPECT_TRUE(InShared("ed.rex"));
+    EXPECT_EQ(sharing.publishes, 0);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    sharing.CheckForRequests(ws);
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(OnDisk(1).Cell(0), Entry("Dab1 ."));
+    EXPECT_EQ(OnDisk(1).Cell(1), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(OnDisk(3).Cell(0), std::string(kHistoryCellLength, '/'));
+    EXPECT_EQ(sharing.publishes, 1);
+    EXPECT_TRUE(Refusals("ed").empty());
+    EXPECT_EQ(Logged("put back for the publisher").size(), 1u);
+    for (const char* left : {"ed.req", "ed.rex", "ed.rxx", "ed.rxp"})
+        EXPECT_FALSE(InShared(left)) << left;
 }
 
 // A file an older check set aside, whose progress nobody kept: its sender

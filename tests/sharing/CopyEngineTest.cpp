@@ -191,11 +191,14 @@ TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndKeepsThePreviousSetForR
 // What killed copies and earlier publications leave behind goes at the next
 // publication: the sets before the previous one, a set never sealed, the
 // older version's names, and temporary files of these names that no copy
-// is writing any more. Nothing else of the shared folder is touched.
+// is writing any more, also those a staged file was written through.
+// Nothing else of the shared folder is touched.
 TEST_F(CopyEngineTest, APublicationRemovesTheLeftoversOfEarlierOnes) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK1
     const auto old = fs::file_time_type::clock::now() - 1h;
     const std::vector<std::string> litter{".maindata.CK1.vrs26.tmp99999",
+                                          "..maindata.CK1.vrs26.tmp5149.tmp5149",
+                                          "..date.CK1.vrs26.tmp5149.tmp5149",
                                           ".extend.vrs26.tmp4242",
                                           ".pubseq.dat.tmp31",
                                           ".Desk3.HLD.tmp8",

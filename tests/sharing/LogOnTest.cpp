@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "sharing/SharingFixture.h"
 #include "sharing/StationMarkers.h"
@@ -279,6 +281,7 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
         std::function<void()> arrange;  // after the prompter's answers are set
         std::string message;
         bool loggedOn;
+        bool tableFails = false;
     };
     const std::vector<Case> cases{
         {"a wrong password", "pat", "wrong", [] {}, std::string(kWrongPasswordMessage), false},
@@ -290,10 +293,10 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
              fakes.prompter.answers.push_front(MsgAnswer::No);
          },
          std::string(kNoLockMessage), false},
-        // The new table cannot take its name: a folder stands there.
-        {"a hash that cannot be stored", "pat", "secret",
-         [this] { dir.Write("shared/cntrl.tmp/in the way", ""); }, std::string(kPasswordNotUpdatedMessage),
-         true},
+        // The new table cannot be written: the shared folder fails every
+        // write as long as a table (the other files of a log-on are shorter).
+        {"a hash that cannot be stored", "pat", "secret", [] {}, std::string(kPasswordNotUpdatedMessage),
+         true, true},
     };
     const std::string table = dir.Read("shared/cntrl.csv");
     for (const Case& c : cases) {
@@ -305,7 +308,11 @@ TEST_F(LogOnTest, OnlyAVerifiedPasswordLogsOn) {
         fakes.prompter.messages.clear();
         fakes.prompter.answers = {MsgAnswer::Ok};
         c.arrange();
+        std::optional<FailWritesAfterForTesting> failing;
+        if (c.tableFails)
+            failing.emplace(150);
         const LogOnOutcome outcome = Try(c.id, c.password, RoleOption::Editor);
+        failing.reset();
         EXPECT_EQ(outcome.result == LogOnResult::LoggedOn, c.loggedOn);
         ASSERT_FALSE(fakes.prompter.messages.empty());
         EXPECT_EQ(fakes.prompter.messages.back().text, c.message);
@@ -373,6 +380,25 @@ TEST_F(LogOnTest, AUserWhoseRequestsStillWaitIsToldTheyWaitForThePublisher) {
         EXPECT_TRUE(InShared("pat.was"));
         fs::remove(shared() / "pat.pub");
     }
+}
+
+// Requests that an append cut short left under the name of an append under
+// way wait for the publisher all the same: the user is warned of them as of
+// requests waiting under their usual name.
+TEST_F(LogOnTest, RequestsLeftByAnAppendCutShortAreWarnedOfToo) {
+    Leave("ed.req", {"Request"});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string warning = fakes.prompter.messages[0].text;
+
+    fs::remove(shared() / "ed.req");
+    Leave("ed.rex", {"Request", EditorLine("EVE", "ed", {Entry() + "[1001]"}), "EVE,10/15/2008,9:3"});
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Try("ed", "editpw", RoleOption::Editor).result, LogOnResult::LoggedOn);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, warning);
 }
 
 TEST_F(LogOnTest, AFirstPasswordNeedsTheVerificationCode) {

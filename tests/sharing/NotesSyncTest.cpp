@@ -3,6 +3,7 @@
 #include <set>
 
 #include "SharingFixture.h"
+#include "base/FileSystem.h"
 #include "sharing/NotesSync.h"
 #include "store/formats/PhotoPublish.h"
 
@@ -78,6 +79,45 @@ TEST_F(NotesSyncTest, PhotosGoOnlyWhereTheyAreMissingAndNeverOverAPhotoThere) {
     fakes.progress.caption.clear();
     ASSERT_EQ(exchange.SynchPhotosUp(dir / "NoPhotos"), 0);
     EXPECT_EQ(fakes.progress.caption, "");
+}
+
+// Photo mirroring follows no link of the shared folder, either way: a
+// shared photo folder that a link leads elsewhere takes nothing and gives
+// nothing; a shared photo that is a link (to a private file of this
+// workstation) or a second name of another file is not copied down. A photo
+// that another workstation puts in place meanwhile leaves no copy behind.
+TEST_F(NotesSyncTest, PhotosCrossNoLinkOfTheSharedFolder) {
+    SharedPhotoExchange exchange(ws);
+    dir.Write("Photos/a.jpg", "mine a");
+    dir.Write("Photos/IDlink.txt", "1001,a.jpg\r\n");
+    dir.Write("outside/private.txt", "private");
+    dir.Write("outside/photos/x.jpg", "theirs x");
+    fs::create_directory_symlink(dir / "outside" / "photos", shared() / "StuPicsvrs08");
+    EXPECT_NE(exchange.SynchPhotosUp(dir / "Photos"), 0);
+    EXPECT_NE(exchange.PutLinkFile(dir / "Photos/IDlink.txt"), 0);
+    EXPECT_EQ(NamesIn(dir / "outside/photos"), std::set<std::string>{"x.jpg"});
+    EXPECT_NE(exchange.SynchPhotosDown(dir / "Photos"), 0);
+    EXPECT_NE(exchange.GetLinkFile(dir / "got.txt"), 0);
+    EXPECT_EQ(NamesIn(dir / "Photos"), (std::set<std::string>{"a.jpg", "IDlink.txt"}));
+
+    fs::remove(shared() / "StuPicsvrs08");
+    dir.Write("shared/StuPicsvrs08/p4.jpg", "shared p4");
+    fs::create_symlink(dir / "outside" / "private.txt", shared() / "StuPicsvrs08" / "p2.jpg");
+    fs::create_hard_link(dir / "outside" / "private.txt", shared() / "StuPicsvrs08" / "p3.jpg");
+    exchange.SynchPhotosDown(dir / "Photos");
+    EXPECT_EQ(NamesIn(dir / "Photos"), (std::set<std::string>{"a.jpg", "IDlink.txt", "p4.jpg"}));
+
+    dir.Write("Photos/p5.jpg", "mine p5");
+    fs::remove(dir / "Photos/IDlink.txt");
+    {
+        PauseAtWriteForTesting meanwhile(1, [&] { dir.Write("shared/StuPicsvrs08/p5.jpg", "theirs p5"); });
+        EXPECT_EQ(exchange.SynchPhotosUp(dir / "Photos"), 0);
+    }
+    EXPECT_EQ(dir.Read("shared/StuPicsvrs08/p5.jpg"), "theirs p5");
+    EXPECT_EQ(dir.Read("shared/StuPicsvrs08/a.jpg"), "mine a");
+    EXPECT_EQ(NamesIn(shared() / "StuPicsvrs08"),
+              (std::set<std::string>{"a.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"}));
+    EXPECT_EQ(dir.Read("outside/private.txt"), "private");
 }
 
 TEST_F(NotesSyncTest, APublishedPhotoSetCarriesThePhotosTheLinkFileAndBothCounters) {

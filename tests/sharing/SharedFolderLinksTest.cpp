@@ -4,9 +4,12 @@
 
 #include "SharingFixture.h"
 #include "entry/Messages.h"
+#include "sharing/AckFile.h"
 #include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StudentRequestHandlers.h"
+#include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
+#include "store/formats/SharingFile.h"
 
 namespace varsen::test {
 namespace {
@@ -74,6 +77,66 @@ TEST_F(SharedFolderLinksTest, NothingIsWrittenOrReadThroughALinkInTheSharedFolde
         EXPECT_TRUE(OutsideFolderEmpty());
         fakes.prompter.messages.clear();
     }
+}
+
+// A share user gave a file outside the shared folder, one the workstation's
+// account may write, a second name in the shared folder: a file of the
+// shared folder with more than one name is refused as a link is, by every
+// append and by the cut-back of a failed send.
+TEST_F(SharedFolderLinksTest, NothingIsWrittenThroughASecondNameOfAFileInTheSharedFolder) {
+    struct Case {
+        const char* name;  // the second name, in the shared folder
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases{
+        {"Log For October.txt",
+         [&] {
+             ReqLog(ws, {"LOG", "10/15/2008", "9:30:00 AM", "ed", "x", "no", {"line"}});
+         }},
+        {"ed.req",
+         [&] {
+             fakes.prompter.answers = {MsgAnswer::Ok};
+             SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
+         }},
+        {"ed.ack", [&] { SendAck(ws, "ed", kRefusedAck, "refused"); }},
+        {"pat.ed.txt", [&] { SendMessage(editor, "pat", "hello"); }},
+        // The progress of a file a stopped check still holds.
+        {"ed.rxp",
+         [&] {
+             Leave("ed.rxx", {"Request", "EVE,10/15/2008,9:30:00 AM,ed,x,no,Dabc0001[1001]"});
+             sharing.CheckForRequests(ws);
+         }},
+    };
+    const std::string table = dir.Read("shared/cntrl.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared());
+        fs::create_directories(shared());
+        WriteUserTable(table);
+        fs::create_hard_link(dir / "outside" / "target.txt", shared() / c.name);
+        c.run();
+        EXPECT_EQ(Outside(), "kept\r\n");
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers.clear();
+    }
+}
+
+// Links in the user's own working folder are the user's own: a sharing file
+// kept elsewhere behind a symbolic link is read, and an event log that a
+// backup gave a second name is written, through either name.
+TEST_F(SharedFolderLinksTest, LinksInTheUsersOwnWorkingFolderAreFollowed) {
+    dir.Write("outside/sharing.txt", "Edit," + shared().string() + "\r\n");
+    fs::create_symlink(dir / "outside" / "sharing.txt", dir / "sharing.txt");
+    const SharingFileContents sharing = ReadSharingFile(dir.Path());
+    EXPECT_EQ(sharing.error, kFileOk);
+    EXPECT_EQ(sharing.roleWord, "Edit");
+    EXPECT_EQ(ReadTextLines(ws.WorkFile("sharing.txt")),
+              std::optional(std::vector<std::string>{"Edit," + shared().string()}));
+
+    dir.Write("Log.dat", "");
+    fs::create_hard_link(dir / "Log.dat", dir / "outside" / "Log.bak");
+    EXPECT_EQ(AppendEvent(ws, "kept in the log"), kFileOk);
+    EXPECT_NE(dir.Read("outside/Log.bak").find("kept in the log"), std::string::npos);
 }
 
 }  // namespace

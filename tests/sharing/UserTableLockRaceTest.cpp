@@ -1,12 +1,18 @@
-// Workstations as separate processes taking the user table's lock in a loop
-// over one shared folder, some of them killed (kill -9) at random moments:
-// never two holders at once, and never a lock held for good.
+// Workstations as separate processes taking the user table's lock over one
+// shared folder: in a loop, some of them killed (kill -9) at random moments,
+// never two holders at once and never a lock held for good; a holder stalled
+// until its lock was broken writes nothing; a lock its holder left without
+// its line is broken by workstations that start again and again; and an
+// entry that can hold no holder's line ends the wait with a message.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -69,24 +75,33 @@ void LeaveInside(const fs::path& shared) {
 // and lets go, or now and then writes it back. Exits 0, or 1 on a second
 // holder, 2 on a lock not taken, 3 on a table that is not whole, 4 on a
 // rewrite refused although the lock was held.
-int RunStation(const fs::path& root, int station, int rounds) {
+// One workstation of `root`, in a folder of its own beside "shared".
+struct LockStation {
+    LockStation(const fs::path& root, const std::string& name) {
+        ws.platform = fakes.Wire();
+        ws.storeWindows = &windows;
+        ws.StartUpTrace = false;
+        const fs::path own = root / name;
+        fs::create_directories(own);
+        ws.paths.WorkingDir = own;
+        ws.paths.BasePath = own;
+        ws.paths.UserId = name;
+        ws.paths.SharingPath = (root / "shared").string() + "/";
+    }
+    UserTableLock Lock() { return TestCntrlHld(ws, fs::path(ws.paths.SharingPath)); }
+
     FakePlatform fakes;
     QuietWindows windows;
     Workspace ws;
-    ws.platform = fakes.Wire();
-    ws.storeWindows = &windows;
-    ws.StartUpTrace = false;
-    const fs::path own = root / ("station" + std::to_string(station));
-    fs::create_directories(own);
-    ws.paths.WorkingDir = own;
-    ws.paths.BasePath = own;
-    ws.paths.UserId = "station" + std::to_string(station);
+};
+
+int RunStation(const fs::path& root, int station, int rounds) {
+    LockStation own(root, "station" + std::to_string(station));
     const fs::path shared = root / "shared";
-    ws.paths.SharingPath = shared.string() + "/";
     std::mt19937 random(static_cast<unsigned>(::getpid()));
     int code = 0;
     for (int round = 0; round < rounds && code == 0; ++round) {
-        UserTableLock lock = TestCntrlHld(ws, shared);
+        UserTableLock lock = own.Lock();
         if (!lock.Held()) {
             code = 2;
             break;
@@ -163,6 +178,163 @@ INSTANTIATE_TEST_SUITE_P(Stations, UserTableLockRaceTest, ::testing::Values(Race
                              return std::to_string(info.param.stations) + "Stations" +
                                     std::to_string(info.param.kills) + "Kills";
                          });
+
+// A signal between the test and its children: a file that appears.
+void Signal(const fs::path& file) {
+    WriteFileAtomic(file, "", Flush::Later);
+}
+bool WaitFor(const fs::path& file, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A holder stalled past the stale age (a share reconnecting, a machine
+// suspended) finds, when it wakes, its lock broken and another workstation
+// rewriting the table: it writes nothing, and the other's table is the
+// table, wherever that rewrite stood when the stalled one woke.
+TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
+    StaleHoldAgeForTesting stale(400ms);
+    for (std::size_t pauseAt = 1; pauseAt <= 8; ++pauseAt) {
+        SCOPED_TRACE("the new holder stalls before its write " + std::to_string(pauseAt));
+        TempDir root;
+        fs::create_directories(root / "shared");
+        fs::create_directories(root / "signals");
+        root.Write("shared/cntrl.csv", std::string(kTable));
+        const fs::path signals = root / "signals";
+
+        RunningChild stalled = Workstations::Start([&](std::ostream& report) {
+            LockStation a(root.Path(), "a");
+            UserTableLock lock = a.Lock();
+            if (!lock.Held())
+                return 2;
+            Signal(signals / "a holds");
+            if (!WaitFor(signals / "a wakes", 20s))
+                return 3;
+            const int written = lock.Replace({{"ann", "a1", "from a", "Publish"}});
+            report << "the stalled holder's rewrite gave " << written;
+            return written == kFileOk ? 1 : 0;
+        });
+        ASSERT_TRUE(WaitFor(signals / "a holds", 20s));
+        RunningChild breaker = Workstations::Start([&](std::ostream& report) {
+            LockStation b(root.Path(), "b");
+            UserTableLock lock = b.Lock();
+            if (!lock.Held())
+                return 2;
+            PauseAtWriteForTesting pause(pauseAt, [&] {
+                Signal(signals / "b stalls");
+                WaitFor(signals / "b wakes", 20s);
+            });
+            const int written = lock.Replace({{"ann", "a1", "from b", "Publish"}});
+            report << "the new holder's rewrite gave " << written;
+            return written == kFileOk ? 0 : 1;
+        });
+        // The new holder stalls at its write, or ends first where it makes fewer.
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        std::optional<ChildEnd> early;
+        while (!fs::exists(signals / "b stalls") && !(early = breaker.Ended()) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(2ms);
+        Signal(signals / "a wakes");
+        const ChildEnd a = stalled.WaitUntil(std::chrono::steady_clock::now() + 20s);
+        Signal(signals / "b wakes");
+        const ChildEnd b = early ? *early : breaker.WaitUntil(std::chrono::steady_clock::now() + 20s);
+
+        EXPECT_TRUE(a.Passed()) << a.report;
+        EXPECT_TRUE(b.Passed()) << b.report;
+        EXPECT_EQ(ReadFileBytes(root / "shared" / "cntrl.csv"), "ann,a1,from b,Publish\r\n");
+        EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
+        if (!early)
+            continue;
+        EXPECT_GT(pauseAt, 1u);
+        break;
+    }
+}
+
+// A lock left without its holder's line (a stop between taking the table and
+// writing the line, or inside a release after the line was set aside) is
+// judged by its age on the shared folder's clock: workstations that start
+// again sooner than the stale age, each looking for less than that, break
+// it once it is old enough; and what the stop left beside it goes.
+TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstationsThatStartAgainSooner) {
+    StaleHoldAgeForTesting stale(800ms);
+    const std::vector<std::vector<std::string>> leftBeside{{}, {"cntrl-holder.0123456789abcdef.aside"}};
+    for (const std::vector<std::string>& left : leftBeside) {
+        SCOPED_TRACE(left.empty() ? "no holder's line" : "its line set aside");
+        TempDir root;
+        fs::create_directories(root / "shared");
+        root.Write("shared/cntrl.csv", std::string(kTable));
+        for (const std::string& name : left)
+            root.Write("shared/" + name, "0123456789abcdef,7,gone\r\n");
+        fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
+
+        const auto began = std::chrono::steady_clock::now();
+        int starts = 0;
+        bool taken = false;
+        while (!taken && starts < 15) {
+            const std::string name = "s" + std::to_string(++starts);
+            const ChildEnd end = Workstations::RunAndKill(
+                [&](std::ostream&) {
+                    LockStation station(root.Path(), name);
+                    UserTableLock lock = station.Lock();
+                    return lock.Held() && lock.Release() == kFileOk ? 0 : 1;
+                },
+                300ms);
+            taken = end.Passed();
+        }
+        EXPECT_TRUE(taken) << starts << " starts";
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+        EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
+        EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
+    }
+}
+
+// Under the holder file's name stands something no holder writes (a folder,
+// a link): no workstation could ever hold the lock, and each would wait for
+// it for ever. The first to look says what is wrong and stops waiting, and
+// the table keeps, or gets back, its free name.
+TEST(UserTableLockTrialsTest, AFolderOrLinkUnderTheHoldersNameEndsTheWaitWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& holder)> place;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [](const fs::path& holder) { fs::create_directories(holder); }},
+        {"a link to a file",
+         [](const fs::path& holder) { fs::create_symlink(holder.parent_path() / "cntrl.csv", holder); }},
+        {"a link to nothing", [](const fs::path& holder) { fs::create_symlink("nowhere", holder); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (held ? ", the table held" : ", the table free"));
+            TempDir root;
+            fs::create_directories(root / "shared");
+            root.Write("shared/cntrl.csv", std::string(kTable));
+            c.place(root / "shared" / "cntrl-holder.txt");
+            if (held)
+                fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
+
+            const ChildEnd end = Workstations::Run(
+                [&](std::ostream& report) {
+                    LockStation station(root.Path(), "s");
+                    station.fakes.prompter.answers = {MsgAnswer::Ok};
+                    UserTableLock lock = station.Lock();
+                    for (const MessageRequest& message : station.fakes.prompter.messages)
+                        report << message.text;
+                    return lock.Held() ? 1 : 0;
+                },
+                10s);
+            EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
+            EXPECT_NE(end.report.find("cntrl-holder.txt"), std::string::npos) << end.report;
+            EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
+            EXPECT_FALSE(fs::exists(root / "shared" / "cntrl.hld"));
+        }
+    }
+}
 
 }  // namespace
 }  // namespace varsen::test

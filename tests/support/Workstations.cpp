@@ -185,4 +185,12 @@ ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline)
     return end;
 }
 
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace varsen::test

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -72,6 +73,9 @@ private:
     int report_ = -1;  // the read end of the report pipe
     std::string text_;
 };
+
+// The names of the entries of `folder`, in order.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
 class Workstations {
 public:

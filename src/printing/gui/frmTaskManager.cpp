@@ -199,7 +199,7 @@ void frmTaskManager::BuildFilterFrames() {
         all->setChecked(true);
         all->hide();
         connect(all, &QCheckBox::clicked, this,
-                [this, all, boxes, count] { IncludeAllClick(all, boxes, count); });
+                [this, all, boxes = boxes, count = count] { IncludeAllClick(all, boxes, count); });
         for (std::size_t i = 1; i < count; ++i) {
             boxes[i]->setChecked(true);
             connect(boxes[i], &QCheckBox::clicked, this, [all] {

@@ -56,7 +56,7 @@ std::string CounselorAlertLine(std::string_view storedName) {
 }
 
 int AppendCallHome(const std::filesystem::path& workingDir, const std::vector<std::string>& lines) {
-    const auto file = ResolveFileName(workingDir, kCallHomeFile);
+    const OwnFile file = ResolveOwnFileName(workingDir, kCallHomeFile);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         std::vector<std::string> fresh{std::string(kCallHomeEndLine)};

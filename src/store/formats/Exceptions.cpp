@@ -56,7 +56,7 @@ int AppendException(const std::filesystem::path& workingDir, std::string_view da
                     const StudentRecord& record) {
     if (workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ResolveFileName(workingDir, kExceptionsFile),
+    return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile),
                            {ExceptionLineText(dayCode, record)});
 }
 

@@ -29,7 +29,7 @@ SharingFileContents ReadSharingFile(const fs::path& workingDir) {
         return contents;
     }
     const std::optional<std::vector<std::string>> lines =
-        ReadTextLines(ResolveFileName(workingDir, kSharingFile));
+        ReadTextLines(ResolveOwnFileName(workingDir, kSharingFile));
     if (!lines) {
         contents.error = kPermissionDenied;
         return contents;
@@ -71,7 +71,7 @@ std::string SharingPathOf(std::string_view sharedPath) {
 std::string ReadPublisherId(const fs::path& workingDir) {
     if (!FileExistsCi(workingDir, kPublisherIdFile))
         return {};
-    const auto lines = ReadTextLines(ResolveFileName(workingDir, kPublisherIdFile));
+    const auto lines = ReadTextLines(ResolveOwnFileName(workingDir, kPublisherIdFile));
     if (!lines || lines->empty())
         return {};
     return Field((*lines)[0]);

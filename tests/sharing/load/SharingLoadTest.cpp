@@ -355,6 +355,22 @@ int RunPublisher(const Workstations& school, const User& user, std::ostream& rep
     return 0;
 }
 
+// How a run that did not pass ended, for the test's message.
+std::string HowItEnded(const ChildEnd& end) {
+    if (end.overran)
+        return "it was still running at its time limit: ";
+    if (end.exited)
+        return "it ended with code " + std::to_string(end.exitCode) + ": ";
+    return "it was stopped by a signal: ";
+}
+
+std::vector<std::string> LastLines(const fs::path& file, std::size_t count) {
+    std::vector<std::string> lines = ReadTextLines(file).value_or(std::vector<std::string>{});
+    if (lines.size() > count)
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    return lines;
+}
+
 // The students of a student file: number → the records that bear it.
 std::map<std::string, std::vector<StudentRecord>> StudentsOf(const fs::path& file) {
     std::map<std::string, std::vector<StudentRecord>> students;
@@ -556,7 +572,14 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         reports.push_back(publisher.report);
         publisher = Workstations::Run(routine(0), 60s);
     }
-    ASSERT_TRUE(publisher.Passed()) << publisher.report << ::testing::PrintToString(reports);
+    ASSERT_TRUE(publisher.Passed()) << HowItEnded(publisher) << publisher.report
+                                    << "; the shared folder holds "
+                                    << ::testing::PrintToString(NamesIn(school.Shared()))
+                                    << "; the publisher's event log ends "
+                                    << ::testing::PrintToString(LastLines(
+                                           school["office"].working / std::string(kYearFolder) / "Log.dat",
+                                           12))
+                                    << ::testing::PrintToString(reports);
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
 
     // Every editor starts again and takes the last publication.

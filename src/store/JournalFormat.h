@@ -1,0 +1,110 @@
+#pragma once
+// The change journal as a file: what one holds, and its bytes written and
+// read. Only the change journal (ChangeJournal.cpp) includes this.
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/WorkFiles.h"
+#include "store/records/StudentRecord.h"
+
+namespace varsen {
+
+// Ends each line of a journal.
+constexpr std::string_view kLineEnd = "\r\n";
+// Added to the name of a journal that could not be finished, kept for a look.
+constexpr std::string_view kSetAsideExtension = ".bad";
+
+// The record files a journal names.
+enum FileIndex : std::size_t { kStudents, kExtensions, kFileCount };
+constexpr std::array<std::string_view, kFileCount> kFileNames = {kStudentFile, kExtensionFile};
+constexpr std::array<std::size_t, kFileCount> kRecordLengths = {kStudentRecordLength, kExtensionRecordLength};
+
+struct JournalRecord {
+    std::size_t file = kStudents;
+    long n = 0;
+    std::optional<std::string> before;  // nullopt: past the end of the file
+    std::string after;
+    // A record journalled by its sums: `before` and `after` are known only
+    // once the record file is read (Resolve), from what it holds now.
+    struct Summed {
+        std::string before, after;
+        std::vector<std::pair<std::size_t, std::string>> runs;
+    };
+    std::optional<Summed> summed;
+};
+
+// A record as the change being written leaves it, read where the record
+// file holds it until the journal is written.
+struct HeldRecord {
+    std::size_t file = kStudents;
+    long n = 0;
+    std::optional<std::string_view> before;  // nullopt: past the end of the file
+    std::string_view after;
+};
+
+struct JournalText {
+    std::string name;
+    std::optional<std::string> before;  // nullopt: the file was not there
+    std::string after;
+};
+
+// A file or folder renamed once the records and text files are written.
+struct JournalRename {
+    std::filesystem::path from, to;
+};
+
+// A file replaced by a staged one (or removed), its old bytes kept under
+// another name or dropped.
+struct JournalSwitch {
+    std::string name;
+    std::optional<std::string> staged;  // nullopt: removed
+    std::string kept;                   // "": not kept
+};
+
+struct Journal {
+    std::string what;
+    std::string tell;
+    std::vector<JournalRecord> records;
+    std::vector<HeldRecord> held;  // a journal being written: its records
+    std::vector<JournalText> texts;
+    std::vector<JournalRename> renames;
+    std::vector<JournalSwitch> switches;
+    bool owned = false;    // an owner's journal, which stays after its records are finished
+    bool written = false;  // the records part is whole
+    bool damaged = false;  // a line of the records part could not be read
+    bool patched = false;  // it has Patch lines, which come only with a check sum
+    bool summed = false;   // its check sum was read and matched
+    std::vector<std::string> ownerLines;
+};
+
+// A check sum in its sixteen hexadecimal digits, without a string of its own.
+using SumDigits = std::array<char, 16>;
+std::string_view SumText(const SumDigits& digits);
+// The check sum of a journal's bytes: 64 bits, eight bytes a step in four
+// lanes, so that it costs little beside writing them.
+SumDigits SumOf(std::string_view bytes);
+
+// Puts each run (offset, bytes) of a patch in place in `record`.
+void LayRuns(std::string& record, const std::vector<std::pair<std::size_t, std::string>>& runs);
+// A count of a journal's text: decimal digits only.
+std::optional<long> ParseCount(std::string_view text);
+// The items (records, texts, renames, switches) a journal carries.
+std::size_t ItemCount(const Journal& journal);
+
+// The bytes of a journal, closed by its count of items and its check sum.
+std::string JournalBytes(const Journal& journal);
+// A journal read back from its bytes; `damaged` or not `written` where they
+// are torn or altered.
+Journal ParseJournal(std::string_view bytes);
+// A move into name order as an earlier version journalled it: the line
+// "first,count", then the records of the range as they stood, then as the
+// move leaves them.
+std::optional<Journal> ParseMoveJournal(std::string_view bytes);
+
+}  // namespace varsen
