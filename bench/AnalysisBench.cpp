@@ -1,5 +1,5 @@
-// The event scan of the analysis window over the generated school of 3,000
-// students: the whole year, every grade, the four kinds counted in one pass.
+// The event scan of the analysis window over the generated school:
+// the whole year, every grade, the four kinds counted in one pass.
 // Read it as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@ namespace varsen {
 namespace {
 
 void BM_EventScanAllKinds(benchmark::State& state) {
-    bench::SchoolCopy copy(true);
+    bench::SchoolCopy copy(bench::Students(state), true);
     Workspace& ws = copy.ws;
     if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
@@ -30,7 +30,7 @@ void BM_EventScanAllKinds(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_EventScanAllKinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventScanAllKinds)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

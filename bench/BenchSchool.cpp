@@ -1,6 +1,7 @@
 // The physical floor of every benchmark: one read() of each record file of
-// the shared school into a buffer that is ready before the clock starts.
-// Every other figure is read as a multiple of this one, in the same run.
+// the shared school of a size into a buffer that is ready before the clock
+// starts. Every other figure is read as a multiple of this one at the same
+// size, in the same run.
 #include "BenchSchool.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,15 @@ bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesy
     return true;
 }
 
-SchoolCopy::SchoolCopy(bool withStaff) : school(SharedSchool()) {
+test::SchoolOptions BenchSchoolOptions(int students) {
+    return {.students = students, .entriesPerStudent = students <= 3000 ? 60 : 34, .seed = 7};
+}
+
+void SchoolSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(3000)->Arg(9000);
+}
+
+SchoolCopy::SchoolCopy(int students, bool withStaff) : school(SharedSchool(students)) {
     CopySchoolFiles(school, dir.Path());
     SyncFiles(dir.Path());
     SetUpBenchWorkspace(ws, fakes, dir.Path());
@@ -69,9 +78,16 @@ void FreshSchoolRun::CloseRecordFiles() {
     ws_->store.extensions.Close();
 }
 
-const BenchSchool& SharedSchool() {
-    static const BenchSchool school;
-    return school;
+const BenchSchool& SchoolsBySize::Get(int students) {
+    std::unique_ptr<BenchSchool>& school = schools_[students];
+    if (!school)
+        school = std::make_unique<BenchSchool>(students);
+    return *school;
+}
+
+const BenchSchool& SharedSchool(int students) {
+    static SchoolsBySize schools;
+    return schools.Get(students);
 }
 
 void CopySchoolFiles(const BenchSchool& school, const std::filesystem::path& folder) {
@@ -100,7 +116,7 @@ struct OpenedFile {
 };
 
 void BM_PhysicalRead(benchmark::State& state) {
-    const BenchSchool& school = SharedSchool();
+    const BenchSchool& school = SharedSchool(static_cast<int>(state.range(0)));
     std::array<OpenedFile, 2> files;
     const std::array<const char*, 2> names = {"maindata.dat", "extend.dat"};
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -130,7 +146,7 @@ void BM_PhysicalRead(benchmark::State& state) {
         ::close(f.fd);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_PhysicalRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicalRead)->Apply(SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen::bench

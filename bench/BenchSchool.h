@@ -1,10 +1,16 @@
 #pragma once
-// The generated school every benchmark measures: 3,000 students with about
-// 60 history entries each (most with extension chains), and a staff file, in
-// a temporary folder of its own. BM_PhysicalRead (BenchSchool.cpp) times one
-// read() of each of its record files, the floor every other figure is
-// measured against.
+// The generated schools every benchmark measures, each in a temporary folder
+// of its own with a staff file: 3,000 students with 60 history entries each
+// (most with extension chains), and the same school at 9,000 students, the
+// most a school's record files should expect. Every benchmark takes the
+// school's size as its argument (BM_WalkEveryHistory/3000 and /9000), so
+// the two runs of a path stand side by side. BM_PhysicalRead (BenchSchool.cpp)
+// times one read() of each record file of a school, the floor every figure
+// at that size is measured against.
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -27,17 +33,44 @@ namespace varsen::bench {
 inline constexpr const char* kBenchStaffFile =
     "ababc\r\ncdcde\r\nefefg\r\nghghi\r\njkjkl\r\nmnmno\r\nzzzzzz\r\n";
 
+// The history each student of a school of `students` gets. A link cell
+// holds four digits, so the extension file holds at most 9,998 extension
+// records of 14 entries: 3,000 students of 60 entries fill about 9,000 of
+// them, and so does a school of 9,000 whose students have 34 entries each
+// (20 in the record, 14 in one extension record), which leaves the record
+// room for the entries a batch or a restart marker puts in front.
+test::SchoolOptions BenchSchoolOptions(int students);
+
+// Registers a benchmark at each school size: Apply(bench::SchoolSizes).
+void SchoolSizes(benchmark::internal::Benchmark* b);
+
+// The school size a benchmark runs at, its argument.
+inline int Students(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
 struct BenchSchool {
-    BenchSchool() { dir.Write("teacher.dat", kBenchStaffFile); }
+    explicit BenchSchool(int students) {
+        dir.Write("teacher.dat", kBenchStaffFile);
+        built = test::BuildSchool(dir.Path(), BenchSchoolOptions(students));
+    }
     test::TempDir dir;
-    test::BuiltSchool built =
-        test::BuildSchool(dir.Path(), {.students = 3000, .entriesPerStudent = 60, .seed = 7});
+    test::BuiltSchool built;
 };
 
-// The school for benchmarks that only read it, or copy its files first.
-// Built once per program, on first use. A benchmark that writes into the
-// records in place builds a school of its own.
-const BenchSchool& SharedSchool();
+// The school of `students` for benchmarks that only read it, or copy its
+// files first. Built once per program and size, on first use. A benchmark
+// that writes into the records in place keeps schools of its own.
+const BenchSchool& SharedSchool(int students);
+
+// A benchmark's own schools, one per size, built on first use.
+class SchoolsBySize {
+public:
+    const BenchSchool& Get(int students);
+
+private:
+    std::map<int, std::unique_ptr<BenchSchool>> schools_;
+};
 
 // Copies the school's record and staff files into `folder`.
 void CopySchoolFiles(const BenchSchool& school, const std::filesystem::path& folder);
@@ -63,7 +96,7 @@ bool OpenSchoolFiles(Workspace& ws, const BenchSchool& school, const std::filesy
 // progress window and the record files (and the staff table when
 // `withStaff`) open; `ok` is false when they could not be opened.
 struct SchoolCopy {
-    explicit SchoolCopy(bool withStaff = false);
+    explicit SchoolCopy(int students, bool withStaff = false);
     const BenchSchool& school;
     test::TempDir dir;
     test::FakePlatform fakes;

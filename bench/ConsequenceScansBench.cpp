@@ -1,5 +1,5 @@
 // The direct assignments scan and the student/consequence scan of the
-// analysis window over the generated school of 3,000 students, the whole
+// analysis window over the generated school, the whole
 // year and every grade. Read them as ratios to BM_PhysicalRead of the same
 // run.
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@ namespace {
 constexpr int kWholeYear = 365;
 
 void BM_DirectAssignmentsScan(benchmark::State& state) {
-    bench::SchoolCopy school;
+    bench::SchoolCopy school(bench::Students(state));
     if (!school.ok) {
         state.SkipWithError("cannot open the school's files");
         return;
@@ -25,10 +25,10 @@ void BM_DirectAssignmentsScan(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanDirectAssignments(school.ws, range).AdminCounter);
 }
-BENCHMARK(BM_DirectAssignmentsScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectAssignmentsScan)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_StudentConsequenceScan(benchmark::State& state) {
-    bench::SchoolCopy school;
+    bench::SchoolCopy school(bench::Students(state));
     if (!school.ok) {
         state.SkipWithError("cannot open the school's files");
         return;
@@ -38,7 +38,7 @@ void BM_StudentConsequenceScan(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanConsequenceCounts(school.ws, scan, nullptr).size());
 }
-BENCHMARK(BM_StudentConsequenceScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudentConsequenceScan)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_DownloadDataSet(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     test::TempDir shared, work;
     // The published copy, as a publication leaves it.
     const fs::copy_options over = fs::copy_options::overwrite_existing;
@@ -54,7 +54,7 @@ void BM_DownloadDataSet(benchmark::State& state) {
     // Waits for the disk in one download.
     state.counters["flushes"] = static_cast<double>(flushes);
 }
-BENCHMARK(BM_DownloadDataSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadDataSet)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// The daily backup of the 3,000-student school: the five data files copied
+// The daily backup of each generated school: the five data files copied
 // into today's slot and its marker written. Read it as a ratio to
 // BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@ namespace varsen {
 namespace {
 
 void BM_DailyBackUp(benchmark::State& state) {
-    bench::SchoolCopy copy(true);
+    bench::SchoolCopy copy(bench::Students(state), true);
     if (!copy.ok) {
         state.SkipWithError("the school copy did not open");
         return;
@@ -30,7 +30,7 @@ void BM_DailyBackUp(benchmark::State& state) {
     }
     state.counters["students"] = static_cast<double>(ws.store.RecordCount);
 }
-BENCHMARK(BM_DailyBackUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyBackUp)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,5 +1,5 @@
-// Finishing a batch of 200 infractions in a generated school of 3,000
-// students: building and sorting the entry lines, finding each student,
+// Finishing a batch of 200 infractions in a generated school:
+// building and sorting the entry lines, finding each student,
 // moving the stage, writing the entries (spilling full histories), the
 // call-home check and the validation of each record. Each run starts from a
 // fresh copy of the school's files.
@@ -46,7 +46,7 @@ EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
 }
 
 void BM_FinishBatchOf200(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     int entered = 0, notEntered = 0;
     std::size_t flushes = 0;
     // Made and removed while the clock stands, so that only the batch is timed.
@@ -77,7 +77,7 @@ void BM_FinishBatchOf200(benchmark::State& state) {
     state.counters["notEntered"] = notEntered;
     state.counters["flushes"] = static_cast<double>(flushes);
 }
-BENCHMARK(BM_FinishBatchOf200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishBatchOf200)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// The ethnicity report's count over the generated school of 3,000 students:
+// The ethnicity report's count over the generated school:
 // every record revalidated, written back and counted by its level. Read it
 // as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
@@ -12,7 +12,7 @@ namespace varsen {
 namespace {
 
 void BM_EthnicityScan(benchmark::State& state) {
-    bench::SchoolCopy copy;
+    bench::SchoolCopy copy(bench::Students(state));
     Workspace& ws = copy.ws;
     if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
@@ -23,7 +23,7 @@ void BM_EthnicityScan(benchmark::State& state) {
         benchmark::DoNotOptimize(scan.table.Block(0).total);
     }
 }
-BENCHMARK(BM_EthnicityScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EthnicityScan)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,5 +1,5 @@
-// The frequent infractions View over the generated school of 3,000
-// students: the whole year, every grade, every infraction code marked.
+// The frequent infractions View over the generated school:
+// the whole year, every grade, every infraction code marked.
 // Read it as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ namespace varsen {
 namespace {
 
 void BM_FrequentViewWholeYear(benchmark::State& state) {
-    bench::SchoolCopy copy(true);
+    bench::SchoolCopy copy(bench::Students(state), true);
     Workspace& ws = copy.ws;
     if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
@@ -36,7 +36,7 @@ void BM_FrequentViewWholeYear(benchmark::State& state) {
         benchmark::DoNotOptimize(scan.listed.size());
     }
 }
-BENCHMARK(BM_FrequentViewWholeYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequentViewWholeYear)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

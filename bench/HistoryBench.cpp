@@ -14,7 +14,7 @@ namespace {
 using School = bench::BenchSchool;
 
 void BM_WalkEveryHistory(benchmark::State& state) {
-    const School& school = bench::SharedSchool();
+    const School& school = bench::SharedSchool(bench::Students(state));
     RecordFile students, extensions;
     if (students.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0 ||
         extensions.Open(school.dir / "extend.dat", kExtensionRecordLength) != 0) {
@@ -38,10 +38,10 @@ void BM_WalkEveryHistory(benchmark::State& state) {
     state.counters["extensions"] = static_cast<double>(school.built.lastExtension - 1);
     state.counters["damaged"] = static_cast<double>(damaged);
 }
-BENCHMARK(BM_WalkEveryHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkEveryHistory)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBothFiles(benchmark::State& state) {
-    const School& school = bench::SharedSchool();
+    const School& school = bench::SharedSchool(bench::Students(state));
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto main = ReadFileBytes(school.dir / "maindata.dat");
@@ -51,7 +51,7 @@ void BM_ReadBothFiles(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ReadBothFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBothFiles)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,5 +1,5 @@
-// An import of a 3,000-line file into the generated school of 3,000
-// students: each line's student found by number, and its phone, grade and
+// An import of a file of one line a student into the generated school:
+// each line's student found by number, and its phone, grade and
 // ethnic code written, as one change of many records. Read it as a ratio to
 // BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ public:
 };
 
 void BM_ImportByNumber(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     bench::FreshSchoolRun run;
     ReadingPrompter prompter;
     ImportMapping mapping;
@@ -41,6 +41,8 @@ void BM_ImportByNumber(benchmark::State& state) {
         Workspace& ws = run.Ws();
         ws.platform.progress = nullptr;
         ws.platform.prompter = &prompter;
+        // Every grade of the lines is one the school has.
+        ws.settings.GradeSpan = "K123456789ABC";
         // One line a student, last first, each number written with leading zeros.
         std::vector<std::string> lines;
         for (long n = ws.store.RecordCount; n >= 1; --n) {
@@ -54,7 +56,7 @@ void BM_ImportByNumber(benchmark::State& state) {
         bench::SyncFiles(run.Folder());
         state.ResumeTiming();
         const ImportResult result = StartImport(ws, file, mapping);
-        if (result.status != ImportStatus::Done) {
+        if (result.status != ImportStatus::Done || result.updated != ws.store.RecordCount) {
             state.SkipWithError("the import did not run to its end");
             return;
         }
@@ -63,7 +65,7 @@ void BM_ImportByNumber(benchmark::State& state) {
         state.counters["updated"] = static_cast<double>(result.updated);
     }
 }
-BENCHMARK(BM_ImportByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportByNumber)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// Looking up 200 students by name in a generated school of 3,000 students,
+// Looking up 200 students by name in a generated school,
 // as the entry window does for a batch: the halving search, the namesake
 // check and the student made current. Nobody answers a dialog: the default
 // prompter and the stand-alone dialogs give every question up.
@@ -28,7 +28,7 @@ std::vector<std::string> NamesToLookUp(const test::BuiltSchool& built) {
 }
 
 void BM_FindStudentByName200(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     Workspace ws;
     ws.paths.WorkingDir = school.dir.Path();
     ws.StartUpTrace = false;
@@ -47,7 +47,7 @@ void BM_FindStudentByName200(benchmark::State& state) {
     state.counters["lookups"] = kLookups;
     state.counters["found"] = found;
 }
-BENCHMARK(BM_FindStudentByName200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindStudentByName200)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

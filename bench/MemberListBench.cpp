@@ -1,4 +1,4 @@
-// The group member list over the generated school of 3,000 students: every
+// The group member list over the generated school: every
 // record read, brought up to date, written back and tested, the members'
 // rows filled. One grade makes one pass; all rolls make one pass per staff
 // code. Read each as a ratio to BM_PhysicalRead of the same run.
@@ -14,7 +14,7 @@ namespace varsen {
 namespace {
 
 void RunMemberList(benchmark::State& state, const MemberListRequest& request) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     // The list writes the scanned records back: it works on a copy.
     test::TempDir copy;
     bench::CopySchoolFiles(school, copy.Path());
@@ -51,14 +51,14 @@ void BM_MemberListOneGrade(benchmark::State& state) {
     request.item = "10th";
     RunMemberList(state, request);
 }
-BENCHMARK(BM_MemberListOneGrade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberListOneGrade)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_MemberListAllRolls(benchmark::State& state) {
     MemberListRequest request;
     request.kind = ListKind::AllRolls;
     RunMemberList(state, request);
 }
-BENCHMARK(BM_MemberListAllRolls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberListAllRolls)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// The order check of the student file with 300 of the school's 3,000
+// The order check of the student file with 300 of the school's
 // students out of place: each is carried to its place, and the whole check
 // is written as one change. Each run starts from a fresh copy of the
 // school's files, checked once (as a school in use has been, every record
@@ -35,7 +35,7 @@ bool ShuffleRecords(Workspace& ws, long students) {
 }
 
 void BM_NameOrderCheck300OutOfPlace(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     bench::FreshSchoolRun run;
     std::size_t flushes = 0;
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_NameOrderCheck300OutOfPlace(benchmark::State& state) {
     state.counters["outOfPlace"] = kOutOfPlace;
     state.counters["flushes"] = static_cast<double>(flushes);
 }
-BENCHMARK(BM_NameOrderCheck300OutOfPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameOrderCheck300OutOfPlace)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// Opening the record files of a generated school of 3,000 students, with the
+// Opening the record files of a generated school, with the
 // full check (the end-marker count, the staff table, the order check over
 // every record, the extension check) and without the order check, and
 // reading every record of the open student file once.
@@ -18,9 +18,9 @@ namespace {
 // the extension file, the log, the records the order check settles).
 using OpenedSchool = bench::BenchSchool;
 
-const OpenedSchool& TheSchool() {
-    static const OpenedSchool school;
-    return school;
+const OpenedSchool& TheSchool(int students) {
+    static bench::SchoolsBySize schools;
+    return schools.Get(students);
 }
 
 void Prepare(Workspace& ws, const OpenedSchool& school) {
@@ -30,7 +30,7 @@ void Prepare(Workspace& ws, const OpenedSchool& school) {
 }
 
 void OpenSchool(benchmark::State& state, OpenMode mode) {
-    const OpenedSchool& school = TheSchool();
+    const OpenedSchool& school = TheSchool(bench::Students(state));
     Workspace ws;
     Prepare(ws, school);
     for (auto _ : state) {
@@ -45,16 +45,16 @@ void OpenSchool(benchmark::State& state, OpenMode mode) {
 void BM_OpenFilesFullCheck(benchmark::State& state) {
     OpenSchool(state, OpenMode::Normal);
 }
-BENCHMARK(BM_OpenFilesFullCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFilesFullCheck)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFilesSkipCheck(benchmark::State& state) {
     OpenSchool(state, OpenMode::SkipCheck);
 }
-BENCHMARK(BM_OpenFilesSkipCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFilesSkipCheck)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 // Every student record read once, record by record, from the open file.
 void BM_ReadStudentFileRaw(benchmark::State& state) {
-    const OpenedSchool& school = TheSchool();
+    const OpenedSchool& school = TheSchool(bench::Students(state));
     RecordFile file;
     if (file.Open(school.dir / "maindata.dat", kStudentRecordLength) != 0) {
         state.SkipWithError("cannot open maindata.dat");
@@ -69,7 +69,7 @@ void BM_ReadStudentFileRaw(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(file.Count());
 }
-BENCHMARK(BM_ReadStudentFileRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStudentFileRaw)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

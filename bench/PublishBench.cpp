@@ -1,4 +1,4 @@
-// Publishing the 3,000-student school: the student list, the tickles and the
+// Publishing each generated school: the student list, the tickles and the
 // copy of the whole data set into a shared folder under a new sequence, and
 // the record files opened again. The workstation is set up as a logged-on
 // publisher whose marker stands in the shared folder, as its log-on posts
@@ -22,7 +22,7 @@ namespace varsen {
 namespace {
 
 void BM_PublishNow(benchmark::State& state) {
-    bench::SchoolCopy copy;
+    bench::SchoolCopy copy(bench::Students(state));
     if (!copy.ok) {
         state.SkipWithError("the school copy did not open");
         return;
@@ -72,7 +72,7 @@ void BM_PublishNow(benchmark::State& state) {
     // Waits for the disk in one publication.
     state.counters["flushes"] = static_cast<double>(flushes);
 }
-BENCHMARK(BM_PublishNow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishNow)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,5 +1,5 @@
-// The rank order of the analysis window over the generated school of 3,000
-// students: demerits less Bravo points, the whole year, every grade, ranked
+// The rank order of the analysis window over the generated school:
+// demerits less Bravo points, the whole year, every grade, ranked
 // descending. Read it as a ratio to BM_PhysicalRead of the same run.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@ namespace varsen {
 namespace {
 
 void BM_RankOrderScan(benchmark::State& state) {
-    bench::SchoolCopy copy;
+    bench::SchoolCopy copy(bench::Students(state));
     Workspace& ws = copy.ws;
     if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
@@ -28,7 +28,7 @@ void BM_RankOrderScan(benchmark::State& state) {
         benchmark::DoNotOptimize(list.data());
     }
 }
-BENCHMARK(BM_RankOrderScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankOrderScan)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

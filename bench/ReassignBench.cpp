@@ -1,4 +1,4 @@
-// A staff code reassignment over the generated school of 3,000 students:
+// A staff code reassignment over the generated school:
 // every student record and history walked, every extension record swept,
 // and each record that held the old key written back. Read it as a ratio
 // to BM_PhysicalRead of the same run.
@@ -15,7 +15,7 @@ namespace varsen {
 namespace {
 
 void BM_ReassignStaffCode(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     test::TempDir copy;
     test::FakePlatform fakes;
     Workspace ws;
@@ -43,7 +43,7 @@ void BM_ReassignStaffCode(benchmark::State& state) {
             static_cast<double>(result.studentsWritten + result.extensionsWritten);
     }
 }
-BENCHMARK(BM_ReassignStaffCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReassignStaffCode)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,5 +1,5 @@
 // Building the record window's content for every student of a generated
-// school of 3,000: the derived fields brought up to date and written back,
+// school: the derived fields brought up to date and written back,
 // the days back on each level, and one grid row per history entry through
 // the extension chains. BM_VideoContentEveryStudent opens each record as the
 // window does (a copy of the school's files, written in place);
@@ -42,7 +42,7 @@ void Report(benchmark::State& state, long students, long rows) {
 }
 
 void BM_VideoContentEveryStudent(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     test::TempDir copy;
     bench::CopySchoolFiles(school, copy.Path());
     bench::SyncFiles(copy.Path());
@@ -65,10 +65,10 @@ void BM_VideoContentEveryStudent(benchmark::State& state) {
     }
     Report(state, school.built.RecordCount, rows);
 }
-BENCHMARK(BM_VideoContentEveryStudent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoContentEveryStudent)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_VideoContentReadOnlyEveryStudent(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     test::FakePlatform fakes;
     Workspace ws;
     if (!SetUpWorkspace(ws, fakes, school.dir.Path())) {
@@ -87,7 +87,7 @@ void BM_VideoContentReadOnlyEveryStudent(benchmark::State& state) {
     }
     Report(state, school.built.RecordCount, rows);
 }
-BENCHMARK(BM_VideoContentReadOnlyEveryStudent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoContentReadOnlyEveryStudent)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -1,4 +1,4 @@
-// A restart marker set for the whole generated school of 3,000 students:
+// A restart marker set for the whole generated school:
 // every history takes the marker in front (full ones spilling first), and
 // every record is brought into line with it, as one change of many records
 // with the restart file. Read it as a ratio to BM_PhysicalRead of the same
@@ -25,7 +25,7 @@ public:
 };
 
 void BM_RestartMarkerForSchool(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     bench::FreshSchoolRun run;
     DecliningPrompter prompter;
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_RestartMarkerForSchool(benchmark::State& state) {
         state.counters["refused"] = static_cast<double>(result.problems.size());
     }
 }
-BENCHMARK(BM_RestartMarkerForSchool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartMarkerForSchool)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

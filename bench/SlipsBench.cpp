@@ -1,4 +1,4 @@
-// The day's slip scan over the generated school of 3,000 students: every
+// The day's slip scan over the generated school: every
 // record read, filtered, brought up to date and its level tracked, as the
 // slip printout does before it prints. Read it as a ratio to
 // BM_PhysicalRead of the same run.
@@ -13,7 +13,7 @@ namespace varsen {
 namespace {
 
 void BM_PrintSlipsScan(benchmark::State& state) {
-    const bench::BenchSchool& school = bench::SharedSchool();
+    const bench::BenchSchool& school = bench::SharedSchool(bench::Students(state));
     // The scan may bring records up to date in place: it works on a copy.
     test::TempDir copy;
     bench::CopySchoolFiles(school, copy.Path());
@@ -33,7 +33,7 @@ void BM_PrintSlipsScan(benchmark::State& state) {
         benchmark::DoNotOptimize(scan);
     }
 }
-BENCHMARK(BM_PrintSlipsScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintSlipsScan)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

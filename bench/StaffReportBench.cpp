@@ -1,8 +1,7 @@
-// The staff member report of every staff member of the generated school of
-// 3,000 students, the whole year with every Include box, printed to the
-// recorder, which counts and hashes every item instead of keeping it: the
-// report prints some 600,000 items, and keeping them cost as much as the
-// report. Read it as a ratio to BM_PhysicalRead of the same run.
+// The staff member report of every staff member of the generated school, the whole year with every Include
+// box, printed to the recorder, which counts and hashes every item instead of keeping it: the report prints
+// some 600,000 items, and keeping them cost as much as the report. Read it as a ratio to BM_PhysicalRead of
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include "BenchSchool.h"
@@ -15,7 +14,7 @@ namespace varsen {
 namespace {
 
 void BM_StaffReportEveryMember(benchmark::State& state) {
-    bench::SchoolCopy copy(true);
+    bench::SchoolCopy copy(bench::Students(state), true);
     Workspace& ws = copy.ws;
     if (!copy.ok) {
         state.SkipWithError("cannot open the school's files");
@@ -38,7 +37,7 @@ void BM_StaffReportEveryMember(benchmark::State& state) {
     state.counters["staff"] = static_cast<double>(job.staffCodes.size());
     state.counters["printed"] = static_cast<double>(items);
 }
-BENCHMARK(BM_StaffReportEveryMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaffReportEveryMember)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

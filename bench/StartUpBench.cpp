@@ -1,5 +1,5 @@
 // The whole start-up, from the pointer file to the main window's state, on a
-// copy of the generated school of 3,000 students with its settings and site
+// copy of the generated school with its settings and site
 // files: the folder checks, the backups, the settings, the opening of the
 // record files with every check, and the count. Nobody answers: every
 // message takes its default button.
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -61,28 +62,29 @@ bool StartUp(Workspace& ws, const fs::path& root) {
 }
 
 // The generated school with its settings, site and staff files.
-void WriteSchool(const fs::path& folder) {
+void WriteSchool(const fs::path& folder, int students) {
     test::WriteWorkingFolder(folder);
-    bench::CopySchoolFiles(bench::SharedSchool(), folder);
+    bench::CopySchoolFiles(bench::SharedSchool(students), folder);
 }
 
-// The working folder as a first start-up leaves it; nullptr when that
-// start-up did not reach the main window.
-const test::TempDir* StartedSchool() {
-    static const std::unique_ptr<test::TempDir> started = [] {
+// The working folder of a school of `students` as a first start-up leaves
+// it; nullptr when that start-up did not reach the main window.
+const test::TempDir* StartedSchool(int students) {
+    static std::map<int, std::unique_ptr<test::TempDir>> started;
+    if (!started.contains(students)) {
         auto root = std::make_unique<test::TempDir>();
-        WriteSchool(WorkingFolderIn(root->Path()));
+        WriteSchool(WorkingFolderIn(root->Path()), students);
         test::FakePlatform fakes;
         auto ws = MakeWorkspace(fakes, root->Path());
         const bool shown = StartUp(*ws, root->Path());
         CloseAllFiles(*ws);
-        return shown ? std::move(root) : nullptr;
-    }();
-    return started.get();
+        started[students] = shown ? std::move(root) : nullptr;
+    }
+    return started[students].get();
 }
 
 void RunStartUps(benchmark::State& state, bool firstLaunch) {
-    const test::TempDir* started = firstLaunch ? nullptr : StartedSchool();
+    const test::TempDir* started = firstLaunch ? nullptr : StartedSchool(bench::Students(state));
     if (!firstLaunch && !started) {
         state.SkipWithError("the first start-up did not reach the main window");
         return;
@@ -101,7 +103,7 @@ void RunStartUps(benchmark::State& state, bool firstLaunch) {
         root.emplace();
         const fs::path home = WorkingFolderIn(root->Path());
         if (firstLaunch) {
-            WriteSchool(home);
+            WriteSchool(home, bench::Students(state));
         } else {
             fs::copy(started->Path(), root->Path(), fs::copy_options::recursive);
         }
@@ -130,12 +132,12 @@ void RunStartUps(benchmark::State& state, bool firstLaunch) {
 void BM_StartUpToMainWindow(benchmark::State& state) {
     RunStartUps(state, false);
 }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToMainWindow)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpFirstLaunch(benchmark::State& state) {
     RunStartUps(state, true);
 }
-BENCHMARK(BM_StartUpFirstLaunch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpFirstLaunch)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

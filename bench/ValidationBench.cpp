@@ -14,9 +14,9 @@ namespace {
 // A school of its own: validation rewrites the student records.
 using ValidatedSchool = bench::BenchSchool;
 
-const ValidatedSchool& TheSchool() {
-    static const ValidatedSchool school;
-    return school;
+const ValidatedSchool& TheSchool(int students) {
+    static bench::SchoolsBySize schools;
+    return schools.Get(students);
 }
 
 // A day in the middle of the generated histories: most students have
@@ -36,7 +36,7 @@ bool OpenSchool(Workspace& ws, const ValidatedSchool& school) {
 }
 
 void ValidateEveryStudent(benchmark::State& state, bool write) {
-    const ValidatedSchool& school = TheSchool();
+    const ValidatedSchool& school = TheSchool(bench::Students(state));
     Workspace ws;
     if (!OpenSchool(ws, school)) {
         state.SkipWithError("cannot open the record files");
@@ -66,13 +66,13 @@ void ValidateEveryStudent(benchmark::State& state, bool write) {
 void BM_ValidateEveryStudent(benchmark::State& state) {
     ValidateEveryStudent(state, true);
 }
-BENCHMARK(BM_ValidateEveryStudent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateEveryStudent)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 // The same without writing the records back (no current record).
 void BM_ValidateEveryStudentNoWrite(benchmark::State& state) {
     ValidateEveryStudent(state, false);
 }
-BENCHMARK(BM_ValidateEveryStudentNoWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateEveryStudentNoWrite)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

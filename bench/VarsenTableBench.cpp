@@ -12,7 +12,8 @@ namespace {
 
 void BM_VarsenTable(benchmark::State& state) {
     // A school of its own: the table writes the records back.
-    static const bench::BenchSchool school;
+    static bench::SchoolsBySize schools;
+    const bench::BenchSchool& school = schools.Get(bench::Students(state));
     test::FakePlatform fakes;
     Workspace ws;
     bench::SetUpBenchWorkspace(ws, fakes, school.dir.Path());
@@ -34,7 +35,7 @@ void BM_VarsenTable(benchmark::State& state) {
     state.counters["students"] = static_cast<double>(school.built.RecordCount);
     state.counters["counted"] = static_cast<double>(counted);
 }
-BENCHMARK(BM_VarsenTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VarsenTable)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

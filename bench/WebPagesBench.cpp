@@ -1,4 +1,4 @@
-// The web pages of the 3,000-student school from the shipped seed templates:
+// The web pages of each generated school from the shipped seed templates:
 // the home, menu, news, title bar and search pages, the level lists with the
 // top-group walk, the twenty grade pages and the five level pages. Read it as
 // a ratio to BM_PhysicalRead of the same run.
@@ -31,7 +31,7 @@ enum class Between {
 };
 
 void PublishWeb(benchmark::State& state, Between between) {
-    bench::SchoolCopy copy;
+    bench::SchoolCopy copy(bench::Students(state));
     if (!copy.ok) {
         state.SkipWithError("the school copy did not open");
         return;
@@ -88,12 +88,12 @@ void PublishWeb(benchmark::State& state, Between between) {
 void BM_PublishWeb(benchmark::State& state) {
     PublishWeb(state, Between::AMinuteAndOneName);
 }
-BENCHMARK(BM_PublishWeb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishWeb)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 void BM_PublishWebEveryPageChanged(benchmark::State& state) {
     PublishWeb(state, Between::EveryPage);
 }
-BENCHMARK(BM_PublishWebEveryPageChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishWebEveryPageChanged)->Apply(bench::SchoolSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varsen

@@ -12,6 +12,7 @@
 #include "app/gui/frmMain.h"
 #include "app/gui/frmNetworkDown.h"
 #include "app/gui/frmWait.h"
+#include "base/MemoryReuse.h"
 #include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
 #include "entry/gui/frmWrongTeach.h"
@@ -58,6 +59,7 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varsen::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     varsen::UseProgramLook();
     varsen::Workspace ws;

@@ -66,25 +66,41 @@ fs::path ResolveOne(const fs::path& dir, const std::string& part) {
     return exact;
 }
 
-int WriteAllFd(int fd, std::string_view bytes) {
-    std::size_t limit = bytes.size();
-    bool injectFailure = false;
-    if (const std::optional<std::size_t> failAfter = FailWritesAfterBytes();
-        failAfter && *failAfter < limit) {
-        limit = *failAfter;
-        injectFailure = true;
-    }
-    std::size_t done = 0;
-    while (done < limit) {
-        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return FileErrorFromErrno(errno);
+// Writes the bytes of one file to `fd`, handed in one piece or in many.
+// While a FailWritesAfterForTesting lives, the write fails once the file
+// holds that many bytes.
+class FdWriter {
+public:
+    explicit FdWriter(int fd) : fd_(fd), limit_(FailWritesAfterBytes()) {}
+
+    int Put(std::string_view bytes) {
+        bool injectFailure = false;
+        if (limit_ && *limit_ - std::min(*limit_, written_) < bytes.size()) {
+            bytes = bytes.substr(0, *limit_ - std::min(*limit_, written_));
+            injectFailure = true;
         }
-        done += static_cast<std::size_t>(n);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return FileErrorFromErrno(errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        written_ += done;
+        return injectFailure ? kDiskFull : kFileOk;
     }
-    return injectFailure ? kDiskFull : kFileOk;
+
+private:
+    int fd_;
+    std::optional<std::size_t> limit_;
+    std::size_t written_ = 0;
+};
+
+int WriteAllFd(int fd, std::string_view bytes) {
+    return FdWriter(fd).Put(bytes);
 }
 
 }  // namespace
@@ -380,7 +396,7 @@ int RenameNoReplaceNow(const fs::path& from, const fs::path& to) {
 
 enum class Replace { Yes, No };
 
-int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flush,
+int WriteFileAtomicImpl(const fs::path& path, const PieceWrite& write, Flush flush,
                         std::optional<fs::file_time_type> writtenAfter, Replace replace = Replace::Yes) {
     if (WriteStoppedForTesting())
         return kDiskFull;
@@ -400,7 +416,8 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
         // name: that is no file of that name at the target.
         return errno == EEXIST ? kPathFileAccessError : FileErrorFromErrno(errno);
     }
-    int rc = WriteAllFd(fd, bytes);
+    FdWriter writer(fd);
+    int rc = write([&writer](std::string_view piece) { return writer.Put(piece); });
     if (rc == kFileOk && flush == Flush::ToDisk)
         rc = FlushToDisk(fd);
     if (::close(fd) != 0 && rc == kFileOk)
@@ -427,18 +444,27 @@ int WriteFileAtomicImpl(const fs::path& path, std::string_view bytes, Flush flus
     return kFileOk;
 }
 
+// The whole of `bytes` as one piece.
+PieceWrite OnePiece(std::string_view bytes) {
+    return [bytes](const PutBytes& put) { return put(bytes); };
+}
+
 }  // namespace
 
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
-    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt);
+    return WriteFileAtomicImpl(path, OnePiece(bytes), flush, std::nullopt);
+}
+
+int WriteFileAtomicInPieces(const fs::path& path, const PieceWrite& write, Flush flush) {
+    return WriteFileAtomicImpl(path, write, flush, std::nullopt);
 }
 
 int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush) {
-    return WriteFileAtomicImpl(path, bytes, flush, std::nullopt, Replace::No);
+    return WriteFileAtomicImpl(path, OnePiece(bytes), flush, std::nullopt, Replace::No);
 }
 
 int WriteFileAtomicWrittenAfter(const fs::path& path, std::string_view bytes, fs::file_time_type after) {
-    return WriteFileAtomicImpl(path, bytes, Flush::ToDisk, after);
+    return WriteFileAtomicImpl(path, OnePiece(bytes), Flush::ToDisk, after);
 }
 
 int SyncFolder(const fs::path& dir) {

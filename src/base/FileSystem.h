@@ -93,6 +93,14 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
                         Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// Hands on the next piece of a file's bytes; returns 0 or the error that ends the write.
+using PutBytes = std::function<int(std::string_view)>;
+// Makes a file's bytes, handing them in order, piece by piece, to the
+// PutBytes it is given; returns 0 or the first error a piece returned.
+using PieceWrite = std::function<int(const PutBytes&)>;
+// Same, for bytes made piece by piece as they are written: a large file
+// (a change's journal) needs no buffer of its whole size.
+int WriteFileAtomicInPieces(const fs::path& path, const PieceWrite& write, Flush flush = Flush::ToDisk);
 // Same, creating `path`: a file already there is never replaced
 // (kFileAlreadyExists, nothing written). The file is there whole or not at all.
 int WriteNewFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);

@@ -339,6 +339,18 @@ MemberList BuildMemberList(Workspace& ws, const MemberListRequest& request,
             passKeys.push_back(PackedStaffKey(test.key));
         std::sort(passKeys.begin(), passKeys.end());
     }
+    // Room for a row a student and, when later passes test them, a kept
+    // record a student, taken once: grown by doubling, the lists of a large
+    // school were copied whole to fresh memory again and again. Every list
+    // but that of the assigned stages names a student at most once (in all
+    // groups, only in the student's own); the room past the rows a list
+    // fills is never touched.
+    const auto students = static_cast<std::size_t>(std::max(store.RecordCount, 0L));
+    list.rows.reserve(students);
+    if (passes.size() > 1) {
+        scanned.reserve(students);
+        points.reserve(students);
+    }
     ScopedCurrentStudent borrowed(store);
     const ScanExtensionProbe probe(ws);
     const CellDemeritsTable demerits(ws.site, ws.settings);

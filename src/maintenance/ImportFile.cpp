@@ -258,6 +258,7 @@ ImportFileReading ReadImportFile(const std::filesystem::path& file) {
     std::vector<RawLine> raw;
     if (const std::optional<RawLine> open = CutLines(bytes, text.delimiter, {1, 0, 0}, true, raw))
         CutLines(bytes, text.delimiter, *open, false, raw);
+    text.lines.reserve(raw.size());
     for (const RawLine& line : raw) {
         const std::string_view bytesOfLine = bytes.substr(line.begin, line.end - line.begin);
         ImportLine decoded{line.number, Decode(bytesOfLine, utf8), {}, {}, {}};

@@ -420,8 +420,12 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     journal.owned = ownerLines != nullptr;
     if (ownerLines)
         journal.ownerLines = *ownerLines;
+    std::array<std::vector<RecordFile::HeldRecord>, kFileCount> heldBefore;
+    for (std::size_t f = 0; f < kFileCount; ++f)
+        heldBefore[f] = held[f]->HeldBefore();
+    journal.held.reserve(heldBefore[kStudents].size() + heldBefore[kExtensions].size());
     for (std::size_t f = 0; f < kFileCount; ++f) {
-        for (const auto& [n, before] : held[f]->HeldBefore()) {
+        for (const auto& [n, before] : heldBefore[f]) {
             const std::string_view after = held[f]->View(n);
             if (!before || *before != after)
                 journal.held.push_back({f, n, before, after});
@@ -471,7 +475,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
 
     // The journal's bytes and its name reach the disk in one wait, before any record is written.
     const fs::path folder = file.parent_path();
-    if (int error = WriteFileAtomic(file, JournalBytes(journal), Flush::Later); error != kFileOk) {
+    if (int error = WriteFileAtomicInPieces(
+            file, [&journal](const PutBytes& put) { return PutJournal(journal, put); }, Flush::Later);
+        error != kFileOk) {
         Drop();
         return error;
     }

@@ -19,34 +19,65 @@ std::string_view SumText(const SumDigits& digits) {
     return std::string_view(digits.data(), digits.size());
 }
 
-SumDigits SumOf(std::string_view bytes) {
-    constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
-    std::array<std::uint64_t, 4> lanes = {k1 + k2, k2, 0, 0 - k1};
-    auto round = [](std::uint64_t lane, std::uint64_t word) {
-        lane += word * k2;
-        lane = (lane << 31) | (lane >> 33);
-        return lane * k1;
-    };
-    std::size_t at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        for (std::size_t l = 0; l < 4; ++l) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + at + 8 * l, 8);
-            lanes[l] = round(lanes[l], word);
-        }
+namespace {
+
+constexpr std::uint64_t kSum1 = 0x9E3779B185EBCA87ull, kSum2 = 0xC2B2AE3D27D4EB4Full;
+
+std::uint64_t SumRound(std::uint64_t lane, std::uint64_t word) {
+    lane += word * kSum2;
+    lane = (lane << 31) | (lane >> 33);
+    return lane * kSum1;
+}
+
+}  // namespace
+
+SumOfPieces::SumOfPieces() : lanes_{kSum1 + kSum2, kSum2, 0, 0 - kSum1} {}
+
+void SumOfPieces::TakeBlock(const char* block) {
+    for (std::size_t l = 0; l < lanes_.size(); ++l) {
+        std::uint64_t word;
+        std::memcpy(&word, block + 8 * l, 8);
+        lanes_[l] = SumRound(lanes_[l], word);
     }
-    std::uint64_t sum = bytes.size();
-    for (std::uint64_t lane : lanes)
-        sum = round(sum ^ lane, lane);
-    for (; at < bytes.size(); ++at)
-        sum = round(sum, static_cast<unsigned char>(bytes[at]));
+}
+
+void SumOfPieces::Add(std::string_view bytes) {
+    total_ += bytes.size();
+    if (waiting_ > 0) {
+        const std::size_t n = std::min(bytes.size(), kBlock - waiting_);
+        std::memcpy(block_.data() + waiting_, bytes.data(), n);
+        waiting_ += n;
+        bytes.remove_prefix(n);
+        if (waiting_ < kBlock)
+            return;
+        TakeBlock(block_.data());
+        waiting_ = 0;
+    }
+    for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock))
+        TakeBlock(bytes.data());
+    std::memcpy(block_.data(), bytes.data(), bytes.size());
+    waiting_ = bytes.size();
+}
+
+SumDigits SumOfPieces::Digits() const {
+    std::uint64_t sum = total_;
+    for (std::uint64_t lane : lanes_)
+        sum = SumRound(sum ^ lane, lane);
+    for (std::size_t at = 0; at < waiting_; ++at)
+        sum = SumRound(sum, static_cast<unsigned char>(block_[at]));
     sum ^= sum >> 29;
-    sum *= k1;
+    sum *= kSum1;
     sum ^= sum >> 32;
     SumDigits text{};
     for (int i = 15; i >= 0; --i, sum >>= 4)
         text[static_cast<std::size_t>(i)] = "0123456789abcdef"[sum & 0xF];
     return text;
+}
+
+SumDigits SumOf(std::string_view bytes) {
+    SumOfPieces sum;
+    sum.Add(bytes);
+    return sum.Digits();
 }
 
 std::string JournalSum(std::string_view bytes) {
@@ -298,16 +329,29 @@ std::size_t ItemCount(const Journal& journal) {
            journal.switches.size();
 }
 
-std::string JournalBytes(const Journal& journal) {
-    std::string bytes =
-        journal.owned ? JoinCrlf(journal.ownerLines) : std::string(kTitle) + std::string(kLineEnd);
-    std::size_t size = bytes.size() + journal.what.size() + journal.tell.size() + 64;
-    for (const HeldRecord& record : journal.held)
-        size += kRecordLengths[record.file] + 64;
-    for (const JournalText& text : journal.texts)
-        size += text.name.size() + 2 * (text.after.size() + (text.before ? text.before->size() : 0)) + 32;
-    bytes.reserve(size);
-    auto line = [&bytes](std::initializer_list<std::string_view> fields) {
+int PutJournal(const Journal& journal, const PutBytes& put) {
+    // Laid out in one buffer of a few pages, handed on whenever it is
+    // full: a change of every record of a large school journals megabytes,
+    // which would otherwise take a string of their whole size each time.
+    // The sum of what is handed on is taken on the way.
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    std::string bytes;
+    bytes.reserve(kPiece + std::max(kStudentRecordLength, kExtensionRecordLength) * 2 + 256);
+    SumOfPieces sum;
+    int error = kFileOk;
+    auto handOn = [&] {
+        if (error == kFileOk && !bytes.empty()) {
+            sum.Add(bytes);
+            error = put(bytes);
+        }
+        bytes.clear();
+    };
+    auto lineEnd = [&] {
+        bytes += kLineEnd;
+        if (bytes.size() >= kPiece)
+            handOn();
+    };
+    auto line = [&](std::initializer_list<std::string_view> fields) {
         bool first = true;
         for (std::string_view field : fields) {
             if (!first)
@@ -315,8 +359,14 @@ std::string JournalBytes(const Journal& journal) {
             bytes += field;
             first = false;
         }
-        bytes += kLineEnd;
+        lineEnd();
     };
+    if (journal.owned) {
+        for (const std::string& owner : journal.ownerLines)
+            line({owner});
+    } else {
+        line({kTitle});
+    }
     line({kChangeTag, Escape(journal.what)});
     if (!journal.tell.empty())
         line({kTellTag, Escape(journal.tell)});
@@ -335,7 +385,7 @@ std::string JournalBytes(const Journal& journal) {
         bytes += SumText(SumOf(record.after));
         AppendPatch(bytes, before ? *before : std::string_view(zeros).substr(0, record.after.size()),
                     record.after);
-        bytes += kLineEnd;
+        lineEnd();
     }
     for (const JournalText& text : journal.texts)
         line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
@@ -344,9 +394,14 @@ std::string JournalBytes(const Journal& journal) {
     for (const JournalSwitch& item : journal.switches)
         line({kSwitchTag, Escape(item.name), item.staged ? Escape(*item.staged) : std::string(kAbsent),
               item.kept.empty() ? std::string(kAbsent) : Escape(item.kept)});
-    const std::string sum = JournalSum(bytes);
-    line({kWrittenTag, std::to_string(ItemCount(journal)), sum});
-    return bytes;
+    handOn();
+    if (error != kFileOk)
+        return error;
+    // The closing line is not in its own sum.
+    const SumDigits digits = sum.Digits();
+    bytes.clear();
+    line({kWrittenTag, std::to_string(ItemCount(journal)), SumText(digits)});
+    return put(bytes);
 }
 
 namespace {

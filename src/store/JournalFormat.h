@@ -1,8 +1,9 @@
 #pragma once
 // The change journal as a file: what one holds, and its bytes written and
-// read. Only the change journal (ChangeJournal.cpp) includes this.
+// read. Only the change journal (ChangeJournal.cpp) and its tests include this.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/records/StudentRecord.h"
 
@@ -89,6 +91,22 @@ std::string_view SumText(const SumDigits& digits);
 // The check sum of a journal's bytes: 64 bits, eight bytes a step in four
 // lanes, so that it costs little beside writing them.
 SumDigits SumOf(std::string_view bytes);
+// The same sum of bytes handed in pieces, as a journal is written: the
+// Digits of the pieces are the SumOf their whole.
+class SumOfPieces {
+public:
+    SumOfPieces();
+    void Add(std::string_view bytes);
+    SumDigits Digits() const;
+
+private:
+    static constexpr std::size_t kBlock = 32;  // the four lanes take a block a step
+    void TakeBlock(const char* block);
+    std::array<std::uint64_t, 4> lanes_;
+    std::array<char, kBlock> block_{};  // the bytes of a block not yet whole
+    std::size_t waiting_ = 0;
+    std::uint64_t total_ = 0;
+};
 
 // Puts each run (offset, bytes) of a patch in place in `record`.
 void LayRuns(std::string& record, const std::vector<std::pair<std::size_t, std::string>>& runs);
@@ -97,8 +115,10 @@ std::optional<long> ParseCount(std::string_view text);
 // The items (records, texts, renames, switches) a journal carries.
 std::size_t ItemCount(const Journal& journal);
 
-// The bytes of a journal, closed by its count of items and its check sum.
-std::string JournalBytes(const Journal& journal);
+// Hands the bytes of a journal, closed by its count of items and its check
+// sum, to `put` in pieces of some kilobytes; returns 0 or the first error
+// `put` returned, after which nothing more is handed on.
+int PutJournal(const Journal& journal, const PutBytes& put);
 // A journal read back from its bytes; `damaged` or not `written` where they
 // are torn or altered.
 Journal ParseJournal(std::string_view bytes);

@@ -169,6 +169,51 @@ TEST(FileSystem, FailingWritesLastOnlyAsLongAsTheirGuard) {
     EXPECT_EQ(dir.Read("a.dat"), big);
 }
 
+// A file written in pieces counts the bytes of all its pieces against a
+// failing write's limit, and any error, the disk's or the maker's own, ends
+// the write with the old file whole.
+TEST(FileSystem, AFileWrittenInPiecesFailsAtItsLimitAcrossPieces) {
+    struct Case {
+        std::optional<std::size_t> limit;
+        int makerError;  // what the maker returns after its second piece, if anything
+        int expected;
+        std::size_t piecesTaken;
+    };
+    const std::vector<std::string> pieces = {"abc", "defg", "", "hi"};
+    const std::vector<Case> cases = {
+        {std::nullopt, kFileOk, kFileOk, 4}, {9, kFileOk, kFileOk, 4},
+        {8, kFileOk, kDiskFull, 4},          {7, kFileOk, kDiskFull, 4},
+        {3, kFileOk, kDiskFull, 2},          {2, kFileOk, kDiskFull, 1},
+        {0, kFileOk, kDiskFull, 1},          {std::nullopt, kFileIoError, kFileIoError, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit ? "limit " + std::to_string(*c.limit) : "no limit");
+        TempDir dir;
+        dir.Write("a.dat", "old");
+        std::optional<FailWritesAfterForTesting> failing;
+        if (c.limit)
+            failing.emplace(*c.limit);
+        std::size_t taken = 0;
+        const int rc = WriteFileAtomicInPieces(dir / "a.dat", [&](const PutBytes& put) -> int {
+            for (const std::string& piece : pieces) {
+                ++taken;
+                if (const int error = put(piece); error != kFileOk)
+                    return error;
+                if (taken == 2 && c.makerError != kFileOk)
+                    return c.makerError;
+            }
+            return kFileOk;
+        });
+        EXPECT_EQ(rc, c.expected);
+        EXPECT_EQ(taken, c.piecesTaken);
+        EXPECT_EQ(dir.Read("a.dat"), c.expected == kFileOk ? "abcdefghi" : "old");
+        int entries = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+}
+
 TEST(FileSystem, RenameNoReplaceRefusesAnExistingTarget) {
     TempDir dir;
     dir.Write("a.alt", "A");

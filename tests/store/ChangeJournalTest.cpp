@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
+#include "store/JournalFormat.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {
@@ -278,6 +280,76 @@ TEST_F(ChangeJournalTest, AJournalTornInsideIsSetAside) {
         EXPECT_NE(log[0].find("its journal is damaged"), std::string::npos) << log[0];
         fakes.prompter.messages.clear();
     }
+}
+
+// A journal is summed as it is written, piece by piece: however its bytes
+// are cut, the sum is that of the whole, and the same as that of the
+// journals earlier runs left on the disk.
+TEST(JournalSum, IsTheSumOfTheWholeHoweverTheBytesAreCut) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += "Patch\tS\t" + std::to_string(i) + "\r\n";
+    ASSERT_EQ(bytes.size(), 1190u);
+    EXPECT_EQ(JournalSum(""), "c0d7f80e0fb7fd25");
+    EXPECT_EQ(JournalSum("Varsen change journal 2\r\n"), "7a7ad735d9fea0df");
+    EXPECT_EQ(JournalSum(bytes), "0149d06622700c92");
+
+    // Pieces of these lengths, over and over, the last one what is left.
+    const std::vector<std::vector<std::size_t>> cuts = {
+        {1190}, {0, 1190}, {1}, {31}, {32}, {33}, {7, 0, 64, 3}, {1000, 190}, {31, 1, 32, 33},
+    };
+    for (const std::vector<std::size_t>& cut : cuts) {
+        for (const std::size_t size : {std::size_t{0}, std::size_t{20}, std::size_t{64}, std::size_t{1190}}) {
+            const std::string_view whole = std::string_view(bytes).substr(0, size);
+            SCOPED_TRACE("first piece " + std::to_string(cut[0]) + ", " + std::to_string(size) + " bytes");
+            SumOfPieces sum;
+            std::string_view left = whole;
+            for (std::size_t i = 0; !left.empty(); ++i) {
+                const std::size_t n = std::min(cut[i % cut.size()], left.size());
+                sum.Add(left.substr(0, n));
+                left.remove_prefix(n);
+            }
+            EXPECT_EQ(SumText(sum.Digits()), SumText(SumOf(whole)));
+        }
+    }
+}
+
+// A journal too long for one piece (a text file of some hundred kilobytes
+// rewritten) is written whole: stopped after it, the next start finishes the
+// change. A disk that fills while it is written fails the change, which
+// leaves the files as they were and no journal.
+TEST_F(ChangeJournalTest, AJournalOfManyPiecesIsWrittenWholeOrNotAtAll) {
+    const std::vector<std::string> lines(20000, "abc b1001 a line of a long list");
+    const auto change = [&](JournalledChange& c) {
+        c.Rewrite(kSlipListFile, lines);
+        StudentRecord record(ws.store.students.Read(2));
+        record.SetStudentNumber("9");
+        ASSERT_EQ(ws.store.students.Write(2, record.Bytes()), 0);
+    };
+    const std::string before = Files();
+    {
+        JournalledChange c(ws, "Test: a long list");
+        change(c);
+        FailWritesAfterForTesting full(300000);
+        EXPECT_EQ(c.Commit(), kDiskFull);
+    }
+    EXPECT_EQ(Files(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+
+    {
+        JournalledChange c(ws, "Test: a long list");
+        change(c);
+        CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { c.Commit(); }));
+    }
+    ASSERT_GT(dir.Read("maindata.journal").size(), 1000000u);
+    EXPECT_EQ(Files(), before);
+    const InterruptedChanges done = NextStart();
+    EXPECT_EQ(done.finished, 1);
+    EXPECT_EQ(done.setAside, 0);
+    EXPECT_EQ(Lines("list.dat"), lines);
+    EXPECT_EQ(TrimBlanks(OnDisk(2).StudentNumber()), "9");
 }
 
 // Lines appended to a text file and a folder renamed are steps of the

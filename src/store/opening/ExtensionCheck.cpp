@@ -263,8 +263,11 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
             if (!putRun())
                 return dropCopy();
         }
-        if (run.empty())
+        if (run.empty()) {
             runStart = n;
+            // Taken once, at its largest: a run grown by doubling copies what it holds.
+            run.reserve(kRunBytes + kExtensionRecordLength);
+        }
         run += bytes;
     }
     if (!putCopy())

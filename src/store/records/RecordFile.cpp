@@ -27,7 +27,8 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
       holding_(std::exchange(other.holding_, false)),
       heldList_(std::move(other.heldList_)),
       heldSlot_(std::move(other.heldSlot_)),
-      heldBytes_(std::move(other.heldBytes_)),
+      heldBlocks_(std::move(other.heldBlocks_)),
+      heldCopies_(std::exchange(other.heldCopies_, 0)),
       heldFileSize_(other.heldFileSize_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
@@ -43,7 +44,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         holding_ = std::exchange(other.holding_, false);
         heldList_ = std::move(other.heldList_);
         heldSlot_ = std::move(other.heldSlot_);
-        heldBytes_ = std::move(other.heldBytes_);
+        heldBlocks_ = std::move(other.heldBlocks_);
+        heldCopies_ = std::exchange(other.heldCopies_, 0);
         heldFileSize_ = other.heldFileSize_;
     }
     return *this;
@@ -63,6 +65,8 @@ int RecordFile::OpenWith(const std::filesystem::path& path, std::size_t recordLe
     if (fd < 0)
         return FileErrorFromErrno(errno);
     fd_ = fd;
+    if (recordLength != length_)
+        heldBlocks_.clear();  // blocks hold records of the length they were taken for
     length_ = recordLength;
     path_ = path;
     zeros_.assign(length_, '\0');
@@ -289,7 +293,7 @@ void RecordFile::Hold() {
         return;
     holding_ = true;
     heldList_.clear();
-    heldBytes_.clear();
+    heldCopies_ = 0;
     heldFileSize_ = fileSize_;
 }
 
@@ -302,8 +306,12 @@ void RecordFile::HoldRecord(long n) {
     const std::size_t offset = index * length_;
     std::size_t at = kPastEnd;
     if (offset < heldFileSize_) {
-        at = heldBytes_.size();
-        heldBytes_.append(View(n));
+        at = heldCopies_++;
+        if (at / kHeldBlockRecords == heldBlocks_.size())
+            heldBlocks_.push_back(std::make_unique_for_overwrite<char[]>(kHeldBlockRecords * length_));
+        const std::string_view bytes = View(n);
+        std::memcpy(heldBlocks_[at / kHeldBlockRecords].get() + at % kHeldBlockRecords * length_,
+                    bytes.data(), length_);
     }
     heldList_.push_back({n, at});
     heldSlot_[index] = static_cast<std::uint32_t>(heldList_.size());
@@ -318,10 +326,8 @@ std::vector<RecordFile::HeldRecord> RecordFile::HeldBefore() const {
     std::vector<HeldRecord> held;
     held.reserve(heldList_.size());
     for (const HeldEntry& entry : heldList_) {
-        held.push_back({entry.n, entry.at == kPastEnd
-                                     ? std::nullopt
-                                     : std::optional<std::string_view>(
-                                           std::string_view(heldBytes_).substr(entry.at, length_))});
+        held.push_back({entry.n, entry.at == kPastEnd ? std::nullopt
+                                                      : std::optional<std::string_view>(HeldCopy(entry.at))});
     }
     std::sort(held.begin(), held.end(), [](const HeldRecord& a, const HeldRecord& b) { return a.n < b.n; });
     return held;
@@ -349,11 +355,9 @@ int RecordFile::WriteHeld() {
         runBegin = runEnd = 0;
         return error;
     };
-    const std::string_view before(heldBytes_);
     for (const HeldEntry& entry : heldList_) {
         const std::size_t offset = static_cast<std::size_t>(entry.n - 1) * length_;
-        if (entry.at != kPastEnd &&
-            before.substr(entry.at, length_) == std::string_view(image_).substr(offset, length_))
+        if (entry.at != kPastEnd && HeldCopy(entry.at) == std::string_view(image_).substr(offset, length_))
             continue;
         if (WriteStoppedForTesting()) {
             writeRun();
@@ -384,8 +388,8 @@ void RecordFile::DropHeld() {
         return;
     for (const HeldEntry& entry : heldList_) {
         if (entry.at != kPastEnd)
-            image_.replace(static_cast<std::size_t>(entry.n - 1) * length_, length_, heldBytes_, entry.at,
-                           length_);
+            std::memcpy(image_.data() + static_cast<std::size_t>(entry.n - 1) * length_,
+                        HeldCopy(entry.at).data(), length_);
     }
     fileSize_ = heldFileSize_;
     if (length_ != 0)
@@ -398,7 +402,11 @@ void RecordFile::EndHolding() {
     for (const HeldEntry& entry : heldList_)
         heldSlot_[static_cast<std::size_t>(entry.n - 1)] = 0;
     heldList_.clear();
-    heldBytes_.clear();
+    heldCopies_ = 0;
+}
+
+std::string_view RecordFile::HeldCopy(std::size_t at) const {
+    return {heldBlocks_[at / kHeldBlockRecords].get() + at % kHeldBlockRecords * length_, length_};
 }
 
 long RecordFile::Count() const {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,24 +155,32 @@ private:
     std::string zeros_;
     Snapshot seen_;
     bool holding_ = false;
-    // What was held, without an allocation per record: a held record's
-    // bytes before its first write are copied into heldBytes_, and heldList_
-    // says where (kPastEnd for a record past the end of the file), in the
-    // order of the first writes. heldSlot_[n - 1] is record n's place in
-    // heldList_ plus one, or 0 while it is not held. The three keep their
-    // memory from one holding to the next, so that a change of many records
-    // does not fault in fresh pages each time.
+    // What was held, without an allocation per record and without moving
+    // what is already kept: a held record's bytes before its first write are
+    // copied into the next free place of heldBlocks_ (blocks of
+    // kHeldBlockRecords records, taken as needed), and heldList_ says which
+    // (kPastEnd for a record past the end of the file), in the order of the
+    // first writes. heldSlot_[n - 1] is record n's place in heldList_ plus
+    // one, or 0 while it is not held. A change of every record of a large
+    // school holds megabytes: kept in one string grown by doubling, each
+    // growth copied all of it to fresh memory. The blocks, the list and the
+    // slots keep their memory from one holding to the next, so that a change
+    // of many records does not fault in fresh pages each time.
     struct HeldEntry {
         long n = 0;
-        std::size_t at = 0;
+        std::size_t at = 0;  // the place of the copy among the held copies
     };
     static constexpr std::size_t kPastEnd = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kHeldBlockRecords = 256;
     // The longest gap between two changed records that WriteHeld writes
     // over in one call: a page.
     static constexpr std::size_t kCrossedGap = 4096;
+    // The held copy at place `at`.
+    std::string_view HeldCopy(std::size_t at) const;
     std::vector<HeldEntry> heldList_;
     std::vector<std::uint32_t> heldSlot_;
-    std::string heldBytes_;
+    std::vector<std::unique_ptr<char[]>> heldBlocks_;
+    std::size_t heldCopies_ = 0;    // the places of heldBlocks_ in use
     std::size_t heldFileSize_ = 0;  // the file's length when the holding began
 };
 
