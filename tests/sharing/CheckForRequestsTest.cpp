@@ -68,6 +68,29 @@ TEST_F(CheckForRequestsTest, AnEditorsRequestsAreEachAppliedOnceAndPublishedOnce
     EXPECT_EQ(dir.Read("maindata.dat"), files);
 }
 
+// A file of record lines waits for the disk as one change does, however
+// many lines it holds: twice, not twice a line.
+TEST_F(CheckForRequestsTest, AFileOfRecordLinesWaitsForTheDiskAsOneChange) {
+    std::vector<std::string> request{"Request"};
+    for (const char* entry : {"Dab1 .", "Dcd2 .", "Dab3 .", "Dcd4 ."})
+        request.push_back(EditorLine("EVE", "ed", {Entry(entry) + "[1001]"}));
+    request.push_back(EditorLine("BIO", "ed", {"p[1003]555-0101"}));
+    request.push_back(EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}));
+    request.push_back(EditorLine("EDI", "ed", {"[1001]", Entry("Dab1 ."), Entry("Dab5 .")}));
+    Leave("ed.req", request);
+
+    CountFlushesForTesting flushes;
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(flushes.Flushes(), 2u);
+    ExpectRefusals(Refusals("ed"), {});
+    const StudentRecord ann = OnDisk(FindRecordByNumber(ws, "1001"));
+    EXPECT_EQ(ann.Cell(0), Entry("Dcd4 ."));
+    EXPECT_EQ(ann.Cell(3), Entry("Dab5 ."));
+    EXPECT_EQ(TrimBlanks(OnDisk(FindRecordByNumber(ws, "1003")).Phone()), "555-0101");
+    EXPECT_NE(FindRecordByNumber(ws, "3001"), 0);
+    EXPECT_FALSE(InShared("ed.rxx"));
+}
+
 // Lines of one file "ed.req": a refused line is answered and the next line
 // is still read as its own request.
 TEST_F(CheckForRequestsTest, EachLineIsCheckedForItsSenderAndShapeWithoutTouchingTheNext) {
