@@ -1,16 +1,11 @@
 #include "sharing/PublisherRequestCheck.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -21,8 +16,10 @@
 #include "sharing/Publish.h"
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
+#include "sharing/RequestProgress.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
+#include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
@@ -163,34 +160,41 @@ void Refuse(Workspace& ws, const TakenFile& file, std::size_t lineNumber, const 
                         " from " + file.sender + ": " + why);
 }
 
-bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumber, std::string_view line,
-                      const std::vector<UserTableLine>& users) {
-    std::size_t pos = 0;
-    Trace(ws, NextCsvField(line, pos));
-    const ReadRequest read = ReadRequestLine(line);
-    if (!read.request) {
-        Refuse(ws, file, lineNumber, nullptr, read.fault);
-        return false;
-    }
+// Checks one request line for its shape and its sender and applies it; the
+// reason when it is not applied, which the caller tells.
+std::optional<std::string> ApplyOrRefusal(Workspace& ws, const TakenFile& file, const ReadRequest& read,
+                                          const std::vector<UserTableLine>& users) {
+    if (!read.request)
+        return read.fault;
     const RequestLine& request = *read.request;
     const std::optional<std::string> senderStem = SafeName(request.senderId);
-    if (!senderStem || LowerAscii(*senderStem) != LowerAscii(file.stem)) {
-        Refuse(ws, file, lineNumber, &request, "the sender id " + request.senderId + " is not the file's");
-        return false;
-    }
+    if (!senderStem || LowerAscii(*senderStem) != LowerAscii(file.stem))
+        return "the sender id " + request.senderId + " is not the file's";
     const UserTableLine* user = FindSender(users, request.senderId);
-    if (!user) {
-        Refuse(ws, file, lineNumber, &request, "the sender is not in the user table");
-        return false;
-    }
-    if (request.code != kLogRequestCode && !MaySend(NetRoleOf(user->level), KindOfRequest(request))) {
-        Refuse(ws, file, lineNumber, &request, "the sender's level " + user->level + " does not allow it");
-        return false;
-    }
-    const RequestOutcome outcome = DispatchRequest(ws, request);
+    if (!user)
+        return std::string("the sender is not in the user table");
+    if (request.code != kLogRequestCode && !MaySend(NetRoleOf(user->level), KindOfRequest(request)))
+        return "the sender's level " + user->level + " does not allow it";
+    RequestOutcome outcome = DispatchRequest(ws, request);
     if (!outcome.applied)
-        Refuse(ws, file, lineNumber, &request, outcome.refusal);
-    return outcome.applied;
+        return std::move(outcome.refusal);
+    return std::nullopt;
+}
+
+void TraceCode(Workspace& ws, std::string_view line) {
+    std::size_t pos = 0;
+    Trace(ws, NextCsvField(line, pos));
+}
+
+// Applies line `lineNumber` and tells its refusal at once. True when applied.
+bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumber, std::string_view line,
+                      const std::vector<UserTableLine>& users) {
+    TraceCode(ws, line);
+    const ReadRequest read = ReadRequestLine(line);
+    const std::optional<std::string> why = ApplyOrRefusal(ws, file, read, users);
+    if (why)
+        Refuse(ws, file, lineNumber, read.request ? &*read.request : nullptr, *why);
+    return !why;
 }
 
 // A file that does not begin with the header comes from an older version of
@@ -210,78 +214,43 @@ void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<
                         " comes from an older version of the program");
 }
 
-// How far the lines of a taken request file were applied, kept beside it in
-// the shared folder (its sender + ".rxp"), so that a check stopped part way
-// (the publisher killed, the power gone) is finished by the next one: each
-// line applied exactly once. "taken" is written before the file is taken,
-// then "B <n>" before line n is applied and "D <n>" after it. "taken" is
-// followed by a token of this taking of the file, under which the lines
-// whose records changed are noted in kAppliedRequestsFile within their own
-// journalled change: a line begun and not seen to end is then known to be
-// applied or not.
-struct RequestProgress {
-    bool known = false;           // the progress file was there
-    std::string token;            // this taking's, when the progress names one
-    std::set<std::size_t> done;   // lines applied or refused
-    std::set<std::size_t> begun;  // lines whose application was begun and not seen to end
+// How a line of a request file is applied, so that a check stopped at any
+// write is finished by the next one with each line applied exactly once.
+enum class LineRoute {
+    // Changes the record files only, repeats harmlessly (a shared note
+    // copied again is the same note) or is refused before it is applied:
+    // applied with the lines of its kind around it in one journalled change
+    // that carries the file's note.
+    Run,
+    // Changes the record files and files beside them (a new number, name
+    // or removal, listed in the exceptions file and handed to the shared
+    // folder; a new group): applied in a journalled change of its own with
+    // the file's note.
+    Alone,
+    // Acts outside the working folder's files (the request log, the staff
+    // file after a question, the notes folders renamed): applied by itself,
+    // marked begun and done in the progress, and reported when a stop leaves
+    // it begun.
+    Own,
 };
 
-constexpr std::string_view kProgressExtension = ".rxp";
-constexpr std::string_view kProgressTaken = "taken";
-
-fs::path ProgressFileOf(const fs::path& taken) {
-    fs::path progress = taken;
-    progress.replace_extension(kProgressExtension);
-    return progress;
-}
-
-// Only whole lines count: a mark cut in half by a stop was never made.
-RequestProgress ReadProgress(const fs::path& progressFile) {
-    RequestProgress progress;
-    const std::optional<std::string> bytes = ReadFileBytes(progressFile);
-    if (!bytes)
-        return progress;
-    progress.known = true;
-    std::size_t start = 0;
-    for (std::size_t stop = bytes->find('\n'); stop != std::string::npos;
-         start = stop + 1, stop = bytes->find('\n', start)) {
-        std::string line = bytes->substr(start, stop - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.starts_with(kProgressTaken) && line.size() > kProgressTaken.size() + 1 &&
-            line[kProgressTaken.size()] == ' ') {
-            progress.token = line.substr(kProgressTaken.size() + 1);
-            continue;
-        }
-        if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D') || line[1] != ' ')
-            continue;
-        std::size_t lineNumber = 0;
-        const auto [end, error] = std::from_chars(line.data() + 2, line.data() + line.size(), lineNumber);
-        if (error != std::errc() || end != line.data() + line.size() || lineNumber == 0)
-            continue;
-        if (line[0] == 'B') {
-            progress.begun.insert(lineNumber);
-        } else {
-            progress.done.insert(lineNumber);
-            progress.begun.erase(lineNumber);
-        }
-    }
-    return progress;
-}
-
-// A token that names one taking of a request file among every other.
-std::string NewTakingToken() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::to_string(::getpid()) + "-" +
-           std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
-           std::to_string(std::random_device{}());
-}
-
-// Requests whose whole effect is a change of the record files: each is
-// applied in one journalled change with its note in kAppliedRequestsFile.
-bool ChangesRecordsOnly(std::string_view code) {
-    return code == kAddRequestCode || code == kEntryRequestCode || code == kEditRequestCode ||
-           code == kBioRequestCode || code == kFlagRequestCode;
+LineRoute RouteOf(const ReadRequest& read, bool noted) {
+    if (!noted)
+        return LineRoute::Own;  // a file of a check that kept no notes
+    if (!read.request)
+        return LineRoute::Run;  // refused: nothing of it is applied
+    const RequestLine& request = *read.request;
+    const char first =
+        request.payload.empty() || request.payload.front().empty() ? '\0' : request.payload.front()[0];
+    if (request.code == kBioRequestCode)
+        return first == kBioNumber || first == kBioName || first == kBioRemoved ? LineRoute::Alone
+                                                                                : LineRoute::Run;
+    if (request.code == kFlagRequestCode)
+        return first == kNewGroupMark ? LineRoute::Alone : LineRoute::Run;
+    if (request.code == kAddRequestCode || request.code == kEntryRequestCode ||
+        request.code == kEditRequestCode || request.code == kNoteRequestCode)
+        return LineRoute::Run;
+    return LineRoute::Own;
 }
 
 // Requests whose second application changes nothing the first did not: a
@@ -291,18 +260,8 @@ bool RepeatsHarmlessly(std::string_view code) {
     return code == kNoteRequestCode;
 }
 
-std::string AppliedNote(const std::string& token, std::size_t lineNumber) {
-    return token + " " + std::to_string(lineNumber);
-}
-
-// The notes of kAppliedRequestsFile.
-std::set<std::string> AppliedNotes(Workspace& ws) {
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    return lines ? std::set<std::string>(lines->begin(), lines->end()) : std::set<std::string>();
-}
-
-// The notes of kAppliedRequestsFile but those of the file taken under `token`;
-// nullopt when there is no notes file.
+// The notes of kAppliedRequestsFile but that of the file taken under
+// `token`; nullopt when there is no notes file.
 std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::string& token) {
     std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
     if (lines)
@@ -310,7 +269,19 @@ std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::s
     return lines;
 }
 
-// A taken file finished: its notes go.
+// The note of the file taken under `token`.
+FileNote NoteOf(Workspace& ws, const std::string& token) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
+    if (lines) {
+        for (const std::string& line : *lines) {
+            if (line.starts_with(token + " "))
+                return ReadFileNote(std::string_view(line).substr(token.size() + 1));
+        }
+    }
+    return {};
+}
+
+// A taken file finished: its note goes.
 void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
     if (token.empty())
         return;
@@ -320,26 +291,77 @@ void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
         WriteTextFileAtomic(ws.WorkFile(kAppliedRequestsFile), *kept, Flush::Later);
 }
 
-// Applies line `n`; a request that changes only records is applied in one
-// change with its note. False when that change could not be written: the
-// line was not applied and waits for the next check.
-bool ApplyNotedLine(Workspace& ws, const TakenFile& file, const std::string& token, std::size_t n,
-                    std::string_view line, const std::vector<UserTableLine>& users) {
-    const ReadRequest read = ReadRequestLine(line);
-    if (token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
-        ApplyRequestLine(ws, file, n, line, users);
-        return true;
+// `change` also writes the file's note: `note` takes the place of the one
+// before. Its lines are applied in order, so the note of the last one says
+// which are, and the change stays as small at the file's last line as at
+// its first.
+void NoteInChange(Workspace& ws, JournalledChange& change, const std::string& token, const FileNote& note) {
+    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
+    notes.push_back(token + " " + FileNoteText(note));
+    change.Rewrite(kAppliedRequestsFile, notes);
+}
+
+// Tells the refusals a written change noted that the progress does not
+// show told, each marked told once it is. False when a mark could not be
+// written: the file waits, and the next check tells what is not marked.
+bool TellNotedRefusals(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines,
+                       const std::vector<NotedRefusal>& refused, RequestProgress& progress,
+                       const fs::path& progressFile) {
+    for (const NotedRefusal& refusal : refused) {
+        if (progress.done.count(refusal.line) || refusal.line < 2 || refusal.line > lines.size())
+            continue;
+        const ReadRequest read = ReadRequestLine(lines[refusal.line - 1]);
+        Refuse(ws, file, refusal.line, read.request ? &*read.request : nullptr, refusal.why);
+        if (AppendTextLines(progressFile, {"D " + std::to_string(refusal.line)}) != kFileOk)
+            return false;
+        progress.done.insert(refusal.line);
     }
+    return true;
+}
+
+// Applies line `n`, whose route is Alone, in one change with the file's
+// note. False when that change could not be written: the line was not
+// applied and waits for the next check.
+bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& token, std::size_t n,
+                    std::string_view line, const std::vector<UserTableLine>& users) {
     JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
     if (!ApplyRequestLine(ws, file, n, line, users))
-        return true;  // refused: nothing of it is written
-    // The note takes the place of the file's note before: its lines are
-    // applied in order, so only the last one begun can be in doubt, and the
-    // change stays as small at the file's last line as at its first.
-    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
-    notes.push_back(AppliedNote(token, n));
-    change.Rewrite(kAppliedRequestsFile, notes);
+        return true;  // refused and told: nothing of it is written
+    NoteInChange(ws, change, token, FileNote{n, {}});
     return change.Commit() == kFileOk;
+}
+
+// Applies the lines of route Run from `first` on, up to the next line of
+// another route, in one journalled change with the file's note, and then
+// tells the refusals among them: a refusal is told only once the change
+// that notes it is on the disk, so that a stop between them neither loses
+// it nor applies the line later. A handler that refuses its request has
+// changed nothing (sharing/StudentRequestHandlers.h), so the lines applied
+// around it are kept. The line after the run, or nullopt when its change or
+// a mark of a told refusal could not be written.
+std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, RequestProgress& progress,
+                                    const std::vector<std::string>& lines, std::size_t first,
+                                    const std::vector<UserTableLine>& users, const fs::path& progressFile) {
+    JournalledChange change(ws, "Requests of " + file.name + " from line " + std::to_string(first));
+    FileNote note;
+    std::size_t n = first;
+    for (; n <= lines.size(); ++n) {
+        if (progress.done.count(n) || TrimBlanks(lines[n - 1]).empty())
+            continue;
+        const ReadRequest read = ReadRequestLine(lines[n - 1]);
+        if (RouteOf(read, true) != LineRoute::Run)
+            break;
+        TraceCode(ws, lines[n - 1]);
+        if (std::optional<std::string> why = ApplyOrRefusal(ws, file, read, users))
+            note.refused.push_back({n, std::move(*why)});
+        note.last = n;
+    }
+    NoteInChange(ws, change, progress.token, note);
+    if (change.Commit() != kFileOk)
+        return std::nullopt;
+    if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile))
+        return std::nullopt;
+    return n;
 }
 
 // The request of a line that may or may not have been applied, named for
@@ -377,35 +399,39 @@ void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std
          std::string(kRefusalTitle), MsgIcon::Exclamation);
 }
 
-// Applies the lines of a taken file that its progress does not show done.
-// False when progress could not be recorded: the file stays taken for the
-// next check to finish.
+// Applies the lines of a taken file that its progress and note do not show
+// done. False when progress could not be recorded: the file stays taken for
+// the next check to finish.
 bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken,
                      const std::vector<std::string>& lines, const std::vector<UserTableLine>& users) {
     const fs::path progressFile = ProgressFileOf(taken);
     RequestProgress progress = ReadProgress(progressFile);
-    const std::set<std::string> applied = progress.token.empty() ? std::set<std::string>() : AppliedNotes(ws);
+    const bool noted = !progress.token.empty();
+    const FileNote note = noted ? NoteOf(ws, progress.token) : FileNote{};
+    // Every line up to the note's last was applied or refused by a change
+    // on the disk, or was done before it.
+    for (std::size_t n = 2; n <= std::min(note.last, lines.size()); ++n)
+        progress.done.insert(n);
     std::vector<std::size_t> uncertain;
-    std::vector<std::string> reported;
     for (std::size_t n = 2; n <= lines.size(); ++n) {
+        if (progress.done.count(n))
+            continue;
         if (progress.known && progress.begun.count(n)) {
-            // A line whose change carries its note was applied exactly when
-            // the note is there; one that was not goes again.
+            // A line of a change that was not written goes again; so does
+            // one that repeats harmlessly. Only a line of its own route
+            // begun and not seen to end is in doubt.
             const ReadRequest read = ReadRequestLine(lines[n - 1]);
             if (read.request && RepeatsHarmlessly(read.request->code))
                 continue;
-            if (progress.token.empty() || !read.request || !ChangesRecordsOnly(read.request->code)) {
+            if (RouteOf(read, noted) == LineRoute::Own)
                 uncertain.push_back(n);
-            } else if (applied.count(AppliedNote(progress.token, n))) {
-                reported.push_back("D " + std::to_string(n));
-                progress.done.insert(n);
-            }
         } else if (!progress.known && !TrimBlanks(lines[n - 1]).empty()) {
             uncertain.push_back(n);  // taken by a check that kept no progress
         }
     }
     ReportUncertain(ws, file, lines, uncertain);
     // Reported once: a check stopped again does not report them again.
+    std::vector<std::string> reported;
     if (!progress.known)
         reported.emplace_back(kProgressTaken);
     for (std::size_t n : uncertain) {
@@ -414,23 +440,41 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     }
     if (!reported.empty())
         AppendTextLines(progressFile, reported);
-    for (std::size_t n = 2; n <= lines.size(); ++n) {
-        if (progress.done.count(n))
+    if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile)) {
+        AppendEvent(ws, "Requests of " + file.name + " wait: the progress file could not be written");
+        return false;
+    }
+    // The file waits for the next check from line n.
+    const auto wait = [&](std::size_t n, std::string_view why) {
+        AppendEvent(ws, "Requests of " + file.name + " wait from line " + std::to_string(n) + ": " +
+                            std::string(why));
+        return false;
+    };
+    for (std::size_t n = 2; n <= lines.size();) {
+        if (progress.done.count(n) || TrimBlanks(lines[n - 1]).empty()) {
+            ++n;
             continue;
-        if (TrimBlanks(lines[n - 1]).empty())
-            continue;
-        const std::string mark = std::to_string(n);
-        if (AppendTextLines(progressFile, {"B " + mark}) != kFileOk) {
-            AppendEvent(ws, "Requests of " + file.name + " wait from line " + mark +
-                                ": the progress file could not be written");
-            return false;
         }
-        if (!ApplyNotedLine(ws, file, progress.token, n, lines[n - 1], users)) {
-            AppendEvent(ws, "Requests of " + file.name + " wait from line " + mark +
-                                ": the change could not be written");
-            return false;
+        const LineRoute route = RouteOf(ReadRequestLine(lines[n - 1]), noted);
+        if (route == LineRoute::Run) {
+            const std::optional<std::size_t> next =
+                ApplyRun(ws, file, progress, lines, n, users, progressFile);
+            if (!next)
+                return wait(n, "the change or the progress file could not be written");
+            n = *next;
+            continue;
+        }
+        const std::string mark = std::to_string(n);
+        if (route == LineRoute::Alone) {
+            if (!ApplyAloneLine(ws, file, progress.token, n, lines[n - 1], users))
+                return wait(n, "the change could not be written");
+        } else {
+            if (AppendTextLines(progressFile, {"B " + mark}) != kFileOk)
+                return wait(n, "the progress file could not be written");
+            ApplyRequestLine(ws, file, n, lines[n - 1], users);
         }
         AppendTextLines(progressFile, {"D " + mark});
+        ++n;
     }
     return true;
 }
@@ -553,7 +597,7 @@ void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
         taken.insert(ReadProgress(progress).token);
     std::vector<std::string> kept;
     for (const std::string& line : *lines) {
-        if (taken.count(line.substr(0, line.rfind(' '))))
+        if (taken.count(line.substr(0, line.find(' '))))
             kept.push_back(line);
     }
     if (kept.size() != lines->size())

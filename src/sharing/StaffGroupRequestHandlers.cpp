@@ -34,9 +34,6 @@ constexpr std::array<std::string_view, 12> kLogMonthNames{
 constexpr std::string_view kLogFilePrefix = "Log For ";
 constexpr std::string_view kLogFileExtension = ".txt";
 
-// The payload of a new group, and of a student's flags.
-constexpr char kNewGroupMark = '+';
-constexpr char kStudentFlagsMark = '>';
 constexpr char kGroupCaptionSeparator = '-';
 
 RequestOutcome AddGroup(Workspace& ws, const std::string& groupText) {

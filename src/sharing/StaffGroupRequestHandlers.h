@@ -10,6 +10,10 @@ namespace varsen {
 
 struct Workspace;
 
+// The first character of a "FLG" payload: a new group, or a student's flags.
+inline constexpr char kNewGroupMark = '+';
+inline constexpr char kStudentFlagsMark = '>';
+
 // The request log of the shared folder for the current month, as this
 // publisher's clock has it: "Log For " + month name + ".txt".
 std::string RequestLogFileName(const Workspace& ws);

@@ -166,13 +166,16 @@ std::optional<fs::path> NumberFolder(const fs::path& base, std::string_view numb
     return ResolveFileName(base, *safe);
 }
 
-// A copy of one file written whole under a temporary name first.
+// A copy of one file written whole under a temporary name first. It is not
+// waited for: the publisher's check applies a note within the journalled
+// change of the lines around it, whose wait for the disk of the working
+// folder puts the copy there too, before the line counts as applied.
 int CopyFileWhole(const fs::path& from, const fs::path& to) {
     int error = kFileOk;
     const std::optional<std::string> bytes = ReadFileBytes(from, error);
     if (!bytes)
         return error;
-    return WriteFileAtomic(to, *bytes);
+    return WriteFileAtomic(to, *bytes, Flush::Later);
 }
 
 // Makes the publisher's copy of the shared notes: a folder for every

@@ -22,6 +22,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
+#include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -65,6 +66,29 @@ TEST_F(CheckForRequestsTest, AnEditorsRequestsAreEachAppliedOnceAndPublishedOnce
     sharing.CheckForRequests(ws);
     EXPECT_EQ(sharing.publishes, 1);
     EXPECT_EQ(dir.Read("maindata.dat"), files);
+}
+
+// A file of record lines waits for the disk as one change does, however
+// many lines it holds: twice, not twice a line.
+TEST_F(CheckForRequestsTest, AFileOfRecordLinesWaitsForTheDiskAsOneChange) {
+    std::vector<std::string> request{"Request"};
+    for (const char* entry : {"Dab1 .", "Dcd2 .", "Dab3 .", "Dcd4 ."})
+        request.push_back(EditorLine("EVE", "ed", {Entry(entry) + "[1001]"}));
+    request.push_back(EditorLine("BIO", "ed", {"p[1003]555-0101"}));
+    request.push_back(EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}));
+    request.push_back(EditorLine("EDI", "ed", {"[1001]", Entry("Dab1 ."), Entry("Dab5 .")}));
+    Leave("ed.req", request);
+
+    CountFlushesForTesting flushes;
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(flushes.Flushes(), 2u);
+    ExpectRefusals(Refusals("ed"), {});
+    const StudentRecord ann = OnDisk(FindRecordByNumber(ws, "1001"));
+    EXPECT_EQ(ann.Cell(0), Entry("Dcd4 ."));
+    EXPECT_EQ(ann.Cell(3), Entry("Dab5 ."));
+    EXPECT_EQ(TrimBlanks(OnDisk(FindRecordByNumber(ws, "1003")).Phone()), "555-0101");
+    EXPECT_NE(FindRecordByNumber(ws, "3001"), 0);
+    EXPECT_FALSE(InShared("ed.rxx"));
 }
 
 // Lines of one file "ed.req": a refused line is answered and the next line
@@ -393,25 +417,37 @@ bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = 
 }
 
 // The publisher is stopped at each write of its check (in a process of its
-// own), then started again: every request is applied exactly once (a shared
-// note copied once more is the same note), a refusal is told (again, where
-// the stop fell between telling it and marking it told), and nothing is
-// left: no file of the check, no note of an applied line.
+// own), then started again. The file mixes runs of record lines with
+// refusals among them, shared notes inside a run, a new group applied by
+// itself and edits of entries the file adds. Every request is applied
+// exactly once (a shared note copied once more is the same note; an edit
+// applied twice would be refused the second time), a refusal is told (again,
+// where the stop fell between telling it and marking it told) and never
+// lost, a refused line is never applied later (the entry for a student the
+// file adds after it stays refused), and nothing is left: no file of the
+// check, no note of an applied line.
 TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOnce) {
     ws.dates.VRSDIR = "vrs08";
-    const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."),
-                                           Entry("Dcd4 .")};
+    const std::vector<std::string> entries{Entry("Dab1 ."), Entry("Dcd2 ."), Entry("Dab3 ."), Entry("Dcd4 ."),
+                                           Entry("Dab5 ."), Entry("Dcd6 ."), Entry("Dab7 .")};
     const std::vector<std::string> request{
         "Request",
         EditorLine("EVE", "ed", {entries[0] + "[1001]"}),
         EditorLine("EVE", "ed", {entries[1] + "[1003]"}),
         EditorLine("EVE", "ed", {entries[2] + "[9999]"}),  // refused: no such student
+        EditorLine("CMT", "ed", {"1001", "1001\\note.txt"}),
+        EditorLine("EVE", "ed", {entries[4] + "[3001]"}),  // refused: the student comes later
         EditorLine("ADD", "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""}),
         EditorLine("EVE", "ed", {entries[3] + "[1001]"}),
-        EditorLine("CMT", "ed", {"1001", "1001\\note.txt"}),
+        EditorLine("BIO", "ed", {"p[1003]555-0101"}),
+        EditorLine("FLG", "ed", {"+Q-Quiet corner"}),  // a new group: applied by itself
+        EditorLine("EDI", "ed", {"[1001]", entries[3], entries[5]}),
+        EditorLine("EDI", "ed", {"[1003]", entries[6], entries[5]}),  // refused: no such entry
+        EditorLine("EVE", "ed", {entries[6] + "[3001]"}),
     };
     const std::string students = dir.Read("maindata.dat");
     const std::string extensions = dir.Read("extend.dat");
+    const std::string groups = "1\r\nB-Band\r\n";
     // The next start: what a change stopped part way left is finished first.
     const auto restart = [&] {
         ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
@@ -425,6 +461,7 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         ws.store.extensions.Close();
         dir.Write("maindata.dat", students);
         dir.Write("extend.dat", extensions);
+        dir.Write("flag.dat", groups);
         for (const char* left : {"ed.rxx", "ed.rxp", "ed.ack", "ed.req"})
             RemoveFile(shared() / left);
         for (const std::string_view left : {kChangeJournalFile, kAppliedRequestsFile})
@@ -435,9 +472,9 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         Leave("ed.req", request);
         restart();
     };
-    // Entry n's copies in the history of student `record`.
-    const auto copies = [&](long record, std::size_t n) {
-        const std::string history = OnDisk(record).History();
+    // Entry n's copies in the history of the student numbered `number`.
+    const auto copies = [&](const std::string& number, std::size_t n) {
+        const std::string history = OnDisk(FindRecordByNumber(ws, number)).History();
         int found = 0;
         for (std::size_t at = 0; at + kHistoryCellLength <= history.size(); at += kHistoryCellLength)
             found += history.compare(at, kHistoryCellLength, entries[n]) == 0;
@@ -445,7 +482,7 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
     };
     begin();
     const std::size_t writes = WritesOf([&] { sharing.CheckForRequests(ws); });
-    ASSERT_GE(writes, 4u);
+    ASSERT_GE(writes, 8u);
 
     for (std::size_t k = 0; k < writes; ++k) {
         SCOPED_TRACE("stopped after write " + std::to_string(k));
@@ -471,18 +508,36 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
         fakes.prompter.messages.clear();
         sharing.CheckForRequests(ws);
 
-        int noStudent = 0;
+        // Each refusal told once, or twice where the stop fell between
+        // telling it and marking it told; no other.
+        const std::vector<std::string> reasons{"no student has the number 9999",
+                                               "no student has the number 3001",
+                                               "is not in the history of the student"};
+        std::vector<int> told(reasons.size(), 0);
         for (const std::string& refusal : Refusals("ed")) {
-            EXPECT_EQ(refusal.find("may not have been applied"), std::string::npos) << refusal;
-            noStudent += refusal.find("no student has the number 9999") != std::string::npos;
+            const auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const std::string& r) {
+                return refusal.find(r) != std::string::npos;
+            });
+            ASSERT_NE(reason, reasons.end()) << refusal;
+            ++told[static_cast<std::size_t>(reason - reasons.begin())];
         }
+        for (std::size_t r = 0; r < reasons.size(); ++r) {
+            EXPECT_GE(told[r], 1) << reasons[r];
+            EXPECT_LE(told[r], 2) << reasons[r];
+        }
+        // The trace of each refusal stays in the event log.
+        EXPECT_GE(Logged("Request not applied").size(), reasons.size());
         EXPECT_TRUE(fakes.prompter.messages.empty());
-        for (const auto& [record, n] : std::vector<std::pair<long, std::size_t>>{{1, 0}, {3, 1}, {1, 3}})
-            EXPECT_EQ(copies(record, n), 1) << entries[n];
+        EXPECT_EQ(copies("1001", 0), 1);
+        EXPECT_EQ(copies("1001", 3), 0);
+        EXPECT_EQ(copies("1001", 5), 1);
+        EXPECT_EQ(copies("1003", 1), 1);
+        EXPECT_EQ(copies("3001", 4), 0);
+        EXPECT_EQ(copies("3001", 6), 1);
+        EXPECT_EQ(TrimBlanks(OnDisk(FindRecordByNumber(ws, "1003")).Phone()), "555-0101");
         const std::vector<std::string> names = NamesOnDisk();
         EXPECT_EQ(std::count(names.begin(), names.end(), "Zorn Al"), 1);
-        EXPECT_GE(noStudent, 1);
-        EXPECT_LE(noStudent, 2);
+        EXPECT_EQ(Lines("flag.dat"), (std::vector<std::string>{" 2", "Q-Quiet corner", "B-Band"}));
         for (const char* left : {"ed.req", "ed.rxx", "ed.rxp", "ed.rxx.old"})
             EXPECT_FALSE(InShared(left)) << left;
         EXPECT_EQ(dir.Read("NetNotes/1001/note.txt"), "a shared note\r\n");

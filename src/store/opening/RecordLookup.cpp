@@ -1,5 +1,9 @@
 #include "store/opening/RecordLookup.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "store/Workspace.h"
@@ -27,13 +31,36 @@ long FindRecordByNumber(Workspace& ws, std::string_view number) {
     const std::string_view wanted = Trimmed(number);
     if (wanted.empty())
         return 0;
+    constexpr std::size_t kWidth = StudentRecord::kStudentNumberWidth;
+    if (wanted.size() > kWidth)
+        return 0;
+    // A number stored from its first character on matches exactly when its
+    // field is the number padded with blanks: two loads and two compares a
+    // record. One stored with blanks in front is trimmed.
+    std::array<char, kWidth> padded;
+    padded.fill(' ');
+    std::copy(wanted.begin(), wanted.end(), padded.begin());
+    std::uint64_t head = 0;
+    std::uint16_t tail = 0;
+    static_assert(kWidth == sizeof head + sizeof tail);
+    std::memcpy(&head, padded.data(), sizeof head);
+    std::memcpy(&tail, padded.data() + sizeof head, sizeof tail);
+    // The records past the file's end read as bytes of code 0, which no
+    // student's number holds.
     const RecordFile& file = ws.store.students;
-    for (long n = 1; n <= ws.store.RecordCount; ++n) {
-        const std::string_view record = file.View(n);
-        // The number decides for nearly every record, so it is compared first.
-        if (Trimmed(record.substr(StudentRecord::kStudentNumberPos - 1,
-                                  StudentRecord::kStudentNumberWidth)) == wanted &&
-            IsStudentName(record.substr(0, kStudentNameWidth)))
+    const std::string_view records = file.WholeRecords();
+    const long count = std::min(ws.store.RecordCount, file.Count());
+    const std::size_t length = file.RecordLength();
+    for (long n = 1; n <= count; ++n) {
+        const char* record = records.data() + static_cast<std::size_t>(n - 1) * length;
+        const char* field = record + StudentRecord::kStudentNumberPos - 1;
+        std::uint64_t fieldHead = 0;
+        std::uint16_t fieldTail = 0;
+        std::memcpy(&fieldHead, field, sizeof fieldHead);
+        std::memcpy(&fieldTail, field + sizeof fieldHead, sizeof fieldTail);
+        const bool same = (fieldHead == head && fieldTail == tail) ||
+                          (field[0] == ' ' && Trimmed(std::string_view(field, kWidth)) == wanted);
+        if (same && IsStudentName(std::string_view(record, kStudentNameWidth)))
             return n;
     }
     return 0;
