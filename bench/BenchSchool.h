@@ -9,10 +9,12 @@
 // at that size is measured against.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/FileSystem.h"
 #include "store/Workspace.h"
@@ -32,6 +34,11 @@ namespace varsen::bench {
 // The staff file of the school: the codes the generated entries name.
 inline constexpr const char* kBenchStaffFile =
     "ababc\r\ncdcde\r\nefefg\r\nghghi\r\njkjkl\r\nmnmno\r\nzzzzzz\r\n";
+// The staff of kBenchStaffFile whom generated requests and batches name: a
+// member's key, then the code typed for it.
+inline constexpr std::array<std::string_view, 6> kBenchStaffKeys = {"ab", "cd", "ef", "gh", "jk", "mn"};
+inline constexpr std::array<std::string_view, 6> kBenchStaffCodes = {"abc", "cde", "efg",
+                                                                     "ghi", "jkl", "mno"};
 
 // The history each student of a school of `students` gets. A link cell
 // holds four digits, so the extension file holds at most 9,998 extension

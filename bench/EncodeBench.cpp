@@ -26,7 +26,6 @@ constexpr int kBatchEntries = 200;
 // number, with one to three codes each.
 EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
     static constexpr std::string_view kCodes = "abcdefgh";
-    static constexpr std::array<std::string_view, 6> kStaffCodes = {"abc", "cde", "efg", "ghi", "jkl", "mno"};
     std::mt19937 rng(11);
     const std::string date = ws.dates.dt.substr(0, 5);
     EntryBatch batch;
@@ -36,7 +35,7 @@ EntryBatch MakeBatch(const Workspace& ws, const test::BuiltSchool& built) {
         BatchEntry entry;
         entry.date = date;
         entry.student = i % 5 == 0 ? TaggedName(std::to_string(100000 + record * 7), display) : display;
-        entry.staffCode = std::string(kStaffCodes[rng() % kStaffCodes.size()]);
+        entry.staffCode = std::string(bench::kBenchStaffCodes[rng() % bench::kBenchStaffCodes.size()]);
         const int codes = 1 + static_cast<int>(rng() % 3);
         for (int c = 0; c < codes; ++c)
             entry.codes += kCodes[rng() % kCodes.size()];

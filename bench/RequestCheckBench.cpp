@@ -47,10 +47,8 @@ constexpr int kNotesADay = 5;
 constexpr int kEditsADay = 5;
 constexpr const char* kYearFolder = "vrs26";
 constexpr const char* kPublisher = "office";
-
-// The staff of the bench school's staff file, by code and by key.
-constexpr std::string_view kStaffCodes[] = {"abc", "cde", "efg", "ghi", "jkl", "mno"};
-constexpr std::string_view kStaffKeys[] = {"ab", "cd", "ef", "gh", "jk", "mn"};
+// The staff members the requests name.
+constexpr long kStaff = static_cast<long>(bench::kBenchStaffKeys.size());
 
 // Counts what the publisher's user is shown: a day's requests show nothing.
 class CountingPrompter : public Prompter {
@@ -102,7 +100,7 @@ std::vector<EditorDay> MakeDays(const bench::BenchSchool& school, const std::str
         std::vector<Sent> sent;
         for (int i = 0; i < kEntriesADay; ++i) {
             const StudentRecord s = student(1 + pick(count));
-            const std::string staff(kStaffKeys[pick(6)]);
+            const std::string staff(bench::kBenchStaffKeys[pick(kStaff)]);
             std::string entry;
             switch (pick(3)) {
                 case 0:  // an infraction
@@ -131,10 +129,12 @@ std::vector<EditorDay> MakeDays(const bench::BenchSchool& school, const std::str
                     change = std::string(1, kBioGrade) + StudentIdent(s) + "9ABC"[pick(4)];
                     break;
                 case 2:
-                    change = std::string(1, kBioRoll) + StudentIdent(s) + std::string(kStaffKeys[pick(6)]);
+                    change = std::string(1, kBioRoll) + StudentIdent(s) +
+                             std::string(bench::kBenchStaffKeys[pick(kStaff)]);
                     break;
                 default:
-                    change = std::string(1, kBioAdvisor) + StudentIdent(s) + std::string(kStaffKeys[pick(6)]);
+                    change = std::string(1, kBioAdvisor) + StudentIdent(s) +
+                             std::string(bench::kBenchStaffKeys[pick(kStaff)]);
                     break;
             }
             sent.push_back({std::string(kBioRequestCode), {change}});
@@ -146,7 +146,8 @@ std::vector<EditorDay> MakeDays(const bench::BenchSchool& school, const std::str
             sent.push_back(
                 {std::string(kAddRequestCode),
                  {added.StudentName(), std::string(1, "9ABC"[pick(4)]), "555-" + std::to_string(2000 + i),
-                  number, std::string(kStaffCodes[pick(6)]), std::string(kStaffCodes[pick(6)]), ""}});
+                  number, std::string(bench::kBenchStaffCodes[pick(kStaff)]),
+                  std::string(bench::kBenchStaffCodes[pick(kStaff)]), ""}});
         }
         for (int i = 0; i < kNotesADay; ++i) {
             const StudentRecord s = student(1 + pick(count));
