@@ -104,7 +104,10 @@ TEST_F(ConsequencesPageTest, ARefusedSaveKeepsTheUserOnThePageWithTheEdits) {
         int tab;
         const char* text;
     };
-    for (const Case& c : {Case{4, "Saturday: room 4"}, Case{5, "# in-school suspension"}, Case{5, "done"}}) {
+    // Text the files cannot hold is refused on both pages, never saved with "?" in its place.
+    for (const Case& c :
+         {Case{4, "Saturday: room 4"}, Case{5, "# in-school suspension"}, Case{5, "done"},
+          Case{4, "Detention in \u0141\u00F3d\u017A"}, Case{5, "Trip to \u0141\u00F3d\u017A"}}) {
         SCOPED_TRACE(c.text);
         editor->tabSiteData->setCurrentIndex(c.tab - 1);
         QLineEdit* box;

@@ -12,6 +12,8 @@
 
 #include "platform/gui/QtPlatform.h"
 #include "platform/gui/QtText.h"
+#include "sharing/gui/frmLogOn.h"
+#include "store/StoreFilesFixture.h"
 #include "support/Fakes.h"
 
 namespace varsen {
@@ -117,6 +119,20 @@ TEST(TypedText, ASecretAmongTheBoxesKeepsEveryCharacterUnnamed) {
     EXPECT_TRUE(held.Held());
     EXPECT_FALSE(RefuseUnheldText(prompter, held));
     EXPECT_EQ(prompter.messages.size(), 1u);
+}
+
+// The log-on window refuses a password the files cannot hold, naming no
+// character, before it is checked: "?" in its place would match another.
+class LogOnTypedText : public test::StoreFilesFixture {};
+TEST_F(LogOnTypedText, APasswordTheFilesCannotHoldIsRefusedBeforeItIsChecked) {
+    frmLogOn window(ws);
+    window.UserID->setText("pat");
+    window.Options[1]->setChecked(true);
+    window.Password1->setText(QStringLiteral("pa\u017A"));
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    window.cmdLogOn->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, kUnheldSecretText);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/gui/frmMain.h"
+#include "base/Cp1252.h"
 #include "entry/EncoderFixture.h"
 #include "platform/gui/WarningLabel.h"
 #include "student/gui/frmAddStudent.h"
@@ -84,6 +85,25 @@ TEST_F(frmAddStudentTest, AddStudentAddsTheStudentAndOpensTheRecord) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->kidName->text(), "Anna Smith");
     EXPECT_EQ(ws.store.CurrentRecordNumber, 4);
+}
+
+// A name the student file cannot hold is refused by name before anything is
+// written, and the box keeps it as typed (its capitals put right are not
+// shown with "?" in place of the letter).
+TEST_F(frmAddStudentTest, ANameTheFilesCannotHoldIsRefusedAndKeptAsTyped) {
+    frmAddStudent add(ws, nullptr);
+    add.show();
+    add.StuName->setText(QStringLiteral("\u0141ukasz nowak"));
+    emit add.StuName->editingFinished();
+    EXPECT_EQ(add.StuName->text(), QStringLiteral("\u0141ukasz nowak"));
+    add.StuGrade->setText("b");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    add.Command1->click();
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, UnheldCharactersText({0x141}));
+    EXPECT_TRUE(add.isVisible());
+    EXPECT_EQ(ws.store.RecordCount, 3);
+    EXPECT_TRUE(OnDisk(4).IsEndMarker());
 }
 
 }  // namespace

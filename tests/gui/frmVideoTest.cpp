@@ -340,7 +340,8 @@ TEST_F(frmVideoTest, AnAssignmentMadeFromTheRecordShowsTheRecordAgain) {
 }
 
 // A double-click on a field of the upper frame opens the biographical
-// editor in that field's box; a phone typed there and OK show in the record.
+// editor in that field's box; a phone typed there and OK show in the record,
+// unless it holds a character the record cannot hold.
 TEST_F(frmVideoTest, AFieldDoubleClickOpensTheEditorOnThatFieldsBox) {
     ShowFirstStudent();
     frmVideo* window = records.Window();
@@ -367,6 +368,15 @@ TEST_F(frmVideoTest, AFieldDoubleClickOpensTheEditorOnThatFieldsBox) {
             QApplication::processEvents();
             continue;
         }
+        // A character the record cannot hold is refused by name and nothing is written.
+        const std::string before = OnDisk(1).Bytes();
+        editor->StuPhone->setText(QStringLiteral("555-0199 \u260E"));
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        editor->Command1->click();
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+        EXPECT_EQ(fakes.prompter.messages[0].text, UnheldCharactersText({0x260E}));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(OnDisk(1).Bytes(), before);
         editor->StuPhone->setText("555-0199");
         editor->Command1->click();
         QApplication::processEvents();
