@@ -558,6 +558,22 @@ TEST_F(CheckForRequestsTest, ACheckRemovesWhatAStoppedOneLeft) {
     EXPECT_TRUE(Lines(std::string(kAppliedRequestsFile)).empty());
 }
 
+// A shared note that a stopped check began to copy (one that kept progress
+// but no notes) is copied again by the next one: a second copy is the same
+// note, so nothing is in doubt and nobody is asked to look at it.
+TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
+    ws.dates.VRSDIR = "vrs08";
+    dir.Write("shared/NotesVRS08/1001/note.txt", "a shared note\r\n");
+    Leave("ed.rxx", {"Request", EditorLine("CMT", "ed", {"1001", "1001\\note.txt"})});
+    Leave("ed.rxp", {"B 2"});
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(dir.Read("NetNotes/1001/note.txt"), "a shared note\r\n");
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(Refusals("ed").empty());
+    for (const char* left : {"ed.rxx", "ed.rxp"})
+        EXPECT_FALSE(InShared(left)) << left;
+}
+
 // An editor killed inside the append of a request (in a process of its own)
 // leaves its request file under the name of an append under way: the
 // request sent before whole, the cut one half-written. Once it has stood
