@@ -408,6 +408,12 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     RequestProgress progress = ReadProgress(progressFile);
     const bool noted = !progress.token.empty();
     const FileNote note = noted ? NoteOf(ws, progress.token) : FileNote{};
+    // The refusals a written change noted that the progress does not show
+    // told are told first, before the note's lines count as done.
+    if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile)) {
+        AppendEvent(ws, "Requests of " + file.name + " wait: the progress file could not be written");
+        return false;
+    }
     // Every line up to the note's last was applied or refused by a change
     // on the disk, or was done before it.
     for (std::size_t n = 2; n <= std::min(note.last, lines.size()); ++n)
@@ -440,10 +446,6 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     }
     if (!reported.empty())
         AppendTextLines(progressFile, reported);
-    if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile)) {
-        AppendEvent(ws, "Requests of " + file.name + " wait: the progress file could not be written");
-        return false;
-    }
     // The file waits for the next check from line n.
     const auto wait = [&](std::size_t n, std::string_view why) {
         AppendEvent(ws, "Requests of " + file.name + " wait from line " + std::to_string(n) + ": " +

@@ -10,10 +10,12 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/WrongTeach.h"
 #include "platform/Platform.h"
 #include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/StaffTable.h"
@@ -57,7 +59,12 @@ RequestOutcome AddGroup(Workspace& ws, const std::string& groupText) {
     groups.reserve(reading.groups.size() + 1);
     groups.push_back(groupText);
     groups.insert(groups.end(), reading.groups.begin(), reading.groups.end());
-    if (const int error = file.Write(groups); error != kFileOk)
+    // Written by a journalled change: inside the publisher's change for the
+    // request line it joins it, so that the group and the note that its line
+    // was applied reach the disk together and a stop never applies it twice.
+    JournalledChange change(ws, "New group " + groupText);
+    change.Rewrite(kFlagFile, GroupFileLines(groups));
+    if (const int error = change.Commit(); error != kFileOk)
         return RefuseRequest("the group file could not be written (" + FileErrorText(error) + ")");
     return RequestOutcome::Applied();
 }

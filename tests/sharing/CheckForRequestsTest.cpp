@@ -16,6 +16,7 @@
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
 #include "store/changes/ChangeRoute.h"
@@ -487,7 +488,12 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
     for (std::size_t k = 0; k < writes; ++k) {
         SCOPED_TRACE("stopped after write " + std::to_string(k));
         begin();
+        // The stopped run is the publisher's own (its log-on stamped the
+        // marker) and must reach the stop: a run that took nothing would
+        // leave the whole file to the next check and prove nothing.
         ASSERT_TRUE(RunInChild([&] {
+            if (PostPublisherMarker(ws, shared() / "pat.pub") != kFileOk)
+                ::_exit(3);
             CrashAfterWritesForTesting crash(k);
             fakes.prompter.answers.assign(3, MsgAnswer::Ok);
             try {
@@ -496,6 +502,8 @@ TEST_F(CheckForRequestsTest, ACheckStoppedAtAnyWriteIsFinishedByTheNextExactlyOn
                 // A write that fails inside a change ends the program: as
                 // a kill would, it leaves the rest to the next start.
             }
+            if (!crash.Crashed())
+                ::_exit(4);
         }));
         // One note of a file's applied lines is kept, its last: a change
         // as small at the file's last line as at its first.
@@ -556,6 +564,22 @@ TEST_F(CheckForRequestsTest, ACheckRemovesWhatAStoppedOneLeft) {
     EXPECT_EQ(OnDisk(1).Cell(0), Entry());
     EXPECT_FALSE(InShared(".ed.rxp.tmp4242"));
     EXPECT_TRUE(Lines(std::string(kAppliedRequestsFile)).empty());
+}
+
+// A shared note that a stopped check began to copy (one that kept progress
+// but no notes) is copied again by the next one: a second copy is the same
+// note, so nothing is in doubt and nobody is asked to look at it.
+TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
+    ws.dates.VRSDIR = "vrs08";
+    dir.Write("shared/NotesVRS08/1001/note.txt", "a shared note\r\n");
+    Leave("ed.rxx", {"Request", EditorLine("CMT", "ed", {"1001", "1001\\note.txt"})});
+    Leave("ed.rxp", {"B 2"});
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(dir.Read("NetNotes/1001/note.txt"), "a shared note\r\n");
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(Refusals("ed").empty());
+    for (const char* left : {"ed.rxx", "ed.rxp"})
+        EXPECT_FALSE(InShared(left)) << left;
 }
 
 // An editor killed inside the append of a request (in a process of its own)

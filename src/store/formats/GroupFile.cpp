@@ -49,12 +49,16 @@ int GroupFile::CreateFlags() const {
                                         "M-Male Students", "W-Withdrawn Students", "O-Off Track"});
 }
 
-int GroupFile::Write(const std::vector<std::string>& groups) const {
+std::vector<std::string> GroupFileLines(const std::vector<std::string>& groups) {
     std::vector<std::string> lines;
     lines.reserve(groups.size() + 1);
     lines.push_back(NumberText(static_cast<long>(groups.size())));
     lines.insert(lines.end(), groups.begin(), groups.end());
-    return WriteTextFileAtomic(Path(), lines);
+    return lines;
+}
+
+int GroupFile::Write(const std::vector<std::string>& groups) const {
+    return WriteTextFileAtomic(Path(), GroupFileLines(groups));
 }
 
 void SortGroupLines(std::vector<std::string>& groups) {

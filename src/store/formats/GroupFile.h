@@ -53,6 +53,10 @@ struct GroupFileReading {
     int error = 0;                    // 0, or the file error that stopped the reading
 };
 
+// The lines of a group file that holds these group lines in the order
+// given: the count line with its leading blank (" 8"), then each group.
+std::vector<std::string> GroupFileLines(const std::vector<std::string>& groups);
+
 class GroupFile {
 public:
     explicit GroupFile(std::filesystem::path workingDir);
@@ -66,8 +70,7 @@ public:
     // "?-whole school", "F-Female Students", "M-Male Students",
     // "W-Withdrawn Students", "O-Off Track".
     int CreateFlags() const;
-    // Replaces the file with these group lines in the order given, after the
-    // count line with its leading blank (" 8"). Returns 0 or a file error.
+    // Replaces the file with GroupFileLines(groups). Returns 0 or a file error.
     int Write(const std::vector<std::string>& groups) const;
     // What the add-student window reads: a missing file is first created
     // with its own smaller default, "2", "W-Withdrawn Students" and
