@@ -6,6 +6,7 @@
 #include "app/StartUpFixture.h"
 #include "entry/EntryBatch.h"
 #include "store/records/DayCode.h"
+#include "support/StoppedRun.h"
 #include "years/Archives.h"
 #include "years/SchoolYears.h"
 #include "years/YearFolders.h"
@@ -64,6 +65,18 @@ TEST_F(SchoolYearCalendarTest, AStartAYearOnOffersTheNewYearForTheYearTodayFalls
         }
         EXPECT_EQ(dir.Read("vrs/vrs26/maindata.dat"), students);
     }
+}
+
+// A start that ends at the new year's question, before it opens any file,
+// still clears what killed writes left in the program and working folders.
+TEST_F(SchoolYearCalendarTest, AStartEndedAtTheNewYearQuestionClearsWhatKilledWritesLeft) {
+    dir.Write("prog/.vrspath.tmp4242", "half a pointer");
+    dir.Write("vrs/vrs26/.maindata.dat.tmp4243", "half a student file");
+    AgeLeftTempFiles(dir.Path());
+    fakes.clock.Set(2027, 8, 20);
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
+    EXPECT_EQ(LeftTempFiles(dir.Path()), std::vector<fs::path>{});
 }
 
 // A way back left beside the pointer while the pointer names the folder it

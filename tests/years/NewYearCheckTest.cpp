@@ -93,6 +93,13 @@ TEST(NewYearCheckTest, EachStartingFolderLeadsWhereItShould) {
              // No folder is made for the year before a choice fills it.
              EXPECT_FALSE(fs::exists(e.ThisYear()));
          }},
+        {"a new year whose folder a stop left empty: the installation choices",
+         [](YearsEnv& e) {
+             e.Put(e.ThisYear(), {});
+             e.Put(e.LastYear(), {{"vrs.dat", "Old"}});
+             e.PointTo(e.LastYear());
+         },
+         "False", [](YearsEnv& e) { EXPECT_EQ(e.windows.shown, std::vector<std::string>{"newyear"}); }},
         {"a roll-over carrying last year's settings",
          [](YearsEnv& e) {
              e.Put(e.ThisYear(), kThisYearsData);
