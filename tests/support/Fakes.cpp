@@ -4,9 +4,29 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace varsen::test {
+
+namespace {
+
+// A routine that asks again and again when nobody answers (a loop that
+// waits for the user to choose) would otherwise run a test without end and
+// fill the log with failures: past this many unexpected boxes the test
+// program ends, failed.
+constexpr int kMostUnexpectedBoxes = 100;
+
+void CountUnexpectedBox(int& unexpected) {
+    if (++unexpected < kMostUnexpectedBoxes)
+        return;
+    std::fprintf(stderr, "%d unexpected boxes: the test asks again and again and is ended\n", unexpected);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
 
 std::vector<std::string> FakePrompter::Texts() const {
     std::vector<std::string> texts;
@@ -19,6 +39,7 @@ MsgAnswer FakePrompter::Message(const MessageRequest& request) {
     messages.push_back(request);
     if (answers.empty()) {
         ADD_FAILURE() << "Unexpected message box \"" << request.title << "\": " << request.text;
+        CountUnexpectedBox(unexpected_);
         return DefaultAnswer(request);
     }
     MsgAnswer a = answers.front();
@@ -35,6 +56,7 @@ std::optional<std::string> FakePrompter::Input(const InputRequest& request) {
     prompts.push_back(request);
     if (inputs.empty()) {
         ADD_FAILURE() << "Unexpected input box \"" << request.title << "\": " << request.prompt;
+        CountUnexpectedBox(unexpected_);
         return std::nullopt;
     }
     auto a = inputs.front();

@@ -32,6 +32,9 @@ public:
     std::deque<std::optional<std::string>> inputs;
     std::vector<MessageRequest> messages;
     std::vector<InputRequest> prompts;
+
+private:
+    int unexpected_ = 0;  // boxes shown with no answer queued
 };
 
 class FakeClock : public Clock {
