@@ -104,6 +104,8 @@ TEST_F(PublisherMarkerTest, AMarkerGoneIsPostedAgainUnlessAnotherPublishersStand
 // Update Software gives up the role: this workstation's own marker goes, and
 // a stale one that sorts before it stays for its own workstation or a bump.
 TEST_F(PublisherMarkerTest, UpdateSoftwareRemovesOnlyThisWorkstationsOwnMarker) {
+    ws.paths.BasePath = dir / "program";
+    fs::create_directories(ws.paths.BasePath);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> before;
