@@ -88,10 +88,16 @@ TEST_F(SharingSetUpTest, ASetUpCancelledAtAnyQuestionLeavesEveryFileAsItWas) {
          {MsgAnswer::Yes, MsgAnswer::Cancel},
          {}},
     };
+    // Office publishes in the shared folder, except where the question about
+    // every data folder is asked: that is asked only of a workstation that
+    // becomes the publisher.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool officePublishes = !c.multipleFolders;
         dir.Write("sharing.txt", kOldSharing);
-        dir.Write("shared/Office.pub", "");
+        fs::remove(shared() / "Office.pub");
+        if (officePublishes)
+            dir.Write("shared/Office.pub", "");
         fs::remove(dir / "myID.txt");
         if (c.hasName)
             dir.Write("myID.txt", "Library\r\n");
@@ -105,7 +111,7 @@ TEST_F(SharingSetUpTest, ASetUpCancelledAtAnyQuestionLeavesEveryFileAsItWas) {
         EXPECT_TRUE(fakes.prompter.inputs.empty());
         EXPECT_EQ(SharingText(), kOldSharing);
         EXPECT_EQ(fs::exists(dir / "myID.txt"), c.hasName);
-        EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+        EXPECT_EQ(fs::exists(shared() / "Office.pub"), officePublishes);
         EXPECT_EQ(ws.paths.SharingPath, "/old/shared/");
         EXPECT_TRUE(sharing.roles.empty());
         EXPECT_TRUE(LeftNoTestFile());
@@ -133,6 +139,7 @@ TEST_F(SharingSetUpTest, APathWithACommaIsWrittenInTheTwoLineLayout) {
 
 // Only a workstation that took the role publishes: over a publisher that is
 // still running it would put its own older data in place of the school's.
+// One that did not take it is told so and set up as the other user it is.
 TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRightCode) {
     struct Case {
         const char* code;
@@ -143,7 +150,10 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         fs::remove(dir / "myID.txt");
         dir.Write("shared/Office.pub", "");
         sharing.roles.clear();
-        Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
+        if (c.bumped)
+            Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
+        else
+            Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok}, {"Library", c.code});
 
         ws.paths.NetUserStatus = "Subscribe";
         ws.paths.SimplePublisher = false;
@@ -155,8 +165,10 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         EXPECT_EQ(fs::exists(shared() / "Library.pub"), c.bumped) << "the new publisher's marker";
         EXPECT_EQ(fs::exists(dir / "bumper.txt"), !c.bumped) << "it signs off as the publisher it became";
         fs::remove(shared() / "Library.pub");
-        EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
-        EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});
+        EXPECT_EQ(Lines("sharing.txt"),
+                  std::vector<std::string>{(c.bumped ? "Publish," : "Subscribe,") + shared().string()});
+        EXPECT_EQ(Lines("myID.txt"),
+                  c.bumped ? std::vector<std::string>{"Library"} : std::vector<std::string>{});
         EXPECT_EQ(sharing.roles, c.bumped ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
         EXPECT_EQ(ws.paths.NetUserStatus, c.bumped ? "" : "Subscribe");
         EXPECT_EQ(WritesWebPages(ws.paths), c.bumped) << "the publisher it became makes the pages";
@@ -196,8 +208,7 @@ TEST_F(SharingSetUpTest, AFormerPublisherSetUpAsOtherUserHandsOverOnlyWhenItsMar
 
 TEST_F(SharingSetUpTest, AHeldBackPublisherIsWrittenWithoutPublishing) {
     dir.Write("myID.txt", "Library\r\n");
-    dir.Write("shared/Office.pub", "");
-    // A workstation with a name asks for none and makes no bump offer.
+    // A workstation with a name asks for none.
     Answer({MsgAnswer::Yes, MsgAnswer::Ok});
 
     const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, false);
@@ -205,7 +216,8 @@ TEST_F(SharingSetUpTest, AHeldBackPublisherIsWrittenWithoutPublishing) {
     EXPECT_FALSE(result.publishedAsPublisher);
     EXPECT_TRUE(sharing.roles.empty());
     EXPECT_TRUE(fakes.prompter.prompts.empty());
-    EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+    EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
+    EXPECT_FALSE(fs::exists(shared() / "Library.pub"));
 }
 
 TEST_F(SharingSetUpTest, TheWorkingFolderIsRefusedAsSharedFolder) {
