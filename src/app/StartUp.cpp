@@ -53,6 +53,9 @@ StartUpResult RunStartUp(Workspace& ws, const fs::path& launchFolder, int school
         for (;;) {
             if (next == StartUpRestart::FromTheTop) {
                 next = FindWorkingFolder(run);
+                // The year checks may have settled on another folder.
+                if (next != StartUpRestart::FromTheTop)
+                    HoldWorkingFolder(ws);
                 if (next == StartUpRestart::None)
                     next = PrepareWorkingFolder(run);
                 if (next == StartUpRestart::FromTheTop)

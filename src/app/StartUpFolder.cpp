@@ -256,6 +256,26 @@ StepError InWorkingFolder(StartUpRun& run) {
 
 }  // namespace
 
+void HoldWorkingFolder(Workspace& ws) {
+    // Nothing is made in a folder that holds no school's data (a share's
+    // mount point while it is not mounted): there is nothing to guard yet.
+    if (ws.paths.WorkingDir.empty() || !HoldsSchoolData(ws.paths.WorkingDir))
+        return;
+    const WorkingFolderLock::Outcome taken = ws.folderLock.Take(ws.paths.WorkingDir);
+    if (taken == WorkingFolderLock::Outcome::HeldByAnother) {
+        Tell(ws.platform,
+             "Another VRS program is working with the data in " + FolderText(ws.paths.WorkingDir) +
+                 " at this moment. Only one program at a time may work with a data folder: please use that "
+                 "program, or close it and start VRS again.",
+             "VRS", MsgIcon::Exclamation);
+        EndProgram(ws);
+    }
+    // A folder whose lock cannot be taken (a file system without locks)
+    // is worked with as before.
+    if (taken == WorkingFolderLock::Outcome::Failed)
+        Trace(ws, "The working folder could not be locked: " + FileErrorText(ws.folderLock.Error()));
+}
+
 StartUpRestart FindWorkingFolder(StartUpRun& run) {
     Workspace& ws = run.ws;
     DateState& dates = ws.dates;
@@ -270,6 +290,7 @@ StartUpRestart FindWorkingFolder(StartUpRun& run) {
     TraceReopened(ws, {RuleLine(24), "log reopened for append after full close"});
     dates.Archive = "current";
     ResolvePointerFile(run);
+    HoldWorkingFolder(ws);
     // What writes killed part way left goes first: in the program folder,
     // and in the working folder unless a stopped change is to be finished
     // from files staged there (the opening of the files clears those).

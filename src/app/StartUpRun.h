@@ -25,6 +25,12 @@ struct StartUpRun {
 StartUpResult RunStartUp(Workspace& ws, const std::filesystem::path& launchFolder, int schoolYear,
                          const StartUpWindows& windows);
 
+// This program's lock on the working folder (base/WorkingFolderLock.h),
+// taken before anything is written there and moved with the folder the
+// start-up settles on; a folder that holds no school's data is left as it is. A folder another program holds
+// is refused with a message that names it, and the program ends.
+void HoldWorkingFolder(Workspace& ws);
+
 // From the restart point "FromTheTop": the year names, the pointer file and
 // the school-year checks. Returns where to go on (None: the working folder).
 StartUpRestart FindWorkingFolder(StartUpRun& run);

@@ -561,6 +561,30 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
     return WriteFileAtomic(path, JoinCrlf(lines), flush);
 }
 
+fs::path OwnLinkTarget(const OwnFile& path) {
+    // As many links as the system itself follows before it calls it a loop.
+    constexpr int kMostLinks = 40;
+    fs::path at = path;
+    for (int links = 0; links < kMostLinks; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec)
+            return at;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return path;
+}
+
+int WriteTextFileAtomic(const OwnFile& path, const std::vector<std::string>& lines, Flush flush) {
+    return WriteFileAtomic(OwnLinkTarget(path), JoinCrlf(lines), flush);
+}
+
+int WriteFileAtomic(const OwnFile& path, std::string_view bytes, Flush flush) {
+    return WriteFileAtomic(OwnLinkTarget(path), bytes, flush);
+}
+
 namespace {
 
 int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably,

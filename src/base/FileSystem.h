@@ -93,6 +93,16 @@ int WriteTextFileAtomic(const fs::path& path, const std::vector<std::string>& li
                         Flush flush = Flush::ToDisk);
 // Same, for exact bytes.
 int WriteFileAtomic(const fs::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// The same for a file of the user's own folder that stands under a symbolic
+// link the user made: the file the link leads to is rewritten, beside
+// itself, and the link stays (OwnLinkTarget).
+int WriteTextFileAtomic(const OwnFile& path, const std::vector<std::string>& lines,
+                        Flush flush = Flush::ToDisk);
+int WriteFileAtomic(const OwnFile& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+// The file a name of the user's own folder stands for: where a chain of
+// symbolic links from it ends (a relative link read from the link's own
+// folder), or the name itself.
+fs::path OwnLinkTarget(const OwnFile& path);
 // Hands on the next piece of a file's bytes; returns 0 or the error that ends the write.
 using PutBytes = std::function<int(std::string_view)>;
 // Makes a file's bytes, handing them in order, piece by piece, to the

@@ -19,6 +19,9 @@ struct PathState {
     // claimed the shared folder (at its start or in the sharing set-up);
     // the sign-off and the web pages both read it.
     bool SimplePublisher = false;
+    // The publisher was told that another workstation's marker stands in
+    // place of its own: it is told once.
+    bool PublisherRoleLostTold = false;
     std::string WebPath;
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.

@@ -47,6 +47,10 @@ std::string NameFromSafeName(std::string_view safe) {
     return out;
 }
 
+std::string NameOfUserFile(const fs::path& file) {
+    return NameFromSafeName(file.stem().string());
+}
+
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
     // Both separators count: the helpers that open a name split it at either.
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||

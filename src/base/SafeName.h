@@ -20,6 +20,11 @@ std::optional<std::string> SafeName(std::string_view raw);
 // its byte. Text that is no safe name comes back as it stands.
 std::string NameFromSafeName(std::string_view safe);
 
+// The name of the user or workstation a file of the shared folder was named
+// for (UserFile): its whole name less its extension, made back from its
+// safe form. A user id may hold a "." of its own ("j.doe.pub" is j.doe's).
+std::string NameOfUserFile(const fs::path& file);
+
 // base/name when `name` is one plain name of an entry of base: not empty,
 // not "." or "..", and holding neither separator ('/' nor '\\', which
 // ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name

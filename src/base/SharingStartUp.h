@@ -72,6 +72,11 @@ public:
     virtual bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind /*kind*/) {
         return KnownSender(ws, userId);
     }
+    // Gives up the publisher's role where this workstation holds it: its own
+    // publisher marker goes from the shared folder (never another
+    // workstation's), so that another may take the role. Nothing where it
+    // does not share.
+    virtual void GiveUpPublisherRole(Workspace&) {}
     // Writes the web pages into ws.paths.WebPath.
     virtual void PublishWeb(Workspace&) {}
     // The site editor's Refresh Web button, pressed without showing the editor.

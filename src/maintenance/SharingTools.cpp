@@ -153,11 +153,8 @@ UpdateOutcome UpdateSoftware(Workspace& ws, std::string_view mainCaption) {
     // new publisher would publish without it.
     const bool unpublished = ws.DataChanged || ws.WorkFileExists(kNotPublishedFile);
     if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher && !ws.paths.SharingPath.empty() &&
-        !unpublished) {
-        std::error_code ec;
-        if (const auto marker = FirstPublisherMarker(SharingFolder(ws), ec))
-            RemoveFile(*marker);
-    }
+        !unpublished)
+        ws.Sharing().GiveUpPublisherRole(ws);
 
     const std::string& page = ws.paths.UpdatePage;
     if (ws.platform.launcher && ws.platform.launcher->OpenUrl(page)) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/NetRole.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
 
@@ -29,7 +30,7 @@ std::optional<std::string> SignedOnPublisher(const Workspace& ws) {
     }
     if (!first)
         return std::nullopt;
-    return first->substr(0, first->find('.'));
+    return NameOfUserFile(*first);
 }
 
 void EditorNotice(Workspace& ws) {

@@ -12,7 +12,8 @@ struct Workspace;
 inline constexpr const char* kEditorNoticeTitle = "Please note:";
 
 // The publisher's name taken from the first "*.pub" sign-on marker of the
-// shared folder (by name order), when the workstation is an editor; nullopt
+// shared folder (by name order), as the marker was named for it (its whole
+// name, made back from its safe form), when the workstation is an editor; nullopt
 // on any other role, without a shared folder or without a marker.
 std::optional<std::string> SignedOnPublisher(const Workspace& ws);
 

@@ -23,6 +23,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/SiteFile.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -433,6 +434,12 @@ bool DataSetCopy::StageSupportingFiles(int& error) {
         }
         const fs::path source = ResolveFileName(plan_.from, current_);
         std::error_code ec;
+        // The verification code leaves a working folder only as its hash.
+        if (name == kSiteFile && !plan_.download && !plan_.intoWorkingFolder &&
+            fs::is_regular_file(source, ec)) {
+            if ((error = HashStoredVerificationCode(source)) != kFileOk)
+                return false;
+        }
         if (fs::is_regular_file(source, ec)) {
             const fs::path target = ResolveFileName(plan_.to, WithEnding(name, plan_.destinationEnding));
             const LoadResult copied = LoadTextFile(ws_.store, std::string(name), source, staging_.Add(target),

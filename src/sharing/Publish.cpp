@@ -11,8 +11,10 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "sharing/FolderClock.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -49,8 +51,9 @@ std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
 
 // Whether this workstation may publish: its marker stands. A publisher whose
 // marker another workstation removed with a bump-off notice is told who and
-// the program ends; one whose marker is gone without a notice is told that
-// its work was not published.
+// the program ends; one whose marker is gone without a notice posts it again
+// where no other publisher's stands, and is otherwise told that its work was
+// not published.
 bool StillThePublisher(Workspace& ws, const fs::path& shared) {
     switch (OwnPublisherStanding(ws, shared)) {
         case PublisherStanding::Holds:
@@ -69,6 +72,8 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
         case PublisherStanding::Gone:
             break;
     }
+    if (!PostOwnMarkerAgain(ws, shared))
+        return true;
     AppendEvent(ws, "Not published: " + PublisherMarkerName(ws) + std::string(kPublisherMarkerExtension) +
                         " is no longer in the shared folder");
     Tell(ws.platform,
@@ -133,6 +138,17 @@ std::string PublisherMarkerName(const Workspace& ws) {
     return name.empty() ? std::string(kUnnamedPublisher) : name;
 }
 
+std::optional<std::string> PostOwnMarkerAgain(Workspace& ws, const fs::path& shared) {
+    const std::string name = PublisherMarkerName(ws);
+    if (std::optional<std::string> other = OtherPublisher(ws, shared, name))
+        return other;
+    const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
+    if (!marker || PostPublisherMarker(ws, *marker) != kFileOk)
+        return std::string();
+    AppendEvent(ws, "The publisher marker " + marker->filename().string() + " was missing; posted again");
+    return std::nullopt;
+}
+
 PublisherStanding OwnPublisherStanding(const Workspace& ws, const fs::path& shared) {
     const std::string name = PublisherMarkerName(ws);
     const std::optional<fs::path> marker = UserFile(shared, name, kPublisherMarkerExtension);
@@ -163,7 +179,32 @@ int NumberAndListStudents(Workspace& ws) {
     return WriteTextFileAtomic(ws.WorkFile(kFullHouseFile), numbers, Flush::Later);
 }
 
+namespace {
+
+std::chrono::milliseconds unansweredTickleAge = kUnansweredTickleAge;
+
+}  // namespace
+
+std::chrono::milliseconds UnansweredTickleAge() {
+    return unansweredTickleAge;
+}
+
+UnansweredTickleAgeForTesting::UnansweredTickleAgeForTesting(std::chrono::milliseconds age)
+    : previous_(unansweredTickleAge) {
+    unansweredTickleAge = age;
+}
+
+UnansweredTickleAgeForTesting::~UnansweredTickleAgeForTesting() {
+    unansweredTickleAge = previous_;
+}
+
 int TickleSignedOnWorkstations(const fs::path& shared) {
+    // Aged from its rename: the moment it was tickled.
+    for (const fs::path& tickle : FilesWithExtension(shared, kTickleExtension)) {
+        const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(tickle, FileStamp::Changed);
+        if (age && *age >= UnansweredTickleAge())
+            RemoveFile(tickle);
+    }
     int tickled = 0;
     // A marker whose rename fails stays signed on; the listing is taken
     // again only while a pass renamed something, so the loop ends.

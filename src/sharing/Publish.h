@@ -3,8 +3,10 @@
 // the shared folder, gives every student without a number one, lists its
 // students for the other workstations, tickles every signed-on workstation
 // and has the copy engine copy its files into the shared folder.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,13 +61,44 @@ int NumberAndListStudents(Workspace& ws);
 // name, and a bump-off notice for it stands; or the same without a notice.
 enum class PublisherStanding { Holds, BumpedOff, Gone };
 PublisherStanding OwnPublisherStanding(const Workspace& ws, const std::filesystem::path& shared);
+// A publisher whose marker went without a notice (removed by hand or by a
+// set-up's bump, or lost with the shared folder) posts it again while no
+// other publisher's marker stands: it is still the one publisher. nullopt
+// when its marker stands again; else the name (without extension) of the
+// other publisher's marker that stands, or "" when the marker could not be
+// posted.
+std::optional<std::string> PostOwnMarkerAgain(Workspace& ws, const std::filesystem::path& shared);
 // The name the publisher's marker bears: the logged-on user's, else (and
 // always for the publisher without log-on, role word "pub") this
 // workstation's name (myID.txt), else kUnnamedPublisher.
 std::string PublisherMarkerName(const Workspace& ws);
 
 // Turns the sign-on marker of every workstation in `shared` into a tickle,
-// replacing a tickle it had not taken yet. Returns how many were tickled.
+// replacing a tickle it had not taken yet. A tickle that has stood
+// unanswered for UnansweredTickleAge on the shared folder's clock was left
+// by a workstation that stopped without signing off, or under a name it no
+// longer uses: it goes, and is neither tickled nor asked about recovery
+// records again. A workstation that still runs signs on again at its next
+// tick and fetches the data (sharing/StationNotices.h). Returns how many
+// were tickled.
 int TickleSignedOnWorkstations(const std::filesystem::path& shared);
+
+// How long a tickle stands unanswered before it is taken for one a stopped
+// workstation left: a running workstation answers at its next quiet tick,
+// and one kept busy longer signs on again when it answers.
+inline constexpr std::chrono::hours kUnansweredTickleAge{1};
+std::chrono::milliseconds UnansweredTickleAge();
+// Shortens UnansweredTickleAge while it lives, so that a test of the
+// tickles left behind runs in a moment.
+class UnansweredTickleAgeForTesting {
+public:
+    explicit UnansweredTickleAgeForTesting(std::chrono::milliseconds age);
+    ~UnansweredTickleAgeForTesting();
+    UnansweredTickleAgeForTesting(const UnansweredTickleAgeForTesting&) = delete;
+    UnansweredTickleAgeForTesting& operator=(const UnansweredTickleAgeForTesting&) = delete;
+
+private:
+    std::chrono::milliseconds previous_;
+};
 
 }  // namespace varsen

@@ -57,9 +57,10 @@ void Republish(Workspace& ws, const std::string& why) {
 // Whether this workstation still holds the publisher's role: its marker
 // stands with its stamp, whatever other workstation logs on under its id. A
 // notice that another user took the role away ends the program; one beside
-// this workstation's own marker is older than its log-on and goes. Without
-// its marker and without a notice, the requests wait for the publisher that
-// holds the role now.
+// this workstation's own marker is older than its log-on and goes. A marker
+// gone without a notice is posted again where no other publisher's stands;
+// where one stands, the user is told once that this workstation applies and
+// publishes nothing more.
 bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
     const auto notice = UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
     switch (OwnPublisherStanding(ws, shared)) {
@@ -80,7 +81,22 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
         case PublisherStanding::Gone:
             break;
     }
-    Trace(ws, "CheckForRequests: this workstation's publisher marker is not in the shared folder");
+    const std::optional<std::string> other = PostOwnMarkerAgain(ws, shared);
+    if (!other)
+        return true;
+    // The requests wait for the publisher that holds the role now.
+    Trace(ws, "CheckForRequests: " + *other + std::string(kPublisherMarkerExtension) +
+                  " stands in the shared folder in place of this workstation's publisher marker");
+    if (!ws.paths.PublisherRoleLostTold && !other->empty()) {
+        ws.paths.PublisherRoleLostTold = true;
+        Tell(
+            ws.platform,
+            NameFromSafeName(*other) +
+                " is now signed on as Publisher in the shared folder. This workstation no longer applies the "
+                "changes the other workstations send, and its own work is not published. Relaunch VRS to "
+                "work with the publisher's data.",
+            "Network Sharing", MsgIcon::Exclamation);
+    }
     return false;
 }
 

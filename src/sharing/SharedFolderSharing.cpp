@@ -84,6 +84,15 @@ void SharedFolderSharing::SignOffSharing(Workspace& ws) {
     SignOffFromSharedFolder(ws);
 }
 
+void SharedFolderSharing::GiveUpPublisherRole(Workspace& ws) {
+    const fs::path shared = SharedFolder(ws);
+    if (shared.empty() || OwnPublisherStanding(ws, shared) != PublisherStanding::Holds)
+        return;
+    if (const std::optional<fs::path> marker =
+            UserFile(shared, PublisherMarkerName(ws), kPublisherMarkerExtension))
+        RemoveFile(*marker);
+}
+
 void SharedFolderSharing::PublishWeb(Workspace& ws) {
     PublishWebPages(ws);
 }
@@ -109,10 +118,12 @@ void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
+    // The publisher reads its notices too: the refusals addressed to its
+    // user id (requests it sent under that id from another workstation, or
+    // before it took the role).
     if (NetRoleOf(ws.paths.NetUserStatus) == NetRole::Publisher)
         ws.Sharing().CheckForRequests(ws);
-    else
-        CheckForAck(ws);
+    CheckForAck(ws);
 }
 
 }  // namespace varsen

@@ -31,6 +31,8 @@ public:
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
+    // This workstation's own marker, by its stamp (sharing/StationMarkers.h).
+    void GiveUpPublisherRole(Workspace& ws) override;
     // The web pages (sharing/WebPublishing.h).
     void PublishWeb(Workspace& ws) override;
     // The seed templates and images copied into the web folder, then the

@@ -39,7 +39,10 @@ std::optional<std::string> FirstPublisherMarker(const std::filesystem::path& sha
 struct SetUpAnswers {
     std::optional<std::string> newName;       // the name typed for "myID.txt"
     std::optional<std::string> bumpedMarker;  // the other publisher's marker to delete
-    bool allDataFolders = false;              // the same for every data folder
+    // The publisher that runs and stays: this workstation takes part as
+    // another user, and neither takes the role nor names itself publisher.
+    std::optional<std::string> runningPublisher;
+    bool allDataFolders = false;  // the same for every data folder
 };
 
 // Asks the publisher's questions; nullopt when one was cancelled.
@@ -78,7 +81,12 @@ std::optional<SetUpAnswers> AskPublisherQuestions(Workspace& ws, const std::file
                 answers.bumpedMarker = *marker;
         }
     }
-    if (!ws.paths.DataPath.empty()) {
+    if (marker && !ownMarker && !answers.bumpedMarker) {
+        answers.runningPublisher =
+            NameFromSafeName(marker->substr(0, marker->size() - kPublisherMarkerExtension.size()));
+        answers.newName.reset();
+    }
+    if (!answers.runningPublisher && !ws.paths.DataPath.empty()) {
         const MsgAnswer all =
             Ask(ws.platform, {"Would you like to do the same for all of your multiple directories?",
                               "Sharing Set Up Wizard", MsgButtons::YesNoCancel, MsgIcon::Question, 1});
@@ -229,6 +237,11 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
         answers = *asked;
     }
 
+    // Another publisher runs and stays: this workstation is set up as the
+    // other user it is, and says so.
+    if (answers.runningPublisher)
+        role = ShareAs::OtherUser;
+
     // Every question is answered: the files are written now.
     if (answers.newName) {
         if (const int error = WritePublisherId(folder, *answers.newName); error != kFileOk) {
@@ -250,6 +263,15 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     if (role == ShareAs::OtherUser)
         HandOver(ws, folder, shared);
     LogSetUp(ws, folder, roleWord + "," + sharedText);
+    if (answers.runningPublisher) {
+        Tell(ws.platform,
+             *answers.runningPublisher +
+                 " is the publisher in this shared folder, so this workstation was not set up as "
+                 "Publisher: it is set up as Other User and takes a fresh copy of the published data at "
+                 "each start. To publish from here, bump the publisher off first (Utilities, Bump "
+                 "Publisher) and set sharing up again.",
+             "Sharing Set-Up", MsgIcon::Information);
+    }
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);

@@ -76,8 +76,7 @@ void SignOffOtherUser(Workspace& ws, const fs::path& shared) {
     std::string publisher = "The last publisher";
     const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
     if (!was.empty()) {
-        const std::string file = was.front().filename().string();
-        std::string name = NameFromSafeName(file.substr(0, file.find('.')));
+        std::string name = NameOfUserFile(was.front());
         if (!name.empty()) {
             name[0] = UpperAscii(name.substr(0, 1))[0];
             publisher = name;

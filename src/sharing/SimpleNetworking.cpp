@@ -26,12 +26,6 @@ namespace {
 constexpr std::string_view kNetAdminLeftover = "VRSNetAdmin.tmp";
 constexpr std::string_view kSubscribeRoleWord = "Subscribe";
 
-// The base name of a marker file: the text before its first ".".
-std::string MarkerName(const fs::path& marker) {
-    const std::string name = marker.filename().string();
-    return name.substr(0, name.find('.'));
-}
-
 void TraceRule(Workspace& ws, char c, std::size_t n) {
     Trace(ws, std::string(n, c));
 }
@@ -96,9 +90,8 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
         RemoveFile(ws.WorkFile(kBumperFile));
     const std::vector<fs::path> was = FilesWithExtension(shared, kLastPublisherExtension);
     if (!was.empty()) {
-        const std::string last = MarkerName(was.front());
         Trace(ws, "LastPublisher=" + was.front().filename().string());
-        if (NameFromSafeName(last) != name) {
+        if (NameOfUserFile(was.front()) != name) {
             Trace(ws, "Sub SynchComments called because user wasn't last publisher");
             SynchComments(ws);
             Trace(ws, "Returned from sub SynchComments");

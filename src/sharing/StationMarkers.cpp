@@ -1,14 +1,12 @@
 #include "sharing/StationMarkers.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
 #include <vector>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkingFolderLock.h"
 #include "store/Workspace.h"
 #include "store/formats/CsvFields.h"
 
@@ -18,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The first field of a stamp of this version; an older version's names a
+// computer there.
+constexpr std::string_view kStationStamp = "station";
+// The characters of the station id that tag its sign-on markers.
+constexpr std::size_t kStationTagLength = 16;
+
 std::string ThisComputer() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0)
@@ -25,18 +29,39 @@ std::string ThisComputer() {
     return host;
 }
 
-bool ProcessRunning(long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether no other program works with this workstation's working folder now:
+// this one holds its lock, or nobody does.
+bool NoOtherProgramHere(const Workspace& ws) {
+    if (ws.folderLock.Holds(ws.paths.WorkingDir))
+        return true;
+    // A lock that cannot be looked at was never taken there either.
+    return !WorkingFolderLockHeld(ws.paths.WorkingDir).value_or(false);
 }
 
 }  // namespace
 
-std::string PublisherMarkerStamp(const Workspace& ws, long pid) {
-    return CsvLine({ThisComputer(), ws.paths.WorkingDir.string(), std::to_string(pid)});
+std::string StationId(const Workspace& ws) {
+    if (std::optional<std::string> id = StationIdOf(ws.paths.WorkingDir))
+        return *id;
+    // A working folder that keeps nothing (read only) is named by where it is.
+    const std::string where = ThisComputer() + "\n" + ws.paths.WorkingDir.string();
+    return Fingerprint(where) + Fingerprint(where + "\n");
+}
+
+std::string PublisherMarkerStamp(std::string_view stationId, std::string_view runId) {
+    return CsvLine({std::string(kStationStamp), std::string(stationId), std::string(runId)});
+}
+
+std::string PublisherMarkerStamp(const Workspace& ws) {
+    return PublisherMarkerStamp(StationId(ws), ws.RunId);
 }
 
 int PostPublisherMarker(const Workspace& ws, const fs::path& marker) {
-    return WriteTextFileAtomic(marker, {PublisherMarkerStamp(ws, static_cast<long>(::getpid()))});
+    return WriteTextFileAtomic(marker, {PublisherMarkerStamp(ws)});
 }
 
 bool OwnPublisherMarker(const Workspace& ws, const fs::path& marker) {
@@ -46,24 +71,23 @@ bool OwnPublisherMarker(const Workspace& ws, const fs::path& marker) {
     const std::vector<std::string> fields = ReadCsvLine(lines->front());
     if (fields.size() != 3)
         return false;
-    long pid = 0;
-    const std::string& text = fields[2];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (fields[0] == kStationStamp) {
+        if (fields[1] != StationId(ws))
+            return false;
+        return fields[2] == ws.RunId || NoOtherProgramHere(ws);
+    }
+    // An older version's stamp: the computer, the working folder, a process id.
+    if (!AllDigits(fields[2]) || fields[0] != ThisComputer() || fields[1].empty() ||
+        !SameFolder(fs::path(fields[1]), ws.paths.WorkingDir))
         return false;
-    if (lines->front() != PublisherMarkerStamp(ws, pid))
-        return false;
-    return pid == static_cast<long>(::getpid()) || !ProcessRunning(pid);
+    return NoOtherProgramHere(ws);
 }
 
 std::optional<std::string> StationMarkerName(const Workspace& ws) {
     const std::optional<std::string> id = SafeName(ws.paths.UserId);
     if (!id)
         return std::nullopt;
-    // The working folder tells two programs on one computer apart (a
-    // terminal server, two schools' data); the computer, two computers that
-    // keep their data under the same path.
-    return *id + "@" + Fingerprint(ThisComputer() + "\n" + ws.paths.WorkingDir.string());
+    return *id + "@" + StationId(ws).substr(0, kStationTagLength);
 }
 
 std::optional<fs::path> StationFile(const Workspace& ws, const fs::path& shared, std::string_view extension) {

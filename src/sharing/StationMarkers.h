@@ -3,16 +3,19 @@
 // own from another's.
 //
 // A publisher's marker ("<name>.pub") is named for the user who logged on,
-// or for the workstation without a log-on, and holds a stamp: the computer,
-// the working folder and the process that run as publisher. Names are given
-// by people and repeat (one user at two workstations, a second workstation
-// set up under the first one's name); the stamp does not. So a marker is a
-// workstation's own only by its stamp, whatever its name.
+// or for the workstation without a log-on, and holds a stamp: the id of the
+// station (the random id its working folder keeps, base/WorkingFolderLock.h)
+// and a token of the run that posted it. Names are given by people and
+// repeat (one user at two workstations, a second workstation set up under
+// the first one's name); the stamp does not. So a marker is a workstation's
+// own only by its stamp, whatever its name. Whether the run that posted it
+// still runs, the working folder's lock says: only one program at a time
+// holds it, and it is free once that program has ended or died.
 //
 // The sign-on marker and the notice of new data ("<station>.act",
 // "<station>.tkl") belong to one workstation's run under one user id: the id
-// and a tag of the computer and working folder, so that two workstations
-// logged on under one id never take or remove each other's.
+// and a tag of the station, so that two workstations logged on under one id
+// never take or remove each other's.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,25 +25,34 @@ namespace varsen {
 
 struct Workspace;
 
-// The stamp of the process `pid` running on this computer over this
-// workstation's working folder, as a publisher's marker holds it.
-std::string PublisherMarkerStamp(const Workspace& ws, long pid);
+// The id of this workstation's station: the one its working folder keeps.
+std::string StationId(const Workspace& ws);
+
+// The stamp of the run `runId` of the station `stationId`, as a publisher's
+// marker holds it.
+std::string PublisherMarkerStamp(std::string_view stationId, std::string_view runId);
+// This run's stamp.
+std::string PublisherMarkerStamp(const Workspace& ws);
 
 // Writes this run's stamp as the whole of `marker`. Returns 0 or a file error.
 int PostPublisherMarker(const Workspace& ws, const std::filesystem::path& marker);
 
 // Whether `marker` is this workstation's by its stamp: posted by this run,
-// or by an earlier run on this computer and working folder that has ended
-// (a run killed or closed without signing off). A marker without a readable
-// stamp, one of another computer or working folder, and one of another
-// program still running over this working folder stand for another
+// or by an earlier run of this station while no other program works with its
+// working folder (a run killed or closed without signing off). A marker of an
+// older version names the computer, the working folder and a process: it is
+// this workstation's when it names this computer and this working folder
+// (reached by any path) while no other program works with the folder; its
+// process id, which a restart gives to another program, says nothing. A
+// marker without a readable stamp, one of another station, and one of
+// another program still working with this folder stand for another
 // publisher.
 bool OwnPublisherMarker(const Workspace& ws, const std::filesystem::path& marker);
 
 // The name (without extension) of this workstation's sign-on marker and
 // notice of new data under the logged-on user id: the id made safe for a
-// file name, "@" and a tag of this computer and working folder ("@" is no
-// character of a safe name). nullopt without a user id.
+// file name, "@" and a tag of this station ("@" is no character of a safe
+// name). nullopt without a user id.
 std::optional<std::string> StationMarkerName(const Workspace& ws);
 
 // That marker or notice in `shared`, with `extension` (".act", ".tkl").

@@ -173,16 +173,44 @@ void AnswerSequenceRequests(Workspace& ws, const fs::path& shared) {
         AnswerSequenceRequest(ws, shared, question, mine);
 }
 
+// Whether this workstation signs on with a marker of its own: every role the
+// log-on gives but the publisher's, which has its publisher marker.
+bool SignsOnWithMarker(const Workspace& ws) {
+    switch (NetRoleOf(ws.paths.NetUserStatus)) {
+        case NetRole::Editor:
+        case NetRole::Contributor:
+        case NetRole::Subscriber:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The publisher published new data since this workstation last looked: the
-// tickle becomes the sign-on marker again, and the data are fetched.
+// tickle becomes the sign-on marker again, and the data are fetched. A
+// signed-on workstation whose marker and tickle are both gone (the publisher
+// takes a tickle that stood unanswered too long for one a stopped
+// workstation left) signs on again and fetches the data, as the tickle
+// would have had it do.
 void TakeTickle(Workspace& ws, const fs::path& shared) {
     const auto tickle = StationFile(ws, shared, kTickleExtension);
     const auto marker = StationFile(ws, shared, kSignedOnExtension);
-    if (!tickle || !marker || !PathExists(*tickle))
+    if (!tickle || !marker)
         return;
-    // A sign-on marker made again meanwhile already says the same.
-    if (RenameNoReplace(*tickle, *marker) != kFileOk && PathExists(*marker))
-        RemoveFile(*tickle);
+    if (PathExists(*tickle)) {
+        // A sign-on marker made again meanwhile already says the same.
+        if (RenameNoReplace(*tickle, *marker) != kFileOk && PathExists(*marker))
+            RemoveFile(*tickle);
+    } else if (!SignsOnWithMarker(ws) || PathExists(*marker)) {
+        return;
+    }
+    if (!PathExists(*marker)) {
+        if (const int error = WriteNewTextFile(*marker, {}); error != kFileOk && error != kFileAlreadyExists)
+            AppendEvent(ws, "The sign-on marker " + marker->filename().string() + " could not be posted (" +
+                                FileErrorText(error) + ")");
+        else
+            AppendEvent(ws, "Signed on again: " + marker->filename().string());
+    }
     // The publisher's own files are the master copy; it never fetches.
     if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
         ReloadAfterCopy(ws);

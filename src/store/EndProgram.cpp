@@ -14,6 +14,8 @@ void CloseAllFiles(Workspace& ws) {
 void EndProgram(Workspace& ws, int exitCode) {
     CloseAllFiles(ws);
     ws.StartUpTrace = false;
+    // Another program may take the working folder from here on.
+    ws.folderLock.Release();
     throw ProgramEndRequested{exitCode};
 }
 

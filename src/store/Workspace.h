@@ -29,6 +29,7 @@
 #include "base/StoreWindows.h"
 #include "base/TimerWork.h"
 #include "base/WebPages.h"
+#include "base/WorkingFolderLock.h"
 #include "base/YearServices.h"
 #include "platform/Platform.h"
 #include "store/StandAloneSharing.h"
@@ -109,6 +110,12 @@ struct Workspace {
     // kept as ".tmp" files until the batch is entered. Empty while the
     // window is closed.
     std::vector<std::string> EntryWindowNotes;
+    // The lock on the working folder that this program holds from the
+    // start-up to its end, so that no second program works with the folder
+    // at the same time; and a token of this run, told apart from every
+    // other run of the program on this working folder.
+    WorkingFolderLock folderLock;
+    std::string RunId = RandomHex(16);
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in (by main() or a test fixture), and the

@@ -19,13 +19,17 @@ namespace fs = std::filesystem;
 
 // Counts the publishes the update asks for; a failing one leaves the data
 // unpublished, as a publication that did not reach the shared folder does.
+// Which marker giving up the role removes is the sharing subsystem's (its
+// own, by its stamp); here it is only counted.
 struct CountingSharing : StandAloneSharing {
     void PublishNow(Workspace& ws, PublishMoment) override {
         ++publishes;
         if (fails)
             WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "");
     }
+    void GiveUpPublisherRole(Workspace&) override { ++roleGivenUp; }
     int publishes = 0;
+    int roleGivenUp = 0;
     bool fails = false;
 };
 
@@ -200,7 +204,7 @@ TEST_F(SharingToolsTest, UpdateSoftwareRecordsTheVersionPublishesAndOpensTheUpda
 
     EXPECT_EQ(base.Read("updateAttempt.txt"), "08-15-08\r\n");
     EXPECT_FALSE(fs::exists(base / "VrsUpdate.txt"));
-    EXPECT_FALSE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(sharing.roleGivenUp, 1);
     EXPECT_EQ(sharing.publishes, 1);
     EXPECT_EQ(fakes.launcher.opened, std::vector<std::string>{"url:" + ws.paths.UpdatePage});
 }
@@ -216,7 +220,7 @@ TEST_F(SharingToolsTest, UpdateSoftwareKeepsThePublisherRoleWhenItsPublicationFa
     EXPECT_TRUE(Ends([&] { UpdateSoftware(ws, "VRS 9.7.0 version date: 08-15-08 - Publisher - Oak High"); }));
 
     EXPECT_EQ(sharing.publishes, 1);
-    EXPECT_TRUE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(sharing.roleGivenUp, 0);
     EXPECT_EQ(fakes.launcher.opened, std::vector<std::string>{"url:" + ws.paths.UpdatePage});
 }
 
@@ -232,7 +236,7 @@ TEST_F(SharingToolsTest, UpdateSoftwareWithoutABrowserTellsTheAddressAndKeepsRun
                                                    ws.paths.UpdatePage + " to update your program.");
     EXPECT_EQ(base.Read("updateAttempt.txt"), "08-15-08\r\n");
     // Only a publisher gives up its role.
-    EXPECT_TRUE(fs::exists(shared / "office.pub"));
+    EXPECT_EQ(sharing.roleGivenUp, 0);
 }
 
 TEST_F(SharingToolsTest, UpdateSoftwareDeclinedWritesNothing) {

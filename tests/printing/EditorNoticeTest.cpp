@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "printing/EditorNotice.h"
 #include "store/StoreFilesFixture.h"
@@ -54,11 +57,25 @@ TEST_F(EditorNoticeTest, ShownOnlyOnAnEditorWithAPublisherMarker) {
     }
 }
 
-TEST_F(EditorNoticeTest, NameEndsAtTheFirstDotOfTheFirstMarker) {
+// The marker bears the publisher's whole user id, made safe for a file name:
+// the notice names the user as the id reads, a "." of its own included.
+TEST_F(EditorNoticeTest, TheNameIsTheWholeUserIdOfTheFirstMarker) {
     ws.paths.NetUserStatus = "Edit";
-    shared.Write("smith.b.pub", "");
-    shared.Write("adams.pub", "");
-    EXPECT_EQ(SignedOnPublisher(ws), "adams");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"smith.b.pub", "adams.pub"}, "adams"},
+        {{"smith.b.pub"}, "smith.b"},
+        {{"j.doe.PUB"}, "j.doe"},
+        {{"a%2Fb.pub"}, "a/b"},
+        {{"Office.pub", "Office.was"}, "Office"},
+    };
+    for (const auto& [markers, name] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& entry : std::filesystem::directory_iterator(shared.Path()))
+            std::filesystem::remove(entry.path());
+        for (const std::string& marker : markers)
+            shared.Write(marker, "");
+        EXPECT_EQ(SignedOnPublisher(ws), name);
+    }
     ws.paths.SharingPath.clear();
     EXPECT_EQ(SignedOnPublisher(ws), std::nullopt);
 }

@@ -304,8 +304,17 @@ TEST_F(CheckForRequestsTest, ABumpOffNoticeEndsTheProgramUnlessThePublisherMarke
         EXPECT_FALSE(InShared("pat.off"));
         EXPECT_TRUE(InShared("ed.req"));
     }
-    // Without a notice, the requests wait for the workstation that holds the role.
+    // Without a notice, the requests wait for the workstation that holds the
+    // role, and the user is told so once.
+    fakes.prompter.messages.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
     sharing.CheckForRequests(ws);
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"pat is now signed on as Publisher in the shared folder. This "
+                                       "workstation no longer applies the changes the other workstations "
+                                       "send, and its own work is not published. Relaunch VRS to work with "
+                                       "the publisher's data."});
     EXPECT_TRUE(InShared("ed.req"));
     EXPECT_EQ(sharing.publishes, 0);
 }

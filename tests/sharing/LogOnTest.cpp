@@ -186,8 +186,11 @@ TEST_F(LogOnTest, ASecondLogOnOfThePublishersIdIsDowngraded) {
         std::vector<std::pair<std::string, std::string>> markers;  // name, first line
         const char* downgradedBy;                                  // nullptr: publisher
     };
-    const std::string here = PublisherMarkerStamp(ws, static_cast<long>(::getpid()));
-    const std::string hereStillRunning = PublisherMarkerStamp(ws, static_cast<long>(::getppid()));
+    const std::string here = PublisherMarkerStamp(ws);
+    // Another program works with this working folder: it holds the folder's lock.
+    WorkingFolderLock anotherProgram;
+    ASSERT_EQ(anotherProgram.Take(ws.paths.WorkingDir), WorkingFolderLock::Outcome::Taken);
+    const std::string hereStillRunning = PublisherMarkerStamp(StationId(ws), "another run");
     const std::vector<Case> cases{
         {"pat", {{"pat.pub", ""}}, "pat"},
         {"pat", {{"pat.pub", "OTHERHOST,/srv/vrs,4242"}}, "pat"},

@@ -134,8 +134,7 @@ TEST_F(NewDataNoticeTest, APublisherKilledInItsPublicationTellsNoWorkstationOfDa
                 publisher.ws.paths.UserId = "pat";
                 publisher.ws.paths.NetUserStatus = "Publish";
                 // This run is the publisher that logged on.
-                WriteTextFileAtomic(school.Shared() / "pat.pub",
-                                    {PublisherMarkerStamp(publisher.ws, static_cast<long>(::getpid()))});
+                WriteTextFileAtomic(school.Shared() / "pat.pub", {PublisherMarkerStamp(publisher.ws)});
                 publisher.ws.DataChanged = true;
                 publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
                 return 3;

@@ -12,6 +12,7 @@
 #include "maintenance/SharingTools.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharingSetUp.h"
+#include "store/formats/SharingFile.h"
 
 namespace varsen::test {
 namespace {
@@ -74,11 +75,13 @@ TEST_F(OnePublisherTest, APublisherBumpedByTheSameUserIdAtAnotherWorkstationStop
         w1.fakes.prompter.answers = {MsgAnswer::Ok};
         if (newPublisherTicksFirst) {
             // No notice is left for W1, and its marker is W2's now: it takes
-            // nothing, and is told that its work is not published.
+            // nothing and is told who publishes now, and that its work is
+            // not published.
+            w1.fakes.prompter.answers.push_back(MsgAnswer::Ok);
             EXPECT_FALSE(LoggedOnStation::Ends([&] { w1.ws.Sharing().CheckForRequests(w1.ws); }));
             w1.ws.DataChanged = true;
             w1.ws.Sharing().PublishNow(w1.ws, PublishMoment::Running);
-            EXPECT_EQ(w1.fakes.prompter.Texts().size(), 1u);
+            EXPECT_EQ(w1.fakes.prompter.Texts().size(), 2u);
             EXPECT_EQ(Published(school.Shared()), first);
         } else {
             EXPECT_TRUE(LoggedOnStation::Ends([&] { w1.ws.Sharing().CheckForRequests(w1.ws); }));
@@ -97,14 +100,14 @@ TEST_F(OnePublisherTest, APublisherBumpedByTheSameUserIdAtAnotherWorkstationStop
         const std::string publication =
             ReadFileBytes(FindPublishedStudentFile(school.Shared(), "vrs26")->path).value_or("");
         EXPECT_NE(publication.find("Zorn Al"), std::string::npos) << "published by the new publisher";
-        EXPECT_EQ(ReadTextLines(school.Shared() / "pat.pub").value().front(),
-                  PublisherMarkerStamp(w2.ws, static_cast<long>(::getpid())));
+        EXPECT_EQ(ReadTextLines(school.Shared() / "pat.pub").value().front(), PublisherMarkerStamp(w2.ws));
     }
 }
 
 // A second workstation set up as publisher under the running publisher's
 // own name does not take its marker for its own: it is offered the bump,
-// publishes nothing while it declines, and its next start gives way.
+// and declining it, is set up as the other user it is and told so; it
+// publishes nothing, and its next start is a subscriber's.
 TEST_F(OnePublisherTest, TheSetUpUnderTheRunningPublishersNameDoesNotPublishOverIt) {
     WriteTextFileAtomic(office.working / "sharing.txt", {"Publish," + school.Shared().string()});
     WriteTextFileAtomic(office.working / "myID.txt", {"Office"});
@@ -122,8 +125,8 @@ TEST_F(OnePublisherTest, TheSetUpUnderTheRunningPublishersNameDoesNotPublishOver
     SharingStation library1(library, school.Shared());
     library1.ws.paths.SharedPath.clear();
     library1.ws.paths.SharingPath.clear();
-    // Yes to the caution; the name "Office" typed; No to the bump; OK to the notice.
-    library1.fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Ok};
+    // Yes to the caution; the name "Office" typed; No to the bump; OK to the two notices.
+    library1.fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Ok, MsgAnswer::Ok};
     library1.fakes.prompter.inputs = {std::string("Office")};
     const SharingSetUpResult result = SetUpSharing(library1.ws, school.Shared(), ShareAs::Publisher, true);
     EXPECT_TRUE(result.written);
@@ -135,17 +138,15 @@ TEST_F(OnePublisherTest, TheSetUpUnderTheRunningPublishersNameDoesNotPublishOver
     EXPECT_EQ(library1.fakes.prompter.messages[1].text,
               "Office is currently logged on as publisher. Would you like to bump this publisher off?");
     EXPECT_EQ(Published(school.Shared()), published);
+    EXPECT_EQ(ReadSharingFile(library.working).roleWord, "Subscribe");
+    EXPECT_EQ(ReadPublisherId(library.working), "") << "the running publisher's name is not taken";
 
     SharingStation library2(library, school.Shared());
     library2.ws.paths.SharedPath.clear();
     library2.ws.paths.SharingPath.clear();
-    library2.fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(library2.Start(), StartUpRestart::None);
     EXPECT_EQ(library2.main.caption, "VRS - Subscriber");
-    ASSERT_EQ(library2.fakes.prompter.messages.size(), 1u);
-    EXPECT_EQ(library2.fakes.prompter.messages[0].text,
-              "Someone at Office is currently running VRS as a Publisher, you will be logged on as a "
-              "subscriber for now.");
+    EXPECT_TRUE(library2.fakes.prompter.messages.empty());
     EXPECT_EQ(Published(school.Shared()), published);
 }
 

@@ -204,8 +204,8 @@ TEST_F(PublishTest, APublisherWithoutLogOnThatWasBumpedOffEndsWithoutPublishing)
 // Every publisher role publishes only while its own marker stands, looked
 // for before the requests are applied and again before the copy: a
 // publisher bumped off with a notice ends without publishing, one whose
-// marker went without a notice is told its work was not published; the
-// requests wait for the publisher that took over.
+// marker went without a notice while another publisher's stands is told its
+// work was not published; the requests wait for the publisher that took over.
 TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
     struct Case {
         const char* what;
@@ -216,7 +216,7 @@ TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
     const std::vector<Case> cases{
         {"logged on, bumped", "Publish", "pat", true, false},
         {"logged on, bumped once the requests were applied", "Publish", "pat", true, true},
-        {"logged on, marker gone", "Publish", "pat", false, false},
+        {"logged on, marker gone, another publisher's stands", "Publish", "pat", false, false},
         {"the start-up's publisher without log-on, bumped", "Pub", "", true, false},
     };
     for (const Case& c : cases) {
@@ -233,6 +233,8 @@ TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
             RemoveFile(shared() / (name + ".pub"));
             if (c.notice)
                 Leave(name + ".off", {"Desk2"});
+            else
+                Leave("Desk2.pub", {PublisherMarkerStamp("0123456789abcdef0123456789abcdef", "its run")});
         };
         publisher.onCheck = nullptr;
         if (c.duringRequests) {
@@ -257,6 +259,7 @@ TEST_F(PublishTest, APublisherWhoseMarkerIsGonePublishesNothing) {
         EXPECT_EQ(InShared("ed.req"), !c.duringRequests) << "the requests wait for the new publisher";
         EXPECT_FALSE(InShared(name + ".off"));
         RemoveFile(shared() / "ed.req");
+        RemoveFile(shared() / "Desk2.pub");
         if (!ws.store.students.IsOpen())
             OpenFiles(ws, OpenMode::SkipCheck);
     }

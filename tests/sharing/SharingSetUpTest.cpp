@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "sharing/StationMarkers.h"
@@ -88,10 +90,16 @@ TEST_F(SharingSetUpTest, ASetUpCancelledAtAnyQuestionLeavesEveryFileAsItWas) {
          {MsgAnswer::Yes, MsgAnswer::Cancel},
          {}},
     };
+    // Office publishes in the shared folder, except where the question about
+    // every data folder is asked: that is asked only of a workstation that
+    // becomes the publisher.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool officePublishes = !c.multipleFolders;
         dir.Write("sharing.txt", kOldSharing);
-        dir.Write("shared/Office.pub", "");
+        fs::remove(shared() / "Office.pub");
+        if (officePublishes)
+            dir.Write("shared/Office.pub", "");
         fs::remove(dir / "myID.txt");
         if (c.hasName)
             dir.Write("myID.txt", "Library\r\n");
@@ -105,7 +113,7 @@ TEST_F(SharingSetUpTest, ASetUpCancelledAtAnyQuestionLeavesEveryFileAsItWas) {
         EXPECT_TRUE(fakes.prompter.inputs.empty());
         EXPECT_EQ(SharingText(), kOldSharing);
         EXPECT_EQ(fs::exists(dir / "myID.txt"), c.hasName);
-        EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+        EXPECT_EQ(fs::exists(shared() / "Office.pub"), officePublishes);
         EXPECT_EQ(ws.paths.SharingPath, "/old/shared/");
         EXPECT_TRUE(sharing.roles.empty());
         EXPECT_TRUE(LeftNoTestFile());
@@ -133,6 +141,7 @@ TEST_F(SharingSetUpTest, APathWithACommaIsWrittenInTheTwoLineLayout) {
 
 // Only a workstation that took the role publishes: over a publisher that is
 // still running it would put its own older data in place of the school's.
+// One that did not take it is told so and set up as the other user it is.
 TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRightCode) {
     struct Case {
         const char* code;
@@ -143,7 +152,10 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         fs::remove(dir / "myID.txt");
         dir.Write("shared/Office.pub", "");
         sharing.roles.clear();
-        Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
+        if (c.bumped)
+            Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok}, {"Library", c.code});
+        else
+            Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok}, {"Library", c.code});
 
         ws.paths.NetUserStatus = "Subscribe";
         ws.paths.SimplePublisher = false;
@@ -155,8 +167,10 @@ TEST_F(SharingSetUpTest, TheBumpOfferDeletesTheOtherPublishersMarkerOnlyForTheRi
         EXPECT_EQ(fs::exists(shared() / "Library.pub"), c.bumped) << "the new publisher's marker";
         EXPECT_EQ(fs::exists(dir / "bumper.txt"), !c.bumped) << "it signs off as the publisher it became";
         fs::remove(shared() / "Library.pub");
-        EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
-        EXPECT_EQ(Lines("myID.txt"), std::vector<std::string>{"Library"});
+        EXPECT_EQ(Lines("sharing.txt"),
+                  std::vector<std::string>{(c.bumped ? "Publish," : "Subscribe,") + shared().string()});
+        EXPECT_EQ(Lines("myID.txt"),
+                  c.bumped ? std::vector<std::string>{"Library"} : std::vector<std::string>{});
         EXPECT_EQ(sharing.roles, c.bumped ? std::vector<std::string>{"pub"} : std::vector<std::string>{});
         EXPECT_EQ(ws.paths.NetUserStatus, c.bumped ? "" : "Subscribe");
         EXPECT_EQ(WritesWebPages(ws.paths), c.bumped) << "the publisher it became makes the pages";
@@ -196,8 +210,7 @@ TEST_F(SharingSetUpTest, AFormerPublisherSetUpAsOtherUserHandsOverOnlyWhenItsMar
 
 TEST_F(SharingSetUpTest, AHeldBackPublisherIsWrittenWithoutPublishing) {
     dir.Write("myID.txt", "Library\r\n");
-    dir.Write("shared/Office.pub", "");
-    // A workstation with a name asks for none and makes no bump offer.
+    // A workstation with a name asks for none.
     Answer({MsgAnswer::Yes, MsgAnswer::Ok});
 
     const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, false);
@@ -205,7 +218,8 @@ TEST_F(SharingSetUpTest, AHeldBackPublisherIsWrittenWithoutPublishing) {
     EXPECT_FALSE(result.publishedAsPublisher);
     EXPECT_TRUE(sharing.roles.empty());
     EXPECT_TRUE(fakes.prompter.prompts.empty());
-    EXPECT_TRUE(fs::exists(shared() / "Office.pub"));
+    EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Publish," + shared().string()});
+    EXPECT_FALSE(fs::exists(shared() / "Library.pub"));
 }
 
 TEST_F(SharingSetUpTest, TheWorkingFolderIsRefusedAsSharedFolder) {
@@ -264,6 +278,81 @@ TEST_F(SharingSetUpTest, ASetUpThatChangedTheSharingFileAsksForARestart) {
         RunSharingSetUp(ws, [&] { c.setUp(dir / "sharing.txt"); });
         EXPECT_EQ(MessageTexts(), c.hinted ? std::vector<std::string>{std::string(kSharingRelaunchHint)}
                                            : std::vector<std::string>{});
+    }
+}
+
+// A workstation set up as Publisher becomes the publisher only where no
+// other publisher stays: one that did not (the bump declined or refused, or
+// no bump offered) says so, names the publisher, writes the role it has and
+// takes neither the role nor a publisher's name.
+TEST_F(SharingSetUpTest, ASetUpThatDidNotBecomePublisherSaysSoAndWritesTheRoleItHas) {
+    const std::string notPublisher =
+        "Office is the publisher in this shared folder, so this workstation was not set up as Publisher: it "
+        "is "
+        "set up as Other User and takes a fresh copy of the published data at each start. To publish from "
+        "here, bump the publisher off first (Utilities, Bump Publisher) and set sharing up again.";
+    enum class Marker { None, Own, Another };
+    struct Case {
+        const char* name;
+        Marker marker;                   // "Office.pub" as it stands
+        const char* nameFile;            // "myID.txt" before; nullptr for none
+        std::vector<MsgAnswer> answers;  // after Yes to the caution
+        std::vector<std::optional<std::string>> inputs;
+        bool publisher;
+    };
+    const std::vector<Case> cases{
+        {"No to the bump", Marker::Another, nullptr, {MsgAnswer::No}, {"Library"}, false},
+        {"the running publisher's own name typed, No to the bump",
+         Marker::Another,
+         nullptr,
+         {MsgAnswer::No},
+         {"Office"},
+         false},
+        {"a wrong code", Marker::Another, nullptr, {MsgAnswer::Yes}, {"Library", "1234"}, false},
+        {"a name already, no bump offered", Marker::Another, "Library", {}, {}, false},
+        {"the right code", Marker::Another, nullptr, {MsgAnswer::Yes}, {"Library", "4711"}, true},
+        {"no other publisher", Marker::None, nullptr, {}, {"Library"}, true},
+        {"its own marker", Marker::Own, "Office", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(shared()))
+            fs::remove(entry.path());
+        fs::remove(dir / "myID.txt");
+        fs::remove(dir / "sharing.txt");
+        fs::remove(dir / "bumper.txt");
+        if (c.nameFile)
+            dir.Write("myID.txt", std::string(c.nameFile) + "\r\n");
+        if (c.marker == Marker::Own)
+            ASSERT_EQ(PostPublisherMarker(ws, shared() / "Office.pub"), kFileOk);
+        if (c.marker == Marker::Another)
+            dir.Write("shared/Office.pub", "OTHERHOST,/srv/vrs,4242\r\n");
+        sharing.roles.clear();
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Yes};
+        fakes.prompter.answers.insert(fakes.prompter.answers.end(), c.answers.begin(), c.answers.end());
+        fakes.prompter.answers.insert(fakes.prompter.answers.end(), c.publisher ? 1 : 2, MsgAnswer::Ok);
+        fakes.prompter.inputs.assign(c.inputs.begin(), c.inputs.end());
+
+        const SharingSetUpResult result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
+        EXPECT_TRUE(result.written);
+        EXPECT_EQ(result.publishedAsPublisher, c.publisher);
+        EXPECT_EQ(ReadSharingFile(dir.Path()).roleWord, c.publisher ? "Publish" : "Subscribe");
+        EXPECT_EQ(sharing.roles.size(), c.publisher ? 1u : 0u);
+        const std::vector<std::string> texts = MessageTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(),
+                  std::string(c.publisher ? "Publish" : "Subscribe") + " path written to sharing.txt");
+        if (c.publisher) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), notPublisher), 0);
+        } else {
+            ASSERT_GE(texts.size(), 2u);
+            EXPECT_EQ(texts[texts.size() - 2], notPublisher);
+            // A name is a publisher's; the one it had stays, none is taken.
+            EXPECT_EQ(ReadPublisherId(dir.Path()), c.nameFile ? c.nameFile : "");
+            EXPECT_TRUE(fs::exists(shared() / "Office.pub")) << "the running publisher stays";
+        }
+        EXPECT_TRUE(fakes.prompter.answers.empty());
     }
 }
 

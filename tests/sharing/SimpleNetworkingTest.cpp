@@ -72,10 +72,9 @@ TEST_F(SimpleNetworkingTest, PublisherClaimsTheFolderOrYieldsToARunningPublisher
     };
     // A run of this workstation that ended without signing off left its
     // marker; one of this name on another computer runs still.
-    const long endedRun = 2147483647;
     const std::vector<Case> cases{{"", "", true},
                                   {"Office.pub", "", false},
-                                  {"library.pub", PublisherMarkerStamp(ws, endedRun), true},
+                                  {"library.pub", PublisherMarkerStamp(StationId(ws), "an ended run"), true},
                                   {"library.pub", "OTHERHOST,/srv/vrs,4242", false},
                                   {"library.pub", "", false}};
     for (const Case& c : cases) {
@@ -97,7 +96,7 @@ TEST_F(SimpleNetworkingTest, PublisherClaimsTheFolderOrYieldsToARunningPublisher
         if (c.publishes) {
             EXPECT_EQ(Caption(), "VRS - Publisher");
             EXPECT_EQ(ReadTextLines(ResolveFileName(shared, "library.pub")).value(),
-                      std::vector<std::string>{PublisherMarkerStamp(ws, static_cast<long>(::getpid()))});
+                      std::vector<std::string>{PublisherMarkerStamp(ws)});
             EXPECT_FALSE(fs::exists(dir / "bumper.txt"));
             EXPECT_TRUE(downloads.calls.empty());
             EXPECT_TRUE(main.disabledButtons.empty());

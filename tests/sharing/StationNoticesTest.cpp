@@ -13,6 +13,8 @@ protected:
         SharingFixture::SetUp();
         editor.downloads = &downloads;
         ws.downloads = &downloads;
+        // The editor is signed on, as its log-on leaves it.
+        Leave(EditorStation() + ".act", {});
     }
     // The texts of the message boxes shown, each with its title.
     std::vector<std::string> Shown() const {

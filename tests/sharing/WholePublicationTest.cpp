@@ -121,9 +121,9 @@ protected:
         ASSERT_EQ(WriteTextFileAtomic(office.working / "pubseq.dat", {"0", "07-01-01"}), kFileOk);
         // Posted by an earlier run of the office's program, which every
         // publication here, in this process or another, takes for its own.
-        const long endedRun = 2147483647;
-        ASSERT_EQ(WriteTextFileAtomic(school.Shared() / "Office1.pub",
-                                      {PublisherMarkerStamp(Station(office, school.Shared()).ws, endedRun)}),
+        ASSERT_EQ(WriteTextFileAtomic(
+                      school.Shared() / "Office1.pub",
+                      {PublisherMarkerStamp(StationId(Station(office, school.Shared()).ws), "an ended run")}),
                   kFileOk);
         WriteGeneration(office.working, 1);
         Station(office, school.Shared()).Publish();

@@ -55,7 +55,7 @@ std::vector<std::string> SharingFileLines(std::string_view roleWord, std::string
 }
 
 int WriteSharingFile(const fs::path& workingDir, std::string_view roleWord, std::string_view sharedPath) {
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kSharingFile),
+    return WriteTextFileAtomic(ResolveOwnFileName(workingDir, kSharingFile),
                                SharingFileLines(roleWord, sharedPath));
 }
 
@@ -78,7 +78,7 @@ std::string ReadPublisherId(const fs::path& workingDir) {
 }
 
 int WritePublisherId(const fs::path& workingDir, std::string_view name) {
-    return WriteTextFileAtomic(ResolveFileName(workingDir, kPublisherIdFile), {TrimBlanks(name)});
+    return WriteTextFileAtomic(ResolveOwnFileName(workingDir, kPublisherIdFile), {TrimBlanks(name)});
 }
 
 WorkstationNameCheck CheckWorkstationName(std::string_view typed) {

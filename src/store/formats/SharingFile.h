@@ -32,7 +32,9 @@ SharingFileContents ReadSharingFile(const std::filesystem::path& workingDir);
 std::vector<std::string> SharingFileLines(std::string_view roleWord, std::string_view sharedPath);
 
 // Writes "sharing.txt" of `workingDir` through a temporary file, so that an
-// interrupted write leaves the old file whole. Returns 0 or a file error.
+// interrupted write leaves the old file whole; a sharing file the user keeps
+// elsewhere behind a symbolic link is written there, the link kept. Returns
+// 0 or a file error.
 int WriteSharingFile(const std::filesystem::path& workingDir, std::string_view roleWord,
                      std::string_view sharedPath);
 
@@ -44,7 +46,8 @@ std::string SharingPathOf(std::string_view sharedPath);
 // trimmed; empty when the file is absent, unreadable or holds no name.
 std::string ReadPublisherId(const std::filesystem::path& workingDir);
 
-// Writes `name` as the one line of "myID.txt" (through a temporary file).
+// Writes `name` as the one line of "myID.txt" (through a temporary file,
+// and through the user's own link, as the sharing file).
 int WritePublisherId(const std::filesystem::path& workingDir, std::string_view name);
 
 // Why a typed workstation name is refused.

@@ -404,6 +404,18 @@ int HashPlainCodeLine(const fs::path& file, const std::vector<std::string>& line
     return kFileOk;
 }
 
+// The value the code line holds, read as the loader reads it; nullopt when
+// the file ends before it.
+std::optional<std::string> CodeLineOf(const std::vector<std::string>& lines) {
+    SettingLineReader reader(lines);
+    std::optional<std::string> line;
+    for (std::size_t i = 0; i <= kCodeLineIndex; ++i) {
+        if (!(line = reader.Next()))
+            return std::nullopt;
+    }
+    return line;
+}
+
 void CopySharedSiteData(const PathState& paths) {
     fs::path shared = ResolveFileName(fs::path(paths.SharingPath), kSiteFile);
     std::optional<std::string> bytes = ReadFileBytes(shared);
@@ -660,6 +672,19 @@ std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site) {
     if (!codeLine || RoundTripProblem(site, *codeLine))
         return std::nullopt;
     return BuildSiteLines(site, *codeLine);
+}
+
+int HashStoredVerificationCode(const fs::path& file) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+    if (!lines)
+        return PathExists(file) ? kFileIoError : kFileNotFound;
+    const std::optional<std::string> code = CodeLineOf(*lines);
+    // An empty code matches no answer; hashed, it would match an empty one.
+    if (!code || code->empty() || IsHashedVerificationCode(*code))
+        return kFileOk;
+    SiteState site;
+    site.VerificationCode = *code;
+    return HashPlainCodeLine(file, *lines, site);
 }
 
 int WriteSiteData(const SiteState& site, const fs::path& path) {

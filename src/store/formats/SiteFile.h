@@ -122,4 +122,11 @@ std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site);
 // number, or kSiteNotWritable (nothing is written then).
 int WriteSiteData(const SiteState& site, const std::filesystem::path& path);
 
+// Stores the verification code of the site file `file` as its hash where the
+// file holds it in clear (an older release's file, the shipped default),
+// every other byte kept: a site file leaves its folder only so. An empty
+// code, which matches no answer, stays as it is. Returns 0 (also when there
+// is nothing to hash) or a file error.
+int HashStoredVerificationCode(const std::filesystem::path& file);
+
 }  // namespace varsen
