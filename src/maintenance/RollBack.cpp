@@ -106,8 +106,8 @@ std::optional<UndoPoint> FindUndoPoint(Workspace& ws) {
         const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, marker, code);
         if (newest && stamp <= newestStamp)
             continue;
-        newest = UndoPoint{code, stamp ? DayText(stamp->date, ws.dates.USA)
-                                       : ConvertDateCode(ws.dates, code, Today(ws))};
+        newest = UndoPoint{
+            code, stamp ? DayText(stamp->date, ws.dates.USA) : ConvertDateCode(ws.dates, code, Today(ws))};
         newestStamp = stamp;
     }
     return newest;
@@ -149,7 +149,8 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     const std::string todaysMarker = std::string(kUndoMarkerPrefix) + ws.dates.dj;
     const std::vector<std::string> undoMarkers = UndoMarkers(ws);
     const bool rolledBackToday =
-        !ws.dates.dj.empty() && std::any_of(undoMarkers.begin(), undoMarkers.end(), [&](const std::string& m) {
+        !ws.dates.dj.empty() &&
+        std::any_of(undoMarkers.begin(), undoMarkers.end(), [&](const std::string& m) {
             const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, m, m.substr(m.size() - 2));
             return stamp && stamp->date == now.date;
         });

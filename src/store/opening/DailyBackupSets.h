@@ -59,10 +59,10 @@ std::optional<MarkerStamp> ReadMarkerStamp(const Workspace& ws, const std::strin
 
 // One daily backup as its marker tells of it.
 struct BackupEntry {
-    std::string dayCode;  // of the day the backup was taken
-    std::string slot;     // "Monday" ... "WeekEnd"
-    std::string date;     // the marker's first item
-    std::string time;     // its second item
+    std::string dayCode;               // of the day the backup was taken
+    std::string slot;                  // "Monday" ... "WeekEnd"
+    std::string date;                  // the marker's first item
+    std::string time;                  // its second item
     std::optional<MarkerStamp> stamp;  // when the backup was taken
     // The slot word, a blank, the date, two blanks and the time.
     std::string Caption() const { return slot + " " + date + "  " + time; }

@@ -89,8 +89,9 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
             removed.reset();
     }
     const std::string date = removed ? DayText(*removed, ws.dates.USA) : std::string();
-    MessageRequest ask{"This record was deleted " + (removed ? "on " + date : "before the school year began") +
-                           "\r" + "Would you like to recover it?",
+    MessageRequest ask{"This record was deleted " +
+                           (removed ? "on " + date : "before the school year began") + "\r" +
+                           "Would you like to recover it?",
                        text, MsgButtons::YesNo, MsgIcon::None, 0};
     if (Ask(ws.platform, ask) != MsgAnswer::Yes) {
         result.outcome = SafeNetOutcome::Declined;
@@ -106,8 +107,8 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
         return notFound(SafeNetOutcome::NoBackup, "the day it was deleted on is not known.");
     // The backup taken on that day, found by the date its marker holds.
     const std::optional<BackupEntry> backupOfDay = DailyBackupOf(ws, *removed);
-    auto backup = backupOfDay ? OpenCopy(ws, SlotFile(backupOfDay->slot, kDailyStudentBackupSuffix))
-                              : std::nullopt;
+    auto backup =
+        backupOfDay ? OpenCopy(ws, SlotFile(backupOfDay->slot, kDailyStudentBackupSuffix)) : std::nullopt;
     if (!backup)
         return notFound(SafeNetOutcome::NoBackup, "no backup of " + date + " is kept any more.");
 

@@ -271,7 +271,8 @@ std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day 
     if (!reading || reading->place != DayInOpenYear::Inside)
         return std::nullopt;
     const auto counting = CountingYearOf(dates, today);
-    return SchoolDay{reading->date, static_cast<int>((sys_days{reading->date} - counting->firstDay).count()) + 1};
+    return SchoolDay{reading->date,
+                     static_cast<int>((sys_days{reading->date} - counting->firstDay).count()) + 1};
 }
 
 std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
@@ -448,7 +449,8 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
         reading.problem = DateBoxProblem::AfterToday;
         return reading;
     }
-    reading.code = EncodeDayNumber(static_cast<int>((sys_days{meant->date} - counting->firstDay).count()) + 1);
+    reading.code =
+        EncodeDayNumber(static_cast<int>((sys_days{meant->date} - counting->firstDay).count()) + 1);
     return reading;
 }
 
