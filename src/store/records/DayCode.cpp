@@ -225,6 +225,11 @@ std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_da
     return CountingYear{*start, *first, sys_days{*first / start->month / start->day}};
 }
 
+// The day number of a day of the counting year.
+int DayNumberIn(const CountingYear& counting, year_month_day date) {
+    return static_cast<int>((sys_days{date} - counting.firstDay).count()) + 1;
+}
+
 // A month and day in the school year that began on `start` in `first`;
 // nullopt for 29 February of a year without one.
 std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year first, month m, day d) {
@@ -270,9 +275,7 @@ std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day 
     const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today);
     if (!reading || reading->place != DayInOpenYear::Inside)
         return std::nullopt;
-    const auto counting = CountingYearOf(dates, today);
-    return SchoolDay{reading->date,
-                     static_cast<int>((sys_days{reading->date} - counting->firstDay).count()) + 1};
+    return SchoolDay{reading->date, DayNumberIn(*CountingYearOf(dates, today), reading->date)};
 }
 
 std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
@@ -449,8 +452,7 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
         reading.problem = DateBoxProblem::AfterToday;
         return reading;
     }
-    reading.code =
-        EncodeDayNumber(static_cast<int>((sys_days{meant->date} - counting->firstDay).count()) + 1);
+    reading.code = EncodeDayNumber(DayNumberIn(*counting, meant->date));
     return reading;
 }
 
