@@ -49,9 +49,9 @@ TEST_F(DailyBackupTest, OnlyAMarkerOfTodayBlocksTheBackup) {
         const char* date;    // the date it holds
         bool taken;
     };
-    for (const Case& c : {Case{"", "", true}, Case{"AA", "1/1/2020", true}, Case{"AB", "1/1/2020", true},
-                          Case{"ZZ", "1/1/2020", true}, Case{"today", "1/1/2020", true},
-                          Case{"today", "10/15/2026", false}}) {
+    for (const Case& c : {Case{"", "", true}, Case{"AA", "", true}, Case{"AA", "1/1/2020", true},
+                          Case{"AB", "1/1/2020", true}, Case{"ZZ", "1/1/2020", true},
+                          Case{"today", "1/1/2020", true}, Case{"today", "10/15/2026", false}}) {
         SCOPED_TRACE(std::string(c.marker) + " " + c.date);
         for (const std::string& name : WorkFilesNamed("Last "))
             fs::remove(work / name);

@@ -85,9 +85,10 @@ std::optional<MarkerStamp> ReadMarkerStamp(const Workspace& ws, const std::strin
         }
     }
     // "AA", the code of a slot never written, names no day.
+    if (DecodeDayNumber(dayCode) < 1)
+        return std::nullopt;
     const std::chrono::year_month_day today = Today(ws);
-    const std::optional<std::chrono::year_month_day> named =
-        DecodeDayNumber(dayCode) >= 1 ? DayOfCode(ws.dates, dayCode, today) : std::nullopt;
+    const std::optional<std::chrono::year_month_day> named = DayOfCode(ws.dates, dayCode, today);
     if (named && std::chrono::sys_days{*named} <= std::chrono::sys_days{today})
         return MarkerStamp{*named};
     const std::optional<std::chrono::local_seconds> written = LocalWriteTime(ws.WorkFile(fileName));

@@ -53,7 +53,8 @@ struct MarkerStamp {
 // without them (an older version's undo marker is empty) was written on the
 // day its code names, or, when that day is still to come (older versions
 // gave every day before the school year the code of its first), on the day
-// the file was last written. nullopt when none of these can be read.
+// the file was last written. nullopt when none of these can be read, and
+// for a marker of "AA" without them, which stands for a slot never written.
 std::optional<MarkerStamp> ReadMarkerStamp(const Workspace& ws, const std::string& fileName,
                                            std::string_view dayCode);
 
