@@ -7,7 +7,10 @@
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
 #include "maintenance/RollBack.h"
+#include "store/formats/Exceptions.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/opening/DailyBackupSets.h"
+#include "store/opening/SafeNet.h"
 
 namespace varsen::test {
 namespace {
@@ -108,6 +111,71 @@ TEST_F(MarkerDaysTest, BackupsAreOrderedByTheDayTheyWereTaken) {
     ASSERT_TRUE(friday);
     EXPECT_EQ(friday->slot, "Friday");
     EXPECT_FALSE(DailyBackupOf(ws, 2026y / July / 29));
+}
+
+// A removed student comes back from the backup whose marker holds the day
+// of the removal, and only from a student record before its end marker: a
+// backup taken after the removal holds the number in the marker the record
+// became. Found nowhere, the user is told so and nothing is added.
+TEST_F(MarkerDaysTest, ARemovedStudentComesBackOnlyFromTheStudentsOfItsDaysBackup) {
+    ws.paths.NetUserStatus = "Publish";
+    StudentRecord lane = Student("Lane Ruth", "L3");
+    StudentRecord becameTheMarker = lane;
+    becameTheMarker.MakeEndMarker();
+    const std::string held = StudentFileBytes({Student("Adams Ann", "A1"), lane});
+    const std::string inTheMarker = Student("Adams Ann", "A1").Bytes() + becameTheMarker.Bytes();
+    struct Case {
+        const char* name;
+        year_month_day today, removed;
+        const char* marker;  // the Tuesday backup's marker
+        const char* markerDate;
+        const std::string* backup;
+        SafeNetOutcome outcome;
+        const char* told;  // what the user is told after the question; "" for nothing
+    };
+    const Case cases[] = {
+        {"before the year, the day's backup", 2026y / July / 23, 2026y / July / 21, "Last Tuesday.AB",
+         "7/21/2026", &held, SafeNetOutcome::RestoredFromBackup, ""},
+        {"before the year, a backup of a week later", 2026y / July / 29, 2026y / July / 21, "Last Tuesday.AB",
+         "7/28/2026", &inTheMarker, SafeNetOutcome::NoBackup,
+         "The record was not found: no backup of 07-21-26 is kept any more."},
+        {"in the year, the day's backup", 2026y / October / 15, 2026y / October / 13, "Last Tuesday.CY",
+         "10/13/2026", &held, SafeNetOutcome::RestoredFromBackup, ""},
+        {"in the year, the student only in the end marker", 2026y / October / 15, 2026y / October / 13,
+         "Last Tuesday.CY", "10/13/2026", &inTheMarker, SafeNetOutcome::NotInBackup,
+         "The record was not found: the backup of 10-13-26 does not hold it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : WorkFilesNamed("Last "))
+            fs::remove(work / name);
+        fs::remove(work / "exceptions.tmp");
+        SetToday(c.removed);
+        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, lane, TodayWithoutCode(ws)), 0);
+        SetToday(c.today);
+        work.Write(c.marker, std::string(c.markerDate) + "\r\n08:00 AM\r\n");
+        work.Write("TuesdayMaindata.bkp", *c.backup);
+        work.Write("maindata.dat", StudentFileBytes({Student("Adams Ann", "A1")}));
+        ws.store.students.Close();
+        ASSERT_EQ(ws.store.students.Open(work / "maindata.dat", kStudentRecordLength), 0);
+        ws.store.RecordCount = 1;
+
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        const SafeNetResult result = CheckSafeNet(ws, "Lane Ruth", {}, StoreRecordSearch());
+        EXPECT_EQ(result.outcome, c.outcome);
+        ASSERT_FALSE(fakes.prompter.messages.empty());
+        EXPECT_EQ(
+            fakes.prompter.messages.front().text,
+            "This record was deleted on " + DayText(c.removed, true) + "\rWould you like to recover it?");
+        EXPECT_EQ(fakes.prompter.messages.size() == 2 ? fakes.prompter.messages.back().text : "", c.told);
+        const bool restored = c.outcome == SafeNetOutcome::RestoredFromBackup;
+        EXPECT_EQ(ws.store.RecordCount, restored ? 2 : 1);
+        EXPECT_TRUE(StudentRecord(ws.store.students.Read(ws.store.RecordCount + 1)).IsEndMarker());
+        if (restored) {
+            EXPECT_EQ(ws.store.CurrentStudent.StudentName(), lane.StudentName());
+        }
+    }
 }
 
 }  // namespace
