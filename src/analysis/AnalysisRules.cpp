@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/StudentRecord.h"
@@ -132,7 +133,9 @@ DateCheckResult CheckAnalysisDates(Workspace& ws, std::string_view from, std::st
     const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, to);
     if (!a || !b) {
         result.check = DateCheck::NotDates;
-        Tell(ws.platform, std::string(kNotDatesMessage), std::string(kCheckDatesTitle), MsgIcon::Exclamation);
+        const DateBoxReading refused = ReadDateBox(ws, std::string(a ? to : from));
+        Tell(ws.platform, DateBoxWarning(refused, kNotDatesMessage), std::string(kCheckDatesTitle),
+             MsgIcon::Exclamation);
         return result;
     }
     if (a->day > b->day) {

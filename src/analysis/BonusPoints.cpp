@@ -38,9 +38,7 @@ std::optional<BonusInput> CheckBonusForm(Workspace& ws, const BonusForm& form) {
     const DateBoxReading date = ReadDateBox(ws, form.date, kOpenYearUpToTodayRules);
     if (!date.code) {
         Tell(ws.platform,
-             std::string(date.problem == DateBoxProblem::AfterToday        ? kBonusAfterTodayMessage
-                         : date.problem == DateBoxProblem::OutsideOpenYear ? kBonusOutsideYearMessage
-                                                                           : kBonusDateMessage));
+             DateBoxWarning(date, kBonusDateMessage, kBonusAfterTodayMessage, kBonusOutsideYearMessage));
         return std::nullopt;
     }
     return BonusInput{form.points[0] - '0', *date.code};

@@ -57,7 +57,6 @@ inline constexpr std::string_view kRecoveryOffFile = "ddrs.off";
 // ending, and a marker per slot, "Last <slot>.<day code of the backup>", whose
 // slot word begins at its sixth character.
 inline constexpr std::string_view kBackupMarkerPrefix = "Last ";
-inline constexpr std::size_t kMarkerWeekdayFrom = kBackupMarkerPrefix.size();
 inline constexpr std::string_view kDailyStudentBackupSuffix = "Maindata.bkp";
 inline constexpr std::string_view kDailyStaffBackupSuffix = "Teacher.bkp";
 inline constexpr std::string_view kDailySettingsBackupSuffix = "VRS.bkp";

@@ -60,9 +60,10 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
         result.warning = kNoConsequenceWarning;
         return result;
     }
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        result.warning = kInvalidDateMessage;
+        result.warning = DateBoxWarning(date, kInvalidDateMessage);
         return result;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);

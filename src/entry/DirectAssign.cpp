@@ -195,9 +195,10 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
         result.warning = kNoStaffWarning;
         return result;
     }
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        result.warning = kAssignDateWarning;
+        result.warning = DateBoxWarning(date, kAssignDateWarning);
         return result;
     }
     const std::optional<std::string> staffKey = StaffKeyOfBox(ws, form.staffBox, result);
@@ -241,9 +242,10 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
     DialogResult result;
     if (points < 1 || points > kMaxBravoPoints)
         return result;
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        Tell(ws.platform, std::string(kBravoDateMessage), "VRS", MsgIcon::Exclamation);
+        Tell(ws.platform, DateBoxWarning(date, kBravoDateMessage), "VRS", MsgIcon::Exclamation);
         return result;
     }
     const std::optional<std::string> staffKey = StaffKeyOfBox(ws, form.staffBox, result);
@@ -287,9 +289,10 @@ std::optional<LevelChangeStart> StartLevelChange(Workspace& ws, DirectAssignForm
                                                  std::string_view dateMessage, DialogResult& result) {
     if (!StorePendingAssignment(ws, form, result))
         return std::nullopt;
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        Tell(ws.platform, std::string(dateMessage), "VRS", MsgIcon::Exclamation);
+        Tell(ws.platform, DateBoxWarning(date, dateMessage), "VRS", MsgIcon::Exclamation);
         return std::nullopt;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Discipline);

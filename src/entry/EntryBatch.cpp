@@ -120,9 +120,11 @@ BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
             refuse("no code");
             continue;
         }
-        const auto dayCode = TryConvertDateCode(ws.dates, entry.date, today);
+        const DateBoxReading date = ReadDateBox(ws.dates, today, entry.date);
+        const std::optional<std::string>& dayCode = date.code;
         if (!dayCode || dayCode->size() != 2) {
-            refuse(PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Past
+            refuse(date.problem == DateBoxProblem::BeforeOpenYear ? date.reason
+                   : PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Past
                        ? "not a date: " + entry.date
                        : std::string(kSchoolYearEndedReason));
             continue;

@@ -144,15 +144,17 @@ std::string TodayDateBox(const Workspace& ws) {
     return FormatMonthDay(today, ws.dates.USA).value_or(today);
 }
 
+std::string GridDateWarning(const Workspace& ws, std::string_view dateBox) {
+    return DateBoxWarning(ReadDateBox(ws, std::string(dateBox)), kInvalidDateMessage);
+}
+
 std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
-    const std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, Today(ws));
+    // Moved as a calendar day, so that the box also moves through days
+    // that have no code of the open year.
+    const std::optional<std::chrono::year_month_day> typed = TypedDay(ws.dates, dateBox, Today(ws));
     if (!typed)
         return std::nullopt;
-    std::optional<std::string> shifted =
-        TryConvertDateCode(ws.dates, EncodeDayNumber(DecodeDayNumber(typed->code) + days), Today(ws));
-    if (!shifted)
-        return std::nullopt;
-    return FormatMonthDay(*shifted, ws.dates.USA);
+    return MonthDayOf(std::chrono::sys_days{*typed} + std::chrono::days{days}, ws.dates.USA);
 }
 
 EntryGrid::EntryGrid() : rows_(kEntryGridMinRows) {}

@@ -344,11 +344,12 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
     FinishResult result;
     const auto today = Today(ws);
     for (const BatchEntry& entry : batch.entries) {
-        if (!TryConvertDateCode(ws.dates, entry.date, today)) {
+        const DateBoxReading date = ReadDateBox(ws.dates, today, entry.date);
+        if (!date.code) {
             if (journalled)
                 journalled();
             result.status = FinishStatus::InvalidDate;
-            result.message = kInvalidDateMessage;
+            result.message = DateBoxWarning(date, kInvalidDateMessage);
             return result;
         }
     }

@@ -111,11 +111,12 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
                                                std::string(kFreshStartTitle), ws.dates.dt, false})
                              .value_or("");
     std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
-    std::optional<std::string> dayCode;
+    DateBoxReading date;
     if (dateText)
-        dayCode = DateBoxDayCode(ws, *dateText);
+        date = ReadDateBox(ws, *dateText);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        Tell(ws.platform, InvalidDateText(), "Invalid Date", MsgIcon::Exclamation);
+        Tell(ws.platform, DateBoxWarning(date, InvalidDateText()), "Invalid Date", MsgIcon::Exclamation);
         return result;
     }
     result.dateAccepted = true;

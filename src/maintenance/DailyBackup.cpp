@@ -180,18 +180,13 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
         return result;
     }
     const std::vector<SlotMarker> markers = FindSlotMarkers(ws, slot);
-    // Before the open year begins every day takes the code of its first day:
-    // the date a marker holds then tells whether it is today's.
-    const bool beforeYear = PlaceInOpenYear(ws.dates, now.date) == DayInOpenYear::Before;
     const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
     const std::string todaysDate = ShortDateText(now.date, monthFirst);
+    // The date a marker holds tells whether it is today's: before the open
+    // year begins every day has the code of its first day.
     const auto takenToday = [&](const SlotMarker& m) {
-        if (m.dayCode != today)
-            return false;
-        if (!beforeYear)
-            return true;
-        const auto lines = ReadTextLines(ws.WorkFile(m.fileName));
-        return lines && !lines->empty() && lines->front() == todaysDate;
+        const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, m.fileName, m.dayCode);
+        return stamp && stamp->date == now.date;
     };
     if (std::any_of(markers.begin(), markers.end(), takenToday)) {
         result.outcome = DailyBackupOutcome::AlreadyToday;

@@ -24,7 +24,7 @@ std::string MediumTimeText(const std::chrono::hh_mm_ss<std::chrono::seconds>& ti
 
 enum class DailyBackupOutcome {
     Taken,
-    AlreadyToday,  // the slot's marker carries today's code
+    AlreadyToday,  // the slot's marker holds today's date
     NoDayCode,     // today's code is not known: nothing to mark the backup with
     Failed,        // a copy failed: the slot is left without a marker
     Refused,       // the student file lost students (CopyWouldLoseStudents): the slot is kept as it was
@@ -38,9 +38,9 @@ struct DailyBackupResult {
     std::string refusedBecause;  // why the slot was kept
 };
 
-// Takes today's backup unless the slot's marker carries today's code. A
-// marker of any other code, earlier or later (a clock put back, a marker of
-// another school year), is replaced. The old marker goes first and the new
+// Takes today's backup unless the slot's marker holds today's date
+// (ReadMarkerStamp). A marker of any other day, earlier or later (a clock
+// put back, a marker of another school year), is replaced. The old marker goes first and the new
 // one is written only once every file is copied, so a backup cut short is
 // never taken for one that was made. Blanks inside student numbers are
 // removed in the student file as well as in its backup. A missing settings,

@@ -57,10 +57,11 @@ std::optional<ChosenMarker> ChooseMarker(Workspace& ws, const MarkerChoice& choi
             }
         }
     }
-    const std::optional<std::string> dayCode = DateBoxDayCode(ws, choice.dateText);
+    const DateBoxReading date = ReadDateBox(ws, choice.dateText);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         result.status = MarkerStatus::BadDate;
-        Tell(ws.platform, choice.dateText + " is not a valid date. Please try again.",
+        Tell(ws.platform, DateBoxWarning(date, choice.dateText + " is not a valid date. Please try again."),
              std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
         return std::nullopt;
     }

@@ -99,11 +99,18 @@ private:
 }  // namespace
 
 std::optional<UndoPoint> FindUndoPoint(Workspace& ws) {
-    const std::vector<std::string> markers = UndoMarkers(ws);
-    if (markers.empty())
-        return std::nullopt;
-    const std::string code = markers.back().substr(markers.back().size() - 2);
-    return UndoPoint{code, ConvertDateCode(ws.dates, code, Today(ws))};
+    std::optional<UndoPoint> newest;
+    std::optional<MarkerStamp> newestStamp;
+    for (const std::string& marker : UndoMarkers(ws)) {
+        const std::string code = marker.substr(marker.size() - 2);
+        const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, marker, code);
+        if (newest && stamp <= newestStamp)
+            continue;
+        newest = UndoPoint{
+            code, stamp ? DayText(stamp->date, ws.dates.USA) : ConvertDateCode(ws.dates, code, Today(ws))};
+        newestStamp = stamp;
+    }
+    return newest;
 }
 
 RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly) {
@@ -135,8 +142,18 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
 
     // The files of before the day's first roll back stay kept for the undo;
     // a further roll back that day keeps the files it replaces beside them.
+    // The marker holds the date and time of the roll back, which tell its
+    // day: before the school year begins every day has the code of its first.
+    const LocalDateTime now = ws.platform.clock ? ws.platform.clock->Now() : LocalDateTime{};
+    const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
     const std::string todaysMarker = std::string(kUndoMarkerPrefix) + ws.dates.dj;
-    const bool rolledBackToday = ws.WorkFileExists(todaysMarker) && !ws.dates.dj.empty();
+    const std::vector<std::string> undoMarkers = UndoMarkers(ws);
+    const bool rolledBackToday =
+        !ws.dates.dj.empty() &&
+        std::any_of(undoMarkers.begin(), undoMarkers.end(), [&](const std::string& m) {
+            const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, m, m.substr(m.size() - 2));
+            return stamp && stamp->date == now.date;
+        });
     const std::string_view keepAs = rolledBackToday ? kRolledBackAgainSuffix : kRolledBackSuffix;
 
     Staging staging(ws);
@@ -151,8 +168,10 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         return result;
     };
     if (!rolledBackToday) {
-        for (const std::string& marker : UndoMarkers(ws))
-            change.Remove(marker);
+        for (const std::string& marker : undoMarkers) {
+            if (UpperAscii(marker) != UpperAscii(todaysMarker))
+                change.Remove(marker);
+        }
         for (const RolledFile& rolled : kRolledFiles)
             change.Remove(KeptName(rolled.file, kRolledBackAgainSuffix));
     }
@@ -190,7 +209,8 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     }
     if (!rolledBackToday) {
         int error = kFileOk;
-        const std::string staged = staging.Stage(todaysMarker, "", error);
+        const std::string staged = staging.Stage(
+            todaysMarker, JoinCrlf({ShortDateText(now.date, monthFirst), MediumTimeText(now.time)}), error);
         if (staged.empty())
             return fail(todaysMarker, error);
         change.Replace(todaysMarker, staged);
@@ -200,7 +220,6 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         return fail(kChangeJournalFile, error);
 
     if (!ws.paths.SharingPath.empty()) {
-        const bool monthFirst = ws.platform.clock && ws.platform.clock->MonthFirst();
         WriteTextFileAtomic(ResolveFileName(ws.paths.SharingPath, kRecoveryOffFile),
                             {ShortDateText(Today(ws), monthFirst)});
     }

@@ -168,9 +168,11 @@ SemesterStatus SetDataCollectedSince(Workspace& ws, Progress* progress) {
     if (!Confirmed(ws, "Change ALL student records to show the date added as: " + answer + "?", title,
                    MsgButtons::YesNo, MsgIcon::Question))
         return SemesterStatus::Cancelled;
-    const std::optional<std::string> dayCode = ReadDateBox(ws, answer, kOpenYearUpToTodayRules).code;
+    const DateBoxReading date = ReadDateBox(ws, answer, kOpenYearUpToTodayRules);
+    const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
-        Tell(ws.platform, answer + " is not a valid date. Please try again.", title, MsgIcon::Exclamation);
+        Tell(ws.platform, DateBoxWarning(date, answer + " is not a valid date. Please try again."), title,
+             MsgIcon::Exclamation);
         return SemesterStatus::Invalid;
     }
     const bool written = ChangeEveryRecord(

@@ -327,6 +327,9 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
             case DateBoxProblem::OutsideOpenYear:
                 period.problem = quoted + " is not in the open school year.";
                 break;
+            case DateBoxProblem::BeforeOpenYear:
+                period.problem = quoted + " is a day before the school year. " + reading.reason + ".";
+                break;
             default:
                 period.problem = quoted + " is not a date.";
                 break;

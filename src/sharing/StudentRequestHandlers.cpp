@@ -450,7 +450,8 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
             // changed, as on the workstation that sent it.
             StudentRecord renumbered = student;
             renumbered.SetStudentNumber(trimmed);
-            if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, renumbered);
+            if (const int error =
+                    AppendException(ws.paths.WorkingDir, ws.dates.dj, renumbered, TodayWithoutCode(ws));
                 error != kFileOk)
                 return WriteRefused(kExceptionsFile, error);
             student.SetStudentNumber(trimmed);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/FileSystem.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 
@@ -39,6 +40,13 @@ std::chrono::local_seconds LocalNow(const Workspace& ws) {
 
 std::chrono::year_month_day Today(const Workspace& ws) {
     return ws.platform.clock ? ws.platform.clock->Now().date : std::chrono::year_month_day{};
+}
+
+std::optional<std::chrono::year_month_day> TodayWithoutCode(const Workspace& ws) {
+    const std::chrono::year_month_day today = Today(ws);
+    if (!today.ok() || PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Before)
+        return std::nullopt;
+    return today;
 }
 
 std::filesystem::path SharedOrWorkingFolder(const Workspace& ws) {

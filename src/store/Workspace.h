@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,10 @@ private:
 std::chrono::local_seconds LocalNow(const Workspace& ws);
 // The clock's date; an empty date when no clock is wired.
 std::chrono::year_month_day Today(const Workspace& ws);
+// Today's date when today's code (dates.dj) does not name it: before the
+// open school year begins every day has the code of its first day. A record
+// of the day (a removal in the exceptions file) then carries the date.
+std::optional<std::chrono::year_month_day> TodayWithoutCode(const Workspace& ws);
 
 // The shared folder when this workstation shares, else the working folder.
 std::filesystem::path SharedOrWorkingFolder(const Workspace& ws);

@@ -145,9 +145,10 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     if (ethnic.size() > kEthnicCodeWidth)
         return refuse(kEthnicWarning, NewStudentBox::Ethnic);
     const std::string flags = (TrimBlanks(form.flags) + std::string(kEmptyFlags)).substr(0, kNewFlagSlots);
-    const std::optional<std::string> since = DateBoxDayCode(ws, form.date);
+    const DateBoxReading date = ReadDateBox(ws, form.date);
+    const std::optional<std::string>& since = date.code;
     if (!since)
-        return refuse(kDataSinceWarning, NewStudentBox::Date);
+        return refuse(DateBoxWarning(date, kDataSinceWarning), NewStudentBox::Date);
 
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Entry);
     if (route == ChangeRoute::Refused)

@@ -174,7 +174,7 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
 
     StudentRecord renumbered = student;
     renumbered.SetStudentNumber(number);
-    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, renumbered)});
+    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, renumbered, TodayWithoutCode(ws))});
     if (from)
         change.Rename(*from, *to);
     const StudentRecord before = student;
@@ -452,11 +452,9 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
     const DateBoxReading since =
         ReadDateBox(ws, form.date, form.date == shown.date ? DateBoxRules{} : kOpenYearUpToTodayRules);
     if (!since.code) {
-        const std::string_view warning =
-            since.problem == DateBoxProblem::AfterToday        ? kDataSinceAfterTodayWarning
-            : since.problem == DateBoxProblem::OutsideOpenYear ? kDataSinceOutsideYearWarning
-                                                               : kDataSinceDateWarning;
-        return refuse(std::string(warning), BioBox::Date);
+        return refuse(DateBoxWarning(since, kDataSinceDateWarning, kDataSinceAfterTodayWarning,
+                                     kDataSinceOutsideYearWarning),
+                      BioBox::Date);
     }
     if (*since.code != student.DataSinceCode()) {
         if (!writer.Allowed())

@@ -355,9 +355,8 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     HistoryEditOutcome outcome;
     const DateBoxReading date = ReadDateBox(ws, std::move(dateText), kOpenYearUpToTodayRules);
     if (!date.code) {
-        outcome.warning = date.problem == DateBoxProblem::AfterToday        ? kDateAfterTodayWarning
-                          : date.problem == DateBoxProblem::OutsideOpenYear ? kDateOutsideYearWarning
-                                                                            : kValidDateWarning;
+        outcome.warning =
+            DateBoxWarning(date, kValidDateWarning, kDateAfterTodayWarning, kDateOutsideYearWarning);
         return outcome;
     }
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::HistoryEdit);

@@ -51,9 +51,8 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
     }
     const DateBoxReading date = ReadDateBox(ws, form.dateBox, kOpenYearUpToTodayRules);
     if (!date.code) {
-        result.warning = date.problem == DateBoxProblem::AfterToday        ? kContactAfterTodayWarning
-                         : date.problem == DateBoxProblem::OutsideOpenYear ? kOutsideOpenYearWarning
-                                                                           : kAssignDateWarning;
+        result.warning =
+            DateBoxWarning(date, kAssignDateWarning, kContactAfterTodayWarning, kOutsideOpenYearWarning);
         return result;
     }
     if (form.staffBox == kStaffBoxPrompt) {

@@ -40,19 +40,24 @@ TEST_F(DailyBackupTest, FirstLaunchOfTheDayCopiesTheFiveFilesAndMarksTheSlotASec
     EXPECT_FALSE(fs::exists(work / "pod"));
 }
 
+// The date a marker holds decides: a marker of today's code written on
+// another day (the clock put back, a day before the year, which has the
+// code of its first day) is replaced.
 TEST_F(DailyBackupTest, OnlyAMarkerOfTodayBlocksTheBackup) {
     struct Case {
         const char* marker;  // "" for none; "today" for today's code
+        const char* date;    // the date it holds
         bool taken;
     };
-    for (const Case& c :
-         {Case{"", true}, Case{"AA", true}, Case{"AB", true}, Case{"ZZ", true}, Case{"today", false}}) {
-        SCOPED_TRACE(c.marker);
+    for (const Case& c : {Case{"", "", true}, Case{"AA", "", true}, Case{"AA", "1/1/2020", true},
+                          Case{"AB", "1/1/2020", true}, Case{"ZZ", "1/1/2020", true},
+                          Case{"today", "1/1/2020", true}, Case{"today", "10/15/2026", false}}) {
+        SCOPED_TRACE(std::string(c.marker) + " " + c.date);
         for (const std::string& name : WorkFilesNamed("Last "))
             fs::remove(work / name);
         const std::string code = std::string(c.marker) == "today" ? ws.dates.dj : std::string(c.marker);
         if (!code.empty())
-            work.Write("Last Thursday." + code, "1/1/2020\r\n08:00 AM\r\n");
+            work.Write("Last Thursday." + code, std::string(c.date) + "\r\n08:00 AM\r\n");
         EXPECT_EQ(DailyBackUp(ws).outcome,
                   c.taken ? DailyBackupOutcome::Taken : DailyBackupOutcome::AlreadyToday);
         EXPECT_EQ(WorkFilesNamed("Last "),

@@ -462,7 +462,7 @@ void frmInfractions::cmdUndoClearClick() {
     StampLastActivity(ws_);
     const UndoClearResult result = UndoClearSlips(ws_, FromQt(TextDate->text()));
     if (result.status == UndoClearStatus::InvalidDate)
-        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
     // The undo stops the timers before it changes records.
     ws_.Timers().StartNetworking();
 }
@@ -483,7 +483,7 @@ void frmInfractions::Command1Click() {
     // that dates it when "Done" encodes it.
     const std::optional<std::string> date = GridDate(ws_, FromQt(TextDate->text()));
     if (!date) {
-        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
         TextDate->setFocus();
         return;
     }
@@ -548,7 +548,7 @@ void frmInfractions::cmdDoneClick() {
     if (!GridDate(ws_, FromQt(TextDate->text()))) {
         if (!ws_.paths.NetUserStatus.empty())
             CheckMyMessages();
-        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
         return;
     }
     finishing_ = true;
@@ -648,7 +648,7 @@ void frmInfractions::cmdCancelDeleteClick() {
 void frmInfractions::ShiftDate(int days) {
     const std::optional<std::string> shifted = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
     if (!shifted) {
-        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
     } else {
         TextDate->setText(ToQt(*shifted));
     }
@@ -677,7 +677,7 @@ void frmInfractions::chkChangeAllClick() {
         grid_.ChangeAllDates(*date);
         RefreshGrid();
     } else {
-        warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
     }
     chkChangeAll->setChecked(false);
     chkChangeAll->hide();
@@ -810,7 +810,7 @@ bool frmInfractions::eventFilter(QObject* watched, QEvent* event) {
                 }
             } else if (watched == TextDate) {
                 if (!GridDate(ws_, FromQt(TextDate->text())))
-                    warning->Warn(ToQt(std::string(kInvalidDateMessage)));
+                    warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
             }
             break;
         default:

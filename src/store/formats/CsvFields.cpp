@@ -12,17 +12,6 @@ constexpr char kSeparator = ',';
 constexpr char kQuote = '"';
 constexpr auto kEnded = std::string_view::npos;
 
-std::string Quoted(std::string_view text) {
-    std::string out(1, kQuote);
-    for (char c : text) {
-        if (c == kQuote)
-            out += kQuote;
-        out += c;
-    }
-    out += kQuote;
-    return out;
-}
-
 bool NeedsQuotes(std::string_view text) {
     return text.find(kSeparator) != std::string_view::npos || text.find(kQuote) != std::string_view::npos;
 }
@@ -40,8 +29,19 @@ std::string JoinFields(const std::vector<std::string>& fields, FieldWriter write
 
 }  // namespace
 
+std::string CsvQuoted(std::string_view text) {
+    std::string out(1, kQuote);
+    for (char c : text) {
+        if (c == kQuote)
+            out += kQuote;
+        out += c;
+    }
+    out += kQuote;
+    return out;
+}
+
 std::string CsvField(std::string_view text) {
-    return NeedsQuotes(text) ? Quoted(text) : std::string(text);
+    return NeedsQuotes(text) ? CsvQuoted(text) : std::string(text);
 }
 
 std::string CsvLine(const std::vector<std::string>& fields) {
@@ -50,7 +50,7 @@ std::string CsvLine(const std::vector<std::string>& fields) {
 
 std::string CsvFieldKeepingBlanks(std::string_view text) {
     const bool outerBlank = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-    return NeedsQuotes(text) || outerBlank ? Quoted(text) : std::string(text);
+    return NeedsQuotes(text) || outerBlank ? CsvQuoted(text) : std::string(text);
 }
 
 std::string CsvLineKeepingBlanks(const std::vector<std::string>& fields) {

@@ -14,6 +14,8 @@ namespace varsen {
 
 // One field as a line holds it.
 std::string CsvField(std::string_view text);
+// A field between double quotes, its inner quotes doubled, whatever it holds.
+std::string CsvQuoted(std::string_view text);
 
 // The fields joined by commas, each through CsvField.
 std::string CsvLine(const std::vector<std::string>& fields);

@@ -1,5 +1,7 @@
 #include "store/formats/Exceptions.h"
 
+#include <cstdio>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -16,22 +18,59 @@ constexpr int kKeptDays = 7;
 // Before this code the year is too young for anything to be a week old.
 constexpr std::string_view kFirstPrunedAfter = "AJ";
 
-// The name, last on the line: older lines wrote a comma in a name unquoted,
-// so an unquoted last field runs to the end of the line.
-std::string LastField(std::string_view line, std::size_t pos) {
+// The date field: "2026-07-20".
+std::string IsoDateText(std::chrono::year_month_day date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+std::optional<std::chrono::year_month_day> IsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto number = [&](std::size_t from, std::size_t length) -> std::optional<unsigned> {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        }
+        return value;
+    };
+    const std::optional<unsigned> y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    if (!y || !m || !d)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(*y)}, std::chrono::month{*m},
+                                           std::chrono::day{*d}};
+    if (!date.ok())
+        return std::nullopt;
+    return date;
+}
+
+// The name, and the date behind it: older lines wrote a comma in a name
+// unquoted, so an unquoted name runs to the end of the line.
+void ReadNameAndDate(std::string_view line, std::size_t pos, ExceptionLine& fields) {
     if (pos == std::string_view::npos)
-        return {};
+        return;
     const std::string rest = TrimBlanks(line.substr(pos));
-    if (rest.empty() || rest.front() != '"')
-        return rest;
+    if (rest.empty() || rest.front() != '"') {
+        fields.name = rest;
+        return;
+    }
     std::size_t from = 0;
-    return NextCsvField(rest, from);
+    fields.name = TrimBlanks(NextCsvField(rest, from));
+    if (from != std::string::npos)
+        fields.date = IsoDate(TrimBlanks(NextCsvField(rest, from)));
 }
 
 }  // namespace
 
-std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record) {
-    return CsvLine({std::string(dayCode), record.StudentNumber(), record.StudentName()});
+std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record,
+                              std::optional<std::chrono::year_month_day> date) {
+    if (!date)
+        return CsvLine({std::string(dayCode), record.StudentNumber(), record.StudentName()});
+    return CsvLine({std::string(dayCode), record.StudentNumber()}) + "," + CsvQuoted(record.StudentName()) +
+           "," + IsoDateText(*date);
 }
 
 int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder) {
@@ -48,16 +87,16 @@ ExceptionLine ParseExceptionLine(std::string_view line) {
     std::size_t pos = 0;
     fields.dayCode = TrimBlanks(NextCsvField(line, pos));
     fields.number = TrimBlanks(NextCsvField(line, pos));
-    fields.name = TrimBlanks(LastField(line, pos));
+    ReadNameAndDate(line, pos, fields);
     return fields;
 }
 
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
-                    const StudentRecord& record) {
+                    const StudentRecord& record, std::optional<std::chrono::year_month_day> date) {
     if (workingDir.empty())
         return kPathNotFound;
     return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile),
-                           {ExceptionLineText(dayCode, record)});
+                           {ExceptionLineText(dayCode, record, date)});
 }
 
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {

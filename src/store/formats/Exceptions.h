@@ -5,7 +5,12 @@
 // change, ",", the 10-character student number, ",", the 28-character name.
 // A field holding a comma or a double quote is written between double quotes
 // (inner quotes doubled), so such a name cannot shift the fields; every other
-// line stands exactly as the older lines do, 42 characters long.
+// line stands exactly as the older lines do, 42 characters long. A day
+// before the school year begins has the code of its first day: a line
+// written then carries its date as a fourth field, "2026-07-20", behind the
+// name, which is then always quoted so that a reader of three fields stops
+// at its closing quote.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,21 +29,26 @@ struct ExceptionLine {
     std::string dayCode;
     std::string number;
     std::string name;
+    std::optional<std::chrono::year_month_day> date;  // the fourth field, when the line has one
 };
 
-// The line AppendException writes for `record` on the day `dayCode`.
-std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record);
+// The line AppendException writes for `record` on the day `dayCode`; `date`
+// is the day's date when the code does not name it (TodayWithoutCode).
+std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record,
+                              std::optional<std::chrono::year_month_day> date = std::nullopt);
 
-// Splits a line into its three fields. A field may be quoted; an unquoted last
-// field runs to the end of the line (older lines wrote a comma in a name
-// unquoted). Missing fields are empty.
+// Splits a line into its fields. A field may be quoted; an unquoted name
+// runs to the end of the line (older lines wrote a comma in a name
+// unquoted), and a quoted one may be followed by the date. Missing fields
+// are empty; a fourth field that is no date is passed over.
 ExceptionLine ParseExceptionLine(std::string_view line);
 
-// Appends one line for a student removed or renamed on the day `dayCode` to the
-// file of the working folder; returns 0 or a file error (kPathNotFound
-// without a working folder).
+// Appends one line for a student removed or renamed on the day `dayCode`
+// (and `date`, as ExceptionLineText) to the file of the working folder;
+// returns 0 or a file error (kPathNotFound without a working folder).
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
-                    const StudentRecord& record);
+                    const StudentRecord& record,
+                    std::optional<std::chrono::year_month_day> date = std::nullopt);
 
 // Puts a copy of the working folder's file into `folder` (the shared
 // folder), where the other workstations read it; the copy is written whole

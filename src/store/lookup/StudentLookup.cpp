@@ -174,7 +174,8 @@ std::string NameWorkOf(const Workspace& ws) {
 bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
-    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old); error != kFileOk) {
+    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old, TodayWithoutCode(ws));
+        error != kFileOk) {
         Tell(ws.platform,
              "The spelling was not changed: " + std::string(kExceptionsFile) +
                  " could not be written (file error " + std::to_string(error) + ").",

@@ -88,7 +88,7 @@ void CommitOrEnd(Workspace& ws, JournalledChange& change) {
 // file, so that it can be fetched back from the day's backup, and logs it.
 // False (the record is then kept) when the exceptions line cannot be written.
 bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
-    if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record) != kFileOk) {
+    if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record, TodayWithoutCode(ws)) != kFileOk) {
         AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
         return false;
     }

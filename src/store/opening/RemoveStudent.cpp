@@ -20,7 +20,8 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
         result.problem = "Record " + std::to_string(recordNumber) + " holds no student to remove.";
         return result;
     }
-    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, result.before);
+    if (const int error =
+            AppendException(ws.paths.WorkingDir, ws.dates.dj, result.before, TodayWithoutCode(ws));
         error != kFileOk) {
         result.problem = "The student was not removed: " + std::string(kExceptionsFile) +
                          " could not be written (" + FileErrorText(error) + ").";

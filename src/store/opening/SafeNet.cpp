@@ -10,6 +10,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"
+#include "store/opening/DailyBackupSets.h"
 #include "store/records/CurrentStudent.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
@@ -26,10 +27,6 @@ bool RestoresRecords(const Workspace& ws) {
     return RightsOf(ws.paths.NetUserStatus).keepsChanges;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return UpperAscii(a) == UpperAscii(b);
-}
-
 // Opens a copy of the student file for reading; a missing copy is not created.
 std::optional<RecordFile> OpenCopy(const Workspace& ws, std::string_view name) {
     const auto path = ws.WorkFile(name);
@@ -40,39 +37,6 @@ std::optional<RecordFile> OpenCopy(const Workspace& ws, std::string_view name) {
     if (file.Open(path, kStudentRecordLength) != kFileOk)
         return std::nullopt;
     return file;
-}
-
-// The daily backup taken on the day `dayCode`: its marker "Last <weekday>.<code>"
-// names the weekday, and the backup is "<weekday>maindata.bkp". nullopt when
-// no marker carries that day (the backup has been overwritten since).
-std::optional<std::string> DailyBackupName(const Workspace& ws, std::string_view dayCode) {
-    if (dayCode.empty())
-        return std::nullopt;
-    std::vector<std::string> markers;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(ws.paths.WorkingDir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
-        const std::string name = it->path().filename().string();
-        const std::size_t dot = name.rfind('.');
-        if (dot == std::string::npos || !EqualNoCase(name.substr(dot + 1), dayCode))
-            continue;
-        if (!EqualNoCase(name.substr(0, kBackupMarkerPrefix.size()), kBackupMarkerPrefix))
-            continue;
-        markers.push_back(name);
-    }
-    if (markers.empty())
-        return std::nullopt;
-    std::sort(markers.begin(), markers.end());
-    const std::string& marker = markers.front();
-    const std::size_t from = kMarkerWeekdayFrom;
-    if (marker.size() <= from)
-        return std::nullopt;
-    std::string weekday = marker.substr(from, marker.find('.', from) - from);
-    if (weekday.empty() || weekday.find_first_of("/\\") != std::string::npos)
-        return std::nullopt;
-    return weekday + std::string(kDailyStudentBackupSuffix);
 }
 
 // Makes the student with this stored name and number current after the order
@@ -114,26 +78,49 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
         return result;
     }
     AppendEvent(ws, "User searching for " + text + " found in exceptions.tmp");
-    const std::string date = ConvertDateCode(ws.dates, line.dayCode, Today(ws));
-    MessageRequest ask{"This record was deleted on " + date + "\r" + "Would you like to recover it?", text,
-                       MsgButtons::YesNo, MsgIcon::None, 0};
+    // The day of the removal: the date the line carries, else the day its
+    // code names. An older line written before the school year began has the
+    // code of its first day, a day still to come: it names no day.
+    const std::chrono::year_month_day today = Today(ws);
+    std::optional<std::chrono::year_month_day> removed = line.date;
+    if (!removed) {
+        removed = DayOfCode(ws.dates, line.dayCode, today);
+        if (removed && std::chrono::sys_days{*removed} > std::chrono::sys_days{today})
+            removed.reset();
+    }
+    const std::string date = removed ? DayText(*removed, ws.dates.USA) : std::string();
+    MessageRequest ask{"This record was deleted " +
+                           (removed ? "on " + date : "before the school year began") + "\r" +
+                           "Would you like to recover it?",
+                       text, MsgButtons::YesNo, MsgIcon::None, 0};
     if (Ask(ws.platform, ask) != MsgAnswer::Yes) {
         result.outcome = SafeNetOutcome::Declined;
         return result;
     }
-
-    result.outcome = SafeNetOutcome::NoBackup;
-    auto backupName = DailyBackupName(ws, line.dayCode);
-    if (!backupName)
+    const auto notFound = [&](SafeNetOutcome outcome, const std::string& why) {
+        result.outcome = outcome;
+        Tell(ws.platform, "The record was not found: " + why, text, MsgIcon::Exclamation);
         return result;
-    auto backup = OpenCopy(ws, *backupName);
+    };
+
+    if (!removed)
+        return notFound(SafeNetOutcome::NoBackup, "the day it was deleted on is not known.");
+    // The backup taken on that day, found by the date its marker holds.
+    const std::optional<BackupEntry> backupOfDay = DailyBackupOf(ws, *removed);
+    auto backup =
+        backupOfDay ? OpenCopy(ws, SlotFile(backupOfDay->slot, kDailyStudentBackupSuffix)) : std::nullopt;
     if (!backup)
-        return result;
+        return notFound(SafeNetOutcome::NoBackup, "no backup of " + date + " is kept any more.");
 
-    result.outcome = SafeNetOutcome::NotInBackup;
+    // Only the students before the end marker: a record behind it is none,
+    // and a removed student's number stays in the marker it became.
     const long count = backup->Count();
     for (long n = 1; n <= count; ++n) {
         StudentRecord rec(backup->Read(n));
+        if (rec.IsEndMarker())
+            break;
+        if (!IsStudentName(rec.StudentName()))
+            continue;
         const bool match = line.number.empty() ? line.name == TrimBlanks(rec.StudentName())
                                                : line.number == TrimBlanks(rec.StudentNumber());
         if (!match)
@@ -149,7 +136,7 @@ SafeNetResult FetchFromDailyBackup(Workspace& ws, const std::string& text, const
         result.restoredName = rec.StudentName();
         return result;
     }
-    return result;
+    return notFound(SafeNetOutcome::NotInBackup, "the backup of " + date + " does not hold it.");
 }
 
 // A student missing from the student file without having been removed:

@@ -50,8 +50,8 @@ enum class SafeNetOutcome {
     NotFound,             // in neither file (or nothing was searched)
     LeftRemoved,          // listed as removed by a user; verification leaves it so
     Declined,             // listed as removed; the user chose not to recover it
-    NoBackup,             // no backup of the day of removal is left
-    NotInBackup,          // that backup does not hold the student
+    NoBackup,             // no backup of the day of removal is left, or that day is not known
+    NotInBackup,          // that backup does not hold the student before its end marker
     RestoredFromBackup,   // fetched back from the daily backup and sorted into place
     RestoredFromSafeNet,  // restored from safeNet.bkp, marked "R", at the end of the file
     WriteFailed,          // the student file could not be written; nothing was added
@@ -69,7 +69,9 @@ struct SafeNetResult {
 
 // Applies both safety nets to one searched student: `searched` is a name in
 // stored order (it holds a blank) or a student number (no blank). A restored
-// student becomes the current student.
+// student becomes the current student. A removed student is fetched from
+// the daily backup whose marker holds the date of the removal; when the
+// user asked for it and none is found there, the user is told so.
 SafeNetResult CheckSafeNet(Workspace& ws, std::string_view searched, SafeNetMode mode,
                            const RecordSearch& search);
 

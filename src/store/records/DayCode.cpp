@@ -225,17 +225,57 @@ std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_da
     return CountingYear{*start, *first, sys_days{*first / start->month / start->day}};
 }
 
-std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
+// The day number of a day of the counting year.
+int DayNumberIn(const CountingYear& counting, year_month_day date) {
+    return static_cast<int>((sys_days{date} - counting.firstDay).count()) + 1;
+}
+
+// A month and day in the school year that began on `start` in `first`;
+// nullopt for 29 February of a year without one.
+std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year first, month m, day d) {
+    const year_month_day date{Before(m, d, start.month, start.day) ? first + years{1} : first, m, d};
+    if (!date.ok())
+        return std::nullopt;
+    return date;
+}
+
+// A month and day as the user means it on `today`: its date in the school
+// year that holds today. Before the open year begins, the nearer of that
+// date and its date in the open year, so that in July "07-15" is the day
+// just past and "08-15" the one ahead. Past the open year there is none.
+struct MonthDayReading {
+    year_month_day date;
+    DayInOpenYear place = DayInOpenYear::Inside;
+};
+std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today) {
     auto counting = CountingYearOf(dates, today);
     if (!counting)
         return std::nullopt;
     const ParsedDate& start = counting->start;
-    year_month_day date{Before(m, d, start.month, start.day) ? counting->first + years{1} : counting->first,
-                        m, d};
-    // 29 February is no day of a school year without one.
-    if (!date.ok())
+    if (ArchiveMode(dates) || dates.OpenYear == 0 || PlaceInOpenYear(dates, today) != DayInOpenYear::Before) {
+        auto date = DateInYearBegun(start, counting->first, m, d);
+        if (!date)
+            return std::nullopt;
+        return MonthDayReading{*date, DayInOpenYear::Inside};
+    }
+    const std::optional<year_month_day> ahead = DateInYearBegun(start, counting->first, m, d);
+    const std::optional<year_month_day> past = DateInYearBegun(start, CalendarYearBegun(start, today), m, d);
+    const auto distance = [&](year_month_day date) {
+        const auto days = (sys_days{date} - sys_days{today}).count();
+        return days < 0 ? -days : days;
+    };
+    if (ahead && (!past || distance(*ahead) < distance(*past)))
+        return MonthDayReading{*ahead, DayInOpenYear::Inside};
+    if (!past)
         return std::nullopt;
-    return SchoolDay{date, static_cast<int>((sys_days{date} - counting->firstDay).count()) + 1};
+    return MonthDayReading{*past, DayInOpenYear::Before};
+}
+
+std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
+    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today);
+    if (!reading || reading->place != DayInOpenYear::Inside)
+        return std::nullopt;
+    return SchoolDay{reading->date, DayNumberIn(*CountingYearOf(dates, today), reading->date)};
 }
 
 std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
@@ -271,18 +311,13 @@ std::optional<std::string> DecodeDate(const DateState& dates, std::string_view i
         return std::nullopt;
     year_month_day date{sys_days{*first / start->month / start->day} + days{n - 1}};
 
-    std::string yy;
     if (ArchiveMode(dates)) {
         auto label = LabelYear(dates.Archive, date.month() >= start->month ? 17 : 22);
         if (!label)
             return std::nullopt;
-        yy = *label;
-    } else {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02d", (static_cast<int>(date.year()) % 100 + 100) % 100);
-        yy = buf;
+        return MonthDayText(date.month(), date.day(), dates.USA) + "-" + *label;
     }
-    return MonthDayText(date.month(), date.day(), dates.USA) + "-" + yy;
+    return DayText(date, dates.USA);
 }
 
 // Drops one trailing "-" from the text, in place, and reads what is left.
@@ -326,30 +361,115 @@ std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view 
                      placed->date};
 }
 
+std::optional<year_month_day> TypedDay(const DateState& dates, std::string_view text, year_month_day today) {
+    std::string typed(text);
+    const std::optional<ParsedDate> date = ReadDroppingDash(typed, dates.USA);
+    if (!date)
+        return std::nullopt;
+    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, date->month, date->day, today);
+    if (!reading)
+        return std::nullopt;
+    return reading->date;
+}
+
+std::string MonthDayOf(year_month_day date, bool usa) {
+    return MonthDayText(date.month(), date.day(), usa);
+}
+
+std::string DayText(year_month_day date, bool usa) {
+    char yy[4];
+    std::snprintf(yy, sizeof yy, "%02d", (static_cast<int>(date.year()) % 100 + 100) % 100);
+    return MonthDayText(date.month(), date.day(), usa) + "-" + yy;
+}
+
+std::optional<year_month_day> DayOfCode(const DateState& dates, std::string_view code, year_month_day today) {
+    if (code.size() != 2)
+        return std::nullopt;
+    const std::optional<ParsedDate> start = StartOf(dates);
+    if (!start)
+        return std::nullopt;
+    const std::optional<year> first = SchoolYearFirst(dates, *start, today);
+    if (!first)
+        return std::nullopt;
+    return year_month_day{sys_days{*first / start->month / start->day} + days{DecodeDayNumber(code) - 1}};
+}
+
+std::string OpenYearBeginsText(const DateState& dates) {
+    const std::optional<ParsedDate> start = StartOf(dates);
+    const int openYear = dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
+    std::string text = "The " + NamesForSchoolYear(openYear).YearText + " school year begins";
+    if (!start)
+        return text;
+    const unsigned m = static_cast<unsigned>(start->month);
+    std::string monthName(kMonthNames[m - 1].substr(0, 3));
+    for (std::size_t i = 1; i < monthName.size(); ++i)
+        monthName[i] = static_cast<char>(monthName[i] - 'A' + 'a');
+    return text + " on " + monthName + " " + std::to_string(static_cast<unsigned>(start->day));
+}
+
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::string dateBox,
                            DateBoxRules rules) {
     DateBoxReading reading;
-    std::optional<TypedDate> typed = ReadTypedDate(dates, dateBox, today);
-    if (!typed) {
+    const std::optional<ParsedDate> parsed = ReadDroppingDash(dateBox, dates.USA);
+    const std::optional<CountingYear> counting = CountingYearOf(dates, today);
+    if (!parsed || !counting) {
         reading.problem = DateBoxProblem::NotADate;
         return reading;
     }
-    // The month and day place the date; a year typed with them must agree,
-    // or "3/5/2019" would silently stand for this year's 5 March. Told
-    // first: the day it was placed on is none the user typed.
-    if (rules.insideOpenYear) {
-        const std::optional<ParsedDate> parsed = ParseDateText(dateBox, dates.USA);
-        if (parsed && parsed->year && *parsed->year != typed->date.year()) {
+    // Where the box asks for a day of the open year, a year typed with the
+    // date says which day is meant: "3/5/2019" must not silently stand for
+    // this year's 5 March. Else the month and day alone do.
+    std::optional<MonthDayReading> meant;
+    if (rules.insideOpenYear && parsed->year) {
+        const year_month_day date{*parsed->year, parsed->month, parsed->day};
+        const sys_days nextFirst{(counting->first + years{1}) / counting->start.month / counting->start.day};
+        if (!date.ok()) {
+            reading.problem = DateBoxProblem::NotADate;
+            return reading;
+        }
+        if (sys_days{date} >= nextFirst ||
+            (sys_days{date} < counting->firstDay && PlaceInOpenYear(dates, today) != DayInOpenYear::Before)) {
             reading.problem = DateBoxProblem::OutsideOpenYear;
             return reading;
         }
+        meant = MonthDayReading{
+            date, sys_days{date} < counting->firstDay ? DayInOpenYear::Before : DayInOpenYear::Inside};
+    } else {
+        meant = ReadMonthDay(dates, parsed->month, parsed->day, today);
+        if (!meant) {
+            reading.problem = DateBoxProblem::NotADate;
+            return reading;
+        }
     }
-    if (rules.notAfterToday && sys_days(typed->date) > sys_days(today)) {
+    // A day before the open year has no code of it: an entry of that day
+    // would stand on a day of the year still to come.
+    if (meant->place == DayInOpenYear::Before) {
+        reading.problem = DateBoxProblem::BeforeOpenYear;
+        reading.reason = OpenYearBeginsText(dates);
+        return reading;
+    }
+    if (rules.notAfterToday && sys_days(meant->date) > sys_days(today)) {
         reading.problem = DateBoxProblem::AfterToday;
         return reading;
     }
-    reading.code = std::move(typed->code);
+    reading.code = EncodeDayNumber(DayNumberIn(*counting, meant->date));
     return reading;
+}
+
+std::string DateBoxWarning(const DateBoxReading& reading, std::string_view notADate,
+                           std::string_view afterToday, std::string_view outsideOpenYear) {
+    switch (reading.problem) {
+        case DateBoxProblem::BeforeOpenYear:
+            return reading.reason + ".";
+        case DateBoxProblem::AfterToday:
+            return std::string(afterToday.empty() ? notADate : afterToday);
+        case DateBoxProblem::OutsideOpenYear:
+            return std::string(outsideOpenYear.empty() ? notADate : outsideOpenYear);
+        case DateBoxProblem::None:
+        case DateBoxProblem::NotADate:
+            break;
+    }
+    return std::string(notADate);
 }
 
 std::optional<int> SchoolYearOf(const DateState& dates, year_month_day day) {

@@ -63,9 +63,10 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa);
 // - fewer than 4 characters: a day code, or a non-zero day number in digits
 //   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY";
 // - 4 or more: a date text (its year is ignored; a trailing "-" is dropped);
-//   gives its two-letter code, the month-day placed in that school year.
+//   gives its two-letter code, the month-day read as ReadTypedDate reads it.
 // nullopt when the input, StartUpDate or the archive label cannot be read, or
-// the month-day is not a day of that school year (29 Feb of a common year).
+// the month-day is no day of the open school year (29 Feb of a common year,
+// a day before the year begins).
 std::optional<std::string> TryConvertDateCode(const DateState& dates, std::string_view input,
                                               std::chrono::year_month_day today);
 // As TryConvertDateCode, with an empty text for an input that cannot be read;
@@ -79,18 +80,39 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input,
 std::optional<int> LastDayNumber(const DateState& dates, std::chrono::year_month_day today);
 
 // A date typed into a window's date box, read the one way every typed date
-// is read: its month and day (the year typed, if any, plays no part) placed
-// in the school year the day codes count in, as TryConvertDateCode places it.
+// is read: its month and day (the year typed, if any, plays no part) stand
+// for their date in the school year that holds today. Before the open year
+// begins they stand for the nearer of that date and their date in the open
+// year: in July "07-15" is the day just past, "08-15" the one ahead.
 struct TypedDate {
     std::string monthDay;              // "MM-DD" (USA) or "DD-MM", as the entry grid holds it
     std::string code;                  // its day code
     std::chrono::year_month_day date;  // the calendar day it stands for
 };
 // nullopt when the text is no date, StartUpDate or the archive label cannot
-// be read, or the month-day is no day of that school year (29 February of a
-// common year).
+// be read, or the month-day is no day of the open school year (29 February
+// of a common year, a day before the year begins: ReadDateBox tells which).
 std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
                                        std::chrono::year_month_day today);
+
+// The calendar day a typed text stands for, as ReadTypedDate reads it, also
+// when it is no day of the open school year; nullopt when the text is no
+// date or no school year can be read.
+std::optional<std::chrono::year_month_day> TypedDay(const DateState& dates, std::string_view text,
+                                                    std::chrono::year_month_day today);
+// A day as the entry grid holds it: "MM-DD" (usa) or "DD-MM".
+std::string MonthDayOf(std::chrono::year_month_day date, bool usa);
+// A day as a decoded day code reads: "MM-DD-YY" (usa) or "DD-MM-YY".
+std::string DayText(std::chrono::year_month_day date, bool usa);
+// The calendar day a stored day code names, counted in the school year the
+// codes count in (TryConvertDateCode); nullopt when `code` is not two
+// characters or no school year can be read.
+std::optional<std::chrono::year_month_day> DayOfCode(const DateState& dates, std::string_view code,
+                                                     std::chrono::year_month_day today);
+
+// Why no day before the open school year can be entered: "The 2026-2027
+// school year begins on Aug 1".
+std::string OpenYearBeginsText(const DateState& dates);
 
 // What a window asks of a date typed into its date box, beyond being a date.
 struct DateBoxRules {
@@ -104,16 +126,23 @@ struct DateBoxRules {
 inline constexpr DateBoxRules kOpenYearUpToTodayRules{.notAfterToday = true, .insideOpenYear = true};
 inline constexpr std::string_view kOutsideOpenYearWarning =
     "Please enter a date inside the current school year.";
-enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear };
+enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear, BeforeOpenYear };
 struct DateBoxReading {
     std::optional<std::string> code;  // the day code; nullopt when refused
     DateBoxProblem problem = DateBoxProblem::None;
+    std::string reason;  // BeforeOpenYear: OpenYearBeginsText
 };
 // Reads a date typed into a window's date box (ReadTypedDate: through its
 // month and day, as every typed date is read) and checks the window's rules
-// against `today`. Every window that takes a typed date reads it here.
+// against `today`; a day before the open year is always refused, with its
+// reason. Every window that takes a typed date reads it here.
 DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, std::string dateBox,
                            DateBoxRules rules = {});
+// The warning a window shows for a refused date box: the reason of a day
+// before the open year, else the window's own text for the problem (an
+// empty text falls back on `notADate`).
+std::string DateBoxWarning(const DateBoxReading& reading, std::string_view notADate,
+                           std::string_view afterToday = {}, std::string_view outsideOpenYear = {});
 
 // The school year a day belongs to, by the first calendar year of its names:
 // the school year (from StartUpDate's month and day, the release's default
@@ -126,8 +155,9 @@ std::optional<int> SchoolYearOf(const DateState& dates, std::chrono::year_month_
 // lies inside it before the start-up has set it, and in an archive, whose
 // year the codes count in. Past it no day code is made or read: an entry
 // dated then would land on the same day of the open year. Before it (a
-// school prepares its year in the summer) the codes count in the open year
-// and its first day stands for today (TODAY).
+// school prepares its year in the summer) the codes count in the open year,
+// no day before its first has a code, and its first day stands for today
+// where a code of today is needed (TODAY).
 enum class DayInOpenYear { Before, Inside, Past };
 DayInOpenYear PlaceInOpenYear(const DateState& dates, std::chrono::year_month_day day);
 // Whether `day` lies inside the open school year (PlaceInOpenYear).

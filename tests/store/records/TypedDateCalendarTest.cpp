@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "store/records/DayCode.h"
+#include "store/records/StoreState.h"
+
+namespace varsen {
+namespace {
+
+using namespace std::chrono;
+
+year_month_day CalendarDay(int y, unsigned m, unsigned d) {
+    return year{y} / month{m} / day{d};
+}
+
+constexpr std::array<const char*, 12> kTypedMonthWords{"January",   "February", "March",    "April",
+                                                       "May",       "June",     "July",     "August",
+                                                       "September", "October",  "November", "December"};
+
+// A day typed in one of the forms a date box takes, and whether the form
+// holds the year.
+struct TypedForm {
+    std::string text;
+    bool withYear;
+};
+std::vector<TypedForm> TypedFormsOf(year_month_day date, bool usa) {
+    const unsigned m = static_cast<unsigned>(date.month());
+    const unsigned d = static_cast<unsigned>(date.day());
+    const int y = static_cast<int>(date.year());
+    const unsigned first = usa ? m : d;
+    const unsigned second = usa ? d : m;
+    char buf[64];
+    std::vector<TypedForm> forms;
+    const auto add = [&](bool withYear) { forms.push_back({buf, withYear}); };
+    std::snprintf(buf, sizeof buf, "%02u-%02u", first, second);
+    add(false);
+    std::snprintf(buf, sizeof buf, "%02u-%02u-", first, second);
+    add(false);
+    std::snprintf(buf, sizeof buf, "%u/%u", first, second);
+    add(false);
+    std::snprintf(buf, sizeof buf, "%02u-%02u-%02d", first, second, y % 100);
+    add(true);
+    std::snprintf(buf, sizeof buf, "%u/%u/%d-", first, second, y);
+    add(true);
+    std::snprintf(buf, sizeof buf, "%.3s %u", kTypedMonthWords[m - 1], d);
+    add(false);
+    std::snprintf(buf, sizeof buf, "%s %u, %d", kTypedMonthWords[m - 1], d, y);
+    add(true);
+    return forms;
+}
+
+long DaysFromTo(year_month_day a, year_month_day b) {
+    return (sys_days{b} - sys_days{a}).count();
+}
+
+// Every day from eight weeks before a school year to its last, typed in
+// every form a date box takes, on days before the year begins, on its first
+// day, inside it and on its last: a date gets a code only of the day the
+// user means, and a day before the year is refused with its reason. The
+// user means the day of the school year that holds today; before the year
+// begins, the day nearer to today (in July "07-15" is the day just past,
+// "08-15" the one ahead). A year typed with the date is the one meant where
+// the box asks for it.
+TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
+    struct School {
+        const char* name;
+        const char* start;
+        int openYear;
+        year_month_day first;  // the open year's first day
+        year_month_day last;   // and its last
+        std::vector<year_month_day> todays;
+        const char* reasonEnd;  // how the reason for a day before the year ends
+    };
+    const std::vector<School> schools = {
+        {"an August year",
+         "AUG 1, 2026",
+         2026,
+         CalendarDay(2026, 8, 1),
+         CalendarDay(2027, 7, 31),
+         {CalendarDay(2026, 3, 20), CalendarDay(2026, 7, 20), CalendarDay(2026, 7, 31),
+          CalendarDay(2026, 8, 1), CalendarDay(2026, 12, 15), CalendarDay(2027, 7, 31)},
+         "2026-2027 school year begins on Aug 1"},
+        {"an August year with a leap day",
+         "AUG 1, 2026",
+         2027,
+         CalendarDay(2027, 8, 1),
+         CalendarDay(2028, 7, 31),
+         {CalendarDay(2027, 7, 20), CalendarDay(2028, 2, 29), CalendarDay(2028, 7, 31)},
+         "2027-2028 school year begins on Aug 1"},
+        {"a September year",
+         "SEP 1, 2026",
+         2026,
+         CalendarDay(2026, 9, 1),
+         CalendarDay(2027, 8, 31),
+         {CalendarDay(2026, 8, 25)},
+         "2026-2027 school year begins on Sep 1"},
+        {"a January year of the south",
+         "JAN 1, 2026",
+         2026,
+         CalendarDay(2026, 1, 1),
+         CalendarDay(2026, 12, 31),
+         {CalendarDay(2025, 12, 10), CalendarDay(2026, 1, 1), CalendarDay(2026, 6, 30)},
+         " school year begins on Jan 1"},
+        {"a January year with a leap day",
+         "JAN 1, 2026",
+         2028,
+         CalendarDay(2028, 1, 1),
+         CalendarDay(2028, 12, 31),
+         {CalendarDay(2027, 12, 20), CalendarDay(2028, 2, 29)},
+         " school year begins on Jan 1"},
+    };
+    const DateBoxRules strict = kOpenYearUpToTodayRules;
+    for (const School& school : schools) {
+        // The day-first order is read the same way; one school shows it.
+        for (const bool usa : {true, false}) {
+            if (!usa && &school != &schools.front())
+                continue;
+            DateState dates;
+            dates.StartUpDate = school.start;
+            dates.USA = usa;
+            dates.OpenYear = school.openYear;
+            for (const year_month_day today : school.todays) {
+                const bool todayInside = DaysFromTo(school.first, today) >= 0;
+                for (sys_days day = sys_days{school.first} - days{56}; day <= sys_days{school.last};
+                     day += days{1}) {
+                    const year_month_day typedDay{day};
+                    const bool inYear = DaysFromTo(school.first, typedDay) >= 0;
+                    const bool afterToday = DaysFromTo(today, typedDay) > 0;
+                    // The day the month and day alone stand for.
+                    const long distance = std::abs(DaysFromTo(today, typedDay));
+                    const bool monthDayMeans = todayInside ? inYear : distance <= 180;
+                    const bool monthDayUnclear = !todayInside && distance > 180 && distance < 186;
+                    for (const TypedForm& form : TypedFormsOf(typedDay, usa)) {
+                        for (const bool strictBox : {false, true}) {
+                            // Told only with a failure: a trace built for every case takes longer than the
+                            // case.
+                            const auto where = [&] {
+                                return std::string(school.name) + (usa ? " usa" : " day first") + ", today " +
+                                       DayText(today, true) + ", typed " + form.text +
+                                       (strictBox ? " (up to today)" : "");
+                            };
+                            const DateBoxReading reading =
+                                ReadDateBox(dates, today, form.text, strictBox ? strict : DateBoxRules{});
+                            if (reading.code) {
+                                // A code always names a day of the open year with the typed month and day.
+                                const std::optional<year_month_day> coded =
+                                    DayOfCode(dates, *reading.code, today);
+                                ASSERT_TRUE(coded) << where();
+                                EXPECT_GE(DaysFromTo(school.first, *coded), 0) << where();
+                                EXPECT_GE(DaysFromTo(*coded, school.last), 0) << where();
+                                EXPECT_EQ(coded->month(), typedDay.month()) << where();
+                                EXPECT_EQ(coded->day(), typedDay.day()) << where();
+                                if ((!form.withYear && monthDayMeans) || (form.withYear && strictBox)) {
+                                    EXPECT_EQ(*coded, typedDay) << where();
+                                }
+                                if (strictBox) {
+                                    EXPECT_LE(DaysFromTo(today, *coded), 0) << where();
+                                }
+                            } else if (reading.problem == DateBoxProblem::BeforeOpenYear) {
+                                EXPECT_TRUE(reading.reason.starts_with("The ")) << where();
+                                EXPECT_TRUE(reading.reason.ends_with(school.reasonEnd))
+                                    << reading.reason << where();
+                                EXPECT_EQ(DateBoxWarning(reading, "not a date"), reading.reason + ".")
+                                    << where();
+                            }
+                            // The entry grid's cell and its batch line read the text the same way
+                            // (a shorter text is a day code to them).
+                            if (!strictBox && form.text.size() >= 4) {
+                                EXPECT_EQ(TryConvertDateCode(dates, form.text, today), reading.code)
+                                    << where();
+                            }
+                            const bool meant = form.withYear ? strictBox : monthDayMeans;
+                            if (!meant || monthDayUnclear)
+                                continue;
+                            if (!inYear) {
+                                EXPECT_EQ(reading.problem, todayInside ? DateBoxProblem::OutsideOpenYear
+                                                                       : DateBoxProblem::BeforeOpenYear)
+                                    << where();
+                            } else if (strictBox && afterToday) {
+                                EXPECT_EQ(reading.problem, DateBoxProblem::AfterToday) << where();
+                            } else {
+                                EXPECT_TRUE(reading.code) << where();
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The issue's own days: on July 20, 2026, before the year that begins on
+// August 1, today and a day of last week are no days of the year.
+TEST(TypedDateCalendar, TodayAndLastWeekAreRefusedBeforeTheYearBegins) {
+    DateState dates;
+    dates.StartUpDate = "AUG 1, 2026";
+    dates.OpenYear = 2026;
+    const year_month_day today = CalendarDay(2026, 7, 20);
+    for (const char* typed : {"07-20", "07-15", "7/20/2026", "Jul 15"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_FALSE(TryConvertDateCode(dates, typed, today));
+        const DateBoxReading reading = ReadDateBox(dates, today, typed);
+        EXPECT_FALSE(reading.code);
+        EXPECT_EQ(reading.problem, DateBoxProblem::BeforeOpenYear);
+        EXPECT_EQ(reading.reason, "The 2026-2027 school year begins on Aug 1");
+    }
+    EXPECT_EQ(TryConvertDateCode(dates, "08-15", today), "AP");
+}
+
+}  // namespace
+}  // namespace varsen
