@@ -139,8 +139,11 @@ void frmUtilities::cmdBackupFolderClick() {
     const QString chosen = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Choose the backup folder (a USB stick or any folder)"),
         ToQt(FolderText(ws_.paths.RemovableFolder)));
-    if (chosen.isEmpty())
-        return;
+    if (!chosen.isEmpty())
+        BackupFolderChosen(chosen);
+}
+
+void frmUtilities::BackupFolderChosen(const QString& chosen) {
     if (int error = RememberBackupFolder(ws_, FromQt(chosen)); error != kFileOk)
         Tell(ws_.platform, "The backup folder could not be remembered (" + FileErrorText(error) + ").",
              "Backup Folder", MsgIcon::Exclamation);
