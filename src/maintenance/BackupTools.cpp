@@ -171,7 +171,7 @@ private:
         if (!Copy(media, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
-        run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + FolderText(media) + ".";
+        run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + PathShown(media) + ".";
         const std::string dateNote = WriteDateFile();
         Hide();
         Tell(ws_.platform, run_.summary + dateNote + SameDiskWarning(ws_), "Back Up Completed.");
@@ -242,11 +242,11 @@ private:
         if (medium == BackupMedium::External) {
             const fs::path media = ws_.paths.RemovableFolder;
             if (!FileExistsCi(media, kStudentFile)) {
-                Tell(ws_.platform, "There is no backup in " + FolderText(media) + " to restore.",
+                Tell(ws_.platform, "There is no backup in " + PathShown(media) + " to restore.",
                      "Restore Data");
                 return {};
             }
-            if (Ask(ws_.platform, {"Restore data from the backup in " + FolderText(media) + ", made " +
+            if (Ask(ws_.platform, {"Restore data from the backup in " + PathShown(media) + ", made " +
                                        WrittenText(media, monthFirst) + "?",
                                    "Restore Data", MsgButtons::YesNo, MsgIcon::Question}) != MsgAnswer::Yes)
                 return {};
@@ -361,7 +361,7 @@ std::vector<fs::path> BackupFoldersOf(const fs::path& workingDir) {
 }
 
 std::string BackupErrorText(int error, const std::string& file, const fs::path& folder) {
-    const std::string name = FolderText(folder);
+    const std::string name = PathShown(folder);
     switch (error) {
         case kDiskFull:
             return "There is no room left in " + name +

@@ -185,13 +185,13 @@ bool SetDataPath(Workspace& ws, const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         const MsgAnswer answer =
-            Ask(ws.platform, {FolderText(folder) + " does not exist. Shall we create this directory now?",
+            Ask(ws.platform, {PathShown(folder) + " does not exist. Shall we create this directory now?",
                               "VRS", MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (answer != MsgAnswer::Yes)
             return false;
         fs::create_directories(folder, ec);
         if (!fs::is_directory(folder, ec)) {
-            Tell(ws.platform, "The folder " + FolderText(folder) + " could not be created.", "VRS",
+            Tell(ws.platform, "The folder " + PathShown(folder) + " could not be created.", "VRS",
                  MsgIcon::Critical);
             return false;
         }

@@ -3,11 +3,41 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVariant>
 #include <algorithm>
 
 #include "platform/Platform.h"
 
 namespace varsen {
+
+QString QtPath(std::string_view bytes) {
+    if (ReadAsUtf8(bytes).invalid > 0)
+        return ToQt(std::string(bytes));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+namespace {
+
+// The property under which a path box keeps the bytes it was given.
+constexpr const char* kPathBytesProperty = "varsenPathBytes";
+
+}  // namespace
+
+void FillPathBox(QLineEdit* box, std::string_view bytes) {
+    box->setProperty(kPathBytesProperty, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    box->setText(QtPath(bytes));
+}
+
+std::string PathOfBox(const QLineEdit* box) {
+    const QVariant given = box->property(kPathBytesProperty);
+    if (given.isValid()) {
+        const QByteArray bytes = given.toByteArray();
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (box->text() == QtPath(view))
+            return std::string(view);
+    }
+    return PathFromQt(box->text());
+}
 
 std::string TypedText::operator()(const QString& text, QWidget* box, bool secret) {
     Cp1252Conversion converted = ConvertFromQt(text);

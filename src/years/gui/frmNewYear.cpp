@@ -199,11 +199,12 @@ void frmNewYear::Command4Click() {
             inside->hide();
         control->hide();
     }
-    const std::string folder = FolderText(ws_.DefaultWorkingDir());
-    SetPathText->setText(ToQt("The program is looking for data at: " + folder +
-                              "\nEdit the correct path below and then click OK\nThen relaunch the program"));
+    const QString folder = QtFolder(ws_.DefaultWorkingDir());
+    SetPathText->setText(
+        QStringLiteral("The program is looking for data at: ") + folder +
+        QStringLiteral("\nEdit the correct path below and then click OK\nThen relaunch the program"));
     SetPathText->show();
-    OurPath->setText(ToQt(folder));
+    FillPathBox(OurPath, FolderText(ws_.DefaultWorkingDir()));
     OurPath->show();
     Command5->show();
     Command5->setDefault(true);
@@ -211,7 +212,7 @@ void frmNewYear::Command4Click() {
 }
 
 void frmNewYear::Command5Click() {
-    const std::filesystem::path folder(FromQt(OurPath->text()));
+    const std::filesystem::path folder(PathOfBox(OurPath));
     std::error_code ec;
     const bool existed = std::filesystem::is_directory(folder, ec);
     if (SetDataPath(ws_, folder) && !existed) {
