@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVariant>
 #include <algorithm>
 
@@ -39,6 +40,17 @@ std::string PathOfBox(const QLineEdit* box) {
     return PathFromQt(box->text());
 }
 
+QString BoxText(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    for (QChar& c : text) {
+        // Paragraph and line separators, and the marks of a frame's start and end.
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
 std::string TypedText::operator()(const QString& text, QWidget* box, bool secret) {
     Cp1252Conversion converted = ConvertFromQt(text);
     if (converted.Held())
@@ -64,7 +76,7 @@ std::string TypedText::operator()(QLineEdit* box) {
 }
 
 std::string TypedText::operator()(QPlainTextEdit* box) {
-    return (*this)(box->toPlainText(), box);
+    return (*this)(BoxText(box), box);
 }
 
 std::string TypedText::operator()(QComboBox* box) {

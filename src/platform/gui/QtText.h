@@ -57,6 +57,11 @@ inline std::string PathFromQt(const QString& text) {
 void FillPathBox(QLineEdit* box, std::string_view bytes);
 std::string PathOfBox(const QLineEdit* box);
 
+// The text a multi-line box holds: its own breaks (paragraphs and lines)
+// become line ends, every other character stands as it is. The box's
+// toPlainText() would make a no-break space a plain one.
+QString BoxText(const QPlainTextEdit* box);
+
 // Typed text on its way into a file or a record. Each read converts as
 // FromQt does and keeps the characters cp1252 cannot hold, with the box that
 // holds the first of them, so that the window refuses the whole save
