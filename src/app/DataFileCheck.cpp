@@ -346,6 +346,17 @@ void CancelVerification(Workspace& ws, bool hidden, const std::vector<std::strin
 }
 
 int ReopenAfterVerification(Workspace& ws) {
+    // Without either record file the opening shows this window again, and
+    // again at each close: the files stay closed, and the user hears why.
+    for (std::string_view file : {kStudentFile, kExtensionFile}) {
+        if (!ws.WorkFileExists(file)) {
+            Tell(ws.platform,
+                 "The data files were not opened: " + std::string(file) + " is missing from " +
+                     PathShown(ws.paths.WorkingDir) + ".",
+                 MessageTitle(), MsgIcon::Exclamation);
+            return kFileNotFound;
+        }
+    }
     return ws.openFiles ? ws.openFiles(ws, OpenMode::SkipCheck) : OpenFiles(ws, OpenMode::SkipCheck);
 }
 

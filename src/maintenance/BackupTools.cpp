@@ -50,6 +50,16 @@ struct Failure {
     std::string file;
 };
 
+// The bytes of each file, as they stand; nullopt for one that cannot be read.
+std::vector<std::optional<std::string>> FileBytes(const std::vector<MediaCopyItem>& files) {
+    std::vector<std::optional<std::string>> bytes;
+    for (const MediaCopyItem& file : files) {
+        int error = kFileOk;
+        bytes.push_back(ReadFileBytes(file.source, error));
+    }
+    return bytes;
+}
+
 class BackupAction {
 public:
     BackupAction(Workspace& ws, const std::string& mainCaption)
@@ -322,6 +332,19 @@ private:
             fs::path media;
             ~PutBack() { ws.paths.RemovableFolder = media; }
         } putBack{ws_, media};
+        // A restore that put nothing back (the backup refused, the window
+        // closed without a reload, the program ended from it) keeps no
+        // safety copy: its files are the working folder's as they stand.
+        struct DropUnused {
+            BackupAction& action;
+            fs::path safety;
+            const std::vector<MediaCopyItem>& files;
+            std::vector<std::optional<std::string>> before;
+            ~DropUnused() {
+                if (FileBytes(files) == before && RemoveFolderTree(safety) == kFileOk)
+                    action.run_.summary = "Nothing was restored.";
+            }
+        } dropUnused{*this, safety, files, FileBytes(files)};
         ws_.Windows().ShowVerificationWindow(ws_);
     }
 
