@@ -54,19 +54,12 @@ std::set<std::string> EntriesBelow(const fs::path& root) {
     return names;
 }
 
+// Three students in a working folder whose record files are open.
 class TypedPathsTest : public EncoderFixture {
 protected:
     void SetUp() override {
         EncoderFixture::SetUp();
-        ws.settings.GradeSpan = "K123456789ABC";
         Open();
-    }
-    void TearDown() override {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<frmImport*>(window))
-                window->deleteLater();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -136,6 +129,7 @@ TEST_F(TypedPathsTest, TheImportWizardOpensTheFileAsNamed) {
         EXPECT_EQ(fakes.prompter.messages[0].text, "We have found 2 records in the import file.");
         EXPECT_EQ(window->Label2->text().toStdString(), "What is 1002?");
         window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
