@@ -136,7 +136,7 @@ bool CopyDataBaseTo(Workspace& ws, const std::filesystem::path& chosen) {
     if (FileExistsCi(chosen, kStudentFile)) {
         const MsgAnswer answer =
             Ask(ws.platform, {"VRS data already exists in this directory. Is it safe to write over it?",
-                              "Copy Data to " + (chosen / std::string(kStudentFile)).string(),
+                              "Copy Data to " + ShownName((chosen / std::string(kStudentFile)).string()),
                               MsgButtons::YesNo, MsgIcon::Question, 0});
         if (answer != MsgAnswer::Yes)
             return false;

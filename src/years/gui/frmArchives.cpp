@@ -168,7 +168,7 @@ void frmArchives::cmdSwitchClick() {
             return;
         case ArchiveSwitch::PointerFailed:
             Tell(ws_.platform,
-                 "The program could not be pointed at " + FolderText(sister_) + ". Nothing was changed.",
+                 "The program could not be pointed at " + PathShown(sister_) + ". Nothing was changed.",
                  kTitle, MsgIcon::Exclamation);
             reject();
             return;
@@ -243,7 +243,7 @@ void frmArchives::cmdImportClick() {
     });
     ProgressBar1->hide();
     if (!copied) {
-        Tell(ws_.platform, "The data could not be copied into " + FolderText(yearFolder) + ".", kTitle,
+        Tell(ws_.platform, "The data could not be copied into " + PathShown(yearFolder) + ".", kTitle,
              MsgIcon::Exclamation);
         return;
     }

@@ -243,14 +243,14 @@ void frmNewYear::Command9Click() {
             break;
         case NetworkUpdate::NotCopied:
             Tell(ws_.platform,
-                 "The data could not be copied from the network into " + FolderText(folder) +
+                 "The data could not be copied from the network into " + PathShown(folder) +
                      ". The program still points where it did; please check the shared folder and try "
                      "again.",
                  "VRS Installation", MsgIcon::Exclamation);
             break;
         case NetworkUpdate::PointerNotWritten:
             Tell(ws_.platform,
-                 "The data were copied into " + FolderText(folder) +
+                 "The data were copied into " + PathShown(folder) +
                      ", but the program could not be pointed there. Use Set Path to point it there.",
                  "VRS Installation", MsgIcon::Exclamation);
             break;
