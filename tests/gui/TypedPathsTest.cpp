@@ -14,6 +14,7 @@
 
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
 #include "groups/gui/frmCSV.h"
@@ -114,21 +115,30 @@ TEST_F(TypedPathsTest, SetPathOffersTheDefaultFolderAsItIsNamed) {
               std::string::npos);
 }
 
-// The import wizard opens the file whose name was typed or chosen.
-TEST_F(TypedPathsTest, TheImportWizardOpensTheFileAsNamed) {
+// The import wizard reads the file whose name was typed or chosen.
+TEST_F(TypedPathsTest, TheImportWizardImportsTheFileAsNamed) {
+    int n = 0;
     for (const std::string& name : kTypedFolderNames) {
         SCOPED_TRACE(name);
+        const std::string phone = "555-000" + std::to_string(++n);
         const fs::path file = dir / name / "élèves.csv";
-        dir.Write((fs::path(name) / "élèves.csv").string(), "1002,Lane\r\n1003,Moss\r\n");
+        dir.Write((fs::path(name) / "élèves.csv").string(), "1002," + phone + "\r\n");
         frmImport* window = ShowImportWindow(ws);
         window->fileList->setText(QString::fromStdString(file.string()));
         fakes.prompter.answers = {MsgAnswer::Ok};
         fakes.prompter.messages.clear();
         window->cmdNext->click();
         ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-        EXPECT_EQ(fakes.prompter.messages[0].text, "We have found 2 records in the import file.");
-        EXPECT_EQ(window->Label2->text().toStdString(), "What is 1002?");
-        window->close();
+        EXPECT_EQ(fakes.prompter.messages[0].text, "We have found 1 records in the import file.");
+        // The student number and the phone, the phone ticked.
+        for (int role : {4, 2})
+            window->Option1[role]->click();
+        window->Command4->click();
+        window->Check1[1]->setChecked(true);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        window->Command6->click();
+        EXPECT_EQ(fakes.prompter.messages.back().text, "1 student updated, 0 lines skipped");
+        EXPECT_EQ(TrimRight(OnDisk(2).Phone()), phone);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
