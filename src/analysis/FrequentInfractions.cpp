@@ -279,7 +279,8 @@ FrequentView RunFrequentView(Workspace& ws, const FrequentSettings& settings, bo
         const int error = WriteTextFileAtomic(file, lines);
         if (error != kFileOk)
             Tell(ws.platform,
-                 "The file " + file.string() + " could not be written (" + FileErrorText(error) + ").",
+                 "The file " + ShownName(file.string()) + " could not be written (" + FileErrorText(error) +
+                     ").",
                  std::string(kAdvancedTitle), MsgIcon::Exclamation);
         return error == kFileOk;
     };
@@ -298,7 +299,7 @@ FrequentView RunFrequentView(Workspace& ws, const FrequentSettings& settings, bo
     }
     if (exporting && writeExport(scan.exportLines))
         Tell(ws.platform,
-             "To view your data in Excel, open the file: Kwartel.csv in " + ws.paths.WorkingDir.string(),
+             "To view your data in Excel, open the file: Kwartel.csv in " + PathShown(ws.paths.WorkingDir),
              std::string(kAdvancedTitle), MsgIcon::None);
     for (const FrequentStudent& student : scan.listed)
         view.lines.push_back(FrequentResultLine(student.count, student.name));

@@ -214,7 +214,8 @@ int ExportRankList(Workspace& ws, const std::filesystem::path& path, const RankP
         return error;
     }
     Tell(ws.platform,
-         "Your file has been stored at:\n" + path.string() + "\n\nDouble click it there to launch Excel",
+         "Your file has been stored at:\n" + ShownName(path.string()) +
+             "\n\nDouble click it there to launch Excel",
          "Export Successful", MsgIcon::Information);
     return kFileOk;
 }

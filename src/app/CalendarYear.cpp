@@ -99,7 +99,7 @@ void SettleOpenYear(StartUpRun& run) {
 
 std::string OpenYearEndedMessage(int openYear, const fs::path& folder) {
     return "Today lies past the end of the " + NamesForSchoolYear(openYear).YearText +
-           " school year that the data in " + FolderText(folder) +
+           " school year that the data in " + PathShown(folder) +
            " belong to: nothing can be entered into them with a date of today. Please relaunch the program "
            "and install the data of the new school year.";
 }

@@ -78,7 +78,7 @@ LoadResult StageFromMedia(Workspace& ws, const std::string& name, const fs::path
         if (result.outcome == LoadOutcome::Failed && result.error == kFileNotFound) {
             RemoveFile(staged);
             Tell(ws.platform,
-                 "Extend.dat is not found in " + FolderText(ws.paths.RemovableFolder) +
+                 "Extend.dat is not found in " + PathShown(ws.paths.RemovableFolder) +
                      ". Insert the USB stick that holds the backup and try again.",
                  "File not found", MsgIcon::Information);
             EndProgram(ws);
@@ -145,7 +145,7 @@ bool FoundOnMedia(Workspace& ws, const std::string& name, std::optional<std::siz
             return false;
         }
         // OK: the user has put in another disk (filled the folder) and it is looked at again.
-        if (Ask(ws.platform, {"File " + name + " is not found in " + FolderText(ws.paths.RemovableFolder) +
+        if (Ask(ws.platform, {"File " + name + " is not found in " + PathShown(ws.paths.RemovableFolder) +
                                   ". Insert the USB stick that holds the backup, or click CANCEL",
                               "Error loading file", MsgButtons::OkCancel, MsgIcon::None, 0}) != MsgAnswer::Ok)
             return false;
@@ -254,7 +254,7 @@ ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
 
     JournalledChange change(ws, "Restore of the data files from " + FolderText(media));
     change.TellWhenFinished("The program was stopped while it restored your data files from " +
-                            FolderText(media) + ". The restore has now been finished.");
+                            PathShown(media) + ". The restore has now been finished.");
     std::vector<fs::path> staged;
     std::vector<std::size_t> copied;
     for (std::size_t i : found) {
@@ -287,7 +287,7 @@ ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
 
 MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, ReloadKind kind) {
     if (!report.problem.empty())
-        return {"The backup in " + FolderText(ws.paths.RemovableFolder) +
+        return {"The backup in " + PathShown(ws.paths.RemovableFolder) +
                     " cannot be used: " + report.problem + ". Nothing was changed.",
                 MessageTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 0};
     if (report.results.empty())
@@ -305,7 +305,7 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
     if (!copied.empty())
         text += "\nCopied: " + ListOf(copied);
     if (!missing.empty())
-        text += "\nNot found in " + FolderText(ws.paths.RemovableFolder) + ": " + ListOf(missing);
+        text += "\nNot found in " + PathShown(ws.paths.RemovableFolder) + ": " + ListOf(missing);
     if (!empty.empty())
         text += "\nNot copied, because the copy there holds no records: " + ListOf(empty);
     std::vector<std::string> heldBack;
@@ -339,13 +339,24 @@ void CancelVerification(Workspace& ws, bool hidden, const std::vector<std::strin
     Tell(ws.platform,
          reloaded.empty()
              ? "No data file was reloaded from the backup: your data files are as they were." + closing
-             : "Your data files were reloaded from the backup in " + FolderText(ws.paths.RemovableFolder) +
+             : "Your data files were reloaded from the backup in " + PathShown(ws.paths.RemovableFolder) +
                    ": " + ListOf(reloaded) + closing,
          MessageTitle(), MsgIcon::Information);
     EndProgram(ws);
 }
 
 int ReopenAfterVerification(Workspace& ws) {
+    // Without either record file the opening shows this window again, and
+    // again at each close: the files stay closed, and the user hears why.
+    for (std::string_view file : {kStudentFile, kExtensionFile}) {
+        if (!ws.WorkFileExists(file)) {
+            Tell(ws.platform,
+                 "The data files were not opened: " + std::string(file) + " is missing from " +
+                     PathShown(ws.paths.WorkingDir) + ".",
+                 MessageTitle(), MsgIcon::Exclamation);
+            return kFileNotFound;
+        }
+    }
     return ws.openFiles ? ws.openFiles(ws, OpenMode::SkipCheck) : OpenFiles(ws, OpenMode::SkipCheck);
 }
 

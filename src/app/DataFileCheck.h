@@ -85,7 +85,9 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
                                      const std::vector<std::string>& reloaded = {});
 
 // The window's close box: the record files are opened again without their
-// checks. Returns 0 or the file error that kept them closed.
+// checks. Returns 0 or the file error that kept them closed; a student or
+// extension file still missing keeps them closed (the opening would show the
+// window again), and the user is told which.
 int ReopenAfterVerification(Workspace& ws);
 
 }  // namespace varsen

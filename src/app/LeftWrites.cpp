@@ -62,6 +62,23 @@ std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
         }
         addNamed(ws.WorkFile(kPrivateNotesFolder), true, false);
     }
+    // The publisher's copy of the shared notes and its students' folders.
+    const fs::path mirror = ws.WorkFile(kNetNotesFolder);
+    if (IsFolder(mirror)) {
+        addNamed(mirror, true, false);
+        std::error_code ec;
+        for (fs::directory_iterator it(mirror, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code entryEc;
+            if (it->is_directory(entryEc) && !it->is_symlink(entryEc))
+                folders.push_back({it->path(), true, false});
+        }
+    }
+    // Last year's folder beside this one, which the new year's installation
+    // and the bump-up write.
+    if (!ws.dates.LastYearFolder.empty() && !ws.paths.WorkingDir.empty())
+        addNamed(
+            ResolveFileName(fs::path(FolderText(ws.paths.WorkingDir)).parent_path(), ws.dates.LastYearFolder),
+            false, false);
     addNamed(fs::path(ws.settings.PhotoFolder), false, false);
     addNamed(ws.WorkFile(kPrintoutsFolderName), false, false);
     if (!ws.paths.WebPath.empty())

@@ -2,7 +2,8 @@
 // What writes killed part way leave outside the working folder, cleared as
 // the program starts: the temporary files of writes that never took their
 // name, in every other folder the program writes (the notes folders, the
-// private notes, the photos, the printouts and the export folders), and a
+// private notes, the publisher's copy of the shared notes, last year's
+// folder, the photos, the printouts and the export folders), and a
 // note key with two files, which a note save stopped between writing the
 // new note and removing the old one leaves. The opening of the record files
 // clears the working folder's own.

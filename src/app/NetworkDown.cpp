@@ -1,6 +1,7 @@
 #include "app/NetworkDown.h"
 
 #include "app/StartUp.h"
+#include "base/FileSystem.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 
@@ -11,9 +12,9 @@ MessageRequest NetworkDownHelpMessage(const Workspace& ws) {
     request.text =
         "Your Networking Upgrade is not correctly configured. The network control file is missing from "
         "your shared folder: " +
-        ws.paths.SharedPath + "\r\r" +
+        ShownName(ws.paths.SharedPath) + "\r\r" +
         " If the file exists in another folder, delete the file: sharing.txt from " +
-        ws.paths.WorkingDir.string() + " and start the program again." +
+        PathShown(ws.paths.WorkingDir) + " and start the program again." +
         " When you are asked to set up the sharing path, be sure that you select the shared folder "
         "containing cntrl.csv" +
         "\r\r" + "For additional assistance have your technician call " + ws.support.Phone + ".";

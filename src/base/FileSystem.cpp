@@ -15,6 +15,7 @@
 #include <linux/fs.h>
 #include <sys/syscall.h>
 
+#include "base/Cp1252.h"
 #include "base/FileTestHooks.h"
 #include "base/RenameOver.h"
 
@@ -123,6 +124,16 @@ std::string FolderText(const fs::path& folder) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
+}
+
+std::string ShownName(std::string_view bytes) {
+    if (ReadAsUtf8(bytes).invalid > 0)
+        return std::string(bytes);
+    return Utf8ToCp1252(bytes);
+}
+
+std::string PathShown(const fs::path& path) {
+    return ShownName(FolderText(path));
 }
 
 bool SameFolder(const fs::path& a, const fs::path& b) {

@@ -33,6 +33,14 @@ enum FileError : int {
 
 // A folder as messages and the pointer file write it: without a trailing '/'.
 std::string FolderText(const fs::path& folder);
+// A path or a name as a message names it. A path holds the file system's own
+// bytes, which are the user's UTF-8 on this system, and a message is cp1252
+// text: each character cp1252 holds is written in it, any other as "?".
+// Bytes that are no UTF-8 (a name written in cp1252 before paths were kept
+// as typed) stand as they are.
+std::string ShownName(std::string_view bytes);
+// The same for a folder, written as FolderText writes it.
+std::string PathShown(const fs::path& path);
 // True when both paths name the same folder (resolving links where they exist).
 bool SameFolder(const fs::path& a, const fs::path& b);
 

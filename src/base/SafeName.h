@@ -25,9 +25,15 @@ std::string NameFromSafeName(std::string_view safe);
 // safe form. A user id may hold a "." of its own ("j.doe.pub" is j.doe's).
 std::string NameOfUserFile(const fs::path& file);
 
+// The most bytes of one name of a folder's entry that can be written: the
+// file system takes 255, and an atomic rewrite first writes "." + the name +
+// ".tmp" + its process number (up to 7 digits) beside it.
+inline constexpr std::size_t kLongestFileName = 255 - 1 - 4 - 7;
+
 // base/name when `name` is one plain name of an entry of base: not empty,
-// not "." or "..", and holding neither separator ('/' nor '\\', which
-// ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name
+// not "." or "..", holding neither separator ('/' nor '\\', which
+// ResolveFileName splits at) nor a NUL byte, and no longer than can be
+// written; nullopt otherwise. Every name
 // built from data or found in a folder that others write passes here before
 // a file of that name is read, written or removed.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);

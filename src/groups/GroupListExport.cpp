@@ -166,7 +166,7 @@ GroupListExportResult ExportGroupList(Workspace& ws, const ListExportTarget& cho
     if (chosen.kind == ListExportKind::Csv) {
         std::string paths;
         for (const fs::path& path : result.written)
-            paths += (paths.empty() ? "" : "\n") + path.string();
+            paths += (paths.empty() ? "" : "\n") + ShownName(path.string());
         Tell(ws.platform,
              std::string(result.written.size() > 1 ? "Your files have been stored at:"
                                                    : "Your file has been stored at:") +

@@ -56,6 +56,11 @@ void RemoveEarlierWebPages(const fs::path& webFolder, std::string_view listName)
         RemoveFile(page);
 }
 
+std::string ListFileName(std::string name) {
+    ReplaceAll(name, ":", "-");
+    return name;
+}
+
 std::string ProposeExportName(std::string_view caption) {
     std::string text(caption);
     if (text.find('-') == 1)
@@ -96,37 +101,43 @@ std::string WebListExpiryCode(const DateState& dates, std::chrono::year_month_da
 ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
     ListExportSave result;
     result.name = form.name;
-    // The name as a file name: a colon would name a drive where the
-    // lists are read, so it becomes "-" as it always did.
-    auto fileName = [](std::string name) {
-        ReplaceAll(name, ":", "-");
-        return SafeName(name);
+    const bool csv = form.kind == ListExportKind::Csv;
+    if (!csv && TrimBlanks(ws.paths.WebPath).empty())
+        return result;
+    const fs::path folder = csv ? form.folder : fs::path(ws.paths.WebPath);
+    const std::string_view extension = csv ? kCsvExtension : kWebListExtension;
+    // The file of a list of that name, with `code` its expiry code on the web.
+    auto listFile = [&](const std::string& name, std::string_view code) {
+        const std::string prefix = csv ? std::string() : std::string(kWebListPrefix) + std::string(code);
+        return JoinInside(folder, prefix + ListFileName(name) + std::string(extension));
     };
-    while (result.name.empty() || !fileName(result.name)) {
-        const std::optional<std::string> answer = AskText(
-            ws.platform, {std::string(kMissingNamePrompt), std::string(kMissingNameTitle), "", false});
+    // Asked again only for a name that no file of the folder can bear (one
+    // that would leave it, or is too long); every expiry code is as long as
+    // the code of a list that never expires.
+    while (result.name.empty() || !listFile(result.name, kNeverExpires)) {
+        const std::string prompt = result.name.empty()
+                                       ? std::string(kMissingNamePrompt)
+                                       : "\"" + ShownName(result.name) + "\" cannot be the name of a file. " +
+                                             std::string(kMissingNamePrompt);
+        const std::optional<std::string> answer =
+            AskText(ws.platform, {prompt, std::string(kMissingNameTitle), "", false, true});
         if (!answer)
             return result;
         result.name = answer->substr(0, answer->find('.'));
     }
-    const std::string safeName = *fileName(result.name);
 
     std::optional<fs::path> path;
-    if (form.kind == ListExportKind::Csv) {
-        path = JoinInside(form.folder, safeName + std::string(kCsvExtension));
-        if (!path)
-            return result;
+    if (csv) {
+        path = listFile(result.name, "");
         std::error_code ec;
         if (fs::exists(*path, ec)) {
-            const MessageRequest question{"file " + path->string() + " exists. Replace existing file?",
-                                          "Overwrite file?", MsgButtons::YesNo, MsgIcon::None, 0};
+            const MessageRequest question{
+                "file " + ShownName(path->string()) + " exists. Replace existing file?", "Overwrite file?",
+                MsgButtons::YesNo, MsgIcon::None, 0};
             if (Ask(ws.platform, question) != MsgAnswer::Yes)
                 return result;
         }
     } else {
-        if (TrimBlanks(ws.paths.WebPath).empty())
-            return result;
-        const fs::path webFolder(ws.paths.WebPath);
         const int days = DaysOfBox(form.deleteDays);
         const auto today = Today(ws);
         const std::string code = WebListExpiryCode(ws.dates, today, days);
@@ -135,11 +146,8 @@ ListExportSave SaveListExport(Workspace& ws, const ListExportForm& form) {
         if (days > 0)
             WriteTextFileAtomic(ResolveFileName(ws.paths.WorkingDir, kWebDeleteDaysFile),
                                 {std::to_string(days)});
-        RemoveEarlierWebPages(webFolder, safeName);
-        path = JoinInside(webFolder,
-                          std::string(kWebListPrefix) + code + safeName + std::string(kWebListExtension));
-        if (!path)
-            return result;
+        RemoveEarlierWebPages(folder, ListFileName(result.name));
+        path = listFile(result.name, code);
     }
     result.path = *path;
     return result;

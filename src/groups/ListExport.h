@@ -30,6 +30,11 @@ struct ListExportTarget {
     std::filesystem::path path;
 };
 
+// A typed name as an exported list's file bears it: as typed, in the file
+// system's own letters, but that a colon, which would name a drive where the
+// lists are read, becomes "-" as it always did.
+std::string ListFileName(std::string name);
+
 // The file name proposed from the title of the exporting window: a flag
 // group's letter and "-" dropped, ": " made "-", "?" and "*" and every blank
 // removed, leading dashes dropped, and a stage list's "Currentstatus-" too
@@ -73,8 +78,10 @@ inline constexpr std::size_t kWebListCodeLength = 2;
 void RemoveEarlierWebPages(const std::filesystem::path& webFolder, std::string_view listName);
 
 // Save: asks for a missing name ("Missing File Name"; a cancelled question
-// leaves the dialog open); makes the name safe as a file name, so that it
-// names a file inside the chosen or web folder; for a web list stores the
+// leaves the dialog open). The name is the user's, in the file system's own
+// letters, and names the file as typed but that a colon becomes "-"; a name
+// no file of the folder can bear (one that would leave it, or is too long)
+// is asked for again the same way. For a web list it stores the
 // days (above 0), deletes the page of an earlier list of the same name
 // whatever its expiry code, and names the list "flag." + expiry code + name +
 // ".txt"; asks before an existing CSV file is replaced (No leaves the dialog

@@ -9,6 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
+#include "groups/ListExport.h"
 #include "platform/Platform.h"
 #include "printing/PagePrinter.h"
 #include "printing/Printout.h"
@@ -277,11 +278,9 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
     }
     if (result.fileName.find('.') == std::string::npos)
         result.fileName += ".txt";
-    // The name is the user's: it may only name a file inside the folder.
+    // The name is the user's, as typed: it may only name a file inside the folder.
     const std::filesystem::path folder = DialerFolder(ws.paths.WorkingDir);
-    const std::optional<std::string> safe = SafeName(result.fileName);
-    const std::optional<std::filesystem::path> target =
-        safe ? JoinInside(folder, *safe) : std::optional<std::filesystem::path>();
+    const std::optional<std::filesystem::path> target = JoinInside(folder, ListFileName(result.fileName));
     if (!target) {
         result.outcome = PhoneExportOutcome::NoFileName;
         Refuse(ws, kChooseFileName);
@@ -341,7 +340,7 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
     result.outcome = PhoneExportOutcome::Written;
 
     if (request.hardCopy && ws.platform.printer) {
-        DialerHardCopy copy{request.caption, result.exportPath.string(),
+        DialerHardCopy copy{request.caption, ShownName(result.exportPath.string()),
                             request.noHeader ? std::nullopt : std::optional<std::string>(header), today,
                             exported};
         ws.platform.printer->SetDocumentName("Phone list - " + request.caption);
@@ -354,7 +353,7 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
             text += "\r" + TrimRight(line);
         Tell(ws.platform, text, "VRS", MsgIcon::Exclamation);
     }
-    Tell(ws.platform, std::string(kExportWritten) + result.exportPath.string());
+    Tell(ws.platform, std::string(kExportWritten) + ShownName(result.exportPath.string()));
     return result;
 }
 

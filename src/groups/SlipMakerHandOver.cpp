@@ -33,7 +33,7 @@ HandOverResult HandOverToSlipMaker(Workspace& ws, const std::vector<HandOverMemb
         if (add == MsgAnswer::Yes) {
             std::optional<std::vector<std::string>> old = ReadTextLines(file);
             if (!old) {
-                Tell(ws.platform, "The file " + file.string() + " could not be read.",
+                Tell(ws.platform, "The file " + ShownName(file.string()) + " could not be read.",
                      std::string(kHandOverTitle), MsgIcon::Exclamation);
                 return result;
             }
@@ -44,7 +44,8 @@ HandOverResult HandOverToSlipMaker(Workspace& ws, const std::vector<HandOverMemb
     // Rewritten whole through a temporary file: a failed write leaves the
     // earlier hand-over as it was.
     if (const int error = WriteTextFileAtomic(file, lines); error != 0) {
-        Tell(ws.platform, "The file " + file.string() + " could not be written: " + FileErrorText(error),
+        Tell(ws.platform,
+             "The file " + ShownName(file.string()) + " could not be written: " + FileErrorText(error),
              std::string(kHandOverTitle), MsgIcon::Exclamation);
         return result;
     }

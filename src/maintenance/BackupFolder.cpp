@@ -37,7 +37,7 @@ bool OnSameDisk(const fs::path& a, const fs::path& b) {
 
 BackupFolderReady PrepareBackupFolder(Workspace& ws) {
     const fs::path folder = ws.paths.RemovableFolder;
-    const std::string name = FolderText(folder);
+    const std::string name = PathShown(folder);
     if (!IsFolder(folder)) {
         // A stick that is not inserted looks the same: the user decides.
         if (Ask(ws.platform, {"The backup folder " + name +
@@ -62,7 +62,7 @@ std::string SameDiskWarning(const Workspace& ws) {
     const fs::path& folder = ws.paths.RemovableFolder;
     if (ws.paths.WorkingDir.empty() || !OnSameDisk(folder, ws.paths.WorkingDir))
         return {};
-    return "\r\rPlease note: " + FolderText(folder) +
+    return "\r\rPlease note: " + PathShown(folder) +
            " lies on the same disk as your data, so a failing disk takes the backup with it. Choose a folder "
            "on a USB stick in the Back Up / Restore frame of the utilities window to keep a copy apart.";
 }
@@ -71,7 +71,7 @@ std::optional<fs::path> AskForBackupFolder(Workspace& ws) {
     const std::optional<std::string> typed =
         AskText(ws.platform, {"Type the folder to back up into (for a USB stick, the folder where it is "
                               "mounted):",
-                              kFolderTitle, FolderText(ws.paths.RemovableFolder)});
+                              kFolderTitle, FolderText(ws.paths.RemovableFolder), false, true});
     if (!typed || TrimBlanks(*typed).empty())
         return std::nullopt;
     const fs::path folder = TrimBlanks(*typed);

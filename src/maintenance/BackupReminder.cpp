@@ -65,7 +65,7 @@ std::optional<std::chrono::sys_days> DayOf(const std::string& text, bool monthFi
 }
 
 MediaErrorChoice AskAboutFailure(Workspace& ws, const MediaCopyError& error) {
-    const std::string folder = FolderText(ws.paths.RemovableFolder);
+    const std::string folder = PathShown(ws.paths.RemovableFolder);
     const std::string text =
         "An error has occured while attempting to copy " + error.file + " into " + folder + " (" +
         FileErrorText(error.error) + "). Be sure the USB stick that holds " + folder +
@@ -140,7 +140,7 @@ QuickBackupOutcome FloppyBackUp(Workspace& ws) {
             return QuickBackupOutcome::Halted;
     }
     const fs::path media = ws.paths.RemovableFolder;
-    const std::string folder = FolderText(media);
+    const std::string folder = PathShown(media);
     SettleBackupSet(media);
     const bool earlier = FileExistsCi(media, kStudentFile);
     Progress* wait = ws.platform.progress;

@@ -50,6 +50,16 @@ struct Failure {
     std::string file;
 };
 
+// The bytes of each file, as they stand; nullopt for one that cannot be read.
+std::vector<std::optional<std::string>> FileBytes(const std::vector<MediaCopyItem>& files) {
+    std::vector<std::optional<std::string>> bytes;
+    for (const MediaCopyItem& file : files) {
+        int error = kFileOk;
+        bytes.push_back(ReadFileBytes(file.source, error));
+    }
+    return bytes;
+}
+
 class BackupAction {
 public:
     BackupAction(Workspace& ws, const std::string& mainCaption)
@@ -171,7 +181,7 @@ private:
         if (!Copy(media, files))
             return;
         run_.filesCounted = static_cast<long>(files.size());
-        run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + FolderText(media) + ".";
+        run_.summary = std::to_string(run_.filesCounted) + " Files copied to " + PathShown(media) + ".";
         const std::string dateNote = WriteDateFile();
         Hide();
         Tell(ws_.platform, run_.summary + dateNote + SameDiskWarning(ws_), "Back Up Completed.");
@@ -242,11 +252,11 @@ private:
         if (medium == BackupMedium::External) {
             const fs::path media = ws_.paths.RemovableFolder;
             if (!FileExistsCi(media, kStudentFile)) {
-                Tell(ws_.platform, "There is no backup in " + FolderText(media) + " to restore.",
+                Tell(ws_.platform, "There is no backup in " + PathShown(media) + " to restore.",
                      "Restore Data");
                 return {};
             }
-            if (Ask(ws_.platform, {"Restore data from the backup in " + FolderText(media) + ", made " +
+            if (Ask(ws_.platform, {"Restore data from the backup in " + PathShown(media) + ", made " +
                                        WrittenText(media, monthFirst) + "?",
                                    "Restore Data", MsgButtons::YesNo, MsgIcon::Question}) != MsgAnswer::Yes)
                 return {};
@@ -322,6 +332,19 @@ private:
             fs::path media;
             ~PutBack() { ws.paths.RemovableFolder = media; }
         } putBack{ws_, media};
+        // A restore that put nothing back (the backup refused, the window
+        // closed without a reload, the program ended from it) keeps no
+        // safety copy: its files are the working folder's as they stand.
+        struct DropUnused {
+            BackupAction& action;
+            fs::path safety;
+            const std::vector<MediaCopyItem>& files;
+            std::vector<std::optional<std::string>> before;
+            ~DropUnused() {
+                if (FileBytes(files) == before && RemoveFolderTree(safety) == kFileOk)
+                    action.run_.summary = "Nothing was restored.";
+            }
+        } dropUnused{*this, safety, files, FileBytes(files)};
         ws_.Windows().ShowVerificationWindow(ws_);
     }
 
@@ -361,7 +384,7 @@ std::vector<fs::path> BackupFoldersOf(const fs::path& workingDir) {
 }
 
 std::string BackupErrorText(int error, const std::string& file, const fs::path& folder) {
-    const std::string name = FolderText(folder);
+    const std::string name = PathShown(folder);
     switch (error) {
         case kDiskFull:
             return "There is no room left in " + name +

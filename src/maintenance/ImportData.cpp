@@ -304,7 +304,7 @@ std::string ImportClosingText(long updated, long skipped, const std::filesystem:
     std::string text =
         Plural(updated, "student", "students") + " updated, " + Plural(skipped, "line", "lines") + " skipped";
     if (skipped > 0 && !skippedFile.empty())
-        text += " (see " + skippedFile.string() + ")";
+        text += " (see " + ShownName(skippedFile.string()) + ")";
     return text;
 }
 

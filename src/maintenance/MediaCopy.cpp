@@ -162,7 +162,7 @@ MediaCopyResult CopyToMedia(const fs::path& mediaFolder, const std::vector<Media
 }
 
 std::string PreviousBackupQuestion(const fs::path& folder) {
-    return "There is a copy of VRS data in " + FolderText(folder) +
+    return "There is a copy of VRS data in " + PathShown(folder) +
            " already. It will be replaced by this backup. Shall we proceed?";
 }
 
@@ -170,7 +170,7 @@ std::string IncompleteBackupText(const fs::path& folder, const MediaCopyResult& 
     std::string failed;
     for (const std::string& name : result.failed)
         failed += (failed.empty() ? "" : ", ") + name;
-    const std::string name = FolderText(folder);
+    const std::string name = PathShown(folder);
     if (result.switchFailed)
         return "Backup incomplete: " + failed + " could not be put in place in " + name +
                ". The backup there now mixes files of two backups: do not restore from it; back up again.";

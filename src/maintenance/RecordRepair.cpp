@@ -163,7 +163,7 @@ bool LostRecordRecovery(Workspace& ws) {
          "Search button of Roll Back Data finds them by their ID number in the daily backups.",
          "Lost Record Recovery - Instructions");
     const fs::path media = ws.paths.RemovableFolder;
-    const std::string folder = FolderText(media);
+    const std::string folder = PathShown(media);
     if (!Confirmed(ws,
                    "Make sure the backup is in " + folder +
                        " (insert the USB stick that holds it).\r\rPlease note: You may repeatedly see the "

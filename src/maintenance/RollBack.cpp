@@ -116,9 +116,13 @@ std::optional<UndoPoint> FindUndoPoint(Workspace& ws) {
 RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly) {
     RollBackResult result;
     const bool slotKnown = std::find(kBackupSlots.begin(), kBackupSlots.end(), slot) != kBackupSlots.end();
-    if (!slotKnown || !ws.WorkFileExists(SlotFile(slot, kDailyStudentBackupSuffix)) ||
-        (!supportFilesOnly && !ws.WorkFileExists(SlotFile(slot, kDailyExtensionBackupSuffix)))) {
+    if (!slotKnown || !ws.WorkFileExists(SlotFile(slot, kDailyStudentBackupSuffix))) {
         result.outcome = RollBackOutcome::MissingBackup;
+        return result;
+    }
+    if (!supportFilesOnly && !ws.WorkFileExists(SlotFile(slot, kDailyExtensionBackupSuffix))) {
+        result.outcome = RollBackOutcome::MissingBackup;
+        result.failedFile = SlotFile(slot, kDailyExtensionBackupSuffix);
         return result;
     }
     auto backupOf = [&](std::string_view suffix) {
@@ -230,6 +234,10 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
 MessageRequest RollBackMessage(const RollBackResult& result, std::string_view slot) {
     switch (result.outcome) {
         case RollBackOutcome::MissingBackup:
+            // The student file's backup, unless another is named.
+            if (!result.failedFile.empty())
+                return {"The extension file for this date is missing (" + result.failedFile + ").",
+                        "Roll Back Aborted"};
             return {"The main data file for this date is missing.", "Roll Back Aborted"};
         case RollBackOutcome::Unusable:
             return {"The " + std::string(slot) + " backup cannot be used: " + result.problem +

@@ -38,6 +38,9 @@ enum class RollBackOutcome {
 
 struct RollBackResult {
     RollBackOutcome outcome = RollBackOutcome::Failed;
+    // Failed: the file that could not be written. MissingBackup: the
+    // extension backup that is not there; empty when it is the student
+    // file's (or the slot is none).
     std::string failedFile;
     int error = 0;
     std::string problem;               // why the backup cannot be used

@@ -27,6 +27,9 @@ struct InputRequest {
     std::string title;
     std::string defaultText;
     bool masked = false;  // secrets are typed into a masked box and never echoed
+    // The answer names a folder or a file: it is offered and given back in
+    // the file system's own bytes (UTF-8 here), as typed, not in cp1252.
+    bool path = false;
 };
 
 class Prompter {

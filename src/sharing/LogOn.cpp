@@ -326,7 +326,8 @@ LogOnStart LoadLogOn(Workspace& ws) {
     if (start.role == RoleOption::None)
         Warn(ws,
              "There is an error in your sharing profile. Try deleting the file " +
-                 (ws.paths.BasePath / std::string(kProfileFile)).string() + " and relaunching the program.",
+                 ShownName((ws.paths.BasePath / std::string(kProfileFile)).string()) +
+                 " and relaunching the program.",
              "Sharing Setup Error - " + ws.paths.NetUserStatus);
     return start;
 }

@@ -440,8 +440,10 @@ std::string ListTitle(std::string_view fileName, std::string_view ending) {
     title.erase(0, std::min<std::size_t>(2, title.size()));
     if (title.size() >= ending.size() && LowerAscii(title).ends_with(LowerAscii(ending)))
         title.erase(title.size() - ending.size());
-    // The export names its list by the safe form of the title as typed.
-    return NameFromSafeName(title);
+    // The export names its list's file by the title as typed, in the file
+    // system's letters; a list exported before that bears its escaped form.
+    // The page shows it in the code page of the pages.
+    return ShownName(NameFromSafeName(title));
 }
 
 int WriteWebFile(const fs::path& path, std::string_view bytes) {

@@ -107,12 +107,12 @@ void SetDefaultDirectory(Workspace& ws) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-        Tell(ws.platform, "The folder " + FolderText(folder) + " could not be made.", "VRS",
+        Tell(ws.platform, "The folder " + PathShown(folder) + " could not be made.", "VRS",
              MsgIcon::Exclamation);
         return;
     }
     const MsgAnswer answer =
-        Ask(ws.platform, {"You are changing the working directory path to: " + FolderText(folder),
+        Ask(ws.platform, {"You are changing the working directory path to: " + PathShown(folder),
                           "Please Note:", MsgButtons::OkCancel, MsgIcon::None, 0});
     if (answer != MsgAnswer::Ok)
         return;
@@ -136,7 +136,7 @@ bool CopyDataBaseTo(Workspace& ws, const std::filesystem::path& chosen) {
     if (FileExistsCi(chosen, kStudentFile)) {
         const MsgAnswer answer =
             Ask(ws.platform, {"VRS data already exists in this directory. Is it safe to write over it?",
-                              "Copy Data to " + (chosen / std::string(kStudentFile)).string(),
+                              "Copy Data to " + ShownName((chosen / std::string(kStudentFile)).string()),
                               MsgButtons::YesNo, MsgIcon::Question, 0});
         if (answer != MsgAnswer::Yes)
             return false;
@@ -148,7 +148,8 @@ bool CopyDataBaseTo(Workspace& ws, const std::filesystem::path& chosen) {
 }
 
 std::optional<std::filesystem::path> NewFolder(Workspace& ws, const std::filesystem::path& chosen) {
-    const std::optional<std::string> answer = AskText(ws.platform, {"Enter Folder Name", "VRS", "", false});
+    const std::optional<std::string> answer =
+        AskText(ws.platform, {"Enter Folder Name", "VRS", "", false, true});
     if (!answer || answer->empty())
         return std::nullopt;
     const std::string& name = *answer;
@@ -168,7 +169,7 @@ std::optional<std::filesystem::path> NewFolder(Workspace& ws, const std::filesys
     }
     if (!std::filesystem::create_directory(*inside, ec) || ec) {
         Tell(ws.platform,
-             "The folder " + FolderText(*inside) + " could not be made (" +
+             "The folder " + PathShown(*inside) + " could not be made (" +
                  FileErrorText(FileErrorFromErrno(ec.value())) + ").",
              "New Folder", MsgIcon::Exclamation);
         return std::nullopt;

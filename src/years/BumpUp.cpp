@@ -193,7 +193,7 @@ bool MayWriteOver(Workspace& ws, const fs::path& newFolder) {
     if (!FileExistsCi(newFolder, kStudentFile))
         return true;
     if (!Answered(ws,
-                  "The directory " + FolderText(newFolder) +
+                  "The directory " + PathShown(newFolder) +
                       " already exists. Are you sure you want to write over its contents?",
                   kTitle, MsgButtons::OkCancel, MsgIcon::Question))
         return false;
@@ -269,7 +269,7 @@ void BumpUpGrades(Workspace& ws) {
         "grade and "
         "flag the students in your highest grade to be deleted.\r\n\r\nThis routine will also clear out all "
         "discipline entries on last year's records.\r\n\r\nYour old data will be left as an archive in " +
-        FolderText(ws.paths.WorkingDir) + " the new data will be placed in " + FolderText(newFolder);
+        PathShown(ws.paths.WorkingDir) + " the new data will be placed in " + PathShown(newFolder);
     if (!Answered(ws, explain, kTitle, MsgButtons::OkCancel, MsgIcon::Critical))
         return;
     const std::string& span = ws.settings.GradeSpan;
@@ -291,7 +291,7 @@ void BumpUpGrades(Workspace& ws) {
 
     if (const int error = MakeNewYear(ws, newFolder, freshStaff); error != kFileOk) {
         Tell(ws.platform,
-             "The new year's data could not be written in " + FolderText(newFolder) + " (" +
+             "The new year's data could not be written in " + PathShown(newFolder) + " (" +
                  FileErrorText(error) + "). Nothing was changed.",
              kTitle, MsgIcon::Exclamation);
         return;

@@ -185,13 +185,13 @@ bool SetDataPath(Workspace& ws, const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         const MsgAnswer answer =
-            Ask(ws.platform, {FolderText(folder) + " does not exist. Shall we create this directory now?",
+            Ask(ws.platform, {PathShown(folder) + " does not exist. Shall we create this directory now?",
                               "VRS", MsgButtons::YesNo, MsgIcon::Critical, 0});
         if (answer != MsgAnswer::Yes)
             return false;
         fs::create_directories(folder, ec);
         if (!fs::is_directory(folder, ec)) {
-            Tell(ws.platform, "The folder " + FolderText(folder) + " could not be created.", "VRS",
+            Tell(ws.platform, "The folder " + PathShown(folder) + " could not be created.", "VRS",
                  MsgIcon::Critical);
             return false;
         }
@@ -210,7 +210,7 @@ bool InstallForNewComputer(Workspace& ws) {
     for (;;) {
         const MsgAnswer answer = Ask(
             ws.platform,
-            {"Place a backup copy of last year's data in drive " + FolderText(media) + " and then press OK.",
+            {"Place a backup copy of last year's data in drive " + PathShown(media) + " and then press OK.",
              "VRS Installation", MsgButtons::OkCancel, MsgIcon::None, 0});
         if (answer != MsgAnswer::Ok)
             return false;
@@ -222,10 +222,10 @@ bool InstallForNewComputer(Workspace& ws) {
     bool onlyMissing = false;
     if (FileExistsCi(lastYear, kStudentFile)) {
         const MsgAnswer writeOver =
-            Ask(ws.platform, {FolderText(lastYear) +
+            Ask(ws.platform, {PathShown(lastYear) +
                                   " already holds last year's students. Do you want to write "
                                   "over its data with the copy in " +
-                                  FolderText(media) + "? (No copies only the files it lacks.)",
+                                  PathShown(media) + "? (No copies only the files it lacks.)",
                               "VRS Installation", MsgButtons::YesNo, MsgIcon::Exclamation, 1});
         if (writeOver == MsgAnswer::Yes) {
             const CodeAnswer code = AskFolderVerificationCode(

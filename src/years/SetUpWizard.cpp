@@ -257,7 +257,7 @@ SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
     if (there.Holds()) {
         const MsgAnswer keep = Ask(
             ws.platform,
-            {FolderText(folder) + " already holds a school: " + std::to_string(there.students) +
+            {PathShown(folder) + " already holds a school: " + std::to_string(there.students) +
                  " students and " + std::to_string(there.staffCodes) +
                  " staff codes. The wizard can write its settings and site around them: the students and "
                  "staff codes stay, and its new staff codes are added. Do you want to keep them and go on?"
@@ -267,7 +267,7 @@ SetUpResult FinishSetUp(Workspace& ws, const SetUpAnswers& answers) {
             return refuse(SetUpStatus::Declined,
                           "Nothing was written. A school's settings are changed in the Site Editor.");
         const CodeAnswer code = AskFolderVerificationCode(
-            ws, folder, "Enter the verification code of the school in " + FolderText(folder) + ".",
+            ws, folder, "Enter the verification code of the school in " + PathShown(folder) + ".",
             kWizardTitle);
         if (code != CodeAnswer::Accepted)
             return refuse(SetUpStatus::Declined, code == CodeAnswer::Refused

@@ -70,8 +70,8 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
     Trace(ws, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
     // A folder that stands without data is most often a share's mount
     // point, or a folder on it, while the share is not mounted.
-    const std::string what = IsFolder(folder) ? "No data were found in " + FolderText(folder) + "."
-                                              : "Unable to locate drive " + FolderText(folder);
+    const std::string what = IsFolder(folder) ? "No data were found in " + PathShown(folder) + "."
+                                              : "Unable to locate drive " + PathShown(folder);
     const MsgAnswer answer = Ask(
         ws.platform, {what + " Perhaps your network is down or you are not logged on to your computer "
                              "correctly. You might try restarting your computer. Click 'Ignore' and we will "
@@ -83,7 +83,7 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
         EndProgram(ws);
     const fs::path local = ws.DefaultWorkingDir();
     if (!HoldsSchoolData(local)) {
-        Tell(ws.platform, "Can't get to " + FolderText(local));
+        Tell(ws.platform, "Can't get to " + PathShown(local));
         EndProgram(ws);
     }
     Tell(ws.platform, "The data you are about to view may not be current.");

@@ -81,10 +81,13 @@ TEST_F(ListExportFixture, TypedNamesNeverLeaveTheirFolder) {
     for (ListExportKind kind : {ListExportKind::Csv, ListExportKind::Web}) {
         for (const char* name : {"../../etc/passwd", "a/b", "c:\\x"}) {
             SCOPED_TRACE(name);
+            // Such a name is asked for again.
+            fakes.prompter.inputs = {std::string("../x"), std::string("list")};
             const fs::path path = Save(kind, name).path;
             ASSERT_FALSE(path.empty());
             const fs::path folder = kind == ListExportKind::Csv ? dir / "lists" : dir / "web";
             EXPECT_EQ(path.parent_path(), folder);
+            EXPECT_TRUE(fakes.prompter.inputs.empty());
         }
     }
 }

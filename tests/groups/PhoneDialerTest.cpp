@@ -165,8 +165,9 @@ TEST_F(PhoneDialerTest, TheExportNameStaysInsideTheDialerFolder) {
     request.fileName = "../vrs08/maindata.dat";
     fakes.prompter.answers.push_back(MsgAnswer::Ok);
     const PhoneExportResult result = ExportPhoneList(ws, request);
-    EXPECT_EQ(result.outcome, PhoneExportOutcome::Written);
-    EXPECT_EQ(result.exportPath.parent_path(), dir / "PhoneDialer");
+    EXPECT_EQ(result.outcome, PhoneExportOutcome::NoFileName);
+    EXPECT_EQ(fakes.prompter.messages.back().text, kChooseFileName);
+    EXPECT_TRUE(result.exportPath.empty());
     EXPECT_EQ(dir.Read("maindata.dat").size(), 4 * kStudentRecordLength);
 }
 

@@ -104,5 +104,30 @@ TEST_F(frmCommentsTest, AWindowClosedWithoutAChangeKeepsANewerEditAndSendsNothin
     EXPECT_EQ(dir.Read("shared/NotesVRS26/1001/General.txt"), "Mother called back.\r\n");
 }
 
+// A note holding no-break spaces (which the files' code page holds) is read
+// from its window as it stands: only opened and closed, it is neither
+// rewritten nor sent; a line added keeps the rest as it was.
+TEST_F(frmCommentsTest, ANoteWithNoBreakSpacesOnlyOpenedIsNeitherRewrittenNorSent) {
+    const NotePlace place{NoteFile().parent_path(), "General"};
+    for (const std::string text : {"Mme\xA0"
+                                   "Dupont",
+                                   "\xA0", "Line one\xA0\r\n\xA0line two\xA0"}) {
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(SaveStudentNote(e.ws, "1001", place, text, NotePrint::Never).saved.empty());
+        const std::string before = Note();
+        s.requests.sent.clear();
+        OpenAndClose(s, [](frmComments&) {});
+        EXPECT_TRUE(s.requests.sent.empty());
+        EXPECT_EQ(Note(), before);
+
+        OpenAndClose(s, [](frmComments& window) {
+            window.MyNotePad->moveCursor(QTextCursor::End);
+            window.MyNotePad->insertPlainText(QStringLiteral("\nadded"));
+        });
+        EXPECT_EQ(s.requests.sent.size(), 1u);
+        EXPECT_EQ(Note(), text + "\r\nadded\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test

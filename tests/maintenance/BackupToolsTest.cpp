@@ -150,10 +150,24 @@ TEST_F(BackupToolsTest, InternalBackupCopiesWholeFilesAndAsksBeforeOverwriting) 
     ExpectFilesOpenAndTimersRunning();
 }
 
+// The verification window as a restore meets it, which puts the staff file
+// back: a restore that puts nothing back keeps no safety folder.
+class ReloadingWindows : public RecordingWindows {
+public:
+    void ShowVerificationWindow(Workspace& ws) override {
+        RecordingWindows::ShowVerificationWindow(ws);
+        const std::string staff = "ab" + std::string(1, static_cast<char>('a' + ++reloads)) + "bc";
+        ASSERT_EQ(WriteTextFileAtomic(ws.WorkFile("teacher.dat"), {staff, "zzzzzz"}), 0);
+    }
+    int reloads = 0;
+};
+
 // Each restore keeps the current files in a safety folder of its own, and
 // the question names the backup and when it was made; the internal restore
 // offers the weekday folders newest first.
 TEST_F(BackupToolsTest, RestoreStoresTheCurrentFilesThenOpensTheVerificationWindow) {
+    ReloadingWindows reloading;
+    ws.storeWindows = &reloading;
     fakes.prompter.answers = {MsgAnswer::Ok};
     Run(BackupMedium::External, BackupDirection::BackUp);
     const std::string first = dir.Read("maindata.dat");
@@ -166,7 +180,7 @@ TEST_F(BackupToolsTest, RestoreStoresTheCurrentFilesThenOpensTheVerificationWind
               0u)
         << fakes.prompter.messages[0].text;
     EXPECT_EQ(external.summary, "8 Files stored in temporary folder Temp Delete Me 2008-10-15 0930");
-    EXPECT_EQ(windows.shown, (std::vector<std::string>{"verification"}));
+    EXPECT_EQ(reloading.shown, (std::vector<std::string>{"verification"}));
 
     // A second restore keeps the first one's safety copy.
     ASSERT_EQ(ws.store.students.Write(1, Student("Abbot Al").Bytes()), 0);
@@ -187,13 +201,13 @@ TEST_F(BackupToolsTest, RestoreStoresTheCurrentFilesThenOpensTheVerificationWind
         fs::last_write_time(dir / "c-Wednesday Backup/maindata.dat") - std::chrono::hours(24));
     fakes.prompter.messages.clear();
     fakes.prompter.answers = {MsgAnswer::No, MsgAnswer::Yes};
-    windows.shown.clear();
+    reloading.shown.clear();
     Run(BackupMedium::Internal, BackupDirection::Restore);
     ASSERT_EQ(fakes.prompter.messages.size(), 2u);
     EXPECT_EQ(fakes.prompter.messages[0].text.rfind("Restore data from the c-Wednesday Backup, made ", 0),
               0u);
     EXPECT_EQ(fakes.prompter.messages[1].text.rfind("Restore data from the b-Tuesday Backup, made ", 0), 0u);
-    EXPECT_EQ(windows.shown, (std::vector<std::string>{"verification"}));
+    EXPECT_EQ(reloading.shown, (std::vector<std::string>{"verification"}));
     EXPECT_EQ(ws.paths.RemovableFolder, dir / "media");
     ExpectFilesOpenAndTimersRunning();
 }

@@ -57,7 +57,7 @@ frmTestDir::frmTestDir(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws
         Command3, [this] { Run([this] { Command3Release(false); }); },
         [this] { Run([this] { Command3Release(true); }); });
 
-    WorkingDirectory->setText(ToQt("Working Directory   " + FolderText(ws_.paths.WorkingDir)));
+    WorkingDirectory->setText(QStringLiteral("Working Directory   ") + QtFolder(ws_.paths.WorkingDir));
     testFiles();
     CentreOnScreen(this);
 }

@@ -18,10 +18,6 @@ constexpr int kCSVFormHeight = 1935;
 constexpr const char* kCsvTitle = "Export to CSV format file";
 constexpr const char* kWebTitle = "Export to Web";
 
-QString PathText(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 }  // namespace
 
 frmCSV::frmCSV(Workspace& ws, const std::string& caption, QWidget* parent) : QDialog(parent), ws_(ws) {
@@ -64,7 +60,7 @@ frmCSV::frmCSV(Workspace& ws, const std::string& caption, QWidget* parent) : QDi
         ws_.platform.progress->Hide();
     optCSV->setChecked(true);
     optHTML->setEnabled(!TrimBlanks(ws_.paths.WebPath).empty());
-    Dir1->setText(PathText(ws_.paths.WorkingDir));
+    Dir1->setText(QtPath(ws_.paths.WorkingDir.string()));
     Text1->setText(ToQt(ProposeExportName(caption)));
     ShowKind();
 
@@ -100,14 +96,15 @@ void frmCSV::cmdFolderClick() {
 void frmCSV::cmdSaveClick() {
     ListExportForm form;
     form.kind = optHTML->isChecked() ? ListExportKind::Web : ListExportKind::Csv;
-    form.folder = std::filesystem::path(Dir1->text().toStdString());
+    form.folder = std::filesystem::path(PathFromQt(Dir1->text()));
+    // The name names a file: it is taken in the file system's own letters, as typed.
+    form.name = PathFromQt(Text1->text());
     TypedText typed;
-    form.name = typed(Text1);
     form.deleteDays = typed(DeleteDays);
     if (RefuseUnheldText(ws_.platform, typed))
         return;
     const ListExportSave saved = SaveListExport(ws_, form);
-    Text1->setText(ToQt(saved.name));
+    Text1->setText(QtPath(saved.name));
     if (saved.path.empty())
         return;
     target_ = {form.kind, saved.path};

@@ -117,7 +117,7 @@ frmPhoneDialer::frmPhoneDialer(Workspace& ws, std::vector<MemberRow> rows, std::
     if (const std::optional<LastList> last = ReadLastList(ws_.paths.WorkingDir)) {
         chkNoHeader->setChecked(last->noHeader);
         FileHeader->setText(ToQt(last->header));
-        exportFileName->setText(ToQt(last->fileName));
+        exportFileName->setText(QtPath(last->fileName));
         cmdAppendLastList->setEnabled(true);
     }
     cmdViewPhoneList->setFocus();
@@ -135,7 +135,7 @@ void frmPhoneDialer::showEvent(QShowEvent* event) {
 
 void frmPhoneDialer::Form_Activate() {
     if (const std::optional<std::string> name = FixedFileName(LayoutForSchool(ws_.settings.SchoolName))) {
-        exportFileName->setText(ToQt(*name));
+        exportFileName->setText(QtPath(*name));
         chkNoHeader->setChecked(true);
     }
 }
@@ -221,7 +221,8 @@ void frmPhoneDialer::cmdBuildPhoneListClick() {
     request.noHeader = chkNoHeader->isChecked();
     TypedText typed;
     request.header = typed(FileHeader);
-    request.fileName = typed(exportFileName);
+    // The name names a file: it is taken in the file system's own letters, as typed.
+    request.fileName = PathFromQt(exportFileName->text());
     if (RefuseUnheldText(ws_.platform, typed))
         return;
     request.hardCopy = chkHardCopy->isChecked();
@@ -232,7 +233,7 @@ void frmPhoneDialer::cmdBuildPhoneListClick() {
         result = ExportPhoneList(ws_, request);
     }
     if (!result.fileName.empty())
-        exportFileName->setText(ToQt(result.fileName));
+        exportFileName->setText(QtPath(result.fileName));
     if (result.outcome != PhoneExportOutcome::Written)
         return;
     PhoneList->clearSelection();

@@ -162,7 +162,7 @@ void frmImport::cmdBrowseClick() {
 }
 
 void frmImport::cmdNextClick() {
-    importFile_ = std::filesystem::path(FromQt(fileList->text()));
+    importFile_ = std::filesystem::path(PathFromQt(fileList->text()));
     Label2->setText(fileList->text());
     ImportFileReading reading;
     if (!importFile_.empty())

@@ -100,6 +100,9 @@ public:
     QGroupBox* Frame4;  // "Loading Operator's Guide"
     QLabel* ScreenNote;
 
+    // What the backup folder's dialog does with the folder chosen in it.
+    void BackupFolderChosen(const QString& folder);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -123,13 +123,13 @@ void frmUtilities::BuildBackupFrame() {
 }
 
 std::string frmUtilities::BackUpExternalText(bool restore) const {
-    const std::string folder = FolderText(ws_.paths.RemovableFolder);
+    const std::string folder = PathShown(ws_.paths.RemovableFolder);
     return restore ? "Restore data backed up externally in the backup folder " + folder + "."
                    : "Back up data externally into the backup folder " + folder + ".";
 }
 
 void frmUtilities::ShowBackupFolder() {
-    const QString folder = ToQt(FolderText(ws_.paths.RemovableFolder));
+    const QString folder = QtFolder(ws_.paths.RemovableFolder);
     lblBackupFolder->setText(
         lblBackupFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, lblBackupFolder->width()));
     lblBackupFolder->setToolTip(folder);
@@ -138,10 +138,13 @@ void frmUtilities::ShowBackupFolder() {
 void frmUtilities::cmdBackupFolderClick() {
     const QString chosen = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Choose the backup folder (a USB stick or any folder)"),
-        ToQt(FolderText(ws_.paths.RemovableFolder)));
-    if (chosen.isEmpty())
-        return;
-    if (int error = RememberBackupFolder(ws_, FromQt(chosen)); error != kFileOk)
+        QtFolder(ws_.paths.RemovableFolder));
+    if (!chosen.isEmpty())
+        BackupFolderChosen(chosen);
+}
+
+void frmUtilities::BackupFolderChosen(const QString& chosen) {
+    if (int error = RememberBackupFolder(ws_, PathFromQt(chosen)); error != kFileOk)
         Tell(ws_.platform, "The backup folder could not be remembered (" + FileErrorText(error) + ").",
              "Backup Folder", MsgIcon::Exclamation);
     ShowBackupFolder();

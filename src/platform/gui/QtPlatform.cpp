@@ -90,13 +90,15 @@ MsgAnswer QtPrompter::Message(const MessageRequest& request) {
 }
 
 std::optional<std::string> QtPrompter::Input(const InputRequest& request) {
-    QString text = ToQt(request.defaultText);
+    QString text = request.path ? QtPath(request.defaultText) : ToQt(request.defaultText);
     for (;;) {
         bool ok = false;
         text = QInputDialog::getText(DialogParent(mainWindow_), ToQt(request.title), ToQt(request.prompt),
                                      request.masked ? QLineEdit::Password : QLineEdit::Normal, text, &ok);
         if (!ok)
             return std::nullopt;
+        if (request.path)
+            return PathFromQt(text);
         // Asked again until what is typed is what the files can keep.
         TypedText typed;
         std::string answer = typed(text, nullptr, request.masked);

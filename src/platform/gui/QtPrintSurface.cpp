@@ -273,7 +273,7 @@ bool QtPrintSurface::KeepPdf(const std::filesystem::path& part) {
             pdf_->prompter->Notify(
                 "No program could be started to show the printout. Without a printer, "
                 "printouts are saved as PDF files in the folder " +
-                target.parent_path().string() + ".");
+                PathShown(target.parent_path()) + ".");
         }
         return true;
     }

@@ -3,11 +3,53 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVariant>
 #include <algorithm>
 
 #include "platform/Platform.h"
 
 namespace varsen {
+
+QString QtPath(std::string_view bytes) {
+    if (ReadAsUtf8(bytes).invalid > 0)
+        return ToQt(std::string(bytes));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+namespace {
+
+// The property under which a path box keeps the bytes it was given.
+constexpr const char* kPathBytesProperty = "varsenPathBytes";
+
+}  // namespace
+
+void FillPathBox(QLineEdit* box, std::string_view bytes) {
+    box->setProperty(kPathBytesProperty, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    box->setText(QtPath(bytes));
+}
+
+std::string PathOfBox(const QLineEdit* box) {
+    const QVariant given = box->property(kPathBytesProperty);
+    if (given.isValid()) {
+        const QByteArray bytes = given.toByteArray();
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (box->text() == QtPath(view))
+            return std::string(view);
+    }
+    return PathFromQt(box->text());
+}
+
+QString BoxText(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    for (QChar& c : text) {
+        // Paragraph and line separators, and the marks of a frame's start and end.
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
 
 std::string TypedText::operator()(const QString& text, QWidget* box, bool secret) {
     Cp1252Conversion converted = ConvertFromQt(text);
@@ -34,7 +76,7 @@ std::string TypedText::operator()(QLineEdit* box) {
 }
 
 std::string TypedText::operator()(QPlainTextEdit* box) {
-    return (*this)(box->toPlainText(), box);
+    return (*this)(BoxText(box), box);
 }
 
 std::string TypedText::operator()(QComboBox* box) {

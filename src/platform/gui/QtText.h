@@ -3,12 +3,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Cp1252.h"
+#include "base/FileSystem.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,6 +39,28 @@ inline Cp1252Conversion ConvertFromQt(const QString& text) {
 inline std::string FromQt(const QString& text) {
     return ConvertFromQt(text).text;
 }
+
+// A path or a file name holds the file system's own bytes, which are UTF-8
+// on this system, not the files' code page: it is shown, and read back from
+// its box, exactly as the user typed or chose it. Bytes that are no UTF-8 (a
+// name written in cp1252 before paths were kept as typed) show as cp1252.
+QString QtPath(std::string_view bytes);
+inline QString QtFolder(const std::filesystem::path& folder) {
+    return QtPath(FolderText(folder));
+}
+inline std::string PathFromQt(const QString& text) {
+    return text.toStdString();
+}
+// A box that shows a path read from a file, and the path it holds: the very
+// bytes it was given while it still shows them (a name written in cp1252
+// stays the name it is), else what the user typed there.
+void FillPathBox(QLineEdit* box, std::string_view bytes);
+std::string PathOfBox(const QLineEdit* box);
+
+// The text a multi-line box holds: its own breaks (paragraphs and lines)
+// become line ends, every other character stands as it is. The box's
+// toPlainText() would make a no-break space a plain one.
+QString BoxText(const QPlainTextEdit* box);
 
 // Typed text on its way into a file or a record. Each read converts as
 // FromQt does and keeps the characters cp1252 cannot hold, with the box that

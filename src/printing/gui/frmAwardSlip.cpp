@@ -368,8 +368,8 @@ void frmAwardSlip::ShowSlipDate() {
 }
 
 void frmAwardSlip::TextChanged() {
-    Label[5]->setText(Text1->toPlainText());
-    Label[6]->setText(Text2->toPlainText());
+    Label[5]->setText(BoxText(Text1));
+    Label[6]->setText(BoxText(Text2));
     settingsChanged_ = true;
 }
 

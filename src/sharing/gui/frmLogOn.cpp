@@ -96,7 +96,7 @@ frmLogOn::frmLogOn(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
         button->setAutoDefault(false);
     cmdLogOn->setDefault(true);
 
-    Label4 = new QLabel(ToQt(ws_.paths.SharingPath), this);
+    Label4 = new QLabel(QtPath(ws_.paths.SharingPath), this);
     Label4->setObjectName("Label4");
     PlaceTwips(Label4, 120, 3000, 6000, 435);
     Label4->setWordWrap(true);

@@ -95,8 +95,9 @@ frmWorkingDirectoryFixed::frmWorkingDirectoryFixed(Workspace& ws, QWidget* paren
     RegisterHelp();
     help->setText(QString::fromLatin1(kBackgroundHelp));
 
-    connect(Dir1, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { Run([&] { OpenFolder(FromQt(model_->filePath(index))); }); });
+    connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        Run([&] { OpenFolder(PathFromQt(model_->filePath(index))); });
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Run([this] { Command1Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Run([this] { Command2Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Run([this] { Command3Click(); }); });
@@ -173,7 +174,7 @@ void frmWorkingDirectoryFixed::LayOut() {
         PlaceTwips(help, 120, helpTop, kInnerWidth, helpHeight);
         SetFormSizeTwips(this, kFormWidth, helpOn ? helpTop + helpHeight + 120 : helpBoxTop + 375);
     }
-    ShowPath(FolderPath, ToQt(FolderText(folder_)));
+    ShowPath(FolderPath, QtFolder(folder_));
 }
 
 void frmWorkingDirectoryFixed::SetSharingPath(bool publishWhenDone) {
@@ -192,7 +193,7 @@ void frmWorkingDirectoryFixed::SetSharingPath(bool publishWhenDone) {
         optPub->setChecked(true);
     else if (view.otherUserChosen)
         optSub->setChecked(true);
-    ShowPath(Label1, ToQt(view.pathLabel));
+    ShowPath(Label1, QtPath(view.pathLabel));
     if (!view.startFolder.empty())
         OpenFolder(view.startFolder);
 }
@@ -201,13 +202,13 @@ void frmWorkingDirectoryFixed::OpenFolder(const std::filesystem::path& folder) {
     folder_ = folder.lexically_normal();
     if (folder_.has_filename() == false && folder_.has_parent_path() && folder_ != folder_.root_path())
         folder_ = folder_.parent_path();
-    const QModelIndex index = model_->index(ToQt(folder_.string()));
+    const QModelIndex index = model_->index(QtPath(folder_.string()));
     if (index.isValid()) {
         Dir1->setCurrentIndex(index);
         Dir1->expand(index);
         Dir1->scrollTo(index);
     }
-    ShowPath(FolderPath, ToQt(FolderText(folder_)));
+    ShowPath(FolderPath, QtFolder(folder_));
     // Working folders on a network are warned of once each time the choice
     // moves onto one.
     const bool onNetwork = IsNetworkFolder(folder_);

@@ -65,7 +65,7 @@ void vrsMessage::Send() {
     // as the file's own line ends.
     TypedText typed;
     const std::string text =
-        typed(MsgOut->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")), MsgOut);
+        typed(BoxText(MsgOut).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), MsgOut);
     const std::string to = FromQt(WhoTo->text());
     if (RefuseUnheldText(ws_.platform, typed, std::string(kInstantMessageTitle)))
         return;

@@ -344,8 +344,8 @@ void Options4Page::Fill() {
     PhotoPathsLook(v.photos);
     // Ticking the box later does not enable it: the paths must be saved first.
     cmdResPhotoLinks->setEnabled(v.photos);
-    XRefPath->setText(ToQt(v.photoLinkFile));
-    StudentPhotosPath->setText(ToQt(v.photoFolder));
+    FillPathBox(XRefPath, v.photoLinkFile);
+    FillPathBox(StudentPhotosPath, v.photoFolder);
     textCompressed->setText(ToQt(v.compressedCode));
 
     // A new school year: last year's link path may have a link file in this year's folder.
@@ -358,8 +358,8 @@ void Options4Page::Fill() {
                  "VRS Photos Found", MsgIcon::None);
             std::string folder = v.photoFolder;
             MoveYearFolderIn(folder, ws_.dates.LastYearFolder, ws_.dates.VRSDIR);
-            XRefPath->setText(ToQt(*candidate));
-            StudentPhotosPath->setText(ToQt(folder));
+            FillPathBox(XRefPath, *candidate);
+            FillPathBox(StudentPhotosPath, folder);
             // The window clears the changed mark once the page is filled;
             // the moved paths are an edit still to be saved.
             QTimer::singleShot(0, this, [this] { state_.SiteDataChanged = true; });
@@ -381,8 +381,8 @@ Options4Values Options4Page::Values(TypedText& typed) const {
     Options4Values v;
     v.schoolName = typed(textSchool);
     v.photos = chkPhotos->isChecked();
-    v.photoLinkFile = XRefPath->text().toStdString();
-    v.photoFolder = StudentPhotosPath->text().toStdString();
+    v.photoLinkFile = PathOfBox(XRefPath);
+    v.photoFolder = PathOfBox(StudentPhotosPath);
     v.compressedCode = typed(textCompressed);
     v.postalCode = typed(zip);
     v.singleSheet = chkSingleSheet->isChecked();

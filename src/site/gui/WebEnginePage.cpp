@@ -28,7 +28,7 @@ constexpr const char* kPostedAgainPrompt = "Text above is posted on your VRS Hom
 // The folder's path with a break allowed before every separator, so that a
 // long path wraps in the label at its folders.
 QString BreakablePath(const fs::path& folder) {
-    QString text = QString::fromStdString(folder.string());
+    QString text = QtPath(folder.string());
     text.replace(QLatin1Char('/'), QStringLiteral("\u200B/"));
     return text;
 }
@@ -103,9 +103,9 @@ WebEnginePage::WebEnginePage(Workspace& ws, SiteEditorState& state, QWidget* par
     connect(chkWebOff, &QCheckBox::clicked, this, [this] { chkWebOffClick(); });
     connect(WebDir, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Web Page Directory:"),
-                                                                 QString::fromStdString(folder_.string()));
+                                                                 QtPath(folder_.string()));
         if (!chosen.isEmpty())
-            ChooseFolder(chosen.toStdString());
+            ChooseFolder(PathFromQt(chosen));
     });
     connect(cmdSetWebPath, &QPushButton::clicked, this, [this] { cmdSetWebPathClick(); });
     connect(cmdWebFolder, &QPushButton::clicked, this, [this] { cmdWebFolderClick(); });
@@ -161,7 +161,7 @@ void WebEnginePage::Fill() {
         if (CheckedWebFolder(*line))
             ChooseFolder(fs::path(TrimBlanks(*line)));
         else
-            Tell(ws_.platform, "Unable to locate " + *line + " - Please set a new web directory.");
+            Tell(ws_.platform, "Unable to locate " + ShownName(*line) + " - Please set a new web directory.");
         chkActivate->setChecked(true);
         ShowWebControls(true);
     }
@@ -193,10 +193,10 @@ void WebEnginePage::ChooseFolder(const fs::path& folder) {
 void WebEnginePage::cmdSetWebPathClick() {
     if (folder_.empty())
         return;
-    const std::string chosen = folder_.string();
+    const std::string chosen = ShownName(folder_.string());
     const std::string current = ws_.paths.WebPath;
     if (!current.empty() && !SameFolder(fs::path(current), folder_)) {
-        const MsgAnswer answer = Ask(ws_.platform, {"The web pages are posted to " + current +
+        const MsgAnswer answer = Ask(ws_.platform, {"The web pages are posted to " + ShownName(current) +
                                                         " now. Post them to " + chosen + " instead?",
                                                     "Web Engine", MsgButtons::YesNo, MsgIcon::Question, 0});
         if (answer != MsgAnswer::Yes)
@@ -225,7 +225,7 @@ void WebEnginePage::cmdSetWebPathClick() {
 
 void WebEnginePage::cmdWebFolderClick() {
     const std::optional<std::string> name =
-        AskText(ws_.platform, {"Directory Name:", "New Folder", "", false});
+        AskText(ws_.platform, {"Directory Name:", "New Folder", "", false, true});
     if (!name || name->empty())
         return;
     // A name, not a path: it stays inside the chosen folder.
@@ -258,8 +258,7 @@ void WebEnginePage::cmdViewWebClick() {
     const bool opened =
         !ws_.paths.WebPath.empty() && ws_.platform.launcher &&
         ws_.platform.launcher->OpenUrl(
-            QUrl::fromLocalFile(
-                QString::fromStdString(ResolveFileName(fs::path(ws_.paths.WebPath), "index.htm").string()))
+            QUrl::fromLocalFile(QtPath(ResolveFileName(fs::path(ws_.paths.WebPath), "index.htm").string()))
                 .toString()
                 .toStdString());
     if (!opened)

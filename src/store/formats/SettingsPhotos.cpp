@@ -36,7 +36,7 @@ std::string SettingsLoader::PhotoFolderLine() const {
 
 void SettingsLoader::PhotoFailed() {
     SettingsState& s = settings_;
-    Tell("Unable to locate photo link file " + s.PhotoLinkFile);
+    Tell("Unable to locate photo link file " + ShownName(s.PhotoLinkFile));
     s.Photos = false;
 }
 

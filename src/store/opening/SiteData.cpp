@@ -109,7 +109,7 @@ void WriteDefaultSiteData(Workspace& ws) {
              "VRS", MsgIcon::Information);
     } else {
         Tell(ws.platform,
-             "The file Site.Dat could not be recreated in " + FolderText(ws.paths.WorkingDir) + " (error " +
+             "The file Site.Dat could not be recreated in " + PathShown(ws.paths.WorkingDir) + " (error " +
                  std::to_string(rc) + ").",
              "VRS", MsgIcon::Critical);
     }

@@ -366,7 +366,7 @@ void frmComments::PrintNote() {
     // headings; a student's own note by its title.
     const ReportHeading kind =
         student_ && !student_->entryKey.empty() ? ReportHeading::NoteEvent : ReportHeading::NoteTitle;
-    PrintStudentNote(page, ws_->settings.PageWidth, FromQt(MyNotePad->toPlainText()), [&] {
+    PrintStudentNote(page, ws_->settings.PageWidth, FromQt(BoxText(MyNotePad)), [&] {
         std::string heading = title;
         PrintStudentReportHeader(*ws_, page, heading, kind);
     });

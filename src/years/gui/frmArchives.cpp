@@ -85,10 +85,10 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
 
     Label3 = MakePlaced<QLabel>(this, "Label3", "Current Directory:", 240, 0, 3000, 255);
     Label4 = MakePlaced<QLabel>(this, "Label4", "New Directory:", 240, 0, 3000, 255);
-    HoldDir = new QLineEdit(ToQt(FolderText(browse_)), this);
+    HoldDir = new QLineEdit(QtFolder(browse_), this);
     HoldDir->setObjectName("HoldDir");
     sister_ = parent_ / "???";
-    SisterDir = new QLineEdit(ToQt(FolderText(parent_) + "/???"), this);
+    SisterDir = new QLineEdit(QtFolder(parent_) + QStringLiteral("/???"), this);
     SisterDir->setObjectName("SisterDir");
     for (QLineEdit* box : {HoldDir, SisterDir})
         box->setReadOnly(true);
@@ -148,7 +148,7 @@ void frmArchives::showEvent(QShowEvent* event) {
 void frmArchives::Choose(std::size_t index) {
     const ArchiveOption& option = layout_.options[index];
     sister_ = parent_ / option.folder;
-    SisterDir->setText(ToQt(FolderText(sister_)));
+    SisterDir->setText(QtFolder(sister_));
     cmdSwitch->setText(ToQt(SwitchCaption(option.caption)));
     cmdSwitch->show();
 }
@@ -168,7 +168,7 @@ void frmArchives::cmdSwitchClick() {
             return;
         case ArchiveSwitch::PointerFailed:
             Tell(ws_.platform,
-                 "The program could not be pointed at " + FolderText(sister_) + ". Nothing was changed.",
+                 "The program could not be pointed at " + PathShown(sister_) + ". Nothing was changed.",
                  kTitle, MsgIcon::Exclamation);
             reject();
             return;
@@ -243,7 +243,7 @@ void frmArchives::cmdImportClick() {
     });
     ProgressBar1->hide();
     if (!copied) {
-        Tell(ws_.platform, "The data could not be copied into " + FolderText(yearFolder) + ".", kTitle,
+        Tell(ws_.platform, "The data could not be copied into " + PathShown(yearFolder) + ".", kTitle,
              MsgIcon::Exclamation);
         return;
     }

@@ -118,7 +118,7 @@ void frmLastYearGone::cmdOKClick() {
 }
 
 void frmLastYearGone::FromMedia() {
-    const std::string media = FolderText(ws_.paths.RemovableFolder);
+    const std::string media = PathShown(ws_.paths.RemovableFolder);
     const MsgAnswer answer =
         Ask(ws_.platform,
             {"If you have a back up disk of last year's data, please put it into " + media +

@@ -67,7 +67,7 @@ frmMultiDir::frmMultiDir(Workspace& ws, const std::filesystem::path& hub, QWidge
         if (!list.buttons[i].shown)
             continue;
         LaunchDir[i]->setText(ToQt(list.buttons[i].caption));
-        Target[i]->setText(ToQt(list.buttons[i].folder));
+        FillPathBox(Target[i], list.buttons[i].folder);
         LaunchDir[i]->show();
     }
     LaunchDir[list.cancelButton]->show();
@@ -83,7 +83,7 @@ void frmMultiDir::Click(std::size_t index) {
     const std::string caption = FromQt(LaunchDir[index]->text());
     Trace(ws_, "User has clicked " + caption);
     if (index < Target.size() && caption != "Cancel") {
-        chosen_ = FromQt(Target[index]->text());
+        chosen_ = PathOfBox(Target[index]);
         Trace(ws_, "DataPath = " + *chosen_);
         Trace(ws_, RuleLine(38));
     }

@@ -199,11 +199,12 @@ void frmNewYear::Command4Click() {
             inside->hide();
         control->hide();
     }
-    const std::string folder = FolderText(ws_.DefaultWorkingDir());
-    SetPathText->setText(ToQt("The program is looking for data at: " + folder +
-                              "\nEdit the correct path below and then click OK\nThen relaunch the program"));
+    const QString folder = QtFolder(ws_.DefaultWorkingDir());
+    SetPathText->setText(
+        QStringLiteral("The program is looking for data at: ") + folder +
+        QStringLiteral("\nEdit the correct path below and then click OK\nThen relaunch the program"));
     SetPathText->show();
-    OurPath->setText(ToQt(folder));
+    FillPathBox(OurPath, FolderText(ws_.DefaultWorkingDir()));
     OurPath->show();
     Command5->show();
     Command5->setDefault(true);
@@ -211,7 +212,7 @@ void frmNewYear::Command4Click() {
 }
 
 void frmNewYear::Command5Click() {
-    const std::filesystem::path folder(FromQt(OurPath->text()));
+    const std::filesystem::path folder(PathOfBox(OurPath));
     std::error_code ec;
     const bool existed = std::filesystem::is_directory(folder, ec);
     if (SetDataPath(ws_, folder) && !existed) {
@@ -242,14 +243,14 @@ void frmNewYear::Command9Click() {
             break;
         case NetworkUpdate::NotCopied:
             Tell(ws_.platform,
-                 "The data could not be copied from the network into " + FolderText(folder) +
+                 "The data could not be copied from the network into " + PathShown(folder) +
                      ". The program still points where it did; please check the shared folder and try "
                      "again.",
                  "VRS Installation", MsgIcon::Exclamation);
             break;
         case NetworkUpdate::PointerNotWritten:
             Tell(ws_.platform,
-                 "The data were copied into " + FolderText(folder) +
+                 "The data were copied into " + PathShown(folder) +
                      ", but the program could not be pointed there. Use Set Path to point it there.",
                  "VRS Installation", MsgIcon::Exclamation);
             break;
