@@ -161,12 +161,14 @@ int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines
 int TruncateFile(const fs::path& path, std::uintmax_t length);
 
 // How the file helpers open a file. None follows a symbolic link standing
-// under the file's name, and none writes into a file that has another name
-// besides (a hard link): the open fails with ELOOP, error kPermissionDenied,
-// so that a link placed in a folder other workstations write (the shared
-// folder) never makes this program read or write a file elsewhere; every
-// read, append and new file of the helpers above goes through here. A file
-// of the user's own folder (OwnFile) is opened through its links.
+// under the file's name, none writes into a file that has another name
+// besides (a hard link) or into anything but a plain file, and none waits
+// for the other end of a pipe: the open fails with ELOOP, error
+// kPermissionDenied, so that a link or pipe placed in a folder other
+// workstations write (the shared folder) never makes this program read or
+// write a file elsewhere, or wait for ever; every read, append and new file
+// of the helpers above goes through here. A file of the user's own folder
+// (OwnFile) is opened through its links.
 enum class NoFollowOpen {
     Read,       // an existing file, for reading
     Write,      // an existing file, for writing in place

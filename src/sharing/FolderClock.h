@@ -6,6 +6,7 @@
 // less the hold's own stamp, never this workstation's clock less that stamp.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -43,6 +44,19 @@ public:
     ~StaleHoldAgeForTesting();
     StaleHoldAgeForTesting(const StaleHoldAgeForTesting&) = delete;
     StaleHoldAgeForTesting& operator=(const StaleHoldAgeForTesting&) = delete;
+};
+
+// Moves the shared folder's clock while it lives: every reading of the
+// folder's now is later by what `ahead` gives at that moment, so that a test
+// crosses the stale age without waiting for it. Each workstation process of
+// a test makes its own, and all of them read one offset, as they would read
+// one file server's clock.
+class FolderClockAheadForTesting {
+public:
+    explicit FolderClockAheadForTesting(std::function<std::chrono::milliseconds()> ahead);
+    ~FolderClockAheadForTesting();
+    FolderClockAheadForTesting(const FolderClockAheadForTesting&) = delete;
+    FolderClockAheadForTesting& operator=(const FolderClockAheadForTesting&) = delete;
 };
 
 }  // namespace varsen

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "LockStation.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
 #include "sharing/UserTable.h"
@@ -33,16 +34,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kTable = "ann,a1,a1,Publish\r\nbob,b1,b1,Edit\r\n";
-
-// A workstation without a window: the wait notice is only the lock's own pause.
-class QuietWindows : public StoreWindows {
-public:
-    void ShowNewYearWindow(Workspace&, const std::string&) override {}
-    void ShowVerificationWindow(Workspace&) override {}
-    void ShowRollBackWindow(Workspace&) override {}
-    void ShowArchiveNotice(Workspace&, const std::string&) override {}
-    void ShowTimedNotice(Workspace&, const std::string&) override {}
-};
 
 // Inside the lock each holder posts "inside" with its process id, made only
 // when there is none. Finding one of a process that still runs means two
@@ -75,26 +66,6 @@ void LeaveInside(const fs::path& shared) {
 // and lets go, or now and then writes it back. Exits 0, or 1 on a second
 // holder, 2 on a lock not taken, 3 on a table that is not whole, 4 on a
 // rewrite refused although the lock was held.
-// One workstation of `root`, in a folder of its own beside "shared".
-struct LockStation {
-    LockStation(const fs::path& root, const std::string& name) {
-        ws.platform = fakes.Wire();
-        ws.storeWindows = &windows;
-        ws.StartUpTrace = false;
-        const fs::path own = root / name;
-        fs::create_directories(own);
-        ws.paths.WorkingDir = own;
-        ws.paths.BasePath = own;
-        ws.paths.UserId = name;
-        ws.paths.SharingPath = (root / "shared").string() + "/";
-    }
-    UserTableLock Lock() { return TestCntrlHld(ws, fs::path(ws.paths.SharingPath)); }
-
-    FakePlatform fakes;
-    QuietWindows windows;
-    Workspace ws;
-};
-
 int RunStation(const fs::path& root, int station, int rounds) {
     LockStation own(root, "station" + std::to_string(station));
     const fs::path shared = root / "shared";
