@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::chrono::milliseconds> g_staleHoldAge;
-std::function<std::chrono::milliseconds()> g_clockAhead;
+std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> g_clockAhead;
 
 using Stamp = std::chrono::nanoseconds;
 
@@ -53,10 +53,12 @@ std::optional<Stamp> FolderNow(const fs::path& folder, FileStamp stamp) {
         fd = OpenNoFollow(probe, NoFollowOpen::CreateNew);
     if (fd < 0)
         return std::nullopt;
-    const std::optional<Stamp> now = StampNow(fd, stamp);
-    if (now && g_clockAhead)
-        return *now + g_clockAhead();
-    return now;
+    return StampNow(fd, stamp);
+}
+
+// A stamp the file system gave, on the folder's clock as a test moved it.
+Stamp OnFolderClock(Stamp stamp) {
+    return g_clockAhead ? stamp + g_clockAhead(stamp) : stamp;
 }
 
 }  // namespace
@@ -68,9 +70,11 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, 
     const std::optional<Stamp> now = FolderNow(file.parent_path(), stamp);
     if (!now)
         return std::nullopt;
-    if (*now <= *then)
+    const Stamp from = OnFolderClock(*then);
+    const Stamp to = OnFolderClock(*now);
+    if (to <= from)
         return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(*now - *then);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from);
 }
 
 std::chrono::milliseconds StaleHoldAge() {
@@ -85,7 +89,8 @@ StaleHoldAgeForTesting::~StaleHoldAgeForTesting() {
     g_staleHoldAge.reset();
 }
 
-FolderClockAheadForTesting::FolderClockAheadForTesting(std::function<std::chrono::milliseconds()> ahead) {
+FolderClockAheadForTesting::FolderClockAheadForTesting(
+    std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> ahead) {
     g_clockAhead = std::move(ahead);
 }
 

@@ -46,14 +46,16 @@ public:
     StaleHoldAgeForTesting& operator=(const StaleHoldAgeForTesting&) = delete;
 };
 
-// Moves the shared folder's clock while it lives: every reading of the
-// folder's now is later by what `ahead` gives at that moment, so that a test
-// crosses the stale age without waiting for it. Each workstation process of
-// a test makes its own, and all of them read one offset, as they would read
-// one file server's clock.
+// Moves the shared folder's clock while it lives, as a file server's clock
+// that jumps ahead: `ahead` gives, for a moment the file system stamped
+// (since the epoch), how far the folder's clock stood ahead of it then. A
+// file stamped before a jump ages by it; one stamped after does not. So a
+// test crosses the stale age without waiting for it. Each workstation
+// process of a test makes its own, and all of them read one clock.
 class FolderClockAheadForTesting {
 public:
-    explicit FolderClockAheadForTesting(std::function<std::chrono::milliseconds()> ahead);
+    explicit FolderClockAheadForTesting(
+        std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> ahead);
     ~FolderClockAheadForTesting();
     FolderClockAheadForTesting(const FolderClockAheadForTesting&) = delete;
     FolderClockAheadForTesting& operator=(const FolderClockAheadForTesting&) = delete;

@@ -309,6 +309,59 @@ constexpr std::string_view kLockTakenByAnother =
     "The lock on the network control file was taken by another workstation while this one held it; it "
     "was left to that workstation";
 
+// Whether a claim set aside under `aside` was written so lately that no
+// workstation can yet have broken the lock it held: a lock is broken only
+// once its holder's line, or the lock without one, has stood for the stale
+// age (Stale), and the claim is the oldest of these. Half the stale age
+// leaves room for clocks that run apart. False when the age cannot be read.
+bool ClaimStillYoung(const fs::path& aside) {
+    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(aside, FileStamp::Written);
+    return age && *age < StaleHoldAge() / 2;
+}
+
+// Puts the new table `draft` in the place of the held table, while the
+// holder's claim (set aside under `aside`) is still young. The two names are
+// exchanged in one step, and the claim's age is looked at after it: a holder
+// stalled before or inside the step (a share that did not answer) finds its
+// claim old, and gives the table it took its place back, where it is still
+// there. Where the file system cannot exchange names, the age is looked at
+// before the step. Afterwards the draft's name holds the old table, or the
+// new one taken back. 0 when the new table stands as "cntrl.hld".
+int PutTableInPlace(const fs::path& folder, const fs::path& draft, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    struct stat drafted {};
+    if (::lstat(draft.c_str(), &drafted) != 0)
+        return kFileNotFound;
+    bool cannot = false;
+    const int exchanged = ExchangeNames(draft, held, cannot);
+    if (cannot)
+        return ClaimStillYoung(aside) ? RenameOver(draft, held) : kFileNotFound;
+    if (exchanged != kFileOk)
+        return exchanged;
+    if (ClaimStillYoung(aside))
+        return kFileOk;
+    struct stat placed {};
+    if (::lstat(held.c_str(), &placed) == 0 && placed.st_dev == drafted.st_dev &&
+        placed.st_ino == drafted.st_ino)
+        ExchangeNames(draft, held, cannot);
+    return kFileNotFound;
+}
+
+// Gives "cntrl.hld" its free name for a holder whose claim is set aside
+// under `aside`. A holder stalled before or inside the rename finds its
+// claim old afterwards: the lock may have been broken and taken meanwhile,
+// and the name is given back to whoever holds it now. 0 when the table
+// stands free.
+int FreeHeldTable(const fs::path& folder, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    const int freed = RenameNoReplace(held, table);
+    if (freed != kFileOk || ClaimStillYoung(aside))
+        return freed;
+    RenameNoReplace(table, held);
+    return kFileNotFound;
+}
+
 }  // namespace
 
 int UserTableLock::Release() {
@@ -320,7 +373,9 @@ int UserTableLock::Release() {
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
         return kFileNotFound;
     }
-    const int freed = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
+    const int freed = FreeHeldTable(folder_, *aside);
+    if (freed != kFileOk)
+        AppendEvent(*ws_, std::string(kLockTakenByAnother));
     RemoveFile(*aside);
     return freed;
 }
@@ -353,14 +408,21 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     // The new table takes the held table's place in one step, and then its
     // free name: the table is never missing, and a stop between leaves the
     // new table held, as a lock without its holder's line.
-    int error = RenameOver(draft, folder_ / kUserTableHeldFile);
-    if (error == kFileOk)
-        error = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
-    else
-        RemoveFile(draft);
+    const int placed = PutTableInPlace(folder_, draft, *aside);
+    RemoveFile(draft);
+    if (placed != kFileOk) {
+        RemoveFile(*aside);
+        AppendEvent(*ws_,
+                    "The network control file was not rewritten: its lock was held so long that another "
+                    "workstation may have taken it");
+        return placed;
+    }
+    // The new table stands: the change is made, whoever gives the table its
+    // free name. This holder does, while its claim is young; a workstation
+    // that broke the lock meanwhile holds it, and frees it itself.
+    if (FreeHeldTable(folder_, *aside) != kFileOk)
+        AppendEvent(*ws_, "The new network control file is in place; " + std::string(kLockTakenByAnother));
     RemoveFile(*aside);
-    if (error != kFileOk)
-        return error;
     // The program folder's copy follows the table it was taken from: a
     // digest or password replaced here is not left there.
     if (!ws_->paths.BasePath.empty())

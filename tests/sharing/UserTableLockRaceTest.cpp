@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LockStation.h"
+#include "SharedFolderClock.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
 #include "sharing/UserTable.h"
@@ -102,7 +103,9 @@ class UserTableLockRaceTest : public ::testing::TestWithParam<Race> {};
 
 TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     const Race race = GetParam();
-    StaleHoldAgeForTesting stale(1500ms);
+    // A holder puts a table in place, or frees it, only while its claim is
+    // younger than half of this: a loaded machine still gives it time.
+    StaleHoldAgeForTesting stale(3000ms);
     TempDir root;
     fs::create_directories(root / "shared");
     root.Write("shared/cntrl.csv", std::string(kTable));
@@ -169,7 +172,6 @@ bool WaitFor(const fs::path& file, std::chrono::milliseconds limit) {
 // rewriting the table: it writes nothing, and the other's table is the
 // table, wherever that rewrite stood when the stalled one woke.
 TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
-    StaleHoldAgeForTesting stale(400ms);
     for (std::size_t pauseAt = 1; pauseAt <= 8; ++pauseAt) {
         SCOPED_TRACE("the new holder stalls before its write " + std::to_string(pauseAt));
         TempDir root;
@@ -177,8 +179,10 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
         fs::create_directories(root / "signals");
         root.Write("shared/cntrl.csv", std::string(kTable));
         const fs::path signals = root / "signals";
+        const MovableFolderClock clock(root / "clock");
 
         RunningChild stalled = Workstations::Start([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
             LockStation a(root.Path(), "a");
             UserTableLock lock = a.Lock();
             if (!lock.Held())
@@ -191,7 +195,9 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
             return written == kFileOk ? 1 : 0;
         });
         ASSERT_TRUE(WaitFor(signals / "a holds", 20s));
+        clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
         RunningChild breaker = Workstations::Start([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
             LockStation b(root.Path(), "b");
             UserTableLock lock = b.Lock();
             if (!lock.Held())
