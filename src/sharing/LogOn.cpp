@@ -439,12 +439,25 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
         return PasswordSetResult::TryAgain;
     }
     const fs::path shared = SharedFolderOf(ws);
-    // Which question to ask is decided on the free table; the answer is
-    // checked again under the lock.
-    const std::optional<std::vector<UserTableLine>> table = ReadUserTable(shared);
-    const UserTableLine* user = table ? FindUser(*table, form.userId) : nullptr;
+    // Which question to ask is decided on the table as the log-on reads it,
+    // under the lock: the table moves between its names as workstations
+    // take it and let it go, and the lock waits for it, or gives it its name
+    // back, where one look may find it under none. The lock is let go before
+    // the question; the answer is checked again under the lock.
+    std::optional<UserTableLine> user;
+    {
+        UserTableLock lock = TestCntrlHld(ws, shared);
+        const std::optional<std::vector<UserTableLine>> table = lock.Read();
+        lock.Release();
+        if (!table) {
+            Warn(ws, kNoLockMessage);
+            return PasswordSetResult::Failed;
+        }
+        if (const UserTableLine* found = FindUser(*table, form.userId))
+            user = *found;
+    }
     if (!user) {
-        Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+        Warn(ws, kUnknownUserToChangeMessage);
         EndProgram(ws);
     }
     const bool first = PasswordKindOf(*user) == PasswordKind::NotSet;
@@ -487,7 +500,7 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
             }
             return PasswordSetResult::Refused;
         case PasswordOutcome::UnknownUser:
-            Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+            Warn(ws, kUnknownUserToChangeMessage);
             EndProgram(ws);
         case PasswordOutcome::NotHeld:
         case PasswordOutcome::Failed:

@@ -18,6 +18,7 @@
 #include "SharedFolderClock.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
+#include "sharing/LogOn.h"
 #include "sharing/UserTable.h"
 #include "store/formats/Secrets.h"
 #include "support/TempDir.h"
@@ -170,6 +171,71 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                 }
             }
         }
+    }
+}
+
+// "Set Password" looks the user up as the log-on does, through the lock,
+// while the table stands between its names: rewritten by a program that
+// takes the lock as the administration program does and stopped before its
+// new table took the free name, or held by a workstation stopped holding it
+// (broken once stale). A known user's password is changed, never refused
+// as unknown.
+TEST(UserTableStallTest, APasswordChangeFindsAKnownUserWhereverTheTableStands) {
+    enum class Table { RewrittenByAnOlderProgram, HeldByAStoppedWorkstation };
+    for (const Table stands : {Table::RewrittenByAnOlderProgram, Table::HeldByAStoppedWorkstation}) {
+        SCOPED_TRACE(stands == Table::RewrittenByAnOlderProgram ? "only the older program's new table stands"
+                                                                : "held by a stopped workstation");
+        TempDir root;
+        const fs::path shared = root / "shared";
+        fs::create_directories(shared);
+        const std::vector<std::string> lines{UserLine("ann", "ann-old", "Publish"),
+                                             UserLine("bob", "bob-old", "Edit")};
+        WriteTextFileAtomic(shared / "cntrl.csv", lines);
+        const MovableFolderClock clock(root / "clock");
+        const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
+
+        RunningChild other = Workstations::Start([&](std::ostream&) {
+            if (stands == Table::HeldByAStoppedWorkstation) {
+                LockStation station(root.Path(), "b");
+                UserTableLock lock = station.Lock();
+                StopThisProcess();
+                return 0;
+            }
+            const fs::path held = shared / "cntrl.hld";
+            if (std::rename((shared / "cntrl.csv").c_str(), held.c_str()) != 0 ||
+                WriteTextFileAtomic(shared / "cntrl.tmp", lines) != kFileOk || !fs::remove(held))
+                return 2;
+            StopThisProcess();
+            std::rename((shared / "cntrl.tmp").c_str(), (shared / "cntrl.csv").c_str());
+            return 0;
+        });
+        ASSERT_TRUE(other.WaitStopped(deadline())) << other.WaitUntil(deadline()).report;
+        clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
+
+        const ChildEnd change = Workstations::Run(
+            [&](std::ostream& report) {
+                const FolderClockAheadForTesting ahead = clock.Follow();
+                LockStation station(root.Path(), "a");
+                station.fakes.prompter.inputs = {std::string("ann-old")};
+                LogOnForm form;
+                form.userId = "ann";
+                form.password = form.password2 = "ann-new";
+                form.role = RoleOption::Publisher;
+                const PasswordSetResult result = SetPassword(station.ws, form, HashCost::Minimum);
+                for (const MessageRequest& message : station.fakes.prompter.messages)
+                    report << message.text << "\n";
+                return result == PasswordSetResult::Set ? 0 : 1;
+            },
+            30s);
+        EXPECT_TRUE(change.Passed()) << change.report;
+        other.Continue();
+        other.WaitUntil(deadline());
+
+        const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
+        ASSERT_TRUE(table);
+        const std::optional<UserTableLine> ann = LineOf(*table, "ann");
+        ASSERT_TRUE(ann);
+        EXPECT_TRUE(CheckUserPassword(*ann, "ann-new"));
     }
 }
 
