@@ -259,6 +259,9 @@ int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
         case NoFollowOpen::Append:
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | common, 0644);
             break;
+        case NoFollowOpen::AppendExisting:
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | common);
+            break;
         case NoFollowOpen::CreateNew:
             return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common, 0644);
     }
@@ -605,6 +608,10 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
 
 int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines) {
     return AppendLines(path, lines, false, NoFollowOpen::Append, Links::Follow);
+}
+
+int AppendTextLinesToExisting(const fs::path& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false, NoFollowOpen::AppendExisting);
 }
 
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines) {

@@ -77,8 +77,17 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, 
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from);
 }
 
+bool RenewStamp(const fs::path& file) {
+    const int fd = OpenNoFollow(file, NoFollowOpen::Write);
+    return fd >= 0 && StampNow(fd, FileStamp::Written).has_value();
+}
+
 std::chrono::milliseconds StaleHoldAge() {
     return g_staleHoldAge.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
+}
+
+std::chrono::milliseconds SenderGoneAge() {
+    return StaleHoldAge() * kSenderGoneStaleAges;
 }
 
 StaleHoldAgeForTesting::StaleHoldAgeForTesting(std::chrono::milliseconds age) {

@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "sharing/FolderClock.h"
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
@@ -409,9 +410,12 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
         if (const std::optional<fs::path> marker = UserFile(shared, user.userName, kPublisherMarkerExtension))
             PostPublisherMarker(ws, *marker);
     } else if (const std::optional<fs::path> marker = StationFile(ws, shared, kSignedOnExtension)) {
-        if (!IsFile(*marker))
+        if (!IsFile(*marker) || !RenewStamp(*marker))
             WriteTextFileAtomic(*marker, {});
     }
+    // A send of an earlier run that was cut short left its requests under
+    // the name of an append under way: they wait for the publisher again.
+    PutBackOwnLeftRequests(ws, shared, user.userName);
 
     std::string sharedPath = ws.paths.SharingPath;
     while (sharedPath.size() > 1 && (sharedPath.back() == '/' || sharedPath.back() == '\\'))

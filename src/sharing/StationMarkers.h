@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varsen {
 
@@ -46,5 +47,12 @@ std::optional<std::string> StationMarkerName(const Workspace& ws);
 // That marker or notice in `shared`, with `extension` (".act", ".tkl").
 std::optional<std::filesystem::path> StationFile(const Workspace& ws, const std::filesystem::path& shared,
                                                  std::string_view extension);
+
+// The sign-on markers and notices of new data in `shared` of every
+// workstation logged on under the user whose id, made safe for a file name,
+// is `stem`, as the user's request file is named: "<stem>@<tag>.act" or
+// ".tkl", and "<stem>.act" or ".tkl" as an older version names them.
+std::vector<std::filesystem::path> SignOnMarkersOf(const std::filesystem::path& shared,
+                                                   std::string_view stem);
 
 }  // namespace varsen
