@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/Text.h"
 #include "sharing/FolderClock.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -52,6 +53,26 @@ void RenewSignOnMarker(const Workspace& ws, const std::filesystem::path& shared)
         if (const std::optional<std::filesystem::path> marker = StationFile(ws, shared, extension))
             RenewStamp(*marker);
     }
+}
+
+// The sign-on markers and notices of new data in `shared` of every
+// workstation logged on under the user whose safe id is `stem`, as the
+// user's request file is named: "<stem>@<tag>.act" or ".tkl"
+// (StationMarkerName), and "<stem>.act" or ".tkl" as an older version
+// names them.
+std::vector<std::filesystem::path> SignOnMarkersOf(const std::filesystem::path& shared,
+                                                   std::string_view stem) {
+    const std::string own = LowerAscii(stem);
+    std::vector<std::filesystem::path> markers;
+    for (const std::string_view extension : {kSignedOnExtension, kTickleExtension}) {
+        for (std::filesystem::path& marker : FilesWithExtension(shared, extension)) {
+            const std::string name = LowerAscii(marker.filename().string());
+            const std::string markerStem = name.substr(0, name.size() - extension.size());
+            if (markerStem == own || markerStem.starts_with(own + std::string(kStationTagMark)))
+                markers.push_back(std::move(marker));
+        }
+    }
+    return markers;
 }
 
 // Whether every workstation that may have left requests of the user whose

@@ -9,8 +9,6 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
-#include "base/WorkFiles.h"
-#include "sharing/SharedFolderFiles.h"
 #include "store/Workspace.h"
 #include "store/formats/CsvFields.h"
 
@@ -19,10 +17,6 @@ namespace varsen {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Between the user id and the tag of the workstation in a marker's name; no
-// character of a safe name.
-constexpr std::string_view kStationTagMark = "@";
 
 std::string ThisComputer() {
     char host[256] = {};
@@ -69,22 +63,7 @@ std::optional<std::string> StationMarkerName(const Workspace& ws) {
     // The working folder tells two programs on one computer apart (a
     // terminal server, two schools' data); the computer, two computers that
     // keep their data under the same path.
-    return *id + std::string(kStationTagMark) +
-           Fingerprint(ThisComputer() + "\n" + ws.paths.WorkingDir.string());
-}
-
-std::vector<fs::path> SignOnMarkersOf(const fs::path& shared, std::string_view stem) {
-    const std::string own = LowerAscii(stem);
-    std::vector<fs::path> markers;
-    for (const std::string_view extension : {kSignedOnExtension, kTickleExtension}) {
-        for (fs::path& marker : FilesWithExtension(shared, extension)) {
-            const std::string name = LowerAscii(marker.filename().string());
-            const std::string markerStem = name.substr(0, name.size() - extension.size());
-            if (markerStem == own || markerStem.starts_with(own + std::string(kStationTagMark)))
-                markers.push_back(std::move(marker));
-        }
-    }
-    return markers;
+    return *id + "@" + Fingerprint(ThisComputer() + "\n" + ws.paths.WorkingDir.string());
 }
 
 std::optional<fs::path> StationFile(const Workspace& ws, const fs::path& shared, std::string_view extension) {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varsen {
 
@@ -48,11 +47,8 @@ std::optional<std::string> StationMarkerName(const Workspace& ws);
 std::optional<std::filesystem::path> StationFile(const Workspace& ws, const std::filesystem::path& shared,
                                                  std::string_view extension);
 
-// The sign-on markers and notices of new data in `shared` of every
-// workstation logged on under the user whose id, made safe for a file name,
-// is `stem`, as the user's request file is named: "<stem>@<tag>.act" or
-// ".tkl", and "<stem>.act" or ".tkl" as an older version names them.
-std::vector<std::filesystem::path> SignOnMarkersOf(const std::filesystem::path& shared,
-                                                   std::string_view stem);
+// Between the user id and the tag of the station in the name of a sign-on
+// marker or notice of new data (StationMarkerName).
+inline constexpr std::string_view kStationTagMark = "@";
 
 }  // namespace varsen
