@@ -131,6 +131,8 @@ std::optional<SharedAppend> TryAppend(const fs::path& final, const fs::path& tem
     SharedAppend result;
     if (PathExists(temp)) {
         result.error = KeepWholeLines(temp, header, result.droppedBytes);
+        if (result.error == kFileNotFound)
+            return std::nullopt;
         if (result.error != kFileOk)
             return result;
         // The reader has not taken the file yet: the new lines wait with the
