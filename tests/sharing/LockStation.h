@@ -3,6 +3,7 @@
 // beside "shared" under one root, no windows (the wait notice is only the
 // lock's own pause), and the lock taken as the log-on takes it.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sharing/UserTable.h"
@@ -11,13 +12,21 @@
 
 namespace varsen::test {
 
+// The wait notices are counted, and `onNotice` hears of each.
 class QuietWindows : public StoreWindows {
 public:
     void ShowNewYearWindow(Workspace&, const std::string&) override {}
     void ShowVerificationWindow(Workspace&) override {}
     void ShowRollBackWindow(Workspace&) override {}
     void ShowArchiveNotice(Workspace&, const std::string&) override {}
-    void ShowTimedNotice(Workspace&, const std::string&) override {}
+    void ShowTimedNotice(Workspace&, const std::string&) override {
+        ++notices;
+        if (onNotice)
+            onNotice();
+    }
+
+    int notices = 0;
+    std::function<void()> onNotice;
 };
 
 struct LockStation {

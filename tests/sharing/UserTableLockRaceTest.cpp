@@ -234,11 +234,12 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
 
 // A lock left without its holder's line (a stop between taking the table and
 // writing the line, or inside a release after the line was set aside) is
-// judged by its age on the shared folder's clock: workstations that start
-// again sooner than the stale age, each looking for less than that, break
-// it once it is old enough; and what the stop left beside it goes.
+// judged by its age on the shared folder's clock: a workstation that looks
+// while the lock is young waits for it (and is stopped before it has seen
+// it for the stale age); one that starts again once the folder's clock has
+// passed the stale age breaks it at its first look, though it has looked
+// for no time itself, and what the stop left beside it goes.
 TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstationsThatStartAgainSooner) {
-    StaleHoldAgeForTesting stale(800ms);
     const std::vector<std::vector<std::string>> leftBeside{{}, {"cntrl-holder.0123456789abcdef.aside"}};
     for (const std::vector<std::string>& left : leftBeside) {
         SCOPED_TRACE(left.empty() ? "no holder's line" : "its line set aside");
@@ -248,23 +249,26 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         for (const std::string& name : left)
             root.Write("shared/" + name, "0123456789abcdef,7,gone\r\n");
         fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
+        const MovableFolderClock clock(root / "clock");
+        // Takes the lock and lets it go; 0 when it took it without waiting.
+        const auto station = [&](const std::string& name) -> ChildRoutine {
+            return [&, name](std::ostream& report) {
+                const FolderClockAheadForTesting ahead = clock.Follow();
+                LockStation own(root.Path(), name);
+                own.windows.onNotice = [&] { Signal(root / (name + " waits")); };
+                UserTableLock lock = own.Lock();
+                report << own.windows.notices << " waits";
+                return lock.Held() && own.windows.notices == 0 && lock.Release() == kFileOk ? 0 : 1;
+            };
+        };
 
-        const auto began = std::chrono::steady_clock::now();
-        int starts = 0;
-        bool taken = false;
-        while (!taken && starts < 15) {
-            const std::string name = "s" + std::to_string(++starts);
-            const ChildEnd end = Workstations::RunAndKill(
-                [&](std::ostream&) {
-                    LockStation station(root.Path(), name);
-                    UserTableLock lock = station.Lock();
-                    return lock.Held() && lock.Release() == kFileOk ? 0 : 1;
-                },
-                300ms);
-            taken = end.Passed();
-        }
-        EXPECT_TRUE(taken) << starts << " starts";
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+        RunningChild first = Workstations::Start(station("s1"));
+        ASSERT_TRUE(WaitFor(root / "s1 waits", 20s))
+            << first.WaitUntil(std::chrono::steady_clock::now()).report;
+        EXPECT_TRUE(first.Kill().killed);
+        clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
+        const ChildEnd again = Workstations::Run(station("s2"), 20s);
+        EXPECT_TRUE(again.Passed()) << again.report;
         EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
         EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
     }
