@@ -49,14 +49,18 @@ std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
     if (RightsOf(role).writesNotes) {
         const bool sharedNotes = !ws.paths.SharingPath.empty();
         if (!sharedNotes || role != NetRole::NetworkDown) {
+            // A notes folder that a link leads out of the shared folder is
+            // not cleared: its files are not the shared folder's.
             const fs::path notes = YearNotesFolder(ws);
-            addNamed(notes, true, sharedNotes);
             std::error_code ec;
-            if (IsFolder(notes)) {
-                for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
-                    std::error_code entryEc;
-                    if (it->is_directory(entryEc))
-                        folders.push_back({it->path(), true, sharedNotes});
+            if (NotesFolderLinkFree(ws, notes)) {
+                addNamed(notes, true, sharedNotes);
+                if (IsFolder(notes)) {
+                    for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
+                        std::error_code entryEc;
+                        if (it->is_directory(entryEc) && NotesFolderLinkFree(ws, it->path()))
+                            folders.push_back({it->path(), true, sharedNotes});
+                    }
                 }
             }
         }

@@ -256,12 +256,13 @@ enum class Links { Refuse, Follow };
 
 int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
     const int follow = links == Links::Follow ? 0 : O_NOFOLLOW;
-    const int common = O_CLOEXEC | follow;
+    // Not blocking: a pipe standing under a file's name would wait forever
+    // for a writer, or a reader. A regular file reads and writes the same
+    // either way.
+    const int common = O_CLOEXEC | follow | (links == Links::Refuse ? O_NONBLOCK : 0);
     int fd = -1;
     switch (how) {
         case NoFollowOpen::Read:
-            // Not blocking: a pipe standing under a file's name would wait
-            // forever for a writer. A regular file reads the same either way.
             return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | common);
         case NoFollowOpen::Write:
             fd = ::open(path.c_str(), O_WRONLY | common);
@@ -269,14 +270,22 @@ int OpenFile(const fs::path& path, NoFollowOpen how, Links links) {
         case NoFollowOpen::Append:
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | common, 0644);
             break;
+        case NoFollowOpen::AppendExisting:
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | common);
+            break;
         case NoFollowOpen::CreateNew:
             return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | common, 0644);
     }
+    if (links == Links::Follow)
+        return fd;
+    // A pipe without a reader, or a device, under a file's name.
+    if (fd < 0 && errno == ENXIO)
+        errno = ELOOP;
     // A file written in place that has a second name elsewhere would take
-    // the bytes there too: refused as a symbolic link is.
+    // the bytes there too, and anything but a plain file is no file of the
+    // shared folder's: refused as a symbolic link is.
     struct stat st {};
-    if (fd >= 0 && links == Links::Refuse && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_nlink > 1) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
         ::close(fd);
         errno = ELOOP;
         return -1;
@@ -634,6 +643,10 @@ int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines)
 
 int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines) {
     return AppendLines(path, lines, false, NoFollowOpen::Append, Links::Follow);
+}
+
+int AppendTextLinesToExisting(const fs::path& path, const std::vector<std::string>& lines) {
+    return AppendLines(path, lines, false, NoFollowOpen::AppendExisting);
 }
 
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines) {

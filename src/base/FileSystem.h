@@ -154,8 +154,12 @@ int RemoveLeftTempFiles(const fs::path& dir, fs::file_time_type olderThan);
 // Appends the lines, each ended by CRLF, creating the file when missing.
 int AppendTextLines(const fs::path& path, const std::vector<std::string>& lines);
 int AppendTextLines(const OwnFile& path, const std::vector<std::string>& lines);
-// Same, and the lines are on the disk when it returns: for a mark that must
-// be there before the next write is made.
+// Same, to a file that stands: kFileNotFound when none does, and none is
+// made (a file another workstation took away meanwhile is not made again
+// without its first lines).
+int AppendTextLinesToExisting(const fs::path& path, const std::vector<std::string>& lines);
+// Same as AppendTextLines, and the lines are on the disk when it returns:
+// for a mark that must be there before the next write is made.
 int AppendTextLinesDurably(const fs::path& path, const std::vector<std::string>& lines);
 int AppendTextLinesDurably(const OwnFile& path, const std::vector<std::string>& lines);
 
@@ -179,17 +183,20 @@ int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines
 int TruncateFile(const fs::path& path, std::uintmax_t length);
 
 // How the file helpers open a file. None follows a symbolic link standing
-// under the file's name, and none writes into a file that has another name
-// besides (a hard link): the open fails with ELOOP, error kPermissionDenied,
-// so that a link placed in a folder other workstations write (the shared
-// folder) never makes this program read or write a file elsewhere; every
-// read, append and new file of the helpers above goes through here. A file
-// of the user's own folder (OwnFile) is opened through its links.
+// under the file's name, none writes into a file that has another name
+// besides (a hard link) or into anything but a plain file, and none waits
+// for the other end of a pipe: the open fails with ELOOP, error
+// kPermissionDenied, so that a link or pipe placed in a folder other
+// workstations write (the shared folder) never makes this program read or
+// write a file elsewhere, or wait for ever; every read, append and new file
+// of the helpers above goes through here. A file of the user's own folder
+// (OwnFile) is opened through its links.
 enum class NoFollowOpen {
-    Read,       // an existing file, for reading
-    Write,      // an existing file, for writing in place
-    Append,     // appended to, made when missing
-    CreateNew,  // made new, only where no entry of its name stands (O_EXCL)
+    Read,            // an existing file, for reading
+    Write,           // an existing file, for writing in place
+    Append,          // appended to, made when missing
+    AppendExisting,  // an existing file, appended to; never made
+    CreateNew,       // made new, only where no entry of its name stands (O_EXCL)
 };
 // The descriptor, or -1 with errno set.
 int OpenNoFollow(const fs::path& path, NoFollowOpen how);

@@ -97,7 +97,7 @@ NoteMove UpdateComments(Workspace& ws, std::string_view oldCode, std::string_vie
     const std::optional<std::filesystem::path> folder =
         StudentNotesFolder(ws, ws.store.CurrentStudent.StudentNumber());
     std::error_code ec;
-    if (!folder || !std::filesystem::is_directory(*folder, ec))
+    if (!folder || !std::filesystem::is_directory(*folder, ec) || !NotesFolderLinkFree(ws, *folder))
         return NoteMove::NoNote;
     const std::optional<std::filesystem::path> note = FindEntryNote(*folder, oldCode);
     if (!note)

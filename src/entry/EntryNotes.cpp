@@ -54,6 +54,10 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
         result.error = kPathNotFound;
         return result;
     }
+    if (!NotesFolderLinkFree(ws, *folder)) {
+        result.error = kPermissionDenied;
+        return result;
+    }
     std::error_code ec;
     fs::create_directories(*folder, ec);
     if (ec) {
@@ -126,7 +130,7 @@ std::string ReadEntryNote(std::string_view notePath) {
 void DeleteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view notePath) {
     const std::string path = TrimBlanks(notePath);
     const std::optional<fs::path> folder = StudentNotesFolder(ws, studentNumber);
-    if (path.empty() || !folder)
+    if (path.empty() || !folder || !NotesFolderLinkFree(ws, *folder))
         return;
     std::error_code ec;
     const fs::path note(path);

@@ -92,6 +92,16 @@ std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view
     return ResolveFileName(notes, student->filename().string());
 }
 
+bool NotesFolderLinkFree(const Workspace& ws, const fs::path& folder) {
+    if (ws.paths.SharingPath.empty())
+        return true;
+    const fs::path shared(ws.paths.SharingPath);
+    const fs::path inside = folder.lexically_normal().lexically_relative(shared.lexically_normal());
+    if (inside.empty() || *inside.begin() == "..")
+        return true;
+    return LinkFreeBelow(shared, folder);
+}
+
 std::optional<fs::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber) {
     const std::string number = TrimRight(studentNumber);
     const std::optional<std::string> name = SafeName(number);

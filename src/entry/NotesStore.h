@@ -48,6 +48,14 @@ std::filesystem::path YearNotesFolder(const Workspace& ws);
 // a blank number or one that names no folder inside the notes folder.
 std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std::string_view studentNumber);
 
+// Whether the notes in `folder` may be read and written. A folder in the
+// shared folder is refused where a folder on the way there is a link that
+// leads elsewhere (LinkFreeBelow), as the publisher's side refuses it: the
+// notes would be written to, and removed from, a folder outside the shared
+// folder. A folder of this workstation's own (the working folder when it
+// does not share, the private notes) follows the user's own links.
+bool NotesFolderLinkFree(const Workspace& ws, const std::filesystem::path& folder);
+
 // The private note of a student without its extension: "Private" of the
 // working folder and the student number made safe; nullopt as above.
 std::optional<std::filesystem::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber);

@@ -1,8 +1,11 @@
 #include "sharing/FolderClock.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "base/FileSystem.h"
 
 namespace varsen {
 
@@ -11,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::chrono::milliseconds> g_staleHoldAge;
+std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> g_clockAhead;
 
 using Stamp = std::chrono::nanoseconds;
 
@@ -23,20 +27,38 @@ std::optional<Stamp> StampOf(const fs::path& path, FileStamp stamp) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
-// The folder's clock now: the probe's times set to "now" by whoever keeps
-// the folder (a network file system's server sets them itself when no time
-// is given), then read back. Setting the times changes the probe, so both
-// of its stamps say "now".
-std::optional<Stamp> FolderNow(const fs::path& folder, FileStamp stamp) {
-    const fs::path probe = folder / std::string(kFolderClockFile);
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::nullopt;
-    const bool stamped = ::futimens(fd, nullptr) == 0;
+// Sets the times of the open file `fd` to "now" as whoever keeps the folder
+// sees it (a network file system's server sets them itself when no time is
+// given) and reads them back. Setting the times changes the file, so both of
+// its stamps say "now".
+std::optional<Stamp> StampNow(int fd, FileStamp stamp) {
+    struct stat info {};
+    const bool stamped = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &info) == 0;
     ::close(fd);
     if (!stamped)
         return std::nullopt;
-    return StampOf(probe, stamp);
+    const struct timespec& time = stamp == FileStamp::Written ? info.st_mtim : info.st_ctim;
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// The folder's clock now: the probe's stamp of this moment. The probe is
+// opened as every file of the shared folder is (OpenNoFollow): whatever else
+// stands under its name (a link, a second name of a file elsewhere, a pipe)
+// is neither stamped nor waited for; its name goes, and a probe of this
+// program's own takes it.
+std::optional<Stamp> FolderNow(const fs::path& folder, FileStamp stamp) {
+    const fs::path probe = folder / std::string(kFolderClockFile);
+    int fd = OpenNoFollow(probe, NoFollowOpen::Append);
+    if (fd < 0 && errno == ELOOP && RemoveFile(probe) == kFileOk)
+        fd = OpenNoFollow(probe, NoFollowOpen::CreateNew);
+    if (fd < 0)
+        return std::nullopt;
+    return StampNow(fd, stamp);
+}
+
+// A stamp the file system gave, on the folder's clock as a test moved it.
+Stamp OnFolderClock(Stamp stamp) {
+    return g_clockAhead ? stamp + g_clockAhead(stamp) : stamp;
 }
 
 }  // namespace
@@ -48,13 +70,24 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, 
     const std::optional<Stamp> now = FolderNow(file.parent_path(), stamp);
     if (!now)
         return std::nullopt;
-    if (*now <= *then)
+    const Stamp from = OnFolderClock(*then);
+    const Stamp to = OnFolderClock(*now);
+    if (to <= from)
         return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(*now - *then);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from);
+}
+
+bool RenewStamp(const fs::path& file) {
+    const int fd = OpenNoFollow(file, NoFollowOpen::Write);
+    return fd >= 0 && StampNow(fd, FileStamp::Written).has_value();
 }
 
 std::chrono::milliseconds StaleHoldAge() {
     return g_staleHoldAge.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
+}
+
+std::chrono::milliseconds SenderGoneAge() {
+    return StaleHoldAge() * kSenderGoneStaleAges;
 }
 
 StaleHoldAgeForTesting::StaleHoldAgeForTesting(std::chrono::milliseconds age) {
@@ -63,6 +96,15 @@ StaleHoldAgeForTesting::StaleHoldAgeForTesting(std::chrono::milliseconds age) {
 
 StaleHoldAgeForTesting::~StaleHoldAgeForTesting() {
     g_staleHoldAge.reset();
+}
+
+FolderClockAheadForTesting::FolderClockAheadForTesting(
+    std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> ahead) {
+    g_clockAhead = std::move(ahead);
+}
+
+FolderClockAheadForTesting::~FolderClockAheadForTesting() {
+    g_clockAhead = nullptr;
 }
 
 }  // namespace varsen

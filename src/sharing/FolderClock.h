@@ -6,6 +6,7 @@
 // less the hold's own stamp, never this workstation's clock less that stamp.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace varsen {
 // to a workstation that died: it is broken. A copy of a school's data set,
 // and a log-on's turn with the user table, take well under a second.
 inline constexpr std::chrono::seconds kStaleHold{20};
+// SenderGoneAge is this many times the stale age.
+inline constexpr int kSenderGoneStaleAges = 15;
 
 // The probe an age reading touches; it stays in the folder for the next one.
 inline constexpr std::string_view kFolderClockFile = "VrsClock.txt";
@@ -31,9 +34,20 @@ enum class FileStamp { Written, Changed };
 std::optional<std::chrono::milliseconds> AgeOnFolderClock(const std::filesystem::path& file,
                                                           FileStamp stamp = FileStamp::Written);
 
+// Sets the stamps of `file`, a plain file of one name in a shared folder,
+// to that folder's now, as a reading of its clock stamps the probe: a
+// workstation shows that it is at work by the age of its sign-on marker.
+// False when the file is not there, or is a link or has a second name.
+bool RenewStamp(const std::filesystem::path& file);
+
 // The age past which a hold is taken for one left by a copy, or a lock,
 // whose workstation died: kStaleHold, unless a test has shortened it.
 std::chrono::milliseconds StaleHoldAge();
+
+// The age of a workstation's sign-on marker, last stamped when it began a
+// send (and at its log-on), past which the workstation counts as gone: far
+// longer than any stall of a workstation at work.
+std::chrono::milliseconds SenderGoneAge();
 
 // Shortens StaleHoldAge while it lives, so that a test of stale holds and
 // locks runs in a moment.
@@ -43,6 +57,21 @@ public:
     ~StaleHoldAgeForTesting();
     StaleHoldAgeForTesting(const StaleHoldAgeForTesting&) = delete;
     StaleHoldAgeForTesting& operator=(const StaleHoldAgeForTesting&) = delete;
+};
+
+// Moves the shared folder's clock while it lives, as a file server's clock
+// that jumps ahead: `ahead` gives, for a moment the file system stamped
+// (since the epoch), how far the folder's clock stood ahead of it then. A
+// file stamped before a jump ages by it; one stamped after does not. So a
+// test crosses the stale age without waiting for it. Each workstation
+// process of a test makes its own, and all of them read one clock.
+class FolderClockAheadForTesting {
+public:
+    explicit FolderClockAheadForTesting(
+        std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> ahead);
+    ~FolderClockAheadForTesting();
+    FolderClockAheadForTesting(const FolderClockAheadForTesting&) = delete;
+    FolderClockAheadForTesting& operator=(const FolderClockAheadForTesting&) = delete;
 };
 
 }  // namespace varsen

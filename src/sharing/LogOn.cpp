@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "sharing/FolderClock.h"
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
@@ -410,9 +411,12 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
         if (const std::optional<fs::path> marker = UserFile(shared, user.userName, kPublisherMarkerExtension))
             PostPublisherMarker(ws, *marker);
     } else if (const std::optional<fs::path> marker = StationFile(ws, shared, kSignedOnExtension)) {
-        if (!IsFile(*marker))
+        if (!IsFile(*marker) || !RenewStamp(*marker))
             WriteTextFileAtomic(*marker, {});
     }
+    // A send of an earlier run that was cut short left its requests under
+    // the name of an append under way: they wait for the publisher again.
+    PutBackOwnLeftRequests(ws, shared, user.userName);
 
     std::string sharedPath = ws.paths.SharingPath;
     while (sharedPath.size() > 1 && (sharedPath.back() == '/' || sharedPath.back() == '\\'))
@@ -440,12 +444,25 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
         return PasswordSetResult::TryAgain;
     }
     const fs::path shared = SharedFolderOf(ws);
-    // Which question to ask is decided on the free table; the answer is
-    // checked again under the lock.
-    const std::optional<std::vector<UserTableLine>> table = ReadUserTable(shared);
-    const UserTableLine* user = table ? FindUser(*table, form.userId) : nullptr;
+    // Which question to ask is decided on the table as the log-on reads it,
+    // under the lock: the table moves between its names as workstations
+    // take it and let it go, and the lock waits for it, or gives it its name
+    // back, where one look may find it under none. The lock is let go before
+    // the question; the answer is checked again under the lock.
+    std::optional<UserTableLine> user;
+    {
+        UserTableLock lock = TestCntrlHld(ws, shared);
+        const std::optional<std::vector<UserTableLine>> table = lock.Read();
+        lock.Release();
+        if (!table) {
+            Warn(ws, kNoLockMessage);
+            return PasswordSetResult::Failed;
+        }
+        if (const UserTableLine* found = FindUser(*table, form.userId))
+            user = *found;
+    }
     if (!user) {
-        Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+        Warn(ws, kUnknownUserToChangeMessage);
         EndProgram(ws);
     }
     const bool first = PasswordKindOf(*user) == PasswordKind::NotSet;
@@ -488,7 +505,7 @@ PasswordSetResult SetPassword(Workspace& ws, const LogOnForm& form, HashCost cos
             }
             return PasswordSetResult::Refused;
         case PasswordOutcome::UnknownUser:
-            Warn(ws, "Unknown user. Password not changed. Please correct your name and try again.");
+            Warn(ws, kUnknownUserToChangeMessage);
             EndProgram(ws);
         case PasswordOutcome::NotHeld:
         case PasswordOutcome::Failed:

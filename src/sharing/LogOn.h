@@ -34,6 +34,8 @@ inline constexpr std::string_view kLogOnSetUpTitle = "VRS Sharing Setup";
 inline constexpr std::string_view kWrongPasswordMessage = "This password is incorrect. Please try again.";
 inline constexpr std::string_view kCapsLockHint = " [Perhaps you have CAPS LOCK on.]";
 inline constexpr std::string_view kUnknownUserMessage = "That UserID was not found. Please try again.";
+inline constexpr std::string_view kUnknownUserToChangeMessage =
+    "Unknown user. Password not changed. Please correct your name and try again.";
 inline constexpr std::string_view kShortPasswordMessage =
     "Please use a minimum of 5 characters when choosing your password.";
 inline constexpr std::string_view kPasswordMismatchMessage =

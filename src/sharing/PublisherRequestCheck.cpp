@@ -213,8 +213,18 @@ bool ApplyRequestLine(Workspace& ws, const TakenFile& file, std::size_t lineNumb
     return !why;
 }
 
-// A file that does not begin with the header comes from an older version of
-// the program, whose requests this one cannot read.
+// Whether `line`, the first of a file without the header, is a request of
+// this version from the file's sender: the file is this version's, and lost
+// its header (given back under the waiting name while its sender was still
+// at work, by a version that did so).
+bool ReadsAsThisVersions(const TakenFile& file, std::string_view line) {
+    const ReadRequest read = ReadRequestLine(line);
+    const std::optional<std::string> stem = read.request ? SafeName(read.request->senderId) : std::nullopt;
+    return stem && LowerAscii(*stem) == LowerAscii(file.stem);
+}
+
+// Any other file that does not begin with the header comes from an older
+// version of the program, whose requests this one cannot read.
 void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines) {
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>() : ReadCsvLine(lines[0]);
     const std::string name = first.size() > 4 ? first[4] : std::string();
@@ -522,10 +532,20 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
         AppendEvent(ws, "Requests of " + file.name + " wait: the file could not be read");
         return false;
     }
-    if (lines->empty() || ReadCsvLine(lines->front()).front() != kRequestFileHeader) {
+    if (!lines->empty() && ReadCsvLine(lines->front()).front() == kRequestFileHeader) {
+        if (!ApplyTakenLines(ws, file, taken, *lines, users))
+            return false;
+    } else if (!lines->empty() && ReadsAsThisVersions(file, lines->front())) {
+        // A file of this version that lost its first line: its lines are
+        // applied, each on its own, as the file's lines after the header.
+        AppendEvent(ws, "The request file " + file.name +
+                            " has no first line; its requests are read as this version's");
+        std::vector<std::string> withHeader{std::string(kRequestFileHeader)};
+        withHeader.insert(withHeader.end(), lines->begin(), lines->end());
+        if (!ApplyTakenLines(ws, file, taken, withHeader, users))
+            return false;
+    } else {
         RefuseOlderVersion(ws, file, *lines);
-    } else if (!ApplyTakenLines(ws, file, taken, *lines, users)) {
-        return false;
     }
     if (const int error = RemoveFile(taken); error != kFileOk) {
         AppendEvent(ws, "The applied request file " + taken.filename().string() +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "base/FileSystem.h"
@@ -113,23 +114,41 @@ LeftAppend PutBackLeftAppend(const fs::path& final, const fs::path& temp,
     return left;
 }
 
-SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& temp,
+namespace {
+
+// How often an append starts again because the file under the temporary
+// name was taken away before its lines were in it.
+constexpr int kAppendTries = 5;
+
+// One try of AppendUnderTemporaryName. nullopt when the file under the
+// temporary name was taken away before the lines were in it (given back
+// under the final name by its reader, or by another append of the same
+// writer): the lines go in on the next try, never into a file made again
+// without its first lines.
+std::optional<SharedAppend> TryAppend(const fs::path& final, const fs::path& temp,
                                       const std::vector<std::string>& header,
                                       const std::vector<std::string>& lines) {
     SharedAppend result;
     if (PathExists(temp)) {
         result.error = KeepWholeLines(temp, header, result.droppedBytes);
+        if (result.error == kFileNotFound)
+            return std::nullopt;
         if (result.error != kFileOk)
             return result;
         // The reader has not taken the file yet: the new lines wait with the
         // ones left here until it has.
         if (PathExists(final)) {
-            result.error = AppendTextLines(temp, lines);
+            result.error = AppendTextLinesToExisting(temp, lines);
+            if (result.error == kFileNotFound)
+                return std::nullopt;
             result.waiting = result.error == kFileOk;
             return result;
         }
-        if (result.error = RenameNoReplace(temp, final); result.error != kFileOk)
+        // Given back under the final name meanwhile, or now.
+        if (result.error = RenameNoReplace(temp, final);
+            result.error != kFileOk && result.error != kFileNotFound)
             return result;
+        result.error = kFileOk;
     }
     // The length the file had before these lines: what a failure puts back.
     std::uintmax_t before = 0;
@@ -139,6 +158,8 @@ SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& tem
         std::error_code ec;
         before = fs::file_size(temp, ec);
         if (ec) {
+            if (ec == std::errc::no_such_file_or_directory)
+                return std::nullopt;
             result.error = FileErrorFromErrno(ec.value());
             RenameNoReplace(temp, final);
             return result;
@@ -155,7 +176,9 @@ SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& tem
         result.error = taken;
         return result;
     }
-    if (result.error = AppendTextLines(temp, lines); result.error != kFileOk) {
+    if (result.error = AppendTextLinesToExisting(temp, lines); result.error != kFileOk) {
+        if (result.error == kFileNotFound)
+            return std::nullopt;
         result.waiting = TakeBackAppend(final, temp, before, made, JoinCrlf(lines).size());
         return result;
     }
@@ -165,9 +188,26 @@ SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& tem
         // lines go with the next append.
         result.error = kFileOk;
         result.waiting = true;
+    } else if (result.error == kFileNotFound) {
+        // Given back under the final name with these lines in it.
+        result.error = kFileOk;
     } else if (result.error != kFileOk) {
         result.waiting = TakeBackAppend(final, temp, before, made, JoinCrlf(lines).size());
     }
+    return result;
+}
+
+}  // namespace
+
+SharedAppend AppendUnderTemporaryName(const fs::path& final, const fs::path& temp,
+                                      const std::vector<std::string>& header,
+                                      const std::vector<std::string>& lines) {
+    for (int attempt = 1; attempt <= kAppendTries; ++attempt) {
+        if (std::optional<SharedAppend> appended = TryAppend(final, temp, header, lines))
+            return *appended;
+    }
+    SharedAppend result;
+    result.error = kFileNotFound;
     return result;
 }
 

@@ -68,7 +68,11 @@ struct SharedAppend {
 // takes the name `final` again before the new lines follow it. An append or
 // rename back that fails cuts the file back to its length before and gives
 // it the name `final` again, so the lines waiting before stay in the
-// reader's sight. Every rename leaves an existing file in place.
+// reader's sight. Every rename leaves an existing file in place. A file that
+// another workstation takes away from under `temp` (giving it back under
+// `final`, PutBackLeftAppend) before the lines are in it is never made again
+// without its first lines: the append starts over. Taken away after the
+// lines are in it, it has delivered them.
 SharedAppend AppendUnderTemporaryName(const std::filesystem::path& final, const std::filesystem::path& temp,
                                       const std::vector<std::string>& header,
                                       const std::vector<std::string>& lines);
@@ -81,11 +85,12 @@ struct LeftAppend {
 };
 
 // Gives the whole lines of a file that an append cut short left under
-// `temp` (a sender killed inside it) back to its reader under `final`, once
+// `temp` (a writer killed inside it) back to its reader under `final`, once
 // it has stood unchanged for the stale age on the shared folder's clock (an
 // append under way changes it within moments) and no file waits under
 // `final`; a file left empty begins with `header` again. Otherwise nothing
-// is touched.
+// is touched. Only the writer itself, or a reader that knows the writer is
+// gone, may call it: a writer stalled in its append finishes it itself.
 LeftAppend PutBackLeftAppend(const std::filesystem::path& final, const std::filesystem::path& temp,
                              const std::vector<std::string>& header);
 

@@ -2,8 +2,11 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/Text.h"
+#include "sharing/FolderClock.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
@@ -39,6 +42,65 @@ void SentLater(Workspace& ws, const std::string& code, const std::string& why) {
              "), but it is kept in the request file and goes to the publisher with the next change. "
              "Please do not enter it again.",
          std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
+}
+
+// This workstation is at work: its sign-on marker (or the notice of new
+// data it became) is stamped now, before a send that may stall. The
+// publisher takes a file the send leaves for one of a workstation that is
+// gone only once the marker is much older (SenderGone).
+void RenewSignOnMarker(const Workspace& ws, const std::filesystem::path& shared) {
+    for (const std::string_view extension : {kSignedOnExtension, kTickleExtension}) {
+        if (const std::optional<std::filesystem::path> marker = StationFile(ws, shared, extension))
+            RenewStamp(*marker);
+    }
+}
+
+// The sign-on markers and notices of new data in `shared` of every
+// workstation logged on under the user whose safe id is `stem`, as the
+// user's request file is named: "<stem>@<tag>.act" or ".tkl"
+// (StationMarkerName), and "<stem>.act" or ".tkl" as an older version
+// names them.
+std::vector<std::filesystem::path> SignOnMarkersOf(const std::filesystem::path& shared,
+                                                   std::string_view stem) {
+    const std::string own = LowerAscii(stem);
+    std::vector<std::filesystem::path> markers;
+    for (const std::string_view extension : {kSignedOnExtension, kTickleExtension}) {
+        for (std::filesystem::path& marker : FilesWithExtension(shared, extension)) {
+            const std::string name = LowerAscii(marker.filename().string());
+            const std::string markerStem = name.substr(0, name.size() - extension.size());
+            if (markerStem == own || markerStem.starts_with(own + std::string(kStationTagMark)))
+                markers.push_back(std::move(marker));
+        }
+    }
+    return markers;
+}
+
+// Whether every workstation that may have left requests of the user whose
+// safe id is `stem` is gone: none has a sign-on marker in `shared`, or every
+// marker has gone unstamped much longer than any stall of a workstation at
+// work (a share that reconnects, a machine suspended for a while).
+bool SenderGone(const std::filesystem::path& shared, std::string_view stem) {
+    for (const std::filesystem::path& marker : SignOnMarkersOf(shared, stem)) {
+        const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(marker, FileStamp::Written);
+        if (!age || *age <= SenderGoneAge())
+            return false;
+    }
+    return true;
+}
+
+// Gives the whole lines of the request file `left` back under the waiting
+// name (PutBackLeftAppend); the event log says so.
+void PutBackLeftRequestFile(Workspace& ws, const std::filesystem::path& left) {
+    std::filesystem::path waiting = left;
+    waiting.replace_extension(kRequestExtension);
+    const LeftAppend putBack = PutBackLeftAppend(waiting, left, {std::string(kRequestFileHeader)});
+    if (!putBack.putBack)
+        return;
+    AppendEvent(ws, "The request file " + left.filename().string() +
+                        ", left by a send that was cut short, was put back for the publisher" +
+                        (putBack.droppedBytes > 0 ? " (" + std::to_string(putBack.droppedBytes) +
+                                                        " bytes of a half-written line dropped)"
+                                                  : std::string()));
 }
 
 bool HoldsLineEnd(const std::vector<std::string>& fields) {
@@ -90,6 +152,7 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
         NotSent(ws, code, "the user id names no file");
         return;
     }
+    RenewSignOnMarker(ws, shared);
     const SharedAppend appended = AppendUnderTemporaryName(
         *waitingFile, *appendFile, {std::string(kRequestFileHeader)}, {RequestFileLine(request)});
     if (appended.droppedBytes > 0) {
@@ -122,17 +185,15 @@ bool RequestsWait(const std::filesystem::path& shared, std::string_view userId) 
 
 void PutBackLeftRequests(Workspace& ws, const std::filesystem::path& shared) {
     for (const std::filesystem::path& left : FilesWithExtension(shared, kRequestAppendExtension)) {
-        std::filesystem::path waiting = left;
-        waiting.replace_extension(kRequestExtension);
-        const LeftAppend putBack = PutBackLeftAppend(waiting, left, {std::string(kRequestFileHeader)});
-        if (!putBack.putBack)
-            continue;
-        AppendEvent(ws, "The request file " + left.filename().string() +
-                            ", left by a send that was cut short, was put back for the publisher" +
-                            (putBack.droppedBytes > 0 ? " (" + std::to_string(putBack.droppedBytes) +
-                                                            " bytes of a half-written line dropped)"
-                                                      : std::string()));
+        const std::string name = left.filename().string();
+        if (SenderGone(shared, name.substr(0, name.size() - kRequestAppendExtension.size())))
+            PutBackLeftRequestFile(ws, left);
     }
+}
+
+void PutBackOwnLeftRequests(Workspace& ws, const std::filesystem::path& shared, std::string_view userId) {
+    if (const std::optional<std::filesystem::path> left = UserFile(shared, userId, kRequestAppendExtension))
+        PutBackLeftRequestFile(ws, *left);
 }
 
 }  // namespace varsen

@@ -23,13 +23,23 @@ public:
 
 // Whether requests of user `userId` wait in `shared` for the publisher:
 // under the waiting name, or left under the name of an append that was cut
-// short (they reach the publisher all the same, PutBackLeftRequests).
+// short (they reach the publisher all the same: their sender finishes them,
+// or the publisher once the sender is gone).
 bool RequestsWait(const std::filesystem::path& shared, std::string_view userId);
 
-// The publisher's side of an append cut short: every request file a sender
-// killed inside its append left under the append's name is given back under
-// the waiting name, its whole lines only, once it has stood so for the stale
-// age (PutBackLeftAppend); the event log says so.
+// The publisher's side of an append cut short: every request file left
+// under the append's name by a sender that is known gone is given back
+// under the waiting name, its whole lines only, once it has stood so for
+// the stale age (PutBackLeftAppend); the event log says so. A sender is
+// gone when no workstation of its user id has a sign-on marker in the
+// shared folder, or every such marker has gone unstamped for
+// SenderGoneAge (each send stamps it first). A sender stalled in its
+// append (a share that reconnects) finishes the file itself.
 void PutBackLeftRequests(Workspace& ws, const std::filesystem::path& shared);
+
+// The sender's side, at its start: its own request file left under the
+// append's name by an earlier run cut short is given back under the
+// waiting name once it has stood so for the stale age.
+void PutBackOwnLeftRequests(Workspace& ws, const std::filesystem::path& shared, std::string_view userId);
 
 }  // namespace varsen

@@ -59,4 +59,8 @@ std::optional<std::string> StationMarkerName(const Workspace& ws);
 std::optional<std::filesystem::path> StationFile(const Workspace& ws, const std::filesystem::path& shared,
                                                  std::string_view extension);
 
+// Between the user id and the tag of the station in the name of a sign-on
+// marker or notice of new data (StationMarkerName).
+inline constexpr std::string_view kStationTagMark = "@";
+
 }  // namespace varsen

@@ -95,10 +95,6 @@ const UserTableLine* FindSender(const std::vector<UserTableLine>& table, std::st
 
 namespace {
 
-bool Names(const UserTableLine& user, const std::string& wantedLower) {
-    return LowerAscii(user.userName) == wantedLower || LowerAscii(user.alternativeId) == wantedLower;
-}
-
 // Between two looks at a lock held by another workstation.
 constexpr std::chrono::milliseconds kLockPoll{100};
 // How many passes find no form of the table before it counts as lost.
@@ -309,6 +305,59 @@ constexpr std::string_view kLockTakenByAnother =
     "The lock on the network control file was taken by another workstation while this one held it; it "
     "was left to that workstation";
 
+// Whether a claim set aside under `aside` was written so lately that no
+// workstation can yet have broken the lock it held: a lock is broken only
+// once its holder's line, or the lock without one, has stood for the stale
+// age (Stale), and the claim is the oldest of these. Half the stale age
+// leaves room for clocks that run apart. False when the age cannot be read.
+bool ClaimStillYoung(const fs::path& aside) {
+    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(aside, FileStamp::Written);
+    return age && *age < StaleHoldAge() / 2;
+}
+
+// Puts the new table `draft` in the place of the held table, while the
+// holder's claim (set aside under `aside`) is still young. The two names are
+// exchanged in one step, and the claim's age is looked at after it: a holder
+// stalled before or inside the step (a share that did not answer) finds its
+// claim old, and gives the table it took its place back, where it is still
+// there. Where the file system cannot exchange names, the age is looked at
+// before the step. Afterwards the draft's name holds the old table, or the
+// new one taken back. 0 when the new table stands as "cntrl.hld".
+int PutTableInPlace(const fs::path& folder, const fs::path& draft, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    struct stat drafted {};
+    if (::lstat(draft.c_str(), &drafted) != 0)
+        return kFileNotFound;
+    bool cannot = false;
+    const int exchanged = ExchangeNames(draft, held, cannot);
+    if (cannot)
+        return ClaimStillYoung(aside) ? RenameOver(draft, held) : kFileNotFound;
+    if (exchanged != kFileOk)
+        return exchanged;
+    if (ClaimStillYoung(aside))
+        return kFileOk;
+    struct stat placed {};
+    if (::lstat(held.c_str(), &placed) == 0 && placed.st_dev == drafted.st_dev &&
+        placed.st_ino == drafted.st_ino)
+        ExchangeNames(draft, held, cannot);
+    return kFileNotFound;
+}
+
+// Gives "cntrl.hld" its free name for a holder whose claim is set aside
+// under `aside`. A holder stalled before or inside the rename finds its
+// claim old afterwards: the lock may have been broken and taken meanwhile,
+// and the name is given back to whoever holds it now. 0 when the table
+// stands free.
+int FreeHeldTable(const fs::path& folder, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    const int freed = RenameNoReplace(held, table);
+    if (freed != kFileOk || ClaimStillYoung(aside))
+        return freed;
+    RenameNoReplace(table, held);
+    return kFileNotFound;
+}
+
 }  // namespace
 
 int UserTableLock::Release() {
@@ -320,7 +369,9 @@ int UserTableLock::Release() {
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
         return kFileNotFound;
     }
-    const int freed = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
+    const int freed = FreeHeldTable(folder_, *aside);
+    if (freed != kFileOk)
+        AppendEvent(*ws_, std::string(kLockTakenByAnother));
     RemoveFile(*aside);
     return freed;
 }
@@ -353,14 +404,21 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     // The new table takes the held table's place in one step, and then its
     // free name: the table is never missing, and a stop between leaves the
     // new table held, as a lock without its holder's line.
-    int error = RenameOver(draft, folder_ / kUserTableHeldFile);
-    if (error == kFileOk)
-        error = RenameNoReplace(folder_ / kUserTableHeldFile, folder_ / kUserTableFile);
-    else
-        RemoveFile(draft);
+    const int placed = PutTableInPlace(folder_, draft, *aside);
+    RemoveFile(draft);
+    if (placed != kFileOk) {
+        RemoveFile(*aside);
+        AppendEvent(*ws_,
+                    "The network control file was not rewritten: its lock was held so long that another "
+                    "workstation may have taken it");
+        return placed;
+    }
+    // The new table stands: the change is made, whoever gives the table its
+    // free name. This holder does, while its claim is young; a workstation
+    // that broke the lock meanwhile holds it, and frees it itself.
+    if (FreeHeldTable(folder_, *aside) != kFileOk)
+        AppendEvent(*ws_, "The new network control file is in place; " + std::string(kLockTakenByAnother));
     RemoveFile(*aside);
-    if (error != kFileOk)
-        return error;
     // The program folder's copy follows the table it was taken from: a
     // digest or password replaced here is not left there.
     if (!ws_->paths.BasePath.empty())
@@ -628,136 +686,6 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
         ws.Windows().ShowTimedNotice(ws, std::string(kUserTableHeldNotice));
         std::this_thread::sleep_for(kLockPoll);
     }
-}
-
-// ---- Passwords ----
-
-std::string Encrypted(std::string_view text) {
-    // Each step rounds to double, as the digest was first made; below 2^53
-    // the arithmetic is exact.
-    double accumulator = 0;
-    for (char c : text) {
-        accumulator += static_cast<double>(static_cast<unsigned char>(c));
-        accumulator *= 10;
-    }
-    accumulator /= 100;
-    // Fifteen significant digits, no trailing zeros; from 10^15 on the
-    // exponent form with a capital E and at least two exponent digits.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", accumulator);
-    return buffer;
-}
-
-std::string LevelLetters(std::string_view level) {
-    return LowerAscii(level.substr(0, 3));
-}
-
-PasswordKind PasswordKindOf(const UserTableLine& user) {
-    if (IsHashedVerificationCode(user.digest))
-        return PasswordKind::Hashed;
-    if (user.digest == user.alternativeId)
-        return PasswordKind::NotSet;
-    return PasswordKind::OldDigest;
-}
-
-bool CheckUserPassword(const UserTableLine& user, std::string_view typed) {
-    switch (PasswordKindOf(user)) {
-        case PasswordKind::Hashed:
-            return SecretMatches(user.digest, typed);
-        case PasswordKind::OldDigest:
-            return SecretMatches(user.digest, Encrypted(std::string(typed) + LevelLetters(user.level)));
-        case PasswordKind::NotSet:
-            break;
-    }
-    return false;
-}
-
-namespace {
-
-// Every outcome is given with the lock let go.
-PasswordOutcome Released(UserTableLock& lock, PasswordOutcome outcome) {
-    lock.Release();
-    return outcome;
-}
-
-// The held table, and the outcome when it cannot be read or names no line
-// for `id` (the lock then released).
-std::optional<PasswordOutcome> ReadHeld(UserTableLock& lock, std::string_view id,
-                                        std::vector<UserTableLine>& table) {
-    if (!lock.Held())
-        return PasswordOutcome::NotHeld;
-    std::optional<std::vector<UserTableLine>> read = lock.Read();
-    if (!read)
-        return Released(lock, PasswordOutcome::Failed);
-    table = std::move(*read);
-    if (!FindUser(table, id))
-        return Released(lock, PasswordOutcome::UnknownUser);
-    return std::nullopt;
-}
-
-// Gives each line naming `id` for which `opens` holds a hash of `password`
-// and writes the table. Refused when no line is opened.
-PasswordOutcome StorePassword(UserTableLock& lock, std::vector<UserTableLine>& table, std::string_view id,
-                              const std::function<bool(const UserTableLine&)>& opens,
-                              std::string_view password, HashCost cost) {
-    const std::string wanted = LowerAscii(id);
-    std::vector<std::size_t> opened;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (Names(table[i], wanted) && opens(table[i]))
-            opened.push_back(i);
-    }
-    if (opened.empty())
-        return Released(lock, PasswordOutcome::Refused);
-    const std::optional<std::string> hash = HashVerificationCode(password, cost);
-    if (!hash)
-        return Released(lock, PasswordOutcome::Failed);
-    for (std::size_t i : opened)
-        table[i].digest = *hash;
-    return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::Failed;
-}
-
-}  // namespace
-
-PasswordOutcome CheckLogOnPassword(UserTableLock& lock, std::vector<UserTableLine> table, std::string_view id,
-                                   std::string_view typed, HashCost cost) {
-    const UserTableLine* user = FindUser(table, id);
-    if (!user)
-        return Released(lock, PasswordOutcome::UnknownUser);
-    if (!CheckUserPassword(*user, typed))
-        return Released(lock, PasswordOutcome::Refused);
-    if (PasswordKindOf(*user) == PasswordKind::Hashed || !lock.Held())
-        return Released(lock, PasswordOutcome::Done);
-    // The old digest of this line only is replaced: another line naming
-    // the same id belongs to another user, or holds its own digest.
-    const std::optional<std::string> hash = HashVerificationCode(typed, cost);
-    if (!hash)
-        return Released(lock, PasswordOutcome::VerifiedNotStored);
-    const std::size_t line = static_cast<std::size_t>(user - table.data());
-    table[line].digest = *hash;
-    return lock.Replace(table) == kFileOk ? PasswordOutcome::Done : PasswordOutcome::VerifiedNotStored;
-}
-
-PasswordOutcome ChangePassword(UserTableLock& lock, std::string_view id, std::string_view oldPassword,
-                               std::string_view newPassword, HashCost cost) {
-    std::vector<UserTableLine> table;
-    if (std::optional<PasswordOutcome> early = ReadHeld(lock, id, table))
-        return *early;
-    return StorePassword(
-        lock, table, id, [&](const UserTableLine& line) { return CheckUserPassword(line, oldPassword); },
-        newPassword, cost);
-}
-
-PasswordOutcome SetFirstPassword(UserTableLock& lock, const SiteState& site, std::string_view id,
-                                 std::string_view newPassword, std::string_view verificationCode,
-                                 HashCost cost) {
-    std::vector<UserTableLine> table;
-    if (std::optional<PasswordOutcome> early = ReadHeld(lock, id, table))
-        return *early;
-    const bool codeGiven = CheckVerificationCode(site, verificationCode);
-    return StorePassword(
-        lock, table, id,
-        [&](const UserTableLine& line) { return codeGiven && PasswordKindOf(line) == PasswordKind::NotSet; },
-        newPassword, cost);
 }
 
 }  // namespace varsen

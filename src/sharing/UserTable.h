@@ -109,17 +109,21 @@ public:
     std::optional<std::vector<UserTableLine>> Read() const;
     // Gives "cntrl.hld" back the name "cntrl.csv", when the holder file
     // still holds this workstation's line: a lock that another workstation
-    // broke and took is left to it (and the event log says so). 0 or a file
-    // error number.
+    // broke and took is left to it (and the event log says so). So is one
+    // whose holder's line has grown so old meanwhile that another may have
+    // broken it: the name freed is given back. 0 or a file error number.
     int Release();
     // Writes `table` under a name of this holder's own, puts it in the
     // place of "cntrl.hld" and gives it the name "cntrl.csv", which releases
     // the lock; the program folder's copy is written too. A holder whose
-    // lock another workstation broke and took writes nothing. When the new
+    // lock another workstation broke and took writes nothing, and one whose
+    // line has grown so old that another may have broken the lock puts
+    // nothing in place (a stall before or inside the step). When the new
     // table cannot be written, or the lock is no longer this workstation's,
     // the old table is kept and the lock released (where it is still held).
-    // 0 only when the new table stands as "cntrl.csv"; else a file error
-    // number.
+    // 0 when the new table stands in the held table's place, freed by this
+    // holder or by one that broke the lock since: the change is made. Else a
+    // file error number.
     int Replace(const std::vector<UserTableLine>& table);
 
 private:

@@ -110,6 +110,12 @@ StudentNoteOpened OpenStudentNote(Workspace& ws, const StudentNoteRequest& reque
         ChooseOwnNote(ws, request, *notesFolder, opened);
     }
 
+    if (!NotesFolderLinkFree(ws, opened.place.folder)) {
+        Tell(ws.platform, std::string(kLinkedNotesText), "VRS", MsgIcon::Exclamation);
+        opened.status = NoteOpenStatus::Linked;
+        return opened;
+    }
+
     const fs::path deleted = opened.place.Base(kNoteDeletedExtension);
     if (PathExists(deleted)) {
         const MsgAnswer answer =
@@ -142,7 +148,7 @@ bool HasAlertNote(const Workspace& ws, std::string_view studentNumber) {
     if (ws.paths.SharingPath.empty())
         return false;
     const std::optional<fs::path> folder = StudentNotesFolder(ws, studentNumber);
-    return folder && FindNote(*folder, kAlertNoteKey).has_value();
+    return folder && NotesFolderLinkFree(ws, *folder) && FindNote(*folder, kAlertNoteKey).has_value();
 }
 
 StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, const NotePlace& place,
@@ -150,6 +156,10 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     StudentNoteSaved result;
     if (!RightsOf(ws.paths.NetUserStatus).writesNotes || place.key.empty())
         return result;
+    if (!NotesFolderLinkFree(ws, place.folder)) {
+        result.error = kPermissionDenied;
+        return result;
+    }
     std::error_code ec;
     fs::create_directories(place.folder, ec);
     if (ec) {

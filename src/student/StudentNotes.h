@@ -25,6 +25,9 @@ inline constexpr std::string_view kGeneralNoteTitle = "General Notes:";
 inline constexpr std::string_view kRestoreNoteText =
     "Would you like to restore a deleted comment for this item at this time?";
 inline constexpr std::string_view kRestoreNoteTitle = "VRS Notes:";
+inline constexpr std::string_view kLinkedNotesText =
+    "The notes of this student cannot be opened: their folder in the shared folder is a link to a folder "
+    "elsewhere. Please ask whoever looks after the shared folder to remove the link.";
 inline constexpr std::string_view kAlertOptionText =
     "Shared Alert Comment will open automatically when any VRS user acesses this student's record.";
 // Its presence in the working folder opens every entry's note as "Always".
@@ -54,6 +57,7 @@ enum class NoteOpenStatus {
     Opened,
     NoNumber,   // the student has no student number: told; nothing opens
     Cancelled,  // the user cancelled the restore question
+    Linked,     // the note's folder in the shared folder is a link elsewhere: told; nothing opens
 };
 
 struct StudentNoteOpened {

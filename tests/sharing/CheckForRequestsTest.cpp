@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "SharedFolderClock.h"
 #include "SharingFixture.h"
 #include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
@@ -190,8 +191,10 @@ TEST_F(CheckForRequestsTest, RequestsWaitWhileTheUserTableCannotBeRead) {
     EXPECT_EQ(sharing.publishes, 1);
 }
 
+// A file without the header whose lines are no requests of this version
+// (here without the reply flag) comes from an older version.
 TEST_F(CheckForRequestsTest, AFileOfAnOlderVersionIsRefusedWholeWithItsMessage) {
-    Leave("ed.req", {"EVE,10/15/2008,9:00:00 AM,ed,Ed Smith,no,Dabc0001[1001]"});
+    Leave("ed.req", {"EVE,10/15/2008,9:00:00 AM,ed,Ed Smith,Dabc0001[1001]"});
     fakes.prompter.answers = {MsgAnswer::Cancel};
     sharing.CheckForRequests(ws);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -598,7 +601,8 @@ TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
 // back under the waiting name and applies them, once; until then it may be
 // an append under way and is left alone.
 TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePublisherOnce) {
-    StaleHoldAgeForTesting stale(std::chrono::milliseconds(400));
+    const MovableFolderClock clock(dir / "clock");
+    const FolderClockAheadForTesting ahead = clock.Follow();
     ASSERT_TRUE(RunInChild([&] {
         editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
         // Renamed for the append, then killed inside it (what the program
@@ -614,7 +618,7 @@ TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePub
     EXPECT_TRUE(InShared("ed.rex"));
     EXPECT_EQ(sharing.publishes, 0);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
     sharing.CheckForRequests(ws);
     sharing.CheckForRequests(ws);
     EXPECT_EQ(OnDisk(1).Cell(0), Entry("Dab1 ."));

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "LockStation.h"
+#include "SharedFolderClock.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
 #include "sharing/UserTable.h"
@@ -33,16 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kTable = "ann,a1,a1,Publish\r\nbob,b1,b1,Edit\r\n";
-
-// A workstation without a window: the wait notice is only the lock's own pause.
-class QuietWindows : public StoreWindows {
-public:
-    void ShowNewYearWindow(Workspace&, const std::string&) override {}
-    void ShowVerificationWindow(Workspace&) override {}
-    void ShowRollBackWindow(Workspace&) override {}
-    void ShowArchiveNotice(Workspace&, const std::string&) override {}
-    void ShowTimedNotice(Workspace&, const std::string&) override {}
-};
 
 // Inside the lock each holder posts "inside" with its process id, made only
 // when there is none. Finding one of a process that still runs means two
@@ -75,26 +67,6 @@ void LeaveInside(const fs::path& shared) {
 // and lets go, or now and then writes it back. Exits 0, or 1 on a second
 // holder, 2 on a lock not taken, 3 on a table that is not whole, 4 on a
 // rewrite refused although the lock was held.
-// One workstation of `root`, in a folder of its own beside "shared".
-struct LockStation {
-    LockStation(const fs::path& root, const std::string& name) {
-        ws.platform = fakes.Wire();
-        ws.storeWindows = &windows;
-        ws.StartUpTrace = false;
-        const fs::path own = root / name;
-        fs::create_directories(own);
-        ws.paths.WorkingDir = own;
-        ws.paths.BasePath = own;
-        ws.paths.UserId = name;
-        ws.paths.SharingPath = (root / "shared").string() + "/";
-    }
-    UserTableLock Lock() { return TestCntrlHld(ws, fs::path(ws.paths.SharingPath)); }
-
-    FakePlatform fakes;
-    QuietWindows windows;
-    Workspace ws;
-};
-
 int RunStation(const fs::path& root, int station, int rounds) {
     LockStation own(root, "station" + std::to_string(station));
     const fs::path shared = root / "shared";
@@ -131,7 +103,9 @@ class UserTableLockRaceTest : public ::testing::TestWithParam<Race> {};
 
 TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     const Race race = GetParam();
-    StaleHoldAgeForTesting stale(1500ms);
+    // A holder puts a table in place, or frees it, only while its claim is
+    // younger than half of this: a loaded machine still gives it time.
+    StaleHoldAgeForTesting stale(3000ms);
     TempDir root;
     fs::create_directories(root / "shared");
     root.Write("shared/cntrl.csv", std::string(kTable));
@@ -198,7 +172,6 @@ bool WaitFor(const fs::path& file, std::chrono::milliseconds limit) {
 // rewriting the table: it writes nothing, and the other's table is the
 // table, wherever that rewrite stood when the stalled one woke.
 TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
-    StaleHoldAgeForTesting stale(400ms);
     for (std::size_t pauseAt = 1; pauseAt <= 8; ++pauseAt) {
         SCOPED_TRACE("the new holder stalls before its write " + std::to_string(pauseAt));
         TempDir root;
@@ -206,8 +179,10 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
         fs::create_directories(root / "signals");
         root.Write("shared/cntrl.csv", std::string(kTable));
         const fs::path signals = root / "signals";
+        const MovableFolderClock clock(root / "clock");
 
         RunningChild stalled = Workstations::Start([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
             LockStation a(root.Path(), "a");
             UserTableLock lock = a.Lock();
             if (!lock.Held())
@@ -220,7 +195,9 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
             return written == kFileOk ? 1 : 0;
         });
         ASSERT_TRUE(WaitFor(signals / "a holds", 20s));
+        clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
         RunningChild breaker = Workstations::Start([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
             LockStation b(root.Path(), "b");
             UserTableLock lock = b.Lock();
             if (!lock.Held())
@@ -257,11 +234,12 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
 
 // A lock left without its holder's line (a stop between taking the table and
 // writing the line, or inside a release after the line was set aside) is
-// judged by its age on the shared folder's clock: workstations that start
-// again sooner than the stale age, each looking for less than that, break
-// it once it is old enough; and what the stop left beside it goes.
+// judged by its age on the shared folder's clock: a workstation that looks
+// while the lock is young waits for it (and is stopped before it has seen
+// it for the stale age); one that starts again once the folder's clock has
+// passed the stale age breaks it at its first look, though it has looked
+// for no time itself, and what the stop left beside it goes.
 TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstationsThatStartAgainSooner) {
-    StaleHoldAgeForTesting stale(800ms);
     const std::vector<std::vector<std::string>> leftBeside{{}, {"cntrl-holder.0123456789abcdef.aside"}};
     for (const std::vector<std::string>& left : leftBeside) {
         SCOPED_TRACE(left.empty() ? "no holder's line" : "its line set aside");
@@ -271,23 +249,26 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         for (const std::string& name : left)
             root.Write("shared/" + name, "0123456789abcdef,7,gone\r\n");
         fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
+        const MovableFolderClock clock(root / "clock");
+        // Takes the lock and lets it go; 0 when it took it without waiting.
+        const auto station = [&](const std::string& name) -> ChildRoutine {
+            return [&, name](std::ostream& report) {
+                const FolderClockAheadForTesting ahead = clock.Follow();
+                LockStation own(root.Path(), name);
+                own.windows.onNotice = [&] { Signal(root / (name + " waits")); };
+                UserTableLock lock = own.Lock();
+                report << own.windows.notices << " waits";
+                return lock.Held() && own.windows.notices == 0 && lock.Release() == kFileOk ? 0 : 1;
+            };
+        };
 
-        const auto began = std::chrono::steady_clock::now();
-        int starts = 0;
-        bool taken = false;
-        while (!taken && starts < 15) {
-            const std::string name = "s" + std::to_string(++starts);
-            const ChildEnd end = Workstations::RunAndKill(
-                [&](std::ostream&) {
-                    LockStation station(root.Path(), name);
-                    UserTableLock lock = station.Lock();
-                    return lock.Held() && lock.Release() == kFileOk ? 0 : 1;
-                },
-                300ms);
-            taken = end.Passed();
-        }
-        EXPECT_TRUE(taken) << starts << " starts";
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+        RunningChild first = Workstations::Start(station("s1"));
+        ASSERT_TRUE(WaitFor(root / "s1 waits", 20s))
+            << first.WaitUntil(std::chrono::steady_clock::now()).report;
+        EXPECT_TRUE(first.Kill().killed);
+        clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
+        const ChildEnd again = Workstations::Run(station("s2"), 20s);
+        EXPECT_TRUE(again.Passed()) << again.report;
         EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
         EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
     }

@@ -48,10 +48,13 @@ protected:
 
     fs::path shared() const { return dir / "shared"; }
     bool InShared(const std::string& name) const { return fs::exists(shared() / name); }
+    // The shared folder's files but the probe the lock reads the folder's clock by.
     std::vector<std::string> SharedFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(shared()))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(shared())) {
+            if (entry.path().filename() != kFolderClockFile)
+                names.push_back(entry.path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -418,7 +421,7 @@ TEST_F(UserTableTest, ALostTableIsRestoredFromTheLocalCopyOnlyWithTheCode) {
     fakes.prompter.inputs = {std::string("999")};
     fakes.prompter.answers = {MsgAnswer::No};
     EXPECT_FALSE(Lock().Held());
-    EXPECT_TRUE(SharedFiles().empty() || SharedFiles() == std::vector<std::string>{"VrsClock.txt"});
+    EXPECT_TRUE(SharedFiles().empty());
     EXPECT_TRUE(Logged("Net control file restored").empty());
 
     fakes.prompter.messages.clear();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -183,6 +184,35 @@ ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline)
     end.overran = end.killed;
     end.killed = false;
     return end;
+}
+
+bool RunningChild::WaitStopped(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (!Running())
+            return false;
+        // The process state in /proc: "T" once it has stopped, "Z" once it
+        // has ended (left for WaitUntil to take its report).
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Drain(report_, text_);
+        std::this_thread::sleep_for(kPollEvery);
+    }
+}
+
+void RunningChild::Continue() {
+    if (Running())
+        ::kill(pid_, SIGCONT);
+}
+
+void StopThisProcess() {
+    ::raise(SIGSTOP);
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {

@@ -63,6 +63,11 @@ public:
     ChildEnd Kill();
     // Waits until it ends, at most until `deadline`; kills it then (`overran`).
     ChildEnd WaitUntil(std::chrono::steady_clock::time_point deadline);
+    // Waits until it has stopped itself (StopThisProcess), at most until
+    // `deadline`: false when it ended, or still ran, instead.
+    bool WaitStopped(std::chrono::steady_clock::time_point deadline);
+    // Lets a stopped child go on from where it stopped.
+    void Continue();
 
 private:
     friend class Workstations;
@@ -73,6 +78,11 @@ private:
     int report_ = -1;  // the read end of the report pipe
     std::string text_;
 };
+
+// A workstation stalled at this moment of its work (a share that does not
+// answer, a machine suspended): the child process stops itself (SIGSTOP)
+// and stands still until the test continues or kills it.
+void StopThisProcess();
 
 // The names of the entries of `folder`, in order.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);

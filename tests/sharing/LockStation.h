@@ -1,0 +1,52 @@
+#pragma once
+// A workstation of a test of the user table's lock: a folder of its own
+// beside "shared" under one root, no windows (the wait notice is only the
+// lock's own pause), and the lock taken as the log-on takes it.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "sharing/UserTable.h"
+#include "store/Workspace.h"
+#include "support/Fakes.h"
+
+namespace varsen::test {
+
+// The wait notices are counted, and `onNotice` hears of each.
+class QuietWindows : public StoreWindows {
+public:
+    void ShowNewYearWindow(Workspace&, const std::string&) override {}
+    void ShowVerificationWindow(Workspace&) override {}
+    void ShowRollBackWindow(Workspace&) override {}
+    void ShowArchiveNotice(Workspace&, const std::string&) override {}
+    void ShowTimedNotice(Workspace&, const std::string&) override {
+        ++notices;
+        if (onNotice)
+            onNotice();
+    }
+
+    int notices = 0;
+    std::function<void()> onNotice;
+};
+
+struct LockStation {
+    LockStation(const std::filesystem::path& root, const std::string& name) {
+        ws.platform = fakes.Wire();
+        ws.storeWindows = &windows;
+        ws.StartUpTrace = false;
+        const std::filesystem::path own = root / name;
+        std::filesystem::create_directories(own);
+        ws.paths.WorkingDir = own;
+        ws.paths.BasePath = own;
+        ws.paths.UserId = name;
+        ws.paths.SharingPath = (root / "shared").string() + "/";
+    }
+    std::filesystem::path Shared() const { return std::filesystem::path(ws.paths.SharingPath); }
+    UserTableLock Lock() { return TestCntrlHld(ws, Shared()); }
+
+    FakePlatform fakes;
+    QuietWindows windows;
+    Workspace ws;
+};
+
+}  // namespace varsen::test
