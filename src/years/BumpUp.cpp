@@ -130,7 +130,9 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
         if (result.error == kFileOk)
             result.error = CopyLines(lastYear, newFolder, name);
     }
-    for (std::string_view name : {kFlagFile, kMakerFile}) {
+    // The year-start file keeps the school's calendar: without it a January
+    // or September school's new year would count from August 1.
+    for (std::string_view name : {kFlagFile, kMakerFile, kYearStartFile}) {
         if (progress)
             progress->SetValue(step++);
         if (result.error == kFileOk && FileExistsCi(lastYear, name))
@@ -241,7 +243,10 @@ void BumpUpGrades(Workspace& ws) {
     TimerGuard timers(ws.Timers());
     const DateState& dates = ws.dates;
     WorkingFolderGuard back(ws);
-    const std::string yearText = NamesForSchoolYear(OpenYearOf(dates) - 1).YearText;
+    const std::string yearText =
+        NamesForSchoolYear(DataYearOfName(dates.LastYearFolder, SouthernCalendarFolder(ws.paths.WorkingDir))
+                               .value_or(OpenYearOf(dates) - 1))
+            .YearText;
     if (FolderText(ws.paths.WorkingDir).find(dates.LastYearFolder) == std::string::npos) {
         const std::string text =
             "You can only do this with your " + yearText +

@@ -34,7 +34,7 @@ struct BumpUpResult {
 };
 
 // Fills `newFolder` from the open student file of ws.paths.WorkingDir: the
-// settings, site, staff, group and award-slip files copied, an extension file
+// settings, site, staff, group, award-slip and year-start files copied, an extension file
 // of its counter alone, and the carried students from record 1 on with the
 // end marker behind them, each validated against its empty history. The
 // pass stops at the end marker.

@@ -95,31 +95,68 @@ int OpenYearOf(const DateState& dates) {
     return dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
 }
 
-std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
-    const std::optional<int> named =
-        YearOfFolderName(fs::path(FolderText(folder)).filename().string(), nearYear);
-    if (!named)
-        return std::nullopt;
+bool SouthernCalendarFolder(const fs::path& folder) {
+    if (!FileExistsCi(folder, kSettingsFile))
+        return false;
     const auto settings = ReadTextLines(ResolveFileName(folder, kSettingsFile));
-    const bool southern = settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
-    return *named + (southern ? 1 : 0);
+    return settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
 }
 
-std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
-    const std::optional<int> first = YearOfFolderName(thisYearFolder);
-    const std::string year =
-        first ? std::to_string(*first) + "-" + std::to_string(*first + 1) : std::string(thisYearFolder);
-    return "A new school year (" + year +
+int DataYearOfFolderYear(int folderYear, bool southern) {
+    return folderYear + (southern ? 1 : 0);
+}
+
+SchoolYearNames YearFolderNames(int dataYear, bool southern) {
+    SchoolYearNames names = NamesForSchoolYear(dataYear);
+    if (southern) {
+        const SchoolYearNames folders = NamesForSchoolYear(dataYear - 1);
+        names.VRSDIR = folders.VRSDIR;
+        names.LastYearFolder = folders.LastYearFolder;
+        names.NextYearFolder = folders.NextYearFolder;
+    }
+    return names;
+}
+
+std::optional<int> DataYearOfName(std::string_view name, bool southern, int nearYear) {
+    const std::optional<int> named = YearOfFolderName(name, nearYear);
+    if (!named)
+        return std::nullopt;
+    return DataYearOfFolderYear(*named, southern);
+}
+
+std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
+    return DataYearOfName(fs::path(FolderText(folder)).filename().string(), SouthernCalendarFolder(folder),
+                          nearYear);
+}
+
+int CarryYearStartFile(const fs::path& lastYear, const fs::path& thisYear) {
+    if (!FileExistsCi(lastYear, kYearStartFile))
+        return kFileNotFound;
+    if (FileExistsCi(thisYear, kYearStartFile))
+        return kFileAlreadyExists;
+    int error = kFileOk;
+    const auto bytes = ReadFileBytes(ResolveFileName(lastYear, kYearStartFile), error);
+    if (!bytes)
+        return error;
+    return WriteFileAtomic(thisYear / kYearStartFile, *bytes);
+}
+
+std::string NewSchoolYearCaption(int dataYear) {
+    return "A new school year (" + NamesForSchoolYear(dataYear).YearText +
            ") has begun: its data are not installed yet. Choose one of the "
            "following:";
 }
 
-std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear) {
-    return YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear, bool southern) {
+    const std::optional<int> named =
+        YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+    if (!named)
+        return std::nullopt;
+    return DataYearOfFolderYear(*named, southern);
 }
 
-std::string ArchiveLabel(std::string_view folder, int thisYear) {
-    const std::optional<int> first = ArchiveYearOf(folder, thisYear);
+std::string ArchiveLabel(std::string_view folder, int thisYear, bool southern) {
+    const std::optional<int> first = ArchiveYearOf(folder, thisYear, southern);
     if (!first)
         return "Archived Data";
     return "Archived Data " + std::to_string(*first) + "-" + std::to_string(*first + 1);

@@ -63,24 +63,46 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path
 // names: the one the start-up settled on, else the release's.
 int OpenYearOf(const DateState& dates);
 
-// The school year the data of a year folder belong to: the year its name
-// names (near `nearYear`), or the next one for a southern-calendar school
-// (its settings file says which), which keeps its January year under the
-// name of the year before. nullopt for a folder of another name.
+// Whether the school whose data `folder` holds keeps a January year: the
+// school name on the first line of its settings file says so.
+bool SouthernCalendarFolder(const std::filesystem::path& folder);
+
+// The one rule for the school year a year folder holds: the year its name
+// names, or the next one for a southern-calendar school, which keeps its
+// January year under the name of the year before ("vrs25" holds its 2026).
+int DataYearOfFolderYear(int folderYear, bool southern);
+// The year folder names of the school year `dataYear` by that rule: this
+// year's, last year's and next year's folder, one year back for a
+// southern-calendar school; its year text and default start are the year's own.
+SchoolYearNames YearFolderNames(int dataYear, bool southern);
+// The school year a year folder's name holds (near `nearYear`) by that rule;
+// nullopt for a folder of another name.
+std::optional<int> DataYearOfName(std::string_view name, bool southern, int nearYear = kReleaseFirstYear);
+
+// The school year the data of a year folder belong to, by that rule with
+// the folder's own settings file saying whether its school is southern.
+// nullopt for a folder of another name.
 std::optional<int> DataYearOf(const std::filesystem::path& folder, int nearYear = kReleaseFirstYear);
 
-// The caption of the installation choices when a new school year has begun
-// and its folder, `thisYearFolder`, has no data yet.
-std::string NewSchoolYearCaption(std::string_view thisYearFolder);
+// Gives a new year's folder the school's calendar: last year's year-start
+// file, copied when `thisYear` has none. Returns 0, kFileNotFound when last
+// year has none, kFileAlreadyExists when this year has one, or a file error.
+int CarryYearStartFile(const std::filesystem::path& lastYear, const std::filesystem::path& thisYear);
+
+// The caption of the installation choices when the school year `dataYear`
+// has begun and its folder has no data yet.
+std::string NewSchoolYearCaption(int dataYear);
 
 // The school year a folder opened as an archive holds, by the last two
 // characters of its path: the year with those two digits nearest `thisYear`
-// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it.
+// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it,
+// or the next one for a southern-calendar school's folder (DataYearOfFolderYear).
 // nullopt when they are no two digits: such a folder names no year.
-std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear);
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear,
+                                 bool southern = false);
 // The label of another year's folder: "Archived Data 2025-2026", by
 // ArchiveYearOf; plain "Archived Data" for a folder that names no year.
-std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear);
+std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear, bool southern = false);
 
 // One button of the data-folder chooser: the caption before the first "#"
 // of its line, the folder after it. A line without "#" keeps its place with

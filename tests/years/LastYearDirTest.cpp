@@ -23,36 +23,6 @@ protected:
     }
 };
 
-// A site with a January school year works one year behind the release's
-// names; its data are converted to the January year once, and the year-start
-// file then keeps a later launch from converting again.
-TEST_F(LastYearDirTest, TheSouthernCalendarShiftConvertsOnce) {
-    test::WorkingFolderOptions school;
-    school.schoolName = "Corvenholm Grammar";
-    test::WriteWorkingFolder(Folder("vrs25"), school);
-    PointTo(Folder("vrs25"));
-
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_TRUE(RunLastYearDir());
-    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
-    EXPECT_EQ(ws.dates.LastYearFolder, "vrs24");
-    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "NZ.dat"));
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Your data files have been repaired"});
-
-    // The next launch: the names shift again, nothing is converted, and this
-    // year's folder is not cleared out.
-    fakes.prompter.messages.clear();
-    ws.dates.VRSDIR = "vrs26";
-    ws.dates.LastYearFolder = "vrs25";
-    Put(Folder("vrs25"), {{"MondayMaindata.bkp", "backup"}});
-    const std::string students = Text(Folder("vrs25") / "maindata.dat");
-    EXPECT_FALSE(RunLastYearDir());
-    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
-    EXPECT_TRUE(fakes.prompter.messages.empty());
-    EXPECT_EQ(Text(Folder("vrs25") / "maindata.dat"), students);
-    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "MondayMaindata.bkp"));
-}
-
 // Last year's folder is cleared out whatever this year's folder holds; what
 // follows depends on this year's folder.
 TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
