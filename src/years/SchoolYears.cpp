@@ -67,8 +67,9 @@ void SchoolYears::LastYearDir(Workspace& ws) {
     const fs::path working = ws.paths.WorkingDir;
     if (!PathHolds(working, ws.dates.LastYearFolder))
         return;
-    ClearOutOldFiles(ws, working, ws.dates.VRSDIR);
-
+    // Last year's old files stay until this year's folder holds its data
+    // (ClearOutLastYear, at the end of the year checks): until then they are
+    // the only backups of the school's data.
     std::error_code ec;
     const fs::path thisYear = ResolveFileName(working.parent_path(), ws.dates.VRSDIR);
     if (!fs::is_directory(thisYear, ec))
@@ -86,7 +87,10 @@ void SchoolYears::LastYearDir(Workspace& ws) {
 
 std::string SchoolYears::IsThisNewYear(Workspace& ws) {
     NewYearCheck check(ws, *this);
-    return check.Run();
+    const std::string verdict = check.Run();
+    if (verdict != kFromTheTop)
+        ClearOutLastYear(ws);
+    return verdict;
 }
 
 void SchoolYears::RecoverArchive(Workspace& ws) {

@@ -57,6 +57,11 @@ bool HoldsSchoolData(const fs::path& folder) {
     return HoldsUnfinishedWork(folder);
 }
 
+bool HoldsWholeYear(const fs::path& folder) {
+    return IsFolder(folder) && FileExistsCi(folder, kSettingsFile) && FileExistsCi(folder, kStudentFile) &&
+           !HoldsUnfinishedWork(folder);
+}
+
 bool IsUnreachableDataFolder(const Workspace& ws, const fs::path& folder) {
     if (HoldsSchoolData(folder) || SameFolder(folder, ws.DefaultWorkingDir()))
         return false;

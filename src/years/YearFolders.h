@@ -44,6 +44,10 @@ bool HoldsUnfinishedWork(const std::filesystem::path& folder);
 // (a stray file alone does not make one).
 bool HoldsSchoolData(const std::filesystem::path& folder);
 
+// Whether `folder` holds a whole year's data: its settings and student
+// files, and no stopped change or copy still to be finished there.
+bool HoldsWholeYear(const std::filesystem::path& folder);
+
 // A folder the pointer names that holds no data (HoldsSchoolData) at this
 // launch: not this year's default folder (ws.DefaultWorkingDir(), where a
 // first installation is made) and not a year folder whose year before

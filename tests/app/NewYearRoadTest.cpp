@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/StartUpFixture.h"
+#include "maintenance/Backups.h"
 #include "store/EndProgram.h"
 #include "store/opening/DailyBackupSets.h"
 #include "store/records/DayCode.h"
@@ -68,18 +69,27 @@ public:
     }
 };
 
-// One launch over the data root of `root` on `day`, its questions answered
-// by a user who goes on.
+// One launch over the data root of `root` on `day`, with the backups wired
+// in as the program has them.
 template <typename Windows>
-struct Start {
-    Start(const fs::path& root, std::chrono::year_month_day day) : program(root) {
+struct Launching {
+    Launching(const fs::path& root, std::chrono::year_month_day day) : program(root) {
         program.fakes.clock.Set(static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
                                 static_cast<unsigned>(day.day()));
-        program.ws.platform.prompter = &user;
-        end = program.Start().end;
+        program.ws.backupServices = &backups;
     }
-    ~Start() { CloseAllFiles(program.ws); }
+    ~Launching() { CloseAllFiles(program.ws); }
     LaunchOf<Windows> program;
+    MaintenanceBackups backups;
+};
+
+// The launch run, its questions answered by a user who goes on.
+template <typename Windows>
+struct Start : Launching<Windows> {
+    Start(const fs::path& root, std::chrono::year_month_day day) : Launching<Windows>(root, day) {
+        this->program.ws.platform.prompter = &user;
+        end = this->program.Start().end;
+    }
     GoingOnPrompter user;
     StartUpEnd end = StartUpEnd::EndProgram;
 };
@@ -193,6 +203,105 @@ TEST(NewYearRoadTest, EveryStepOfTheNewYearNamesTheYearItsFolderOpensAs) {
                 EXPECT_TRUE(yearsNamed.contains(year)) << text;
         }
     }
+}
+
+// The files of `folder` that the running year alone needs (its daily
+// backups, their markers and the spare copies), with their bytes.
+std::map<std::string, std::string> OldFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && IsTransientYearFile(folder, name))
+            files[name] = ReadFileBytes(entry.path()).value_or("");
+    }
+    return files;
+}
+
+// Copies the whole tree `from` into `to`, which is emptied first.
+void CopyTree(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A northern school's 2026 year in vrs26, launched on two school days in
+// July 2027 (each taking its daily backup) and closed: the working folder
+// holds the backups and spare copies of a running year.
+class LastYearsBackups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path folder = dir / "vrs" / "vrs26";
+        WriteWorkingFolder(folder);
+        SetGrades(folder, "679");
+        dir.Write("prog/vrspath", FolderText(folder) + "\r\n");
+        for (const auto day : {Day(2027, 7, 26), Day(2027, 7, 27)}) {
+            Start<RecordingWindows> school(dir.Path(), day);
+            ASSERT_EQ(school.end, StartUpEnd::ShowMainWindow);
+        }
+        before = OldFiles(folder);
+        ASSERT_GE(before.size(), 10u);
+        CopyTree(dir.Path(), seed.Path());
+    }
+    fs::path LastYear() const { return dir / "vrs" / "vrs26"; }
+    fs::path ThisYear() const { return dir / "vrs" / "vrs27"; }
+    void Arrange() const { CopyTree(seed.Path(), dir.Path()); }
+
+    TempDir dir;
+    TempDir seed;
+    std::map<std::string, std::string> before;
+};
+
+// Yes to the new year opens the installation choices over last year's data
+// as they are: Cancel leaves every backup and spare copy in place, and their
+// Roll Back Data still lists every backup.
+TEST_F(LastYearsBackups, TheNewYearCancelledAtItsChoicesLeavesLastYearsBackups) {
+    const std::size_t listed = [&] {
+        Workspace ws;
+        ws.paths.WorkingDir = LastYear();
+        return ListDailyBackups(ws).size();
+    }();
+    ASSERT_EQ(listed, 2u);
+    Start<CancelledWindows> start(dir.Path(), Day(2027, 8, 20));
+    EXPECT_EQ(start.end, StartUpEnd::EndProgram);
+    EXPECT_EQ(start.program.windows.shown, std::vector<std::string>{"newyear"});
+    EXPECT_EQ(OldFiles(LastYear()), before);
+    EXPECT_FALSE(fs::exists(ThisYear()));
+    Workspace ws;
+    ws.paths.WorkingDir = LastYear();
+    EXPECT_EQ(ListDailyBackups(ws).size(), listed);
+}
+
+// The road into the new year (Yes, "Bump and Enter by Hand", the bump-up)
+// stopped at each of its writes in turn, in a process of its own, and the
+// next start after it: last year's backups and spare copies all stand as
+// they were until the new year's folder holds its data, and go once it does.
+TEST_F(LastYearsBackups, LastYearsBackupsStandUntilTheNewYearHoldsItsData) {
+    const std::size_t writes = WritesOf([&] { Start<BumpingWindows> road(dir.Path(), Day(2027, 8, 20)); });
+    ASSERT_TRUE(fs::exists(ThisYear() / "maindata.dat"));
+    int madeWhole = 0;
+    int offeredAgain = 0;
+    for (std::size_t stop = 0; stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        Arrange();
+        ASSERT_TRUE(ChildRunTime([&] {
+            Launching<BumpingWindows> road(dir.Path(), Day(2027, 8, 20));
+            RunStoppedAfter(stop, road.program.ws.platform, [&] { road.program.Start(); });
+        }));
+        AgeLeftTempFiles(dir.Path());
+        Start<CancelledWindows> next(dir.Path(), Day(2027, 8, 20));
+        if (next.end == StartUpEnd::ShowMainWindow) {
+            ++madeWhole;
+            EXPECT_EQ(next.program.ws.paths.WorkingDir, ThisYear());
+            EXPECT_EQ(next.program.ws.store.RecordCount, 2);
+            EXPECT_EQ(OldFiles(LastYear()), (std::map<std::string, std::string>{}));
+        } else {
+            ++offeredAgain;
+            EXPECT_EQ(next.program.windows.shown, std::vector<std::string>{"newyear"});
+            EXPECT_EQ(OldFiles(LastYear()), before);
+        }
+    }
+    EXPECT_GT(madeWhole, 0);
+    EXPECT_GT(offeredAgain, 0);
 }
 
 // A January school of the south works one year behind the release's names;
