@@ -49,9 +49,11 @@ bool HoldsSchoolData(const std::filesystem::path& folder);
 bool HoldsWholeYear(const std::filesystem::path& folder);
 
 // A folder the pointer names that holds no data (HoldsSchoolData) at this
-// launch: not this year's default folder (ws.DefaultWorkingDir(), where a
-// first installation is made) and not a year folder whose year before
-// stands beside it with data (a new year not made yet). A share that is not
+// launch, or data files without the settings file they are read with (nor
+// its spare, nor a roll-over or stopped work that brings one): not this
+// year's default folder (ws.DefaultWorkingDir(), where a first installation
+// is made), and, without data, not a year folder whose year before stands
+// beside it with data (a new year not made yet). A share that is not
 // mounted leaves such a folder, or an empty mount point where it stood.
 bool IsUnreachableDataFolder(const Workspace& ws, const std::filesystem::path& folder);
 
