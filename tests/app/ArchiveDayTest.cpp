@@ -3,6 +3,7 @@
 // nearest day when that year has no such day (29 February).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/StartUpFixture.h"
@@ -80,6 +81,14 @@ TEST(ArchiveDayTest, AnArchiveOpensOnEveryDayInTheYearItsFolderHolds) {
             EXPECT_EQ(program->ws.paths.WorkingDir, root / c.archive);
             EXPECT_EQ(program->ws.dates.Archive, c.label);
             EXPECT_EQ(program->ws.dates.dt, c.dt);
+            // The assistant names the archive's folder by the same year.
+            const ArchiveLayout layout = ArchiveLayoutFor(
+                root, c.archive, YearOfFolderName(program->ws.dates.VRSDIR).value_or(kReleaseFirstYear),
+                SouthernCalendarFolder(program->ws.paths.WorkingDir));
+            const auto option = std::find_if(layout.options.begin(), layout.options.end(),
+                                             [&](const ArchiveOption& o) { return o.folder == c.archive; });
+            ASSERT_NE(option, layout.options.end());
+            EXPECT_EQ(option->caption, "Year " + c.label.substr(14, 4) + " - " + c.label.substr(19, 4));
             CloseAllFiles(program->ws);
         }
     }
