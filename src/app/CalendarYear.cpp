@@ -55,7 +55,8 @@ void FollowTheCalendar(StartUpRun& run) {
     // The data decide which year this is once they are a year ahead of the
     // release (the program has moved on into a later year before).
     int thisYear = run.names.firstYear;
-    if (const std::optional<int> dataYear = DataYearOf(thisYearsData, run.names.firstYear))
+    if (const std::optional<int> dataYear = DataYearOfName(
+            fs::path(FolderText(thisYearsData)).filename().string(), southern, run.names.firstYear))
         thisYear = std::max(thisYear, *dataYear);
     if (!archive) {
         DateState probe;

@@ -152,11 +152,6 @@ std::optional<int> DataYearOfName(std::string_view name, bool southern, int near
     return DataYearOfFolderYear(*named, southern);
 }
 
-std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
-    return DataYearOfName(fs::path(FolderText(folder)).filename().string(), SouthernCalendarFolder(folder),
-                          nearYear);
-}
-
 int CarryYearStartFile(const fs::path& lastYear, const fs::path& thisYear) {
     if (!FileExistsCi(lastYear, kYearStartFile))
         return kFileNotFound;

@@ -85,11 +85,6 @@ SchoolYearNames YearFolderNames(int dataYear, bool southern);
 // nullopt for a folder of another name.
 std::optional<int> DataYearOfName(std::string_view name, bool southern, int nearYear = kReleaseFirstYear);
 
-// The school year the data of a year folder belong to, by that rule with
-// the folder's own settings file saying whether its school is southern.
-// nullopt for a folder of another name.
-std::optional<int> DataYearOf(const std::filesystem::path& folder, int nearYear = kReleaseFirstYear);
-
 // Gives a new year's folder the school's calendar: last year's year-start
 // file, copied when `thisYear` has none. Returns 0, kFileNotFound when last
 // year has none, kFileAlreadyExists when this year has one, or a file error.
