@@ -24,30 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A user who goes on: Yes and OK to every question; every box is recorded.
-class GoingOnPrompter : public Prompter {
-public:
-    MsgAnswer Message(const MessageRequest& request) override {
-        messages.push_back(request);
-        switch (request.buttons) {
-            case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel:
-                return MsgAnswer::Yes;
-            case MsgButtons::AbortRetryIgnore:
-                return MsgAnswer::Abort;
-            case MsgButtons::RetryCancel:
-                return MsgAnswer::Cancel;
-            case MsgButtons::OkCancel:
-            case MsgButtons::Ok:
-                return MsgAnswer::Ok;
-        }
-        return MsgAnswer::Ok;
-    }
-    std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-    void Beep() override {}
-    std::vector<MessageRequest> messages;
-};
-
 // The installation choices: "Bump and Enter by Hand" chosen once, as a
 // small school makes its new year; shown again, they are left (Cancel).
 class BumpingWindows : public RecordingWindows {
