@@ -1,10 +1,10 @@
 #pragma once
-// Last year's folder once a new school year has begun: the files the program
-// made there for the running year alone (the daily backups and their
-// markers, the spare and temporary copies, the copy markers) are removed,
-// and the sharing set-up moves on into this year's folder. Everything else
-// stays: the data and settings files, the logs and lists, and any file of
-// the school's own.
+// Last year's folder once a new school year has begun and its folder holds
+// its data: the files the program made there for the running year alone
+// (the daily backups and their markers, the spare and temporary copies, the
+// copy markers) are removed, and the sharing set-up moves on into this
+// year's folder. Everything else stays: the data and settings files, the
+// logs and lists, and any file of the school's own.
 #include <filesystem>
 #include <string>
 #include <string_view>
