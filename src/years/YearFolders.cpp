@@ -124,9 +124,19 @@ int OpenYearOf(const DateState& dates) {
 }
 
 bool SouthernCalendarFolder(const fs::path& folder) {
-    if (!FileExistsCi(folder, kSettingsFile))
-        return false;
-    const auto settings = ReadTextLines(ResolveFileName(folder, kSettingsFile));
+    fs::path school = folder;
+    if (!FileExistsCi(school, kSettingsFile)) {
+        // A year folder still waiting for its settings (a roll-over pending)
+        // is the school's of the year folder before it.
+        const fs::path named(FolderText(folder));
+        const std::optional<int> year = YearOfFolderName(named.filename().string());
+        if (!year)
+            return false;
+        school = ResolveFileName(named.parent_path(), NamesForSchoolYear(*year - 1).VRSDIR);
+        if (!FileExistsCi(school, kSettingsFile))
+            return false;
+    }
+    const auto settings = ReadTextLines(ResolveFileName(school, kSettingsFile));
     return settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
 }
 

@@ -70,7 +70,8 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path
 int OpenYearOf(const DateState& dates);
 
 // Whether the school whose data `folder` holds keeps a January year: the
-// school name on the first line of its settings file says so.
+// school name on the first line of its settings file says so, or, for a
+// year folder without one yet, that of the year folder before it beside it.
 bool SouthernCalendarFolder(const std::filesystem::path& folder);
 
 // The one rule for the school year a year folder holds: the year its name
