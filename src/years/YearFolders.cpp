@@ -50,7 +50,7 @@ bool HoldsSchoolData(const fs::path& folder) {
     if (!IsFolder(folder))
         return false;
     for (std::string_view name :
-         {kSettingsFile, kStudentFile, kSettingsSpareFile, kSafeNetFile, kMultiDirFile, kRebuildMarkerFile}) {
+         {kSettingsFile, kSettingsSpareFile, kShippedSettingsFile, kMultiDirFile, kRebuildMarkerFile}) {
         if (FileExistsCi(folder, name))
             return true;
     }
@@ -62,30 +62,9 @@ bool HoldsWholeYear(const fs::path& folder) {
            !HoldsUnfinishedWork(folder);
 }
 
-namespace {
-
-// What the start-up reads a folder's data with, or goes on without: the
-// settings file (or the spare or shipped file that becomes it at this
-// launch), a list of data folders, the roll-over's marker (which brings last
-// year's settings), or a stopped change or copy to be finished.
-bool HoldsSettingsOrWork(const fs::path& folder) {
-    for (std::string_view name :
-         {kSettingsFile, kSettingsSpareFile, kShippedSettingsFile, kMultiDirFile, kRebuildMarkerFile}) {
-        if (FileExistsCi(folder, name))
-            return true;
-    }
-    return HoldsUnfinishedWork(folder);
-}
-
-}  // namespace
-
 bool IsUnreachableDataFolder(const Workspace& ws, const fs::path& folder) {
-    if (SameFolder(folder, ws.DefaultWorkingDir()))
+    if (HoldsSchoolData(folder) || SameFolder(folder, ws.DefaultWorkingDir()))
         return false;
-    // Data files without the settings they are read with (a share half
-    // there): nothing is to be worked on or written there at this launch.
-    if (HoldsSchoolData(folder))
-        return !HoldsSettingsOrWork(folder);
     const fs::path named(FolderText(folder));
     const std::optional<int> year = YearOfFolderName(named.filename().string(), OpenYearOf(ws.dates));
     return !year ||
@@ -96,10 +75,12 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
     Trace(ws, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
     // A folder that stands without data is most often a share's mount
     // point, or a folder on it, while the share is not mounted.
+    // Data files without the settings file they are read with: a share half
+    // there, or whose settings file is gone.
+    const bool dataFiles = FileExistsCi(folder, kStudentFile) || FileExistsCi(folder, kSafeNetFile);
     const std::string what = !IsFolder(folder) ? "Unable to locate drive " + FolderText(folder)
-                             : HoldsSchoolData(folder)
-                                 ? "File vrs.dat is missing in " + FolderText(folder) + "."
-                                 : "No data were found in " + FolderText(folder) + ".";
+                             : dataFiles       ? "File vrs.dat is missing in " + FolderText(folder) + "."
+                                               : "No data were found in " + FolderText(folder) + ".";
     const MsgAnswer answer = Ask(
         ws.platform, {what + " Perhaps your network is down or you are not logged on to your computer "
                              "correctly. You might try restarting your computer. Click 'Ignore' and we will "

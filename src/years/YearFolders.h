@@ -37,11 +37,13 @@ std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kRelea
 // staged under temporary names.
 bool HoldsUnfinishedWork(const std::filesystem::path& folder);
 
-// Whether `folder` holds a school's data, or work pending on them: a
-// settings or student file (or the spare that takes its place), a list of
-// data folders, the roll-over's marker, or the journal of a change or copy
-// that a stop left to be finished. A folder without any is no school's
-// (a stray file alone does not make one).
+// Whether `folder` holds a school's data the program can open, or work
+// pending on them: the settings file they are read with (or the spare or
+// shipped file that becomes it at the start), a list of data folders, the
+// roll-over's marker (which brings last year's settings), or the journal of
+// a change or copy that a stop left to be finished. A folder without any is
+// no school's: a stray file alone does not make one, nor data files whose
+// settings file is missing (a share half there).
 bool HoldsSchoolData(const std::filesystem::path& folder);
 
 // Whether `folder` holds a whole year's data: its settings and student
@@ -49,11 +51,9 @@ bool HoldsSchoolData(const std::filesystem::path& folder);
 bool HoldsWholeYear(const std::filesystem::path& folder);
 
 // A folder the pointer names that holds no data (HoldsSchoolData) at this
-// launch, or data files without the settings file they are read with (nor
-// its spare, nor a roll-over or stopped work that brings one): not this
-// year's default folder (ws.DefaultWorkingDir(), where a first installation
-// is made), and, without data, not a year folder whose year before stands
-// beside it with data (a new year not made yet). A share that is not
+// launch: not this year's default folder (ws.DefaultWorkingDir(), where a
+// first installation is made) and not a year folder whose year before
+// stands beside it with data (a new year not made yet). A share that is not
 // mounted leaves such a folder, or an empty mount point where it stood.
 bool IsUnreachableDataFolder(const Workspace& ws, const std::filesystem::path& folder);
 
