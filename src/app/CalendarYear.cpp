@@ -9,6 +9,7 @@
 #include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/WorkspaceRules.h"
 #include "store/records/DayCode.h"
 #include "years/YearFolders.h"
 
@@ -17,6 +18,11 @@ namespace varsen {
 namespace fs = std::filesystem;
 
 namespace {
+
+// This year's folder beside the working folder, by this year's names.
+fs::path ThisYearsFolder(const Workspace& ws) {
+    return ResolveFileName(fs::path(FolderText(ws.paths.WorkingDir)).parent_path(), ws.dates.VRSDIR);
+}
 
 // Line 1 of the saved pointer file: the folder the archive assistant left,
 // which the way back leads to.
@@ -43,10 +49,14 @@ void FollowTheCalendar(StartUpRun& run) {
                                  : fs::path();
     const bool archive = !wayBack.empty() && !SameFolder(wayBack, ws.paths.WorkingDir);
     const fs::path thisYearsData = archive ? wayBack : ws.paths.WorkingDir;
+    // A January school of the south keeps each year under the name of the
+    // year before: every year folder name of this launch says so, from here on.
+    const bool southern = SouthernCalendarFolder(thisYearsData);
     // The data decide which year this is once they are a year ahead of the
     // release (the program has moved on into a later year before).
     int thisYear = run.names.firstYear;
-    if (const std::optional<int> dataYear = DataYearOf(thisYearsData, run.names.firstYear))
+    if (const std::optional<int> dataYear = DataYearOfName(
+            fs::path(FolderText(thisYearsData)).filename().string(), southern, run.names.firstYear))
         thisYear = std::max(thisYear, *dataYear);
     if (!archive) {
         DateState probe;
@@ -76,14 +86,20 @@ void FollowTheCalendar(StartUpRun& run) {
             thisYear = *year;
         }
     }
-    if (thisYear == run.names.firstYear)
-        return;
-    run.names = NamesForSchoolYear(thisYear);
-    DateState& dates = ws.dates;
-    dates.LastYearFolder = run.names.LastYearFolder;
-    dates.VRSDIR = run.names.VRSDIR;
-    dates.NextYearFolder = run.names.NextYearFolder;
-    Trace(ws, "VRSDIR = " + dates.VRSDIR);
+    const SchoolYearNames names = YearFolderNames(thisYear, southern);
+    if (names.firstYear != run.names.firstYear || names.VRSDIR != run.names.VRSDIR) {
+        run.names = names;
+        DateState& dates = ws.dates;
+        dates.LastYearFolder = run.names.LastYearFolder;
+        dates.VRSDIR = run.names.VRSDIR;
+        dates.NextYearFolder = run.names.NextYearFolder;
+        Trace(ws, "VRSDIR = " + dates.VRSDIR);
+    }
+    // This year's data of a January school count from January 1: data that
+    // do not yet (no year-start file) are put on its calendar once.
+    if (southern && !archive && SameFolder(ws.paths.WorkingDir, ThisYearsFolder(ws)) &&
+        !ws.WorkFileExists(kYearStartFile))
+        ConvertDatesToJanuaryYear(ws);
 }
 
 void SettleOpenYear(StartUpRun& run) {

@@ -20,7 +20,10 @@ struct StartUpRun;
 // new-year path for the school year today falls in: Yes takes that year,
 // No ends the program; never with an archive open. Before this year begins
 // nothing is asked: its data open as they are. run.names and the year
-// names of ws.dates become this year's for the rest of the start-up.
+// names of ws.dates become this year's for the rest of the start-up, one
+// year back for a southern-calendar school (YearFolderNames), whose data in
+// this year's folder are put on the January calendar once when they lack
+// the year-start file (which ends the program).
 void FollowTheCalendar(StartUpRun& run);
 
 // Once the year checks have settled the working folder: the school year its

@@ -56,7 +56,8 @@ bool TakeSpares(const fs::path& folder) {
 
 }  // namespace
 
-ArchiveLayout ArchiveLayoutFor(const fs::path& parent, std::string_view workingName, int releaseFirstYear) {
+ArchiveLayout ArchiveLayoutFor(const fs::path& parent, std::string_view workingName, int releaseFirstYear,
+                               bool southern) {
     ArchiveLayout layout;
     const std::string thisYear = "vrs" + TwoDigits(releaseFirstYear);
     layout.offerThisYear = workingName != thisYear;
@@ -80,7 +81,8 @@ ArchiveLayout ArchiveLayoutFor(const fs::path& parent, std::string_view workingN
         ArchiveOption& option = layout.options.emplace_back();
         const int first = firstYears[i];
         option.folder = "vrs" + TwoDigits(first);
-        option.caption = "Year " + std::to_string(first) + " - " + std::to_string(first + 1);
+        const int held = DataYearOfFolderYear(first, southern);
+        option.caption = "Year " + std::to_string(held) + " - " + std::to_string(held + 1);
         if (i == 0)
             option.caption += " - This year's data";
         option.shown =

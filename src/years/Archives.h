@@ -44,9 +44,11 @@ struct ArchiveLayout {
 };
 
 // The options for the year folders in `parent`, the working folder being
-// `workingName` there.
+// `workingName` there and this year's folder named for `releaseFirstYear`.
+// Each caption names the school year its folder holds (DataYearOfFolderYear:
+// a year on for a `southern` school's folders).
 ArchiveLayout ArchiveLayoutFor(const std::filesystem::path& parent, std::string_view workingName,
-                               int releaseFirstYear = kReleaseFirstYear);
+                               int releaseFirstYear = kReleaseFirstYear, bool southern = false);
 
 // "Switch to 2025" for the option "Year 2025 - 2026".
 std::string SwitchCaption(std::string_view optionCaption);

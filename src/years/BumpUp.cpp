@@ -93,17 +93,38 @@ fs::path BumpUpFolder(const fs::path& current, std::string_view thisYear) {
     return fs::path(FolderText(current)).parent_path() / thisYear;
 }
 
+namespace {
+
+// Where the student's grade stands in the span; npos for none of its grades.
+std::size_t GradeAt(const StudentRecord& student, std::string_view gradeSpan) {
+    const std::string grade = student.GradeCode();
+    return grade.empty() || grade[0] == ' ' ? std::string_view::npos : gradeSpan.find(grade[0]);
+}
+
+// "1 student was" / "3 students were".
+std::string Students(long count, std::string_view singularVerb, std::string_view pluralVerb) {
+    std::string text = std::to_string(count) + (count == 1 ? " student" : " students");
+    const std::string_view verb = count == 1 ? singularVerb : pluralVerb;
+    return verb.empty() ? text : text + " " + std::string(verb);
+}
+
+}  // namespace
+
+LeftBehind WhyLeftBehind(const StudentRecord& old, std::string_view gradeSpan) {
+    if (old.Flags().find('W') != std::string::npos)
+        return LeftBehind::Withdrawn;
+    const std::size_t at = GradeAt(old, gradeSpan);
+    if (at == std::string_view::npos)
+        return LeftBehind::NoGrade;
+    return at + 1 >= gradeSpan.size() ? LeftBehind::Graduated : LeftBehind::No;
+}
+
 std::optional<StudentRecord> BumpedStudent(const StudentRecord& old, std::string_view gradeSpan,
                                            std::string_view today) {
-    if (old.Flags().find('W') != std::string::npos || gradeSpan.empty())
-        return std::nullopt;
-    const std::string grade = old.GradeCode();
-    const std::size_t at =
-        grade.empty() || grade[0] == ' ' ? std::string_view::npos : gradeSpan.find(grade[0]);
-    if (at == std::string_view::npos || at + 1 >= gradeSpan.size())
+    if (WhyLeftBehind(old, gradeSpan) != LeftBehind::No)
         return std::nullopt;
     StudentRecord bumped = old;
-    bumped.SetGradeCode(gradeSpan.substr(at + 1, 1));
+    bumped.SetGradeCode(gradeSpan.substr(GradeAt(old, gradeSpan) + 1, 1));
     bumped.SetRestartCode(kNoRestart);
     bumped.SetStageMarks(kEmptyStageMarks);
     bumped.SetHistory(std::string(kHistoryLength, '/'));
@@ -130,7 +151,9 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
         if (result.error == kFileOk)
             result.error = CopyLines(lastYear, newFolder, name);
     }
-    for (std::string_view name : {kFlagFile, kMakerFile}) {
+    // The year-start file keeps the school's calendar: without it a January
+    // or September school's new year would count from August 1.
+    for (std::string_view name : {kFlagFile, kMakerFile, kYearStartFile}) {
         if (progress)
             progress->SetValue(step++);
         if (result.error == kFileOk && FileExistsCi(lastYear, name))
@@ -164,6 +187,18 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
         std::optional<StudentRecord> bumped = BumpedStudent(old, ws.settings.GradeSpan, ws.dates.dj);
         if (!bumped) {
             ++result.dropped;
+            switch (WhyLeftBehind(old, ws.settings.GradeSpan)) {
+                case LeftBehind::Withdrawn:
+                    ++result.withdrawn;
+                    break;
+                case LeftBehind::Graduated:
+                    ++result.graduated;
+                    break;
+                case LeftBehind::NoGrade:
+                case LeftBehind::No:
+                    ++result.noGrade;
+                    break;
+            }
             continue;
         }
         const long at = ++result.carried;
@@ -182,6 +217,26 @@ BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress
     if (progress)
         progress->Hide();
     return result;
+}
+
+std::string BumpUpDoneText(const BumpUpResult& result, const std::string& topGradeName) {
+    std::string text = Students(result.carried, "was", "were") + " moved up one grade.\r\n";
+    if (result.dropped == 0) {
+        text += "No students left.";
+    } else {
+        std::vector<std::string> why;
+        if (result.graduated > 0)
+            why.push_back(std::to_string(result.graduated) + " in " + topGradeName + " graduated");
+        if (result.withdrawn > 0)
+            why.push_back(std::to_string(result.withdrawn) + " withdrawn");
+        if (result.noGrade > 0)
+            why.push_back(std::to_string(result.noGrade) + " not in any of your grades");
+        text += Students(result.dropped, "", "") + " left: ";
+        for (std::size_t i = 0; i < why.size(); ++i)
+            text += (i == 0 ? "" : ", ") + why[i];
+        text += ".";
+    }
+    return text + "\r\n\r\nNow relaunch your program.";
 }
 
 namespace {
@@ -206,14 +261,14 @@ bool MayWriteOver(Workspace& ws, const fs::path& newFolder) {
 
 // Builds the new year beside its final name and switches it in last; the
 // pointer names it just before, so that a program stopped in between finds
-// no year folder there and is offered to make it again. Returns 0 or the
-// file error that stopped it, with the year folder and the pointer as they
-// were.
-int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
+// no year folder there and is offered to make it again. Returns what was
+// carried, or the file error that stopped it, with the year folder and the
+// pointer as they were.
+BumpUpResult MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
     const fs::path staged = StagedYearFolder(newFolder);
     // What a stopped bump-up left is no year: it is made again from the start.
     if (const int error = RemoveFolderTree(staged))
-        return error;
+        return BumpUpResult{.error = error};
     BumpUpResult filled = FillBumpUpFolder(ws, staged, ws.platform.progress);
     CloseAllFiles(ws);
     if (filled.error == kFileOk && freshStaff) {
@@ -232,7 +287,7 @@ int MakeNewYear(Workspace& ws, const fs::path& newFolder, bool freshStaff) {
     }
     if (filled.error != kFileOk)
         RemoveFolderTree(staged);
-    return filled.error;
+    return filled;
 }
 
 }  // namespace
@@ -241,7 +296,10 @@ void BumpUpGrades(Workspace& ws) {
     TimerGuard timers(ws.Timers());
     const DateState& dates = ws.dates;
     WorkingFolderGuard back(ws);
-    const std::string yearText = NamesForSchoolYear(OpenYearOf(dates) - 1).YearText;
+    const std::string yearText =
+        NamesForSchoolYear(DataYearOfName(dates.LastYearFolder, SouthernCalendarFolder(ws.paths.WorkingDir))
+                               .value_or(OpenYearOf(dates) - 1))
+            .YearText;
     if (FolderText(ws.paths.WorkingDir).find(dates.LastYearFolder) == std::string::npos) {
         const std::string text =
             "You can only do this with your " + yearText +
@@ -289,14 +347,15 @@ void BumpUpGrades(Workspace& ws) {
     const bool freshStaff = Answered(ws, "Would you like to delete last year's staff codes and start fresh?",
                                      kTitle, MsgButtons::YesNo, MsgIcon::Question);
 
-    if (const int error = MakeNewYear(ws, newFolder, freshStaff); error != kFileOk) {
+    const BumpUpResult made = MakeNewYear(ws, newFolder, freshStaff);
+    if (made.error != kFileOk) {
         Tell(ws.platform,
              "The new year's data could not be written in " + PathShown(newFolder) + " (" +
-                 FileErrorText(error) + "). Nothing was changed.",
+                 FileErrorText(made.error) + "). Nothing was changed.",
              kTitle, MsgIcon::Exclamation);
         return;
     }
-    Tell(ws.platform, "Now relaunch your program.", "Students Bumped Up.");
+    Tell(ws.platform, BumpUpDoneText(made, GradeName(ws, span.back())), "Students Bumped Up.");
     EndProgram(ws);
 }
 

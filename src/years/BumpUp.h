@@ -21,20 +21,35 @@ inline constexpr std::string_view kBumpUpTitle = "Bump students up a grade?";
 // `thisYear`): "/d/vrs/vrs25" gives "/d/vrs/vrs26".
 std::filesystem::path BumpUpFolder(const std::filesystem::path& current, std::string_view thisYear);
 
+// Why a student stays behind at the bump-up.
+enum class LeftBehind {
+    No,         // moved up a grade
+    Withdrawn,  // flagged "W", whatever the grade
+    Graduated,  // in the top grade of the span
+    NoGrade,    // in no grade of the span (a skip code, a blank)
+};
+LeftBehind WhyLeftBehind(const StudentRecord& old, std::string_view gradeSpan);
+
 // `old` moved up one grade of `gradeSpan` with its history emptied as of
-// `today` (a DayCode); nullopt when the student stays behind: withdrawn ("W"),
-// in the top grade, or in a grade outside the span.
+// `today` (a DayCode); nullopt when the student stays behind (WhyLeftBehind).
 std::optional<StudentRecord> BumpedStudent(const StudentRecord& old, std::string_view gradeSpan,
                                            std::string_view today);
 
 struct BumpUpResult {
     int error = 0;     // a file error number; the new folder is then incomplete
     long carried = 0;  // the students written into the new folder
-    long dropped = 0;
+    long dropped = 0;  // the students left behind: the three below
+    long graduated = 0;
+    long withdrawn = 0;
+    long noGrade = 0;
 };
 
+// The bump-up's last message: the students moved up, those left behind by
+// why (the graduates named by `topGradeName`), and the request to relaunch.
+std::string BumpUpDoneText(const BumpUpResult& result, const std::string& topGradeName);
+
 // Fills `newFolder` from the open student file of ws.paths.WorkingDir: the
-// settings, site, staff, group and award-slip files copied, an extension file
+// settings, site, staff, group, award-slip and year-start files copied, an extension file
 // of its counter alone, and the carried students from record 1 on with the
 // end marker behind them, each validated against its empty history. The
 // pass stops at the end marker.

@@ -78,7 +78,10 @@ std::vector<std::string> FileNamesEndingIn(const fs::path& folder, std::string_v
 }  // namespace
 
 NewYearCheck::NewYearCheck(Workspace& ws, const SchoolYears& years)
-    : ws_(ws), years_(years), workingFolder_(ws.paths.WorkingDir) {}
+    : ws_(ws),
+      years_(years),
+      workingFolder_(ws.paths.WorkingDir),
+      southern_(SouthernCalendarFolder(ws.paths.WorkingDir)) {}
 
 std::string NewYearCheck::Run() {
     Step step = Step::TopOfPass;
@@ -180,7 +183,7 @@ NewYearCheck::Step NewYearCheck::OfferInstallationChoices() {
     // No folder is made for the year before the user has chosen how its
     // data come: a choice makes it when it fills it.
     newYear_ = true;
-    ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ws_.dates.VRSDIR));
+    ws_.Windows().ShowNewYearWindow(ws_, NewSchoolYearCaption(ThisYear()));
     // A choice that does not end the program leaves the working folder
     // without data: there is nothing to open, and the next launch finds what
     // the choice left.
@@ -215,6 +218,10 @@ NewYearCheck::Step NewYearCheck::InstallFromNetwork(const fs::path& lastYear) {
     current_ = thisYear_;
     if (int rc = CopyInto(lastYear, thisYear_, kSharingFile); rc == kFileOk)
         Trace(ws_, "file copied:sharing.dat");
+    // The published data count their days on the school's calendar, which
+    // last year's year-start file keeps.
+    if (CarryYearStartFile(lastYear, thisYear_) == kFileOk)
+        Trace(ws_, "file copied:" + std::string(kYearStartFile));
     TraceDataFiles("Testing for success of above file copies", 42);
     if (!HoldsSchoolData(thisYear_)) {
         // Nothing arrived: the other ways to the year's data are offered.
@@ -351,7 +358,7 @@ NewYearCheck::Step NewYearCheck::RollOver(const fs::path& lastYear) {
     // Only the marker goes: the school's own files in this folder (exports,
     // import files) stay.
     RemoveFile(ResolveFileName(current_, kRebuildMarkerFile));
-    const std::string message = RollOverMessage(OpenYearOf(ws_.dates));
+    const std::string message = RollOverMessage(ThisYear());
     Tell(ws_.platform, message, "Good News!!!");
     Trace(ws_, "MsgBox=" + message);
     workingFolder_ = current_;
@@ -405,7 +412,7 @@ NewYearCheck::Step NewYearCheck::ArchiveLabel() {
     const std::string folder = FolderText(workingFolder_);
     // Labelled with its own year, before this year or after it: the day
     // codes of the archive count in that year.
-    ws_.dates.Archive = varsen::ArchiveLabel(folder, ThisYear());
+    ws_.dates.Archive = varsen::ArchiveLabel(folder, ThisYear(), SouthernCalendarFolder(workingFolder_));
     // An earlier year never takes part in sharing.
     if (FileExistsCi(workingFolder_, kSharingFile))
         RemoveFile(ResolveFileName(workingFolder_, kSharingFile));
@@ -414,7 +421,7 @@ NewYearCheck::Step NewYearCheck::ArchiveLabel() {
 }
 
 int NewYearCheck::ThisYear() const {
-    return YearOfFolderName(ws_.dates.VRSDIR).value_or(OpenYearOf(ws_.dates));
+    return DataYearOfName(ws_.dates.VRSDIR, southern_).value_or(OpenYearOf(ws_.dates));
 }
 
 void NewYearCheck::TraceDataFiles(const std::string& heading, std::size_t rule) {

@@ -50,7 +50,7 @@ private:
     Step RollOver(const std::filesystem::path& lastYear);
     Step DriveNotFound();
     void TraceDataFiles(const std::string& heading, std::size_t rule);
-    // This year's first calendar year, by this year's folder name.
+    // The school year this year's folder holds (DataYearOfName).
     int ThisYear() const;
 
     Workspace& ws_;
@@ -58,6 +58,8 @@ private:
     std::string verdict_;
     // The folder the launch works in; ws.paths.WorkingDir when the check ends.
     std::filesystem::path workingFolder_;
+    // The school keeps a January year under the name of the year before.
+    bool southern_ = false;
     // The folder the year steps act in: the working folder, or this year's
     // folder once a step has made or chosen it.
     std::filesystem::path current_;

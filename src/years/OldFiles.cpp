@@ -9,6 +9,7 @@
 #include "maintenance/DailyBackup.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "years/YearFolders.h"
 
 namespace varsen {
 
@@ -82,10 +83,11 @@ ClearOutResult ClearOutOldFiles(Workspace& ws, const fs::path& folder, const std
     }
     for (const std::string& name : names) {
         if (LowerAscii(name) == kSharingFile) {
-            const fs::path next = folder.parent_path() / thisYear;
-            fs::create_directories(next, ec);
-            // A sharing file already set up in this year's folder is kept.
-            if (!FileExistsCi(next, kSharingFile) &&
+            // Never into a folder made for it: a year folder is made only by
+            // the way its data come. A sharing file already set up in this
+            // year's folder is kept.
+            const fs::path next = ResolveFileName(folder.parent_path(), thisYear);
+            if (IsFolder(next) && !FileExistsCi(next, kSharingFile) &&
                 RenameNoReplace(folder / name, next / kSharingFile) == kFileOk)
                 result.sharingMoved = true;
             continue;
@@ -101,6 +103,20 @@ ClearOutResult ClearOutOldFiles(Workspace& ws, const fs::path& folder, const std
         }
     }
     return result;
+}
+
+void ClearOutLastYear(Workspace& ws) {
+    const fs::path working(FolderText(ws.paths.WorkingDir));
+    if (!YearOfFolderName(working.filename().string()))
+        return;
+    const fs::path parent = working.parent_path();
+    const fs::path thisYear = ResolveFileName(parent, ws.dates.VRSDIR);
+    const fs::path lastYear = ResolveFileName(parent, ws.dates.LastYearFolder);
+    if (!IsFolder(lastYear) || !HoldsWholeYear(thisYear))
+        return;
+    const ClearOutResult cleared = ClearOutOldFiles(ws, lastYear, ws.dates.VRSDIR);
+    if (!cleared.removed.empty())
+        Trace(ws, "Cleared out of last year's folder: " + std::to_string(cleared.removed.size()) + " files");
 }
 
 }  // namespace varsen

@@ -7,7 +7,6 @@
 #include "store/PointerFile.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/WorkspaceRules.h"
 #include "store/formats/SharingFile.h"
 #include "years/NewYearCheck.h"
 #include "years/OldFiles.h"
@@ -19,26 +18,6 @@ namespace {
 
 bool PathHolds(const fs::path& path, const std::string& part) {
     return !part.empty() && path.string().find(part) != std::string::npos;
-}
-
-// Line 1 of the working folder's settings file, where the school name stands.
-std::string SettingsFirstLine(const fs::path& folder) {
-    if (!FileExistsCi(folder, kSettingsFile))
-        return {};
-    auto lines = ReadTextLines(ResolveFileName(folder, kSettingsFile));
-    return lines && !lines->empty() ? lines->front() : std::string();
-}
-
-// A southern-calendar site keeps the release's names one year back; its
-// data are converted to a January year once, which the year-start file then
-// records.
-void ShiftForSouthernCalendar(Workspace& ws) {
-    const int thisYear = YearOfFolderName(ws.dates.VRSDIR).value_or(OpenYearOf(ws.dates));
-    const SchoolYearNames back = NamesForSchoolYear(thisYear - 1);
-    ws.dates.VRSDIR = back.VRSDIR;
-    ws.dates.LastYearFolder = back.LastYearFolder;
-    if (!FileExistsCi(ws.paths.WorkingDir, kYearStartFile))
-        ConvertDatesToJanuaryYear(ws);
 }
 
 // This year's folder holds the sharing set-up but no data: the published
@@ -54,6 +33,7 @@ void ShiftForSouthernCalendar(Workspace& ws) {
     const SharingFileContents sharing = ReadSharingFile(thisYear);
     ws.paths.SharingPath = SharingPathOf(sharing.sharedPath);
     ws.Fetch().CopyDataFiles(ws, fs::path(ws.paths.SharingPath), thisYear);
+    CarryYearStartFile(ws.paths.WorkingDir, thisYear);
     Tell(ws.platform,
          "Data for the new year has been found on your network. Please relaunch your Varsen Program.",
          "VRS Update", MsgIcon::None);
@@ -82,14 +62,14 @@ std::string RollOverMessage(int openYear) {
 
 void SchoolYears::LastYearDir(Workspace& ws) {
     Trace(ws, "Sub Called: LastYearDir");
+    // A southern school's names came shifted from the start-up's calendar
+    // step, which also put its data on the January calendar.
     const fs::path working = ws.paths.WorkingDir;
-    if (IsSouthernCalendarSchool(SettingsFirstLine(working)))
-        ShiftForSouthernCalendar(ws);
-
     if (!PathHolds(working, ws.dates.LastYearFolder))
         return;
-    ClearOutOldFiles(ws, working, ws.dates.VRSDIR);
-
+    // Last year's old files stay until this year's folder holds its data
+    // (ClearOutLastYear, at the end of the year checks): until then they are
+    // the only backups of the school's data.
     std::error_code ec;
     const fs::path thisYear = ResolveFileName(working.parent_path(), ws.dates.VRSDIR);
     if (!fs::is_directory(thisYear, ec))
@@ -107,7 +87,10 @@ void SchoolYears::LastYearDir(Workspace& ws) {
 
 std::string SchoolYears::IsThisNewYear(Workspace& ws) {
     NewYearCheck check(ws, *this);
-    return check.Run();
+    const std::string verdict = check.Run();
+    if (verdict != kFromTheTop)
+        ClearOutLastYear(ws);
+    return verdict;
 }
 
 void SchoolYears::RecoverArchive(Workspace& ws) {

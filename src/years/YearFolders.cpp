@@ -50,11 +50,16 @@ bool HoldsSchoolData(const fs::path& folder) {
     if (!IsFolder(folder))
         return false;
     for (std::string_view name :
-         {kSettingsFile, kStudentFile, kSettingsSpareFile, kSafeNetFile, kMultiDirFile, kRebuildMarkerFile}) {
+         {kSettingsFile, kSettingsSpareFile, kShippedSettingsFile, kMultiDirFile, kRebuildMarkerFile}) {
         if (FileExistsCi(folder, name))
             return true;
     }
     return HoldsUnfinishedWork(folder);
+}
+
+bool HoldsWholeYear(const fs::path& folder) {
+    return IsFolder(folder) && FileExistsCi(folder, kSettingsFile) && FileExistsCi(folder, kStudentFile) &&
+           !HoldsUnfinishedWork(folder);
 }
 
 bool IsUnreachableDataFolder(const Workspace& ws, const fs::path& folder) {
@@ -70,8 +75,12 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const fs::path& folder) {
     Trace(ws, "----ERROR TRAP - IsThisNewYear/WhereIsTheDrive/");
     // A folder that stands without data is most often a share's mount
     // point, or a folder on it, while the share is not mounted.
-    const std::string what = IsFolder(folder) ? "No data were found in " + PathShown(folder) + "."
-                                              : "Unable to locate drive " + PathShown(folder);
+    // Data files without the settings file they are read with: a share half
+    // there, or whose settings file is gone.
+    const bool dataFiles = FileExistsCi(folder, kStudentFile) || FileExistsCi(folder, kSafeNetFile);
+    const std::string what = !IsFolder(folder) ? "Unable to locate drive " + PathShown(folder)
+                             : dataFiles       ? "File vrs.dat is missing in " + PathShown(folder) + "."
+                                               : "No data were found in " + PathShown(folder) + ".";
     const MsgAnswer answer = Ask(
         ws.platform, {what + " Perhaps your network is down or you are not logged on to your computer "
                              "correctly. You might try restarting your computer. Click 'Ignore' and we will "
@@ -95,31 +104,73 @@ int OpenYearOf(const DateState& dates) {
     return dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
 }
 
-std::optional<int> DataYearOf(const fs::path& folder, int nearYear) {
-    const std::optional<int> named =
-        YearOfFolderName(fs::path(FolderText(folder)).filename().string(), nearYear);
-    if (!named)
-        return std::nullopt;
-    const auto settings = ReadTextLines(ResolveFileName(folder, kSettingsFile));
-    const bool southern = settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
-    return *named + (southern ? 1 : 0);
+bool SouthernCalendarFolder(const fs::path& folder) {
+    fs::path school = folder;
+    if (!FileExistsCi(school, kSettingsFile)) {
+        // A year folder still waiting for its settings (a roll-over pending)
+        // is the school's of the year folder before it.
+        const fs::path named(FolderText(folder));
+        const std::optional<int> year = YearOfFolderName(named.filename().string());
+        if (!year)
+            return false;
+        school = ResolveFileName(named.parent_path(), NamesForSchoolYear(*year - 1).VRSDIR);
+        if (!FileExistsCi(school, kSettingsFile))
+            return false;
+    }
+    const auto settings = ReadTextLines(ResolveFileName(school, kSettingsFile));
+    return settings && !settings->empty() && IsSouthernCalendarSchool(settings->front());
 }
 
-std::string NewSchoolYearCaption(std::string_view thisYearFolder) {
-    const std::optional<int> first = YearOfFolderName(thisYearFolder);
-    const std::string year =
-        first ? std::to_string(*first) + "-" + std::to_string(*first + 1) : std::string(thisYearFolder);
-    return "A new school year (" + year +
+int DataYearOfFolderYear(int folderYear, bool southern) {
+    return folderYear + (southern ? 1 : 0);
+}
+
+SchoolYearNames YearFolderNames(int dataYear, bool southern) {
+    SchoolYearNames names = NamesForSchoolYear(dataYear);
+    if (southern) {
+        const SchoolYearNames folders = NamesForSchoolYear(dataYear - 1);
+        names.VRSDIR = folders.VRSDIR;
+        names.LastYearFolder = folders.LastYearFolder;
+        names.NextYearFolder = folders.NextYearFolder;
+    }
+    return names;
+}
+
+std::optional<int> DataYearOfName(std::string_view name, bool southern, int nearYear) {
+    const std::optional<int> named = YearOfFolderName(name, nearYear);
+    if (!named)
+        return std::nullopt;
+    return DataYearOfFolderYear(*named, southern);
+}
+
+int CarryYearStartFile(const fs::path& lastYear, const fs::path& thisYear) {
+    if (!FileExistsCi(lastYear, kYearStartFile))
+        return kFileNotFound;
+    if (FileExistsCi(thisYear, kYearStartFile))
+        return kFileAlreadyExists;
+    int error = kFileOk;
+    const auto bytes = ReadFileBytes(ResolveFileName(lastYear, kYearStartFile), error);
+    if (!bytes)
+        return error;
+    return WriteFileAtomic(thisYear / kYearStartFile, *bytes);
+}
+
+std::string NewSchoolYearCaption(int dataYear) {
+    return "A new school year (" + NamesForSchoolYear(dataYear).YearText +
            ") has begun: its data are not installed yet. Choose one of the "
            "following:";
 }
 
-std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear) {
-    return YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear, bool southern) {
+    const std::optional<int> named =
+        YearOfTwoDigits(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), thisYear);
+    if (!named)
+        return std::nullopt;
+    return DataYearOfFolderYear(*named, southern);
 }
 
-std::string ArchiveLabel(std::string_view folder, int thisYear) {
-    const std::optional<int> first = ArchiveYearOf(folder, thisYear);
+std::string ArchiveLabel(std::string_view folder, int thisYear, bool southern) {
+    const std::optional<int> first = ArchiveYearOf(folder, thisYear, southern);
     if (!first)
         return "Archived Data";
     return "Archived Data " + std::to_string(*first) + "-" + std::to_string(*first + 1);

@@ -37,12 +37,18 @@ std::optional<int> YearOfFolderName(std::string_view name, int nearYear = kRelea
 // staged under temporary names.
 bool HoldsUnfinishedWork(const std::filesystem::path& folder);
 
-// Whether `folder` holds a school's data, or work pending on them: a
-// settings or student file (or the spare that takes its place), a list of
-// data folders, the roll-over's marker, or the journal of a change or copy
-// that a stop left to be finished. A folder without any is no school's
-// (a stray file alone does not make one).
+// Whether `folder` holds a school's data the program can open, or work
+// pending on them: the settings file they are read with (or the spare or
+// shipped file that becomes it at the start), a list of data folders, the
+// roll-over's marker (which brings last year's settings), or the journal of
+// a change or copy that a stop left to be finished. A folder without any is
+// no school's: a stray file alone does not make one, nor data files whose
+// settings file is missing (a share half there).
 bool HoldsSchoolData(const std::filesystem::path& folder);
+
+// Whether `folder` holds a whole year's data: its settings and student
+// files, and no stopped change or copy still to be finished there.
+bool HoldsWholeYear(const std::filesystem::path& folder);
 
 // A folder the pointer names that holds no data (HoldsSchoolData) at this
 // launch: not this year's default folder (ws.DefaultWorkingDir(), where a
@@ -63,24 +69,42 @@ std::string AskAboutUnreachableFolder(Workspace& ws, const std::filesystem::path
 // names: the one the start-up settled on, else the release's.
 int OpenYearOf(const DateState& dates);
 
-// The school year the data of a year folder belong to: the year its name
-// names (near `nearYear`), or the next one for a southern-calendar school
-// (its settings file says which), which keeps its January year under the
-// name of the year before. nullopt for a folder of another name.
-std::optional<int> DataYearOf(const std::filesystem::path& folder, int nearYear = kReleaseFirstYear);
+// Whether the school whose data `folder` holds keeps a January year: the
+// school name on the first line of its settings file says so, or, for a
+// year folder without one yet, that of the year folder before it beside it.
+bool SouthernCalendarFolder(const std::filesystem::path& folder);
 
-// The caption of the installation choices when a new school year has begun
-// and its folder, `thisYearFolder`, has no data yet.
-std::string NewSchoolYearCaption(std::string_view thisYearFolder);
+// The one rule for the school year a year folder holds: the year its name
+// names, or the next one for a southern-calendar school, which keeps its
+// January year under the name of the year before ("vrs25" holds its 2026).
+int DataYearOfFolderYear(int folderYear, bool southern);
+// The year folder names of the school year `dataYear` by that rule: this
+// year's, last year's and next year's folder, one year back for a
+// southern-calendar school; its year text and default start are the year's own.
+SchoolYearNames YearFolderNames(int dataYear, bool southern);
+// The school year a year folder's name holds (near `nearYear`) by that rule;
+// nullopt for a folder of another name.
+std::optional<int> DataYearOfName(std::string_view name, bool southern, int nearYear = kReleaseFirstYear);
+
+// Gives a new year's folder the school's calendar: last year's year-start
+// file, copied when `thisYear` has none. Returns 0, kFileNotFound when last
+// year has none, kFileAlreadyExists when this year has one, or a file error.
+int CarryYearStartFile(const std::filesystem::path& lastYear, const std::filesystem::path& thisYear);
+
+// The caption of the installation choices when the school year `dataYear`
+// has begun and its folder has no data yet.
+std::string NewSchoolYearCaption(int dataYear);
 
 // The school year a folder opened as an archive holds, by the last two
 // characters of its path: the year with those two digits nearest `thisYear`
-// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it.
+// ("vrs25" near 2026 is 2025, "vrs99" 1999), before this year or after it,
+// or the next one for a southern-calendar school's folder (DataYearOfFolderYear).
 // nullopt when they are no two digits: such a folder names no year.
-std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear);
+std::optional<int> ArchiveYearOf(std::string_view folder, int thisYear = kReleaseFirstYear,
+                                 bool southern = false);
 // The label of another year's folder: "Archived Data 2025-2026", by
 // ArchiveYearOf; plain "Archived Data" for a folder that names no year.
-std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear);
+std::string ArchiveLabel(std::string_view folder, int thisYear = kReleaseFirstYear, bool southern = false);
 
 // One button of the data-folder chooser: the caption before the first "#"
 // of its line, the folder after it. A line without "#" keeps its place with

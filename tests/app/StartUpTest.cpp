@@ -238,32 +238,30 @@ TEST_F(StartUpFixture, ShippedSettingsAndStudentSpare) {
     EXPECT_EQ(TraceCount("safenet.bkp had to be recovered as maindata.dat was missing"), 1);
 }
 
-TEST_F(StartUpFixture, MissingSettingsFileElsewhereSwitchesThePointerFile) {
+// A working folder elsewhere that lacks its settings file is asked about as
+// a folder the pointer names without data: the pointer file, its default
+// folder and a redirect stay as they are.
+TEST_F(StartUpFixture, MissingSettingsFileElsewhereIsAskedAboutAndThePointerKept) {
     const fs::path work = dir / "school";
     WriteWorkingFolder(work);
     fs::remove(work / "vrs.dat");
-    for (const std::string& fallback : {std::string(), std::string("/srv/fallback")}) {
-        fakes.prompter.messages.clear();
-        fakes.prompter.answers = {MsgAnswer::Ok};
-        PointTo({work.string(), fallback});
-        EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
-        const std::string expected = fallback.empty() ? Home().string() : fallback;
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File vrs.dat is missing in " + work.string() +
-                                                           ". Switching to " + expected + " directory."});
-        EXPECT_EQ(fakes.prompter.messages[0].title, "Error opening file");
-        EXPECT_EQ(Lines(dir / "prog" / "vrspath"), std::vector<std::string>{expected});
-    }
-
-    // Reached through a redirect, the switch goes into the file the redirect
-    // names; the redirect itself is kept.
     const std::vector<std::string> redirect{"Redirect", (dir / "elsewhere" / "pointer").string()};
     dir.Write("elsewhere/pointer", Crlf({work.string(), "/srv/fallback"}));
-    PointTo(redirect);
-    fakes.prompter.messages.clear();
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
-    EXPECT_EQ(Lines(dir / "prog" / "vrspath"), redirect);
-    EXPECT_EQ(Lines(dir / "elsewhere" / "pointer"), std::vector<std::string>{"/srv/fallback"});
+    const std::vector<std::vector<std::string>> pointers{
+        {work.string(), ""}, {work.string(), "/srv/fallback"}, redirect};
+    for (const std::vector<std::string>& pointer : pointers) {
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Abort};
+        PointTo(pointer);
+        EXPECT_EQ(Run().end, StartUpEnd::EndProgram);
+        ASSERT_EQ(MessageTexts().size(), 1u);
+        EXPECT_TRUE(
+            MessageTexts()[0].starts_with("File vrs.dat is missing in " + work.string() + ". Perhaps"))
+            << MessageTexts()[0];
+        EXPECT_EQ(Lines(dir / "prog" / "vrspath"), pointer);
+    }
+    EXPECT_EQ(Lines(dir / "elsewhere" / "pointer"),
+              (std::vector<std::string>{work.string(), "/srv/fallback"}));
 }
 
 TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMedia) {

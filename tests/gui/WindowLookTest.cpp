@@ -452,7 +452,7 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
         {"frmNewYearNewSchoolYear",
          [&] {
              return std::make_unique<frmNewYear>(ws, SharingSetUpOpener{}, nullptr,
-                                                 NewSchoolYearCaption(NamesForSchoolYear().VRSDIR));
+                                                 NewSchoolYearCaption(kReleaseFirstYear));
          }},
         {"frmNewYearSetPath",
          [&] {

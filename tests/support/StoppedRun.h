@@ -27,27 +27,34 @@ inline std::size_t WritesOf(const std::function<void()>& run) {
     return count.WritesSeen();
 }
 
+// A user who goes on: Yes and OK to every question, Abort at a failure,
+// Cancel to Retry; an input box is cancelled. Every box is recorded.
+class GoingOnPrompter : public Prompter {
+public:
+    MsgAnswer Message(const MessageRequest& request) override {
+        messages.push_back(request);
+        switch (request.buttons) {
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel:
+                return MsgAnswer::Yes;
+            case MsgButtons::AbortRetryIgnore:
+                return MsgAnswer::Abort;
+            case MsgButtons::OkCancel:
+            case MsgButtons::Ok:
+                return MsgAnswer::Ok;
+            case MsgButtons::RetryCancel:
+                return MsgAnswer::Cancel;
+        }
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
+    void Beep() override {}
+    std::vector<MessageRequest> messages;
+};
+
 // `run` with the disk gone after its first `writes` writes.
 inline void RunStoppedAfter(std::size_t writes, Platform& platform, const std::function<void()>& run) {
-    struct GoingOn : Prompter {
-        MsgAnswer Message(const MessageRequest& request) override {
-            switch (request.buttons) {
-                case MsgButtons::YesNo:
-                case MsgButtons::YesNoCancel:
-                    return MsgAnswer::Yes;
-                case MsgButtons::AbortRetryIgnore:
-                    return MsgAnswer::Abort;
-                case MsgButtons::OkCancel:
-                case MsgButtons::Ok:
-                    return MsgAnswer::Ok;
-                case MsgButtons::RetryCancel:
-                    return MsgAnswer::Cancel;
-            }
-            return MsgAnswer::Ok;
-        }
-        std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-        void Beep() override {}
-    } goingOn;
+    GoingOnPrompter goingOn;
     Prompter* const own = platform.prompter;
     platform.prompter = &goingOn;
     {

@@ -152,7 +152,8 @@ TEST_F(BumpUpGradesTest, TheNewYearIsMadeAndThePointerFileNamesIt) {
     EXPECT_EQ(ReadTextLines(ThisYear() / "teacher.dat"),
               (std::vector<std::string>{"n1none", "o1offi*", "r1rmvd", "zzzzzz"}));
     EXPECT_EQ(StudentRecord(Text(ThisYear() / "maindata.dat")).GradeCode(), "7");
-    EXPECT_EQ(MessageTexts().back(), "Now relaunch your program.");
+    EXPECT_EQ(MessageTexts().back(),
+              "1 student was moved up one grade.\r\nNo students left.\r\n\r\nNow relaunch your program.");
 }
 
 // Writing over a year folder that holds students needs the verification code.

@@ -23,57 +23,36 @@ protected:
     }
 };
 
-// A site with a January school year works one year behind the release's
-// names; its data are converted to the January year once, and the year-start
-// file then keeps a later launch from converting again.
-TEST_F(LastYearDirTest, TheSouthernCalendarShiftConvertsOnce) {
-    test::WorkingFolderOptions school;
-    school.schoolName = "Corvenholm Grammar";
-    test::WriteWorkingFolder(Folder("vrs25"), school);
-    PointTo(Folder("vrs25"));
-
-    fakes.prompter.answers = {MsgAnswer::Ok};
-    EXPECT_TRUE(RunLastYearDir());
-    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
-    EXPECT_EQ(ws.dates.LastYearFolder, "vrs24");
-    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "NZ.dat"));
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Your data files have been repaired"});
-
-    // The next launch: the names shift again, nothing is converted, and this
-    // year's folder is not cleared out.
-    fakes.prompter.messages.clear();
-    ws.dates.VRSDIR = "vrs26";
-    ws.dates.LastYearFolder = "vrs25";
-    Put(Folder("vrs25"), {{"MondayMaindata.bkp", "backup"}});
-    const std::string students = Text(Folder("vrs25") / "maindata.dat");
-    EXPECT_FALSE(RunLastYearDir());
-    EXPECT_EQ(ws.dates.VRSDIR, "vrs25");
-    EXPECT_TRUE(fakes.prompter.messages.empty());
-    EXPECT_EQ(Text(Folder("vrs25") / "maindata.dat"), students);
-    EXPECT_TRUE(FileExistsCi(Folder("vrs25"), "MondayMaindata.bkp"));
-}
-
-// Last year's folder is cleared out whatever this year's folder holds; what
-// follows depends on this year's folder.
-TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
+// Last year's folder is left as it is, its backups and spare copies with
+// it (they go once this year's folder holds its data); what follows
+// depends on this year's folder, which is never made here.
+TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollows) {
     const struct {
         std::string name;
+        std::vector<std::pair<std::string, std::string>> lastYear;  // besides vrs.dat and a backup
         std::vector<std::pair<std::string, std::string>> thisYear;  // empty: no folder
         bool ended;
         std::vector<std::string> windows;
     } cases[]{
-        {"no folder for this year yet", {}, false, {}},
-        {"a roll-over pending", {{"bump.tmp", ""}}, false, {}},
-        {"this year's data complete", {{"vrs.dat", "School"}}, false, {}},
-        {"a folder without data", {{"readme.txt", ""}}, true, {"newyear"}},
+        {"no folder for this year yet", {}, {}, false, {}},
+        {"no folder for this year yet, last year sharing",
+         {{"sharing.txt", "Subscribe,/shared\r\n"}},
+         {},
+         false,
+         {}},
+        {"a roll-over pending", {}, {{"bump.tmp", ""}}, false, {}},
+        {"this year's data complete", {}, {{"vrs.dat", "School"}}, false, {}},
+        {"a folder without data", {}, {{"readme.txt", ""}}, true, {"newyear"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::YearsEnv e;
         e.Put(e.LastYear(), {{"vrs.dat", "School"}, {"MondayMaindata.bkp", "backup"}});
+        e.Put(e.LastYear(), c.lastYear);
         if (!c.thisYear.empty())
             e.Put(e.ThisYear(), c.thisYear);
         e.PointTo(e.LastYear());
+        const std::vector<std::string> lastYearFiles = e.FileNames(e.LastYear());
         bool ended = false;
         try {
             e.ws.Years().LastYearDir(e.ws);
@@ -82,7 +61,8 @@ TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
         }
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(e.windows.shown, c.windows);
-        EXPECT_EQ(e.FileNames(e.LastYear()), std::vector<std::string>{"vrs.dat"});
+        EXPECT_EQ(e.FileNames(e.LastYear()), lastYearFiles);
+        EXPECT_EQ(fs::exists(e.ThisYear()), !c.thisYear.empty());
         EXPECT_EQ(e.PointerLines(), std::vector<std::string>{FolderText(e.LastYear())});
         if (!c.windows.empty()) {
             EXPECT_EQ(e.windows.newYearCaptions,
@@ -91,13 +71,14 @@ TEST_F(LastYearDirTest, ThisYearsFolderDecidesWhatFollowsTheClearOut) {
     }
 }
 
-// Last year's sharing set-up moves into the new year's folder, which then
-// takes the data published for the new year from the shared folder; the
-// pointer moves by its last five characters, a redirect by its target.
+// This year's folder holding a sharing set-up but no data takes the data
+// published for the new year from the shared folder, and the school's
+// calendar from last year's year-start file; the pointer moves by its last
+// five characters, a redirect by its target.
 TEST_F(LastYearDirTest, TheNetworkHandsTheNewYearOver) {
     const fs::path data = dir / "data";
-    Put(data / "vrs25",
-        {{"vrs.dat", "School"}, {"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+    Put(data / "vrs25", {{"vrs.dat", "School"}, {"NZ.dat", "SEP 1, 2025\r\n"}});
+    Put(data / "vrs26", {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
     Put(dir / "shared", {});
     WriteTextFileAtomic(ws.paths.BasePath / "vrspath", {"Redirect", FolderText(dir / "pointer")});
     WriteTextFileAtomic(dir / "pointer", {FolderText(data / "vrs25"), "/default"});
@@ -110,28 +91,28 @@ TEST_F(LastYearDirTest, TheNetworkHandsTheNewYearOver) {
     ASSERT_EQ(downloads.copies.size(), 1u);
     EXPECT_EQ(downloads.copies[0].to, data / "vrs26");
     EXPECT_EQ(ws.paths.SharingPath, FolderText(dir / "shared") + "/");
-    EXPECT_TRUE(FileExistsCi(data / "vrs26", "sharing.txt"));
-    EXPECT_FALSE(FileExistsCi(data / "vrs25", "sharing.txt"));
+    EXPECT_EQ(Text(data / "vrs26" / "NZ.dat"), "SEP 1, 2025\r\n");
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Data for the new year has been found on your network. "
                                        "Please relaunch your Varsen Program."});
 }
 
 // A pointer written with a separator at its end still leads to the folder
-// beside last year's: the new year's sharing set-up moves there, not into a
-// folder inside last year's.
-TEST_F(LastYearDirTest, APointerEndingInASeparatorMakesThisYearsFolderBesideLastYears) {
-    Put(LastYear(),
-        {{"vrs.dat", "School"}, {"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
+// beside last year's: the pointer moves there, not into a folder inside
+// last year's.
+TEST_F(LastYearDirTest, APointerEndingInASeparatorLeadsToThisYearsFolderBesideLastYears) {
+    Put(LastYear(), {{"vrs.dat", "School"}});
+    Put(ThisYear(), {{"sharing.txt", "Subscribe," + FolderText(dir / "shared") + "\r\n"}});
     Put(dir / "shared", {});
     WriteFileAtomic(ws.paths.BasePath / "vrspath", FolderText(LastYear()) + "/\r\n");
     ws.paths.WorkingDir = ReadPointerFile(ws).workingFolder;
 
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(RunLastYearDir());
-    EXPECT_TRUE(FileExistsCi(ThisYear(), "sharing.txt"));
     EXPECT_FALSE(fs::exists(LastYear() / ws.dates.VRSDIR));
     EXPECT_EQ(PointerLines(), std::vector<std::string>{FolderText(ThisYear())});
+    ASSERT_EQ(downloads.copies.size(), 1u);
+    EXPECT_EQ(downloads.copies[0].to, ThisYear());
 }
 
 // A workstation that shares but has no folder for last year gets last year's

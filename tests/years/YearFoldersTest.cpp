@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
 #include "years/YearFolders.h"
 
 namespace varsen {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Any year's folder is labelled with its own year, which the day codes of
 // the archive count in: a label without one could not be opened.
@@ -25,6 +28,37 @@ TEST(YearFoldersTest, AnotherYearsFolderIsLabelledWithItsOwnYear) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ArchiveLabel(c.folder, c.thisYear), c.label) << c.folder;
+}
+
+// One rule for the year a folder holds, both ways: a southern school keeps
+// its January year under the name of the year before; a year folder still
+// without settings is its school's of the year before.
+TEST(YearFoldersTest, AFolderHoldsTheYearItsNameNamesOrTheNextForASouthernSchool) {
+    test::TempDir dir;
+    dir.Write("north/vrs26/vrs.dat", "Lincoln Middle School\r\n");
+    dir.Write("south/vrs25/vrs.dat", "Corvenholm College\r\n");
+    dir.Write("south/vrs26/bump.tmp", "");
+    const struct {
+        std::string folder;
+        bool southern;
+        int dataYear;
+    } cases[]{{"north/vrs26", false, 2026},
+              {"north/vrs27", false, 2027},
+              {"south/vrs25", true, 2026},
+              {"south/vrs26", true, 2027},
+              {"south/vrs28", false, 2028}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = dir / c.folder;
+        EXPECT_EQ(SouthernCalendarFolder(folder), c.southern);
+        EXPECT_EQ(DataYearOfName(folder.filename().string(), c.southern), c.dataYear);
+        const SchoolYearNames names = YearFolderNames(c.dataYear, c.southern);
+        EXPECT_EQ(names.VRSDIR, folder.filename().string());
+        EXPECT_EQ(names.firstYear, c.dataYear);
+        EXPECT_EQ(names.YearText, std::to_string(c.dataYear) + "-" + std::to_string(c.dataYear + 1));
+        EXPECT_EQ(DataYearOfName(names.LastYearFolder, c.southern), c.dataYear - 1);
+        EXPECT_EQ(DataYearOfName(names.NextYearFolder, c.southern), c.dataYear + 1);
+    }
 }
 
 TEST(YearFoldersTest, OnlyTheSouthernNamesKeepAJanuaryYear) {

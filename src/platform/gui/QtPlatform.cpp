@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QTime>
 #include <QUrl>
 
@@ -56,6 +59,22 @@ QMessageBox::Icon IconFor(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Keeps a box at least as wide as its title needs: a window manager cuts a
+// title longer than the window ("Studen... ed Up."). The title is drawn in
+// about the program's font, bold, beside the window's icon and its three
+// buttons.
+void WidenForTitle(QMessageBox& box) {
+    constexpr int kTitleBarRoom = 4 * 32;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 }  // namespace
 
 QWidget* DialogParent(QWidget* mainWindow) {
@@ -73,6 +92,7 @@ MsgAnswer QtPrompter::Message(const MessageRequest& request) {
         QMessageBox::NoButton, DialogParent(mainWindow_));
     // A message quotes data (a student's name): shown as it stands, never as mark-up.
     box->setTextFormat(Qt::PlainText);
+    WidenForTitle(*box);
     const std::vector<MsgAnswer> buttons = ButtonsOf(request.buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = box->addButton(StandardButtonFor(buttons[i]));

@@ -539,6 +539,10 @@ bool TODAY(DateState& dates, const Clock& clock) {
         today = year_month_day{counting->firstDay};
     }
     auto code = EncodeDate(dates, today.month(), today.day(), today);
+    // An archive's year without 29 February reads that day as its nearest,
+    // the 28th: the archive opens on every day of the calendar.
+    if (!code && ArchiveMode(dates) && today.month() == February && today.day() == day{29})
+        code = EncodeDate(dates, February, day{28}, today);
     if (!code)
         return false;
     auto text = DecodeDate(dates, *code, today);

@@ -170,7 +170,8 @@ inline constexpr std::string_view kSchoolYearEndedReason =
 int DaysSince(const DateState& dates, std::string_view dayCode);
 
 // Takes the date order and today's date from the clock: sets USA, dj (today's
-// code, the open year's first day's before that year begins) and dt (dj
+// code, the open year's first day's before that year begins; in an archive
+// whose year has no 29 February, the 28th's on that day) and dt (dj
 // decoded, two-digit year form). Returns false, leaving dj and
 // dt as they were, when StartUpDate or the archive label cannot be read.
 bool TODAY(DateState& dates, const Clock& clock);

@@ -47,8 +47,9 @@ frmArchives::frmArchives(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     browse_ = ws_.paths.WorkingDir;
     parent_ = browse_.parent_path();
     const std::string workingName = browse_.filename().string();
-    layout_ = ArchiveLayoutFor(parent_, workingName,
-                               YearOfFolderName(ws_.dates.VRSDIR).value_or(kReleaseFirstYear));
+    layout_ =
+        ArchiveLayoutFor(parent_, workingName, YearOfFolderName(ws_.dates.VRSDIR).value_or(kReleaseFirstYear),
+                         SouthernCalendarFolder(browse_));
 
     SearchPrompt =
         MakePlaced<QLabel>(this, "SearchPrompt", "Choose a directory below.", kOptionLeft, 120, 3960, 255);
