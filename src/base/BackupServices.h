@@ -16,6 +16,10 @@ public:
     virtual void PrepareRecoveryFiles(Workspace&) {}
     // The reminder to back up to removable media.
     virtual void BackUpTime(Workspace&) {}
+    // The daily backup and the recovery copy that this launch put off
+    // because the student file was damaged, taken once the opening has
+    // mended it. Leaves the record files closed when it takes a copy.
+    virtual void TakePutOffCopies(Workspace&) {}
 };
 
 }  // namespace varsen

@@ -1,0 +1,55 @@
+// One opening leaves a student file that the next opening does not change:
+// twins that the order check's own moves bring side by side are merged in
+// the same check, and the user is told whom it merged.
+#include <gtest/gtest.h>
+
+#include "store/StoreFilesFixture.h"
+#include "store/opening/NameOrder.h"
+#include "store/opening/OpenFiles.h"
+
+namespace varsen {
+namespace {
+
+class OrderCheckFixedPointTest : public test::StoreFilesFixture {};
+
+TEST_F(OrderCheckFixedPointTest, TwinsTheOrderCheckBringsTogetherAreMergedAtTheSameOpening) {
+    struct Layout {
+        const char* name;
+        std::vector<StudentRecord> records;
+    };
+    // The twin of Lane Ruth ends up beside her once a record before it moves
+    // down past it, or once the twin itself moves up past a record.
+    const std::vector<Layout> layouts = {
+        {"a record moves down past the twin",
+         {Student("Lane Ruth", "5"), Student("Moss Ivan", "6"), Student("Lane Ruth", "5"), Marker()}},
+        {"the twin moves up to its first",
+         {Student("Lane Ruth", "5"), Student("Moss Ivan", "6"), Student("Nash Ola", "7"),
+          Student("Lane Ruth", "5"), Marker()}},
+        {"the twin moves up past two records",
+         {Student("Abbott Amy", "1"), Student("Lane Ruth", "5"), Student("Moss Ivan", "6"),
+          Student("Nash Ola", "7"), Student("Lane Ruth", "5"), Student("Owens Pat", "8"), Marker()}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::filesystem::remove(dir / "exceptions.tmp");
+        std::filesystem::remove(dir / "Log.dat");
+        WriteStudents(layout.records);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
+        const std::vector<std::string> names = NamesOnDisk();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Lane Ruth"), 1) << ::testing::PrintToString(names);
+        ASSERT_EQ(MessageTexts().size(), 1u);
+        EXPECT_NE(MessageTexts()[0].find("Lane Ruth"), std::string::npos) << MessageTexts()[0];
+
+        // The next opening finds nothing to do and says nothing.
+        const std::string opened = dir.Read("maindata.dat");
+        fakes.prompter.messages.clear();
+        ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
+        EXPECT_EQ(dir.Read("maindata.dat"), opened);
+        EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
+    }
+}
+
+}  // namespace
+}  // namespace varsen
