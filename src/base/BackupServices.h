@@ -18,7 +18,7 @@ public:
     virtual void BackUpTime(Workspace&) {}
     // The daily backup and the recovery copy that this launch put off
     // because the student file was damaged, taken once the opening has
-    // mended it. Leaves the record files closed when it takes a copy.
+    // mended it; the record files are open again afterwards.
     virtual void TakePutOffCopies(Workspace&) {}
 };
 

@@ -6,6 +6,7 @@
 #include "maintenance/DailyBackup.h"
 #include "maintenance/RecoveryFiles.h"
 #include "store/Workspace.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen {
 
@@ -43,12 +44,18 @@ void MaintenanceBackups::BackUpTime(Workspace& ws) {
 }
 
 void MaintenanceBackups::TakePutOffCopies(Workspace& ws) {
+    if (!dailyBackupPutOff_ && !sparePutOff_)
+        return;
     // Each is tried once more: a file still damaged puts it off again, quietly.
     if (dailyBackupPutOff_)
         DailyBackUp(ws);
     if (sparePutOff_)
         PrepareRecoveryFiles(ws);
     dailyBackupPutOff_ = sparePutOff_ = false;
+    // The copies closed the record files; the opening that mended them has
+    // checked them already, so they are opened again as they stand.
+    ws.store.students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength);
+    ws.store.extensions.Open(ws.WorkFile(kExtensionFile), kExtensionRecordLength);
 }
 
 }  // namespace varsen

@@ -1,214 +1,165 @@
 // Every shape of damage a student file meets, through the real start-up:
-// cut at every record and inside records, records zeroed, with the spare,
-// with only the daily backups, with neither; then the next start and a
-// Close. No student is lost or doubled, no history entry a copy holds is
-// lost, no copy is renewed from a file that lost what it held, and every
-// repair is told once, at the start that made it.
+// cut at every record and inside the first, a middle and the last record
+// and the end marker, a record zeroed (the first, a middle one, the last,
+// two side by side); with the spare, with only the daily backups, with
+// neither; then the next start and a Close. Whatever the shape:
+// - no student is lost that a copy held, and none is doubled;
+// - no history entry is lost that a copy held;
+// - no copy (the spare, the day's backup) is ever taken that lacks what the
+//   copies held;
+// - every repair is told once, at the start that makes it, and a start that
+//   repairs nothing tells nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <map>
+#include <set>
 
-#include "app/StartUpFixture.h"
-#include "maintenance/Backups.h"
-#include "store/records/HistoryWalk.h"
-#include "store/records/RecordFile.h"
-#include "store/records/StudentRecord.h"
-#include "support/SchoolBuilder.h"
+#include "app/DamagedSchool.h"
 
 namespace varsen::test {
 namespace {
-
-constexpr long kStudents = 20;
-
-// The entries of each student of a student file (its bytes), walked into
-// the extension file at `extensions`: the name, then its cells in walk order.
-std::map<std::string, std::vector<std::string>> EntriesOf(std::string_view studentFile,
-                                                          const fs::path& extensions) {
-    std::map<std::string, std::vector<std::string>> entries;
-    RecordFile file;
-    file.OpenForReading(extensions, kExtensionRecordLength);
-    for (std::size_t at = 0; at + kStudentRecordLength <= studentFile.size(); at += kStudentRecordLength) {
-        const StudentRecord record(studentFile.substr(at, kStudentRecordLength));
-        if (record.IsEndMarker())
-            break;
-        if (!IsStudentName(record.StudentName()))
-            continue;
-        std::vector<std::string>& cells = entries[TrimBlanks(record.StudentName())];
-        HistoryWalk walk(record, file);
-        while (walk.Next())
-            cells.emplace_back(walk.Cell());
-    }
-    return entries;
-}
 
 enum class Copies { SpareAndBackups, BackupsOnly, None };
 
 struct Damage {
     std::string name;
-    std::function<void(std::string&)> apply;
+    std::function<void(std::string&)> apply;  // to the bytes of maindata.dat
 };
 
-std::vector<Damage> Damages() {
-    std::vector<Damage> damages;
-    const std::size_t length = kStudentRecordLength;
-    for (long k = 1; k <= kStudents; ++k)
-        damages.push_back({"cut after record " + std::to_string(k),
-                           [k, length](std::string& b) { b.resize(static_cast<std::size_t>(k) * length); }});
-    for (long r : {1L, kStudents / 2, kStudents, kStudents + 1}) {
-        for (std::size_t byte : {40u, 200u}) {
-            if (r == kStudents + 1 && byte != 40u)
-                continue;
-            damages.push_back({"cut " + std::to_string(byte) + " bytes into record " + std::to_string(r),
-                               [r, byte, length](std::string& b) {
-                                   b.resize(static_cast<std::size_t>(r - 1) * length + byte);
-                               }});
-        }
+std::vector<Damage> Damages(long students) {
+    const long length = static_cast<long>(kStudentRecordLength);
+    auto cutTo = [](long size) {
+        return [size](std::string& b) { b.resize(static_cast<std::size_t>(size)); };
+    };
+    std::vector<Damage> damages{{"no damage", [](std::string&) {}}};
+    for (long k = 1; k <= students; ++k)
+        damages.push_back({"cut after record " + std::to_string(k), cutTo(k * length)});
+    for (long record : {1L, students / 2, students}) {
+        for (long byte : {40L, 200L})
+            damages.push_back({"cut " + std::to_string(byte) + " bytes into record " + std::to_string(record),
+                               cutTo((record - 1) * length + byte)});
     }
-    const std::vector<std::vector<long>> zeroed{
-        {1}, {kStudents / 2}, {kStudents}, {kStudents / 2, kStudents / 2 + 1}};
-    for (const std::vector<long>& records : zeroed) {
-        std::string name = "record";
+    damages.push_back({"cut 40 bytes into the end marker", cutTo(students * length + 40)});
+    for (const std::vector<long>& records :
+         std::vector<std::vector<long>>{{1}, {students / 2}, {students}, {students / 2, students / 2 + 1}}) {
+        std::string name = "zeroed record";
         for (long r : records)
             name += " " + std::to_string(r);
-        damages.push_back({name + " zeroed", [records, length](std::string& b) {
+        damages.push_back({name, [records, length](std::string& b) {
                                for (long r : records)
-                                   std::fill_n(b.begin() + (r - 1) * static_cast<long>(length), length, '\0');
+                                   std::fill_n(b.begin() + (r - 1) * length, length, '\0');
                            }});
     }
     return damages;
 }
 
-// A user who reads every message and says Yes to every offer to put
-// students back.
-class UserAtTheDesk final : public Prompter {
-public:
-    MsgAnswer Message(const MessageRequest& request) override {
-        told.push_back(request.text);
-        switch (request.buttons) {
-            case MsgButtons::Ok:
-                return MsgAnswer::Ok;
-            case MsgButtons::YesNo:
-                return MsgAnswer::Yes;
-            default:
-                ADD_FAILURE() << "Unexpected question: " << request.text;
-                return DefaultAnswer(request);
-        }
-    }
-    std::optional<std::string> Input(const InputRequest& request) override {
-        ADD_FAILURE() << "Unexpected input box: " << request.prompt;
-        return std::nullopt;
-    }
-    void Beep() override {}
-    std::vector<std::string> told;
-};
+// An entry list as a multiset: merging puts a history back in date order.
+std::multiset<std::string> Counted(const std::vector<std::string>& cells) {
+    return {cells.begin(), cells.end()};
+}
 
-class DamageSweepTest : public StartUpFixture {
+class DamageSweepTest : public DamagedSchool, public ::testing::WithParamInterface<Copies> {
 protected:
     void SetUp() override {
-        StartUpFixture::SetUp();
-        WriteWorkingFolder(Home());
-        school = BuildSchool(Home(), {.students = kStudents, .entriesPerStudent = 45});
-        // The first day: its backup and the spare are taken, the program closed.
-        ASSERT_EQ(Launch(15).end, StartUpEnd::ShowMainWindow) << Told();
-        ASSERT_TRUE(Close());
-        original = EntriesOf(Read("maindata.dat"), Home() / "extend.dat");
-        fs::copy(Home(), template_.Path() / "vrs26", fs::copy_options::recursive);
+        DamagedSchool::SetUp();
+        if (GetParam() != Copies::SpareAndBackups)
+            fs::remove(Home() / "safeNet.bkp");
+        if (GetParam() == Copies::None)
+            RemoveDailyBackups();
+        fs::copy(Home(), firstDay.Path() / "vrs26", fs::copy_options::recursive);
+        // What the copies hold, which no damage may take.
+        if (GetParam() != Copies::None)
+            held = entries;
     }
-    StartUpResult Launch(unsigned day) {
-        ws = Workspace{};
-        WireForStartUp(ws, dir.Path(), fakes, windows, timers, repairs);
-        ws.platform.prompter = &user;
-        ws.backupServices = &backups;
-        fakes.clock.Set(2026, 10, day);
-        return Run();
-    }
-    std::string Told() const {
-        std::string all;
-        for (const std::string& text : user.told)
-            all += "[" + text + "]\n";
-        for (const std::string& shown : windows.shown)
-            all += "{" + shown + "}\n";
-        return all;
-    }
-    std::string Read(const std::string& file) const { return dir.Read(fs::path("vrs/vrs26") / file); }
-    void Restore() {
+    void StartFromTheFirstDay() {
         fs::remove_all(Home());
-        fs::copy(template_.Path() / "vrs26", Home(), fs::copy_options::recursive);
+        fs::copy(firstDay.Path() / "vrs26", Home(), fs::copy_options::recursive);
+        told.clear();
     }
-
-    TempDir template_;
-    UserAtTheDesk user;
-    MaintenanceBackups backups;
-    BuiltSchool school;
-    std::map<std::string, std::vector<std::string>> original;
-};
-
-TEST_F(DamageSweepTest, Explore) {
-    for (Copies copies : {Copies::SpareAndBackups, Copies::BackupsOnly, Copies::None}) {
-        for (const Damage& damage : Damages()) {
-            const std::string row = damage.name + (copies == Copies::SpareAndBackups ? ", spare"
-                                                   : copies == Copies::BackupsOnly   ? ", backups only"
-                                                                                     : ", no copy");
-            SCOPED_TRACE(row);
-            Restore();
-            if (copies != Copies::SpareAndBackups)
-                fs::remove(Home() / "safeNet.bkp");
-            if (copies == Copies::None) {
-                for (const auto& entry : fs::directory_iterator(Home())) {
-                    const std::string name = entry.path().filename().string();
-                    if (name.starts_with("Thursday") || name.starts_with("Last "))
-                        fs::remove(entry.path());
-                }
+    // Every student and entry the copies held is in the student file or copy `file`.
+    void ExpectHoldsWhatTheCopiesHeld(const std::string& file, const std::string& extensions) const {
+        const SchoolEntries now = EntriesOf(file, extensions);
+        for (const auto& [name, cells] : held) {
+            const auto found = now.find(name);
+            if (found == now.end()) {
+                ADD_FAILURE() << file << " lost " << name;
+                continue;
             }
-            std::string bytes = Read("maindata.dat");
-            damage.apply(bytes);
-            dir.Write("vrs/vrs26/maindata.dat", bytes);
-            user.told.clear();
-            windows.shown.clear();
-            std::string log;
-            int launches = 0;
-            while (Launch(16).end != StartUpEnd::ShowMainWindow && ++launches < 3) {
+            std::multiset<std::string> missing = Counted(cells);
+            for (const std::string& cell : found->second) {
+                if (const auto it = missing.find(cell); it != missing.end())
+                    missing.erase(it);
             }
-            log += "damaged start: " + Told();
-            user.told.clear();
-            windows.shown.clear();
-            Close();
-            log += "close: " + Told();
-            user.told.clear();
-            windows.shown.clear();
-            EXPECT_EQ(Launch(16).end, StartUpEnd::ShowMainWindow);
-            log += "next start: " + Told();
-            user.told.clear();
-            windows.shown.clear();
-            Close();
-            log += "close: " + Told();
-            const auto now = EntriesOf(Read("maindata.dat"), Home() / "extend.dat");
-            std::vector<std::string> names = StudentNamesIn(Read("maindata.dat"));
-            std::string report;
-            if (names != school.names)
-                report += " students " + std::to_string(names.size());
-            long lostEntries = 0;
-            for (const auto& [name, cells] : original) {
-                auto it = now.find(name);
-                if (it != now.end() && it->second.size() < cells.size())
-                    lostEntries += static_cast<long>(cells.size() - it->second.size());
-            }
-            if (lostEntries)
-                report += " entries lost " + std::to_string(lostEntries);
-            if (fs::exists(Home() / "safeNet.bkp") && StudentNamesIn(Read("safeNet.bkp")) != school.names)
-                report += " spare " + std::to_string(StudentNamesIn(Read("safeNet.bkp")).size());
-            if (fs::exists(Home() / "FridayMaindata.bkp")) {
-                if (StudentNamesIn(Read("FridayMaindata.bkp")) != school.names)
-                    report += " friday " + std::to_string(StudentNamesIn(Read("FridayMaindata.bkp")).size());
-            } else {
-                report += " no friday";
-            }
-            std::cout << "==== " << row << ":" << report << "\n" << log;
+            EXPECT_TRUE(missing.empty()) << file << " lost " << missing.size() << " entries of " << name;
         }
     }
+    // After each launch: a copy that stands holds what the copies held.
+    void ExpectCopiesWhole(const std::string& when) const {
+        SCOPED_TRACE(when);
+        if (fs::exists(Home() / "safeNet.bkp"))
+            ExpectHoldsWhatTheCopiesHeld("safeNet.bkp", "extend.dat");
+        if (fs::exists(Home() / "FridayMaindata.bkp"))
+            ExpectHoldsWhatTheCopiesHeld("FridayMaindata.bkp", "FridayExtend.bkp");
+    }
+
+    TempDir firstDay;
+    SchoolEntries held;
+};
+
+TEST_P(DamageSweepTest, NoDamageLosesWhatACopyHoldsAndEveryRepairIsToldOnce) {
+    for (const Damage& damage : Damages(kStudents)) {
+        SCOPED_TRACE(damage.name);
+        StartFromTheFirstDay();
+        std::string bytes = Read("maindata.dat");
+        damage.apply(bytes);
+        Write("maindata.dat", bytes);
+
+        // The damaged start, and the relaunch a rebuild asks for.
+        bool shown = false;
+        for (int launch = 0; launch < 3 && !shown; ++launch) {
+            shown = LaunchOn(16).end == StartUpEnd::ShowMainWindow;
+            ExpectCopiesWhole("launch " + std::to_string(launch + 1));
+        }
+        ASSERT_TRUE(shown) << Told();
+        const std::vector<std::string> repairs = told;
+        ASSERT_TRUE(CloseProgram());
+        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
+        ASSERT_TRUE(CloseProgram());
+        ExpectCopiesWhole("the next start");
+
+        // Told once, by the start that repaired: the close, the next start
+        // and its close tell nothing; a file with no damage, nothing at all.
+        EXPECT_EQ(told, repairs) << Told();
+        EXPECT_EQ(std::set<std::string>(told.begin(), told.end()).size(), told.size()) << Told();
+        if (damage.name == "no damage")
+            EXPECT_TRUE(told.empty()) << Told();
+        else
+            EXPECT_FALSE(told.empty());
+
+        const std::vector<std::string> names = Students("maindata.dat");
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "doubled";
+        ExpectHoldsWhatTheCopiesHeld("maindata.dat", "extend.dat");
+        // What no copy holds is lost only as far as the damage reached.
+        for (const std::string& name : names)
+            EXPECT_NE(std::find(school.names.begin(), school.names.end(), name), school.names.end()) << name;
+        EXPECT_EQ(Students("safeNet.bkp"), names);
+        EXPECT_EQ(Students("FridayMaindata.bkp"), names);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, DamageSweepTest,
+                         ::testing::Values(Copies::SpareAndBackups, Copies::BackupsOnly, Copies::None),
+                         [](const ::testing::TestParamInfo<Copies>& info) {
+                             switch (info.param) {
+                                 case Copies::SpareAndBackups:
+                                     return std::string("WithTheSpare");
+                                 case Copies::BackupsOnly:
+                                     return std::string("WithOnlyTheDailyBackups");
+                                 case Copies::None:
+                                     return std::string("WithNeither");
+                             }
+                             return std::string();
+                         });
 
 }  // namespace
 }  // namespace varsen::test

@@ -160,6 +160,7 @@ void TakeHistory(Workspace& ws, const CutRecord& cut, const StudentRecord& fulle
 // What a copy holds of what the cut took.
 struct FromCopy {
     std::optional<StudentsCopy> copy;
+    bool looked = false;    // this workstation takes back what a copy holds
     bool copyRead = false;  // some copy was there to look in
     std::vector<StudentRecord> missing;
     std::optional<StudentRecord> fuller;
@@ -214,8 +215,8 @@ std::string CutRecordText(const CutRecord& cut, const FromCopy& from) {
                "bring your data back to it.";
     return kept + "; the cut took the rest of its history (up to" +
            NumberText(static_cast<long>(kHistoryCells - cut.cells)) +
-           " more entries of the record, and any older history they led to), and no copy of the student file "
-           "holds it.";
+           " more entries of the record, and any older history they led to)" +
+           (from.looked ? ", and no copy of the student file holds it." : ".");
 }
 
 // What the user is told of the students the cut took: put back, or where they still are.
@@ -240,7 +241,7 @@ std::string EndedBetweenRecordsText(const Workspace& ws, const FromCopy& from) {
     const std::string text = "The student file ended after the record of " +
                              PrintedName(StudentRecord(ws.store.students.Read(last))) +
                              " without the end marker that closes it; the end marker was written.";
-    if (!RightsOf(ws.paths.NetUserStatus).keepsChanges)
+    if (!from.looked)
         return text;
     if (from.copyRead)
         return text + " The copies of the student file hold no student missing from it.";
@@ -271,7 +272,8 @@ void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
         markerLost = !HoldsEndMarker(store.students.WholeRecords());
         cut = MendCutRecord(ws);
         store.RecordCount = CountStudents(ws);
-        if (RightsOf(ws.paths.NetUserStatus).keepsChanges) {
+        from.looked = RightsOf(ws.paths.NetUserStatus).keepsChanges;
+        if (from.looked) {
             from.copy = FirstCopyThat(ws, [&](const StudentsCopy& copy) {
                 from.copyRead = true;
                 from.missing =
