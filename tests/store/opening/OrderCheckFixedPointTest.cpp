@@ -3,9 +3,13 @@
 // the same check, and the user is told whom it merged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "store/StoreFilesFixture.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
+#include "store/records/DayCode.h"
 
 namespace varsen {
 namespace {
@@ -49,6 +53,54 @@ TEST_F(OrderCheckFixedPointTest, TwinsTheOrderCheckBringsTogetherAreMergedAtTheS
         EXPECT_EQ(dir.Read("maindata.dat"), opened);
         EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
     }
+}
+
+// Every order of four records, two of them twins with histories of their
+// own: one opening leaves each student once, in name order, the twin's
+// entries in the record kept, and a file the next opening neither changes
+// nor speaks of.
+TEST_F(OrderCheckFixedPointTest, EveryOrderOfAFileWithTwinsIsSettledByOneOpening) {
+    auto withEntries = [](StudentRecord record, char letter, int count) {
+        for (int i = 0; i < count; ++i)
+            record.SetCell(static_cast<std::size_t>(i),
+                           std::string("Mab") + letter + " ." + EncodeDayNumber(40 - i));
+        return record;
+    };
+    const std::vector<StudentRecord> records = {withEntries(Student("Lane Ruth", "5"), 'a', 3),
+                                                withEntries(Student("Lane Ruth", "5"), 'b', 2),
+                                                Student("Moss Ivan", "6"), Student("Nash Ola", "7")};
+    std::vector<std::size_t> order = {0, 1, 2, 3};
+    int orders = 0;
+    do {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        ++orders;
+        std::vector<StudentRecord> file;
+        for (std::size_t i : order)
+            file.push_back(records[i]);
+        file.push_back(Marker());
+        std::filesystem::remove(dir / "exceptions.tmp");
+        WriteStudents(file);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
+        EXPECT_EQ(NamesOnDisk(),
+                  (std::vector<std::string>{"Lane Ruth", "Moss Ivan", "Nash Ola", "zzz zzz", "zzz zzz"}));
+        std::multiset<std::string> lane;
+        for (std::size_t i = 0; i < kHistoryCells; ++i) {
+            if (const std::string cell = OnDisk(1).Cell(i); cell != "////////")
+                lane.insert(cell);
+        }
+        EXPECT_EQ(lane.size(), 5u);
+        EXPECT_EQ(MessageTexts().size(), 1u);
+
+        const std::string opened = dir.Read("maindata.dat");
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers.clear();
+        ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
+        EXPECT_EQ(dir.Read("maindata.dat"), opened);
+        EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 24);
 }
 
 }  // namespace
