@@ -50,6 +50,12 @@ std::vector<Damage> Damages(long students) {
                                    std::fill_n(b.begin() + (r - 1) * length, length, '\0');
                            }});
     }
+    // Both at once: the cut is mended first, then the blank record.
+    damages.push_back({"zeroed record 5 and cut 200 bytes into record " + std::to_string(students - 5),
+                       [length, students](std::string& b) {
+                           std::fill_n(b.begin() + 4 * length, length, '\0');
+                           b.resize(static_cast<std::size_t>((students - 6) * length + 200));
+                       }});
     return damages;
 }
 

@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -442,13 +443,6 @@ bool FillPlaces(const Workspace& ws, const RecordFile& source, std::string_view 
     return filled;
 }
 
-std::string NamesText(const std::vector<std::string>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
-}
-
 // Whether the students a daily backup holds for the blank places are put
 // back: asked once for all of them.
 bool PutBackWanted(Workspace& ws, const StudentsCopy& copy, const std::vector<BlankPlace>& places) {
@@ -492,7 +486,7 @@ std::string BlankRecordsText(const RebuildResult& result) {
             text += "\r\r";
         const std::size_t count = blank.putBack.size();
         if (count > 0) {
-            text += NamesText(blank.putBack) + (count == 1 ? " was" : " were") + " put back from " +
+            text += ListedText(blank.putBack) + (count == 1 ? " was" : " were") + " put back from " +
                     result.from + ": " + (count == 1 ? "the record had" : "their records had") +
                     " been blanked. Anything entered for " +
                     (count == 1 ? "this student" : "these students") + " since then is lost.";
@@ -503,7 +497,7 @@ std::string BlankRecordsText(const RebuildResult& result) {
                 (blank.records == 1 ? " had" : " had all") + " been blanked";
         if (!blank.notTaken.empty()) {
             const bool one = blank.notTaken.size() == 1;
-            text += ". " + NamesText(blank.notTaken) + (one ? " belongs" : " belong") + " there and" +
+            text += ". " + ListedText(blank.notTaken) + (one ? " belongs" : " belong") + " there and" +
                     (one ? " was" : " were") + " not put back: " + result.from + " still holds " +
                     (one ? "the student" : "them") +
                     ", and Roll Back Data in the utilities window can bring your data back to it.";
@@ -612,7 +606,7 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
                         (blank.blank.records == 1 ? " was" : " were") + " blank" +
                         (where.empty() ? "" : ", " + where) + "; " +
                         (!blank.blank.notTaken.empty()
-                             ? copy->file + " holds " + NamesText(blank.blank.notTaken) + ", not put back"
+                             ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
                          : result.copyRead ? "no copy of the student file holds a student missing from there"
                                            : "there is no copy of the student file"));
         }

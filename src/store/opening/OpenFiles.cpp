@@ -8,6 +8,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -183,12 +184,10 @@ void TellMergedTwins(Workspace& ws, const CheckOrderResult& order) {
     const std::vector<std::string>& names = order.mergedNames;
     if (names.empty())
         return;
-    std::string listed;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     const bool one = names.size() == 1;
     Tell(ws.platform,
-         listed + (one ? " was" : " were each") + " in the student file twice, under one student number. " +
+         ListedText(names) + (one ? " was" : " were each") +
+             " in the student file twice, under one student number. " +
              (one ? "The two records were" : "Each pair of records was") +
              " merged into one, which holds the history of both; the event log keeps a line for each.",
          std::string(kFileErrorTitle), MsgIcon::Exclamation);
@@ -336,14 +335,21 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     // lost: the rebuild puts the student back from a copy, or says where the
     // record stood, before the count or the order check could take the
     // record for the end of the file. Checked where the order check runs.
-    if (fullCheck && HoldsBlankRecords(store.students.WholeRecords())) {
-        Trace(ws, "OpenFiles has found a blank record among the students");
-        RepairLostEndOfFileMarker(ws);
-    }
+    // A file also cut short is mended first, which puts back every student
+    // a copy holds and the file lacks; the rebuild then drops the blanks.
+    const bool cutShort = StudentFileCutShort(store.students);
+    auto rebuildBlanks = [&] {
+        if (fullCheck && HoldsBlankRecords(store.students.WholeRecords())) {
+            Trace(ws, "OpenFiles has found a blank record among the students");
+            RepairLostEndOfFileMarker(ws);
+        }
+    };
+    if (!cutShort)
+        rebuildBlanks();
     // Repairs made without a question; the user hears of them all at once,
     // before any later step can end the program.
     OpeningRepairs repairs;
-    if (StudentFileCutShort(store.students))
+    if (cutShort)
         MendCutStudentFile(ws, repairs);
     else
         store.RecordCount = CountStudents(ws);
@@ -353,6 +359,8 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     if (fullCheck)
         ReportJunkStudents(ws, repairs);
     TellOpeningRepairs(ws, repairs);
+    if (cutShort)
+        rebuildBlanks();
     LoadStaff(ws);
     LoadRatingTitles(ws);
     if (fullCheck) {
