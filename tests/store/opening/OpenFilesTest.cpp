@@ -126,19 +126,19 @@ TEST_F(OpenFilesTest, CountEndsOnTheLastStudentWhateverStandsAroundIt) {
 
     // Checked, an empty record among the students is a student's record
     // that was lost: the file is rebuilt without it, and the user is told
-    // where it stood.
+    // where it stood, after the end marker the file lacked.
     WriteStudents({Student("Abbott Amy"), lowEmpty, Student("Baker Bo"), Student("Cole Cy")});
-    fakes.prompter.answers = {MsgAnswer::Ok};
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { Open(); }));
     EXPECT_EQ(NamesOnDisk("fixdata.dat"),
               (std::vector<std::string>{"Abbott Amy", "Baker Bo", "Cole Cy", "zzz zzz"}));
-    ASSERT_EQ(MessageTexts().size(), 1u);
+    ASSERT_EQ(MessageTexts().size(), 2u);
     EXPECT_NE(
-        MessageTexts()[0].find("Record 2 of the student file, between Abbott Amy and Baker Bo, had been "
+        MessageTexts()[1].find("Record 2 of the student file, between Abbott Amy and Baker Bo, had been "
                                "blanked, and there is no copy of the student file to put a student back "
                                "from."),
         std::string::npos)
-        << MessageTexts()[0];
+        << MessageTexts()[1];
 }
 
 TEST_F(OpenFilesTest, NeverWrittenRecordAmongStudentsIsRebuiltKeepingEveryStudent) {
