@@ -1,5 +1,6 @@
 #include "store/opening/CutStudentFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
