@@ -104,19 +104,33 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
 }
 
 int RecoverDataFileSpares(Workspace& ws) {
-    Trace(ws, "Checking to see if extend.dat is missing");
-    bool spare = !ws.WorkFileExists(kExtensionFile) && ws.WorkFileExists(kCleanExtensionFile);
-    if (int rc = PutSpareInPlace(ws, kExtensionFile, kCleanExtensionFile); rc != kFileOk)
-        return rc;
-    if (spare)
-        Trace(ws, "RX.dat had to be recovered as extend.dat was missing");
-
-    Trace(ws, "Checking to see if maindata.dat is missing");
-    spare = !ws.WorkFileExists(kStudentFile) && ws.WorkFileExists(kSafeNetFile);
-    if (int rc = PutSpareInPlace(ws, kStudentFile, kSafeNetFile); rc != kFileOk)
-        return rc;
-    if (spare)
-        Trace(ws, "safenet.bkp had to be recovered as maindata.dat was missing");
+    // What a spare lacks of the file it stands for is lost: the user is
+    // told, and the event log keeps it.
+    struct Spare {
+        std::string_view dataFile, spare, checking, traced, told;
+    };
+    const std::array<Spare, 2> spares{{
+        {kExtensionFile, kCleanExtensionFile, "Checking to see if extend.dat is missing",
+         "RX.dat had to be recovered as extend.dat was missing",
+         "The extension file extend.dat was missing from your working folder. It was put back from RX.dat, "
+         "its copy from the last opening of your data files: older history added since then may be lost."},
+        {kStudentFile, kSafeNetFile, "Checking to see if maindata.dat is missing",
+         "safenet.bkp had to be recovered as maindata.dat was missing",
+         "The student file maindata.dat was missing from your working folder. It was put back from "
+         "safeNet.bkp, its copy taken when the program last started: anything entered since then is lost."},
+    }};
+    for (const Spare& s : spares) {
+        Trace(ws, std::string(s.checking));
+        const bool missing = !ws.WorkFileExists(s.dataFile) && ws.WorkFileExists(s.spare);
+        if (int rc = PutSpareInPlace(ws, s.dataFile, s.spare); rc != kFileOk)
+            return rc;
+        if (!missing || !ws.WorkFileExists(s.dataFile))
+            continue;
+        Trace(ws, std::string(s.traced));
+        AppendEvent(
+            ws, std::string(s.dataFile) + " was missing: " + std::string(s.spare) + " was put in its place");
+        Tell(ws.platform, std::string(s.told), std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    }
     return kFileOk;
 }
 

@@ -338,6 +338,8 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     // Once every folder the program writes is known.
     ClearLeftWrites(ws);
 
+    // The copies a damaged student file put off, now that the opening has mended it.
+    ws.Backups().TakePutOffCopies(ws);
     CountRecords(ws);
     StampStageSets(ws);
     {

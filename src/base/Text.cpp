@@ -94,6 +94,13 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
     }
 }
 
+std::string ListedText(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
 bool StartsWithYes(std::string_view text) {
     return !text.empty() && (text.front() == 'y' || text.front() == 'Y');
 }

@@ -32,6 +32,8 @@ std::string PrintableText(std::string_view s);
 std::string Fingerprint(std::string_view bytes);
 // The fields of a line between separators (an empty line gives one empty field).
 std::vector<std::string> SplitFields(std::string_view line, char separator);
+// Items as a sentence lists them: "A", "A and B", "A, B and C".
+std::string ListedText(const std::vector<std::string>& items);
 // Whether a setting's word begins with "y" or "Y" ("yes", "Yes", "y").
 bool StartsWithYes(std::string_view text);
 // The settings files' word for a switch.

@@ -5,11 +5,14 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "store/Workspace.h"
 #include "store/formats/SettingLineReader.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/SiteFile.h"
 #include "store/formats/SiteState.h"
 #include "store/formats/StaffTable.h"
+#include "store/opening/DailyBackupSets.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/SafeNet.h"
 #include "store/records/HistoryWalk.h"
@@ -27,12 +30,12 @@ std::string NameOf(const fs::path& file) {
 }
 
 // What is wrong with a student file as the opening would find it.
-struct StudentFileDamage {
+struct FoundDamage {
     std::string what;  // "ends part-way through a record", ...
     bool cut = false;  // the file was cut short (rather than damaged inside)
 };
 
-StudentFileDamage CutPartWay() {
+FoundDamage CutPartWay() {
     return {"ends part-way through a record", true};
 }
 
@@ -44,7 +47,7 @@ std::string StudentName(const StudentRecord& record) {
 // control character or code 0: never written, or zeroed) before the first end
 // marker, or no end marker behind the students; nullopt when none of these.
 // Records after the end marker are not students.
-std::optional<StudentFileDamage> DamageOf(std::string_view studentFile) {
+std::optional<FoundDamage> DamageOf(std::string_view studentFile) {
     if (studentFile.size() % kStudentRecordLength != 0)
         return CutPartWay();
     // The students stand before the first end marker; what follows it is not read as students.
@@ -55,11 +58,11 @@ std::optional<StudentFileDamage> DamageOf(std::string_view studentFile) {
             return std::nullopt;
         // Never written, or written over with nothing: a blank name is the blank-name repair's.
         if (static_cast<unsigned char>(name[0]) < 32)
-            return StudentFileDamage{"holds a blank record among its students", false};
+            return FoundDamage{"holds a blank record among its students", false};
         students = students || IsStudentName(name);
     }
     if (students)
-        return StudentFileDamage{"has no end marker after its students", true};
+        return FoundDamage{"has no end marker after its students", true};
     return std::nullopt;
 }
 
@@ -79,12 +82,12 @@ long StudentsIn(std::string_view studentFile) {
 
 // DamageOf an open student file: the part of a record left at the end of a
 // file cut short is not among its whole records.
-std::optional<StudentFileDamage> DamageOfFile(const RecordFile& file) {
+std::optional<FoundDamage> DamageOfFile(const RecordFile& file) {
     return file.FileLength() % kStudentRecordLength != 0 ? CutPartWay() : DamageOf(file.WholeRecords());
 }
 
 std::optional<std::string> StudentFileProblem(const RecordFile& file, const std::string& name) {
-    if (const std::optional<StudentFileDamage> damage = DamageOfFile(file))
+    if (const std::optional<FoundDamage> damage = DamageOfFile(file))
         return name + " " + damage->what + (damage->cut ? ": it was cut short" : ": it is damaged");
     if (StudentsIn(file.WholeRecords()) == 0)
         return name + " holds no student";
@@ -201,6 +204,24 @@ std::optional<std::string> TextFilesProblem(const BackupSetFiles& set) {
 
 }  // namespace
 
+std::optional<std::string> StudentFileDamage(const RecordFile& studentFile) {
+    if (const std::optional<FoundDamage> damage = DamageOfFile(studentFile))
+        return damage->what;
+    return std::nullopt;
+}
+
+fs::path NewestStudentFileCopy(const Workspace& ws) {
+    if (ws.WorkFileExists(kSafeNetFile))
+        return ws.WorkFile(kSafeNetFile);
+    const std::vector<BackupEntry> backups = ListDailyBackups(ws);
+    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
+        const std::string file = SlotFile(it->slot, kDailyStudentBackupSuffix);
+        if (ws.WorkFileExists(file))
+            return ws.WorkFile(file);
+    }
+    return {};
+}
+
 std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile, const fs::path& oldCopy,
                                                  const fs::path& workingDir) {
     const std::optional<std::string> old = IsFile(oldCopy) ? ReadFileBytes(oldCopy) : std::nullopt;
@@ -213,7 +234,7 @@ std::optional<std::string> CopyWouldLoseStudents(const RecordFile& studentFile, 
     if (StudentsIn(records) == 0)
         return "the student file holds no student, while " + NameOf(oldCopy) + " holds" +
                NumberText(StudentsIn(*old));
-    if (const std::optional<StudentFileDamage> damage = DamageOfFile(studentFile))
+    if (const std::optional<FoundDamage> damage = DamageOfFile(studentFile))
         return "the student file " + damage->what + ", and" + NumberText(missing) +
                (missing == 1 ? " student who is in " : " students who are in ") + NameOf(oldCopy) +
                (missing == 1 ? " is" : " are") + " missing from it";

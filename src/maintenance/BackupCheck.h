@@ -10,6 +10,7 @@
 namespace varsen {
 
 class RecordFile;
+struct Workspace;
 
 // The files of one backup set; an empty path is a file the set does not hold.
 struct BackupSetFiles {
@@ -35,6 +36,18 @@ struct BackupSetFiles {
 // settings loader reads, the site file close its last section, the rating
 // titles file hold its five titles.
 std::optional<std::string> BackupSetProblem(const BackupSetFiles& set);
+
+// What is wrong with the open student file as the opening finds it and
+// mends it ("ends part-way through a record", "holds a blank record among
+// its students", "has no end marker after its students"); nullopt when it is
+// whole. No copy is taken of such a file: it waits until the opening has
+// mended it.
+std::optional<std::string> StudentFileDamage(const RecordFile& studentFile);
+
+// The newest copy of the student file a new copy is held against: the
+// spare the last start took, else the newest daily backup. Empty when there
+// is none.
+std::filesystem::path NewestStudentFileCopy(const Workspace& ws);
 
 // Why a copy of the student file `studentFile` (open, with the changes the
 // copier made to it) must not replace the copy in `oldCopy` (safeNet.bkp, a

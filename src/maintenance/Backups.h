@@ -10,6 +10,12 @@ public:
     void DailyBackUp(Workspace& ws) override;
     void PrepareRecoveryFiles(Workspace& ws) override;
     void BackUpTime(Workspace& ws) override;
+    void TakePutOffCopies(Workspace& ws) override;
+
+private:
+    // What this launch put off until the student file was mended.
+    bool dailyBackupPutOff_ = false;
+    bool sparePutOff_ = false;
 };
 
 }  // namespace varsen

@@ -49,22 +49,16 @@ bool RemoveNumberBlanks(StudentRecord& record) {
 // last launch's spare, else the newest daily backup (the slot's own is a
 // week old, and the one it would replace).
 fs::path NewestCopy(const Workspace& ws, std::string_view slot) {
-    if (ws.WorkFileExists(kSafeNetFile))
-        return ws.WorkFile(kSafeNetFile);
-    const std::vector<BackupEntry> backups = ListDailyBackups(ws);
-    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
-        const std::string file = SlotFile(it->slot, kDailyStudentBackupSuffix);
-        if (ws.WorkFileExists(file))
-            return ws.WorkFile(file);
-    }
-    return ws.WorkFile(SlotFile(slot, kDailyStudentBackupSuffix));
+    fs::path newest = NewestStudentFileCopy(ws);
+    return newest.empty() ? fs::path(ws.WorkFile(SlotFile(slot, kDailyStudentBackupSuffix))) : newest;
 }
 
 // Every record of the student file, records after the end marker included,
 // into the slot's backup; numbers holding blanks are mended in both files.
-// `refusedBecause` says why the copy was not made when the student file must
-// not replace the copy there (BackupCheck.h); nothing is written then.
-std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
+// Nothing is written when the copy is not to be made: `putOffBecause` says
+// what damage the opening is still to mend, `refusedBecause` why the student
+// file must not replace the copy there (BackupCheck.h).
+std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot, std::string& putOffBecause,
                                          std::string& refusedBecause) {
     const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);
     if (!ws.WorkFileExists(kStudentFile))
@@ -72,6 +66,10 @@ std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
     RecordFile students;
     if (int rc = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); rc != kFileOk)
         return CopyError{std::string(kStudentFile), rc};
+    if (std::optional<std::string> damage = StudentFileDamage(students)) {
+        putOffBecause = *damage;
+        return std::nullopt;
+    }
     const long count = students.Count();
     std::string copy;
     copy.reserve(static_cast<std::size_t>(count) * kStudentRecordLength);
@@ -202,12 +200,17 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     }
 
     Trace(ws, "Executing daily backup");
-    std::string refusedBecause;
-    std::optional<CopyError> failed = CopyStudentFile(ws, slot, refusedBecause);
-    if (!refusedBecause.empty()) {
-        Trace(ws, "Daily backup not taken: " + refusedBecause);
-        result.outcome = DailyBackupOutcome::Refused;
-        result.refusedBecause = refusedBecause;
+    std::string putOffBecause, refusedBecause;
+    std::optional<CopyError> failed = CopyStudentFile(ws, slot, putOffBecause, refusedBecause);
+    if (!putOffBecause.empty() || !refusedBecause.empty()) {
+        if (!putOffBecause.empty()) {
+            Trace(ws, "Daily backup put off until the student file is mended: it " + putOffBecause);
+            result.outcome = DailyBackupOutcome::PutOff;
+        } else {
+            Trace(ws, "Daily backup not taken: " + refusedBecause);
+            result.outcome = DailyBackupOutcome::Refused;
+            result.refusedBecause = refusedBecause;
+        }
         // The slot's files are as they were: its marker comes back.
         for (std::size_t i = 0; i < markers.size(); ++i)
             WriteFileAtomic(ws.WorkFile(markers[i].fileName), markerBytes[i]);

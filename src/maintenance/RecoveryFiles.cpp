@@ -72,6 +72,13 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
         RemoveFile(ws.WorkFile(kSafeNetFile));
         return result;
     }
+    // The spare of a damaged file would hold the damage: it waits until the
+    // opening has mended the file.
+    if (std::optional<std::string> damage = StudentFileDamage(students)) {
+        result.putOff = true;
+        Trace(ws, "safeNet.bkp put off until the student file is mended: it " + *damage);
+        return result;
+    }
 
     for (long n = 1; n <= count; ++n) {
         if (RestartCodeWithoutEvents(StudentRecord(students.Read(n)))) {
@@ -83,10 +90,10 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
             break;
         }
     }
-    // Also after a repair: one that cut students (a file cut short) must not
-    // take the spare that holds them with it.
+    // Held against the newest copy: without a spare, the newest daily
+    // backup may hold the students this file lost.
     if (std::optional<std::string> why =
-            CopyWouldLoseStudents(students, ws.WorkFile(kSafeNetFile), ws.paths.WorkingDir)) {
+            CopyWouldLoseStudents(students, NewestStudentFileCopy(ws), ws.paths.WorkingDir)) {
         result.keptBecause = *why;
         Trace(ws, "safeNet.bkp kept as it was: " + *why);
         return result;

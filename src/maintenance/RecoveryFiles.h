@@ -11,6 +11,7 @@ struct RecoveryFilesResult {
     bool repairApplied = false;  // a waiting fixdata.dat took the place of the student file
     bool spareWritten = false;
     std::string keptBecause;           // why the old spare was kept rather than renewed
+    bool putOff = false;               // the student file is damaged: the spare waits for the mend
     bool restartCodesCleared = false;  // a student without events carried a restart code
     int error = 0;                     // the file error that kept the spare from being renewed
 };
@@ -24,9 +25,11 @@ struct RecoveryFilesResult {
 // one only when whole, so a failed copy leaves the old spare in place. A
 // student without events who carries a restart code first has the restart
 // codes of every record up to the end marker cleared, at most once a call.
-// A student file that lost students the spare holds, and holds none or is
-// damaged (CopyWouldLoseStudents), does not replace the spare, whether a
-// repair was just applied or not: the trace says why.
+// A student file damaged as the opening finds it (StudentFileDamage) is not
+// copied: the spare is put off, and kept as it was, until the opening has
+// mended the file. A student file that lost students the newest copy holds
+// (the spare, else the newest daily backup) and holds none
+// (CopyWouldLoseStudents) does not replace the spare: the trace says why.
 RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws);
 
 }  // namespace varsen

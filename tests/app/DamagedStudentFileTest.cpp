@@ -68,40 +68,36 @@ protected:
 };
 
 // "truncate -s 1000 maindata.dat": three whole records and part of a fourth
-// are left of twenty. A week later the start keeps the spare and the
-// Thursday backup as they were, says how many students the cut took, and
-// puts them back from the spare.
+// are left of twenty. A week later the start says how many students the cut
+// took and puts them back from the spare; the spare and the day's backup
+// wait for the mend and are then taken of the whole school.
 TEST_F(DamagedStudentFileTest, ACutStudentFileGetsTheStudentsItLostBackFromTheSpare) {
     FirstDay();
     fs::resize_file(Home() / "maindata.dat", 1000);
 
-    fakes.prompter.answers.assign(3, MsgAnswer::Ok);
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
     ASSERT_EQ(LaunchOn(22).end, StartUpEnd::ShowMainWindow) << AllMessages();
-    EXPECT_EQ(Read("safeNet.bkp"), spare);
-    EXPECT_EQ(Read("ThursdayMaindata.bkp"), thursday);
+    EXPECT_EQ(Students("safeNet.bkp"), school.names);
+    EXPECT_EQ(Students("ThursdayMaindata.bkp"), school.names);
     EXPECT_EQ(Students("maindata.dat"), school.names);
     const std::vector<std::string> told = MessageTexts();
-    ASSERT_EQ(told.size(), 3u) << AllMessages();
-    EXPECT_EQ(told[0],
-              "Today's backup of your data was not made: the student file ends part-way through a record, "
-              "and 17 students who are in safeNet.bkp are missing from it. The earlier backups were kept as "
-              "they were. If students are missing, look at Roll Back Data in the utilities window.");
-    EXPECT_EQ(told[1],
-              "The spare copy of the student file (safeNet.bkp) was not renewed: the student file ends "
-              "part-way through a record, and 17 students who are in safeNet.bkp are missing from it. It was "
-              "kept as it was.");
-    EXPECT_NE(told[2].find("The student file ended part-way through the record of " + school.names[3] +
-                           ". The record was kept; history entries past the cut were lost.\r\r16 students "
+    ASSERT_EQ(told.size(), 1u) << AllMessages();
+    // The cut fell past the end of the fourth student's history (its link
+    // to the older history was left): no entry of it was lost.
+    EXPECT_NE(told[0].find("The student file ended part-way through the record of " + school.names[3] +
+                           ", past the end of its history: the record was kept whole.\r\r16 students "
                            "stood in the part of the student file that was lost. They were put back from "
                            "safeNet.bkp, the copy of the student file taken when the program last started; "
                            "anything entered for them since then is lost."),
               std::string::npos)
-        << told[2];
+        << told[0];
     EXPECT_TRUE(Logged(Padded(school.names[19]) + " recovered from safeNet.bkp"));
 
-    // The next start has the whole school again and renews the spare from it.
+    // The next start has the whole school again, and says nothing.
     ASSERT_TRUE(Close());
+    fakes.prompter.messages.clear();
     ASSERT_EQ(LaunchOn(22).end, StartUpEnd::ShowMainWindow) << AllMessages();
+    EXPECT_TRUE(MessageTexts().empty()) << AllMessages();
     EXPECT_EQ(Students("safeNet.bkp"), school.names);
 }
 
@@ -117,31 +113,31 @@ TEST_F(DamagedStudentFileTest, ACutStudentFileWithoutTheSpareOffersTheDailyBacku
         fs::resize_file(Home() / "maindata.dat", 1000);
         fs::remove(Home() / "safeNet.bkp");
 
-        // The Friday backup is not taken from the cut file; the question; the repairs.
-        fakes.prompter.answers = {MsgAnswer::Ok, answer, MsgAnswer::Ok};
+        // The question; the repairs. The Friday backup waits for the mend.
+        fakes.prompter.answers = {answer, MsgAnswer::Ok};
         ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << AllMessages();
-        EXPECT_FALSE(fs::exists(Home() / "FridayMaindata.bkp"));
+        EXPECT_EQ(Students("FridayMaindata.bkp"), Students("maindata.dat"));
         EXPECT_EQ(Read("ThursdayMaindata.bkp"), thursday);
         const std::vector<std::string> told = MessageTexts();
-        ASSERT_EQ(told.size(), 3u) << AllMessages();
-        EXPECT_EQ(told[1],
+        ASSERT_EQ(told.size(), 2u) << AllMessages();
+        EXPECT_EQ(told[0],
                   "The student file was cut short: 16 students who are in the Thursday backup of 10/15/2026 "
                   "are missing from it. Put them back from that backup? Anything entered for them since "
                   "then would be lost.");
         if (answer == MsgAnswer::Yes) {
             EXPECT_EQ(Students("maindata.dat"), school.names);
-            EXPECT_NE(told[2].find("16 students stood in the part of the student file that was lost. They "
+            EXPECT_NE(told[1].find("16 students stood in the part of the student file that was lost. They "
                                    "were put back from the Thursday backup of 10/15/2026; anything entered "
                                    "for them since then is lost."),
                       std::string::npos)
-                << told[2];
+                << told[1];
         } else {
             EXPECT_EQ(Students("maindata.dat").size(), 4u);
-            EXPECT_NE(told[2].find("16 students stood in the part of the student file that was lost, and "
+            EXPECT_NE(told[1].find("16 students stood in the part of the student file that was lost, and "
                                    "were not put back. The Thursday backup of 10/15/2026 still holds them: "
                                    "Roll Back Data in the utilities window can bring your data back to it."),
                       std::string::npos)
-                << told[2];
+                << told[1];
         }
     }
 }
@@ -156,17 +152,12 @@ TEST_F(DamagedStudentFileTest, ABlankedRecordIsPutBackFromTheSpareAndNamed) {
     std::fill_n(bytes.begin() + kStudentRecordLength, kStudentRecordLength, '\0');
     Write("maindata.dat", bytes);
 
-    fakes.prompter.answers.assign(2, MsgAnswer::Ok);
+    fakes.prompter.answers.assign(1, MsgAnswer::Ok);
     ASSERT_EQ(LaunchOn(15).end, StartUpEnd::EndProgram);
     EXPECT_EQ(Read("safeNet.bkp"), spare);
     EXPECT_TRUE(windows.shown.empty()) << ::testing::PrintToString(windows.shown);
-    ASSERT_EQ(MessageTexts().size(), 2u) << AllMessages();
-    EXPECT_EQ(
-        MessageTexts()[0],
-        "The spare copy of the student file (safeNet.bkp) was not renewed: the student file holds a "
-        "blank record among its students, and 1 student who is in safeNet.bkp is missing from it. It was "
-        "kept as it was.");
-    EXPECT_EQ(MessageTexts()[1],
+    ASSERT_EQ(MessageTexts().size(), 1u) << AllMessages();
+    EXPECT_EQ(MessageTexts()[0],
               "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your "
               "program.\r\r" +
                   school.names[1] +
@@ -180,26 +171,31 @@ TEST_F(DamagedStudentFileTest, ABlankedRecordIsPutBackFromTheSpareAndNamed) {
     EXPECT_EQ(Students("safeNet.bkp"), school.names);
 }
 
-// A blanked record of a student the spare does not hold (added since it was
-// taken): nothing can bring the student back here, so the message and the
-// event log say where the record stood and where else to look.
+// A blanked record of a student no copy holds (added since the spare and the
+// daily backup were taken): nothing can bring the student back here, so the
+// message and the event log say where the record stood and where else to
+// look.
 TEST_F(DamagedStudentFileTest, ABlankedRecordTheSpareDoesNotHoldIsReportedWhereItStood) {
     FirstDay();
     std::string bytes = Read("maindata.dat");
-    Write("safeNet.bkp", bytes.substr(0, kStudentRecordLength) + bytes.substr(2 * kStudentRecordLength));
+    const std::string without =
+        bytes.substr(0, kStudentRecordLength) + bytes.substr(2 * kStudentRecordLength);
+    Write("safeNet.bkp", without);
+    Write("ThursdayMaindata.bkp", without);
     std::fill_n(bytes.begin() + kStudentRecordLength, kStudentRecordLength, '\0');
     Write("maindata.dat", bytes);
 
     fakes.prompter.answers.assign(1, MsgAnswer::Ok);
     ASSERT_EQ(LaunchOn(15).end, StartUpEnd::EndProgram);
     ASSERT_EQ(MessageTexts().size(), 1u) << AllMessages();
-    EXPECT_EQ(MessageTexts()[0],
-              "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your "
-              "program.\r\rRecord 2 of the student file, between " +
-                  school.names[0] + " and " + school.names[2] +
-                  ", had been blanked, and safeNet.bkp holds no student missing from there. If a student is "
-                  "missing, look for the student with Lost Record Recovery, or with the Search of Roll Back "
-                  "Data, in the utilities window.");
+    EXPECT_EQ(
+        MessageTexts()[0],
+        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your "
+        "program.\r\rRecord 2 of the student file, between " +
+            school.names[0] + " and " + school.names[2] +
+            ", had been blanked, and no copy of the student file holds a student missing from there. If "
+            "a student is missing, look for the student with Lost Record Recovery, or with the Search of "
+            "Roll Back Data, in the utilities window.");
     EXPECT_TRUE(Logged("record 2 was blank, between " + school.names[0] + " and " + school.names[2]));
 }
 

@@ -204,8 +204,17 @@ TEST_F(StartUpFixture, SparesTakeThePlaceOfMissingFilesOnly) {
     // A spare of a file that is present stays a spare.
     dir.Write("vrs/vrs26/site.prv", "not the site file\r\n");
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     StartUpResult r = Run();
     ASSERT_EQ(r.end, StartUpEnd::ShowMainWindow) << ::testing::PrintToString(MessageTexts());
+    // The spare may lack what was added since it was taken: the user is told, the event log keeps it.
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "The extension file extend.dat was missing from your working folder. It was put back from "
+                  "RX.dat, its copy from the last opening of your data files: older history added since then "
+                  "may be lost."});
+    EXPECT_NE(dir.Read("vrs/vrs26/Log.dat").find("extend.dat was missing: RX.dat was put in its place"),
+              std::string::npos);
     EXPECT_EQ(dir.Read("vrs/vrs26/extend.dat"), extension);
     EXPECT_EQ(dir.Read("vrs/vrs26/vrs.dat"), settings);
     EXPECT_EQ(dir.Read("vrs/vrs26/teacher.dat"), staff);
@@ -224,7 +233,13 @@ TEST_F(StartUpFixture, ShippedSettingsAndStudentSpare) {
     fs::rename(Home() / "maindata.dat", Home() / "safeNet.bkp");
     dir.Write("vrs/vrs26/testBench", "");
 
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "The student file maindata.dat was missing from your working folder. It was put back from "
+                  "safeNet.bkp, its copy taken when the program last started: anything entered since then is "
+                  "lost."});
     // No record has been read when the launch is logged: the name field is blank.
     const auto log = Lines(Home() / "Log.dat");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
@@ -304,7 +319,14 @@ TEST_F(StartUpFixture, MissingSettingsFileInTheDefaultFolderComesFromRemovableMe
 
 TEST_F(StartUpFixture, StudentFileWithoutEndMarkerIsCountedAndMended) {
     WriteWorkingFolder(Home(), {.endMarker = false});
+    fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(Run().end, StartUpEnd::ShowMainWindow);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(
+        MessageTexts()[0].find("The student file ended after the record of Chen Cy without the end marker "
+                               "that closes it; the end marker was written."),
+        std::string::npos)
+        << MessageTexts()[0];
     EXPECT_EQ(ws.store.RecordCount, 3);
     const std::string bytes = dir.Read("vrs/vrs26/maindata.dat");
     ASSERT_EQ(bytes.size(), 4 * kStudentRecordLength);

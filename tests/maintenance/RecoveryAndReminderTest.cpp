@@ -18,14 +18,21 @@ namespace fs = std::filesystem;
 
 class RecoveryFilesTest : public BackupFixture {};
 
-TEST_F(RecoveryFilesTest, TheSpareHoldsTheWholeRecordsOfTheStudentFile) {
+TEST_F(RecoveryFilesTest, TheSpareHoldsTheStudentFileAndWaitsWhileItIsCutShort) {
     const std::string students = work.Read("maindata.dat");
-    work.Write("maindata.dat", students + "partial record");
-    const RecoveryFilesResult result = PrepareRecoveryFiles(ws);
+    RecoveryFilesResult result = PrepareRecoveryFiles(ws);
     EXPECT_TRUE(result.spareWritten);
     EXPECT_FALSE(result.restartCodesCleared);
     EXPECT_EQ(work.Read("safeNet.bkp"), students);
     EXPECT_EQ(ws.store.RecordCount, 4);
+
+    // Cut part-way through a record, the file keeps the spare as it was
+    // until the opening has mended it.
+    work.Write("maindata.dat", students + "partial record");
+    result = PrepareRecoveryFiles(ws);
+    EXPECT_TRUE(result.putOff);
+    EXPECT_FALSE(result.spareWritten);
+    EXPECT_EQ(work.Read("safeNet.bkp"), students);
 }
 
 TEST_F(RecoveryFilesTest, EditingRolesKeepNoSpare) {

@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -18,6 +19,7 @@
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
 #include "store/opening/SafeNet.h"
+#include "store/opening/StudentFileCopies.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {
@@ -164,6 +166,35 @@ int CompareNameOrder(std::string_view a, std::string_view b) {
 
 namespace {
 
+// What the order check compares the record at `before` + 1 with: the
+// student at `before` (its name cut at a "+" that marks it for deletion,
+// which merges nothing into it), or nothing.
+void ComparedWith(const RecordFile& file, long before, std::string& name, std::string& number, long& keptAt) {
+    keptAt = 0;
+    name.clear();
+    number.clear();
+    if (before < 1)
+        return;
+    const std::string_view record = file.View(before);
+    const std::string_view field = record.substr(0, kStudentNameWidth);
+    number.assign(record.substr(StudentRecord::kStudentNumberPos - 1, StudentRecord::kStudentNumberWidth));
+    if (!IsStudentName(field) || field.find(kEndMarkerName) != std::string_view::npos)
+        return;
+    const std::size_t plus = field.find('+');
+    name.assign(field.substr(0, plus));
+    if (plus == std::string_view::npos)
+        keptAt = before;
+}
+
+// Two records of one student: the same trimmed name and the same student number.
+bool Twins(std::string_view a, std::string_view b) {
+    const std::size_t numberAt = StudentRecord::kStudentNumberPos - 1;
+    return IsStudentName(a.substr(0, kStudentNameWidth)) &&
+           a.substr(numberAt, StudentRecord::kStudentNumberWidth) ==
+               b.substr(numberAt, StudentRecord::kStudentNumberWidth) &&
+           TrimBlanks(a.substr(0, kStudentNameWidth)) == TrimBlanks(b.substr(0, kStudentNameWidth));
+}
+
 // A record that TestAlpha would neither mend nor move: it holds a name, not
 // the mark of a shifted record, and stands between its neighbours in name
 // order, the one behind it holding a name too. Most records of a file that
@@ -257,9 +288,10 @@ CheckOrderResult CheckOrder(Workspace& ws) {
     JournalledChange change(ws, "Name order: the order check of the student file");
 
     const long lastAtStart = store.RecordCount;
-    // The record the next one is compared with, and where it stands now; 0
-    // when it was removed or is an end marker, so that nothing is taken for a
-    // duplicate of a record that no longer holds a student.
+    // The record this one is compared with (the one before it as it stands
+    // now, since the check's own moves put other records there), and where
+    // it stands; 0 when it is removed or is an end marker, so that nothing
+    // is taken for a duplicate of a record that no longer holds a student.
     std::string previousName, previousNumber;
     long keptAt = 0;
     StudentRecord& record = store.CurrentStudent;
@@ -270,6 +302,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         long j = k;
         if (progress)
             progress->SetValue(static_cast<int>(k));
+        ComparedWith(file, k - 1, previousName, previousNumber, keptAt);
         record.Assign(file.View(j));
         asRead = record;
         if (record.TextView(StudentRecord::kDataSinceCodePos, StudentRecord::kDataSinceCodeWidth) <
@@ -278,7 +311,6 @@ CheckOrderResult CheckOrder(Workspace& ws) {
 
         name.assign(NameField(record));
         number.assign(record.TextView(StudentRecord::kStudentNumberPos, StudentRecord::kStudentNumberWidth));
-        bool comparedNext = true;  // this record becomes the one the next is compared with
         if (keptAt != 0 && number == previousNumber && TrimBlanks(name) == TrimBlanks(previousName)) {
             if (!MergeDuplicate(ws, keptAt, record)) {
                 AppendEvent(ws, name + " - Duplicate was kept: its history could not be merged");
@@ -288,26 +320,14 @@ CheckOrderResult CheckOrder(Workspace& ws) {
             } else {
                 record.MakeEndMarker();
                 ++result.duplicatesMerged;
-                comparedNext = false;  // the record kept stays the comparison
+                result.mergedNames.push_back(PrintableText(TrimBlanks(name)));
             }
-        } else if (!IsStudentRecord(record) || name.find(kEndMarkerName) != std::string::npos) {
-            comparedNext = false;
-            previousName.clear();
-            previousNumber = number;
-            keptAt = 0;
-        } else if (std::size_t plus = name.find('+'); plus != std::string::npos) {
-            comparedNext = false;
-            previousName = name.substr(0, plus);
-            previousNumber = number;
-            keptAt = 0;
+        } else if (IsStudentRecord(record) && name.find(kEndMarkerName) == std::string::npos &&
+                   name.find('+') != std::string::npos) {
             if (RecordRemoval(ws, record, name + " - Marked for deletion was Deleted")) {
                 record.MakeEndMarker();
                 ++result.markedRemoved;
             }
-        }
-        if (comparedNext) {
-            previousName = name;
-            previousNumber = number;
         }
 
         if (record.EditMark().size() == 1 && kMarksToResend.find(record.EditMark()[0]) != std::string::npos)
@@ -316,11 +336,13 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         if (record != asRead)
             WriteOrEnd(ws, file, j, record);
         TestAlpha(ws, j);
-        if (comparedNext)
-            keptAt = j;
-        // A record that moved leaves another at k, which is examined in turn.
+        // A record that moved leaves another at k, which is examined in
+        // turn. One that moved up beside its twin, which the check has
+        // passed, is examined again there, so that the two are merged now.
         if (j == k)
             ++k;
+        else if (j < k && j > 1 && Twins(file.View(j - 1), file.View(j)))
+            k = j;
     }
 
     CommitOrEnd(ws, change);
@@ -336,12 +358,16 @@ CheckOrderResult CheckOrder(Workspace& ws) {
 
 namespace {
 
-// A blank record among the students, the name fields of the students around
-// it, and the spare's students who belong in its place.
+// A run of blank records among the students, the name fields of the
+// students around it, and the students of a copy who belong in its place.
 struct BlankPlace {
     BlankRecord blank;
     std::string beforeField, afterField;
     std::vector<StudentRecord> students;
+    bool Holds(std::string_view name) const {
+        return (beforeField.empty() || CompareNameOrder(beforeField, name) < 0) &&
+               (afterField.empty() || CompareNameOrder(name, afterField) < 0);
+    }
 };
 
 // "between Kim Lee and Lou Ng", "after Kim Lee", "before Lou Ng", or "".
@@ -353,11 +379,18 @@ std::string Where(const BlankRecord& blank) {
     return blank.after.empty() ? std::string() : "before " + blank.after;
 }
 
-// The blank records before the first end marker of `source`, in file order,
-// each with the students of the spare (`spare`, its bytes) whom the file
-// lacks, no user removed, and whose names fall between the students around it.
-std::vector<BlankPlace> BlankPlaces(const Workspace& ws, const RecordFile& source,
-                                    const std::optional<std::string>& spare) {
+// "Record 12" or "Records 12 to 14".
+std::string RecordsText(const BlankRecord& blank) {
+    if (blank.records == 1)
+        return "Record" + NumberText(blank.recordNumber);
+    return "Records" + NumberText(blank.recordNumber) + " to" +
+           NumberText(blank.recordNumber + blank.records - 1);
+}
+
+// The runs of blank records before the first end marker of `source`, in
+// file order: records side by side are one place, since the students who
+// belong there cannot be told apart by the records around them.
+std::vector<BlankPlace> BlankPlaces(const RecordFile& source) {
     std::vector<BlankPlace> places;
     const long count = source.Count();
     auto nameAt = [&](long n) { return source.View(n).substr(0, kStudentNameWidth); };
@@ -372,39 +405,72 @@ std::vector<BlankPlace> BlankPlaces(const Workspace& ws, const RecordFile& sourc
         // written, or zeroed, had a student's place.
         if (static_cast<unsigned char>(nameAt(n)[0]) >= 32)
             continue;
+        if (!places.empty() && places.back().blank.recordNumber + places.back().blank.records == n) {
+            ++places.back().blank.records;
+            continue;
+        }
         long m = n + 1;
         while (m < end && !IsStudentName(nameAt(m)))
             ++m;
         const std::string after = m < end ? std::string(nameAt(m)) : std::string();
-        places.push_back({{n, PrintableText(TrimBlanks(before)), PrintableText(TrimBlanks(after)), {}},
-                          before,
-                          after,
-                          {}});
-    }
-    if (places.empty() || !spare)
-        return places;
-    for (StudentRecord& student : VanishedStudents(*spare, source.WholeRecords(), ws.paths.WorkingDir)) {
-        const std::string_view name = NameField(student);
-        for (BlankPlace& place : places) {
-            if ((place.beforeField.empty() || CompareNameOrder(place.beforeField, name) < 0) &&
-                (place.afterField.empty() || CompareNameOrder(name, place.afterField) < 0)) {
-                place.blank.putBack.push_back(PrintableText(TrimBlanks(student.StudentName())));
-                place.students.push_back(std::move(student));
-                break;
-            }
-        }
+        BlankPlace place;
+        place.blank.recordNumber = n;
+        place.blank.before = PrintableText(TrimBlanks(before));
+        place.blank.after = PrintableText(TrimBlanks(after));
+        place.beforeField = before;
+        place.afterField = after;
+        places.push_back(std::move(place));
     }
     return places;
 }
 
-std::string NamesText(const std::vector<std::string>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
+// The students of `copy` whom `source` lacks, no user removed, and whose
+// names fall in a blank place, each given to its place. False when there
+// is none.
+bool FillPlaces(const Workspace& ws, const RecordFile& source, std::string_view copy,
+                std::vector<BlankPlace>& places) {
+    bool filled = false;
+    for (StudentRecord& student : VanishedStudents(copy, source.WholeRecords(), ws.paths.WorkingDir)) {
+        const std::string_view name = NameField(student);
+        for (BlankPlace& place : places) {
+            if (place.Holds(name)) {
+                place.students.push_back(std::move(student));
+                filled = true;
+                break;
+            }
+        }
+    }
+    return filled;
+}
+
+// Whether the students a daily backup holds for the blank places are put
+// back: asked once for all of them.
+bool PutBackWanted(Workspace& ws, const StudentsCopy& copy, const std::vector<BlankPlace>& places) {
+    long count = 0;
+    for (const BlankPlace& place : places)
+        count += static_cast<long>(place.students.size());
+    const bool one = count == 1;
+    const std::string them = one ? "the student" : "them";
+    return TakeFromCopyWanted(
+        ws, copy,
+        "The student file holds blank records: " + std::to_string(count) + (one ? " student" : " students") +
+            (one ? " who is in " : " who are in ") + copy.shown + (one ? " belongs" : " belong") +
+            " there and" + (one ? " is" : " are") + " missing from it. Put " + them +
+            " back from that backup? Anything entered for " + them + " since then would be lost.");
 }
 
 }  // namespace
+
+bool HoldsBlankRecords(std::string_view wholeRecords) {
+    for (std::size_t at = 0; at + kStudentRecordLength <= wholeRecords.size(); at += kStudentRecordLength) {
+        const std::string_view name = wholeRecords.substr(at, kStudentNameWidth);
+        if (IsEndMarkerName(name))
+            return false;
+        if (static_cast<unsigned char>(name[0]) < 32)
+            return true;
+    }
+    return false;
+}
 
 long RebuildResult::PutBack() const {
     long count = 0;
@@ -420,23 +486,28 @@ std::string BlankRecordsText(const RebuildResult& result) {
             text += "\r\r";
         const std::size_t count = blank.putBack.size();
         if (count > 0) {
-            text += NamesText(blank.putBack) + (count == 1 ? " was" : " were") + " put back from " +
-                    std::string(kSafeNetFile) +
-                    ", the copy of the student file taken when the program last started: " +
-                    (count == 1 ? "the record had" : "their records had") +
+            text += ListedText(blank.putBack) + (count == 1 ? " was" : " were") + " put back from " +
+                    result.from + ": " + (count == 1 ? "the record had" : "their records had") +
                     " been blanked. Anything entered for " +
                     (count == 1 ? "this student" : "these students") + " since then is lost.";
             continue;
         }
         const std::string where = Where(blank);
-        text +=
-            "Record" + NumberText(blank.recordNumber) + " of the student file" +
-            (where.empty() ? "" : ", " + where + ",") + " had been blanked, and " +
-            (result.spareRead ? std::string(kSafeNetFile) + " holds no student missing from there"
-                              : "there is no spare copy of the student file (" + std::string(kSafeNetFile) +
-                                    ") to put a student back from") +
-            ". If a student is missing, look for the student with Lost Record Recovery, or with the Search "
-            "of Roll Back Data, in the utilities window.";
+        text += RecordsText(blank) + " of the student file" + (where.empty() ? "" : ", " + where + ",") +
+                (blank.records == 1 ? " had" : " had all") + " been blanked";
+        if (!blank.notTaken.empty()) {
+            const bool one = blank.notTaken.size() == 1;
+            text += ". " + ListedText(blank.notTaken) + (one ? " belongs" : " belong") + " there and" +
+                    (one ? " was" : " were") + " not put back: " + result.from + " still holds " +
+                    (one ? "the student" : "them") +
+                    ", and Roll Back Data in the utilities window can bring your data back to it.";
+            continue;
+        }
+        text += std::string(", and ") +
+                (result.copyRead ? "no copy of the student file holds a student missing from there"
+                                 : "there is no copy of the student file to put a student back from") +
+                ". If a student is missing, look for the student with Lost Record Recovery, or with the "
+                "Search of Roll Back Data, in the utilities window.";
     }
     return text;
 }
@@ -450,6 +521,28 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         result.fileError = error;
         return result;
     }
+    result.recordsRead = source.Count();
+    std::vector<BlankPlace> places = BlankPlaces(source);
+    // The spare, else the newest daily backup, that holds a student for a blank place.
+    std::optional<StudentsCopy> copy;
+    if (!places.empty()) {
+        copy = FirstCopyThat(ws, [&](const StudentsCopy& candidate) {
+            result.copyRead = true;
+            return FillPlaces(ws, source, candidate.bytes, places);
+        });
+    }
+    if (copy) {
+        result.from = copy->Described();
+        if (!PutBackWanted(ws, *copy, places)) {
+            result.from = copy->shown;
+            for (BlankPlace& place : places) {
+                for (const StudentRecord& student : place.students)
+                    place.blank.notTaken.push_back(PrintableText(TrimBlanks(student.StudentName())));
+                place.students.clear();
+            }
+        }
+    }
+
     const std::filesystem::path temp = ws.WorkFile(kFixedDataDraftFile);
     std::error_code ec;
     std::filesystem::remove(temp, ec);
@@ -465,11 +558,6 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         return result;
     };
 
-    result.recordsRead = source.Count();
-    const std::optional<std::string> spare =
-        ws.WorkFileExists(kSafeNetFile) ? ReadFileBytes(ws.WorkFile(kSafeNetFile)) : std::nullopt;
-    result.spareRead = spare.has_value();
-    std::vector<BlankPlace> places = BlankPlaces(ws, source, spare);
     auto place = places.begin();
     Progress* progress = ws.platform.progress;
     if (progress)
@@ -510,14 +598,20 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         return fail(FileErrorFromErrno(ec.value()));
     for (BlankPlace& blank : places) {
         for (const StudentRecord& student : blank.students)
-            AppendEvent(ws, student.StudentName() + " recovered from " + std::string(kSafeNetFile));
+            AppendEvent(ws, student.StudentName() + " recovered from " + copy->file);
         if (blank.students.empty()) {
             const std::string where = Where(blank.blank);
-            AppendEvent(ws, "Rebuild of the student file: record" + NumberText(blank.blank.recordNumber) +
-                                " was blank" + (where.empty() ? "" : ", " + where) + "; " +
-                                (spare ? std::string(kSafeNetFile) + " holds no student missing from there"
-                                       : "there is no " + std::string(kSafeNetFile)));
+            AppendEvent(
+                ws, "Rebuild of the student file: " + LowerAscii(RecordsText(blank.blank)) +
+                        (blank.blank.records == 1 ? " was" : " were") + " blank" +
+                        (where.empty() ? "" : ", " + where) + "; " +
+                        (!blank.blank.notTaken.empty()
+                             ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
+                         : result.copyRead ? "no copy of the student file holds a student missing from there"
+                                           : "there is no copy of the student file"));
         }
+        for (const StudentRecord& student : blank.students)
+            blank.blank.putBack.push_back(PrintableText(TrimBlanks(student.StudentName())));
         result.blanks.push_back(std::move(blank.blank));
     }
     if (progress)

@@ -36,27 +36,34 @@ bool IsStudentRecord(const StudentRecord& record);
 void TestAlpha(Workspace& ws, long& n);
 
 struct CheckOrderResult {
-    long duplicatesMerged = 0;  // twins whose history went into the record kept, then removed
-    long duplicatesKept = 0;    // twins left in place because their history could not be merged
-    long markedRemoved = 0;     // records named with "+" removed
+    long duplicatesMerged = 0;             // twins whose history went into the record kept, then removed
+    long duplicatesKept = 0;               // twins left in place because their history could not be merged
+    long markedRemoved = 0;                // records named with "+" removed
+    std::vector<std::string> mergedNames;  // the trimmed names of the twins merged, in file order
 };
 
 // Puts the whole student file in order, as one change of many records
-// (ChangeJournal.h), however many records it moves. A record with the same trimmed name
-// and the same student number as the record before it has its history merged
-// into that record and is removed; a record whose name holds "+" is removed.
+// (ChangeJournal.h), however many records it moves. A record with the same
+// trimmed name and the same student number as the record before it, as the
+// file stands when the check reaches it or once a move has put it there, has
+// its history merged into that record and is removed: a file the check has
+// been through holds no such twins. A record whose name holds "+" is removed.
 // Every removed record is written to the event log and the exceptions file
 // first. Stamps missing data-since codes with today's code, marks "R", "C"
 // and "E" records "W", clears RecordAddedFlag, sets RecordCount to the last
 // student, and re-reads CurrentStudent from CurrentRecordNumber.
 CheckOrderResult CheckOrder(Workspace& ws);
 
-// A blank record that stood among the students of a rebuilt file, and what
-// the rebuild made of it.
+// Blank records that stood side by side among the students of a rebuilt
+// file, and what the rebuild made of them.
 struct BlankRecord {
-    long recordNumber = 0;
-    std::string before, after;         // the trimmed names of the students around it; "" for none
-    std::vector<std::string> putBack;  // the trimmed names of the students put back in its place
+    long recordNumber = 0;             // the first of them
+    long records = 1;                  // how many stood side by side
+    std::string before, after;         // the trimmed names of the students around them; "" for none
+    std::vector<std::string> putBack;  // the trimmed names of the students put back in their place
+    // The students a daily backup holds for the place that the user chose
+    // not to put back.
+    std::vector<std::string> notTaken;
 };
 
 struct RebuildResult {
@@ -64,22 +71,25 @@ struct RebuildResult {
     long recordsRead = 0;   // records of maindata.dat
     long studentsKept = 0;  // records written to fixdata.dat before the end marker
     std::vector<BlankRecord> blanks;
-    bool spareRead = false;  // safeNet.bkp was there to put students back from
-    long PutBack() const;    // the students put back in the place of blank records
+    bool copyRead = false;  // a copy of the student file was there to put students back from
+    std::string from;       // the copy the students were put back from, as the user is told of it
+    long PutBack() const;   // the students put back in the place of blank records
 };
 
 // Closes all files and writes every student record of maindata.dat, in file
 // order, to fixdata.tmp, followed by one end marker; then renames it to
 // fixdata.dat, which the next opening puts in place of maindata.dat.
 // maindata.dat itself is never changed. A student record that `leaveOut`
-// answers true for is left out as well. A blank record among the students
-// (before the first end marker; one never written, or zeroed: its name begins
-// with a byte below 32) is a student's record that was lost: the
-// students of the spare copy (safeNet.bkp) who belong between the students
-// around it, and whom the file lacks and no user removed, are written in its
-// place, marked "R", and each is written to the event log; a blank record
-// the spare holds nobody for is logged with where it stood. The wait window
-// shows `searchLine`, or the line of the blank-name search when it is empty.
+// answers true for is left out as well. Blank records among the students
+// (before the first end marker; never written, or zeroed: the name begins
+// with a byte below 32) held students' records that were lost: the students
+// of the spare copy (safeNet.bkp), or else of the newest daily backup that
+// holds any, who belong between the students around them, and whom the file
+// lacks and no user removed, are written in their place, marked "R", and
+// each is written to the event log. A daily backup's students are put back
+// only when the user says so. Blank records nothing was put back for are
+// logged with where they stood. The wait window shows `searchLine`, or the
+// line of the blank-name search when it is empty.
 using RebuildLeaveOut = std::function<bool(long recordNumber, const StudentRecord& record)>;
 RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut = {},
                                  std::string_view searchLine = {});
@@ -88,6 +98,11 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut 
 // students: who was put back from the spare, or where a record stood that
 // nothing could be put back for. Empty when there was none.
 std::string BlankRecordsText(const RebuildResult& result);
+
+// Whether a blank record (never written, or zeroed: its name begins with a
+// byte below 32) stands among `wholeRecords`, a student file's whole
+// records, before its first end marker: a student's record was lost there.
+bool HoldsBlankRecords(std::string_view wholeRecords);
 
 // The rebuild as the opening and TestAlpha call it: refused on a workstation
 // with a sharing role other than publisher, offers a backup when the file

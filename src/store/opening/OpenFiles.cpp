@@ -8,11 +8,13 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/CutStudentFile.h"
 #include "store/opening/ExtensionCheck.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpeningRepairs.h"
@@ -176,6 +178,21 @@ void LoadRatingTitles(Workspace& ws) {
 
 namespace {
 
+// Twins the order check merged: the user hears whose records were joined,
+// as the event log has it.
+void TellMergedTwins(Workspace& ws, const CheckOrderResult& order) {
+    const std::vector<std::string>& names = order.mergedNames;
+    if (names.empty())
+        return;
+    const bool one = names.size() == 1;
+    Tell(ws.platform,
+         ListedText(names) + (one ? " was" : " were each") +
+             " in the student file twice, under one student number. " +
+             (one ? "The two records were" : "Each pair of records was") +
+             " merged into one, which holds the history of both; the event log keeps a line for each.",
+         std::string(kFileErrorTitle), MsgIcon::Exclamation);
+}
+
 // The record the caller was working on may have been moved or replaced by
 // another workstation (or by the order check): find it again by its name.
 void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber) {
@@ -299,7 +316,8 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         EndProgram(ws);
     }
     store.RecordCount = store.students.Count();
-    if (store.RecordCount < 1)
+    // A file cut inside its first record is mended below like any other cut.
+    if (store.students.FileLength() == 0)
         NoRecordsFound(ws);
 
     if (int error = store.extensions.Open(ws.WorkFile(kExtensionFile), kExtensionRecordLength);
@@ -313,10 +331,25 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         EndProgram(ws);
     Trace(ws, "returned to OpenFiles from sub VerifyExtensions");
 
+    // A blank record among the students is a student's record that was
+    // lost: the rebuild puts the student back from a copy, or says where the
+    // record stood, before the count or the order check could take the
+    // record for the end of the file. Checked where the order check runs.
+    // A file also cut short is mended first, which puts back every student
+    // a copy holds and the file lacks; the rebuild then drops the blanks.
+    const bool cutShort = StudentFileCutShort(store.students);
+    auto rebuildBlanks = [&] {
+        if (fullCheck && HoldsBlankRecords(store.students.WholeRecords())) {
+            Trace(ws, "OpenFiles has found a blank record among the students");
+            RepairLostEndOfFileMarker(ws);
+        }
+    };
+    if (!cutShort)
+        rebuildBlanks();
     // Repairs made without a question; the user hears of them all at once,
     // before any later step can end the program.
     OpeningRepairs repairs;
-    if (StudentFileCutShort(store.students))
+    if (cutShort)
         MendCutStudentFile(ws, repairs);
     else
         store.RecordCount = CountStudents(ws);
@@ -326,11 +359,13 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     if (fullCheck)
         ReportJunkStudents(ws, repairs);
     TellOpeningRepairs(ws, repairs);
+    if (cutShort)
+        rebuildBlanks();
     LoadStaff(ws);
     LoadRatingTitles(ws);
     if (fullCheck) {
         Trace(ws, "OpenFiles is calling sub CheckOrder");
-        CheckOrder(ws);
+        TellMergedTwins(ws, CheckOrder(ws));
         Trace(ws, "Returned to OpenFiles from sub CheckOrder");
     }
     CheckHeldRecord(ws, heldName, heldNumber);

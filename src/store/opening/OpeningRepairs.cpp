@@ -18,12 +18,8 @@
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/opening/DailyBackupSets.h"
 #include "store/opening/ExtensionCheck.h"
-#include "store/opening/OpenFiles.h"
-#include "store/opening/SafeNet.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/StudentAppend.h"
 
 namespace varsen {
 
@@ -31,7 +27,6 @@ namespace {
 
 // The fields before the history: a record cut after them lost history cells only.
 constexpr std::size_t kFieldsLength = StudentRecord::kHistoryPos - 1;
-constexpr std::size_t kNumberEnd = StudentRecord::kStudentNumberPos - 1 + StudentRecord::kStudentNumberWidth;
 constexpr std::string_view kLogPrefix = "OpenFiles: ";
 
 std::string ShownName(const StudentRecord& record) {
@@ -344,171 +339,6 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
 }
 
 }  // namespace
-
-void MendCutStudentRecord(Workspace& ws, OpeningRepairs& repairs) {
-    RecordFile& file = ws.store.students;
-    const long whole = file.Count();
-    if (whole < 1)
-        return;
-    const std::size_t left = file.FileLength() - static_cast<std::size_t>(whole) * kStudentRecordLength;
-    if (left == 0)
-        return;
-    const long n = whole + 1;
-    StudentRecord record(file.Read(n));  // the bytes left, then code 0
-    const bool student = left >= kStudentNameWidth && IsStudentName(record.StudentName());
-    const std::string name = ShownName(record);
-    std::string found = std::string(kLogPrefix) + std::string(kStudentFile) + " ended" +
-                        NumberText(static_cast<long>(left)) + " bytes into record" + NumberText(n);
-    if (student)
-        found += ", " + name + (left >= kNumberEnd ? " " + TrimBlanks(record.StudentNumber()) : "");
-
-    std::string done;
-    if (student && left >= kFieldsLength) {
-        // Every field is whole: the student stays, the history ends after the last whole cell.
-        const std::size_t cells = (left - kFieldsLength) / kHistoryCellLength;
-        for (std::size_t i = cells; i < kHistoryCells; ++i)
-            record.SetCell(i, kEmptyHistoryCell);
-        done = ": the record was kept, its history ended after" + NumberText(static_cast<long>(cells)) +
-               " cells";
-        repairs.told.push_back("The student file ended part-way through the record of " + name +
-                               ". The record was kept; history entries past the cut were lost.");
-    } else {
-        record.MakeEndMarker();
-        done = std::string(student ? ": too little of the record was left to keep it"
-                                   : ", which held no student") +
-               "; the end marker was written over it";
-        repairs.told.push_back(
-            student
-                ? "The student file ended part-way through the record of " + name +
-                      ", and too little of it was left to keep. Add the student again, or fetch the record "
-                      "from a backup."
-                : "The student file ended part-way through a record that held no student; the end marker "
-                  "was written over it.");
-    }
-    if (int error = file.Write(n, record.Bytes()); error != kFileOk) {
-        AppendEvent(ws, found + ": the record could not be written: " + FileErrorText(error));
-        repairs.told.back() =
-            "The student file ended part-way through a record, and the repair could not be "
-            "written (" +
-            FileErrorText(error) + ").";
-        return;
-    }
-    AppendEvent(ws, found + done);
-}
-
-namespace {
-
-// A copy of the student file the students a cut took may be put back from.
-struct CopyHolding {
-    std::string file;                    // its name in the working folder
-    std::string shown;                   // how the user is told of it
-    std::vector<StudentRecord> missing;  // the students it holds that the student file lacks
-};
-
-// The spare when it holds students the file lacks, else the newest daily
-// backup that does; nullopt when no copy holds any.
-std::optional<CopyHolding> CopyHoldingMissingStudents(Workspace& ws) {
-    const std::string_view current = ws.store.students.WholeRecords();
-    auto holding = [&](const std::string& file, std::string shown) -> std::optional<CopyHolding> {
-        if (!ws.WorkFileExists(file))
-            return std::nullopt;
-        const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(file));
-        if (!bytes)
-            return std::nullopt;
-        CopyHolding copy{file, std::move(shown), VanishedStudents(*bytes, current, ws.paths.WorkingDir)};
-        return copy.missing.empty() ? std::nullopt : std::optional(std::move(copy));
-    };
-    if (auto spare = holding(std::string(kSafeNetFile), std::string(kSafeNetFile)))
-        return spare;
-    const std::vector<BackupEntry> backups = ListDailyBackups(ws);
-    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
-        if (auto backup = holding(SlotFile(it->slot, kDailyStudentBackupSuffix),
-                                  "the " + it->slot + " backup of " + it->date))
-            return backup;
-    }
-    return std::nullopt;
-}
-
-std::string Capitalised(std::string text) {
-    if (!text.empty())
-        text[0] = UpperCp1252(text[0]);
-    return text;
-}
-
-}  // namespace
-
-bool StudentFileCutShort(const RecordFile& students) {
-    const long count = students.Count();
-    return students.FileLength() % kStudentRecordLength != 0 ||
-           (count >= 1 && IsStudentName(students.View(count).substr(0, kStudentNameWidth)));
-}
-
-namespace {
-
-// Whether the students a copy holds are to be put back: from the spare
-// without a question, as every vanished student is; from a daily backup when
-// the user says so, since the roll back to it is the other way.
-bool PutBackWanted(Workspace& ws, const CopyHolding& copy) {
-    if (copy.file == kSafeNetFile)
-        return true;
-    const bool one = copy.missing.size() == 1;
-    const std::string them = one ? "the student" : "them";
-    return Ask(ws.platform,
-               {"The student file was cut short: " +
-                    CountedText(static_cast<long>(copy.missing.size()), "student", "students") +
-                    (one ? " who is in " : " who are in ") + copy.shown + (one ? " is" : " are") +
-                    " missing from it. Put " + them + " back from that backup? Anything entered for " + them +
-                    " since then would be lost.",
-                std::string(kRepairTitle), MsgButtons::YesNo, MsgIcon::Question, 0}) == MsgAnswer::Yes;
-}
-
-// What the user is told of the students a cut took: put back, or where they still are.
-std::string CutStudentsText(const CopyHolding& copy, bool putBack) {
-    const bool one = copy.missing.size() == 1;
-    const std::string them = one ? "the student" : "them";
-    const std::string took = CountedText(static_cast<long>(copy.missing.size()), "student", "students") +
-                             " stood in the part of the student file that was lost";
-    if (!putBack)
-        return took + ", and " + (one ? "was" : "were") + " not put back. " + Capitalised(copy.shown) +
-               " still holds " + them +
-               ": Roll Back Data in the utilities window can bring your data back to it.";
-    return took + ". " + (one ? "The student was" : "They were") + " put back from " + copy.shown +
-           (copy.file == kSafeNetFile ? ", the copy of the student file taken when the program last started"
-                                      : "") +
-           "; anything entered for " + them + " since then is lost.";
-}
-
-}  // namespace
-
-void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
-    StoreState& store = ws.store;
-    std::optional<CopyHolding> copy;
-    std::vector<std::string> putBack;  // the 28-character names, for the event log
-    {
-        JournalledChange change(ws, "Opening: the mend of a student file cut short");
-        MendCutStudentRecord(ws, repairs);
-        store.RecordCount = CountStudents(ws);
-        if (RightsOf(ws.paths.NetUserStatus).keepsChanges)
-            copy = CopyHoldingMissingStudents(ws);
-        if (copy) {
-            const bool wanted = PutBackWanted(ws, *copy);
-            for (StudentRecord& record : copy->missing) {
-                if (wanted) {
-                    record.SetEditMark(kRecoveredMark);
-                    if (int error = AppendStudentRecord(store, record); error != kFileOk)
-                        StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
-                    putBack.push_back(record.StudentName());
-                }
-            }
-            repairs.told.push_back(CutStudentsText(*copy, wanted));
-        }
-        // The mended record, the marker and the students put back reach the file together.
-        if (int error = change.Commit(); error != kFileOk)
-            StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
-    }
-    for (const std::string& name : putBack)
-        AppendEvent(ws, name + " recovered from " + copy->file);
-}
 
 long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
     if (!ws.store.students.IsOpen() || !ws.store.extensions.IsOpen())

@@ -1,7 +1,6 @@
 #pragma once
-// Damage the opening mends without asking: a student file that ends
-// part-way through a record, records of the student file that hold no
-// student's data, and extension chains that lead past the end of the
+// Damage the opening mends without asking: records of the student file that
+// hold no student's data, and extension chains that lead past the end of the
 // extension file or into a record another student's chain holds. Each repair
 // is written to the event log as it is made; the user is told of all the
 // repairs of one opening together, in one message.
@@ -18,28 +17,6 @@ struct Workspace;
 struct OpeningRepairs {
     std::vector<std::string> told;
 };
-
-// maindata.dat longer than its whole records: the part of the last record
-// that is left holds all of a student's fields and the newest history cells,
-// the record is kept with its history ended after the last whole cell;
-// otherwise the end marker is written over it, made from those bytes. Needs
-// the student file open with at least one whole record.
-void MendCutStudentRecord(Workspace& ws, OpeningRepairs& repairs);
-
-// Whether the open student file was cut short: it ends part-way through a
-// record, or with a student and no end marker behind it.
-bool StudentFileCutShort(const RecordFile& students);
-
-// A student file cut short, mended in one change of its records: the record
-// the cut went through (MendCutStudentRecord), RecordCount and the end
-// marker (CountStudents), and the students the cut took. Those are the
-// students of the spare copy (safeNet.bkp) whom the file lacks and no user
-// removed: they are put back from it, marked "R". Without them in the spare,
-// the newest daily backup that holds them is offered, and put back from on
-// Yes. The user is told how many students the cut took and what became of
-// them; each student put back is written to the event log. Only a
-// workstation that keeps its own changes puts students back.
-void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs);
 
 // Every chain of records 1 to RecordCount is walked. A link to a record the
 // extension file does not hold (past its end, or never written) is put back

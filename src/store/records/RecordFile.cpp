@@ -357,7 +357,9 @@ int RecordFile::WriteHeld() {
     };
     for (const HeldEntry& entry : heldList_) {
         const std::size_t offset = static_cast<std::size_t>(entry.n - 1) * length_;
-        if (entry.at != kPastEnd && HeldCopy(entry.at) == std::string_view(image_).substr(offset, length_))
+        // A record the file held only part of is written whole, whatever the image showed of it.
+        if (entry.at != kPastEnd && offset + length_ <= heldFileSize_ &&
+            HeldCopy(entry.at) == std::string_view(image_).substr(offset, length_))
             continue;
         if (WriteStoppedForTesting()) {
             writeRun();

@@ -39,6 +39,7 @@ TEST_F(OpenFilesTest, MissingEndMarkerIsWrittenBehindTheLastStudentAndLogged) {
         SCOPED_TRACE(count);
         std::filesystem::remove(dir / "Log.dat");
         WriteStudents(Students(count));
+        fakes.prompter.answers = {MsgAnswer::Ok};
         ASSERT_EQ(Open(), 0);
         EXPECT_EQ(ws.store.RecordCount, count);
         std::vector<std::string> names = NamesOnDisk();
@@ -49,7 +50,16 @@ TEST_F(OpenFilesTest, MissingEndMarkerIsWrittenBehindTheLastStudentAndLogged) {
         EXPECT_EQ(marker.StudentNumber(), OnDisk(count).StudentNumber());
         EXPECT_TRUE(LogHas("end of file marker was missing after record " + std::to_string(count) +
                            ", written as record " + std::to_string(count + 1)));
-        EXPECT_TRUE(fakes.prompter.messages.empty());
+        // Students behind the last one may have gone with the marker: no copy can say.
+        ASSERT_EQ(MessageTexts().size(), 1u);
+        EXPECT_NE(
+            MessageTexts()[0].find("The student file ended after the record of " +
+                                   TrimBlanks(OnDisk(count).StudentName()) +
+                                   " without the end marker that closes it; the end marker was written. "
+                                   "There is no copy of the student file"),
+            std::string::npos)
+            << MessageTexts()[0];
+        fakes.prompter.messages.clear();
         EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.dat"));
     }
 }
@@ -89,11 +99,6 @@ TEST_F(OpenFilesTest, CountEndsOnTheLastStudentWhateverStandsAroundIt) {
          OpenMode::SkipCheck,
          4,
          {"Abbott Amy", "", "Baker Bo", "Cole Cy", "zzz zzz"}},
-        {"an empty record among students, checked",
-         {Student("Abbott Amy"), lowEmpty, Student("Baker Bo"), Student("Cole Cy")},
-         OpenMode::Normal,
-         3,
-         {"Abbott Amy", "Baker Bo", "Cole Cy", "zzz zzz", "zzz zzz"}},
         {"a student standing after the end marker",
          {Student("Abbott Amy"), Marker(), Student("Cole Cy")},
          OpenMode::Normal,
@@ -108,12 +113,32 @@ TEST_F(OpenFilesTest, CountEndsOnTheLastStudentWhateverStandsAroundIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteStudents(c.records);
+        // A file without any end marker is told of (MissingEndMarkerIsWritten...).
+        fakes.prompter.answers = {MsgAnswer::Ok};
         bool ended = Ends([&] { EXPECT_EQ(Open(c.mode), 0); });
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
         EXPECT_FALSE(ended);
         EXPECT_EQ(ws.store.RecordCount, c.count);
         EXPECT_EQ(NamesOnDisk(), c.after);
         EXPECT_FALSE(FileExistsCi(dir.Path(), "fixdata.dat"));
     }
+
+    // Checked, an empty record among the students is a student's record
+    // that was lost: the file is rebuilt without it, and the user is told
+    // where it stood, after the end marker the file lacked.
+    WriteStudents({Student("Abbott Amy"), lowEmpty, Student("Baker Bo"), Student("Cole Cy")});
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    EXPECT_TRUE(Ends([&] { Open(); }));
+    EXPECT_EQ(NamesOnDisk("fixdata.dat"),
+              (std::vector<std::string>{"Abbott Amy", "Baker Bo", "Cole Cy", "zzz zzz"}));
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_NE(
+        MessageTexts()[1].find("Record 2 of the student file, between Abbott Amy and Baker Bo, had been "
+                               "blanked, and there is no copy of the student file to put a student back "
+                               "from."),
+        std::string::npos)
+        << MessageTexts()[1];
 }
 
 TEST_F(OpenFilesTest, NeverWrittenRecordAmongStudentsIsRebuiltKeepingEveryStudent) {

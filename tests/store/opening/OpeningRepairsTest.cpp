@@ -154,8 +154,9 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                  {{"maindata.dat ended 108 bytes into record 3, Cole Cy 3: the record was kept, its "
                    "history ended after 3 cells",
                    1}},
-                 "The student file ended part-way through the record of Cole Cy. The record was "
-                 "kept; history entries past the cut were lost.",
+                 "The student file ended part-way through the record of Cole Cy. Its 3 newest history "
+                 "entries were kept; the cut took the rest of its history (up to 19 more entries of the "
+                 "record, and any older history they led to), and no copy of the student file holds it.",
                  [&] {
                      EXPECT_EQ(NamesOnDisk(),
                                (std::vector<std::string>{"Abbott Amy", "Baker Bo", "Cole Cy", "zzz zzz"}));
@@ -342,7 +343,8 @@ TEST_F(OpeningRepairsTest, EveryRepairOfOneOpeningIsToldInOneMessage) {
     fakes.prompter.answers = {MsgAnswer::Ok};
     ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
     ExpectOneMessageTelling(
-        {"The student file ended part-way through the record of Eve Ed. The record was kept",
+        {"The student file ended part-way through the record of Eve Ed, past the end of its history: the "
+         "record was kept whole.",
          "the older history of 1 student was lost",
          "1 record of older history belonged to more than one student's history.",
          "1 record of the student file holds no student's data"});
