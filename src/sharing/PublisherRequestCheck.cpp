@@ -269,16 +269,26 @@ std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::s
     return lines;
 }
 
-// The note of the file taken under `token`.
+// The note of the file taken under `token`. An earlier version noted each
+// line it applied on a line of its own: the lines are applied in order, so
+// the last of them counts, with every refusal any of them names.
 FileNote NoteOf(Workspace& ws, const std::string& token) {
+    FileNote note;
     const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (lines) {
-        for (const std::string& line : *lines) {
-            if (line.starts_with(token + " "))
-                return ReadFileNote(std::string_view(line).substr(token.size() + 1));
+    if (!lines)
+        return note;
+    std::set<std::size_t> refused;
+    for (const std::string& line : *lines) {
+        if (!line.starts_with(token + " "))
+            continue;
+        FileNote one = ReadFileNote(std::string_view(line).substr(token.size() + 1));
+        note.last = std::max(note.last, one.last);
+        for (NotedRefusal& refusal : one.refused) {
+            if (refused.insert(refusal.line).second)
+                note.refused.push_back(std::move(refusal));
         }
     }
-    return {};
+    return note;
 }
 
 // A taken file finished: its note goes.
