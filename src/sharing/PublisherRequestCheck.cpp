@@ -14,9 +14,11 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
 #include "sharing/Publish.h"
+#include "sharing/RecoveryRecords.h"
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
+#include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StaffGroupRequestHandlers.h"
@@ -84,11 +86,39 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
     return false;
 }
 
+// The numbers the requests waiting in the shared folder give to students of
+// the student file, or to students they add. Each file's lines are read in
+// their order, so that a number given to a student another line renumbered
+// counts too.
+std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared) {
+    std::vector<fs::path> files;
+    for (const std::string& extension :
+         {std::string(kRequestTakenExtension), std::string(kRequestTakenExtension) + ".old",
+          std::string(kRequestExtension), std::string(kRequestAppendExtension)}) {
+        for (fs::path& file : FilesWithExtension(shared, extension))
+            files.push_back(std::move(file));
+    }
+    std::set<std::string> given;
+    for (const fs::path& file : files) {
+        for (NumberGiven& number : NumbersGivenIn(file)) {
+            const bool held = !number.from || (number.from->byNumber && given.count(number.from->key)) ||
+                              FindNamedStudent(ws, *number.from) != 0;
+            if (held)
+                given.insert(std::move(number.number));
+        }
+    }
+    return given;
+}
+
 // The students other stations posted for recovery: a number the student file
-// lacks is added at its end; an existing student is never overwritten.
-// True when a recovery file was taken.
+// lacks is added at its end; an existing student is never overwritten, and
+// nor is a second copy made of a student that a waiting request adds or
+// renumbers to the posted number (a station compared its students while the
+// request waited): the request brings it. True when a recovery file was
+// taken.
 bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     bool took = false;
+    std::optional<std::set<std::string>> given;
     for (const fs::path& file : FilesWithExtension(shared, kRecoveryRecordExtension)) {
         const std::string name = file.filename().string();
         Trace(ws, "SOS file=" + name);
@@ -108,6 +138,14 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
         bool known = false;
         for (long n = 1; n <= ws.store.RecordCount && !known; ++n)
             known = StudentRecord(ws.store.students.Read(n)).StudentNumber() == number;
+        if (!known) {
+            if (!given)
+                given = NumbersRequestsGive(ws, shared);
+            known = given->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: a request that waits gives its number to a student");
+        }
         if (!known) {
             if (const int error = AppendStudentRecord(ws.store, posted); error != kFileOk) {
                 // Kept for the next call: the student is not lost with the file.
