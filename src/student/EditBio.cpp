@@ -37,9 +37,6 @@ constexpr std::string_view kGradeLetters = "K123456789ABC";
 constexpr std::string_view kFreeFlag = "?";
 constexpr std::size_t kFlagSlots = 6;
 constexpr std::size_t kStaffBoxLength = 4;
-// The groups a working folder starts with.
-constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
-                                               "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
 
 // The OK handler's steps share the window's record and the one question of
 // whether this workstation may change it.
