@@ -169,9 +169,7 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
     if (!writer.Allowed())
         return false;
 
-    StudentRecord renumbered = student;
-    renumbered.SetStudentNumber(number);
-    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, renumbered)});
+    change.Append(kExceptionsFile, NumberChangeLines(ws.dates.dj, student, number));
     if (from)
         change.Rename(*from, *to);
     const StudentRecord before = student;

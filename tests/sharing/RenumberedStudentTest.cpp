@@ -14,7 +14,9 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/StationNotices.h"
+#include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
+#include "store/opening/SafeNet.h"
 #include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "student/AddStudent.h"
@@ -329,6 +331,48 @@ TEST_F(RecoveredStudentTest, ARecoveryRecordOfAStudentAWaitingRequestBringsAddsN
                 RemoveFile(shared() / left);
             fakes.prompter.messages.clear();
         }
+    }
+}
+
+// The verification of the data files, when the program closes, restores
+// the students of the spare copy (taken as it started) that the student
+// file lost; a student whose number changed since, on this workstation or
+// by a request applied here, is no such student: it stays one student.
+TEST_F(RecoveredStudentTest, ARenumberedStudentIsNotBroughtBackUnderItsOldNumberFromTheSpare) {
+    struct Route {
+        const char* what;
+        std::function<void()> renumber;  // Baker Ann's number becomes 5001
+    };
+    const std::vector<Route> routes{
+        {"the publisher's own biographical editor",
+         [&] {
+             std::string warning;
+             ASSERT_TRUE(ChangeStudentNumber(ws, 1, "5001", warning, NumberRefusal::Returned)) << warning;
+         }},
+        {"an editor's request applied by the publisher",
+         [&] {
+             Leave("ed.req", {"Request", EditorLine("BIO", "ed", {"i[1001]5001"})});
+             sharing.CheckForRequests(ws);
+             ASSERT_TRUE(Refusals("ed").empty()) << ::testing::PrintToString(Refusals("ed"));
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        OpenStudents(
+            {Student("Baker Ann", "1001"), Student("Lane Mary"), Student("Moss Theo", "1003"), Marker()}, 3);
+        RemoveFile(dir / "exceptions.tmp");
+        dir.Write("safeNet.bkp", dir.Read("maindata.dat"));
+        route.renumber();
+        ws.store.CurrentRecordNumber = 0;
+
+        const VerifyResult verified = VerifyDataFiles(ws, VerifyMode::ShutDown, StoreRecordSearch());
+        EXPECT_TRUE(verified.ran);
+        EXPECT_TRUE(verified.restored.empty()) << ::testing::PrintToString(verified.restored);
+        std::map<std::string, std::string> held;
+        for (long n = 1; n <= ws.store.RecordCount; ++n)
+            held[TrimBlanks(OnDisk(n).StudentNumber())] += TrimBlanks(OnDisk(n).StudentName());
+        EXPECT_EQ(held, (std::map<std::string, std::string>{
+                            {"5001", "Baker Ann"}, {"", "Lane Mary"}, {"1003", "Moss Theo"}}));
     }
 }
 

@@ -34,6 +34,13 @@ std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& rec
     return CsvLine({std::string(dayCode), record.StudentNumber(), record.StudentName()});
 }
 
+std::vector<std::string> NumberChangeLines(std::string_view dayCode, const StudentRecord& before,
+                                           std::string_view number) {
+    StudentRecord renumbered = before;
+    renumbered.SetStudentNumber(number);
+    return {ExceptionLineText(dayCode, before), ExceptionLineText(dayCode, renumbered)};
+}
+
 int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder) {
     int error = kFileOk;
     const std::optional<std::string> bytes =
@@ -54,10 +61,13 @@ ExceptionLine ParseExceptionLine(std::string_view line) {
 
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
                     const StudentRecord& record) {
+    return AppendExceptionLines(workingDir, {ExceptionLineText(dayCode, record)});
+}
+
+int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vector<std::string>& lines) {
     if (workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile),
-                           {ExceptionLineText(dayCode, record)});
+    return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile), lines);
 }
 
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {

@@ -29,6 +29,15 @@ struct ExceptionLine {
 // The line AppendException writes for `record` on the day `dayCode`.
 std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record);
 
+// The lines of a number change of the student `before` to `number`: the
+// student under the number it leaves, so that no older copy brings it back
+// under that number (the spare copy the closing verification reads, a
+// workstation's copy from before the change), and under the number it
+// takes, so that a workstation whose list of the publisher's students is
+// older than the change does not post it as lost.
+std::vector<std::string> NumberChangeLines(std::string_view dayCode, const StudentRecord& before,
+                                           std::string_view number);
+
 // Splits a line into its three fields. A field may be quoted; an unquoted last
 // field runs to the end of the line (older lines wrote a comma in a name
 // unquoted). Missing fields are empty.
@@ -39,6 +48,8 @@ ExceptionLine ParseExceptionLine(std::string_view line);
 // without a working folder).
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
                     const StudentRecord& record);
+// Appends lines made by ExceptionLineText or NumberChangeLines, in one write.
+int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vector<std::string>& lines);
 
 // Puts a copy of the working folder's file into `folder` (the shared
 // folder), where the other workstations read it; the copy is written whole
