@@ -86,8 +86,7 @@ void CopySharedExceptions(Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(shared, ec))
         return;
-    auto bytes = ReadFileBytes(shared);
-    if (bytes && WriteFileAtomic(ws.WorkFile(kExceptionsFile), *bytes) == kFileOk)
+    if (TakeSharedExceptions(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath), ws.dates.dj) == kFileOk)
         Trace(ws, "copying exceptions.tmp");
 }
 

@@ -68,16 +68,21 @@ std::set<std::string> ListedNumbers(const std::vector<std::string>& lines) {
     return numbers;
 }
 
-// The numbers the shared exceptions file names, up to its end line.
-std::set<std::string> ExceptionNumbers(const fs::path& shared) {
+// The numbers the exceptions files name, up to their end lines: the shared
+// file, with the changes the publisher made, and this workstation's own,
+// with those it made itself (also one whose request a stop kept from the
+// publisher: its student is no student the publisher lost).
+std::set<std::string> ExceptionNumbers(const Workspace& ws, const fs::path& shared) {
     std::set<std::string> numbers;
-    const auto lines = ReadExceptions(shared);
-    if (!lines)
-        return numbers;
-    for (const ExceptionLine& line : *lines) {
-        if (line.number == "AA")
-            break;
-        numbers.insert(line.number);
+    for (const fs::path& folder : {shared, ws.paths.WorkingDir}) {
+        const auto lines = ReadExceptions(folder);
+        if (!lines)
+            continue;
+        for (const ExceptionLine& line : *lines) {
+            if (line.number == "AA")
+                break;
+            numbers.insert(line.number);
+        }
     }
     return numbers;
 }
@@ -259,7 +264,7 @@ void DDRS(Workspace& ws) {
         if (stillSent->count(TrimBlanks(number)))
             continue;
         if (!exceptions)
-            exceptions = ExceptionNumbers(shared);
+            exceptions = ExceptionNumbers(ws, shared);
         if (exceptions->count(TrimBlanks(number)))
             continue;
         const std::optional<std::string> safeNumber = SafeName(number);

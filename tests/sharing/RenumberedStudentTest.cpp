@@ -14,6 +14,8 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/StationNotices.h"
+#include "store/ChangeJournal.h"
+#include "store/formats/Exceptions.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/SafeNet.h"
@@ -21,6 +23,7 @@
 #include "store/records/SchoolYear.h"
 #include "student/AddStudent.h"
 #include "student/EditBio.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -264,6 +267,85 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// The editor's number change, in a process of its own, stopped at each of
+// its writes (the disk gone from there on, as under a kill): the change's
+// journal may be on the disk while its requests never went. Its next start
+// finishes the change from the journal and takes the shared exceptions
+// file, then compares its students with the publisher's list before it
+// downloads, and the publisher checks: whether the change reached the
+// publisher or not, the student is held once.
+TEST_F(RenumberedStudentTest, ANumberChangeStoppedAtAnyWriteLeavesOneStudent) {
+    const fs::path root = school.Shared().parent_path();
+    const fs::path saved = root / "saved";
+    ASSERT_EQ(WriteTextFileAtomic(office.working / "sharing.txt", {"Publish," + school.Shared().string()}),
+              kFileOk);
+    Publisher([](LoggedOnStation& p) { p.ws.Sharing().PublishNow(p.ws, PublishMoment::Running); });
+    LoggedOnStation editor(room, school.Shared());
+    ASSERT_EQ(editor.LogOnAs("ed", RoleOption::Editor), LogOnResult::LoggedOn);
+    ASSERT_EQ(editor.Download(), CopyOutcome::Copied);
+    CloseAllFiles(editor.ws);
+    // A student the publisher removed before: the shared exceptions file
+    // the editor's next start takes.
+    ASSERT_EQ(
+        WriteTextFileAtomic(school.Shared() / "exceptions.tmp", {"CJ,9999      ,Gone Student", "AA,AA,AA"}),
+        kFileOk);
+    CopySchool(root, saved);
+    const auto renumber = [&](LoggedOnStation& station) {
+        OpenFiles(station.ws, OpenMode::SkipCheck);
+        std::string warning;
+        ChangeStudentNumber(station.ws, RecordNamed(station.ws, "Baker Bob"), "5001", warning,
+                            NumberRefusal::Returned);
+    };
+    const std::size_t writes = WritesOf([&] { renumber(editor); });
+    ASSERT_GT(writes, 2u);
+
+    for (std::size_t stop = 0; stop <= writes; ++stop) {
+        SCOPED_TRACE("the editor stopped after its write " + std::to_string(stop) + " of " +
+                     std::to_string(writes));
+        CloseAllFiles(editor.ws);
+        PutBackSchool(saved, root);
+        const ChildEnd stopped = Workstations::Run(
+            [&](std::ostream&) {
+                LoggedOnStation again(room, school.Shared());
+                again.ws.paths.UserId = "ed";
+                again.ws.paths.NetUserStatus = "Edit";
+                RunStoppedAfter(stop, again.ws.platform, [&] { renumber(again); });
+                return 0;
+            },
+            60s);
+        ASSERT_TRUE(stopped.Passed()) << stopped.report;
+
+        // The editor's next start: the change finished, the shared
+        // exceptions taken, its students compared before the download.
+        editor.ws.store.CurrentRecordNumber = 0;
+        FinishInterruptedChanges(editor.ws);
+        ASSERT_EQ(TakeSharedExceptions(room.working, school.Shared(), "CK"), kFileOk);
+        OpenFiles(editor.ws, OpenMode::SkipCheck);
+        DDRS(editor.ws);
+        OpenFiles(editor.ws, OpenMode::SkipCheck);
+        Publisher([](LoggedOnStation& p) {
+            for (int tick = 0; tick < 3; ++tick)
+                p.ws.Sharing().CheckForRequests(p.ws);
+        });
+        CheckForAck(editor.ws);
+
+        const std::optional<PublishedStudentFile> published =
+            FindPublishedStudentFile(school.Shared(), "vrs26");
+        ASSERT_TRUE(published);
+        std::map<std::string, std::vector<std::string>> copies;
+        for (const auto& [number, names] : StudentsByNumber(published->path)) {
+            for (const std::string& name : names)
+                copies[name].push_back(number);
+        }
+        EXPECT_EQ(copies.size(), kStationStudents.size()) << ::testing::PrintToString(copies);
+        for (const auto& [name, numbers] : copies)
+            EXPECT_EQ(numbers.size(), 1u) << name << " " << ::testing::PrintToString(numbers);
+        EXPECT_TRUE(FilesWithExtension(school.Shared(), ".s0s").empty());
+        if (HasFailure())
+            return;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "store/formats/Exceptions.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -68,6 +71,33 @@ int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vec
     if (workingDir.empty())
         return kPathNotFound;
     return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile), lines);
+}
+
+int TakeSharedExceptions(const std::filesystem::path& workingDir, const std::filesystem::path& sharedFolder,
+                         std::string_view today) {
+    int error = kFileOk;
+    const std::optional<std::string> bytes =
+        ReadFileBytes(ResolveFileName(sharedFolder, kExceptionsFile), error);
+    if (!bytes)
+        return error;
+    std::vector<std::string> lines = SplitFields(*bytes, '\n');
+    if (bytes->ends_with('\n'))
+        lines.pop_back();
+    for (std::string& line : lines) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+    }
+    if (const auto own = ReadTextLines(ResolveOwnFileName(workingDir, kExceptionsFile))) {
+        const std::unordered_set<std::string> known(lines.begin(), lines.end());
+        const std::string weekAgo = EncodeDayNumber(DecodeDayNumber(today) - kKeptDays);
+        // Before the shared file's end line, where every reader still reads.
+        auto end = std::find(lines.begin(), lines.end(), kExceptionsEndLine);
+        for (const std::string& line : *own) {
+            if (line > weekAgo && line != kExceptionsEndLine && !known.count(line))
+                end = std::next(lines.insert(end, line));
+        }
+    }
+    return WriteTextFileAtomic(ResolveOwnFileName(workingDir, kExceptionsFile), lines);
 }
 
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {

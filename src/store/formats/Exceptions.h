@@ -57,6 +57,17 @@ int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vec
 // the working folder's file when it cannot be read).
 int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder);
 
+// The working folder's file made from the shared folder's, as a workstation
+// that shares takes it at its start: the shared lines, and, before their end
+// line, the lines of this workstation's own changes of the last week (by
+// `today`'s day code) that the shared file lacks. A change made here whose
+// request has not reached the publisher, or never will (the program was
+// stopped between the change and its request), stays known here, so that
+// its student is not offered to the publisher as one it lost. Returns 0 or
+// a file error (that of reading the shared file).
+int TakeSharedExceptions(const std::filesystem::path& workingDir, const std::filesystem::path& sharedFolder,
+                         std::string_view today);
+
 // The lines of the working folder's file in order; nullopt when it is missing
 // or unreadable.
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir);
