@@ -53,20 +53,6 @@ long RecordNamed(Workspace& ws, const std::string& name) {
     return 0;
 }
 
-// A signal between the test and its children: a file that appears.
-void Signal(const fs::path& file) {
-    WriteFileAtomic(file, "", Flush::Later);
-}
-bool WaitFor(const fs::path& file, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!fs::exists(file)) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // The number changes an editor makes before the publisher applies them:
 // each student's numbers in turn, or a new student (sent as new) whose
 // number it then changes.
@@ -242,7 +228,7 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
                 {
                     PauseAtWriteForTesting pause(stop, [&] {
                         Signal(signals / "stopped");
-                        WaitFor(signals / "go on", 20s);
+                        WaitForSignal(signals / "go on", 20s);
                     });
                     p.ws.Sharing().CheckForRequests(p.ws);
                 }

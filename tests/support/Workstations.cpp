@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 
 namespace varsen::test {
@@ -183,6 +184,20 @@ ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline)
     end.overran = end.killed;
     end.killed = false;
     return end;
+}
+
+void Signal(const std::filesystem::path& file) {
+    WriteFileAtomic(file, "", Flush::Later);
+}
+
+bool WaitForSignal(const std::filesystem::path& file, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(file)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+    return true;
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {

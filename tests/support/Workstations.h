@@ -74,6 +74,12 @@ private:
     std::string text_;
 };
 
+// A signal between a test and its children, which stop at an event and go
+// on at the test's word: a file that appears. WaitForSignal looks until it
+// is there, at most `limit` (a bound only for a child the test forgot).
+void Signal(const std::filesystem::path& file);
+bool WaitForSignal(const std::filesystem::path& file, std::chrono::milliseconds limit);
+
 // The names of the entries of `folder`, in order.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
