@@ -63,7 +63,8 @@ int OtherCells(const StudentRecord& record) {
     int n = 0;
     for (std::size_t i = 0; i < kHistoryCells; ++i) {
         const std::string cell = record.Cell(i);
-        n += cell == kEmptyHistoryCell || cell.starts_with(kEntryHead) || cell.starts_with(kContactHead) ? 0 : 1;
+        n += cell == kEmptyHistoryCell || cell.starts_with(kEntryHead) || cell.starts_with(kContactHead) ? 0
+                                                                                                         : 1;
     }
     return n;
 }
@@ -81,8 +82,9 @@ bool NoteHolds(const fs::path& folder, const std::string& text) {
 
 }  // namespace
 
-void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const std::vector<std::string>& groups,
-                 int editorNumber, const std::map<int, std::vector<Step>>& account, Tally& tally) {
+void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
+                 const std::vector<std::string>& groups, int editorNumber,
+                 const std::map<int, std::vector<Step>>& account, Tally& tally) {
     const std::map<std::string, std::vector<StudentRecord>> students = StudentsByFamily(publishedStudents);
     for (const auto& [subject, steps] : account) {
         const auto fault = [&](const std::string& what) {
@@ -91,7 +93,9 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const
             std::string told;
             for (const Step& step : steps)
                 told += std::string(" ") + static_cast<char>(step.kind) + ":" + step.value + ":" +
-                        (step.told == Told::Sent ? "sent" : step.told == Told::NotSent ? "not sent" : "?");
+                        (step.told == Told::Sent      ? "sent"
+                         : step.told == Told::NotSent ? "not sent"
+                                                      : "?");
             tally.faults.push_back(what + " (editor " + std::to_string(editorNumber) + ", " +
                                    (subject >= kGroupSubjects ? "group of change " : "student of change ") +
                                    std::to_string(subject % kGroupSubjects) + ";" + told + ")");
@@ -101,8 +105,8 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const
             tally.notSent += step.told == Told::NotSent ? 1 : 0;
             tally.unknown += step.told == Told::Unknown ? 1 : 0;
         }
-        const int sentSteps = static_cast<int>(
-            std::count_if(steps.begin(), steps.end(), [](const Step& step) { return step.told == Told::Sent; }));
+        const int sentSteps = static_cast<int>(std::count_if(
+            steps.begin(), steps.end(), [](const Step& step) { return step.told == Told::Sent; }));
 
         if (subject >= kGroupSubjects) {
             for (const Step& step : steps) {
@@ -121,8 +125,8 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const
         if (copies > 1) {
             std::string held;
             for (const StudentRecord& record : found->second)
-                held += " [" + TrimBlanks(record.StudentNumber()) + " " + TrimBlanks(record.StudentName()) + " " +
-                        record.EditMark() + "]";
+                held += " [" + TrimBlanks(record.StudentNumber()) + " " + TrimBlanks(record.StudentName()) +
+                        " " + record.EditMark() + "]";
             fault("the student is held " + std::to_string(copies) + " times:" + held);
             continue;
         }
@@ -154,7 +158,8 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const
         const std::string given = name.substr(name.find(' ') + 1);
         expect(Possible(steps, Kind::Name, std::string(kFirstGivenName)).count(given),
                "the student is named " + name + ", not its latest name");
-        for (const auto& [kind, head] : {std::pair{Kind::Entry, kEntryHead}, std::pair{Kind::Contact, kContactHead}}) {
+        for (const auto& [kind, head] :
+             {std::pair{Kind::Entry, kEntryHead}, std::pair{Kind::Contact, kContactHead}}) {
             const int cells = CellsWith(student, head);
             const Step* step = Find(steps, kind);
             expect(cells <= 1 && (cells == 1 || !step || step->told != Told::Sent),
@@ -164,7 +169,8 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes, const
         if (const Step* phone = Find(steps, Kind::Phone); phone && phone->told == Told::Sent)
             expect(TrimBlanks(student.Phone()) == PhoneOf(subject), "the phone change is lost");
         if (const Step* note = Find(steps, Kind::Note); note && note->told == Told::Sent)
-            expect(NoteHolds(notes / number, note->value), "the shared note is not under the student's number");
+            expect(NoteHolds(notes / number, note->value),
+                   "the shared note is not under the student's number");
         tally.applied += applied;
     }
 }

@@ -13,8 +13,8 @@
 #include "store/changes/StudentWrites.h"
 #include "store/formats/Secrets.h"
 #include "store/opening/RecordLookup.h"
-#include "store/records/Names.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/Names.h"
 #include "student/AddStudent.h"
 #include "student/EditBio.h"
 #include "student/ParentContacts.h"
@@ -26,9 +26,10 @@ namespace varsen::test::load {
 namespace fs = std::filesystem;
 
 const std::vector<StationUser>& Users() {
-    static const std::vector<StationUser> users{{"office", "pat", "pat-secret", RoleOption::Publisher, "Publish"},
-                                                {"desk1", "ed1", "ed1-secret", RoleOption::Editor, "Edit"},
-                                                {"desk2", "ed2", "ed2-secret", RoleOption::Editor, "Edit"}};
+    static const std::vector<StationUser> users{
+        {"office", "pat", "pat-secret", RoleOption::Publisher, "Publish"},
+        {"desk1", "ed1", "ed1-secret", RoleOption::Editor, "Edit"},
+        {"desk2", "ed2", "ed2-secret", RoleOption::Editor, "Edit"}};
     return users;
 }
 
@@ -230,8 +231,8 @@ void Visit(Account& account, int editorNumber, int added, int visit) {
         if (added % 3 == 0) {
             const std::string given = "Bea";
             tryChange(Kind::Name, given, [&] {
-                return EditBio(ws,
-                               [&](BioForm& form) { form.name = given + " " + FamilyName(editorNumber, added); });
+                return EditBio(
+                    ws, [&](BioForm& form) { form.name = given + " " + FamilyName(editorNumber, added); });
             });
         }
         if (added % 4 == 1)

@@ -17,7 +17,11 @@
 //
 // VARSEN_LOAD_REQUESTS sets how many requests the editors send (a few
 // thousand by default). The kills come with the editors' progress, not
-// with the clock, so that a slow machine meets as many as a fast one.
+// with the clock, so that a slow machine meets as many as a fast one. A
+// kill leaves everything a process wrote in the system's cache, whether
+// the process waited for the disk or not; only a lost power would tell the
+// two apart. So the workstations do not wait for the disk here, and spend
+// the test's time on what it checks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,8 +53,10 @@ constexpr std::string_view kStopFile = "load-stop";
 // An editor's network tick comes every so many of its changes.
 constexpr int kChangesPerTick = 4;
 // A kill comes after the editors logged a random number of lines more,
-// between these (a line is about this many bytes).
+// between these (a line is about this many bytes); the publisher's tick
+// after this many.
 constexpr std::uintmax_t kKillAfterLeast = 40, kKillAfterMost = 160, kLogLineBytes = 14;
+constexpr std::uintmax_t kLinesPerPublisherTick = 40;
 // A run the test waits for ends long before this; a hung one is ended by
 // the ctest limit first.
 constexpr auto kNoLimit = 24h;
@@ -112,6 +118,18 @@ bool RequestsWait(const fs::path& shared) {
     return false;
 }
 
+// The bytes of the editors' logs so far: how far they are.
+std::uintmax_t EditorsLogged(const Workstations& school) {
+    std::uintmax_t bytes = 0;
+    for (std::size_t i = 1; i < Users().size(); ++i) {
+        std::error_code ec;
+        const std::uintmax_t size =
+            fs::file_size(school[Users()[i].station].program / std::string(kSentLog), ec);
+        bytes += ec ? 0 : size;
+    }
+    return bytes;
+}
+
 int RunPublisher(const Workstations& school, const StationUser& user, std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
     if (const std::optional<std::string> stopped = launch.Start()) {
@@ -120,12 +138,18 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
     }
     Workspace& ws = launch.ws;
     const fs::path stop = school.Shared().parent_path() / std::string(kStopFile);
+    std::uintmax_t tickAt = 0;
     for (;;) {
         const bool last = fs::exists(stop);
-        // The network timer's poll, then the web timer's publication.
-        ws.TickWork().PollSharedFolder(ws);
-        if (ws.DataChanged)
-            ws.TickWork().PublishOnWebTimer(ws);
+        // The network timer's poll, then the web timer's publication; as a
+        // publisher's idle ticks do, each takes what a number of changes
+        // sent meanwhile, however fast the editors send them.
+        if (last || EditorsLogged(school) >= tickAt) {
+            tickAt = EditorsLogged(school) + kLogLineBytes * kLinesPerPublisherTick;
+            ws.TickWork().PollSharedFolder(ws);
+            if (ws.DataChanged)
+                ws.TickWork().PublishOnWebTimer(ws);
+        }
         if (last && !RequestsWait(school.Shared()))
             break;
         std::this_thread::sleep_for(10ms);
@@ -173,6 +197,7 @@ std::vector<std::string> Records(const fs::path& file) {
 }
 
 TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation) {
+    const NoDiskWaitsForTesting noDiskWaits;
     const int requests = RequestsWanted();
     const int requestsEach = (requests + 1) / 2;
     const unsigned seed = std::random_device{}();
@@ -183,9 +208,9 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     for (const StationUser& user : Users()) {
         school.Add(user.station);
         WriteWorkingFolder(Home(school, user), {.students = {"Adams Ann", "Baker Bob", "Chen Cy"}});
-        ASSERT_EQ(
-            WriteTextFileAtomic(Home(school, user) / "sharing.txt", {user.roleWord + "," + school.Shared().string()}),
-            kFileOk);
+        ASSERT_EQ(WriteTextFileAtomic(Home(school, user) / "sharing.txt",
+                                      {user.roleWord + "," + school.Shared().string()}),
+                  kFileOk);
     }
     const std::string table = UserTableBytes();
     ASSERT_EQ(WriteFileAtomic(school.Shared() / "cntrl.csv", table), kFileOk);
@@ -199,8 +224,8 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         };
     };
     // The publisher's first start and close publish the school before the editors start.
-    ASSERT_TRUE(Workstations::Run([&](std::ostream& report) { return StartAndClose(school, Users()[0], report); },
-                                  kNoLimit)
+    ASSERT_TRUE(Workstations::Run(
+                    [&](std::ostream& report) { return StartAndClose(school, Users()[0], report); }, kNoLimit)
                     .Passed());
 
     const auto began = Clock::now();
@@ -210,18 +235,10 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     for (std::size_t i = 0; i < running.size(); ++i)
         running[i] = Workstations::Start(routine(i));
     int kills = 0, restarts = 0, failedStarts = 0;
-    const auto sentSoFar = [&school] {
-        std::uintmax_t bytes = 0;
-        for (std::size_t i = 1; i < Users().size(); ++i) {
-            std::error_code ec;
-            const std::uintmax_t size =
-                fs::file_size(school[Users()[i].station].program / std::string(kSentLog), ec);
-            bytes += ec ? 0 : size;
-        }
-        return bytes;
-    };
+    const auto sentSoFar = [&school] { return EditorsLogged(school); };
     const auto nextKillAt = [&] {
-        return sentSoFar() + kLogLineBytes * (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
+        return sentSoFar() +
+               kLogLineBytes * (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
     };
     std::uintmax_t killAt = nextKillAt();
     while (!(done[1] && done[2])) {
@@ -267,10 +284,12 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         reports.push_back(publisher.report);
         publisher = Workstations::Run(routine(0), kNoLimit);
     }
-    ASSERT_TRUE(publisher.Passed()) << HowItEnded(publisher) << publisher.report << "; the shared folder holds "
+    ASSERT_TRUE(publisher.Passed()) << HowItEnded(publisher) << publisher.report
+                                    << "; the shared folder holds "
                                     << ::testing::PrintToString(NamesIn(school.Shared()))
                                     << "; the publisher's event log ends "
-                                    << ::testing::PrintToString(LastLines(Home(school, Users()[0]) / "Log.dat", 12))
+                                    << ::testing::PrintToString(
+                                           LastLines(Home(school, Users()[0]) / "Log.dat", 12))
                                     << ::testing::PrintToString(reports);
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
 
@@ -300,7 +319,8 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     std::cout << "[ load ] " << tally.sent << " requests told sent, " << tally.applied << " applied, "
               << tally.notSent << " not sent, " << tally.unknown << " not known (killed while sending); "
               << kills << " kills, " << restarts << " starts after a kill or an end, " << failedStarts
-              << " runs that failed; " << elapsed.count() << " s\n";
+              << " runs that failed; " << last->sequence.number << " publications on the last day; "
+              << elapsed.count() << " s\n";
     EXPECT_GE(tally.sent + tally.notSent + tally.unknown, requests);
     EXPECT_TRUE(tally.faults.empty()) << ::testing::PrintToString(tally.faults);
     EXPECT_EQ(tally.applied, tally.sent);
