@@ -29,10 +29,12 @@ TEST_F(NewGroupRequestTest, ANewGroupFromTheEditorsWindowIsThePublishersWithOrWi
                          " group file, the editor " + (editorHasFile ? "has" : "has no"));
             RemoveFile(dir / "flag.dat");
             RemoveFile(dir / "ed" / "flag.dat");
-            if (publisherHasFile)
+            if (publisherHasFile) {
                 ASSERT_EQ(GroupFile(dir.Path()).Write(own), kFileOk);
-            if (editorHasFile)
+            }
+            if (editorHasFile) {
                 ASSERT_EQ(GroupFile(dir / "ed").Write(own), kFileOk);
+            }
 
             editor.platform.prompter = &fakes.prompter;
             fakes.prompter.inputs = {std::string("x"), std::string("Chess Club")};
@@ -51,8 +53,9 @@ TEST_F(NewGroupRequestTest, ANewGroupFromTheEditorsWindowIsThePublishersWithOrWi
             }
             // Where both began from nothing, the editor lists what the
             // publisher now holds, and so will every workstation that downloads it.
-            if (!publisherHasFile && !editorHasFile)
+            if (!publisherHasFile && !editorHasFile) {
                 EXPECT_EQ(ListedGroups(groups.groups), Listed(editor));
+            }
             RemoveFile(shared() / "ed.ack");
         }
     }
