@@ -183,6 +183,8 @@ void PutBackSchool(const fs::path& saved, const fs::path& root) {
 // changed numbers in the exceptions file, which the rest of the check and
 // its publication leave as they are.
 TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesOneStudent) {
+    // Stopped processes lose nothing they wrote: the disk is not waited for.
+    const NoDiskWaitsForTesting noDiskWaits;
     const fs::path root = school.Shared().parent_path();
     const fs::path signals = root / "signals";
     const fs::path saved = root / "saved";
@@ -264,6 +266,8 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
 // downloads, and the publisher checks: whether the change reached the
 // publisher or not, the student is held once.
 TEST_F(RenumberedStudentTest, ANumberChangeStoppedAtAnyWriteLeavesOneStudent) {
+    // A stop is of writes, not of the disk: the disk is not waited for.
+    const NoDiskWaitsForTesting noDiskWaits;
     const fs::path root = school.Shared().parent_path();
     const fs::path saved = root / "saved";
     ASSERT_EQ(WriteTextFileAtomic(office.working / "sharing.txt", {"Publish," + school.Shared().string()}),
