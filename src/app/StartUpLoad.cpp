@@ -86,8 +86,7 @@ void CopySharedExceptions(Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(shared, ec))
         return;
-    auto bytes = ReadFileBytes(shared);
-    if (bytes && WriteFileAtomic(ws.WorkFile(kExceptionsFile), *bytes) == kFileOk)
+    if (TakeSharedExceptions(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath), ws.dates.dj) == kFileOk)
         Trace(ws, "copying exceptions.tmp");
 }
 
@@ -181,22 +180,36 @@ void ApplyPublisherRequests(Workspace& ws, const MainWindowState& main) {
     ws.paths.NetUserStatus = kept;
 }
 
-void StartWebEngine(Workspace& ws) {
+// The web folder's line of the web engine file, when there is one.
+std::optional<std::string> WebEngineLine(const Workspace& ws) {
     const fs::path engine = ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
     std::error_code ec;
-    if (fs::is_regular_file(engine, ec)) {
-        // A folder that is not there, not writable or given relative to
-        // wherever the program runs leaves the web pages off.
-        const auto lines = ReadTextLines(engine);
-        const std::string line = lines && lines->size() > 1 ? TrimBlanks((*lines)[1]) : std::string();
-        const std::optional<std::string> webPath = CheckedWebFolder(line);
+    if (!fs::is_regular_file(engine, ec))
+        return std::nullopt;
+    const auto lines = ReadTextLines(engine);
+    return lines && lines->size() > 1 ? TrimBlanks((*lines)[1]) : std::string();
+}
+
+// The web folder is known before the start-up's first publication (of data
+// an earlier run left unpublished, or of the requests it applies), which
+// makes the pages with the data set as every publication does. A folder
+// that is not there, not writable or given relative to wherever the
+// program runs leaves the web pages off.
+void FindWebFolder(Workspace& ws) {
+    if (const std::optional<std::string> line = WebEngineLine(ws))
+        ws.paths.WebPath = CheckedWebFolder(*line).value_or("");
+}
+
+void StartWebEngine(Workspace& ws) {
+    if (const std::optional<std::string> line = WebEngineLine(ws)) {
+        const std::optional<std::string> webPath = CheckedWebFolder(*line);
         ws.paths.WebPath = webPath.value_or("");
         Trace(ws, webPath ? "We have web page engine configured"
                           : "The web page engine file names no usable web folder");
         // The workstation that makes the pages is told, or nobody would
         // notice that they stopped.
         if (!webPath && WritesWebPages(ws.paths))
-            Tell(ws.platform, "Your web pages are not being made: the web folder " + line +
+            Tell(ws.platform, "Your web pages are not being made: the web folder " + *line +
                                   " cannot be found or written. Please set a new web directory on the Web "
                                   "Engine tab of the Site Editor.");
         if (webPath && FileExistsCi(ws.paths.BasePath, kRefreshWebFile) && WritesWebPages(ws.paths)) {
@@ -324,6 +337,7 @@ StartUpResult LoadAndShow(StartUpRun& run) {
     CompleteBatchStoppedPartWay(ws);
     if (ws.WorkFileExists(kMergeSourceFile))
         ws.Repairs().MergeOldStudentFile(ws);
+    FindWebFolder(ws);
     PublishOnce(ws, run.main);
     ApplyPublisherRequests(ws, run.main);
     if (FullNetworking(ws))

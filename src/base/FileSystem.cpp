@@ -385,7 +385,8 @@ std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path) {
 }
 
 int FlushToDisk(int fd, bool dataOnly) {
-    CountFlush();
+    if (!CountFlush())
+        return kFileOk;
     const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
     return rc == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
@@ -500,8 +501,7 @@ int FlushFileSystem(const fs::path& dir) {
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return FileErrorFromErrno(errno);
-    CountFlush();
-    const int rc = ::syncfs(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    const int rc = !CountFlush() || ::syncfs(dfd) == 0 ? kFileOk : FileErrorFromErrno(errno);
     ::close(dfd);
     return rc;
 }

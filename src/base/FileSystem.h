@@ -319,6 +319,21 @@ private:
     std::optional<std::size_t> previous_;
 };
 
+// Test hook: while it lives, flushes to disk (FlushToDisk, FlushFileSystem)
+// are counted but not waited for. Only a lost power loses what was written
+// and not flushed; a test that kills processes checks everything else of a
+// write's order without waiting for the disk.
+class NoDiskWaitsForTesting {
+public:
+    NoDiskWaitsForTesting();
+    ~NoDiskWaitsForTesting();
+    NoDiskWaitsForTesting(const NoDiskWaitsForTesting&) = delete;
+    NoDiskWaitsForTesting& operator=(const NoDiskWaitsForTesting&) = delete;
+
+private:
+    bool previous_;
+};
+
 // For the writers themselves: counts one write under a living
 // CrashAfterWritesForTesting and says whether the simulated kill has come
 // (the write must then leave the disk as it is). Always false without one.

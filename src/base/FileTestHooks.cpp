@@ -23,6 +23,8 @@ std::size_t g_pauseSeen = 0;
 std::function<void()> g_pause;
 // Flushes to disk counted while a CountFlushesForTesting lives.
 std::optional<std::size_t> g_flushes;
+// Flushes not waited for while a NoDiskWaitsForTesting lives.
+bool g_noDiskWaits = false;
 
 }  // namespace
 
@@ -30,9 +32,10 @@ std::optional<std::size_t> FailWritesAfterBytes() {
     return g_failAfter;
 }
 
-void CountFlush() {
+bool CountFlush() {
     if (g_flushes)
         ++*g_flushes;
+    return !g_noDiskWaits;
 }
 
 FailWritesAfterForTesting::FailWritesAfterForTesting(std::size_t bytes) : previous_(g_failAfter) {
@@ -67,6 +70,14 @@ CountFlushesForTesting::~CountFlushesForTesting() {
 
 std::size_t CountFlushesForTesting::Flushes() const {
     return g_flushes.value_or(0);
+}
+
+NoDiskWaitsForTesting::NoDiskWaitsForTesting() : previous_(g_noDiskWaits) {
+    g_noDiskWaits = true;
+}
+
+NoDiskWaitsForTesting::~NoDiskWaitsForTesting() {
+    g_noDiskWaits = previous_;
 }
 
 FailOneWriteForTesting::FailOneWriteForTesting(std::size_t write) {

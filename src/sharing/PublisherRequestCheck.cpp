@@ -14,9 +14,11 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
 #include "sharing/Publish.h"
+#include "sharing/RecoveryRecords.h"
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
+#include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StaffGroupRequestHandlers.h"
@@ -100,11 +102,39 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
     return false;
 }
 
+// The numbers the requests waiting in the shared folder give to students of
+// the student file, or to students they add. Each file's lines are read in
+// their order, so that a number given to a student another line renumbered
+// counts too.
+std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared) {
+    std::vector<fs::path> files;
+    for (const std::string& extension :
+         {std::string(kRequestTakenExtension), std::string(kRequestTakenExtension) + ".old",
+          std::string(kRequestExtension), std::string(kRequestAppendExtension)}) {
+        for (fs::path& file : FilesWithExtension(shared, extension))
+            files.push_back(std::move(file));
+    }
+    std::set<std::string> given;
+    for (const fs::path& file : files) {
+        for (NumberGiven& number : NumbersGivenIn(file)) {
+            const bool held = !number.from || (number.from->byNumber && given.count(number.from->key)) ||
+                              FindNamedStudent(ws, *number.from) != 0;
+            if (held)
+                given.insert(std::move(number.number));
+        }
+    }
+    return given;
+}
+
 // The students other stations posted for recovery: a number the student file
-// lacks is added at its end; an existing student is never overwritten.
-// True when a recovery file was taken.
+// lacks is added at its end; an existing student is never overwritten, and
+// nor is a second copy made of a student that a waiting request adds or
+// renumbers to the posted number (a station compared its students while the
+// request waited): the request brings it. True when a recovery file was
+// taken.
 bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     bool took = false;
+    std::optional<std::set<std::string>> given;
     for (const fs::path& file : FilesWithExtension(shared, kRecoveryRecordExtension)) {
         const std::string name = file.filename().string();
         Trace(ws, "SOS file=" + name);
@@ -124,6 +154,14 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
         bool known = false;
         for (long n = 1; n <= ws.store.RecordCount && !known; ++n)
             known = StudentRecord(ws.store.students.Read(n)).StudentNumber() == number;
+        if (!known) {
+            if (!given)
+                given = NumbersRequestsGive(ws, shared);
+            known = given->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: a request that waits gives its number to a student");
+        }
         if (!known) {
             if (const int error = AppendStudentRecord(ws.store, posted); error != kFileOk) {
                 // Kept for the next call: the student is not lost with the file.
@@ -295,16 +333,26 @@ std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::s
     return lines;
 }
 
-// The note of the file taken under `token`.
+// The note of the file taken under `token`. An earlier version noted each
+// line it applied on a line of its own: the lines are applied in order, so
+// the last of them counts, with every refusal any of them names.
 FileNote NoteOf(Workspace& ws, const std::string& token) {
+    FileNote note;
     const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (lines) {
-        for (const std::string& line : *lines) {
-            if (line.starts_with(token + " "))
-                return ReadFileNote(std::string_view(line).substr(token.size() + 1));
+    if (!lines)
+        return note;
+    std::set<std::size_t> refused;
+    for (const std::string& line : *lines) {
+        if (!line.starts_with(token + " "))
+            continue;
+        FileNote one = ReadFileNote(std::string_view(line).substr(token.size() + 1));
+        note.last = std::max(note.last, one.last);
+        for (NotedRefusal& refusal : one.refused) {
+            if (refused.insert(refusal.line).second)
+                note.refused.push_back(std::move(refusal));
         }
     }
-    return {};
+    return note;
 }
 
 // A taken file finished: its note goes.

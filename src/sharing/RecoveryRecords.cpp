@@ -19,6 +19,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
+#include "store/changes/StudentRequests.h"
 #include "store/formats/Exceptions.h"
 #include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
@@ -67,38 +68,42 @@ std::set<std::string> ListedNumbers(const std::vector<std::string>& lines) {
     return numbers;
 }
 
-// The numbers the shared exceptions file names, up to its end line.
-std::set<std::string> ExceptionNumbers(const fs::path& shared) {
+// The numbers the exceptions files name, up to their end lines: the shared
+// file, with the changes the publisher made, and this workstation's own,
+// with those it made itself (also one whose request a stop kept from the
+// publisher: its student is no student the publisher lost).
+std::set<std::string> ExceptionNumbers(const Workspace& ws, const fs::path& shared) {
     std::set<std::string> numbers;
-    const auto lines = ReadExceptions(shared);
-    if (!lines)
-        return numbers;
-    for (const ExceptionLine& line : *lines) {
-        if (line.number == "AA")
-            break;
-        numbers.insert(line.number);
+    for (const fs::path& folder : {shared, ws.paths.WorkingDir}) {
+        const auto lines = ReadExceptions(folder);
+        if (!lines)
+            continue;
+        for (const ExceptionLine& line : *lines) {
+            if (line.number == "AA")
+                break;
+            numbers.insert(line.number);
+        }
     }
     return numbers;
 }
 
-// The numbers of the students this workstation sent as new students in
-// requests the publisher has not finished: they reach it that way, and a
-// recovery record of one would add it a second time.
+// The numbers this workstation gave in requests the publisher has not
+// finished: new students and number changes reach it that way, and a
+// recovery record of one would add the student a second time. The file is
+// looked for under each name it takes in the order it moves from one to
+// the next (an append, waiting, taken by the publisher), so that a file
+// moving on between two looks is seen under its next name.
 std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shared) {
     std::set<std::string> numbers;
-    for (std::string_view extension : {kRequestExtension, kRequestAppendExtension, kRequestTakenExtension}) {
+    const std::string setAside = std::string(kRequestTakenExtension) + ".old";
+    for (std::string_view extension :
+         {kRequestAppendExtension, kRequestExtension, kRequestTakenExtension, std::string_view(setAside)}) {
         const std::optional<fs::path> file = UserFile(shared, ws.paths.UserId, extension);
-        const std::optional<std::vector<std::string>> lines =
-            file ? ReadTextLines(*file) : std::optional<std::vector<std::string>>();
-        if (!lines)
+        if (!file)
             continue;
-        for (const std::string& line : *lines) {
-            const ReadRequest read = ReadRequestLine(line);
-            if (read.request && read.request->code == kAddRequestCode)
-                numbers.insert(TrimBlanks(read.request->payload[3]));
-        }
+        for (NumberGiven& given : NumbersGivenIn(*file))
+            numbers.insert(std::move(given.number));
     }
-    numbers.erase(std::string());
     return numbers;
 }
 
@@ -251,13 +256,16 @@ void DDRS(Workspace& ws) {
         const std::string number = TrimRight(own.StudentNumber());
         if (TrimBlanks(number).empty() || listed.count(TrimBlanks(number)))
             continue;
-        if (!exceptions)
-            exceptions = ExceptionNumbers(shared);
-        if (exceptions->count(TrimBlanks(number)))
-            continue;
+        // The requests first: the publisher lists a changed number in the
+        // exceptions file before it removes the request that changed it, so
+        // a change it finishes between the two looks is seen in one of them.
         if (!stillSent)
             stillSent = NumbersStillSent(ws, shared);
         if (stillSent->count(TrimBlanks(number)))
+            continue;
+        if (!exceptions)
+            exceptions = ExceptionNumbers(ws, shared);
+        if (exceptions->count(TrimBlanks(number)))
             continue;
         const std::optional<std::string> safeNumber = SafeName(number);
         if (!safeNumber || AlreadyPosted(shared, *safeNumber))
@@ -270,6 +278,29 @@ void DDRS(Workspace& ws) {
         }
         Post(ws, shared, *safeNumber, number, own, *sequence);
     }
+}
+
+std::vector<NumberGiven> NumbersGivenIn(const fs::path& requestFile) {
+    std::vector<NumberGiven> given;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(requestFile);
+    if (!lines)
+        return given;
+    for (const std::string& line : *lines) {
+        const ReadRequest read = ReadRequestLine(line);
+        if (!read.request)
+            continue;
+        const RequestLine& request = *read.request;
+        if (request.code == kAddRequestCode) {
+            given.push_back({TrimBlanks(request.payload[3]), std::nullopt});
+        } else if (request.code == kBioRequestCode && request.payload[0].starts_with(kBioNumber)) {
+            std::optional<NamedStudent> from =
+                ReadStudentIdent(std::string_view(request.payload[0]).substr(1));
+            if (from)
+                given.push_back({TrimBlanks(from->rest), std::move(from)});
+        }
+    }
+    std::erase_if(given, [](const NumberGiven& g) { return g.number.empty(); });
+    return given;
 }
 
 }  // namespace varsen

@@ -11,7 +11,13 @@
 // signed-on workstation is asked (its ".pgg" file: the sequence and the
 // student number) whether it holds a newer copy; the publisher takes the
 // student at its next request check.
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "sharing/RequestStudent.h"
 
 namespace varsen {
 
@@ -28,5 +34,18 @@ inline constexpr int kRecoveryDaysAway = 6;
 // Closes all files when it compares (the caller opens them again), leaving
 // RecordCount set to the number of records of the student file.
 void DDRS(Workspace& ws);
+
+// A student number a request gives: the number of a new student ("ADD"),
+// or the new number of the student a number change ("BIO" "i") names. A
+// recovery record under such a number while the request waits would be a
+// second copy of that student.
+struct NumberGiven {
+    std::string number;                // without blanks
+    std::optional<NamedStudent> from;  // the student renumbered; none for a new student
+};
+
+// The numbers the request lines of `requestFile` give, in the order of its
+// lines; none when it cannot be read.
+std::vector<NumberGiven> NumbersGivenIn(const std::filesystem::path& requestFile);
 
 }  // namespace varsen

@@ -44,7 +44,11 @@ RequestOutcome AddGroup(Workspace& ws, const std::string& groupText) {
     const std::string character = groupText.substr(0, 1);
     const std::string caption = groupText.substr(2);
     const GroupFile file(ws.paths.WorkingDir);
-    const GroupFileReading reading = file.Read();
+    GroupFileReading reading = file.Read();
+    // Without a group file the publisher has the groups the windows list
+    // and write where there is none, as the sender's window had them.
+    if (reading.error != kFileOk && !file.Exists())
+        reading = {{std::begin(kDefaultGroups), std::end(kDefaultGroups)}, kFileOk};
     if (reading.error != kFileOk)
         return RefuseRequest("the group file could not be read (" + FileErrorText(reading.error) + ")");
     // Letters are compared exactly: "b" is free beside a group "B".

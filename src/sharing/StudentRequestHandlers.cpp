@@ -446,12 +446,10 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
             student.SetPhone(TrimLeft(value));
             break;
         case kBioNumber: {
-            // The exceptions line goes first: without it the number is not
+            // The exceptions lines go first: without them the number is not
             // changed, as on the workstation that sent it.
-            StudentRecord renumbered = student;
-            renumbered.SetStudentNumber(trimmed);
-            if (const int error =
-                    AppendException(ws.paths.WorkingDir, ws.dates.dj, renumbered, TodayWithoutCode(ws));
+            if (const int error = AppendExceptionLines(
+                    ws.paths.WorkingDir, NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
                 error != kFileOk)
                 return WriteRefused(kExceptionsFile, error);
             student.SetStudentNumber(trimmed);

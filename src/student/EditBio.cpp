@@ -37,9 +37,6 @@ constexpr std::string_view kGradeLetters = "K123456789ABC";
 constexpr std::string_view kFreeFlag = "?";
 constexpr std::size_t kFlagSlots = 6;
 constexpr std::size_t kStaffBoxLength = 4;
-// The groups a working folder starts with.
-constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",    "?-whole school",       "F-Female Students",
-                                               "M-Male Students", "W-Withdrawn Students", "O-Off Track"};
 
 // The OK handler's steps share the window's record and the one question of
 // whether this workstation may change it.
@@ -172,9 +169,7 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
     if (!writer.Allowed())
         return false;
 
-    StudentRecord renumbered = student;
-    renumbered.SetStudentNumber(number);
-    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, renumbered, TodayWithoutCode(ws))});
+    change.Append(kExceptionsFile, NumberChangeLines(ws.dates.dj, student, number, TodayWithoutCode(ws)));
     if (from)
         change.Rename(*from, *to);
     const StudentRecord before = student;

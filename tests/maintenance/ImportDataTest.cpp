@@ -102,7 +102,8 @@ TEST_F(ImportDataTest, ATickedNumberIsMatchedByNameAndChangedAsTheEditorChangesI
     EXPECT_TRUE(fs::exists(*StudentNotesFolder(ws, "5678") / "General.txt"));
     EXPECT_FALSE(fs::exists(notes));
     EXPECT_TRUE(requests.sent.empty());
-    EXPECT_EQ(Lines("exceptions.tmp").size(), 1u);
+    // The number the student left and the one it took.
+    EXPECT_EQ(Lines("exceptions.tmp").size(), 2u);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{Closing(1, 1)});
     EXPECT_EQ(Lines("ImportSkipped.txt").at(1),
               "Line 2: Please choose another student ID number, this one is used by Theo Moss!");
@@ -288,7 +289,7 @@ TEST_F(ImportDataTest, AnImportStoppedAtAnyWriteMovesTheNotesWithTheNumbersOrNot
     const State after = state();
     ASSERT_EQ(after.numbers, (std::vector<std::string>{"5678", "6789"}));
     ASSERT_EQ(after.notes, (std::vector<std::string>{"notes of 1001", "notes of 1002"}));
-    ASSERT_EQ(after.exceptions, 2u);
+    ASSERT_EQ(after.exceptions, 4u);  // each number left and taken
 
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped at write " + std::to_string(stop + 1) + " of " + std::to_string(writes));

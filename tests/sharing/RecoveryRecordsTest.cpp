@@ -93,22 +93,36 @@ TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStations
     EXPECT_FALSE(InShared("con+1002.pgg"));
 }
 
-// A student this workstation added and sent to the publisher reaches it as
-// a request; posting it again would add it twice. Whichever name the
-// request file bears (waiting, being appended to, being read).
-TEST_F(RecoveryRecordsTest, AStudentStillSentAsANewStudentIsNotPosted) {
-    for (const char* waiting : {"ed.req", "ed.rex", "ed.rxx"}) {
-        SCOPED_TRACE(waiting);
-        for (const char* posted : {"1002.s0s", "2000.s0s"})
-            RemoveFile(shared() / posted);
-        WriteEditorStudents({Student("Baker Ann", "1001"), Student("Cole Ava", "1002"),
-                             Student("Ward Zoe", "2000"), Marker()});
-        WriteList({"1001"});
-        Leave(waiting, {"Request", EditorLine("ADD", "ed", {"Ward Zoe", "7", "", "2000", "abc", "def", ""})});
-        DDRS(editor);
-        EXPECT_TRUE(InShared("1002.s0s"));
-        EXPECT_FALSE(InShared("2000.s0s"));
-        RemoveFile(shared() / waiting);
+// A student this workstation added, or whose number it changed, and sent to
+// the publisher reaches it as a request; posting it again would add it
+// twice. Whichever name the request file bears (being appended to,
+// waiting, being read, set aside by an older check).
+TEST_F(RecoveryRecordsTest, AStudentStillSentAsANewStudentOrANewNumberIsNotPosted) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> sent{
+        {"a new student", {EditorLine("ADD", "ed", {"Ward Zoe", "7", "", "2000", "abc", "def", ""})}},
+        {"a number change", {EditorLine("BIO", "ed", {"i[1009]2000"})}},
+        {"two number changes",
+         {EditorLine("BIO", "ed", {"i[1009]1500"}), EditorLine("BIO", "ed", {"i[1500]2000"})}},
+        {"a new student renumbered",
+         {EditorLine("ADD", "ed", {"Ward Zoe", "7", "", "1009", "abc", "def", ""}),
+          EditorLine("BIO", "ed", {"i[1009]2000"})}},
+    };
+    for (const char* waiting : {"ed.rex", "ed.req", "ed.rxx", "ed.rxx.old"}) {
+        for (const auto& [what, lines] : sent) {
+            SCOPED_TRACE(std::string(what) + " in " + waiting);
+            for (const char* posted : {"1002.s0s", "2000.s0s"})
+                RemoveFile(shared() / posted);
+            WriteEditorStudents({Student("Baker Ann", "1001"), Student("Cole Ava", "1002"),
+                                 Student("Ward Zoe", "2000"), Marker()});
+            WriteList({"1001"});
+            std::vector<std::string> file{"Request"};
+            file.insert(file.end(), lines.begin(), lines.end());
+            Leave(waiting, file);
+            DDRS(editor);
+            EXPECT_TRUE(InShared("1002.s0s"));
+            EXPECT_FALSE(InShared("2000.s0s"));
+            RemoveFile(shared() / waiting);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
 #include "sharing/StudentRequestHandlers.h"
+#include "store/formats/Exceptions.h"
 
 namespace varsen::test {
 namespace {
@@ -381,7 +382,11 @@ TEST_F(StudentRequestHandlersTest, BioNumberChangeIsWrittenWithItsExceptionsLine
     Open();
     ASSERT_TRUE(ReqEditBio(ws, Request("BIO", {"i[1001]2001"})).applied);
     EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "2001");
-    EXPECT_EQ(Lines("exceptions.tmp").size(), 1u);
+    // The number the student leaves and the one it takes.
+    const std::vector<std::string> lines = Lines("exceptions.tmp");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ParseExceptionLine(lines[0]).number, "1001");
+    EXPECT_EQ(ParseExceptionLine(lines[1]).number, "2001");
     EXPECT_TRUE(fs::exists(dir / "shared" / "exceptions.tmp"));
 }
 

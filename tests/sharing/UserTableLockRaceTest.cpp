@@ -153,20 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Stations, UserTableLockRaceTest, ::testing::Values(Race
                                     std::to_string(info.param.kills) + "Kills";
                          });
 
-// A signal between the test and its children: a file that appears.
-void Signal(const fs::path& file) {
-    WriteFileAtomic(file, "", Flush::Later);
-}
-bool WaitFor(const fs::path& file, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!fs::exists(file)) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // A holder stalled past the stale age (a share reconnecting, a machine
 // suspended) finds, when it wakes, its lock broken and another workstation
 // rewriting the table: it writes nothing, and the other's table is the

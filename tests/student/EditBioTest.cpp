@@ -107,9 +107,11 @@ TEST_F(EditBioTest, ANumberChangeTakesTheNotesAlongAndTellsThePublisher) {
     EXPECT_EQ(requests.sent, (std::vector<RecordingRequests::Sent>{{"CID", "u1", {"1001", "5678"}},
                                                                    {"BIO", "u1", {"i[1001]5678"}}}));
     EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), "5678");
+    // The number the student leaves and the one it takes.
     const std::vector<std::string> exceptions = Lines("exceptions.tmp");
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("5678"), std::string::npos);
+    ASSERT_EQ(exceptions.size(), 2u);
+    EXPECT_NE(exceptions[0].find("1001"), std::string::npos);
+    EXPECT_NE(exceptions[1].find("5678"), std::string::npos);
 }
 
 // A number another student has, or whose notes folder exists already, is

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 
 namespace varsen::test {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Signals.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -83,6 +84,7 @@ private:
 // answer, a machine suspended): the child process stops itself (SIGSTOP)
 // and stands still until the test continues or kills it.
 void StopThisProcess();
+
 
 // The names of the entries of `folder`, in order.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);

@@ -1,6 +1,8 @@
 #include "store/formats/Exceptions.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <unordered_set>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
@@ -73,6 +75,14 @@ std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& rec
            "," + IsoDateText(*date);
 }
 
+std::vector<std::string> NumberChangeLines(std::string_view dayCode, const StudentRecord& before,
+                                           std::string_view number,
+                                           std::optional<std::chrono::year_month_day> date) {
+    StudentRecord renumbered = before;
+    renumbered.SetStudentNumber(number);
+    return {ExceptionLineText(dayCode, before, date), ExceptionLineText(dayCode, renumbered, date)};
+}
+
 int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder) {
     int error = kFileOk;
     const std::optional<std::string> bytes =
@@ -93,10 +103,40 @@ ExceptionLine ParseExceptionLine(std::string_view line) {
 
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
                     const StudentRecord& record, std::optional<std::chrono::year_month_day> date) {
+    return AppendExceptionLines(workingDir, {ExceptionLineText(dayCode, record, date)});
+}
+
+int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vector<std::string>& lines) {
     if (workingDir.empty())
         return kPathNotFound;
-    return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile),
-                           {ExceptionLineText(dayCode, record, date)});
+    return AppendTextLines(ResolveOwnFileName(workingDir, kExceptionsFile), lines);
+}
+
+int TakeSharedExceptions(const std::filesystem::path& workingDir, const std::filesystem::path& sharedFolder,
+                         std::string_view today) {
+    int error = kFileOk;
+    const std::optional<std::string> bytes =
+        ReadFileBytes(ResolveFileName(sharedFolder, kExceptionsFile), error);
+    if (!bytes)
+        return error;
+    std::vector<std::string> lines = SplitFields(*bytes, '\n');
+    if (bytes->ends_with('\n'))
+        lines.pop_back();
+    for (std::string& line : lines) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+    }
+    if (const auto own = ReadTextLines(ResolveOwnFileName(workingDir, kExceptionsFile))) {
+        const std::unordered_set<std::string> known(lines.begin(), lines.end());
+        const std::string weekAgo = EncodeDayNumber(DecodeDayNumber(today) - kKeptDays);
+        // Before the shared file's end line, where every reader still reads.
+        auto end = std::find(lines.begin(), lines.end(), kExceptionsEndLine);
+        for (const std::string& line : *own) {
+            if (line > weekAgo && line != kExceptionsEndLine && !known.count(line))
+                end = std::next(lines.insert(end, line));
+        }
+    }
+    return WriteTextFileAtomic(ResolveOwnFileName(workingDir, kExceptionsFile), lines);
 }
 
 std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::path& workingDir) {

@@ -37,6 +37,16 @@ struct ExceptionLine {
 std::string ExceptionLineText(std::string_view dayCode, const StudentRecord& record,
                               std::optional<std::chrono::year_month_day> date = std::nullopt);
 
+// The lines of a number change of the student `before` to `number` (and
+// `date`, as ExceptionLineText): the student under the number it leaves, so
+// that no older copy brings it back under that number (the spare copy the
+// closing verification reads, a workstation's copy from before the change),
+// and under the number it takes, so that a workstation whose list of the
+// publisher's students is older than the change does not post it as lost.
+std::vector<std::string> NumberChangeLines(std::string_view dayCode, const StudentRecord& before,
+                                           std::string_view number,
+                                           std::optional<std::chrono::year_month_day> date = std::nullopt);
+
 // Splits a line into its fields. A field may be quoted; an unquoted name
 // runs to the end of the line (older lines wrote a comma in a name
 // unquoted), and a quoted one may be followed by the date. Missing fields
@@ -49,12 +59,25 @@ ExceptionLine ParseExceptionLine(std::string_view line);
 int AppendException(const std::filesystem::path& workingDir, std::string_view dayCode,
                     const StudentRecord& record,
                     std::optional<std::chrono::year_month_day> date = std::nullopt);
+// Appends lines made by ExceptionLineText or NumberChangeLines, in one write.
+int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vector<std::string>& lines);
 
 // Puts a copy of the working folder's file into `folder` (the shared
 // folder), where the other workstations read it; the copy is written whole
 // under a temporary name first. Returns 0 or a file error (that of reading
 // the working folder's file when it cannot be read).
 int CopyExceptionsTo(const std::filesystem::path& workingDir, const std::filesystem::path& folder);
+
+// The working folder's file made from the shared folder's, as a workstation
+// that shares takes it at its start: the shared lines, and, before their end
+// line, the lines of this workstation's own changes of the last week (by
+// `today`'s day code) that the shared file lacks. A change made here whose
+// request has not reached the publisher, or never will (the program was
+// stopped between the change and its request), stays known here, so that
+// its student is not offered to the publisher as one it lost. Returns 0 or
+// a file error (that of reading the shared file).
+int TakeSharedExceptions(const std::filesystem::path& workingDir, const std::filesystem::path& sharedFolder,
+                         std::string_view today);
 
 // The lines of the working folder's file in order; nullopt when it is missing
 // or unreadable.

@@ -45,8 +45,7 @@ GroupFileReading GroupFile::Read() const {
 }
 
 int GroupFile::CreateFlags() const {
-    return WriteTextFileAtomic(Path(), {" 6", "!-7 day kids", "?-whole school", "F-Female Students",
-                                        "M-Male Students", "W-Withdrawn Students", "O-Off Track"});
+    return Write(std::vector<std::string>(std::begin(kDefaultGroups), std::end(kDefaultGroups)));
 }
 
 std::vector<std::string> GroupFileLines(const std::vector<std::string>& groups) {

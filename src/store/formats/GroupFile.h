@@ -53,6 +53,12 @@ struct GroupFileReading {
     int error = 0;                    // 0, or the file error that stopped the reading
 };
 
+// The groups of a school without a group file, as the windows that list
+// groups write them when they find none.
+inline constexpr std::string_view kDefaultGroups[] = {"!-7 day kids",         "?-whole school",
+                                                      "F-Female Students",    "M-Male Students",
+                                                      "W-Withdrawn Students", "O-Off Track"};
+
 // The lines of a group file that holds these group lines in the order
 // given: the count line with its leading blank (" 8"), then each group.
 std::vector<std::string> GroupFileLines(const std::vector<std::string>& groups);
@@ -66,9 +72,7 @@ public:
     // gives the lines it holds.
     GroupFileReading Read() const;
 
-    // Replaces the file with the default groups: " 6", "!-7 day kids",
-    // "?-whole school", "F-Female Students", "M-Male Students",
-    // "W-Withdrawn Students", "O-Off Track".
+    // Replaces the file with kDefaultGroups.
     int CreateFlags() const;
     // Replaces the file with GroupFileLines(groups). Returns 0 or a file error.
     int Write(const std::vector<std::string>& groups) const;
