@@ -9,6 +9,9 @@
 # offers its installation choices, whose Set Up Wizard starts the school's
 # own data.
 #
+# VARSEN_JOBS sets how many compile jobs the build runs (one a processor
+# when unset).
+#
 # VARSEN_SETUP_ONLY=1 only sets up the working folder and stops: no packages,
 # no build, no start (the tests check the set-up that way).
 set -euo pipefail
@@ -25,8 +28,11 @@ fi
 setup_only="${VARSEN_SETUP_ONLY:-}"
 if [ -z "$setup_only" ]; then
     bash tools/deps.sh
+    jobs="${VARSEN_JOBS:-$(nproc)}"
+    echo "Building Varsen in build/ with $jobs parallel jobs (VARSEN_JOBS sets the number)." \
+        "The first build takes several minutes; later ones rebuild only what changed."
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARSEN_TESTS=OFF -DVARSEN_BENCH=OFF >/dev/null
-    cmake --build build -j "$(nproc)"
+    cmake --build build -j "$jobs"
 fi
 
 home="${VARSEN_HOME:-$HOME/.local/share/varsen}"
@@ -52,4 +58,5 @@ cp -R -u -p html/. "$home/html/"
 if [ -n "$setup_only" ]; then
     exit 0
 fi
+echo "Starting Varsen."
 exec ./build/varsen "$@"

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-jobs=$(nproc)
+jobs="${VARSEN_JOBS:-$(nproc)}"
+echo "Building the tests in build-test/ with $jobs parallel jobs (VARSEN_JOBS sets the number)."
 # One compile per batch of source files (a unity build) roughly halves the
 # build on a small machine. It also makes two file-local helpers of one name
 # clash, so such helpers are shared or named for their file. Precompiled
