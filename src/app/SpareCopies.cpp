@@ -50,10 +50,10 @@ void LoadSettingsFromRemovableMedia(Workspace& ws) {
     const fs::path home = ws.DefaultWorkingDir();
     const fs::path media = ws.paths.RemovableFolder;
     MsgAnswer answer =
-        Ask(ws.platform, {"File vrs.dat is missing in " + FolderText(home) +
-                              ", would you like to load a copy from your removable-media folder " +
-                              FolderText(media) + "?",
-                          "Error opening file", MsgButtons::OkCancel, MsgIcon::None, 0});
+        Ask(ws.platform,
+            {"File vrs.dat is missing in " + PathShown(home) +
+                 ", would you like to load a copy from your removable-media folder " + PathShown(media) + "?",
+             "Error opening file", MsgButtons::OkCancel, MsgIcon::None, 0});
     for (;;) {
         if (answer == MsgAnswer::Cancel)
             EndProgram(ws);
@@ -156,8 +156,8 @@ void CheckSettingsFile(Workspace& ws, const std::string& defaultDir) {
     }
     const std::string fallback = defaultDir.empty() ? FolderText(ws.DefaultWorkingDir()) : defaultDir;
     Tell(ws.platform,
-         "File vrs.dat is missing in " + FolderText(ws.paths.WorkingDir) + ". Switching to " + fallback +
-             " directory.",
+         "File vrs.dat is missing in " + PathShown(ws.paths.WorkingDir) + ". Switching to " +
+             PathShown(fallback) + " directory.",
          "Error opening file", MsgIcon::None);
     CloseAllFiles(ws);
     if (int rc = WritePointerFile(ws, fallback); rc != kFileOk)

@@ -58,7 +58,7 @@ bool OfferDefaultSchool(Workspace& ws, const std::string& what) {
     if (Ask(ws.platform,
             {"The file " + FolderWithSeparator(ws.paths.BasePath) + std::string(kDataPathFile) +
                  ", which names your data folder, " + what + ". Your school's data were found in " +
-                 FolderText(home) + ". Would you like to work with them?",
+                 PathShown(home) + ". Would you like to work with them?",
              "VRS", MsgButtons::YesNo, MsgIcon::Question, 0}) != MsgAnswer::Yes)
         return false;
     if (int rc = WritePointerFile(ws, home); rc != kFileOk)
@@ -91,7 +91,7 @@ void ResolvePointerFile(StartUpRun& run) {
     if (pointer.workingFolder.find('\0') != std::string::npos) {
         // No folder name holds a NUL: the system would read the name only up to it.
         Tell(ws.platform,
-             "The file " + FolderText(pointer.file) +
+             "The file " + PathShown(pointer.file) +
                  ", which names your data folder, holds a character that no folder name can hold (a NUL "
                  "byte), so the folder it names cannot be found. Please correct or remove the file.",
              "VRS", MsgIcon::Exclamation);
@@ -127,7 +127,7 @@ std::string SchoolNameField(const Workspace& ws) {
 [[noreturn]] void WorkingFolderFailed(Workspace& ws, const StepError& error) {
     const fs::path home = ws.DefaultWorkingDir();
     if (error.number == kPathNotFound) {
-        if (Ask(ws.platform, {"Creating a directory called " + FolderText(home), "Installing VRS Data",
+        if (Ask(ws.platform, {"Creating a directory called " + PathShown(home), "Installing VRS Data",
                               MsgButtons::OkCancel, MsgIcon::None, 0}) == MsgAnswer::Cancel)
             EndProgram(ws);
         std::error_code ec;
@@ -149,7 +149,7 @@ std::string SchoolNameField(const Workspace& ws) {
         EndProgram(ws);
     }
     Tell(ws.platform,
-         "Error: " + error.description + " while seeking directory " + FolderText(ws.paths.DataRoot), "VRS",
+         "Error: " + error.description + " while seeking directory " + PathShown(ws.paths.DataRoot), "VRS",
          MsgIcon::None);
     EndProgram(ws);
 }
@@ -264,7 +264,7 @@ void HoldWorkingFolder(Workspace& ws) {
     const WorkingFolderLock::Outcome taken = ws.folderLock.Take(ws.paths.WorkingDir);
     if (taken == WorkingFolderLock::Outcome::HeldByAnother) {
         Tell(ws.platform,
-             "Another VRS program is working with the data in " + FolderText(ws.paths.WorkingDir) +
+             "Another VRS program is working with the data in " + PathShown(ws.paths.WorkingDir) +
                  " at this moment. Only one program at a time may work with a data folder: please use that "
                  "program, or close it and start VRS again.",
              "VRS", MsgIcon::Exclamation);

@@ -593,7 +593,7 @@ void TellWrongHolder(Workspace& ws, const fs::path& shared) {
     AppendEvent(ws, "The network control file cannot be locked: " + std::string(kUserTableHolderFile) +
                         " in the shared folder is no plain file");
     Trace(ws, "   cntrl-holder.txt is no plain file: the lock cannot be taken");
-    Tell(ws.platform, std::string(kWrongHolderMessage) + FolderText(shared) + std::string(kWrongHolderAdvice),
+    Tell(ws.platform, std::string(kWrongHolderMessage) + PathShown(shared) + std::string(kWrongHolderAdvice),
          std::string(kNetworkingErrorTitle), MsgIcon::Exclamation);
 }
 

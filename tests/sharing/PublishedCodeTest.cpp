@@ -64,8 +64,9 @@ TEST(PublishedCodeTest, ASiteFileHoldingTheCodeInClearIsPublishedWithItsHash) {
             ASSERT_EQ(lines.size(), site.size());
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 EXPECT_NE(lines[i], c.code) << "line " << i + 1 << " holds the code in clear";
-                if (i != codeLine)
+                if (i != codeLine) {
                     EXPECT_EQ(lines[i], site[i]) << "line " << i + 1;
+                }
             }
             EXPECT_TRUE(IsHashedVerificationCode(lines[codeLine]));
             EXPECT_TRUE(SecretMatches(lines[codeLine], c.code));

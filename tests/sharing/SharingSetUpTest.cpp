@@ -323,8 +323,9 @@ TEST_F(SharingSetUpTest, ASetUpThatDidNotBecomePublisherSaysSoAndWritesTheRoleIt
         fs::remove(dir / "bumper.txt");
         if (c.nameFile)
             dir.Write("myID.txt", std::string(c.nameFile) + "\r\n");
-        if (c.marker == Marker::Own)
+        if (c.marker == Marker::Own) {
             ASSERT_EQ(PostPublisherMarker(ws, shared() / "Office.pub"), kFileOk);
+        }
         if (c.marker == Marker::Another)
             dir.Write("shared/Office.pub", "OTHERHOST,/srv/vrs,4242\r\n");
         sharing.roles.clear();
