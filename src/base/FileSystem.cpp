@@ -154,6 +154,8 @@ std::string FileErrorText(int error) {
             return "Device I/O error";
         case kInputPastEnd:
             return "Input past end of file";
+        case kBadRecordNumber:
+            return "Bad record number";
         case kPathFileAccessError:
             return "Path/File access error";
         default:

@@ -28,6 +28,7 @@ enum FileError : int {
     kDiskFull = 61,
     kFileIoError = 57,
     kInputPastEnd = 62,         // a text file ended before the reader had what it needs
+    kBadRecordNumber = 63,      // a record number no record file can hold
     kPathFileAccessError = 75,  // a folder or device where a file was expected
 };
 

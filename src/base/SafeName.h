@@ -20,9 +20,12 @@ std::optional<std::string> SafeName(std::string_view raw);
 // its byte. Text that is no safe name comes back as it stands.
 std::string NameFromSafeName(std::string_view safe);
 
-// base/name when `name` is one plain name of an entry of base: not empty,
-// not "." or "..", and holding neither separator ('/' nor '\\', which
-// ResolveFileName splits at) nor a NUL byte; nullopt otherwise. Every name
+// Whether `name` is one plain name of an entry of a folder: not empty, not
+// "." or "..", and holding neither separator ('/' nor '\\', which
+// ResolveFileName splits at) nor a NUL byte.
+bool IsPlainName(std::string_view name);
+
+// base/name when `name` is one plain name (IsPlainName); nullopt otherwise. Every name
 // built from data or found in a folder that others write passes here before
 // a file of that name is read, written or removed.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);

@@ -38,6 +38,10 @@ inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";
+// A year's notes folder is named by this and the year folder in capitals
+// ("NotesVRS26"); the one folder whose entries a change renames (a
+// student's notes following a new student number).
+inline constexpr std::string_view kNotesFolderPrefix = "Notes";
 // The merged student file and the extension file the merge wrote into, both
 // complete before the merge source is deleted; they then take the names of
 // the student and extension files.

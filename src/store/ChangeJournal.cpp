@@ -13,12 +13,14 @@
 #include "base/NumberText.h"
 #include "base/PublisherRequests.h"
 #include "base/RenameOver.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/SharingFile.h"
 
 namespace varsen {
 
@@ -133,6 +135,54 @@ std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
     return std::nullopt;
 }
 
+// "Notes" and a year folder's name ("NotesVRS26"), in any letter case.
+bool IsNotesFolderName(std::string_view name) {
+    const std::string prefix = LowerAscii(kNotesFolderPrefix) + "vrs";
+    const std::string lower = LowerAscii(name);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return lower.size() == prefix.size() + 2 && lower.starts_with(prefix) && digit(lower[prefix.size()]) &&
+           digit(lower[prefix.size() + 1]);
+}
+
+// Whether a rename moves one entry of a year's notes folder to another name
+// in the same folder, that folder standing in the working folder or in the
+// shared folder the working folder's sharing file names: the only renames
+// a change asks for.
+bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
+    const fs::path from = rename.from.lexically_normal(), to = rename.to.lexically_normal();
+    const fs::path folder = from.parent_path();
+    if (!from.is_absolute() || folder != to.parent_path() || !IsPlainName(from.filename().string()) ||
+        !IsPlainName(to.filename().string()) || !IsNotesFolderName(folder.filename().string()))
+        return false;
+    const fs::path holder = folder.parent_path();
+    if (SameFolder(holder, ws.paths.WorkingDir))
+        return true;
+    const std::string shared = SharingPathOf(ReadSharingFile(ws.paths.WorkingDir).sharedPath);
+    return !shared.empty() && SameFolder(holder, fs::path(shared));
+}
+
+// Why a journal that reads whole is still not to be trusted with these
+// files: a rename outside the notes folder, or a record further past the end
+// of its file than the records the change adds there could reach. nullopt
+// when it may be finished.
+std::optional<std::string> Untrusted(const Workspace& ws, const Journal& journal,
+                                     const std::array<RecordFile, kFileCount>& files) {
+    for (const JournalRename& rename : journal.renames) {
+        if (!RenamesInNotesFolder(ws, rename))
+            return "the rename of " + rename.from.string() + " to " + rename.to.string() +
+                   " leaves the notes folder";
+    }
+    std::array<long, kFileCount> records{};
+    for (const JournalRecord& record : journal.records)
+        ++records[record.file];
+    for (const JournalRecord& record : journal.records) {
+        if (record.n - files[record.file].Count() > records[record.file])
+            return "record" + NumberText(record.n) + " of " + std::string(kFileNames[record.file]) +
+                   " lies past what the change could add to the file";
+    }
+    return std::nullopt;
+}
+
 // Makes each rename not made yet; nothing when there are none. The folders
 // they were made in, whose file systems are to be flushed.
 std::vector<fs::path> MakeRenames(Workspace& ws, const Journal& journal, const std::string& where) {
@@ -215,11 +265,19 @@ int LeaveToOwner(const fs::path& file, const Journal& journal, std::string_view 
     return WriteTextFileAtomic(file, lines);
 }
 
+// The change as a journal names it; the text is the file's, so it is shown
+// printable and cut to a sentence's length.
 std::string WhatOf(const Journal& journal) {
-    return journal.what.empty() ? std::string("A change of many records") : journal.what;
+    constexpr std::size_t kLongest = 200;
+    return journal.what.empty() ? std::string("A change of many records")
+                                : PrintableText(std::string_view(journal.what).substr(0, kLongest));
 }
 
-void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why) {
+// The journal kept as ".bad", nothing of it written; the event log says
+// why, and the user is told when the change asked for it or the journal is
+// damaged (a journal that no longer fits was overtaken by later writes).
+void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why,
+              bool damaged = false) {
     fs::path aside = file;
     aside += kSetAsideExtension;
     if (journal.owned) {
@@ -233,7 +291,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
-    if (!journal.tell.empty()) {
+    if (damaged || !journal.tell.empty()) {
         Tell(ws.platform,
              "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
                  "), and it could not be completed: " + why +
@@ -243,31 +301,42 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
 }
 
-// Finishes or sets aside the change of one journal file. True when it was finished.
-std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, std::optional<Journal> read,
-                                  std::string_view unreadWhat = {}) {
+constexpr std::string_view kDamagedJournal = "its journal is damaged";
+
+// What became of one journal file.
+enum class JournalEnd { Finished, SetAside, Damaged, Owners };
+
+// Finishes or sets aside the change of one journal file.
+JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Journal> read,
+                         std::string_view unreadWhat = {}) {
     if (!read) {
         Journal unknown;
         unknown.what = unreadWhat;
-        SetAside(ws, file, unknown, "its journal is damaged");
-        return false;
+        SetAside(ws, file, unknown, std::string(kDamagedJournal), true);
+        return JournalEnd::Damaged;
     }
     Journal& journal = *read;
     if (journal.damaged) {
-        SetAside(ws, file, journal, "its journal is damaged");
-        return false;
+        SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+        return JournalEnd::Damaged;
     }
     if (!journal.written)
-        return std::nullopt;  // an owner's journal whose change was never written: the owner's own
+        return JournalEnd::Owners;  // an owner's journal whose change was never written: the owner's own
     std::array<RecordFile, kFileCount> files;
     std::optional<std::string> why = OpenJournalFiles(ws, journal, files);
-    if (!why)
+    const std::optional<std::string> untrusted = why ? std::nullopt : Untrusted(ws, journal, files);
+    if (!why && !untrusted)
         why = Misfit(ws, journal, files);
-    if (why) {
+    if (why || untrusted) {
         for (RecordFile& open : files)
             open.Close();
+        if (untrusted) {
+            AppendEvent(ws, WhatOf(journal) + ": " + *untrusted);
+            SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+            return JournalEnd::Damaged;
+        }
         SetAside(ws, file, journal, *why);
-        return false;
+        return JournalEnd::SetAside;
     }
     const long written = Apply(ws, journal, files);
     const int error = journal.owned ? LeaveToOwner(file, journal, kRecordsFinished) : RemoveFile(file);
@@ -277,16 +346,17 @@ std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, std::opti
                         " of " + std::to_string(journal.records.size()) + " records written at this start)");
     if (!journal.tell.empty())
         Tell(ws.platform, journal.tell, "VRS", MsgIcon::Information);
-    return true;
+    return JournalEnd::Finished;
 }
 
 }  // namespace
 
 InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
     InterruptedChanges result;
-    auto count = [&result](std::optional<bool> finished) {
-        if (finished)
-            ++(*finished ? result.finished : result.setAside);
+    auto count = [&result](JournalEnd end) {
+        result.finished += end == JournalEnd::Finished;
+        result.setAside += end == JournalEnd::SetAside || end == JournalEnd::Damaged;
+        result.damaged += end == JournalEnd::Damaged;
     };
     auto read = [&ws](std::string_view name) {
         int error = kFileOk;

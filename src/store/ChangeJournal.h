@@ -147,6 +147,7 @@ inline constexpr std::string_view kRecordsSetAside = "set aside";
 struct InterruptedChanges {
     int finished = 0;  // changes completed from their journal
     int setAside = 0;  // journals that no longer fit the files: nothing written, kept as ".bad"
+    int damaged = 0;   // of those, the journals that could not be trusted as they are read
 };
 
 // Finishes every change of many records a killed program left a journal of
