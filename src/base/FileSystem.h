@@ -78,6 +78,8 @@ OwnFile ResolveOwnFileName(const fs::path& dir, std::string_view name);
 // nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
 std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path);
+// The lines of text bytes as ReadTextLines splits a file's.
+std::vector<std::string> TextFileLines(std::string_view bytes);
 
 // Whether a write waits until its bytes are on the disk. A file written
 // without the wait survives the program being killed, not the power going.

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
@@ -301,6 +303,53 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
 }
 
+// The lines of a change the event log does not hold yet, appended: a
+// program stopped after it appended them and before its journal went
+// appends none again.
+void AppendMissingEventLines(Workspace& ws, const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    const std::vector<std::string> logged =
+        ReadTextLines(ws.WorkFile(kEventLogFile)).value_or(std::vector<std::string>{});
+    const std::unordered_set<std::string> held(logged.begin(), logged.end());
+    std::vector<std::string> missing;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(missing),
+                 [&held](const std::string& line) { return !held.contains(line); });
+    if (!missing.empty())
+        AppendEventLines(ws, missing);
+}
+
+// The messages of written changes a stopped program never showed. A note
+// that does not read as one, or is larger than any such note, is damage:
+// kept aside, logged and told, nothing of it shown.
+void TellUntold(Workspace& ws) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kUntoldFile))
+        return;
+    constexpr std::size_t kLargest = std::size_t{64} << 10;
+    const OwnFile file = ws.WorkFile(kUntoldFile);
+    const std::optional<std::string> bytes = ReadFileBytes(file);
+    const std::optional<std::vector<UntoldMessage>> messages =
+        bytes && bytes->size() <= kLargest ? ParseUntoldNote(*bytes) : std::nullopt;
+    if (!messages) {
+        fs::path aside = file;
+        aside += kSetAsideExtension;
+        std::error_code ec;
+        fs::rename(file, aside, ec);
+        AppendEvent(ws, "The messages a stopped program left untold could not be read; they were kept as " +
+                            aside.filename().string());
+        Tell(ws.platform,
+             "The program stopped before it could tell you of a change it made, and what it was to tell is "
+             "damaged. It was kept as \"" +
+                 aside.filename().string() + "\"; the details of the change are in " +
+                 std::string(kEventLogFile) + ".",
+             "VRS", MsgIcon::Exclamation);
+        return;
+    }
+    for (const UntoldMessage& message : *messages)
+        Tell(ws.platform, message.text, message.title, MsgIcon::Exclamation);
+    RemoveFile(file);
+}
+
 constexpr std::string_view kDamagedJournal = "its journal is damaged";
 
 // What became of one journal file.
@@ -339,6 +388,7 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
         return JournalEnd::SetAside;
     }
     const long written = Apply(ws, journal, files);
+    AppendMissingEventLines(ws, journal.logLines);
     const int error = journal.owned ? LeaveToOwner(file, journal, kRecordsFinished) : RemoveFile(file);
     if (error != kFileOk)
         StudentFileNotWritten(ws, "ChangeJournal/Remove", error);
@@ -378,7 +428,20 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
                 open->Refresh();
         }
     }
+    TellUntold(ws);
     return result;
+}
+
+void AppendChangeEvent(Workspace& ws, const std::string& text) {
+    if (ws.store.openChange)
+        ws.store.openChange->Log(text);
+    else
+        AppendEvent(ws, text);
+}
+
+void ChangesTold(Workspace& ws) {
+    if (FileExistsCi(ws.paths.WorkingDir, kUntoldFile))
+        RemoveFile(ws.WorkFile(kUntoldFile));
 }
 
 void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
@@ -416,6 +479,16 @@ JournalledChange::~JournalledChange() {
 
 void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
     Outer().rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
+}
+
+void JournalledChange::Log(const std::string& text) {
+    std::vector<std::string> lines = EventLines(ws_.Events(), text);
+    auto& logLines = Outer().logLines_;
+    logLines.insert(logLines.end(), lines.begin(), lines.end());
+}
+
+void JournalledChange::TellOnceWritten(std::string message, std::string title) {
+    Outer().untold_.push_back(UntoldLine({std::move(title), std::move(message)}));
 }
 
 void JournalledChange::Append(std::string_view fileName, const std::vector<std::string>& lines) {
@@ -484,9 +557,13 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         return kFileOk;
     StoreState& store = ws_.store;
     std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
+    // The untold messages reach their note with the records.
+    if (!untold_.empty())
+        Append(kUntoldFile, std::exchange(untold_, {}));
     Journal journal;
     journal.what = what_;
     journal.tell = tell_;
+    journal.logLines = logLines_;
     journal.owned = ownerLines != nullptr;
     if (ownerLines)
         journal.ownerLines = *ownerLines;
@@ -533,13 +610,15 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         Drop();
         return kFileIoError;
     }
-    if (ItemCount(journal) == 0 && !ownerLines) {
+    if (ChangeCount(journal) == 0 && !ownerLines) {
         open_ = false;
         ws_.store.openChange = nullptr;
         store.students.WriteHeld();
         store.extensions.WriteHeld();
         ws_.requests = requests_->Next();
         requests_->Send(ws_);
+        if (!journal.logLines.empty())
+            AppendEventLines(ws_, journal.logLines);
         return kFileOk;
     }
 
@@ -592,6 +671,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     if (flushed != kFileOk)
         StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
     MakeSwitches(ws_, journal.switches);
+    // Before the journal goes: a stop in between leaves the next start to append them.
+    if (!journal.logLines.empty())
+        AppendEventLines(ws_, journal.logLines);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);

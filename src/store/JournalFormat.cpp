@@ -602,6 +602,21 @@ Journal ParseJournal(std::string_view bytes) {
     return journal;
 }
 
+std::string UntoldLine(const UntoldMessage& message) {
+    return Escape(message.title) + "\t" + Escape(message.text);
+}
+
+std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes) {
+    std::vector<UntoldMessage> messages;
+    for (const std::string& line : TextFileLines(bytes)) {
+        const std::vector<std::string> f = SplitFields(line, '\t');
+        if (f.size() != 2)
+            return std::nullopt;
+        messages.push_back({Unescape(f[0]), Unescape(f[1])});
+    }
+    return messages;
+}
+
 std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
     const std::size_t lineEnd = bytes.find(kLineEnd);
     if (lineEnd == std::string_view::npos)

@@ -140,4 +140,15 @@ Journal ParseJournal(std::string_view bytes);
 // record past what the student file can hold.
 std::optional<Journal> ParseMoveJournal(std::string_view bytes);
 
+// A message of a written change that the user has not yet been told.
+struct UntoldMessage {
+    std::string title;
+    std::string text;
+};
+// The line of the note of untold messages (kUntoldFile) that holds one: its
+// title and text apart by a tab, each escaped as the journal escapes text.
+std::string UntoldLine(const UntoldMessage& message);
+// The messages of such a note, nullopt when a line is none.
+std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes);
+
 }  // namespace varsen

@@ -393,7 +393,7 @@ void MendCutStudentRecord(Workspace& ws, OpeningRepairs& repairs) {
             FileErrorText(error) + ").";
         return;
     }
-    AppendEvent(ws, found + done);
+    AppendChangeEvent(ws, found + done);
 }
 
 namespace {
@@ -482,32 +482,35 @@ std::string CutStudentsText(const CopyHolding& copy, bool putBack) {
 
 void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
+    const std::size_t toldBefore = repairs.told.size();
+    JournalledChange change(ws, "Opening: the mend of a student file cut short");
+    MendCutStudentRecord(ws, repairs);
+    store.RecordCount = CountStudents(ws);
     std::optional<CopyHolding> copy;
-    std::vector<std::string> putBack;  // the 28-character names, for the event log
-    {
-        JournalledChange change(ws, "Opening: the mend of a student file cut short");
-        MendCutStudentRecord(ws, repairs);
-        store.RecordCount = CountStudents(ws);
-        if (RightsOf(ws.paths.NetUserStatus).keepsChanges)
-            copy = CopyHoldingMissingStudents(ws);
-        if (copy) {
-            const bool wanted = PutBackWanted(ws, *copy);
-            for (StudentRecord& record : copy->missing) {
-                if (wanted) {
-                    record.SetEditMark(kRecoveredMark);
-                    if (int error = AppendStudentRecord(store, record); error != kFileOk)
-                        StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
-                    putBack.push_back(record.StudentName());
-                }
+    if (RightsOf(ws.paths.NetUserStatus).keepsChanges)
+        copy = CopyHoldingMissingStudents(ws);
+    if (copy) {
+        const bool wanted = PutBackWanted(ws, *copy);
+        for (StudentRecord& record : copy->missing) {
+            if (wanted) {
+                record.SetEditMark(kRecoveredMark);
+                if (int error = AppendStudentRecord(store, record); error != kFileOk)
+                    StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
+                change.Log(record.StudentName() + " recovered from " + copy->file);
             }
-            repairs.told.push_back(CutStudentsText(*copy, wanted));
         }
-        // The mended record, the marker and the students put back reach the file together.
-        if (int error = change.Commit(); error != kFileOk)
-            StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
+        repairs.told.push_back(CutStudentsText(*copy, wanted));
     }
-    for (const std::string& name : putBack)
-        AppendEvent(ws, name + " recovered from " + copy->file);
+    // The mended record, the marker, the students put back, their lines of
+    // the event log and what the user is told of them reach the disk
+    // together: a program stopped before the message was shown shows it at
+    // its next start.
+    const std::vector<std::string> told(repairs.told.begin() + static_cast<std::ptrdiff_t>(toldBefore),
+                                        repairs.told.end());
+    if (!told.empty())
+        change.TellOnceWritten(OpeningRepairsText(told), std::string(kFileErrorTitle));
+    if (int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
 }
 
 long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
@@ -578,14 +581,18 @@ long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs) {
     return junk;
 }
 
+std::string OpeningRepairsText(const std::vector<std::string>& told) {
+    std::string text = "Damaged data files were found and repaired.";
+    for (const std::string& sentence : told)
+        text += "\r\r" + sentence;
+    return text + "\r\rThe details are in " + std::string(kEventLogFile) + ".";
+}
+
 void TellOpeningRepairs(Workspace& ws, const OpeningRepairs& repairs) {
     if (repairs.told.empty())
         return;
-    std::string text = "Damaged data files were found and repaired.";
-    for (const std::string& sentence : repairs.told)
-        text += "\r\r" + sentence;
-    text += "\r\rThe details are in " + std::string(kEventLogFile) + ".";
-    Tell(ws.platform, text, std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    Tell(ws.platform, OpeningRepairsText(repairs.told), std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    ChangesTold(ws);
 }
 
 }  // namespace varsen

@@ -30,7 +30,8 @@ void MendCutStudentRecord(Workspace& ws, OpeningRepairs& repairs);
 // record, or with a student and no end marker behind it.
 bool StudentFileCutShort(const RecordFile& students);
 
-// A student file cut short, mended in one change of its records: the record
+// A student file cut short, mended in one change of its records (its lines
+// of the event log and its message written with it): the record
 // the cut went through (MendCutStudentRecord), RecordCount and the end
 // marker (CountStudents), and the students the cut took. Those are the
 // students of the spare copy (safeNet.bkp) whom the file lacks and no user
@@ -58,7 +59,12 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs);
 // each is logged. Returns how many there are.
 long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs);
 
-// One message naming every repair of this opening; nothing when there was none.
+// The message that names these repairs.
+std::string OpeningRepairsText(const std::vector<std::string>& told);
+
+// One message naming every repair of this opening; nothing when there was
+// none. The repairs written with a message of their own (a student file cut
+// short) are then told.
 void TellOpeningRepairs(Workspace& ws, const OpeningRepairs& repairs);
 
 }  // namespace varsen
