@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -163,12 +164,38 @@ bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
     return !shared.empty() && SameFolder(holder, fs::path(shared));
 }
 
+// Whether a text file or a switch of a change may name `name` in the
+// working folder: a file this program writes there through a temporary
+// file could bear it (the file system takes names of NAME_MAX bytes), and
+// what bears it now, if anything, is a file. Anything else would fail the
+// finish at every start.
+bool NamesAFileOrNothing(const fs::path& folder, std::string_view name) {
+    const fs::path path = ResolveFileName(folder, name);
+    if (AtomicWriteTempPath(path).filename().string().size() > NAME_MAX)
+        return false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !fs::exists(status) || fs::is_regular_file(status);
+}
+
 // Why a journal that reads whole is still not to be trusted with these
-// files: a rename outside the notes folder, or a record further past the end
+// files: a text file or switch that names what no file of this program can
+// be, a rename outside the notes folder, or a record further past the end
 // of its file than the records the change adds there could reach. nullopt
 // when it may be finished.
 std::optional<std::string> Untrusted(const Workspace& ws, const Journal& journal,
                                      const std::array<RecordFile, kFileCount>& files) {
+    const fs::path& folder = ws.paths.WorkingDir;
+    for (const JournalText& text : journal.texts) {
+        if (!NamesAFileOrNothing(folder, text.name))
+            return "it names " + PrintableText(text.name) + ", which can be no file of the working folder";
+    }
+    for (const JournalSwitch& item : journal.switches) {
+        for (const std::string* name : {&item.name, item.staged ? &*item.staged : nullptr, &item.kept}) {
+            if (name && !name->empty() && !NamesAFileOrNothing(folder, *name))
+                return "it names " + PrintableText(*name) + ", which can be no file of the working folder";
+        }
+    }
     for (const JournalRename& rename : journal.renames) {
         if (!RenamesInNotesFolder(ws, rename))
             return "the rename of " + rename.from.string() + " to " + rename.to.string() +

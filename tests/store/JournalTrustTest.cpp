@@ -114,6 +114,16 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
         {"a switch of the folder itself", "maindata.journal", JournalOf([&](Journal& j) {
              j.switches.push_back({"..", "staged.tmp", ""});
          })},
+        {"a switch that keeps a file under a name no file can bear", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.switches.push_back({"vrs.dat", "staged.tmp", std::string(300, 'k')});
+         })},
+        {"a switch that puts a file in the place of a folder", "maindata.journal", JournalOf([&](Journal& j) {
+             j.switches.push_back({"NotesVRS08", "staged.tmp", ""});
+         })},
+        {"a text file that is a folder", "maindata.journal", JournalOf([&](Journal& j) {
+             j.texts.push_back({"NotesVRS08", std::nullopt, "written"});
+         })},
         {"a rename that moves the student file out", "maindata.journal", JournalOf([&](Journal& j) {
              j.renames.push_back({dir / "maindata.dat", outside / "maindata.dat"});
          })},
@@ -151,7 +161,8 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
         Workspace next;
         WireWorkspace(next);
         fakes.prompter.answers = {MsgAnswer::Ok};
-        const InterruptedChanges done = FinishInterruptedChanges(next);
+        InterruptedChanges done;
+        EXPECT_FALSE(Ends([&] { done = FinishInterruptedChanges(next); })) << "the start ended the program";
         EXPECT_EQ(done.finished, 0);
         EXPECT_EQ(done.setAside, 1);
         EXPECT_EQ(done.damaged, 1);
