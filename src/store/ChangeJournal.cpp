@@ -196,11 +196,19 @@ std::optional<std::string> Untrusted(const Workspace& ws, const Journal& journal
                 return "it names " + PrintableText(*name) + ", which can be no file of the working folder";
         }
     }
+    // The renames of a change are apart from each other (JournalledChange::Rename):
+    // each tells by its two names alone whether it is made.
+    std::vector<fs::path> renamed;
     for (const JournalRename& rename : journal.renames) {
         if (!RenamesInNotesFolder(ws, rename))
             return "the rename of " + rename.from.string() + " to " + rename.to.string() +
                    " leaves the notes folder";
+        renamed.push_back(rename.from.lexically_normal());
+        renamed.push_back(rename.to.lexically_normal());
     }
+    std::sort(renamed.begin(), renamed.end());
+    if (std::adjacent_find(renamed.begin(), renamed.end()) != renamed.end())
+        return "two of its renames name the same entry";
     std::array<long, kFileCount> records{};
     for (const JournalRecord& record : journal.records)
         ++records[record.file];

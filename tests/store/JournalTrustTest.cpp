@@ -124,6 +124,10 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
         {"a text file that is a folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.texts.push_back({"NotesVRS08", std::nullopt, "written"});
          })},
+        {"two renames of one folder", "maindata.journal", JournalOf([&](Journal& j) {
+             j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "2"});
+             j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "3"});
+         })},
         {"a rename that moves the student file out", "maindata.journal", JournalOf([&](Journal& j) {
              j.renames.push_back({dir / "maindata.dat", outside / "maindata.dat"});
          })},
