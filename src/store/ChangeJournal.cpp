@@ -312,7 +312,8 @@ std::string WhatOf(const Journal& journal) {
 
 // The journal kept as ".bad", nothing of it written; the event log says
 // why, and the user is told when the change asked for it or the journal is
-// damaged (a journal that no longer fits was overtaken by later writes).
+// damaged (a journal that no longer fits was overtaken by later writes). An
+// owner's journal is told of by its owner, who says what became of its work.
 void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why,
               bool damaged = false) {
     fs::path aside = file;
@@ -328,7 +329,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
-    if (damaged || !journal.tell.empty()) {
+    if ((damaged && !journal.owned) || !journal.tell.empty()) {
         Tell(ws.platform,
              "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
                  "), and it could not be completed: " + why +
