@@ -195,6 +195,9 @@ std::optional<std::string> Untrusted(const Workspace& ws, const Journal& journal
             if (name && !name->empty() && !NamesAFileOrNothing(folder, *name))
                 return "it names " + PrintableText(*name) + ", which can be no file of the working folder";
         }
+        // A file staged under the name it is to take would be gone once that name's file is kept.
+        if (item.staged && LowerAscii(*item.staged) == LowerAscii(item.name))
+            return "it switches " + PrintableText(item.name) + " with itself";
     }
     // The renames of a change are apart from each other (JournalledChange::Rename):
     // each tells by its two names alone whether it is made.

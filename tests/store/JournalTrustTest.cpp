@@ -124,6 +124,9 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
         {"a text file that is a folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.texts.push_back({"NotesVRS08", std::nullopt, "written"});
          })},
+        {"a switch that puts a file in its own place", "maindata.journal", JournalOf([&](Journal& j) {
+             j.switches.push_back({"list.dat", "LIST.DAT", "list.old"});
+         })},
         {"two renames of one folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "2"});
              j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "3"});
