@@ -155,7 +155,8 @@ bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
     const fs::path from = rename.from.lexically_normal(), to = rename.to.lexically_normal();
     const fs::path folder = from.parent_path();
     if (!from.is_absolute() || folder != to.parent_path() || !IsPlainName(from.filename().string()) ||
-        !IsPlainName(to.filename().string()) || !IsNotesFolderName(folder.filename().string()))
+        !IsPlainName(to.filename().string()) || to.filename().string().size() > NAME_MAX ||
+        !IsNotesFolderName(folder.filename().string()))
         return false;
     const fs::path holder = folder.parent_path();
     if (SameFolder(holder, ws.paths.WorkingDir))

@@ -127,6 +127,9 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
         {"a switch that puts a file in its own place", "maindata.journal", JournalOf([&](Journal& j) {
              j.switches.push_back({"list.dat", "LIST.DAT", "list.old"});
          })},
+        {"a rename to a name no folder can bear", "maindata.journal", JournalOf([&](Journal& j) {
+             j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / std::string(300, '9')});
+         })},
         {"two renames of one folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "2"});
              j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "3"});
