@@ -129,8 +129,8 @@ constexpr std::string_view kSwitchTag = "Switch";
 // An event-log line of the change, as the log lays it out.
 constexpr std::string_view kLogTag = "Log";
 
-// Closes a whole journal, with the number of Record, Patch, Text, Rename and
-// Switch lines before it and the check sum of every byte before it.
+// Closes a whole journal, with the number of Record, Patch, Text, Rename,
+// Switch and Log lines before it and the check sum of every byte before it.
 constexpr std::string_view kWrittenTag = "Written";
 
 // In place of the bytes of a record or file that was not there.
