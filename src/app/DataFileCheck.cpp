@@ -242,8 +242,12 @@ ReloadReport ReloadFiles(Workspace& ws, const std::vector<std::string>& files,
     if (!extensionsAsked && ws.WorkFileExists(kExtensionFile))
         set.extensionsBeside = ws.WorkFile(kExtensionFile);
     std::optional<std::string> problem;
-    if (SettleBackupSet(media) == BackupSetState::Broken)
+    const BackupSetState state = SettleBackupSet(media);
+    if (state == BackupSetState::Broken)
         problem = "its last backup was stopped while its files were put in place, so it mixes two backups";
+    else if (state == BackupSetState::Damaged)
+        problem =
+            "its mark " + std::string(kBackupSetMarkFile) + " is damaged (it names files outside the folder)";
     else
         problem = BackupSetProblem(set);
     if (problem) {

@@ -115,9 +115,13 @@ void ClearLeftWrites(Workspace& ws) {
             settled = SettleNotesFolder(folder.path, before);
         else
             settled.tempFilesRemoved = RemoveLeftTempFiles(folder.path, before);
-        if (folder.backup && SettleBackupSet(folder.path) == BackupSetState::Broken)
+        const BackupSetState set = folder.backup ? SettleBackupSet(folder.path) : BackupSetState::Complete;
+        if (set == BackupSetState::Broken)
             AppendEvent(ws, "ClearLeftWrites: the backup in " + FolderText(folder.path) +
                                 " was stopped while its files were put in place and could not be finished");
+        else if (set == BackupSetState::Damaged)
+            AppendEvent(ws, "ClearLeftWrites: the mark of the backup in " + FolderText(folder.path) +
+                                " names files outside it; nothing of it was switched");
         if (settled.tempFilesRemoved > 0) {
             AppendEvent(ws, "ClearLeftWrites: removed" + NumberText(settled.tempFilesRemoved) +
                                 " temporary files of unfinished writes in " + FolderText(folder.path));

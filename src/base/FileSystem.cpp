@@ -165,6 +165,8 @@ std::string FileErrorText(int error) {
             return "Device I/O error";
         case kInputPastEnd:
             return "Input past end of file";
+        case kBadRecordNumber:
+            return "Bad record number";
         case kPathFileAccessError:
             return "Path/File access error";
         default:
@@ -339,21 +341,7 @@ std::optional<std::string> ReadBytes(const fs::path& path, int& error, Links lin
 std::optional<std::vector<std::string>> LinesOf(const std::optional<std::string>& bytes) {
     if (!bytes)
         return std::nullopt;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::string& b = *bytes;
-    while (start < b.size()) {
-        std::size_t nl = b.find('\n', start);
-        std::size_t end = (nl == std::string::npos) ? b.size() : nl;
-        std::size_t lineEnd = end;
-        if (lineEnd > start && b[lineEnd - 1] == '\r')
-            --lineEnd;
-        lines.emplace_back(b, start, lineEnd - start);
-        if (nl == std::string::npos)
-            break;
-        start = nl + 1;
-    }
-    return lines;
+    return TextFileLines(*bytes);
 }
 
 }  // namespace
@@ -374,6 +362,23 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, int& error) {
 
 std::optional<std::string> ReadFileBytes(const OwnFile& path, int& error) {
     return ReadBytes(path, error, Links::Follow);
+}
+
+std::vector<std::string> TextFileLines(std::string_view b) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < b.size()) {
+        std::size_t nl = b.find('\n', start);
+        std::size_t end = (nl == std::string_view::npos) ? b.size() : nl;
+        std::size_t lineEnd = end;
+        if (lineEnd > start && b[lineEnd - 1] == '\r')
+            --lineEnd;
+        lines.emplace_back(b.substr(start, lineEnd - start));
+        if (nl == std::string_view::npos)
+            break;
+        start = nl + 1;
+    }
+    return lines;
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {

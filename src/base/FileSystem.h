@@ -28,6 +28,7 @@ enum FileError : int {
     kDiskFull = 61,
     kFileIoError = 57,
     kInputPastEnd = 62,         // a text file ended before the reader had what it needs
+    kBadRecordNumber = 63,      // a record number no record file can hold
     kPathFileAccessError = 75,  // a folder or device where a file was expected
 };
 
@@ -85,6 +86,8 @@ OwnFile ResolveOwnFileName(const fs::path& dir, std::string_view name);
 // nullopt when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path);
 std::optional<std::vector<std::string>> ReadTextLines(const OwnFile& path);
+// The lines of text bytes as ReadTextLines splits a file's.
+std::vector<std::string> TextFileLines(std::string_view bytes);
 
 // Whether a write waits until its bytes are on the disk. A file written
 // without the wait survives the program being killed, not the power going.

@@ -13,7 +13,7 @@ int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines)
     return AppendTextLines(ResolveOwnFileName(log.workingDir, kEventLogFile), lines);
 }
 
-int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth) {
+std::vector<std::string> EventLines(const EventLog& log, const std::string& text, std::size_t frameWidth) {
     const LocalDateTime now = log.clock ? log.clock->Now() : LocalDateTime{};
     const bool mf = log.clock ? log.clock->MonthFirst() : true;
     std::vector<std::string> lines;
@@ -24,7 +24,11 @@ int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameW
         PrintZoneLine({ShortDateText(now.date, mf), LongTimeText(now.time, mf), PrintableText(text)}));
     if (frameWidth > 0)
         lines.push_back(RuleLine(frameWidth));
-    return AppendEventLines(log, lines);
+    return lines;
+}
+
+int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth) {
+    return AppendEventLines(log, EventLines(log, text, frameWidth));
 }
 
 }  // namespace varsen

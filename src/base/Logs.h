@@ -23,6 +23,8 @@ struct EventLog {
 // above 0 the record stands between two lines of that many "=".
 // Returns 0 or a file error number; a failing append affects only this record.
 int AppendEvent(const EventLog& log, const std::string& text, std::size_t frameWidth = 0);
+// The lines AppendEvent appends for that record, dated now, without writing them.
+std::vector<std::string> EventLines(const EventLog& log, const std::string& text, std::size_t frameWidth = 0);
 // Appends raw lines (already laid out) to the event log.
 int AppendEventLines(const EventLog& log, const std::vector<std::string>& lines);
 

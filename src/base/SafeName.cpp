@@ -51,10 +51,14 @@ std::string NameOfUserFile(const fs::path& file) {
     return NameFromSafeName(file.stem().string());
 }
 
-std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
+bool IsPlainName(std::string_view name) {
     // Both separators count: the helpers that open a name split it at either.
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos || name.size() > kLongestFileName)
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name) {
+    if (!IsPlainName(name) || name.size() > kLongestFileName)
         return std::nullopt;
     return (base / std::string(name)).lexically_normal();
 }

@@ -30,10 +30,13 @@ std::string NameOfUserFile(const fs::path& file);
 // ".tmp" + its process number (up to 7 digits) beside it.
 inline constexpr std::size_t kLongestFileName = 255 - 1 - 4 - 7;
 
-// base/name when `name` is one plain name of an entry of base: not empty,
-// not "." or "..", holding neither separator ('/' nor '\\', which
-// ResolveFileName splits at) nor a NUL byte, and no longer than can be
-// written; nullopt otherwise. Every name
+// Whether `name` is one plain name of an entry of a folder: not empty, not
+// "." or "..", and holding neither separator ('/' nor '\\', which
+// ResolveFileName splits at) nor a NUL byte.
+bool IsPlainName(std::string_view name);
+
+// base/name when `name` is one plain name (IsPlainName) no longer than can
+// be written (kLongestFileName); nullopt otherwise. Every name
 // built from data or found in a folder that others write passes here before
 // a file of that name is read, written or removed.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view name);

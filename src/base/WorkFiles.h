@@ -38,6 +38,15 @@ inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";
+// What changes that were written still have to tell the user
+// (JournalledChange::TellOnceWritten): written with the change's records,
+// removed once the user was told, and told by the next start when the
+// program stopped first.
+inline constexpr std::string_view kUntoldFile = "maindata.untold";
+// A year's notes folder is named by this and the year folder in capitals
+// ("NotesVRS26"); the one folder whose entries a change renames (a
+// student's notes following a new student number).
+inline constexpr std::string_view kNotesFolderPrefix = "Notes";
 // The merged student file and the extension file the merge wrote into, both
 // complete before the merge source is deleted; they then take the names of
 // the student and extension files.

@@ -7,6 +7,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNotesFolderPrefix = "Notes";
 constexpr char kSmallLetterMark = '_';
 constexpr char kEscapeMark = '%';
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";

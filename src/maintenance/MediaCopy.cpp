@@ -1,10 +1,12 @@
 #include "maintenance/MediaCopy.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
 #include "base/FileSystem.h"
 #include "base/RenameOver.h"
+#include "base/SafeName.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -187,6 +189,8 @@ BackupSetState SettleBackupSet(const fs::path& folder) {
     if (!FolderReachable(folder))
         return BackupSetState::Complete;
     const std::vector<std::string> mark = MarkLines(folder);
+    if (!mark.empty() && !std::all_of(mark.begin() + 1, mark.end(), IsPlainName))
+        return BackupSetState::Damaged;
     if (!mark.empty() && mark[0] == kSwitching) {
         const std::vector<std::string> names(mark.begin() + 1, mark.end());
         if (!SwitchTemps(folder, names).empty() || WriteMark(folder, kComplete, names) != kFileOk)

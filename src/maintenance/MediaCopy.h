@@ -86,11 +86,15 @@ inline constexpr std::string_view kBackupSetMarkFile = "backupset.txt";
 enum class BackupSetState {
     Complete,  // marked whole (or a set of an earlier version, without a mark)
     Broken,    // a switch could not be finished: the set is of two days
+    Damaged,   // the mark names a file outside its folder: nothing of it was switched
 };
 
 // Finishes a switch a stopped program left (the temporaries take their
 // names, the mark says "complete"), or clears the temporaries of a copy
-// that never switched. A folder that cannot be reached is left alone.
+// that never switched. A folder that cannot be reached is left alone. A
+// mark that names anything but plain names of the folder's own files is
+// damaged: nothing is switched or cleared, and the set is not to be
+// restored from until a backup writes its mark again.
 BackupSetState SettleBackupSet(const std::filesystem::path& folder);
 
 // The files the mark of the backup in `folder` names; none when it has no mark.

@@ -4,21 +4,26 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/PublisherRequests.h"
 #include "base/RenameOver.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/SharingFile.h"
 
 namespace varsen {
 
@@ -133,6 +138,92 @@ std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
     return std::nullopt;
 }
 
+// "Notes" and a year folder's name ("NotesVRS26"), in any letter case.
+bool IsNotesFolderName(std::string_view name) {
+    const std::string prefix = LowerAscii(kNotesFolderPrefix) + "vrs";
+    const std::string lower = LowerAscii(name);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return lower.size() == prefix.size() + 2 && lower.starts_with(prefix) && digit(lower[prefix.size()]) &&
+           digit(lower[prefix.size() + 1]);
+}
+
+// Whether a rename moves one entry of a year's notes folder to another name
+// in the same folder, that folder standing in the working folder or in the
+// shared folder the working folder's sharing file names: the only renames
+// a change asks for.
+bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
+    const fs::path from = rename.from.lexically_normal(), to = rename.to.lexically_normal();
+    const fs::path folder = from.parent_path();
+    if (!from.is_absolute() || folder != to.parent_path() || !IsPlainName(from.filename().string()) ||
+        !IsPlainName(to.filename().string()) || to.filename().string().size() > NAME_MAX ||
+        !IsNotesFolderName(folder.filename().string()))
+        return false;
+    const fs::path holder = folder.parent_path();
+    if (SameFolder(holder, ws.paths.WorkingDir))
+        return true;
+    const std::string shared = SharingPathOf(ReadSharingFile(ws.paths.WorkingDir).sharedPath);
+    return !shared.empty() && SameFolder(holder, fs::path(shared));
+}
+
+// Whether a text file or a switch of a change may name `name` in the
+// working folder: a file this program writes there through a temporary
+// file could bear it (the file system takes names of NAME_MAX bytes), and
+// what bears it now, if anything, is a file. Anything else would fail the
+// finish at every start.
+bool NamesAFileOrNothing(const fs::path& folder, std::string_view name) {
+    const fs::path path = ResolveFileName(folder, name);
+    if (AtomicWriteTempPath(path).filename().string().size() > NAME_MAX)
+        return false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !fs::exists(status) || fs::is_regular_file(status);
+}
+
+// Why a journal that reads whole is still not to be trusted with these
+// files: a text file or switch that names what no file of this program can
+// be, a rename outside the notes folder, or a record further past the end
+// of its file than the records the change adds there could reach. nullopt
+// when it may be finished.
+std::optional<std::string> Untrusted(const Workspace& ws, const Journal& journal,
+                                     const std::array<RecordFile, kFileCount>& files) {
+    const fs::path& folder = ws.paths.WorkingDir;
+    for (const JournalText& text : journal.texts) {
+        if (!NamesAFileOrNothing(folder, text.name))
+            return "it names " + PrintableText(text.name) + ", which can be no file of the working folder";
+    }
+    for (const JournalSwitch& item : journal.switches) {
+        for (const std::string* name : {&item.name, item.staged ? &*item.staged : nullptr, &item.kept}) {
+            if (name && !name->empty() && !NamesAFileOrNothing(folder, *name))
+                return "it names " + PrintableText(*name) + ", which can be no file of the working folder";
+        }
+        // A file staged under the name it is to take would be gone once that name's file is kept.
+        if (item.staged && LowerAscii(*item.staged) == LowerAscii(item.name))
+            return "it switches " + PrintableText(item.name) + " with itself";
+    }
+    // The renames of a change are apart from each other (JournalledChange::Rename):
+    // each tells by its two names alone whether it is made.
+    std::vector<fs::path> renamed;
+    for (const JournalRename& rename : journal.renames) {
+        if (!RenamesInNotesFolder(ws, rename))
+            return "the rename of " + rename.from.string() + " to " + rename.to.string() +
+                   " leaves the notes folder";
+        renamed.push_back(rename.from.lexically_normal());
+        renamed.push_back(rename.to.lexically_normal());
+    }
+    std::sort(renamed.begin(), renamed.end());
+    if (std::adjacent_find(renamed.begin(), renamed.end()) != renamed.end())
+        return "two of its renames name the same entry";
+    std::array<long, kFileCount> records{};
+    for (const JournalRecord& record : journal.records)
+        ++records[record.file];
+    for (const JournalRecord& record : journal.records) {
+        if (record.n - files[record.file].Count() > records[record.file])
+            return "record" + NumberText(record.n) + " of " + std::string(kFileNames[record.file]) +
+                   " lies past what the change could add to the file";
+    }
+    return std::nullopt;
+}
+
 // Makes each rename not made yet; nothing when there are none. The folders
 // they were made in, whose file systems are to be flushed.
 std::vector<fs::path> MakeRenames(Workspace& ws, const Journal& journal, const std::string& where) {
@@ -215,11 +306,20 @@ int LeaveToOwner(const fs::path& file, const Journal& journal, std::string_view 
     return WriteTextFileAtomic(file, lines);
 }
 
+// The change as a journal names it; the text is the file's, so it is shown
+// printable and cut to a sentence's length.
 std::string WhatOf(const Journal& journal) {
-    return journal.what.empty() ? std::string("A change of many records") : journal.what;
+    constexpr std::size_t kLongest = 200;
+    return journal.what.empty() ? std::string("A change of many records")
+                                : PrintableText(std::string_view(journal.what).substr(0, kLongest));
 }
 
-void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why) {
+// The journal kept as ".bad", nothing of it written; the event log says
+// why, and the user is told when the change asked for it or the journal is
+// damaged (a journal that no longer fits was overtaken by later writes). An
+// owner's journal is told of by its owner, who says what became of its work.
+void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why,
+              bool damaged = false) {
     fs::path aside = file;
     aside += kSetAsideExtension;
     if (journal.owned) {
@@ -233,7 +333,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
-    if (!journal.tell.empty()) {
+    if ((damaged && !journal.owned) || !journal.tell.empty()) {
         Tell(ws.platform,
              "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
                  "), and it could not be completed: " + why +
@@ -243,33 +343,92 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
 }
 
-// Finishes or sets aside the change of one journal file. True when it was finished.
-std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, std::optional<Journal> read,
-                                  std::string_view unreadWhat = {}) {
+// The lines of a change the event log does not hold yet, appended: a
+// program stopped after it appended them and before its journal went
+// appends none again.
+void AppendMissingEventLines(Workspace& ws, const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    const std::vector<std::string> logged =
+        ReadTextLines(ws.WorkFile(kEventLogFile)).value_or(std::vector<std::string>{});
+    const std::unordered_set<std::string> held(logged.begin(), logged.end());
+    std::vector<std::string> missing;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(missing),
+                 [&held](const std::string& line) { return !held.contains(line); });
+    if (!missing.empty())
+        AppendEventLines(ws, missing);
+}
+
+// The messages of written changes a stopped program never showed. A note
+// that does not read as one, or is larger than any such note, is damage:
+// kept aside, logged and told, nothing of it shown.
+void TellUntold(Workspace& ws) {
+    if (!FileExistsCi(ws.paths.WorkingDir, kUntoldFile))
+        return;
+    constexpr std::size_t kLargest = std::size_t{64} << 10;
+    const OwnFile file = ws.WorkFile(kUntoldFile);
+    const std::optional<std::string> bytes = ReadFileBytes(file);
+    const std::optional<std::vector<UntoldMessage>> messages =
+        bytes && bytes->size() <= kLargest ? ParseUntoldNote(*bytes) : std::nullopt;
+    if (!messages) {
+        fs::path aside = file;
+        aside += kSetAsideExtension;
+        std::error_code ec;
+        fs::rename(file, aside, ec);
+        AppendEvent(ws, "The messages a stopped program left untold could not be read; they were kept as " +
+                            aside.filename().string());
+        Tell(ws.platform,
+             "The program stopped before it could tell you of a change it made, and what it was to tell is "
+             "damaged. It was kept as \"" +
+                 aside.filename().string() + "\"; the details of the change are in " +
+                 std::string(kEventLogFile) + ".",
+             "VRS", MsgIcon::Exclamation);
+        return;
+    }
+    for (const UntoldMessage& message : *messages)
+        Tell(ws.platform, message.text, message.title, MsgIcon::Exclamation);
+    RemoveFile(file);
+}
+
+constexpr std::string_view kDamagedJournal = "its journal is damaged";
+
+// What became of one journal file.
+enum class JournalEnd { Finished, SetAside, Damaged, Owners };
+
+// Finishes or sets aside the change of one journal file.
+JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Journal> read,
+                         std::string_view unreadWhat = {}) {
     if (!read) {
         Journal unknown;
         unknown.what = unreadWhat;
-        SetAside(ws, file, unknown, "its journal is damaged");
-        return false;
+        SetAside(ws, file, unknown, std::string(kDamagedJournal), true);
+        return JournalEnd::Damaged;
     }
     Journal& journal = *read;
     if (journal.damaged) {
-        SetAside(ws, file, journal, "its journal is damaged");
-        return false;
+        SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+        return JournalEnd::Damaged;
     }
     if (!journal.written)
-        return std::nullopt;  // an owner's journal whose change was never written: the owner's own
+        return JournalEnd::Owners;  // an owner's journal whose change was never written: the owner's own
     std::array<RecordFile, kFileCount> files;
     std::optional<std::string> why = OpenJournalFiles(ws, journal, files);
-    if (!why)
+    const std::optional<std::string> untrusted = why ? std::nullopt : Untrusted(ws, journal, files);
+    if (!why && !untrusted)
         why = Misfit(ws, journal, files);
-    if (why) {
+    if (why || untrusted) {
         for (RecordFile& open : files)
             open.Close();
+        if (untrusted) {
+            AppendEvent(ws, WhatOf(journal) + ": " + *untrusted);
+            SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+            return JournalEnd::Damaged;
+        }
         SetAside(ws, file, journal, *why);
-        return false;
+        return JournalEnd::SetAside;
     }
     const long written = Apply(ws, journal, files);
+    AppendMissingEventLines(ws, journal.logLines);
     const int error = journal.owned ? LeaveToOwner(file, journal, kRecordsFinished) : RemoveFile(file);
     if (error != kFileOk)
         StudentFileNotWritten(ws, "ChangeJournal/Remove", error);
@@ -277,16 +436,17 @@ std::optional<bool> FinishJournal(Workspace& ws, const fs::path& file, std::opti
                         " of " + std::to_string(journal.records.size()) + " records written at this start)");
     if (!journal.tell.empty())
         Tell(ws.platform, journal.tell, "VRS", MsgIcon::Information);
-    return true;
+    return JournalEnd::Finished;
 }
 
 }  // namespace
 
 InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
     InterruptedChanges result;
-    auto count = [&result](std::optional<bool> finished) {
-        if (finished)
-            ++(*finished ? result.finished : result.setAside);
+    auto count = [&result](JournalEnd end) {
+        result.finished += end == JournalEnd::Finished;
+        result.setAside += end == JournalEnd::SetAside || end == JournalEnd::Damaged;
+        result.damaged += end == JournalEnd::Damaged;
     };
     auto read = [&ws](std::string_view name) {
         int error = kFileOk;
@@ -308,7 +468,20 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
                 open->Refresh();
         }
     }
+    TellUntold(ws);
     return result;
+}
+
+void AppendChangeEvent(Workspace& ws, const std::string& text) {
+    if (ws.store.openChange)
+        ws.store.openChange->Log(text);
+    else
+        AppendEvent(ws, text);
+}
+
+void ChangesTold(Workspace& ws) {
+    if (FileExistsCi(ws.paths.WorkingDir, kUntoldFile))
+        RemoveFile(ws.WorkFile(kUntoldFile));
 }
 
 void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
@@ -346,6 +519,16 @@ JournalledChange::~JournalledChange() {
 
 void JournalledChange::Rewrite(std::string_view fileName, const std::vector<std::string>& lines) {
     Outer().rewrites_.emplace_back(std::string(fileName), JoinCrlf(lines));
+}
+
+void JournalledChange::Log(const std::string& text) {
+    std::vector<std::string> lines = EventLines(ws_.Events(), text);
+    auto& logLines = Outer().logLines_;
+    logLines.insert(logLines.end(), lines.begin(), lines.end());
+}
+
+void JournalledChange::TellOnceWritten(std::string message, std::string title) {
+    Outer().untold_.push_back(UntoldLine({std::move(title), std::move(message)}));
 }
 
 void JournalledChange::Append(std::string_view fileName, const std::vector<std::string>& lines) {
@@ -414,9 +597,13 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         return kFileOk;
     StoreState& store = ws_.store;
     std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
+    // The untold messages reach their note with the records.
+    if (!untold_.empty())
+        Append(kUntoldFile, std::exchange(untold_, {}));
     Journal journal;
     journal.what = what_;
     journal.tell = tell_;
+    journal.logLines = logLines_;
     journal.owned = ownerLines != nullptr;
     if (ownerLines)
         journal.ownerLines = *ownerLines;
@@ -463,13 +650,15 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         Drop();
         return kFileIoError;
     }
-    if (ItemCount(journal) == 0 && !ownerLines) {
+    if (ChangeCount(journal) == 0 && !ownerLines) {
         open_ = false;
         ws_.store.openChange = nullptr;
         store.students.WriteHeld();
         store.extensions.WriteHeld();
         ws_.requests = requests_->Next();
         requests_->Send(ws_);
+        if (!journal.logLines.empty())
+            AppendEventLines(ws_, journal.logLines);
         return kFileOk;
     }
 
@@ -522,6 +711,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     if (flushed != kFileOk)
         StudentFileNotWritten(ws_, "ChangeJournal/FlushRecords", flushed);
     MakeSwitches(ws_, journal.switches);
+    // Before the journal goes: a stop in between leaves the next start to append them.
+    if (!journal.logLines.empty())
+        AppendEventLines(ws_, journal.logLines);
     if (!ownerLines) {
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);

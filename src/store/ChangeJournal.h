@@ -63,6 +63,17 @@ public:
     // after the program was stopped in it. Without it only the event log
     // says so.
     void TellWhenFinished(std::string message) { tell_ = std::move(message); }
+    // A line of the event log that belongs to the change: appended once its
+    // records are written, before its journal goes, and by the start that
+    // finishes it when the program stopped first (where the log does not
+    // hold it yet). Never for a change that is dropped.
+    void Log(const std::string& text);
+    // What the user is told of the change once it is written, when the
+    // caller chooses (beside other news of the same step): it is written
+    // with the change's records into the note of untold messages, which the
+    // caller clears by ChangesTold once it has shown it. A program stopped
+    // before that tells it at its next start (FinishInterruptedChanges).
+    void TellOnceWritten(std::string message, std::string title);
     // A text file of the working folder rewritten whole as part of the
     // change: these lines, each ended by CRLF.
     void Rewrite(std::string_view fileName, const std::vector<std::string>& lines);
@@ -116,6 +127,8 @@ private:
     JournalledChange* outer_ = nullptr;
     std::string what_;
     std::string tell_;
+    std::vector<std::string> logLines_;
+    std::vector<std::string> untold_;  // lines of the note of untold messages
     std::vector<std::pair<std::string, std::string>> rewrites_;
     std::vector<std::pair<std::string, std::vector<std::string>>> appends_;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames_;
@@ -147,14 +160,16 @@ inline constexpr std::string_view kRecordsSetAside = "set aside";
 struct InterruptedChanges {
     int finished = 0;  // changes completed from their journal
     int setAside = 0;  // journals that no longer fit the files: nothing written, kept as ".bad"
+    int damaged = 0;   // of those, the journals that could not be trusted as they are read
 };
 
 // Finishes every change of many records a killed program left a journal of
 // (and a move into name order an earlier version left in "maindata.move"):
 // when every record and text file the journal names holds either what it
 // held before the change or what the change puts there, each is written as
-// the change leaves it, the event log says so and the user is told what the
-// change asked for. A journal that does not fit the files (they were
+// the change leaves it, the event log gets the change's lines and says so,
+// and the user is told what the change asked for. Then tells the messages
+// of written changes that a stopped program never showed. A journal that does not fit the files (they were
 // written since, by another hand) or cannot be read is set aside under its
 // name and ".bad", nothing written, and logged. Works on the files by their
 // names and then refreshes the workspace's open record files. Ends the
@@ -166,6 +181,14 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws);
 // line; also what a journal keeps of a record as it stood and as the change
 // leaves it. Sixteen hexadecimal digits.
 std::string JournalSum(std::string_view bytes);
+
+// An event-log line of what the change open now does (ws.store.openChange):
+// JournalledChange::Log of it; without an open change, appended at once.
+void AppendChangeEvent(Workspace& ws, const std::string& text);
+
+// The messages of written changes (JournalledChange::TellOnceWritten) were
+// shown: their note goes.
+void ChangesTold(Workspace& ws);
 
 // Tells that the student file could not be written and ends the program.
 [[noreturn]] void StudentFileNotWritten(Workspace& ws, const std::string& where, int error);

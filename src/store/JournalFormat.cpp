@@ -1,5 +1,6 @@
 #include "store/JournalFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -8,8 +9,10 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "store/ChangeJournal.h"
+#include "store/records/RecordFile.h"
 
 namespace varsen {
 
@@ -123,8 +126,11 @@ constexpr std::string_view kRenameTag = "Rename";
 
 constexpr std::string_view kSwitchTag = "Switch";
 
-// Closes a whole journal, with the number of Record, Patch, Text, Rename and
-// Switch lines before it and the check sum of every byte before it.
+// An event-log line of the change, as the log lays it out.
+constexpr std::string_view kLogTag = "Log";
+
+// Closes a whole journal, with the number of Record, Patch, Text, Rename,
+// Switch and Log lines before it and the check sum of every byte before it.
 constexpr std::string_view kWrittenTag = "Written";
 
 // In place of the bytes of a record or file that was not there.
@@ -324,9 +330,13 @@ std::optional<long> ParseCount(std::string_view text) {
     return value && *value >= 0 ? value : std::nullopt;
 }
 
-std::size_t ItemCount(const Journal& journal) {
+std::size_t ChangeCount(const Journal& journal) {
     return journal.records.size() + journal.held.size() + journal.texts.size() + journal.renames.size() +
            journal.switches.size();
+}
+
+std::size_t ItemCount(const Journal& journal) {
+    return ChangeCount(journal) + journal.logLines.size();
 }
 
 int PutJournal(const Journal& journal, const PutBytes& put) {
@@ -394,6 +404,8 @@ int PutJournal(const Journal& journal, const PutBytes& put) {
     for (const JournalSwitch& item : journal.switches)
         line({kSwitchTag, Escape(item.name), item.staged ? Escape(*item.staged) : std::string(kAbsent),
               item.kept.empty() ? std::string(kAbsent) : Escape(item.kept)});
+    for (const std::string& logLine : journal.logLines)
+        line({kLogTag, Escape(logLine)});
     handOn();
     if (error != kFileOk)
         return error;
@@ -406,18 +418,38 @@ int PutJournal(const Journal& journal, const PutBytes& put) {
 
 namespace {
 
+// The record file a journal line names by its letter; npos for none.
+std::size_t FileOfLetter(std::string_view field) {
+    return field.size() == 1 ? std::string_view(kFileLetters.data(), kFileCount).find(field[0])
+                             : std::string_view::npos;
+}
+
+// A record number of the file at `letter`: one it can hold.
+std::optional<long> RecordNumber(std::string_view field, std::size_t letter) {
+    const std::optional<long> n = ParseCount(field);
+    if (!n || *n < 1 || letter == std::string_view::npos ||
+        *n > RecordFile::LastRecordNumber(kRecordLengths[letter]))
+        return std::nullopt;
+    return n;
+}
+
+// A name of a file of the working folder, as a text or switch line holds it.
+std::optional<std::string> PlainName(std::string_view field) {
+    std::string name = Unescape(field);
+    if (!IsPlainName(name))
+        return std::nullopt;
+    return name;
+}
+
 // One line of the records part; false when it does not read as one.
 bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
     if (f[0] == kRecordTag && f.size() == 5) {
         JournalRecord record;
-        const std::size_t letter = f[1].size() == 1
-                                       ? std::string_view(kFileLetters.data(), kFileCount).find(f[1][0])
-                                       : std::string_view::npos;
-        const std::optional<long> n = ParseCount(f[2]);
+        const std::size_t letter = FileOfLetter(f[1]);
+        const std::optional<long> n = RecordNumber(f[2], letter);
         const auto before = ReadBytesField(f[3]);
         std::optional<std::string> after = FromHex(f[4]);
-        if (letter == std::string_view::npos || !n || *n < 1 || !before || !after ||
-            after->size() != kRecordLengths[letter] ||
+        if (!n || !before || !after || after->size() != kRecordLengths[letter] ||
             (*before && (*before)->size() != kRecordLengths[letter]))
             return false;
         journal.records.push_back({letter, *n, std::move(*before), std::move(*after), std::nullopt});
@@ -425,11 +457,9 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
     }
     if (f[0] == kPatchTag && f.size() >= 4) {
         journal.patched = true;
-        const std::size_t letter = f[1].size() == 1
-                                       ? std::string_view(kFileLetters.data(), kFileCount).find(f[1][0])
-                                       : std::string_view::npos;
-        const std::optional<long> n = ParseCount(f[2]);
-        if (letter == std::string_view::npos || !n || *n < 1)
+        const std::size_t letter = FileOfLetter(f[1]);
+        const std::optional<long> n = RecordNumber(f[2], letter);
+        if (!n)
             return false;
         const std::size_t length = kRecordLengths[letter];
         // Two sums and the runs make an odd number of fields; the version
@@ -470,11 +500,12 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         return true;
     }
     if (f[0] == kTextTag && f.size() == 4) {
+        std::optional<std::string> name = PlainName(f[1]);
         const auto before = ReadBytesField(f[2]);
         std::optional<std::string> after = FromHex(f[3]);
-        if (!before || !after || f[1].empty())
+        if (!name || !before || !after)
             return false;
-        journal.texts.push_back({Unescape(f[1]), std::move(*before), std::move(*after)});
+        journal.texts.push_back({std::move(*name), std::move(*before), std::move(*after)});
         return true;
     }
     if (f[0] == kRenameTag && f.size() == 3) {
@@ -483,13 +514,19 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         journal.renames.push_back({fs::path(Unescape(f[1])), fs::path(Unescape(f[2]))});
         return true;
     }
-    if (f[0] == kSwitchTag && f.size() == 4 && !f[1].empty() && !f[2].empty() && !f[3].empty()) {
-        JournalSwitch item{Unescape(f[1]), std::nullopt, std::string()};
-        if (f[2] != kAbsent)
-            item.staged = Unescape(f[2]);
-        if (f[3] != kAbsent)
-            item.kept = Unescape(f[3]);
-        journal.switches.push_back(std::move(item));
+    if (f[0] == kSwitchTag && f.size() == 4) {
+        std::optional<std::string> name = PlainName(f[1]);
+        const std::optional<std::string> staged =
+            f[2] == kAbsent ? std::optional<std::string>() : PlainName(f[2]);
+        const std::optional<std::string> kept =
+            f[3] == kAbsent ? std::optional<std::string>() : PlainName(f[3]);
+        if (!name || (f[2] != kAbsent && !staged) || (f[3] != kAbsent && !kept))
+            return false;
+        journal.switches.push_back({std::move(*name), staged, kept.value_or(std::string())});
+        return true;
+    }
+    if (f[0] == kLogTag && f.size() == 2) {
+        journal.logLines.push_back(Unescape(f[1]));
         return true;
     }
     return false;
@@ -530,7 +567,7 @@ Journal ParseJournal(std::string_view bytes) {
         } else if (f[0] == kTellTag && f.size() == 2) {
             journal.tell = Unescape(f[1]);
         } else if (f[0] == kRecordTag || f[0] == kPatchTag || f[0] == kTextTag || f[0] == kRenameTag ||
-                   f[0] == kSwitchTag) {
+                   f[0] == kSwitchTag || f[0] == kLogTag) {
             journal.damaged |= !ReadItem(f, journal);
         } else if (f[0] == kWrittenTag && (f.size() == 2 || f.size() == 3)) {
             count = ParseCount(f[1]);
@@ -544,7 +581,17 @@ Journal ParseJournal(std::string_view bytes) {
     const std::size_t items = ItemCount(journal);
     if (journal.written && (!count || static_cast<std::size_t>(*count) != items))
         journal.damaged = true;
-    if (journal.patched && !journal.summed)
+    // Every version since the first closes its own journal by the sum.
+    const bool sumWritten = !journal.owned && lines[0] != kEarlierTitles[0];
+    if ((journal.patched || sumWritten) && !journal.summed)
+        journal.damaged = true;
+    // A change writes each record once: a record named twice was put there by another hand.
+    std::vector<std::pair<std::size_t, long>> named;
+    named.reserve(journal.records.size());
+    for (const JournalRecord& record : journal.records)
+        named.emplace_back(record.file, record.n);
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end())
         journal.damaged = true;
     // A journal of its own is renamed into place whole; an owner's has a
     // records part only once its change was written.
@@ -553,6 +600,21 @@ Journal ParseJournal(std::string_view bytes) {
     if (journal.owned && !journal.written && items > 0)
         journal.damaged = true;
     return journal;
+}
+
+std::string UntoldLine(const UntoldMessage& message) {
+    return Escape(message.title) + "\t" + Escape(message.text);
+}
+
+std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes) {
+    std::vector<UntoldMessage> messages;
+    for (const std::string& line : TextFileLines(bytes)) {
+        const std::vector<std::string> f = SplitFields(line, '\t');
+        if (f.size() != 2)
+            return std::nullopt;
+        messages.push_back({Unescape(f[0]), Unescape(f[1])});
+    }
+    return messages;
 }
 
 std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
@@ -566,8 +628,12 @@ std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
     const std::optional<long> first = ParseCount(header.substr(0, comma));
     const std::optional<long> count = ParseCount(header.substr(comma + 1));
     const std::string_view records = bytes.substr(lineEnd + kLineEnd.size());
-    if (!first || !count || *first < 1 || *count < 1 ||
-        records.size() != 2 * static_cast<std::size_t>(*count) * kStudentRecordLength)
+    // The count is checked against what the file holds before it is multiplied,
+    // and the last record of the range against the largest number.
+    constexpr std::size_t kPairLength = 2 * kStudentRecordLength;
+    if (!first || !count || *first < 1 || *count < 1 || records.size() % kPairLength != 0 ||
+        static_cast<std::size_t>(*count) != records.size() / kPairLength ||
+        *first > RecordFile::LastRecordNumber(kStudentRecordLength) - (*count - 1))
         return std::nullopt;
     Journal journal;
     journal.written = true;

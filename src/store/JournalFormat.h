@@ -72,6 +72,9 @@ struct JournalSwitch {
 struct Journal {
     std::string what;
     std::string tell;
+    // Event-log lines of the change, laid out: appended once its records are
+    // written, by the start that finishes it if the program stopped first.
+    std::vector<std::string> logLines;
     std::vector<JournalRecord> records;
     std::vector<HeldRecord> held;  // a journal being written: its records
     std::vector<JournalText> texts;
@@ -79,7 +82,8 @@ struct Journal {
     std::vector<JournalSwitch> switches;
     bool owned = false;    // an owner's journal, which stays after its records are finished
     bool written = false;  // the records part is whole
-    bool damaged = false;  // a line of the records part could not be read
+    bool damaged = false;  // a line of the records part could not be read, or a name or number it
+                           // holds leaves what its file or folder can hold
     bool patched = false;  // it has Patch lines, which come only with a check sum
     bool summed = false;   // its check sum was read and matched
     std::vector<std::string> ownerLines;
@@ -112,19 +116,39 @@ private:
 void LayRuns(std::string& record, const std::vector<std::pair<std::size_t, std::string>>& runs);
 // A count of a journal's text: decimal digits only.
 std::optional<long> ParseCount(std::string_view text);
-// The items (records, texts, renames, switches) a journal carries.
+// The items (records, texts, renames, switches, event-log lines) a journal carries.
 std::size_t ItemCount(const Journal& journal);
+// The items that change a file (all but the event-log lines).
+std::size_t ChangeCount(const Journal& journal);
 
 // Hands the bytes of a journal, closed by its count of items and its check
 // sum, to `put` in pieces of some kilobytes; returns 0 or the first error
 // `put` returned, after which nothing more is handed on.
 int PutJournal(const Journal& journal, const PutBytes& put);
 // A journal read back from its bytes; `damaged` or not `written` where they
-// are torn or altered.
+// are torn or altered. Read as any file from outside is: a text file or a
+// switch must be named by one plain name (of the working folder), a record
+// number must be one its file can hold and name one record once, and a
+// journal of a version that closes it by its check sum must carry the sum;
+// otherwise it is `damaged`. (The renames and how far past the end of its
+// file a record may lie are for the reader that knows the folders and the
+// files.)
 Journal ParseJournal(std::string_view bytes);
 // A move into name order as an earlier version journalled it: the line
 // "first,count", then the records of the range as they stood, then as the
-// move leaves them.
+// move leaves them. nullopt when the bytes are no such move, or name a
+// record past what the student file can hold.
 std::optional<Journal> ParseMoveJournal(std::string_view bytes);
+
+// A message of a written change that the user has not yet been told.
+struct UntoldMessage {
+    std::string title;
+    std::string text;
+};
+// The line of the note of untold messages (kUntoldFile) that holds one: its
+// title and text apart by a tab, each escaped as the journal escapes text.
+std::string UntoldLine(const UntoldMessage& message);
+// The messages of such a note, nullopt when a line is none.
+std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes);
 
 }  // namespace varsen

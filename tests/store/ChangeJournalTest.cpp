@@ -352,15 +352,15 @@ TEST_F(ChangeJournalTest, AJournalOfManyPiecesIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(TrimBlanks(OnDisk(2).StudentNumber()), "9");
 }
 
-// Lines appended to a text file and a folder renamed are steps of the
-// change, also when a change begun inside it asks for them: stopped at any
-// write, the next start leaves the record, the file and the folder all as
-// they were or all changed. The renames of a change are apart from each
+// Lines appended to a text file and a folder of the notes folder renamed
+// are steps of the change, also when a change begun inside it asks for
+// them: stopped at any write, the next start leaves the record, the file and
+// the folder all as they were or all changed. The renames of a change are apart from each
 // other, and one whose two names both exist by the next start no longer
 // fits: its journal is set aside.
 TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     namespace fs = std::filesystem;
-    const fs::path from = dir / "folder 1", to = dir / "folder 2";
+    const fs::path notes = dir / "NotesVRS08", from = notes / "1", to = notes / "2";
     auto reset = [&] {
         ws.store.students.Close();
         ws.store.extensions.Close();
@@ -368,8 +368,8 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
         fs::remove_all(to);
         fs::remove(dir / "maindata.journal");
         fs::remove(dir / "maindata.journal.bad");
-        fs::create_directory(from);
-        dir.Write("folder 1/note.txt", "note");
+        fs::create_directories(from);
+        dir.Write("NotesVRS08/1/note.txt", "note");
         dir.Write("list.dat", "abc b1001\r\n");
         dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
         OpenStudents({Student("Abbott Amy", "1"), Student("Baker Bo", "2"), Marker()}, 2);
@@ -388,7 +388,7 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
             EXPECT_TRUE(inner.Joined());
             inner.Append(kSlipListFile, {"appended"});
             EXPECT_TRUE(inner.Rename(from, to));
-            EXPECT_FALSE(inner.Rename(to, dir / "folder 3"));
+            EXPECT_FALSE(inner.Rename(to, notes / "3"));
             EXPECT_EQ(inner.Commit(), 0);
         }
         EXPECT_TRUE(change.Renames(to));
@@ -414,10 +414,10 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     reset();
     StoppedAfter(1, {}, run);  // the journal, and nothing after it
     fs::create_directory(to);
-    dir.Write("folder 2/note.txt", "another");
+    dir.Write("NotesVRS08/2/note.txt", "another");
     EXPECT_EQ(NextStart().setAside, 1);
     EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
-    EXPECT_EQ(dir.Read("folder 1/note.txt"), "note");
+    EXPECT_EQ(dir.Read("NotesVRS08/1/note.txt"), "note");
 }
 
 // Files replaced by staged ones (one kept, one removed) change as a set: the

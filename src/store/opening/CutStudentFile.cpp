@@ -100,7 +100,7 @@ CutRecord MendCutRecord(Workspace& ws) {
     }
     if (int error = file.Write(cut.number, cut.record.Bytes()); error != kFileOk)
         StudentFileNotWritten(ws, "OpenFiles/CutStudentRecord", error);
-    AppendEvent(ws, found + done);
+    AppendChangeEvent(ws, found + done);
     return cut;
 }
 
@@ -264,54 +264,55 @@ void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
     CutRecord cut;
     FromCopy from;
     bool markerLost = false;
-    std::vector<std::string> putBack;  // the 28-character names, for the event log
-    {
-        JournalledChange change(ws, "Opening: the mend of a student file cut short");
-        // A file that ends with a student and holds no end marker at all
-        // lost the marker that closed it, and perhaps students with it; one
-        // with students behind a stray marker only lacks the marker after them.
-        markerLost = !HoldsEndMarker(store.students.WholeRecords());
-        cut = MendCutRecord(ws);
-        store.RecordCount = CountStudents(ws);
-        from.looked = RightsOf(ws.paths.NetUserStatus).keepsChanges;
-        if (from.looked) {
-            from.copy = FirstCopyThat(ws, [&](const StudentsCopy& copy) {
-                from.copyRead = true;
-                from.missing =
-                    VanishedStudents(copy.bytes, store.students.WholeRecords(), ws.paths.WorkingDir);
-                from.fuller = FullerRecord(ws, cut, copy.bytes);
-                return !from.missing.empty() || from.fuller.has_value();
-            });
-            if (!from.copy) {
-                from.missing.clear();
-                from.fuller.reset();
-            }
+    JournalledChange change(ws, "Opening: the mend of a student file cut short");
+    // A file that ends with a student and holds no end marker at all
+    // lost the marker that closed it, and perhaps students with it; one
+    // with students behind a stray marker only lacks the marker after them.
+    markerLost = !HoldsEndMarker(store.students.WholeRecords());
+    cut = MendCutRecord(ws);
+    store.RecordCount = CountStudents(ws);
+    from.looked = RightsOf(ws.paths.NetUserStatus).keepsChanges;
+    if (from.looked) {
+        from.copy = FirstCopyThat(ws, [&](const StudentsCopy& copy) {
+            from.copyRead = true;
+            from.missing = VanishedStudents(copy.bytes, store.students.WholeRecords(), ws.paths.WorkingDir);
+            from.fuller = FullerRecord(ws, cut, copy.bytes);
+            return !from.missing.empty() || from.fuller.has_value();
+        });
+        if (!from.copy) {
+            from.missing.clear();
+            from.fuller.reset();
         }
-        from.taken = from.copy && TakeFromCopyWanted(ws, *from.copy, Question(from, cut));
-        if (from.taken) {
-            if (from.fuller)
-                TakeHistory(ws, cut, *from.fuller);
-            for (StudentRecord& record : from.missing) {
-                record.SetEditMark(kRecoveredMark);
-                if (int error = AppendStudentRecord(store, record); error != kFileOk)
-                    StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
-                putBack.push_back(record.StudentName());
-            }
-        }
-        // The mended record, the marker and what was put back reach the file together.
-        if (int error = change.Commit(); error != kFileOk)
-            StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
     }
-    if (from.taken && from.fuller)
-        AppendEvent(ws, cut.record.StudentName() + " older history recovered from " + from.copy->file);
-    for (const std::string& name : putBack)
-        AppendEvent(ws, name + " recovered from " + from.copy->file);
+    from.taken = from.copy && TakeFromCopyWanted(ws, *from.copy, Question(from, cut));
+    if (from.taken) {
+        if (from.fuller) {
+            TakeHistory(ws, cut, *from.fuller);
+            change.Log(cut.record.StudentName() + " older history recovered from " + from.copy->file);
+        }
+        for (StudentRecord& record : from.missing) {
+            record.SetEditMark(kRecoveredMark);
+            if (int error = AppendStudentRecord(store, record); error != kFileOk)
+                StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
+            change.Log(record.StudentName() + " recovered from " + from.copy->file);
+        }
+    }
+    std::vector<std::string> told;
     if (cut.number != 0)
-        repairs.told.push_back(CutRecordText(cut, from));
+        told.push_back(CutRecordText(cut, from));
     if (!from.missing.empty())
-        repairs.told.push_back(TakenStudentsText(from));
+        told.push_back(TakenStudentsText(from));
     else if (cut.number == 0 && markerLost)
-        repairs.told.push_back(EndedBetweenRecordsText(ws, from));
+        told.push_back(EndedBetweenRecordsText(ws, from));
+    // The mended record, the marker, what was put back, their lines of the
+    // event log and what the user is told of them reach the disk together:
+    // a program stopped before the message was shown shows it at its next
+    // start.
+    if (!told.empty())
+        change.TellOnceWritten(OpeningRepairsText(told), std::string(kFileErrorTitle));
+    if (int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "OpenFiles/CutStudentFile", error);
+    repairs.told.insert(repairs.told.end(), told.begin(), told.end());
 }
 
 }  // namespace varsen

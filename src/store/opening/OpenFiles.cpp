@@ -270,8 +270,8 @@ long CountStudents(Workspace& ws) {
             continue;
         }
         if (markerPlace) {
-            AppendEvent(ws, "OpenFiles: end of file marker was missing after record" + NumberText(last) +
-                                ", written as record" + NumberText(n));
+            AppendChangeEvent(ws, "OpenFiles: end of file marker was missing after record" +
+                                      NumberText(last) + ", written as record" + NumberText(n));
         }
     }
     return std::max(1L, last);

@@ -408,14 +408,18 @@ long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs) {
     return junk;
 }
 
+std::string OpeningRepairsText(const std::vector<std::string>& told) {
+    std::string text = "Damaged data files were found and repaired.";
+    for (const std::string& sentence : told)
+        text += "\r\r" + sentence;
+    return text + "\r\rThe details are in " + std::string(kEventLogFile) + ".";
+}
+
 void TellOpeningRepairs(Workspace& ws, const OpeningRepairs& repairs) {
     if (repairs.told.empty())
         return;
-    std::string text = "Damaged data files were found and repaired.";
-    for (const std::string& sentence : repairs.told)
-        text += "\r\r" + sentence;
-    text += "\r\rThe details are in " + std::string(kEventLogFile) + ".";
-    Tell(ws.platform, text, std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    Tell(ws.platform, OpeningRepairsText(repairs.told), std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    ChangesTold(ws);
 }
 
 }  // namespace varsen

@@ -35,7 +35,12 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs);
 // each is logged. Returns how many there are.
 long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs);
 
-// One message naming every repair of this opening; nothing when there was none.
+// The message that names these repairs.
+std::string OpeningRepairsText(const std::vector<std::string>& told);
+
+// One message naming every repair of this opening; nothing when there was
+// none. The repairs written with a message of their own (a student file cut
+// short) are then told.
 void TellOpeningRepairs(Workspace& ws, const OpeningRepairs& repairs);
 
 }  // namespace varsen

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/FileSystem.h"
@@ -134,27 +136,38 @@ int RecordFile::Remember() {
     return kFileOk;
 }
 
+long RecordFile::LastRecordNumber(std::size_t recordLength) {
+    constexpr auto kLargestOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    const std::uint64_t last = kLargestOffset / std::max<std::uint64_t>(recordLength, 1);
+    return static_cast<long>(std::min<std::uint64_t>(last, std::numeric_limits<long>::max()));
+}
+
+std::optional<std::size_t> RecordFile::OffsetOf(long n) const {
+    if (n < 1 || length_ == 0 || n > LastRecordNumber(length_))
+        return std::nullopt;
+    return static_cast<std::size_t>(n - 1) * length_;
+}
+
 std::string RecordFile::Read(long n) const {
     return std::string(View(n));
 }
 
 std::string_view RecordFile::View(long n) const {
-    if (n < 1 || length_ == 0)
+    const std::optional<std::size_t> offset = OffsetOf(n);
+    if (!offset || *offset >= image_.size())
         return zeros_;
-    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
-    if (offset >= image_.size())
-        return zeros_;
-    return std::string_view(image_).substr(offset, length_);
+    return std::string_view(image_).substr(*offset, length_);
 }
 
 int RecordFile::Write(long n, std::string_view bytes) {
     if (fd_ < 0)
         return kFileNotFound;
-    if (n < 1)
-        return kFileIoError;
+    const std::optional<std::size_t> at = OffsetOf(n);
+    if (!at)
+        return kBadRecordNumber;
     if (!holding_ && WriteStoppedForTesting())
         return kDiskFull;
-    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+    const std::size_t offset = *at;
     const std::size_t end = offset + length_;
     if (holding_)
         HoldRecord(n);
@@ -204,12 +217,10 @@ int RecordFile::WriteThrough(std::size_t offset, std::size_t end) {
 }
 
 bool RecordFile::Holds(long n, std::string_view bytes) const {
-    if (fd_ < 0 || n < 1 || length_ == 0)
+    const std::optional<std::size_t> offset = OffsetOf(n);
+    if (fd_ < 0 || !offset || *offset + length_ > fileSize_)
         return false;
-    const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
-    if (offset + length_ > fileSize_)
-        return false;
-    const std::string_view held = std::string_view(image_).substr(offset, length_);
+    const std::string_view held = std::string_view(image_).substr(*offset, length_);
     const std::string_view source = bytes.substr(0, length_);
     if (held.substr(0, source.size()) != source)
         return false;
@@ -223,8 +234,11 @@ int RecordFile::WriteChanged(long n, std::string_view bytes) {
 int RecordFile::WriteRecords(long first, std::string_view bytes) {
     if (fd_ < 0)
         return kFileNotFound;
-    if (first < 1 || length_ == 0 || bytes.size() % length_ != 0)
+    if (length_ == 0 || bytes.size() % length_ != 0)
         return kFileIoError;
+    const long records = static_cast<long>(bytes.size() / length_);
+    if (!OffsetOf(first) || (records > 0 && first > LastRecordNumber(length_) - (records - 1)))
+        return kBadRecordNumber;
     if (holding_) {
         const std::string copy(bytes);  // the bytes may be a view into the image
         for (std::size_t i = 0; i < copy.size(); i += length_) {

@@ -46,6 +46,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::size_t RecordLength() const { return length_; }
 
+    // The highest record number a file of records of this length can hold:
+    // the end of the record still fits a file offset. A number read from a
+    // file is checked against it before any arithmetic.
+    static long LastRecordNumber(std::size_t recordLength);
+
     // Record n (from 1), copied: safe to keep across writes. A record past
     // the end, or the part of one past the end, reads as bytes of code 0, and
     // so does every record of a closed file.
@@ -56,7 +61,8 @@ public:
     std::string_view View(long n) const;
     // Writes record n to the file and then to the image, lengthening both when
     // n is past the end. The bytes are cut or padded with code 0 to the record
-    // length. Returns 0 or an error.
+    // length. Returns 0 or an error (kBadRecordNumber for a number below 1 or
+    // past LastRecordNumber).
     int Write(long n, std::string_view bytes);
     // True when record n is in the file and holds `bytes` as Write would
     // store them (cut or padded with code 0 to the record length).
@@ -130,6 +136,8 @@ private:
     };
 
     int OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags);
+    // Where record n begins; nullopt for a number no file of this length holds.
+    std::optional<std::size_t> OffsetOf(long n) const;
     int Load();
     int Remember();
     // Writes the record at `offset` of the image to the file.

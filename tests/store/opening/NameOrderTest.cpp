@@ -366,7 +366,8 @@ TEST_F(NameOrderTest, AReorderOfAnySizeWaitsForTheDiskAFixedNumberOfTimes) {
 }
 
 // A journal that does not fit the student file as it stands is not played
-// over it: the file stays as it is and the journal is kept aside.
+// over it: the file stays as it is and the journal is kept aside; the user
+// is told of the two that are damaged.
 TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
     const std::vector<StudentRecord> records = {Student("Cole Cy", "3"), Student("Abbott Amy", "1"),
                                                 Student("Baker Bo", "2"), Marker()};
@@ -382,6 +383,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged"},
         {"no header", records[0].Bytes(), "its journal is damaged"},
     };
+    fakes.prompter.answers.assign(2, MsgAnswer::Ok);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / "Log.dat");
@@ -397,7 +399,7 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
     }
-    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_EQ(fakes.prompter.messages.size(), 2u);
 }
 
 TEST_F(NameOrderTest, TestAlphaOnTheLastStudentWithoutAMarkerRebuildsAndEnds) {

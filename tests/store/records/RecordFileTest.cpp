@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -37,6 +38,31 @@ TEST(RecordFile, ReadsPastTheEndAsCodeZeroAndGrowsOnWrite) {
     ASSERT_EQ(f.Write(4, r.Bytes()), 0);
     EXPECT_EQ(f.Count(), 4);
     EXPECT_EQ(StudentRecord(f.Read(4)), r);
+}
+
+// A record number whose place no file offset can reach (2^56 records of
+// 256 bytes lie 2^64 bytes on) reads as code 0 and is refused for writing,
+// held or not, instead of wrapping round to a place in or before the image.
+TEST(RecordFile, ARecordNumberPastAnyFileOffsetIsRefused) {
+    TempDir dir;
+    RecordFile f;
+    ASSERT_EQ(f.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    const std::string record(kStudentRecordLength, 'r');
+    ASSERT_EQ(f.Write(1, record), 0);
+    const long last = RecordFile::LastRecordNumber(kStudentRecordLength);
+    for (const long n : {0L, -1L, last + 1, 72057594037927937L, 72057594037927936L, LONG_MAX}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(f.View(n), std::string(kStudentRecordLength, '\0'));
+        EXPECT_FALSE(f.Holds(n, record));
+        EXPECT_EQ(f.Write(n, record), kBadRecordNumber);
+        EXPECT_EQ(f.WriteRecords(n, record), kBadRecordNumber);
+        f.Hold();
+        EXPECT_EQ(f.Write(n, record), kBadRecordNumber);
+        f.DropHeld();
+    }
+    EXPECT_EQ(f.WriteRecords(last, record + record), kBadRecordNumber);
+    EXPECT_EQ(f.Count(), 1);
+    EXPECT_EQ(dir.Read("maindata.dat"), record);
 }
 
 TEST(RecordFile, CountRoundsDownAPartialRecord) {

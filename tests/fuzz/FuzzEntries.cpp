@@ -1,0 +1,277 @@
+#include "fuzz/FuzzEntries.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
+#include "base/WorkFiles.h"
+#include "maintenance/MediaCopy.h"
+#include "platform/Clock.h"
+#include "store/ChangeJournal.h"
+#include "store/JournalFormat.h"
+#include "store/Workspace.h"
+#include "store/opening/OpenFiles.h"
+#include "store/records/DayCode.h"
+#include "store/records/SchoolYear.h"
+#include "store/records/StudentRecord.h"
+#include "support/WorkingFolder.h"
+
+namespace varsen::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedClock : public Clock {
+public:
+    LocalDateTime Now() const override {
+        using namespace std::chrono;
+        return {year{2026} / October / 15, hh_mm_ss<seconds>(hours{9})};
+    }
+    bool MonthFirst() const override { return true; }
+};
+
+// A fresh folder for one input, removed afterwards.
+class Root {
+public:
+    Root() {
+        std::string pattern = (fs::temp_directory_path() / "varsen-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~Root() {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+    bool Made() const { return !path_.empty(); }
+    fs::path operator/(std::string_view name) const { return path_ / fs::path(std::string(name)); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void Put(const fs::path& file, std::string_view bytes) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    WriteFileAtomic(file, std::string(bytes), Flush::Later);
+}
+
+// Every entry under `root` by its path below it: the bytes of a file, "/"
+// for a folder, "@" for anything else.
+using Tree = std::map<std::string, std::string>;
+Tree TreeOf(const fs::path& root) {
+    Tree tree;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = fs::relative(it->path(), root, ec).generic_string();
+        std::error_code kind;
+        if (it->is_symlink(kind))
+            tree[name] = "@";
+        else if (it->is_directory(kind))
+            tree[name] = "/";
+        else if (it->is_regular_file(kind))
+            tree[name] = ReadFileBytes(it->path()).value_or("?");
+        else
+            tree[name] = "@";
+    }
+    return tree;
+}
+
+// The entries of `tree` but those `ignored` says are free to change.
+template <typename Ignored>
+Tree Without(Tree tree, Ignored ignored) {
+    std::erase_if(tree, [&](const auto& entry) { return ignored(entry.first); });
+    return tree;
+}
+
+// What differs between two trees, for the report.
+std::string Difference(const Tree& before, const Tree& after) {
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end())
+            return name + " is gone";
+        if (it->second != bytes)
+            return name + " changed";
+    }
+    for (const auto& [name, bytes] : after) {
+        if (!before.contains(name))
+            return name + " appeared";
+    }
+    return {};
+}
+
+void Wire(Workspace& ws, const fs::path& working, const Clock& clock) {
+    ws.platform.clock = const_cast<Clock*>(&clock);
+    ws.dates.StartUpDate = NamesForSchoolYear(kReleaseFirstYear).StartUpDate;
+    TODAY(ws.dates, clock);
+    ws.paths.WorkingDir = working;
+    ws.paths.BasePath = working.parent_path() / "program";
+    ws.StartUpTrace = false;
+}
+
+// A working folder with three students, an extension file, a text file, a
+// staged file and a notes folder; a folder beside it with a file of its own.
+void LayWorkingFolder(const Root& root) {
+    test::WriteWorkingFolder(root / "work");
+    Put(root / "work" / "list.dat", "abc b1001\r\n");
+    Put(root / "work" / "staged.tmp", "staged\r\n");
+    Put(root / "work" / "NotesVRS26" / "1" / "General.txt", "a note");
+    Put(root / "outside" / "victim.txt", "victim\r\n");
+    std::error_code ec;
+    fs::create_directories(root / "program", ec);
+}
+
+// The bytes with "$W" and "$O" standing for the whole paths of the working
+// folder and the folder beside it, which change with every input: so that
+// the renames of a journal, which name whole paths, may name these.
+std::string WithFolders(std::string_view bytes, const Root& root) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '$' && i + 1 < bytes.size() && (bytes[i + 1] == 'W' || bytes[i + 1] == 'O')) {
+            out += (root / (bytes[++i] == 'W' ? "work" : "outside")).string();
+            continue;
+        }
+        out += bytes[i];
+    }
+    return out;
+}
+
+bool IsJournalFile(const std::string& name) {
+    for (std::string_view journal : {kChangeJournalFile, kMoveJournalFile, kBatchJournalFile}) {
+        if (name.starts_with(std::string("work/") + std::string(journal)))
+            return true;
+    }
+    return name == "work/" + std::string(kEventLogFile);
+}
+
+// A journal file finished as the start-up finishes it (its bytes
+// WithFolders), and what must hold
+// whatever it held: nothing changes outside the working folder, a journal
+// set aside leaves every other file as it was, and no journal ends the
+// program (it would at every start, until someone removed it by hand).
+FuzzResult FinishJournalFile(std::string_view name, std::string_view bytes, bool close = false) {
+    FuzzResult result;
+    Root root;
+    if (!root.Made())
+        return result;
+    LayWorkingFolder(root);
+    std::string journal = WithFolders(bytes, root);
+    if (close) {
+        // As a writer closes it: the count of its items and the sum of every byte before.
+        if (!journal.empty() && !journal.ends_with('\n'))
+            journal += "\r\n";
+        journal += "Written\t" + std::to_string(ItemCount(ParseJournal(journal))) + "\t" +
+                   JournalSum(journal) + "\r\n";
+    }
+    Put(root / "work" / name, journal);
+    const Tree before = TreeOf(root.Path());
+    FixedClock clock;
+    Workspace ws;
+    Wire(ws, root / "work", clock);
+    InterruptedChanges done;
+    try {
+        done = FinishInterruptedChanges(ws);
+    } catch (const ProgramEndRequested&) {
+        result.ended = true;
+        result.broken = "a journal ended the program";
+    }
+    result.damaged = done.damaged > 0;
+    result.finished = done.finished > 0;
+    const Tree after = TreeOf(root.Path());
+    auto inWork = [](const std::string& entry) { return entry == "work" || entry.starts_with("work/"); };
+    if (std::string outside = Difference(Without(before, inWork), Without(after, inWork)); !outside.empty())
+        result.broken = "outside the working folder: " + outside;
+    else if (done.finished == 0 && !result.ended) {
+        if (std::string inside = Difference(Without(before, IsJournalFile), Without(after, IsJournalFile));
+            !inside.empty())
+            result.broken = "a journal not finished wrote: " + inside;
+    }
+    return result;
+}
+
+}  // namespace
+
+FuzzResult ChangeJournalEntry(std::string_view bytes) {
+    const unsigned char mode = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+    return FinishJournalFile(mode & 2 ? kBatchJournalFile : kChangeJournalFile,
+                             bytes.empty() ? bytes : bytes.substr(1), (mode & 1) != 0);
+}
+
+FuzzResult MoveJournalEntry(std::string_view bytes) {
+    return FinishJournalFile(kMoveJournalFile, bytes);
+}
+
+FuzzResult BackupMarkEntry(std::string_view bytes) {
+    FuzzResult result;
+    Root root;
+    if (!root.Made())
+        return result;
+    Put(root / "media" / "maindata.dat", "the backup");
+    Put(root / "media" / "maindata.dat.tmp", "the next backup");
+    Put(root / "media" / "extend.dat.tmp", "the next backup");
+    Put(root / "media" / "sub" / "maindata.dat.tmp", "in a folder of the backup");
+    Put(root / "other.dat", "beside the backup");
+    Put(root / "other.dat.tmp", "an intruder's");
+    Put(root / "media" / kBackupSetMarkFile, bytes);
+    const Tree before = TreeOf(root.Path());
+    const BackupSetState state = SettleBackupSet(root / "media");
+    result.damaged = state == BackupSetState::Damaged;
+    const Tree after = TreeOf(root.Path());
+    // Only a temporary of the folder itself may take its name, or go.
+    auto switched = [](const std::string& entry) {
+        return entry.starts_with("media/") && entry.find('/', 6) == std::string::npos && entry != "media/sub";
+    };
+    if (std::string outside = Difference(Without(before, switched), Without(after, switched));
+        !outside.empty())
+        result.broken = "outside the backup folder: " + outside;
+    else if (result.damaged && before != after)
+        result.broken = "a damaged mark switched " + Difference(before, after);
+    return result;
+}
+
+FuzzResult OpeningEntry(std::string_view bytes) {
+    FuzzResult result;
+    Root root;
+    if (!root.Made())
+        return result;
+    LayWorkingFolder(root);
+    std::size_t students = 0;
+    if (bytes.size() >= 2) {
+        students = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+        bytes.remove_prefix(2);
+    }
+    students = std::min(students, bytes.size());
+    Put(root / "work" / kStudentFile, bytes.substr(0, students));
+    Put(root / "work" / kExtensionFile, bytes.substr(students));
+    const Tree before = TreeOf(root.Path());
+    FixedClock clock;
+    for (int start = 0; start < 2; ++start) {
+        Workspace ws;
+        Wire(ws, root / "work", clock);
+        try {
+            OpenFiles(ws, OpenMode::Normal);
+        } catch (const ProgramEndRequested&) {
+            result.ended = true;
+        }
+    }
+    // The program folder takes the start-up's trace.
+    auto own = [](const std::string& entry) {
+        return entry == "work" || entry.starts_with("work/") || entry.starts_with("program/");
+    };
+    if (std::string outside = Difference(Without(before, own), Without(TreeOf(root.Path()), own));
+        !outside.empty())
+        result.broken = "outside the working folder: " + outside;
+    return result;
+}
+
+}  // namespace varsen::fuzz
