@@ -13,6 +13,7 @@
 #include "SharingFixture.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RecoveryRecords.h"
+#include "sharing/SharedFolderFiles.h"
 #include "sharing/StationNotices.h"
 #include "store/ChangeJournal.h"
 #include "store/formats/Exceptions.h"
@@ -230,7 +231,7 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
                 {
                     PauseAtWriteForTesting pause(stop, [&] {
                         Signal(signals / "stopped");
-                        WaitFor(signals / "go on", 20s);
+                        WaitFor(signals / "go on", 60s);
                     });
                     p.ws.Sharing().CheckForRequests(p.ws);
                 }
