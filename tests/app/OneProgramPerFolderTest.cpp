@@ -60,7 +60,8 @@ TEST(OneProgramPerFolderTest, ASecondStartOnAFolderARunningProgramHoldsIsRefused
             }
             Signal(signals / "running");
             // The main window shows until the test closes the program.
-            return WaitFor(signals / "close", 60s) ? 0 : 3;
+            // (Bounded only so that a child the test forgot ends by itself.)
+            return WaitFor(signals / "close", 600s) ? 0 : 3;
         });
         ASSERT_TRUE(WaitFor(signals / "running", 60s))
             << first.WaitUntil(std::chrono::steady_clock::now()).report;

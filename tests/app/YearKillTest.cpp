@@ -1,5 +1,5 @@
 // The bump-up and the set-up wizard's Finish, each killed part way in a
-// process of its own at moments spread over its run, and then the next
+// process of its own at writes spread over its run, and then the next
 // start as the school's workstation would make it: it works on the old
 // state or on the new one, whole, or offers to make the new year again.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Kill moments per routine, spread evenly over its undisturbed run.
+// Kill points per routine, spread evenly over the writes of its undisturbed run.
 constexpr int kTrials = 24;
 
 // The installation choices closed with Exit, as a user who is offered to
@@ -58,12 +58,16 @@ struct Program {
     Workspace ws;
 };
 
-// The moments of the trials: kTrials of them spread over `span`.
-std::vector<std::chrono::microseconds> KillMoments(std::chrono::microseconds span) {
-    std::vector<std::chrono::microseconds> moments;
-    for (int k = 1; k <= kTrials; ++k)
-        moments.push_back(span * k / (kTrials + 1));
-    return moments;
+// The writes the trials stop before: up to kTrials of them, spread over the
+// `writes` a run makes, the first and the last among them.
+std::vector<std::size_t> KillWrites(std::size_t writes) {
+    std::vector<std::size_t> points;
+    for (int k = 0; k < kTrials; ++k) {
+        const std::size_t write = 1 + (writes - 1) * static_cast<std::size_t>(k) / (kTrials - 1);
+        if (points.empty() || points.back() != write)
+            points.push_back(write);
+    }
+    return points;
 }
 
 class YearKillTest : public ::testing::Test {
@@ -131,19 +135,19 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
             BumpUpGrades(ws);
         };
         arrange();
-        const std::optional<std::chrono::microseconds> span = ChildRunTime(bumpUp);
-        ASSERT_TRUE(span);
+        const std::optional<std::size_t> writes = ChildWrites(bumpUp);
+        ASSERT_TRUE(writes);
+        ASSERT_GT(*writes, 0u);
         ASSERT_EQ(ReadTextLines(dir / "prog" / "vrspath"), std::vector<std::string>{FolderText(ThisYear())});
         // The students carried over, the end marker behind them.
         const long carried =
             static_cast<long>(fs::file_size(ThisYear() / "maindata.dat") / kStudentRecordLength) - 1;
         ASSERT_GE(carried, kStudents * 2 / 3);
 
-        int killed = 0;
-        for (const std::chrono::microseconds moment : KillMoments(*span)) {
-            SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+        for (const std::size_t write : KillWrites(*writes)) {
+            SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
             arrange();
-            killed += RunKilledAfter(bumpUp, moment) ? 1 : 0;
+            ASSERT_TRUE(RunKilledBeforeWrite(bumpUp, write));
             AgeLeftTempFiles(dir.Path());
             Program next(dir);
             const StartUpResult start = next.Start(dir);
@@ -162,7 +166,6 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
             for (const fs::path& left : LeftTempFiles(dir.Path()))
                 ADD_FAILURE() << "left behind: " << left;
         }
-        EXPECT_GT(killed, 0);
     }
 }
 
@@ -352,16 +355,16 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
     };
     arrange();
     const std::string before = school();
-    const std::optional<std::chrono::microseconds> span = ChildRunTime(finish);
-    ASSERT_TRUE(span);
+    const std::optional<std::size_t> writes = ChildWrites(finish);
+    ASSERT_TRUE(writes);
+    ASSERT_GT(*writes, 0u);
     const std::string after = school();
     ASSERT_TRUE(after.starts_with("Oak Ridge - Mrs. Ann Baker")) << after;
 
-    int killed = 0;
-    for (const std::chrono::microseconds moment : KillMoments(*span)) {
-        SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+    for (const std::size_t write : KillWrites(*writes)) {
+        SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
         arrange();
-        killed += RunKilledAfter(finish, moment) ? 1 : 0;
+        ASSERT_TRUE(RunKilledBeforeWrite(finish, write));
         AgeLeftTempFiles(dir.Path());
         Program next(dir);
         EXPECT_EQ(next.Start(dir).end, StartUpEnd::ShowMainWindow);
@@ -372,7 +375,6 @@ TEST_F(YearKillTest, AFinishKilledPartWayLeavesTheOldSchoolOrTheNewOne) {
         for (const fs::path& left : LeftTempFiles(dir.Path()))
             ADD_FAILURE() << "left behind: " << left;
     }
-    EXPECT_GT(killed, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Makes a window the active one, as a click into it would, so that the focus
-// moves as it does for a user. Gives up after five seconds.
+// moves as it does for a user. Gives up after a minute.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -8,7 +8,7 @@
 namespace varsen::test {
 
 inline bool Activate(QWidget& window) {
-    constexpr int kGiveUpMs = 5000;
+    constexpr int kGiveUpMs = 60000;
     window.show();
     window.activateWindow();
     QElapsedTimer waited;

@@ -47,13 +47,25 @@ void PressKey(QWidget* target, int key) {
     QApplication::sendEvent(target, &release);
 }
 
-// Should a notice not close, this closes it, so that the test fails rather than hangs.
-void CloseNoticeLater() {
-    QTimer::singleShot(5000, [] {
-        if (auto* notice = ShownWindow<frmQuicky>("frmQuicky"))
-            notice->done(QDialog::Rejected);
-    });
-}
+// Should a notice not close while this lives, this closes it, so that the
+// test fails rather than hangs; `closed` tells that it had to.
+class NoticeCloser {
+public:
+    NoticeCloser() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* notice = ShownWindow<frmQuicky>("frmQuicky")) {
+                closed = true;
+                notice->done(QDialog::Rejected);
+            }
+        });
+        timer_.start(60000);
+    }
+    bool closed = false;
+
+private:
+    QTimer timer_;
+};
 
 TEST_F(PrintWindowsTest, TheNoticeClosesByItselfOrOnEnterAndBeepsTwice) {
     struct Case {
@@ -71,12 +83,12 @@ TEST_F(PrintWindowsTest, TheNoticeClosesByItselfOrOnEnterAndBeepsTwice) {
                 PressKey(notice->focusWidget() ? notice->focusWidget() : notice, Qt::Key_Return);
             });
         }
-        CloseNoticeLater();
+        NoticeCloser closer;
         QElapsedTimer shown;
         shown.start();
         ShowQuicky(fakes.prompter, "A network file is being held by another user, please wait one moment",
                    nullptr, c.shownFor);
-        EXPECT_LT(shown.elapsed(), 4000);
+        EXPECT_FALSE(closer.closed) << "the notice did not close";
         if (!c.pressEnter) {
             EXPECT_GE(shown.elapsed(), 150);  // timers may fire a little early
         }
@@ -97,7 +109,7 @@ TEST_F(PrintWindowsTest, TheMainWindowShowsTheStoresTimedNoticeForFourSeconds) {
         interval = notice->Timer1->interval();
         notice->Command1->click();
     });
-    CloseNoticeLater();
+    NoticeCloser closer;
     StoreWindows& windows = window;
     windows.ShowTimedNotice(ws, "Directory changed relaunch program.");
     EXPECT_EQ(title, "Please Note");
@@ -141,7 +153,7 @@ TEST_F(PrintWindowsTest, TheOverlayCancelsTheDocumentAndClosesAfterAQuarterSecon
         overlay.show();
         if (pressed)
             PressKey(&overlay, Qt::Key_Escape);
-        while (overlay.isVisible() && shown.elapsed() < 5000)
+        while (overlay.isVisible() && shown.elapsed() < 60000)
             QApplication::processEvents();
         EXPECT_FALSE(overlay.isVisible());
         EXPECT_GE(shown.elapsed(), 200);

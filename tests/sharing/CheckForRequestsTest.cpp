@@ -601,8 +601,11 @@ TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
 // back under the waiting name and applies them, once; until then it may be
 // an append under way and is left alone.
 TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePublisherOnce) {
+    // The folder's clock stands still until the test moves it: the cut file
+    // is young at the first check, however long after the kill it comes.
     const MovableFolderClock clock(dir / "clock");
     const FolderClockAheadForTesting ahead = clock.Follow();
+    clock.StandStill();
     ASSERT_TRUE(RunInChild([&] {
         editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
         // Renamed for the append, then killed inside it (what the program

@@ -81,7 +81,7 @@ TEST(FolderClockProbeTest, WhatStandsUnderTheProbesNameNeitherStopsTheLockWaitNo
                 report << (held ? ", the lock is taken" : ", the lock is not taken");
                 return age && held ? 0 : 1;
             },
-            30s);
+            60s);
         EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
         EXPECT_EQ(WrittenAt(outside), kLongAgo);
         EXPECT_EQ(root.Read("outside.txt"), "not the share's\r\n");

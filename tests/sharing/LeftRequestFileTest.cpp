@@ -87,7 +87,7 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                     report << EveryText(editor.fakes.prompter.Texts());
                     return 0;
                 });
-                const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
+                const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
                 if (!sender.WaitStopped(deadline())) {
                     const ChildEnd end = sender.WaitUntil(deadline());
                     EXPECT_TRUE(end.Passed() && end.report.empty()) << end.report;

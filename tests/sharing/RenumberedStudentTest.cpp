@@ -231,7 +231,7 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
                 {
                     PauseAtWriteForTesting pause(stop, [&] {
                         Signal(signals / "stopped");
-                        WaitFor(signals / "go on", 20s);
+                        WaitFor(signals / "go on", 60s);
                     });
                     p.ws.Sharing().CheckForRequests(p.ws);
                 }

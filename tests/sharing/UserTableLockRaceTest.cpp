@@ -67,7 +67,8 @@ void LeaveInside(const fs::path& shared) {
 // and lets go, or now and then writes it back. Exits 0, or 1 on a second
 // holder, 2 on a lock not taken, 3 on a table that is not whole, 4 on a
 // rewrite refused although the lock was held.
-int RunStation(const fs::path& root, int station, int rounds) {
+int RunStation(const fs::path& root, const MovableFolderClock& clock, int station, int rounds) {
+    const FolderClockAheadForTesting ahead = clock.Follow();
     LockStation own(root, "station" + std::to_string(station));
     const fs::path shared = root / "shared";
     std::mt19937 random(static_cast<unsigned>(::getpid()));
@@ -94,6 +95,23 @@ int RunStation(const fs::path& root, int station, int rounds) {
     return code;
 }
 
+// The process ids named by the holders' lines in the shared folder: the
+// holder file's and those set aside by a release or a break under way.
+std::vector<pid_t> ClaimingProcesses(const fs::path& shared) {
+    std::vector<pid_t> pids;
+    for (const std::string& name : NamesIn(shared)) {
+        if (!name.starts_with("cntrl-holder."))
+            continue;
+        const std::string claim = ReadFileBytes(shared / name).value_or("");
+        const std::size_t first = claim.find(',');
+        const std::size_t second = first == std::string::npos ? first : claim.find(',', first + 1);
+        if (second != std::string::npos)
+            pids.push_back(
+                static_cast<pid_t>(std::atol(claim.substr(first + 1, second - first - 1).c_str())));
+    }
+    return pids;
+}
+
 struct Race {
     int stations;
     int kills;
@@ -101,30 +119,61 @@ struct Race {
 
 class UserTableLockRaceTest : public ::testing::TestWithParam<Race> {};
 
+// The lock is judged stale only by the shared folder's clock, which the
+// test moves: a station killed while it held the lock leaves it to the
+// others, who break it once the test has moved the clock past its age, and
+// a station that runs, however slowly this machine lets it, is never taken
+// for a dead one (the stale age is far longer than the whole run).
 TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     const Race race = GetParam();
-    // A holder puts a table in place, or frees it, only while its claim is
-    // younger than half of this: a loaded machine still gives it time.
-    StaleHoldAgeForTesting stale(3000ms);
+    StaleHoldAgeForTesting stale(std::chrono::minutes(10));
     TempDir root;
     fs::create_directories(root / "shared");
     root.Write("shared/cntrl.csv", std::string(kTable));
+    const MovableFolderClock clock(root / "clock");
     constexpr int kRounds = 25;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 120s; };
 
     std::vector<RunningChild> running;
     int started = 0;
     const auto start = [&] {
         const int station = started++;
-        running.push_back(Workstations::Start(
-            [&root, station](std::ostream&) { return RunStation(root.Path(), station, kRounds); }));
+        running.push_back(Workstations::Start([&root, &clock, station](std::ostream&) {
+            return RunStation(root.Path(), clock, station, kRounds);
+        }));
+    };
+    std::vector<std::string> failures;
+    // With every station standing still, a lock whose holder's line names
+    // no running station (or that has no line at all) is one a killed
+    // station left: the clock moves past its age. A station between taking
+    // the table and writing its line meets a breaker at the line, which
+    // only one of them can write.
+    std::chrono::milliseconds moved{0};
+    const auto ageLocksOfTheDead = [&] {
+        std::vector<RunningChild*> stopped;
+        for (RunningChild& station : running) {
+            if (station.Stop(hangGuard()))
+                stopped.push_back(&station);
+        }
+        const fs::path shared = root / "shared";
+        bool live = false;
+        for (const pid_t pid : ClaimingProcesses(shared)) {
+            for (const RunningChild* station : stopped)
+                live = live || station->Pid() == pid;
+        }
+        if (!live && !fs::exists(shared / "cntrl.csv")) {
+            moved += 2 * std::chrono::duration_cast<std::chrono::milliseconds>(StaleHoldAge());
+            clock.MoveTo(moved);
+        }
+        for (RunningChild* station : stopped)
+            station->Continue();
     };
     for (int i = 0; i < race.stations; ++i)
         start();
 
     std::mt19937 random(20261015);
-    std::vector<std::string> failures;
-    // Kill a random running station now and then, and start another in its place.
+    // Kill a random running station now and then, and start another in its
+    // place: any moment is a moment a station may be killed at.
     for (int kill = 0; kill < race.kills; ++kill) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 400));
         const std::size_t victim = random() % running.size();
@@ -132,14 +181,26 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
         if (end.exited && end.exitCode != 0)
             failures.push_back("a station ended with code " + std::to_string(end.exitCode) + end.report);
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(victim));
+        ageLocksOfTheDead();
         start();
     }
-    for (RunningChild& station : running) {
-        const ChildEnd end = station.WaitUntil(deadline);
-        if (end.overran)
+    const auto guard = hangGuard();
+    while (!running.empty()) {
+        for (auto station = running.begin(); station != running.end();) {
+            if (const std::optional<ChildEnd> end = station->Ended()) {
+                if (!end->Passed())
+                    failures.push_back("a station ended with code " + std::to_string(end->exitCode) +
+                                       end->report);
+                station = running.erase(station);
+            } else {
+                ++station;
+            }
+        }
+        if (std::chrono::steady_clock::now() > guard) {
             failures.push_back("the lock was stuck: a station never finished");
-        else if (!end.Passed())
-            failures.push_back("a station ended with code " + std::to_string(end.exitCode) + end.report);
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     // The table is whole and free again.
@@ -174,13 +235,13 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
             if (!lock.Held())
                 return 2;
             Signal(signals / "a holds");
-            if (!WaitFor(signals / "a wakes", 20s))
+            if (!WaitFor(signals / "a wakes", 60s))
                 return 3;
             const int written = lock.Replace({{"ann", "a1", "from a", "Publish"}});
             report << "the stalled holder's rewrite gave " << written;
             return written == kFileOk ? 1 : 0;
         });
-        ASSERT_TRUE(WaitFor(signals / "a holds", 20s));
+        ASSERT_TRUE(WaitFor(signals / "a holds", 60s));
         clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
         RunningChild breaker = Workstations::Start([&](std::ostream& report) {
             const FolderClockAheadForTesting ahead = clock.Follow();
@@ -190,22 +251,22 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
                 return 2;
             PauseAtWriteForTesting pause(pauseAt, [&] {
                 Signal(signals / "b stalls");
-                WaitFor(signals / "b wakes", 20s);
+                WaitFor(signals / "b wakes", 60s);
             });
             const int written = lock.Replace({{"ann", "a1", "from b", "Publish"}});
             report << "the new holder's rewrite gave " << written;
             return written == kFileOk ? 0 : 1;
         });
         // The new holder stalls at its write, or ends first where it makes fewer.
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        const auto until = std::chrono::steady_clock::now() + 60s;
         std::optional<ChildEnd> early;
         while (!fs::exists(signals / "b stalls") && !(early = breaker.Ended()) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(2ms);
         Signal(signals / "a wakes");
-        const ChildEnd a = stalled.WaitUntil(std::chrono::steady_clock::now() + 20s);
+        const ChildEnd a = stalled.WaitUntil(std::chrono::steady_clock::now() + 60s);
         Signal(signals / "b wakes");
-        const ChildEnd b = early ? *early : breaker.WaitUntil(std::chrono::steady_clock::now() + 20s);
+        const ChildEnd b = early ? *early : breaker.WaitUntil(std::chrono::steady_clock::now() + 60s);
 
         EXPECT_TRUE(a.Passed()) << a.report;
         EXPECT_TRUE(b.Passed()) << b.report;
@@ -231,29 +292,36 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         SCOPED_TRACE(left.empty() ? "no holder's line" : "its line set aside");
         TempDir root;
         fs::create_directories(root / "shared");
+        // The folder's clock stands still while the lock is left: it stays
+        // young, however long the first workstation takes to look at it.
+        const MovableFolderClock clock(root / "clock");
+        clock.StandStill();
         root.Write("shared/cntrl.csv", std::string(kTable));
         for (const std::string& name : left)
             root.Write("shared/" + name, "0123456789abcdef,7,gone\r\n");
         fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
-        const MovableFolderClock clock(root / "clock");
         // Takes the lock and lets it go; 0 when it took it without waiting.
-        const auto station = [&](const std::string& name) -> ChildRoutine {
-            return [&, name](std::ostream& report) {
+        // One that waits stops there, when it is to be killed at its wait.
+        const auto station = [&](bool stopAtWait) -> ChildRoutine {
+            return [&, stopAtWait](std::ostream& report) {
                 const FolderClockAheadForTesting ahead = clock.Follow();
-                LockStation own(root.Path(), name);
-                own.windows.onNotice = [&] { Signal(root / (name + " waits")); };
+                LockStation own(root.Path(), stopAtWait ? "s1" : "s2");
+                own.windows.onNotice = [&] {
+                    if (stopAtWait)
+                        StopThisProcess();
+                };
                 UserTableLock lock = own.Lock();
                 report << own.windows.notices << " waits";
                 return lock.Held() && own.windows.notices == 0 && lock.Release() == kFileOk ? 0 : 1;
             };
         };
 
-        RunningChild first = Workstations::Start(station("s1"));
-        ASSERT_TRUE(WaitFor(root / "s1 waits", 20s))
+        RunningChild first = Workstations::Start(station(true));
+        ASSERT_TRUE(first.WaitStopped(std::chrono::steady_clock::now() + 60s))
             << first.WaitUntil(std::chrono::steady_clock::now()).report;
         EXPECT_TRUE(first.Kill().killed);
         clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
-        const ChildEnd again = Workstations::Run(station("s2"), 20s);
+        const ChildEnd again = Workstations::Run(station(false), 60s);
         EXPECT_TRUE(again.Passed()) << again.report;
         EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
         EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
@@ -294,7 +362,7 @@ TEST(UserTableLockTrialsTest, AFolderOrLinkUnderTheHoldersNameEndsTheWaitWithAMe
                         report << message.text;
                     return lock.Held() ? 1 : 0;
                 },
-                10s);
+                60s);
             EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
             EXPECT_NE(end.report.find("cntrl-holder.txt"), std::string::npos) << end.report;
             EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);

@@ -110,8 +110,11 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                     const fs::path shared = root / "shared";
                     WriteTextFileAtomic(shared / "cntrl.csv", {UserLine("ann", "ann-old", "Publish"),
                                                                UserLine("bob", "bob-old", "Edit")});
+                    // The clock stands still until the stall: the holder's
+                    // claim is young whatever this machine's speed.
                     const MovableFolderClock clock(root / "clock");
-                    const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
+                    clock.StandStill();
+                    const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
 
                     RunningChild stalled = Workstations::Start([&](std::ostream& report) {
                         const FolderClockAheadForTesting ahead = clock.Follow();
@@ -192,7 +195,7 @@ TEST(UserTableStallTest, APasswordChangeFindsAKnownUserWhereverTheTableStands) {
                                              UserLine("bob", "bob-old", "Edit")};
         WriteTextFileAtomic(shared / "cntrl.csv", lines);
         const MovableFolderClock clock(root / "clock");
-        const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
+        const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
 
         RunningChild other = Workstations::Start([&](std::ostream&) {
             if (stands == Table::HeldByAStoppedWorkstation) {
@@ -226,7 +229,7 @@ TEST(UserTableStallTest, APasswordChangeFindsAKnownUserWhereverTheTableStands) {
                     report << message.text << "\n";
                 return result == PasswordSetResult::Set ? 0 : 1;
             },
-            30s);
+            60s);
         EXPECT_TRUE(change.Passed()) << change.report;
         other.Continue();
         other.WaitUntil(deadline());

@@ -1,6 +1,7 @@
 #include "sharing/UserTable.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "SharedFolderClock.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
 #include "store/StoreFilesFixture.h"
 #include "support/WorkingFolder.h"
+#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The processor time this thread has used.
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
 
 // Records the timed notices, and lets a test act as another workstation
 // while one is up.
@@ -377,6 +388,11 @@ TEST_F(UserTableTest, TakingTheLock) {
 // between the two) is broken once seen unchanged for the stale age.
 TEST_F(UserTableTest, ALockWithoutItsHoldersLineIsBrokenOnceSeenUnchangedLongEnough) {
     StaleHoldAgeForTesting shortened(std::chrono::milliseconds(300));
+    // The folder's clock stands still: the lock never grows old on it, and
+    // only the workstation's own watch of it can find it stale.
+    const MovableFolderClock clock(dir / "clock");
+    const FolderClockAheadForTesting ahead = clock.Follow();
+    clock.StandStill();
     dir.Write("shared/cntrl.hld", "left\r\n");
     const auto start = std::chrono::steady_clock::now();
     UserTableLock lock = Lock();
@@ -478,13 +494,31 @@ TEST_F(UserTableTest, NoTableAndNothingToRestore) {
 // looks for it once would take a table in use for a lost one.
 TEST_F(UserTableTest, ATableBetweenItsNamesIsLookedForAgainBeforeItCountsAsMissing) {
     EXPECT_EQ(FindUserTable(shared()), std::nullopt);
-    std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        WriteTable("office,office,pub\r\n");
-    });
-    const std::optional<fs::path> found = FindUserTable(shared());
-    letGo.join();
-    EXPECT_EQ(found, shared() / "cntrl.csv");
+    // The look, in a process of its own, is stopped in a pause after a look
+    // that found nothing; the table takes its name meanwhile. A look that
+    // ended before it could be stopped so is tried again.
+    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 60s; };
+    for (int trial = 1;; ++trial) {
+        ASSERT_LE(trial, 20) << "the look was never stopped in a pause";
+        RemoveFile(shared() / "cntrl.csv");
+        RunningChild look = Workstations::Start([&](std::ostream& report) {
+            const std::optional<fs::path> found = FindUserTable(shared());
+            report << (found ? found->string() : "none");
+            return 0;
+        });
+        const bool paused = look.StopWhileAsleep(hangGuard());
+        if (paused)
+            WriteTable("office,office,pub\r\n");
+        look.Continue();
+        const ChildEnd end = look.WaitUntil(hangGuard());
+        ASSERT_TRUE(end.Passed()) << end.report;
+        if (!paused) {
+            EXPECT_EQ(end.report, "none");
+            continue;
+        }
+        EXPECT_EQ(end.report, (shared() / "cntrl.csv").string());
+        break;
+    }
 }
 
 TEST_F(UserTableTest, TheTableIsWrittenThroughTheOneCsvCodec) {
@@ -534,10 +568,12 @@ TEST_F(UserTableTest, AHashAskingForAnotherCostIsRefusedAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digest);
-        const auto start = std::chrono::steady_clock::now();
+        // Timed by this thread's own work, which other programs on the
+        // machine do not lengthen: a refusal computes no hash.
+        const std::chrono::nanoseconds start = ThreadCpuTime();
         EXPECT_EQ(CheckUserPassword({"cat", "c1", c.digest, "Staff"}, "tiger7"), c.accepted);
         if (!c.accepted) {
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+            EXPECT_LT(ThreadCpuTime() - start, std::chrono::milliseconds(100));
         }
     }
 }

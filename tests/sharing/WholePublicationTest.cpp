@@ -20,6 +20,7 @@
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/records/StudentRecord.h"
+#include "support/StoppedRun.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen::test {
@@ -240,15 +241,20 @@ TEST_F(WholePublicationTest, APublicationAndADownloadEachWaitForTheDiskTwice) {
 }
 
 // The publisher in a process of its own, publishing generation after
-// generation, killed at random moments; after each kill the editor's next
-// download and the publisher's next start run in fresh processes.
+// generation, killed at random writes of its second publication (any write
+// is a moment it may be killed at: it stops itself there and is killed
+// where it stands); after each kill the editor's next download and the
+// publisher's next start run in fresh processes.
 TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // The kills fall anywhere in a child's first few publications, however
-    // fast this machine starts a process and publishes.
-    const auto began = std::chrono::steady_clock::now();
+    // The writes of one generation written and published.
+    const auto publishNext = [&] {
+        const std::string last = ReadTextLines(office.working / "flag.dat").value().front();
+        WriteGeneration(office.working, std::stoi(last.substr(1)) + 1);
+        Station(office, school.Shared()).Publish();
+    };
     ASSERT_TRUE(Workstations::Run(
                     [&](std::ostream&) {
                         WriteGeneration(office.working, 2);
@@ -257,24 +263,30 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
                     },
                     60s)
                     .Passed());
-    const auto once =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
-    const auto enough = std::chrono::steady_clock::now() + 40s;
+    const ChildEnd counted = Workstations::Run(
+        [&](std::ostream& report) {
+            report << WritesOf(publishNext);
+            return 0;
+        },
+        60s);
+    ASSERT_TRUE(counted.Passed()) << counted.report;
+    const std::size_t writes = std::stoul(counted.report);
+    ASSERT_GE(writes, 4u);
+    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 60s; };
     int kills = 0;
     std::set<std::string> downloaded;
-    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < enough; ++round) {
-        const ChildEnd publisher = Workstations::RunAndKill(
-            [&](std::ostream&) {
-                const std::string last = ReadTextLines(office.working / "flag.dat").value().front();
-                for (int g = std::stoi(last.substr(1)) + 1;; ++g) {
-                    WriteGeneration(office.working, g);
-                    Station(office, school.Shared()).Publish();
-                }
-                return 0;
-            },
-            std::chrono::microseconds(1000 + random() % (4 * once.count() + 1)));
-        ASSERT_FALSE(publisher.exited) << publisher.report;
-        kills += publisher.killed ? 1 : 0;
+    for (int round = 0; round < 16; ++round) {
+        const std::size_t stopAt = writes + 1 + random() % writes;
+        SCOPED_TRACE("killed before write " + std::to_string(stopAt) + " of " + std::to_string(writes) +
+                     " a publication");
+        RunningChild publisher = Workstations::Start([&](std::ostream&) {
+            PauseAtWriteForTesting stop(stopAt, StopThisProcess);
+            for (;;)
+                publishNext();
+            return 0;
+        });
+        ASSERT_TRUE(publisher.WaitStopped(hangGuard())) << publisher.WaitUntil(hangGuard()).report;
+        kills += publisher.Kill().killed ? 1 : 0;
 
         const ChildEnd download = Workstations::Run(
             [&](std::ostream& report) {
@@ -302,7 +314,7 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
             60s);
         ASSERT_TRUE(restart.Passed()) << restart.report;
     }
-    EXPECT_GE(kills, 4);
+    EXPECT_EQ(kills, 16);
     EXPECT_GE(downloaded.size(), 2u) << "the publisher published between the kills";
 }
 

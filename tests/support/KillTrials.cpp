@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <thread>
+
+#include "base/FileSystem.h"
 
 namespace varsen::test {
 
@@ -46,14 +49,56 @@ void KillAndReap(pid_t pid) {
 
 }  // namespace
 
-bool RunKilledAfter(const std::function<void()>& work, std::chrono::microseconds delay) {
-    const pid_t pid = StartChild(work);
+bool RunKilledBeforeWrite(const std::function<void()>& work, std::size_t write, std::chrono::seconds limit) {
+    const pid_t pid = StartChild([&] {
+        PauseAtWriteForTesting stop(write, [] { ::raise(SIGSTOP); });
+        work();
+    });
     if (pid < 0)
         return false;
-    if (Reaped(pid, Clock::now() + delay))
-        return false;
-    KillAndReap(pid);
-    return true;
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (done < 0 || (done == pid && !WIFSTOPPED(status)))
+            return false;
+        if (done == pid || Clock::now() >= deadline) {
+            KillAndReap(pid);
+            return done == pid;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+std::optional<std::size_t> ChildWrites(const std::function<void()>& work, std::chrono::seconds limit) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = StartChild([&] {
+        ::close(fds[0]);
+        std::size_t writes = 0;
+        {
+            CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+            try {
+                work();
+            } catch (...) {
+            }
+            writes = count.WritesSeen();
+        }
+        if (::write(fds[1], &writes, sizeof writes) != static_cast<ssize_t>(sizeof writes))
+            ::_exit(1);
+    });
+    ::close(fds[1]);
+    std::optional<std::size_t> result;
+    if (pid >= 0 && Reaped(pid, Clock::now() + limit)) {
+        std::size_t writes = 0;
+        if (::read(fds[0], &writes, sizeof writes) == static_cast<ssize_t>(sizeof writes))
+            result = writes;
+    } else if (pid >= 0) {
+        KillAndReap(pid);
+    }
+    ::close(fds[0]);
+    return result;
 }
 
 std::optional<std::chrono::microseconds> ChildRunTime(const std::function<void()>& work,

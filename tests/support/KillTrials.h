@@ -2,20 +2,32 @@
 // A routine run in a child process and killed part way, as a school's
 // program is killed by a power cut or the task manager: what it left on the
 // disk is then looked at by the parent, as the next start would find it.
-// Bounded in time: a child that outlives its limit is killed and reported.
+// The child is killed where it stopped itself, at a write; every wait is
+// bounded only so that a child that hangs is killed and reported.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
 namespace varsen::test {
 
 // Runs `work` in a child process (which leaves by _exit, running no
-// destructor of the parent's objects) and kills it with SIGKILL after
-// `delay`. True when the kill came before the child ended by itself.
-bool RunKilledAfter(const std::function<void()>& work, std::chrono::microseconds delay);
+// destructor of the parent's objects) that stops itself just before its
+// write number `write` (counted as CrashAfterWritesForTesting counts, from
+// 1), and kills it there with SIGKILL: what a kill at that moment leaves,
+// however fast the machine. True when it stopped there before it ended by
+// itself; a child that outlives `limit` is killed then.
+bool RunKilledBeforeWrite(const std::function<void()>& work, std::size_t write,
+                          std::chrono::seconds limit = std::chrono::seconds(60));
+
+// The writes `work` makes in a child process that is not stopped (counted
+// as CrashAfterWritesForTesting counts); nullopt when the child outlives
+// `limit` (it is killed then).
+std::optional<std::size_t> ChildWrites(const std::function<void()>& work,
+                                       std::chrono::seconds limit = std::chrono::seconds(60));
 
 // How long `work` takes in a child process that is not killed: the span
-// the kill delays of a trial are spread over. nullopt when the child
+// the child's work is bounded by. nullopt when the child
 // outlives `limit` (it is killed then).
 std::optional<std::chrono::microseconds> ChildRunTime(const std::function<void()>& work,
                                                       std::chrono::seconds limit = std::chrono::seconds(60));

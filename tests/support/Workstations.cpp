@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +206,44 @@ bool RunningChild::WaitStopped(std::chrono::steady_clock::time_point deadline) {
         Drain(report_, text_);
         std::this_thread::sleep_for(kPollEvery);
     }
+}
+
+bool RunningChild::Stop(std::chrono::steady_clock::time_point deadline) {
+    if (!Running())
+        return false;
+    ::kill(pid_, SIGSTOP);
+    return WaitStopped(deadline);
+}
+
+namespace {
+
+// Whether the process `pid` is in a sleep: the system call it waits in,
+// from /proc.
+bool Asleep(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    if (!(file >> call))
+        return false;
+    return call == SYS_nanosleep || call == SYS_clock_nanosleep;
+}
+
+}  // namespace
+
+bool RunningChild::StopWhileAsleep(std::chrono::steady_clock::time_point deadline) {
+    while (Running() && std::chrono::steady_clock::now() < deadline) {
+        Drain(report_, text_);
+        if (!Asleep(pid_)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        ::kill(pid_, SIGSTOP);
+        if (!WaitStopped(deadline))
+            return false;
+        if (Asleep(pid_))
+            return true;
+        Continue();
+    }
+    return false;
 }
 
 void RunningChild::Continue() {

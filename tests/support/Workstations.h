@@ -58,6 +58,8 @@ public:
     ~RunningChild();
 
     bool Running() const { return pid_ > 0; }
+    // Its process id while it runs.
+    int Pid() const { return pid_; }
     // How it ended, once it has ended by itself; nullopt while it runs.
     std::optional<ChildEnd> Ended();
     // Kills it (SIGKILL) where it stands, unless it ended meanwhile.
@@ -67,6 +69,13 @@ public:
     // Waits until it has stopped itself (StopThisProcess), at most until
     // `deadline`: false when it ended, or still ran, instead.
     bool WaitStopped(std::chrono::steady_clock::time_point deadline);
+    // Stops it (SIGSTOP) wherever it stands and waits until it stands
+    // still, at most until `deadline`: false when it ended instead.
+    bool Stop(std::chrono::steady_clock::time_point deadline);
+    // Stops it while it sleeps (a pause of its routine between two looks
+    // at something) and waits until it stands still there, at most until
+    // `deadline`: false when it ended, or still ran, instead.
+    bool StopWhileAsleep(std::chrono::steady_clock::time_point deadline);
     // Lets a stopped child go on from where it stopped.
     void Continue();
 
