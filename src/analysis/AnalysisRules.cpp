@@ -105,7 +105,7 @@ DefaultRange DefaultDateRange(Workspace& ws) {
         }
         return range;
     }
-    range.to = ws.dates.dt;
+    range.to = OpenYearDayText(ws.dates, Today(ws));
     ws.Timers().StopNetworkTimers();
     std::string oldest;
     for (long n = 1; n <= ws.store.RecordCount; ++n) {

@@ -30,7 +30,7 @@
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
-#include "store/records/StudentAppend.h"
+#include "student/AddStudent.h"
 #include "years/Archives.h"
 #include "years/BumpUp.h"
 #include "years/YearFolders.h"
@@ -48,6 +48,35 @@ public:
         BumpAndEnterByHand(ws);
         EndProgram(ws);
     }
+};
+
+// A user who goes on: OK to a notice, Cancel to a retry, and to
+// a question Yes when `yes` says so, else No. Every box is recorded.
+class AnsweringUser : public Prompter {
+public:
+    explicit AnsweringUser(std::function<bool(const std::string&)> yes) : yes_(std::move(yes)) {}
+    MsgAnswer Message(const MessageRequest& request) override {
+        texts.push_back(request.text);
+        switch (request.buttons) {
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel:
+                return yes_(request.text) ? MsgAnswer::Yes : MsgAnswer::No;
+            case MsgButtons::AbortRetryIgnore:
+                return MsgAnswer::Abort;
+            case MsgButtons::RetryCancel:
+                return MsgAnswer::Cancel;
+            case MsgButtons::OkCancel:
+            case MsgButtons::Ok:
+                return MsgAnswer::Ok;
+        }
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
+    void Beep() override {}
+    std::vector<std::string> texts;
+
+private:
+    std::function<bool(const std::string&)> yes_;
 };
 
 // A school's calendar: the folder of its first year, the day each of its
@@ -149,8 +178,9 @@ public:
         yearBegins_ = h_.firstYearBegins;
     }
 
-    void Walk(const std::map<sys_days, Chores>& chosen) {
-        for (sys_days d = sys_days{h_.from}; d <= sys_days{h_.to}; d += days{1}) {
+    // Every day from `from` to `to`, the chosen ones with their chores.
+    void Walk(const std::map<sys_days, Chores>& chosen, sys_days from, sys_days to) {
+        for (sys_days d = from; d <= to; d += days{1}) {
             const year_month_day today{d};
             SCOPED_TRACE(DateText(today));
             if (d == sys_days{h_.secondYearBegins})
@@ -262,9 +292,14 @@ private:
             const year_month_day dated{sys_days{today} - days{before}};
             const std::string typed = MonthDayOf(dated, true);
             SCOPED_TRACE("typed " + typed);
-            prompter.answers.assign(4, MsgAnswer::Ok);
+            // Two entries alike one after the other are both kept.
+            AnsweringUser user([](const std::string&) { return false; });
+            Prompter* const prompterBefore = ws.platform.prompter;
+            ws.platform.prompter = &user;
             const FinishResult done =
                 FinishBatch(ws, EntryBatch{{{typed, "Ann Adams", "abc ", "A", ""}}}, false);
+            ws.platform.prompter = prompterBefore;
+            told_.insert(told_.end(), user.texts.begin(), user.texts.end());
             // A day of the open year stands, also one ahead of today.
             const bool stands = InOpenYear(dated);
             if (stands) {
@@ -277,10 +312,27 @@ private:
             told_.push_back(done.message);
         }
         if (chores.addStudent) {
-            const std::string name = "Kid " + DateText(today);
-            StudentRecord kid = StudentRecord::NewStudent(name, ws.dates.dj, 254, false);
-            kid.SetGradeCode("6");
-            ASSERT_EQ(AppendStudentRecord(ws.store, kid), 0);
+            // Through the add-student window with the date it offers: in the
+            // weeks before the year, the year's first day.
+            const long day = (sys_days{today} - sys_days{h_.from}).count();
+            const std::string family{static_cast<char>('K' + day / 676 % 10),
+                                     static_cast<char>('a' + day / 26 % 26),
+                                     static_cast<char>('a' + day % 26)};
+            const AddStudentView view = OpenAddStudent(ws);
+            NewStudentForm form;
+            form.name = "Kid " + family;
+            form.roll = form.advisor = "abc";
+            form.grade = "6";
+            form.date = view.date;
+            AnsweringUser user([](const std::string&) { return true; });
+            Prompter* const prompterBefore = ws.platform.prompter;
+            ws.platform.prompter = &user;
+            const NewStudentResult added = AddNewStudent(ws, form);
+            ws.platform.prompter = prompterBefore;
+            AddStudentClosed(ws);
+            told_.insert(told_.end(), user.texts.begin(), user.texts.end());
+            ASSERT_TRUE(added.added) << added.warning;
+            const std::string name = family + " Kid";
             model_[name];
             added_.push_back(name);
         }
@@ -347,7 +399,7 @@ private:
 
     void OpenAndLeaveTheArchive(std::unique_ptr<Launch> program, year_month_day today) {
         const std::string archive = folder_ == h_.firstFolder ? h_.archiveFolder : h_.firstFolder;
-        const std::string archived = ReadFileBytes(Root() / archive / "maindata.dat").value_or("");
+        const Entries archived = EntriesIn(Root() / archive);
         ASSERT_EQ(SwitchYearFolder(program->ws, program->ws.paths.WorkingDir, Root() / archive),
                   ArchiveSwitch::Switched);
         program.reset();
@@ -368,7 +420,7 @@ private:
         Told(*back);
         EXPECT_EQ(back->ws.dates.Archive, "current");
         EXPECT_EQ(back->ws.paths.WorkingDir, Folder());
-        EXPECT_EQ(ReadFileBytes(Root() / archive / "maindata.dat").value_or(""), archived);
+        EXPECT_EQ(EntriesIn(Root() / archive), archived);
     }
 
     // The first day of the second year: the start asks to begin it, Yes, and
@@ -377,9 +429,13 @@ private:
         told_.clear();
         {
             auto asked = LaunchAt<BumpingWindows>(today, 7);
-            asked->fakes.prompter.answers.assign(8, MsgAnswer::Yes);
+            // Yes to the new year and to the bump-up; last year's staff
+            // codes are kept.
+            AnsweringUser user(
+                [](const std::string& text) { return text.find("staff codes") == std::string::npos; });
+            asked->ws.platform.prompter = &user;
             EXPECT_EQ(asked->Start().end, StartUpEnd::EndProgram);
-            Told(*asked);
+            told_.insert(told_.end(), user.texts.begin(), user.texts.end());
             ASSERT_EQ(asked->windows.newYearCaptions.size(), 1u);
         }
         // The launches after it, until the main window shows (a January
@@ -395,7 +451,8 @@ private:
         ExpectOnlyDaysThatHappened(told_, today);
         folder_ = h_.secondFolder;
         yearBegins_ = h_.secondYearBegins;
-        EXPECT_EQ(ReadTextLines(dir_ / "prog" / "vrspath"), std::vector<std::string>{FolderText(Folder())});
+        EXPECT_EQ(ReadTextLines(dir_ / "prog" / "vrspath"), std::vector<std::string>{FolderText(Folder())})
+            << ::testing::PrintToString(told_);
         for (auto& [name, days] : model_)
             days.clear();
         added_.clear();
@@ -413,7 +470,10 @@ private:
         told_.clear();
         Told(*asked);
         ASSERT_FALSE(told_.empty());
-        EXPECT_NE(told_.front().find("Today, " + DayText(today, true)), std::string::npos) << told_.front();
+        const std::string named = std::to_string(static_cast<unsigned>(today.month())) + "/" +
+                                  std::to_string(static_cast<unsigned>(today.day())) + "/" +
+                                  std::to_string(static_cast<int>(today.year()));
+        EXPECT_NE(told_.front().find("Today, " + named + ","), std::string::npos) << told_.front();
         ExpectOnlyDaysThatHappened(told_, today);
         asked.reset();
         EXPECT_EQ(DataFiles(), files);
@@ -512,16 +572,31 @@ Hemisphere South() {
             2029y / January / 14};
 }
 
-TEST(CalendarWalkTest, ANorthernSchoolKeepsEveryDayOnItsDate) {
-    const Hemisphere h = North();
+// A school's walk in two parts, each from fresh data, each short enough for
+// the normal suite: the weeks before the first year and the whole year;
+// then the first year's last two weeks, the new year begun, and the second
+// year with the weeks after it.
+void WalkPart(const Hemisphere& h, bool secondYear) {
     CalendarWalk walk(h);
-    walk.Walk(ChosenDays(h.firstYearBegins, h.secondYearBegins));
+    const std::map<sys_days, Chores> chosen = ChosenDays(h.firstYearBegins, h.secondYearBegins);
+    const sys_days second{h.secondYearBegins};
+    if (secondYear)
+        walk.Walk(chosen, second - days{14}, sys_days{h.to});
+    else
+        walk.Walk(chosen, sys_days{h.from}, second - days{1});
 }
 
-TEST(CalendarWalkTest, ASouthernSchoolKeepsEveryDayOnItsDate) {
-    const Hemisphere h = South();
-    CalendarWalk walk(h);
-    walk.Walk(ChosenDays(h.firstYearBegins, h.secondYearBegins));
+TEST(CalendarWalkTest, ANorthernSchoolsFirstYear) {
+    WalkPart(North(), false);
+}
+TEST(CalendarWalkTest, ANorthernSchoolsNewYearAndSecondYear) {
+    WalkPart(North(), true);
+}
+TEST(CalendarWalkTest, ASouthernSchoolsFirstYear) {
+    WalkPart(South(), false);
+}
+TEST(CalendarWalkTest, ASouthernSchoolsNewYearAndSecondYear) {
+    WalkPart(South(), true);
 }
 
 }  // namespace

@@ -239,10 +239,11 @@ std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year firs
     return date;
 }
 
-// A month and day as the user means it on `today`: its date in the school
-// year that holds today. Before the open year begins, the nearer of that
-// date and its date in the open year, so that in July "07-15" is the day
-// just past and "08-15" the one ahead. Past the open year there is none.
+// A month and day as the user means it on `today`: in an archive its date in
+// the archived year; else the nearest to today of its dates in the open year
+// and in the years just before and after it, so that in July "07-15" is the
+// day just past and "08-15" the one ahead, and on August 1 "07-31" is
+// yesterday. Past the open year there is none.
 struct MonthDayReading {
     year_month_day date;
     DayInOpenYear place = DayInOpenYear::Inside;
@@ -252,23 +253,29 @@ std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day
     if (!counting)
         return std::nullopt;
     const ParsedDate& start = counting->start;
-    if (ArchiveMode(dates) || dates.OpenYear == 0 || PlaceInOpenYear(dates, today) != DayInOpenYear::Before) {
-        auto date = DateInYearBegun(start, counting->first, m, d);
-        if (!date)
+    const std::optional<year_month_day> inYear = DateInYearBegun(start, counting->first, m, d);
+    if (ArchiveMode(dates) || dates.OpenYear == 0) {
+        if (!inYear)
             return std::nullopt;
-        return MonthDayReading{*date, DayInOpenYear::Inside};
+        return MonthDayReading{*inYear, DayInOpenYear::Inside};
     }
-    const std::optional<year_month_day> ahead = DateInYearBegun(start, counting->first, m, d);
-    const std::optional<year_month_day> past = DateInYearBegun(start, CalendarYearBegun(start, today), m, d);
+    // The same month and day in the year before the open one and in the
+    // year after it: whichever lies nearest today is the day meant, so that
+    // "07-31" typed on August 1 is yesterday and not a day a year ahead.
     const auto distance = [&](year_month_day date) {
         const auto days = (sys_days{date} - sys_days{today}).count();
         return days < 0 ? -days : days;
     };
-    if (ahead && (!past || distance(*ahead) < distance(*past)))
-        return MonthDayReading{*ahead, DayInOpenYear::Inside};
-    if (!past)
-        return std::nullopt;
-    return MonthDayReading{*past, DayInOpenYear::Before};
+    std::optional<MonthDayReading> nearest;
+    if (inYear)
+        nearest = MonthDayReading{*inYear, DayInOpenYear::Inside};
+    for (const auto& [first, place] : {std::pair{counting->first - years{1}, DayInOpenYear::Before},
+                                       std::pair{counting->first + years{1}, DayInOpenYear::Past}}) {
+        const std::optional<year_month_day> other = DateInYearBegun(start, first, m, d);
+        if (other && (!nearest || distance(*other) < distance(nearest->date)))
+            nearest = MonthDayReading{*other, place};
+    }
+    return nearest;
 }
 
 std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
@@ -442,10 +449,16 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
         }
     }
     // A day before the open year has no code of it: an entry of that day
-    // would stand on a day of the year still to come.
+    // would stand on a day of the year still to come. Nor has a day after
+    // it, which would stand on a day of the year gone by.
     if (meant->place == DayInOpenYear::Before) {
         reading.problem = DateBoxProblem::BeforeOpenYear;
         reading.reason = OpenYearBeginsText(dates);
+        return reading;
+    }
+    if (meant->place == DayInOpenYear::Past) {
+        reading.problem = DateBoxProblem::OutsideOpenYear;
+        reading.reason = kOutsideOpenYearWarning;
         return reading;
     }
     if (rules.notAfterToday && sys_days(meant->date) > sys_days(today)) {
@@ -529,10 +542,13 @@ std::string StartDateText(const year_month_day& date) {
 
 bool TODAY(DateState& dates, const Clock& clock) {
     dates.USA = clock.MonthFirst();
-    year_month_day today = clock.Now().date;
-    // Before the open year begins, the first of its days stands for today:
-    // no day code names a day before it.
-    if (PlaceInOpenYear(dates, today) == DayInOpenYear::Before) {
+    const year_month_day calendarDay = clock.Now().date;
+    year_month_day today = calendarDay;
+    // Before the open year begins, the first of its days stands for today
+    // where a record needs a code of today: no day code names a day before
+    // it. Today's text stays today's own.
+    const bool beforeTheYear = PlaceInOpenYear(dates, today) == DayInOpenYear::Before;
+    if (beforeTheYear) {
         const auto counting = CountingYearOf(dates, today);
         if (!counting)
             return false;
@@ -549,8 +565,14 @@ bool TODAY(DateState& dates, const Clock& clock) {
     if (!text)
         return false;
     dates.dj = *code;
-    dates.dt = *text;
+    dates.dt = beforeTheYear ? DayText(calendarDay, dates.USA) : *text;
     return true;
+}
+
+std::string OpenYearDayText(const DateState& dates, year_month_day today) {
+    if (PlaceInOpenYear(dates, today) != DayInOpenYear::Before)
+        return dates.dt;
+    return DecodeDate(dates, dates.dj, today).value_or(dates.dt);
 }
 
 }  // namespace varsen

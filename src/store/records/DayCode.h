@@ -130,7 +130,7 @@ enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear, BeforeO
 struct DateBoxReading {
     std::optional<std::string> code;  // the day code; nullopt when refused
     DateBoxProblem problem = DateBoxProblem::None;
-    std::string reason;  // BeforeOpenYear: OpenYearBeginsText
+    std::string reason;  // BeforeOpenYear: OpenYearBeginsText; OutsideOpenYear of a day after the year
 };
 // Reads a date typed into a window's date box (ReadTypedDate: through its
 // month and day, as every typed date is read) and checks the window's rules
@@ -172,8 +172,14 @@ int DaysSince(const DateState& dates, std::string_view dayCode);
 // Takes the date order and today's date from the clock: sets USA, dj (today's
 // code, the open year's first day's before that year begins; in an archive
 // whose year has no 29 February, the 28th's on that day) and dt (dj
-// decoded, two-digit year form). Returns false, leaving dj and
-// dt as they were, when StartUpDate or the archive label cannot be read.
+// decoded, two-digit year form; before the open year begins, today's own
+// date, which every message and printout names). Returns false, leaving dj
+// and dt as they were, when StartUpDate or the archive label cannot be read.
 bool TODAY(DateState& dates, const Clock& clock);
+// The day a box that takes only days of the open year up to today offers
+// (the day a student's data are collected since, a report's or an
+// analysis's last day): today's text, or before the open year begins the
+// text of its first day.
+std::string OpenYearDayText(const DateState& dates, std::chrono::year_month_day today);
 
 }  // namespace varsen

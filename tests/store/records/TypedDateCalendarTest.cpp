@@ -58,10 +58,10 @@ long DaysFromTo(year_month_day a, year_month_day b) {
 // every form a date box takes, on days before the year begins, on its first
 // day, inside it and on its last: a date gets a code only of the day the
 // user means, and a day before the year is refused with its reason. The
-// user means the day of the school year that holds today; before the year
-// begins, the day nearer to today (in July "07-15" is the day just past,
-// "08-15" the one ahead). A year typed with the date is the one meant where
-// the box asks for it.
+// user means the day nearest to today (in July "07-15" is the day just past,
+// "08-15" the one ahead; on August 1 "07-31" is yesterday, not the year's
+// last day). A year typed with the date is the one meant where the box asks
+// for it.
 TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
     struct School {
         const char* name;
@@ -129,8 +129,8 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                     const bool afterToday = DaysFromTo(today, typedDay) > 0;
                     // The day the month and day alone stand for.
                     const long distance = std::abs(DaysFromTo(today, typedDay));
-                    const bool monthDayMeans = todayInside ? inYear : distance <= 180;
-                    const bool monthDayUnclear = !todayInside && distance > 180 && distance < 186;
+                    const bool monthDayMeans = distance <= 180;
+                    const bool monthDayUnclear = distance > 180 && distance < 186;
                     for (const TypedForm& form : TypedFormsOf(typedDay, usa)) {
                         for (const bool strictBox : {false, true}) {
                             // Told only with a failure: a trace built for every case takes longer than the
@@ -174,8 +174,9 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                             if (!meant || monthDayUnclear)
                                 continue;
                             if (!inYear) {
-                                EXPECT_EQ(reading.problem, todayInside ? DateBoxProblem::OutsideOpenYear
-                                                                       : DateBoxProblem::BeforeOpenYear)
+                                EXPECT_EQ(reading.problem, todayInside && form.withYear
+                                                               ? DateBoxProblem::OutsideOpenYear
+                                                               : DateBoxProblem::BeforeOpenYear)
                                     << where();
                             } else if (strictBox && afterToday) {
                                 EXPECT_EQ(reading.problem, DateBoxProblem::AfterToday) << where();
