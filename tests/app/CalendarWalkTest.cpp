@@ -12,9 +12,9 @@
 
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 
+#include "app/DaysNamed.h"
 #include "app/StartUpFixture.h"
 #include "entry/EntryBatch.h"
 #include "entry/EntryWindow.h"
@@ -128,23 +128,6 @@ std::string TwoDigits(unsigned n) {
 // "MM-DD-YY", as today's date text reads in a month-first school.
 std::string DateText(year_month_day d) {
     return MonthDayOf(d, true) + "-" + TwoDigits(static_cast<unsigned>(static_cast<int>(d.year()) % 100));
-}
-
-// Every day a text names ("07-14-26", "7/14/2026") is one that happened,
-// and none lies a year or more back.
-void ExpectOnlyDaysThatHappened(const std::vector<std::string>& texts, year_month_day today) {
-    static const std::regex dayText(R"((\d{1,2})[-/](\d{1,2})[-/](\d{4}|\d{2})\b)");
-    for (const std::string& text : texts) {
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), dayText); it != std::sregex_iterator();
-             ++it) {
-            const int y = std::stoi((*it)[3]);
-            const year_month_day named{year{y < 100 ? 2000 + y : y},
-                                       month{static_cast<unsigned>(std::stoi((*it)[1]))},
-                                       day{static_cast<unsigned>(std::stoi((*it)[2]))}};
-            EXPECT_LE(sys_days{named}, sys_days{today}) << text;
-            EXPECT_GT(sys_days{named}, sys_days{today} - days{365}) << text;
-        }
-    }
 }
 
 year_month_day NextYearBegins(year_month_day begins) {

@@ -4,6 +4,7 @@
 
 #include "store/records/DayCode.h"
 #include "store/records/StoreState.h"
+#include "support/Fakes.h"
 
 namespace varsen {
 namespace {
@@ -207,6 +208,61 @@ TEST(TypedDateCalendar, TodayAndLastWeekAreRefusedBeforeTheYearBegins) {
         EXPECT_EQ(reading.reason, "The 2026-2027 school year begins on Aug 1");
     }
     EXPECT_EQ(TryConvertDateCode(dates, "08-15", today), "AP");
+}
+
+// The turn of the year, typed as the entry grid holds dates: on the first
+// day last week's dates are no days of the year, with the year's start as
+// the reason; on the last day next week's are none either; a day later or
+// earlier the same month and day are days of the year. Before the year
+// begins, today's text is today's own, and a box that takes a day of the
+// open year offers its first day.
+TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayNearestToday) {
+    DateState dates;
+    dates.StartUpDate = "AUG 1, 2026";
+    dates.OpenYear = 2026;
+    const struct {
+        year_month_day today;
+        const char* typed;
+        std::optional<year_month_day> meant;  // nullopt: refused
+        DateBoxProblem problem;
+        const char* reason;
+    } cases[] = {
+        {CalendarDay(2026, 8, 1), "07-31", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2026, 8, 3), "07-27", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2026, 8, 3), "08-01", CalendarDay(2026, 8, 1), DateBoxProblem::None, ""},
+        {CalendarDay(2026, 8, 3), "08-05", CalendarDay(2026, 8, 5), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 7, 31), "08-01", std::nullopt, DateBoxProblem::OutsideOpenYear,
+         "Please enter a date inside the current school year."},
+        {CalendarDay(2027, 7, 29), "08-04", std::nullopt, DateBoxProblem::OutsideOpenYear,
+         "Please enter a date inside the current school year."},
+        {CalendarDay(2027, 7, 31), "07-31", CalendarDay(2027, 7, 31), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 2, 1), "08-15", CalendarDay(2026, 8, 15), DateBoxProblem::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DayText(c.today, true) + ": " + c.typed);
+        const DateBoxReading reading = ReadDateBox(dates, c.today, c.typed);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_EQ(reading.reason, c.reason);
+        EXPECT_EQ(TryConvertDateCode(dates, c.typed, c.today), reading.code);
+        if (!c.meant) {
+            EXPECT_FALSE(reading.code);
+            continue;
+        }
+        ASSERT_TRUE(reading.code);
+        EXPECT_EQ(DayOfCode(dates, *reading.code, c.today), c.meant);
+    }
+
+    test::FakeClock clock(2026, 7, 20);
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_EQ(dates.dt, "07-20-26");
+    EXPECT_EQ(dates.dj, "AB");
+    EXPECT_EQ(OpenYearDayText(dates, CalendarDay(2026, 7, 20)), "08-01-26");
+    clock.Set(2026, 8, 3);
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_EQ(dates.dt, "08-03-26");
+    EXPECT_EQ(OpenYearDayText(dates, CalendarDay(2026, 8, 3)), "08-03-26");
 }
 
 }  // namespace
