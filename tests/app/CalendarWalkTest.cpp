@@ -520,10 +520,11 @@ std::map<sys_days, Chores> ChosenDays(year_month_day first, year_month_day secon
         chosen[march1 - days{1}] = Chores{.typed = {0, 1}, .archive = true};
         chosen[march1] = Chores{.typed = {0, 1, 2}, .rollBack = true};
     }
-    // The last days of each year.
+    // The last days of each year (on the last, the next year's first day
+    // typed is the open year's own first day: not typed here).
     for (const sys_days next : {s, end}) {
         chosen[next - days{2}] = Chores{.typed = {0, -1}};
-        chosen[next - days{1}] = Chores{.typed = {0, 1, -1}, .rollBack = true};
+        chosen[next - days{1}] = Chores{.typed = {0, 1}, .rollBack = true};
     }
     for (auto it = chosen.begin(); it != chosen.end();)
         it = it->first == s ? chosen.erase(it) : std::next(it);

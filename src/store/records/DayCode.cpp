@@ -239,47 +239,46 @@ std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year firs
     return date;
 }
 
-// A month and day as the user means it on `today`: in an archive its date in
-// the archived year; else the nearest to today of its dates in the open year
-// and in the years just before and after it, so that in July "07-15" is the
-// day just past and "08-15" the one ahead, and on August 1 "07-31" is
-// yesterday. Past the open year there is none.
+// A month and day as the user means it on `today`: in an archive, or where
+// `ofOpenYear` asks for a day of the open year (a period of it), its date in
+// the year the codes count in. Else that date when it is today or past; a
+// date still to come is the day meant unless the same month and day just
+// before the open year lies nearer today: in July "07-15" is the day just
+// past and "08-15" the one ahead, and on August 1 "07-31" is yesterday. In
+// June "08-20" is last August's day, a day of the open year; a day after
+// the open year is never meant.
 struct MonthDayReading {
     year_month_day date;
     DayInOpenYear place = DayInOpenYear::Inside;
 };
-std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today) {
+std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today,
+                                            bool ofOpenYear = false) {
     auto counting = CountingYearOf(dates, today);
     if (!counting)
         return std::nullopt;
     const ParsedDate& start = counting->start;
     const std::optional<year_month_day> inYear = DateInYearBegun(start, counting->first, m, d);
-    if (ArchiveMode(dates) || dates.OpenYear == 0) {
+    if (ofOpenYear || ArchiveMode(dates) || dates.OpenYear == 0 ||
+        (inYear && sys_days{*inYear} <= sys_days{today})) {
         if (!inYear)
             return std::nullopt;
         return MonthDayReading{*inYear, DayInOpenYear::Inside};
     }
-    // The same month and day in the year before the open one and in the
-    // year after it: whichever lies nearest today is the day meant, so that
-    // "07-31" typed on August 1 is yesterday and not a day a year ahead.
     const auto distance = [&](year_month_day date) {
         const auto days = (sys_days{date} - sys_days{today}).count();
         return days < 0 ? -days : days;
     };
-    std::optional<MonthDayReading> nearest;
-    if (inYear)
-        nearest = MonthDayReading{*inYear, DayInOpenYear::Inside};
-    for (const auto& [first, place] : {std::pair{counting->first - years{1}, DayInOpenYear::Before},
-                                       std::pair{counting->first + years{1}, DayInOpenYear::Past}}) {
-        const std::optional<year_month_day> other = DateInYearBegun(start, first, m, d);
-        if (other && (!nearest || distance(*other) < distance(nearest->date)))
-            nearest = MonthDayReading{*other, place};
-    }
-    return nearest;
+    const std::optional<year_month_day> before = DateInYearBegun(start, counting->first - years{1}, m, d);
+    if (before && (!inYear || distance(*before) < distance(*inYear)))
+        return MonthDayReading{*before, DayInOpenYear::Before};
+    if (!inYear)
+        return std::nullopt;
+    return MonthDayReading{*inYear, DayInOpenYear::Inside};
 }
 
-std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
-    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today);
+std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today,
+                                           bool ofOpenYear = false) {
+    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today, ofOpenYear);
     if (!reading || reading->place != DayInOpenYear::Inside)
         return std::nullopt;
     return SchoolDay{reading->date, DayNumberIn(*CountingYearOf(dates, today), reading->date)};
@@ -356,12 +355,13 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {
     return MonthDayText(date->month, date->day, usa);
 }
 
-std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today) {
+std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today,
+                                       bool ofOpenYear) {
     std::string typed(text);
     auto date = ReadDroppingDash(typed, dates.USA);
     if (!date)
         return std::nullopt;
-    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today);
+    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today, ofOpenYear);
     if (!placed)
         return std::nullopt;
     return TypedDate{MonthDayText(date->month, date->day, dates.USA), EncodeDayNumber(placed->number),
@@ -449,16 +449,10 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
         }
     }
     // A day before the open year has no code of it: an entry of that day
-    // would stand on a day of the year still to come. Nor has a day after
-    // it, which would stand on a day of the year gone by.
+    // would stand on a day of the year still to come.
     if (meant->place == DayInOpenYear::Before) {
         reading.problem = DateBoxProblem::BeforeOpenYear;
         reading.reason = OpenYearBeginsText(dates);
-        return reading;
-    }
-    if (meant->place == DayInOpenYear::Past) {
-        reading.problem = DateBoxProblem::OutsideOpenYear;
-        reading.reason = kOutsideOpenYearWarning;
         return reading;
     }
     if (rules.notAfterToday && sys_days(meant->date) > sys_days(today)) {

@@ -81,9 +81,11 @@ std::optional<int> LastDayNumber(const DateState& dates, std::chrono::year_month
 
 // A date typed into a window's date box, read the one way every typed date
 // is read: its month and day (the year typed, if any, plays no part) stand
-// for their date in the school year that holds today. Before the open year
-// begins they stand for the nearer of that date and their date in the open
-// year: in July "07-15" is the day just past, "08-15" the one ahead.
+// for their date in the open school year when that is today or past; a date
+// still to come stands for the same month and day just before the open year
+// when that lies nearer today (in July "07-15" is the day just past, "08-15"
+// the one ahead; on August 1 "07-31" is yesterday, no day of the year). With
+// `ofOpenYear` (a period of the open year) they stand for their date in it.
 struct TypedDate {
     std::string monthDay;              // "MM-DD" (USA) or "DD-MM", as the entry grid holds it
     std::string code;                  // its day code
@@ -93,7 +95,7 @@ struct TypedDate {
 // be read, or the month-day is no day of the open school year (29 February
 // of a common year, a day before the year begins: ReadDateBox tells which).
 std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
-                                       std::chrono::year_month_day today);
+                                       std::chrono::year_month_day today, bool ofOpenYear = false);
 
 // The calendar day a typed text stands for, as ReadTypedDate reads it, also
 // when it is no day of the open school year; nullopt when the text is no

@@ -212,11 +212,11 @@ TEST(TypedDateCalendar, TodayAndLastWeekAreRefusedBeforeTheYearBegins) {
 
 // The turn of the year, typed as the entry grid holds dates: on the first
 // day last week's dates are no days of the year, with the year's start as
-// the reason; on the last day next week's are none either; a day later or
-// earlier the same month and day are days of the year. Before the year
+// the reason; a day of the year already past is the day meant, also the
+// year's first days typed at its end (a late entry, a report of the year). Before the year
 // begins, today's text is today's own, and a box that takes a day of the
 // open year offers its first day.
-TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayNearestToday) {
+TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayMeant) {
     DateState dates;
     dates.StartUpDate = "AUG 1, 2026";
     dates.OpenYear = 2026;
@@ -233,10 +233,11 @@ TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayNearestToday) 
          "The 2026-2027 school year begins on Aug 1"},
         {CalendarDay(2026, 8, 3), "08-01", CalendarDay(2026, 8, 1), DateBoxProblem::None, ""},
         {CalendarDay(2026, 8, 3), "08-05", CalendarDay(2026, 8, 5), DateBoxProblem::None, ""},
-        {CalendarDay(2027, 7, 31), "08-01", std::nullopt, DateBoxProblem::OutsideOpenYear,
-         "Please enter a date inside the current school year."},
-        {CalendarDay(2027, 7, 29), "08-04", std::nullopt, DateBoxProblem::OutsideOpenYear,
-         "Please enter a date inside the current school year."},
+        {CalendarDay(2027, 7, 31), "08-01", CalendarDay(2026, 8, 1), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 6, 15), "08-20", CalendarDay(2026, 8, 20), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 1, 15), "07-20", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2027, 3, 1), "07-20", CalendarDay(2027, 7, 20), DateBoxProblem::None, ""},
         {CalendarDay(2027, 7, 31), "07-31", CalendarDay(2027, 7, 31), DateBoxProblem::None, ""},
         {CalendarDay(2027, 2, 1), "08-15", CalendarDay(2026, 8, 15), DateBoxProblem::None, ""},
     };
