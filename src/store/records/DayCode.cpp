@@ -240,8 +240,8 @@ std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year firs
 }
 
 // A month and day as the user means it on `today`: in an archive, or where
-// `ofOpenYear` asks for a day of the open year (a period of it), its date in
-// the year the codes count in. Else that date when it is today or past; a
+// `ofOpenYear` asks for a day of the open year (a period of it) once the
+// year has begun, its date in the year the codes count in. Else that date when it is today or past; a
 // date still to come is the day meant unless the same month and day just
 // before the open year lies nearer today: in July "07-15" is the day just
 // past and "08-15" the one ahead, and on August 1 "07-31" is yesterday. In
@@ -258,7 +258,8 @@ std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day
         return std::nullopt;
     const ParsedDate& start = counting->start;
     const std::optional<year_month_day> inYear = DateInYearBegun(start, counting->first, m, d);
-    if (ofOpenYear || ArchiveMode(dates) || dates.OpenYear == 0 ||
+    const bool yearBegun = sys_days{today} >= counting->firstDay;
+    if (ArchiveMode(dates) || dates.OpenYear == 0 || (ofOpenYear && yearBegun) ||
         (inYear && sys_days{*inYear} <= sys_days{today})) {
         if (!inYear)
             return std::nullopt;
