@@ -59,8 +59,9 @@ std::string GradeLine(std::string_view gradeSpan, std::string_view selected, boo
 
 std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, std::string_view box) {
     // Month and day by the site's date order, placed in the school year
-    // being viewed (the archived one in an archive).
-    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, box, Today(ws));
+    // being viewed (the archived one in an archive): a period of the year
+    // ends on its own last days, in January as in June.
+    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, box, Today(ws), true);
     if (!typed)
         return std::nullopt;
     std::optional<std::string> text = TryConvertDateCode(ws.dates, typed->code, Today(ws));
@@ -105,7 +106,7 @@ DefaultRange DefaultDateRange(Workspace& ws) {
         }
         return range;
     }
-    range.to = ws.dates.dt;
+    range.to = OpenYearDayText(ws.dates, Today(ws));
     ws.Timers().StopNetworkTimers();
     std::string oldest;
     for (long n = 1; n <= ws.store.RecordCount; ++n) {

@@ -123,7 +123,7 @@ BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
         const DateBoxReading date = ReadDateBox(ws.dates, today, entry.date);
         const std::optional<std::string>& dayCode = date.code;
         if (!dayCode || dayCode->size() != 2) {
-            refuse(date.problem == DateBoxProblem::BeforeOpenYear ? date.reason
+            refuse(!date.reason.empty() ? date.reason
                    : PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Past
                        ? "not a date: " + entry.date
                        : std::string(kSchoolYearEndedReason));

@@ -35,9 +35,13 @@ std::vector<FoundBackupRecord> SearchDailyBackups(const Workspace& ws,
         if (!bytes)
             continue;
         const long count = static_cast<long>(bytes->size() / kStudentRecordLength);
+        // Only the students before the end marker: behind it lies only what
+        // the file held before it was shortened.
         for (long n = 1; n <= count; ++n) {
             StudentRecord record(
                 bytes->substr(static_cast<std::size_t>(n - 1) * kStudentRecordLength, kStudentRecordLength));
+            if (record.IsEndMarker())
+                break;
             if (IsStudentName(record.StudentName()) && TrimBlanks(record.StudentNumber()) == searched) {
                 found.push_back({*it, n, std::move(record)});
                 break;

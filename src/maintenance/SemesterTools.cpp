@@ -154,7 +154,7 @@ SemesterStatus SetDataCollectedSince(Workspace& ws, Progress* progress) {
         return SemesterStatus::Refused;
     const std::string title(kDataSinceTitle);
     // Record 5's date is offered, whoever that is; a smaller school is offered today.
-    std::string proposal = ws.dates.dt;
+    std::string proposal = OpenYearDayText(ws.dates, Today(ws));
     if (ws.store.RecordCount >= 5)
         proposal =
             ConvertDateCode(ws.dates, StudentRecord(ws.store.students.Read(5)).DataSinceCode(), Today(ws));

@@ -16,6 +16,7 @@
 #include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
 
@@ -43,7 +44,7 @@ std::optional<std::string> StaffKeyOf(Workspace& ws, std::string& box) {
 AddStudentView OpenAddStudent(Workspace& ws) {
     ws.Timers().StopNetworkTimers();
     AddStudentView view;
-    view.date = ws.dates.dt;
+    view.date = OpenYearDayText(ws.dates, Today(ws));
     GroupFileReading groups = GroupFile(ws.paths.WorkingDir).ReadForNewStudent();
     if (groups.error != kFileOk) {
         Tell(ws.platform, FileErrorText(groups.error) + " (" + std::string(kFlagFile) + ")");

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
 #include "analysis/AnalysisRules.h"
 #include "analysis/BonusPoints.h"
+#include "app/DaysNamed.h"
 #include "app/StartUpFixture.h"
 #include "entry/ConsequencesServed.h"
 #include "entry/DirectAssign.h"
@@ -67,21 +67,6 @@ long RecordOf(Workspace& ws, const std::string& name) {
             return n;
     }
     return 0;
-}
-
-// Every day a message names ("07-14-26", "7/14/2026") is one that happened.
-void ExpectOnlyDaysThatHappened(const std::vector<std::string>& texts, year_month_day today) {
-    static const std::regex dayText(R"((\d{1,2})[-/](\d{1,2})[-/](\d{4}|\d{2})\b)");
-    for (const std::string& text : texts) {
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), dayText); it != std::sregex_iterator();
-             ++it) {
-            const int y = std::stoi((*it)[3]);
-            const year_month_day named{year{y < 100 ? 2000 + y : y},
-                                       month{static_cast<unsigned>(std::stoi((*it)[1]))},
-                                       day{static_cast<unsigned>(std::stoi((*it)[2]))}};
-            EXPECT_LE(sys_days{named}, sys_days{today}) << text;
-        }
-    }
 }
 
 // On July 20, before the year that begins on August 1, every window that

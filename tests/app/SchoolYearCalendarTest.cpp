@@ -129,14 +129,14 @@ TEST(SchoolYearClockTest, EveryLaunchOpensTheYearItsDataBelongTo) {
         std::string thisYear;  // VRSDIR once the launch has settled
         int openYear;          // the school year the day codes count in
         std::string label;     // Archive
-        std::string today;     // dt
+        std::string today;     // dt: today's own date, also before the year begins
     };
     const std::string school = "Lincoln Middle School";
     const std::vector<Case> cases = {
         {"July, before an August year", "vrs26", "", school, "", 2026, 7, 20, "vrs26", 2026, "current",
-         "08-01-26"},
+         "07-20-26"},
         {"August, before a September year", "vrs26", "SEP 1, 2026", school, "", 2026, 8, 25, "vrs26", 2026,
-         "current", "09-01-26"},
+         "current", "08-25-26"},
         {"the year's first day", "vrs26", "", school, "", 2026, 8, 1, "vrs26", 2026, "current", "08-01-26"},
         {"the year's last day", "vrs26", "", school, "", 2027, 7, 31, "vrs26", 2026, "current", "07-31-27"},
         {"the data a year ahead of the release", "vrs27", "", school, "", 2027, 9, 1, "vrs27", 2027,
@@ -144,11 +144,11 @@ TEST(SchoolYearClockTest, EveryLaunchOpensTheYearItsDataBelongTo) {
         {"a leap day in the data a year ahead", "vrs27", "", school, "", 2028, 2, 29, "vrs27", 2027,
          "current", "02-29-28"},
         {"July, before the year ahead begins", "vrs27", "", school, "", 2027, 7, 15, "vrs27", 2027, "current",
-         "08-01-27"},
+         "07-15-27"},
         {"a January year of the south, its first day", "vrs25", "JAN 1, 2025", "Corvenholm College", "", 2026,
          1, 1, "vrs25", 2026, "current", "01-01-26"},
         {"a January year of the south, before it begins", "vrs25", "JAN 1, 2025", "Corvenholm College", "",
-         2025, 12, 28, "vrs25", 2026, "current", "01-01-26"},
+         2025, 12, 28, "vrs25", 2026, "current", "12-28-25"},
         {"a folder of the school's own name", "school", "", school, "", 2026, 10, 15, "vrs26", 2026,
          "current", "10-15-26"},
         {"an archive of the year before the release", "vrs26", "", school, "vrs25", 2026, 10, 15, "vrs26",

@@ -313,6 +313,17 @@ TEST_F(LostRecordSearchTest, ANumberIsFoundOnceInEachBackupNewestFirst) {
     EXPECT_TRUE(SearchDailyBackups(ws, backups, "0457").empty());
 }
 
+// Behind a backup's end marker lie only what the file held before it was
+// shortened (a removed student's old record): the search ends at the marker.
+TEST_F(LostRecordSearchTest, NothingBehindTheEndMarkerIsFound) {
+    WriteBackup("Monday", "BB", {Student("Adams Ann", "A1")});
+    work.Write("MondayMaindata.bkp",
+               StudentFileBytes({Student("Adams Ann", "A1")}) + Student("Lane Ruth", "457").Bytes());
+    const std::vector<BackupEntry> backups = ListDailyBackups(ws);
+    EXPECT_EQ(SearchDailyBackups(ws, backups, "A1").size(), 1u);
+    EXPECT_TRUE(SearchDailyBackups(ws, backups, "457").empty());
+}
+
 TEST_F(LostRecordSearchTest, ARestoredStudentFollowsTheLastOneAndIsFoundByName) {
     ASSERT_EQ(OpenFiles(ws, OpenMode::SkipCheck), 0);
     ASSERT_EQ(ws.store.RecordCount, 3);

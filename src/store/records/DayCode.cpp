@@ -239,40 +239,47 @@ std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year firs
     return date;
 }
 
-// A month and day as the user means it on `today`: its date in the school
-// year that holds today. Before the open year begins, the nearer of that
-// date and its date in the open year, so that in July "07-15" is the day
-// just past and "08-15" the one ahead. Past the open year there is none.
+// A month and day as the user means it on `today`: in an archive, or where
+// `ofOpenYear` asks for a day of the open year (a period of it) once the
+// year has begun, its date in the year the codes count in. Else that date when it is today or past; a
+// date still to come is the day meant unless the same month and day just
+// before the open year lies nearer today: in July "07-15" is the day just
+// past and "08-15" the one ahead, and on August 1 "07-31" is yesterday. In
+// June "08-20" is last August's day, a day of the open year; a day after
+// the open year is never meant.
 struct MonthDayReading {
     year_month_day date;
     DayInOpenYear place = DayInOpenYear::Inside;
 };
-std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today) {
+std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today,
+                                            bool ofOpenYear = false) {
     auto counting = CountingYearOf(dates, today);
     if (!counting)
         return std::nullopt;
     const ParsedDate& start = counting->start;
-    if (ArchiveMode(dates) || dates.OpenYear == 0 || PlaceInOpenYear(dates, today) != DayInOpenYear::Before) {
-        auto date = DateInYearBegun(start, counting->first, m, d);
-        if (!date)
+    const std::optional<year_month_day> inYear = DateInYearBegun(start, counting->first, m, d);
+    const bool yearBegun = sys_days{today} >= counting->firstDay;
+    if (ArchiveMode(dates) || dates.OpenYear == 0 || (ofOpenYear && yearBegun) ||
+        (inYear && sys_days{*inYear} <= sys_days{today})) {
+        if (!inYear)
             return std::nullopt;
-        return MonthDayReading{*date, DayInOpenYear::Inside};
+        return MonthDayReading{*inYear, DayInOpenYear::Inside};
     }
-    const std::optional<year_month_day> ahead = DateInYearBegun(start, counting->first, m, d);
-    const std::optional<year_month_day> past = DateInYearBegun(start, CalendarYearBegun(start, today), m, d);
     const auto distance = [&](year_month_day date) {
         const auto days = (sys_days{date} - sys_days{today}).count();
         return days < 0 ? -days : days;
     };
-    if (ahead && (!past || distance(*ahead) < distance(*past)))
-        return MonthDayReading{*ahead, DayInOpenYear::Inside};
-    if (!past)
+    const std::optional<year_month_day> before = DateInYearBegun(start, counting->first - years{1}, m, d);
+    if (before && (!inYear || distance(*before) < distance(*inYear)))
+        return MonthDayReading{*before, DayInOpenYear::Before};
+    if (!inYear)
         return std::nullopt;
-    return MonthDayReading{*past, DayInOpenYear::Before};
+    return MonthDayReading{*inYear, DayInOpenYear::Inside};
 }
 
-std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today) {
-    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today);
+std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today,
+                                           bool ofOpenYear = false) {
+    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today, ofOpenYear);
     if (!reading || reading->place != DayInOpenYear::Inside)
         return std::nullopt;
     return SchoolDay{reading->date, DayNumberIn(*CountingYearOf(dates, today), reading->date)};
@@ -349,12 +356,13 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {
     return MonthDayText(date->month, date->day, usa);
 }
 
-std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today) {
+std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today,
+                                       bool ofOpenYear) {
     std::string typed(text);
     auto date = ReadDroppingDash(typed, dates.USA);
     if (!date)
         return std::nullopt;
-    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today);
+    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today, ofOpenYear);
     if (!placed)
         return std::nullopt;
     return TypedDate{MonthDayText(date->month, date->day, dates.USA), EncodeDayNumber(placed->number),
@@ -529,10 +537,13 @@ std::string StartDateText(const year_month_day& date) {
 
 bool TODAY(DateState& dates, const Clock& clock) {
     dates.USA = clock.MonthFirst();
-    year_month_day today = clock.Now().date;
-    // Before the open year begins, the first of its days stands for today:
-    // no day code names a day before it.
-    if (PlaceInOpenYear(dates, today) == DayInOpenYear::Before) {
+    const year_month_day calendarDay = clock.Now().date;
+    year_month_day today = calendarDay;
+    // Before the open year begins, the first of its days stands for today
+    // where a record needs a code of today: no day code names a day before
+    // it. Today's text stays today's own.
+    const bool beforeTheYear = PlaceInOpenYear(dates, today) == DayInOpenYear::Before;
+    if (beforeTheYear) {
         const auto counting = CountingYearOf(dates, today);
         if (!counting)
             return false;
@@ -549,8 +560,14 @@ bool TODAY(DateState& dates, const Clock& clock) {
     if (!text)
         return false;
     dates.dj = *code;
-    dates.dt = *text;
+    dates.dt = beforeTheYear ? DayText(calendarDay, dates.USA) : *text;
     return true;
+}
+
+std::string OpenYearDayText(const DateState& dates, year_month_day today) {
+    if (PlaceInOpenYear(dates, today) != DayInOpenYear::Before)
+        return dates.dt;
+    return DecodeDate(dates, dates.dj, today).value_or(dates.dt);
 }
 
 }  // namespace varsen

@@ -81,9 +81,11 @@ std::optional<int> LastDayNumber(const DateState& dates, std::chrono::year_month
 
 // A date typed into a window's date box, read the one way every typed date
 // is read: its month and day (the year typed, if any, plays no part) stand
-// for their date in the school year that holds today. Before the open year
-// begins they stand for the nearer of that date and their date in the open
-// year: in July "07-15" is the day just past, "08-15" the one ahead.
+// for their date in the open school year when that is today or past; a date
+// still to come stands for the same month and day just before the open year
+// when that lies nearer today (in July "07-15" is the day just past, "08-15"
+// the one ahead; on August 1 "07-31" is yesterday, no day of the year). With
+// `ofOpenYear` (a period of the open year) they stand for their date in it.
 struct TypedDate {
     std::string monthDay;              // "MM-DD" (USA) or "DD-MM", as the entry grid holds it
     std::string code;                  // its day code
@@ -93,7 +95,7 @@ struct TypedDate {
 // be read, or the month-day is no day of the open school year (29 February
 // of a common year, a day before the year begins: ReadDateBox tells which).
 std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
-                                       std::chrono::year_month_day today);
+                                       std::chrono::year_month_day today, bool ofOpenYear = false);
 
 // The calendar day a typed text stands for, as ReadTypedDate reads it, also
 // when it is no day of the open school year; nullopt when the text is no
@@ -130,7 +132,7 @@ enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear, BeforeO
 struct DateBoxReading {
     std::optional<std::string> code;  // the day code; nullopt when refused
     DateBoxProblem problem = DateBoxProblem::None;
-    std::string reason;  // BeforeOpenYear: OpenYearBeginsText
+    std::string reason;  // BeforeOpenYear: OpenYearBeginsText; OutsideOpenYear of a day after the year
 };
 // Reads a date typed into a window's date box (ReadTypedDate: through its
 // month and day, as every typed date is read) and checks the window's rules
@@ -172,8 +174,14 @@ int DaysSince(const DateState& dates, std::string_view dayCode);
 // Takes the date order and today's date from the clock: sets USA, dj (today's
 // code, the open year's first day's before that year begins; in an archive
 // whose year has no 29 February, the 28th's on that day) and dt (dj
-// decoded, two-digit year form). Returns false, leaving dj and
-// dt as they were, when StartUpDate or the archive label cannot be read.
+// decoded, two-digit year form; before the open year begins, today's own
+// date, which every message and printout names). Returns false, leaving dj
+// and dt as they were, when StartUpDate or the archive label cannot be read.
 bool TODAY(DateState& dates, const Clock& clock);
+// The day a box that takes only days of the open year up to today offers
+// (the day a student's data are collected since, a report's or an
+// analysis's last day): today's text, or before the open year begins the
+// text of its first day.
+std::string OpenYearDayText(const DateState& dates, std::chrono::year_month_day today);
 
 }  // namespace varsen

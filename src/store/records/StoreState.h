@@ -29,7 +29,7 @@ struct StoreState {
 struct DateState {
     std::string StartUpDate;  // the school-year start as a date text
     bool USA = true;          // short dates put the month first
-    std::string dj;           // today's day code
+    std::string dj;           // today's day code (the open year's first day's before it begins)
     std::string dt;           // today's date text (MM-DD-YY or DD-MM-YY)
     std::string Archive = "current";
     std::string VRSDIR;          // current year folder, e.g. "vrs26"

@@ -62,7 +62,7 @@ void frmReportOptions::Form_Activate() {
     Label2->setText(ToQt(NameWorkOf(ws_)));
     const auto today = Today(ws_);
     StartDate->setText(ToQt(ConvertDateCode(ws_.dates, ws_.store.CurrentStudent.DataSinceCode(), today)));
-    EndDate->setText(ToQt(ws_.dates.dt));
+    EndDate->setText(ToQt(OpenYearDayText(ws_.dates, Today(ws_))));
 }
 
 void frmReportOptions::OptionClick() {

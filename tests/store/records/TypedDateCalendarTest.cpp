@@ -4,6 +4,7 @@
 
 #include "store/records/DayCode.h"
 #include "store/records/StoreState.h"
+#include "support/Fakes.h"
 
 namespace varsen {
 namespace {
@@ -58,10 +59,10 @@ long DaysFromTo(year_month_day a, year_month_day b) {
 // every form a date box takes, on days before the year begins, on its first
 // day, inside it and on its last: a date gets a code only of the day the
 // user means, and a day before the year is refused with its reason. The
-// user means the day of the school year that holds today; before the year
-// begins, the day nearer to today (in July "07-15" is the day just past,
-// "08-15" the one ahead). A year typed with the date is the one meant where
-// the box asks for it.
+// user means the day nearest to today (in July "07-15" is the day just past,
+// "08-15" the one ahead; on August 1 "07-31" is yesterday, not the year's
+// last day). A year typed with the date is the one meant where the box asks
+// for it.
 TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
     struct School {
         const char* name;
@@ -129,8 +130,8 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                     const bool afterToday = DaysFromTo(today, typedDay) > 0;
                     // The day the month and day alone stand for.
                     const long distance = std::abs(DaysFromTo(today, typedDay));
-                    const bool monthDayMeans = todayInside ? inYear : distance <= 180;
-                    const bool monthDayUnclear = !todayInside && distance > 180 && distance < 186;
+                    const bool monthDayMeans = distance <= 180;
+                    const bool monthDayUnclear = distance > 180 && distance < 186;
                     for (const TypedForm& form : TypedFormsOf(typedDay, usa)) {
                         for (const bool strictBox : {false, true}) {
                             // Told only with a failure: a trace built for every case takes longer than the
@@ -174,8 +175,9 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                             if (!meant || monthDayUnclear)
                                 continue;
                             if (!inYear) {
-                                EXPECT_EQ(reading.problem, todayInside ? DateBoxProblem::OutsideOpenYear
-                                                                       : DateBoxProblem::BeforeOpenYear)
+                                EXPECT_EQ(reading.problem, todayInside && form.withYear
+                                                               ? DateBoxProblem::OutsideOpenYear
+                                                               : DateBoxProblem::BeforeOpenYear)
                                     << where();
                             } else if (strictBox && afterToday) {
                                 EXPECT_EQ(reading.problem, DateBoxProblem::AfterToday) << where();
@@ -206,6 +208,62 @@ TEST(TypedDateCalendar, TodayAndLastWeekAreRefusedBeforeTheYearBegins) {
         EXPECT_EQ(reading.reason, "The 2026-2027 school year begins on Aug 1");
     }
     EXPECT_EQ(TryConvertDateCode(dates, "08-15", today), "AP");
+}
+
+// The turn of the year, typed as the entry grid holds dates: on the first
+// day last week's dates are no days of the year, with the year's start as
+// the reason; a day of the year already past is the day meant, also the
+// year's first days typed at its end (a late entry, a report of the year). Before the year
+// begins, today's text is today's own, and a box that takes a day of the
+// open year offers its first day.
+TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayMeant) {
+    DateState dates;
+    dates.StartUpDate = "AUG 1, 2026";
+    dates.OpenYear = 2026;
+    const struct {
+        year_month_day today;
+        const char* typed;
+        std::optional<year_month_day> meant;  // nullopt: refused
+        DateBoxProblem problem;
+        const char* reason;
+    } cases[] = {
+        {CalendarDay(2026, 8, 1), "07-31", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2026, 8, 3), "07-27", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2026, 8, 3), "08-01", CalendarDay(2026, 8, 1), DateBoxProblem::None, ""},
+        {CalendarDay(2026, 8, 3), "08-05", CalendarDay(2026, 8, 5), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 7, 31), "08-01", CalendarDay(2026, 8, 1), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 6, 15), "08-20", CalendarDay(2026, 8, 20), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 1, 15), "07-20", std::nullopt, DateBoxProblem::BeforeOpenYear,
+         "The 2026-2027 school year begins on Aug 1"},
+        {CalendarDay(2027, 3, 1), "07-20", CalendarDay(2027, 7, 20), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 7, 31), "07-31", CalendarDay(2027, 7, 31), DateBoxProblem::None, ""},
+        {CalendarDay(2027, 2, 1), "08-15", CalendarDay(2026, 8, 15), DateBoxProblem::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DayText(c.today, true) + ": " + c.typed);
+        const DateBoxReading reading = ReadDateBox(dates, c.today, c.typed);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_EQ(reading.reason, c.reason);
+        EXPECT_EQ(TryConvertDateCode(dates, c.typed, c.today), reading.code);
+        if (!c.meant) {
+            EXPECT_FALSE(reading.code);
+            continue;
+        }
+        ASSERT_TRUE(reading.code);
+        EXPECT_EQ(DayOfCode(dates, *reading.code, c.today), c.meant);
+    }
+
+    test::FakeClock clock(2026, 7, 20);
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_EQ(dates.dt, "07-20-26");
+    EXPECT_EQ(dates.dj, "AB");
+    EXPECT_EQ(OpenYearDayText(dates, CalendarDay(2026, 7, 20)), "08-01-26");
+    clock.Set(2026, 8, 3);
+    ASSERT_TRUE(TODAY(dates, clock));
+    EXPECT_EQ(dates.dt, "08-03-26");
+    EXPECT_EQ(OpenYearDayText(dates, CalendarDay(2026, 8, 3)), "08-03-26");
 }
 
 }  // namespace
