@@ -592,28 +592,31 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         return fail(error);
     target.Close();
     source.Close();
-    // Complete and on disk before it takes the name the next opening looks for.
-    std::filesystem::rename(temp, ws.WorkFile(kFixedDataFile), ec);
-    if (ec)
-        return fail(FileErrorFromErrno(ec.value()));
+    // The rebuilt file takes the name the next opening looks for in one
+    // change with its lines of the event log (and the caller's message of
+    // it, when the change is the caller's): a program stopped at any point
+    // leaves either all of them or none.
+    JournalledChange change(ws, "Rebuild of the student file");
     for (BlankPlace& blank : places) {
         for (const StudentRecord& student : blank.students)
-            AppendEvent(ws, student.StudentName() + " recovered from " + copy->file);
+            change.Log(student.StudentName() + " recovered from " + copy->file);
         if (blank.students.empty()) {
             const std::string where = Where(blank.blank);
-            AppendEvent(
-                ws, "Rebuild of the student file: " + LowerAscii(RecordsText(blank.blank)) +
-                        (blank.blank.records == 1 ? " was" : " were") + " blank" +
-                        (where.empty() ? "" : ", " + where) + "; " +
-                        (!blank.blank.notTaken.empty()
-                             ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
-                         : result.copyRead ? "no copy of the student file holds a student missing from there"
-                                           : "there is no copy of the student file"));
+            change.Log("Rebuild of the student file: " + LowerAscii(RecordsText(blank.blank)) +
+                       (blank.blank.records == 1 ? " was" : " were") + " blank" +
+                       (where.empty() ? "" : ", " + where) + "; " +
+                       (!blank.blank.notTaken.empty()
+                            ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
+                        : result.copyRead ? "no copy of the student file holds a student missing from there"
+                                          : "there is no copy of the student file"));
         }
         for (const StudentRecord& student : blank.students)
             blank.blank.putBack.push_back(PrintableText(TrimBlanks(student.StudentName())));
         result.blanks.push_back(std::move(blank.blank));
     }
+    change.Replace(kFixedDataFile, kFixedDataDraftFile);
+    if (int error = change.Commit(); error != kFileOk)
+        return fail(error);
     if (progress)
         progress->Hide();
     return result;
@@ -652,7 +655,18 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
         }
     }
 
-    const RebuildResult rebuilt = RebuildStudentFile(ws);
+    // The rebuilt file, its lines of the event log and the message that
+    // names the students put back reach the disk together: a program stopped
+    // before the message was shown shows it at its next start.
+    JournalledChange change(ws, "Repair: the rebuild of a student file with blank records");
+    RebuildResult rebuilt = RebuildStudentFile(ws);
+    const std::string rebuiltText = "Minor File Repair: Maindata contained blank entries. File rebuilt.";
+    const std::string named = BlankRecordsText(rebuilt);
+    if (rebuilt.fileError == kFileOk) {
+        if (!named.empty())
+            change.TellOnceWritten(rebuiltText + "\r\r" + named, std::string(kRepairTitle));
+        rebuilt.fileError = change.Commit();
+    }
     if (rebuilt.fileError != kFileOk) {
         Trace(ws, "--- ERROR TRAP - RepairLostEndOfFileMarker/" + std::to_string(rebuilt.fileError));
         Tell(ws.platform,
@@ -661,14 +675,15 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
              std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }
-    const std::string notice =
-        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your program.";
+    const std::string notice = rebuiltText + " Please relaunch your program.";
     // A student put back, or one that may be lost, is named in a message that
     // stays until it is read; the notice alone goes by itself.
-    if (const std::string named = BlankRecordsText(rebuilt); !named.empty())
+    if (!named.empty()) {
         Tell(ws.platform, notice + "\r\r" + named, std::string(kRepairTitle), MsgIcon::Exclamation);
-    else
+        ChangesTold(ws);
+    } else {
         ws.Windows().ShowTimedNotice(ws, notice);
+    }
     EndProgram(ws);
 }
 
