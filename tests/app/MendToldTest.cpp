@@ -19,6 +19,7 @@
 #include "maintenance/Backups.h"
 #include "store/records/StudentRecord.h"
 #include "support/SchoolBuilder.h"
+#include "support/StoppedRun.h"
 #include "support/Workstations.h"
 
 namespace varsen::test {
@@ -58,26 +59,19 @@ protected:
     // The launch of the 22nd, stopped once `writes` of its writes reached the
     // disk: the boxes it showed until then.
     std::vector<std::string> StoppedLaunch(std::size_t writes) {
-        std::vector<std::string> told;
-        struct UntilTheStop : Prompter {
-            MsgAnswer Message(const MessageRequest& request) override {
-                if (!crash->Crashed())
-                    told->push_back(request.text);
-                return MsgAnswer::Ok;
-            }
-            std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-            void Beep() override {}
-            const CrashAfterWritesForTesting* crash = nullptr;
-            std::vector<std::string>* told = nullptr;
-        } untilTheStop;
         CrashAfterWritesForTesting crash(writes);
-        untilTheStop.crash = &crash;
-        untilTheStop.told = &told;
+        UntilTheStopPrompter untilTheStop(crash);
         try {
             LaunchOn(22, &untilTheStop);
         } catch (const ProgramEndRequested&) {
         }
-        return told;
+        return untilTheStop.told;
+    }
+    // The writes of the launch of the 22nd on the damaged school.
+    std::size_t WritesOfTheLaunch() {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        LaunchOn(22);
+        return count.WritesSeen();
     }
     // The working folder's files and their bytes.
     std::map<std::string, std::string> Snapshot() const {
@@ -167,12 +161,7 @@ TEST_F(MendToldTest, AProgramKilledBeforeTheRepairWasToldTellsItAtTheNextStart) 
 // repair was on the disk), each line of it is in the event log once, and
 // neither its journal nor its message is left behind.
 TEST_F(MendToldTest, AStopAtAnyWriteOfTheRepairLosesNeitherItsMessageNorItsLines) {
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        LaunchOn(22);
-        writes = count.WritesSeen();
-    }
+    const std::size_t writes = WritesOfTheLaunch();
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) + " writes");
         PutBack(cut);
@@ -232,12 +221,7 @@ TEST_F(BlankRefillToldTest, AStopAtAnyWriteOfTheRebuildTellsTheStudentPutBackOnc
     std::string line = school.names[kBlanked];
     line.resize(kStudentNameWidth, ' ');
     line += " recovered from safeNet.bkp";
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        LaunchOn(22);
-        writes = count.WritesSeen();
-    }
+    const std::size_t writes = WritesOfTheLaunch();
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) + " writes");
         PutBack(cut);

@@ -356,71 +356,25 @@ TEST_F(NameOrderTest, AStopAtAnyWriteOfATwinMergeTellsAndLogsItOnce) {
     const StudentRecord twin(ws.store.students.Read(2));
     CloseAllFiles(ws);
     const std::string students = dir.Read("maindata.dat"), extensions = dir.Read("extend.dat");
-    const std::string named = "Lane Ruth was in the student file twice";
-    auto reset = [&] {
-        dir.Write("maindata.dat", students);
-        dir.Write("extend.dat", extensions);
-        for (const char* file : {"RX.dat", "Log.dat", "exceptions.tmp", "maindata.untold"})
-            std::filesystem::remove(dir / file);
-    };
-    auto saying = [&](const std::vector<std::string>& told) {
-        return std::count_if(told.begin(), told.end(),
-                             [&](const std::string& text) { return text.find(named) != std::string::npos; });
-    };
-    auto opening = [&] {
-        Workspace w;
-        WireWorkspace(w);
-        OpenFiles(w, OpenMode::Normal);
-    };
-    reset();
-    fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-    const std::size_t writes = WritesOf([&] { Ends(opening); });
-    for (std::size_t stop = 0; stop < writes; ++stop) {
-        SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) + " writes");
-        reset();
-        // The boxes the stopped opening showed before the stop.
-        std::vector<std::string> toldBefore;
-        {
-            CrashAfterWritesForTesting crash(stop);
-            struct UntilTheStop : Prompter {
-                MsgAnswer Message(const MessageRequest& request) override {
-                    if (!crash->Crashed())
-                        told->push_back(request.text);
-                    return MsgAnswer::Ok;
-                }
-                std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-                void Beep() override {}
-                const CrashAfterWritesForTesting* crash = nullptr;
-                std::vector<std::string>* told = nullptr;
-            } untilTheStop;
-            untilTheStop.crash = &crash;
-            untilTheStop.told = &toldBefore;
-            Workspace killed;
-            WireWorkspace(killed);
-            killed.platform.prompter = &untilTheStop;
-            Ends([&] { OpenFiles(killed, OpenMode::Normal); });
-        }
-        const bool noteLeft = std::filesystem::exists(dir / "maindata.untold");
-        fakes.prompter.messages.clear();
-        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-        ASSERT_FALSE(Ends(opening));
-        const long before = saying(toldBefore), next = saying(MessageTexts());
-        EXPECT_LE(next, 1);
-        if (!(before == 1 && noteLeft)) {
-            EXPECT_EQ(before + next, 1) << ::testing::PrintToString(MessageTexts());
-        }
-        EXPECT_EQ(NamesOnDisk()[0], "Lane Ruth");
-        EXPECT_EQ(NamesOnDisk()[1], "Moss Ivan");
-        const std::vector<std::string> log = Lines("Log.dat");
-        EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                [](const std::string& line) {
-                                    return line.find(" - Duplicate was Deleted") != std::string::npos;
-                                }),
-                  1);
-        EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(twin)});
-        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.untold"));
-        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
-    }
+    ExpectEachStopOfTheOpeningTellsOnce(
+        [&] {
+            dir.Write("maindata.dat", students);
+            dir.Write("extend.dat", extensions);
+            for (const char* file : {"RX.dat", "Log.dat", "exceptions.tmp", "maindata.untold"})
+                std::filesystem::remove(dir / file);
+        },
+        "Lane Ruth was in the student file twice",
+        [&] {
+            EXPECT_EQ(NamesOnDisk()[0], "Lane Ruth");
+            EXPECT_EQ(NamesOnDisk()[1], "Moss Ivan");
+            const std::vector<std::string> log = Lines("Log.dat");
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [](const std::string& line) {
+                                        return line.find(" - Duplicate was Deleted") != std::string::npos;
+                                    }),
+                      1);
+            EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(twin)});
+        });
 }
 
 // However many students stand out of order, the check is one change: one

@@ -429,49 +429,7 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
             for (const auto& [name, bytes] : damaged)
                 dir.Write(name, bytes);
         };
-        auto opening = [&] {
-            Workspace w;
-            WireWorkspace(w);
-            OpenFiles(w, OpenMode::Normal);
-        };
-        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-        const std::size_t writes = WritesOf([&] { Ends(opening); });
-        for (std::size_t stop = 0; stop < writes; ++stop) {
-            SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) +
-                         " writes");
-            reset();
-            std::vector<std::string> toldBefore;
-            {
-                CrashAfterWritesForTesting crash(stop);
-                struct UntilTheStop : Prompter {
-                    MsgAnswer Message(const MessageRequest& request) override {
-                        if (!crash->Crashed())
-                            told->push_back(request.text);
-                        return MsgAnswer::Ok;
-                    }
-                    std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-                    void Beep() override {}
-                    const CrashAfterWritesForTesting* crash = nullptr;
-                    std::vector<std::string>* told = nullptr;
-                } untilTheStop;
-                untilTheStop.crash = &crash;
-                untilTheStop.told = &toldBefore;
-                Workspace killed;
-                WireWorkspace(killed);
-                killed.platform.prompter = &untilTheStop;
-                Ends([&] { OpenFiles(killed, OpenMode::Normal); });
-            }
-            const bool noteLeft = std::filesystem::exists(dir / "maindata.untold");
-            fakes.prompter.messages.clear();
-            fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-            ws = Workspace{};
-            WireWorkspace(ws);
-            ASSERT_FALSE(Ends([&] { EXPECT_EQ(OpenFiles(ws, OpenMode::Normal), 0); }));
-            const long before = count(toldBefore, c.told), next = count(MessageTexts(), c.told);
-            EXPECT_LE(next, 1);
-            if (!(before == 1 && noteLeft)) {
-                EXPECT_EQ(before + next, 1) << ::testing::PrintToString(MessageTexts());
-            }
+        ExpectEachStopOfTheOpeningTellsOnce(reset, c.told, [&] {
             ExpectSoundFiles();
             const std::vector<std::string> log = Lines("Log.dat");
             if (c.name == std::string("records put back from the clean copy")) {
@@ -482,10 +440,7 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
             } else {
                 EXPECT_EQ(count(log, c.logged), 1);
             }
-            CloseAllFiles(ws);
-            EXPECT_FALSE(std::filesystem::exists(dir / "maindata.untold"));
-            EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
-        }
+        });
     }
 }
 
