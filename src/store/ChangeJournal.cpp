@@ -495,9 +495,15 @@ void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
 
 JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
     StoreState& store = ws.store;
-    joined_ = store.openChange != nullptr || store.students.Holding() || store.extensions.Holding();
+    // A change whose record files were closed under it has lost its writes
+    // and is dropped whatever comes: one begun then (a rebuild from the file
+    // as it stands on the disk) stands by itself.
+    JournalledChange* open = store.openChange;
+    if (open && open->LostItsFiles())
+        open = nullptr;
+    joined_ = open != nullptr || store.students.Holding() || store.extensions.Holding();
     if (joined_) {
-        outer_ = store.openChange;
+        outer_ = open;
         return;
     }
     store.openChange = this;
@@ -508,6 +514,11 @@ JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), w
     recordCount_ = store.RecordCount;
     requests_ = std::make_unique<HeldRequests>(ws.requests);
     ws.requests = requests_.get();
+}
+
+bool JournalledChange::LostItsFiles() const {
+    const StoreState& store = ws_.store;
+    return (holdsStudents_ && !store.students.Holding()) || (holdsExtensions_ && !store.extensions.Holding());
 }
 
 JournalledChange::~JournalledChange() {
@@ -645,8 +656,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         }
         journal.switches.push_back({item.name, item.staged, item.keptAs});
     }
-    // A file that was closed or reloaded while it held the change has lost it.
-    if ((holdsStudents_ && !store.students.Holding()) || (holdsExtensions_ && !store.extensions.Holding())) {
+    if (LostItsFiles()) {
         Drop();
         return kFileIoError;
     }

@@ -119,6 +119,9 @@ public:
 private:
     int Write(const std::filesystem::path& journal, const std::vector<std::string>* ownerLines);
     void Drop();
+    // A record file it held the writes of was closed or reloaded since: the
+    // change has lost them, and is dropped when it is to be written.
+    bool LostItsFiles() const;
     // The change that holds the writes: this one, or the one it joined.
     JournalledChange& Outer() { return outer_ ? *outer_ : *this; }
     const JournalledChange& Outer() const { return outer_ ? *outer_ : *this; }

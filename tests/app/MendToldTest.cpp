@@ -19,6 +19,7 @@
 #include "maintenance/Backups.h"
 #include "store/records/StudentRecord.h"
 #include "support/SchoolBuilder.h"
+#include "support/StoppedRun.h"
 #include "support/Workstations.h"
 
 namespace varsen::test {
@@ -37,10 +38,11 @@ protected:
         // A first day with the school as built: its backup and the spare taken, the program closed.
         ASSERT_EQ(LaunchOn(15).end, StartUpEnd::ShowMainWindow);
         ASSERT_TRUE(Close());
-        // Then the student file is cut in the fourth record.
-        fs::resize_file(Home() / "maindata.dat", 1000);
+        Damage();
         cut = Snapshot();
     }
+    // The damage the launch of the 22nd finds: the student file cut in the fourth record.
+    virtual void Damage() { fs::resize_file(Home() / "maindata.dat", 1000); }
     // A fresh launch of the program on `day` of October 2026, every box
     // answered OK (by `prompter` when given).
     StartUpResult LaunchOn(unsigned day, Prompter* prompter = nullptr) {
@@ -57,26 +59,19 @@ protected:
     // The launch of the 22nd, stopped once `writes` of its writes reached the
     // disk: the boxes it showed until then.
     std::vector<std::string> StoppedLaunch(std::size_t writes) {
-        std::vector<std::string> told;
-        struct UntilTheStop : Prompter {
-            MsgAnswer Message(const MessageRequest& request) override {
-                if (!crash->Crashed())
-                    told->push_back(request.text);
-                return MsgAnswer::Ok;
-            }
-            std::optional<std::string> Input(const InputRequest&) override { return std::nullopt; }
-            void Beep() override {}
-            const CrashAfterWritesForTesting* crash = nullptr;
-            std::vector<std::string>* told = nullptr;
-        } untilTheStop;
         CrashAfterWritesForTesting crash(writes);
-        untilTheStop.crash = &crash;
-        untilTheStop.told = &told;
+        UntilTheStopPrompter untilTheStop(crash);
         try {
             LaunchOn(22, &untilTheStop);
         } catch (const ProgramEndRequested&) {
         }
-        return told;
+        return untilTheStop.told;
+    }
+    // The writes of the launch of the 22nd on the damaged school.
+    std::size_t WritesOfTheLaunch() {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        LaunchOn(22);
+        return count.WritesSeen();
     }
     // The working folder's files and their bytes.
     std::map<std::string, std::string> Snapshot() const {
@@ -166,12 +161,7 @@ TEST_F(MendToldTest, AProgramKilledBeforeTheRepairWasToldTellsItAtTheNextStart) 
 // repair was on the disk), each line of it is in the event log once, and
 // neither its journal nor its message is left behind.
 TEST_F(MendToldTest, AStopAtAnyWriteOfTheRepairLosesNeitherItsMessageNorItsLines) {
-    std::size_t writes = 0;
-    {
-        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
-        LaunchOn(22);
-        writes = count.WritesSeen();
-    }
+    const std::size_t writes = WritesOfTheLaunch();
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) + " writes");
         PutBack(cut);
@@ -189,6 +179,63 @@ TEST_F(MendToldTest, AStopAtAnyWriteOfTheRepairLosesNeitherItsMessageNorItsLines
             EXPECT_NE(told[0].find(kPutBackSentence), std::string::npos) << ::testing::PrintToString(told);
         }
         ExpectEachLineOfTheRepairLoggedOnce();
+        EXPECT_FALSE(fs::exists(Home() / "maindata.journal"));
+        EXPECT_FALSE(fs::exists(Home() / "maindata.untold"));
+    }
+}
+
+// The student file with a record zeroed, as a write that never reached the
+// disk leaves it: the launch that finds it rebuilds the file with the
+// student put back from the spare, says so and ends.
+class BlankRefillToldTest : public MendToldTest {
+protected:
+    void Damage() override {
+        std::string bytes = ReadFileBytes(Home() / "maindata.dat").value_or("");
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kStudentRecordLength * kBlanked),
+                    kStudentRecordLength, '\0');
+        dir.Write("vrs/vrs26/maindata.dat", bytes);
+    }
+    // Launches of the 22nd, every box answered OK, until one shows the main
+    // window (a launch that rebuilds the file ends): the boxes they showed.
+    std::vector<std::string> LaunchesUntilTheMainWindow() {
+        std::vector<std::string> told;
+        for (int launch = 0; launch < 3; ++launch) {
+            const StartUpEnd end = LaunchOn(22).end;
+            const std::vector<std::string> texts = MessageTexts();
+            told.insert(told.end(), texts.begin(), texts.end());
+            if (end == StartUpEnd::ShowMainWindow)
+                return told;
+        }
+        ADD_FAILURE() << "no main window after three launches: " << ::testing::PrintToString(told);
+        return told;
+    }
+    static constexpr std::size_t kBlanked = 1;  // record 2
+};
+
+// Stopped at each write of the launch that rebuilds the file: no student is
+// lost or doubled, the student put back is told once (by the next start
+// when the stop came first; twice only where the stop fell between the box
+// and the removal of its note), and the event log holds the line of it once.
+TEST_F(BlankRefillToldTest, AStopAtAnyWriteOfTheRebuildTellsTheStudentPutBackOnce) {
+    const std::string sentence = school.names[kBlanked] + " was put back from safeNet.bkp";
+    std::string line = school.names[kBlanked];
+    line.resize(kStudentNameWidth, ' ');
+    line += " recovered from safeNet.bkp";
+    const std::size_t writes = WritesOfTheLaunch();
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) + " writes");
+        PutBack(cut);
+        const long toldBefore = Saying(StoppedLaunch(stop), sentence);
+        const bool noteLeft = fs::exists(Home() / "maindata.untold");
+
+        const std::vector<std::string> told = LaunchesUntilTheMainWindow();
+        const long toldNext = Saying(told, sentence);
+        EXPECT_EQ(Students(), school.names);
+        EXPECT_LE(toldNext, 1) << ::testing::PrintToString(told);
+        if (!(toldBefore == 1 && noteLeft)) {
+            EXPECT_EQ(toldBefore + toldNext, 1) << ::testing::PrintToString(told);
+        }
+        EXPECT_EQ(Logged(line), 1);
         EXPECT_FALSE(fs::exists(Home() / "maindata.journal"));
         EXPECT_FALSE(fs::exists(Home() / "maindata.untold"));
     }

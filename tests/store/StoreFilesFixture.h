@@ -15,12 +15,16 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
+#include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/SchoolYear.h"
 #include "support/Fakes.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -225,6 +229,53 @@ protected:
     }
 
     std::vector<std::string> MessageTexts() const { return fakes.prompter.Texts(); }
+
+    // An opening (OpenFiles in a fresh workspace, every box answered OK)
+    // stopped at each of its writes in turn on the files `reset` lays, then
+    // the next opening, run whole in `ws`: a box holding `told` is shown
+    // once over the two (twice only where the stop fell between that box and
+    // the removal of its note, never twice by one opening), neither journal
+    // nor note is left behind, and `check` finds the files as the whole
+    // opening leaves them.
+    void ExpectEachStopOfTheOpeningTellsOnce(const std::function<void()>& reset, const std::string& told,
+                                             const std::function<void()>& check) {
+        auto saying = [&](const std::vector<std::string>& texts) {
+            return std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+                return text.find(told) != std::string::npos;
+            });
+        };
+        reset();
+        fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+        const std::size_t writes = WritesOf([&] {
+            Workspace whole;
+            WireWorkspace(whole);
+            Ends([&] { OpenFiles(whole, OpenMode::Normal); });
+        });
+        for (std::size_t stop = 0; stop < writes; ++stop) {
+            SCOPED_TRACE("stopped after " + std::to_string(stop) + " of " + std::to_string(writes) +
+                         " writes");
+            reset();
+            Workspace stopped;
+            WireWorkspace(stopped);
+            const long before = saying(
+                ToldBeforeTheStop(stop, stopped.platform, [&] { OpenFiles(stopped, OpenMode::Normal); }));
+            const bool noteLeft = std::filesystem::exists(dir.Path() / kUntoldFile);
+            fakes.prompter.messages.clear();
+            fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+            ws = Workspace{};
+            WireWorkspace(ws);
+            ASSERT_FALSE(Ends([&] { EXPECT_EQ(OpenFiles(ws, OpenMode::Normal), 0); }));
+            const long next = saying(MessageTexts());
+            EXPECT_LE(next, 1);
+            if (!(before == 1 && noteLeft)) {
+                EXPECT_EQ(before + next, 1) << ::testing::PrintToString(MessageTexts());
+            }
+            check();
+            CloseAllFiles(ws);
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / kUntoldFile));
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / kChangeJournalFile));
+        }
+    }
 
     TempDir dir;
     FakePlatform fakes;

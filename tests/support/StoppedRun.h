@@ -67,6 +67,39 @@ inline void RunStoppedAfter(std::size_t writes, Platform& platform, const std::f
     platform.prompter = own;
 }
 
+// A user who goes on, as GoingOnPrompter, and who sees only the boxes a
+// program stopped by `crash` showed before the stop: what it would show
+// after it never reaches a user.
+class UntilTheStopPrompter : public GoingOnPrompter {
+public:
+    explicit UntilTheStopPrompter(const CrashAfterWritesForTesting& crash) : crash_(crash) {}
+    MsgAnswer Message(const MessageRequest& request) override {
+        if (!crash_.Crashed())
+            told.push_back(request.text);
+        return GoingOnPrompter::Message(request);
+    }
+    std::vector<std::string> told;  // the texts of the boxes seen
+
+private:
+    const CrashAfterWritesForTesting& crash_;
+};
+
+// `run` on `platform` with the disk gone after its first `writes` writes:
+// the texts of the boxes it showed before the stop.
+inline std::vector<std::string> ToldBeforeTheStop(std::size_t writes, Platform& platform,
+                                                  const std::function<void()>& run) {
+    CrashAfterWritesForTesting crash(writes);
+    UntilTheStopPrompter untilTheStop(crash);
+    Prompter* const own = platform.prompter;
+    platform.prompter = &untilTheStop;
+    try {
+        run();
+    } catch (const ProgramEndRequested&) {
+    }
+    platform.prompter = own;
+    return untilTheStop.told;
+}
+
 // The temporary files of writes that never took their name, anywhere under
 // `root`.
 inline std::vector<std::filesystem::path> LeftTempFiles(const std::filesystem::path& root) {

@@ -1,5 +1,7 @@
 #include "store/opening/NameOrder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -86,10 +88,33 @@ void CommitOrEnd(Workspace& ws, JournalledChange& change) {
         StudentFileNotWritten(ws, "NameOrder/Journal", error);
 }
 
+// Whether the change can write the exceptions file: nothing stands under
+// its name yet, or a file that may be written.
+bool ExceptionsFileWritable(const std::filesystem::path& folder) {
+    if (folder.empty())
+        return false;
+    const std::filesystem::path path = ResolveFileName(folder, kExceptionsFile);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return true;
+    return std::filesystem::is_regular_file(status) && ::access(path.c_str(), W_OK) == 0;
+}
+
 // Writes a record that is about to become an end marker to the exceptions
 // file, so that it can be fetched back from the day's backup, and logs it.
 // False (the record is then kept) when the exceptions line cannot be written.
 bool RecordRemoval(Workspace& ws, const StudentRecord& record, const std::string& logText) {
+    // Inside a change its lines are written with it: a program stopped
+    // before the change is written leaves neither, one stopped after it both.
+    // The change writes the exceptions file whole; where it cannot (a folder
+    // stands there) the record is kept, as below.
+    JournalledChange* change = ws.store.openChange;
+    if (change && ExceptionsFileWritable(ws.paths.WorkingDir)) {
+        change->Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, record, TodayWithoutCode(ws))});
+        change->Log(logText);
+        return true;
+    }
     if (AppendException(ws.paths.WorkingDir, ws.dates.dj, record, TodayWithoutCode(ws)) != kFileOk) {
         AppendEvent(ws, record.StudentName() + " - not deleted: exceptions.tmp could not be written");
         return false;
@@ -313,7 +338,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         number.assign(record.TextView(StudentRecord::kStudentNumberPos, StudentRecord::kStudentNumberWidth));
         if (keptAt != 0 && number == previousNumber && TrimBlanks(name) == TrimBlanks(previousName)) {
             if (!MergeDuplicate(ws, keptAt, record)) {
-                AppendEvent(ws, name + " - Duplicate was kept: its history could not be merged");
+                AppendChangeEvent(ws, name + " - Duplicate was kept: its history could not be merged");
                 ++result.duplicatesKept;
             } else if (!RecordRemoval(ws, record, previousName + " - Duplicate was Deleted")) {
                 ++result.duplicatesKept;
@@ -345,6 +370,9 @@ CheckOrderResult CheckOrder(Workspace& ws) {
             k = j;
     }
 
+    // Its message is written with the merges, as it may be shown only after them.
+    if (const std::string merged = MergedTwinsText(result.mergedNames); !merged.empty())
+        change.TellOnceWritten(merged, std::string(kFileErrorTitle));
     CommitOrEnd(ws, change);
     if (progress)
         progress->Hide();
@@ -354,6 +382,16 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         store.CurrentStudent = StudentRecord(file.Read(store.CurrentRecordNumber));
     TestBenchLine(ws, "Exit CheckOrder");
     return result;
+}
+
+std::string MergedTwinsText(const std::vector<std::string>& names) {
+    if (names.empty())
+        return {};
+    const bool one = names.size() == 1;
+    return ListedText(names) + (one ? " was" : " were each") +
+           " in the student file twice, under one student number. " +
+           (one ? "The two records were" : "Each pair of records was") +
+           " merged into one, which holds the history of both; the event log keeps a line for each.";
 }
 
 namespace {
@@ -592,28 +630,31 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
         return fail(error);
     target.Close();
     source.Close();
-    // Complete and on disk before it takes the name the next opening looks for.
-    std::filesystem::rename(temp, ws.WorkFile(kFixedDataFile), ec);
-    if (ec)
-        return fail(FileErrorFromErrno(ec.value()));
+    // The rebuilt file takes the name the next opening looks for in one
+    // change with its lines of the event log (and the caller's message of
+    // it, when the change is the caller's): a program stopped at any point
+    // leaves either all of them or none.
+    JournalledChange change(ws, "Rebuild of the student file");
     for (BlankPlace& blank : places) {
         for (const StudentRecord& student : blank.students)
-            AppendEvent(ws, student.StudentName() + " recovered from " + copy->file);
+            change.Log(student.StudentName() + " recovered from " + copy->file);
         if (blank.students.empty()) {
             const std::string where = Where(blank.blank);
-            AppendEvent(
-                ws, "Rebuild of the student file: " + LowerAscii(RecordsText(blank.blank)) +
-                        (blank.blank.records == 1 ? " was" : " were") + " blank" +
-                        (where.empty() ? "" : ", " + where) + "; " +
-                        (!blank.blank.notTaken.empty()
-                             ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
-                         : result.copyRead ? "no copy of the student file holds a student missing from there"
-                                           : "there is no copy of the student file"));
+            change.Log("Rebuild of the student file: " + LowerAscii(RecordsText(blank.blank)) +
+                       (blank.blank.records == 1 ? " was" : " were") + " blank" +
+                       (where.empty() ? "" : ", " + where) + "; " +
+                       (!blank.blank.notTaken.empty()
+                            ? copy->file + " holds " + ListedText(blank.blank.notTaken) + ", not put back"
+                        : result.copyRead ? "no copy of the student file holds a student missing from there"
+                                          : "there is no copy of the student file"));
         }
         for (const StudentRecord& student : blank.students)
             blank.blank.putBack.push_back(PrintableText(TrimBlanks(student.StudentName())));
         result.blanks.push_back(std::move(blank.blank));
     }
+    change.Replace(kFixedDataFile, kFixedDataDraftFile);
+    if (int error = change.Commit(); error != kFileOk)
+        return fail(error);
     if (progress)
         progress->Hide();
     return result;
@@ -652,7 +693,18 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
         }
     }
 
-    const RebuildResult rebuilt = RebuildStudentFile(ws);
+    // The rebuilt file, its lines of the event log and the message that
+    // names the students put back reach the disk together: a program stopped
+    // before the message was shown shows it at its next start.
+    JournalledChange change(ws, "Repair: the rebuild of a student file with blank records");
+    RebuildResult rebuilt = RebuildStudentFile(ws);
+    const std::string rebuiltText = "Minor File Repair: Maindata contained blank entries. File rebuilt.";
+    const std::string named = BlankRecordsText(rebuilt);
+    if (rebuilt.fileError == kFileOk) {
+        if (!named.empty())
+            change.TellOnceWritten(rebuiltText + "\r\r" + named, std::string(kRepairTitle));
+        rebuilt.fileError = change.Commit();
+    }
     if (rebuilt.fileError != kFileOk) {
         Trace(ws, "--- ERROR TRAP - RepairLostEndOfFileMarker/" + std::to_string(rebuilt.fileError));
         Tell(ws.platform,
@@ -661,14 +713,15 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
              std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }
-    const std::string notice =
-        "Minor File Repair: Maindata contained blank entries. File rebuilt. Please relaunch your program.";
+    const std::string notice = rebuiltText + " Please relaunch your program.";
     // A student put back, or one that may be lost, is named in a message that
     // stays until it is read; the notice alone goes by itself.
-    if (const std::string named = BlankRecordsText(rebuilt); !named.empty())
+    if (!named.empty()) {
         Tell(ws.platform, notice + "\r\r" + named, std::string(kRepairTitle), MsgIcon::Exclamation);
-    else
+        ChangesTold(ws);
+    } else {
         ws.Windows().ShowTimedNotice(ws, notice);
+    }
     EndProgram(ws);
 }
 

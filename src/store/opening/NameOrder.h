@@ -49,10 +49,16 @@ struct CheckOrderResult {
 // its history merged into that record and is removed: a file the check has
 // been through holds no such twins. A record whose name holds "+" is removed.
 // Every removed record is written to the event log and the exceptions file
-// first. Stamps missing data-since codes with today's code, marks "R", "C"
-// and "E" records "W", clears RecordAddedFlag, sets RecordCount to the last
-// student, and re-reads CurrentStudent from CurrentRecordNumber.
+// with the change, and the message naming the twins merged
+// (MergedTwinsText) into the note of untold messages, which the caller clears
+// once it has shown it (else the next opening shows it). Stamps missing data-since codes with today's code,
+// marks "R", "C" and "E" records "W", clears RecordAddedFlag, sets RecordCount to the last student, and
+// re-reads CurrentStudent from CurrentRecordNumber.
 CheckOrderResult CheckOrder(Workspace& ws);
+
+// What the user is told of the twins the order check merged (their trimmed
+// names): empty when there were none.
+std::string MergedTwinsText(const std::vector<std::string>& names);
 
 // Blank records that stood side by side among the students of a rebuilt
 // file, and what the rebuild made of them.

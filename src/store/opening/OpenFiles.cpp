@@ -181,16 +181,11 @@ namespace {
 // Twins the order check merged: the user hears whose records were joined,
 // as the event log has it.
 void TellMergedTwins(Workspace& ws, const CheckOrderResult& order) {
-    const std::vector<std::string>& names = order.mergedNames;
-    if (names.empty())
+    const std::string text = MergedTwinsText(order.mergedNames);
+    if (text.empty())
         return;
-    const bool one = names.size() == 1;
-    Tell(ws.platform,
-         ListedText(names) + (one ? " was" : " were each") +
-             " in the student file twice, under one student number. " +
-             (one ? "The two records were" : "Each pair of records was") +
-             " merged into one, which holds the history of both; the event log keeps a line for each.",
-         std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    Tell(ws.platform, text, std::string(kFileErrorTitle), MsgIcon::Exclamation);
+    ChangesTold(ws);
 }
 
 // The record the caller was working on may have been moved or replaced by

@@ -215,21 +215,22 @@ bool MendBrokenChains(Workspace& ws, ChainCounts& counts) {
                                       std::string(kExtensionFile);
             if (auto copy = clean.For(bad.target, student)) {
                 if (int error = store.extensions.Write(bad.target, copy->Bytes()); error != kFileOk) {
-                    AppendEvent(ws, found + ", putting back the copy of " + std::string(kCleanExtensionFile) +
-                                        " failed: " + FileErrorText(error));
+                    AppendChangeEvent(ws, found + ", putting back the copy of " +
+                                              std::string(kCleanExtensionFile) +
+                                              " failed: " + FileErrorText(error));
                     break;
                 }
-                AppendEvent(ws, found + ", put back from " + std::string(kCleanExtensionFile));
+                AppendChangeEvent(ws, found + ", put back from " + std::string(kCleanExtensionFile));
                 ++counts.restored;
                 WalkChain(student, n, store.extensions, chain);
                 continue;
             }
             if (int error = CutLink(ws, n, bad); error != kFileOk) {
-                AppendEvent(ws, found + ", the link could not be cut: " + FileErrorText(error));
+                AppendChangeEvent(ws, found + ", the link could not be cut: " + FileErrorText(error));
                 break;
             }
-            AppendEvent(ws, found + " and " + std::string(kCleanExtensionFile) +
-                                " holds no copy of it: the history was cut at that link");
+            AppendChangeEvent(ws, found + " and " + std::string(kCleanExtensionFile) +
+                                      " holds no copy of it: the history was cut at that link");
             ++counts.cutAtEnd;
             student.Assign(store.students.View(n));
             WalkChain(student, n, store.extensions, chain);
@@ -317,11 +318,11 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
                                       " both led to extension record" + NumberText(target) + " of " +
                                       PrintableText(TrimBlanks(shared.OwnerName()));
             if (int error = CutLink(ws, chains[i].student, *link); error != kFileOk) {
-                AppendEvent(ws, found + ", the link could not be cut: " + FileErrorText(error));
+                AppendChangeEvent(ws, found + ", the link could not be cut: " + FileErrorText(error));
                 return;
             }
-            AppendEvent(ws, found + ": kept for " + ShownName(owners[keeper]) + ", the history of " +
-                                ShownName(owners[i]) + " was cut at that link");
+            AppendChangeEvent(ws, found + ": kept for " + ShownName(owners[keeper]) + ", the history of " +
+                                      ShownName(owners[i]) + " was cut at that link");
             cutHolders.push_back(link->holder);
             owners[i] = StudentRecord(store.students.Read(chains[i].student));
             chains[i] = WalkChain(owners[i], chains[i].student, store.extensions);
@@ -344,28 +345,38 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
     if (!ws.store.students.IsOpen() || !ws.store.extensions.IsOpen())
         return 0;
     ChainCounts counts;
+    std::vector<std::string> told;
+    // The records put back and the links cut, their lines of the event log
+    // and what the user is told of them reach the disk together: a program
+    // stopped before the message was shown shows it at its next start.
+    JournalledChange change(ws, "Opening: the mend of the extension file's chains");
     if (MendBrokenChains(ws, counts))
         SettleSharedRecords(ws, counts);
     if (counts.restored > 0) {
-        repairs.told.push_back(CountedText(counts.restored, "record", "records") +
-                               " of older history missing from the extension file " +
-                               (counts.restored == 1 ? "was" : "were") + " put back from its clean copy (" +
-                               std::string(kCleanExtensionFile) + ").");
+        told.push_back(CountedText(counts.restored, "record", "records") +
+                       " of older history missing from the extension file " +
+                       (counts.restored == 1 ? "was" : "were") + " put back from its clean copy (" +
+                       std::string(kCleanExtensionFile) + ").");
     }
     if (counts.cutAtEnd > 0) {
-        repairs.told.push_back(
+        told.push_back(
             "The extension file is missing records of older history, and no clean copy of "
             "them was found: the older history of " +
             CountedText(counts.cutAtEnd, "student", "students") +
             " was lost. Their histories now end where the file ends.");
     }
     if (counts.sharedRecords > 0) {
-        repairs.told.push_back(CountedText(counts.sharedRecords, "record", "records") +
-                               " of older history belonged to more than one student's history. " +
-                               (counts.sharedRecords == 1 ? "It was" : "Each was") +
-                               " kept for one student (the one named in it, where there is one); the other "
-                               "students' histories now end before it.");
+        told.push_back(CountedText(counts.sharedRecords, "record", "records") +
+                       " of older history belonged to more than one student's history. " +
+                       (counts.sharedRecords == 1 ? "It was" : "Each was") +
+                       " kept for one student (the one named in it, where there is one); the other "
+                       "students' histories now end before it.");
     }
+    if (!told.empty())
+        change.TellOnceWritten(OpeningRepairsText(told), std::string(kFileErrorTitle));
+    if (int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "OpenFiles/ExtensionChains", error);
+    repairs.told.insert(repairs.told.end(), told.begin(), told.end());
     return counts.restored;
 }
 

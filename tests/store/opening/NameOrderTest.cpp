@@ -342,6 +342,41 @@ TEST_F(NameOrderTest, OpeningKilledAtAnyWriteLosesNoStudentAndNoHistory) {
     EXPECT_GT(movesFinished, 0);
 }
 
+// The program stopped at each write of an opening that merges a student's
+// twin records: the student stands once with the history of both, the
+// message naming the student is shown once (by the next opening when the
+// stop came first; twice only where the stop fell between the box and the
+// removal of its note), and the event log and the exceptions file hold the
+// removed twin once.
+TEST_F(NameOrderTest, AStopAtAnyWriteOfATwinMergeTellsAndLogsItOnce) {
+    OpenStudents({Student("Lane Ruth", "5"), Student("Lane Ruth", "5"), Student("Moss Ivan", "6"), Marker()},
+                 3);
+    AddDays(1, Range(11, 40));
+    AddDays(2, Range(1, 15));
+    const StudentRecord twin(ws.store.students.Read(2));
+    CloseAllFiles(ws);
+    const std::string students = dir.Read("maindata.dat"), extensions = dir.Read("extend.dat");
+    ExpectEachStopOfTheOpeningTellsOnce(
+        [&] {
+            dir.Write("maindata.dat", students);
+            dir.Write("extend.dat", extensions);
+            for (const char* file : {"RX.dat", "Log.dat", "exceptions.tmp", "maindata.untold"})
+                std::filesystem::remove(dir / file);
+        },
+        "Lane Ruth was in the student file twice",
+        [&] {
+            EXPECT_EQ(NamesOnDisk()[0], "Lane Ruth");
+            EXPECT_EQ(NamesOnDisk()[1], "Moss Ivan");
+            const std::vector<std::string> log = Lines("Log.dat");
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [](const std::string& line) {
+                                        return line.find(" - Duplicate was Deleted") != std::string::npos;
+                                    }),
+                      1);
+            EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(twin)});
+        });
+}
+
 // However many students stand out of order, the check is one change: one
 // journal, the student file flushed once.
 TEST_F(NameOrderTest, AReorderOfAnySizeWaitsForTheDiskAFixedNumberOfTimes) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/LogFormat.h"
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/opening/NameOrder.h"
 #include "store/opening/OpenFiles.h"
@@ -369,6 +370,78 @@ TEST_F(OpeningRepairsTest, ALinkNoChainReachesChangesNothing) {
     EXPECT_EQ(dir.Read("extend.dat"), extensions);
     EXPECT_EQ(LogCount("was cut at that link"), 0);
     ExpectSoundFiles();
+}
+
+// The program stopped at each write of an opening that mends the chains of
+// the extension file (records put back from the clean copy; a record kept
+// for one of two chains): the next opening leaves the files sound, the
+// message of the repair is shown once (twice only where the stop fell
+// between the box and the removal of its note), and each line of the
+// repair stands once in the event log.
+TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string told;
+        std::string logged;
+    };
+    std::string whole;
+    const std::vector<Case> cases = {
+        {"records put back from the clean copy",
+         [&] {
+             test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
+             whole = dir.Read("extend.dat");
+             Workspace first;
+             WireWorkspace(first);
+             EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
+             CloseAllFiles(first);
+             dir.Write("extend.dat",
+                       whole.substr(0, whole.size() / 2 / kExtensionRecordLength * kExtensionRecordLength));
+         },
+         "missing from the extension file were put back from its clean copy (RX.dat).",
+         "is missing from extend.dat, put back from RX.dat"},
+        {"a record of older history in two chains",
+         [&] {
+             WriteStudents(
+                 {WithHistory("Abbott Amy", "1", 8, 2), WithHistory("Baker Bo", "2", 8, 2), Marker()});
+             WriteExtensions({Spilled("Baker Bo")});
+         },
+         "1 record of older history belonged to more than one student's history.",
+         "kept for Baker Bo, the history of Abbott Amy was cut at that link"},
+    };
+    auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::remove_all(entry.path());
+        dir.Write("teacher.dat", "ababc\r\ncddef\r\nzzzzzz\r\n");
+        WriteExtensions({});
+        c.damage();
+        std::map<std::string, std::string> damaged;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            damaged[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+        auto reset = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                std::filesystem::remove_all(entry.path());
+            for (const auto& [name, bytes] : damaged)
+                dir.Write(name, bytes);
+        };
+        ExpectEachStopOfTheOpeningTellsOnce(reset, c.told, [&] {
+            ExpectSoundFiles();
+            const std::vector<std::string> log = Lines("Log.dat");
+            if (c.name == std::string("records put back from the clean copy")) {
+                EXPECT_EQ(dir.Read("extend.dat"), whole);
+                const long lost =
+                    static_cast<long>((whole.size() - damaged["extend.dat"].size()) / kExtensionRecordLength);
+                EXPECT_EQ(count(log, c.logged), lost);
+            } else {
+                EXPECT_EQ(count(log, c.logged), 1);
+            }
+        });
+    }
 }
 
 }  // namespace
