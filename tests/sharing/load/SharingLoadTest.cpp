@@ -36,6 +36,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/formats/GroupFile.h"
+#include "store/formats/Secrets.h"
 #include "student/VideoWindow.h"
 #include "support/WorkingFolder.h"
 
@@ -158,6 +159,22 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
     return 0;
 }
 
+// Stores the site file's verification code as a hash of the least cost the
+// program verifies, as the user table's passwords are: every removal asks
+// for the code, and a hash at the cost the program writes spends most of
+// the test's time on the hash, not on the sharing it checks.
+int HashVerificationCodeCheaply(const fs::path& site) {
+    const std::optional<std::string> bytes = ReadFileBytes(site);
+    const std::optional<std::string> hash = HashVerificationCode(kVerificationCode, HashCost::Minimum);
+    const std::string line = "\r\n" + std::string(kVerificationCode) + "\r\n";
+    const std::size_t at = bytes ? bytes->find(line) : std::string::npos;
+    if (!hash || at == std::string::npos)
+        return kFileIoError;
+    std::string hashed = *bytes;
+    hashed.replace(at, line.size(), "\r\n" + *hash + "\r\n");
+    return WriteFileAtomic(site, hashed);
+}
+
 // Starts a workstation and closes it again: its start-up's work.
 int StartAndClose(const Workstations& school, const StationUser& user, std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
@@ -208,6 +225,7 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     for (const StationUser& user : Users()) {
         school.Add(user.station);
         WriteWorkingFolder(Home(school, user), {.students = {"Adams Ann", "Baker Bob", "Chen Cy"}});
+        ASSERT_EQ(HashVerificationCodeCheaply(Home(school, user) / "site.dat"), kFileOk);
         ASSERT_EQ(WriteTextFileAtomic(Home(school, user) / "sharing.txt",
                                       {user.roleWord + "," + school.Shared().string()}),
                   kFileOk);
