@@ -58,6 +58,10 @@ constexpr int kChangesPerTick = 4;
 // after this many.
 constexpr std::uintmax_t kKillAfterLeast = 40, kKillAfterMost = 160, kLogLineBytes = 14;
 constexpr std::uintmax_t kLinesPerPublisherTick = 40;
+// Past this many requests the gaps between kills grow with the count: every
+// start reads the whole data set, which grows with the requests, and some
+// sixty kills at any count kill each workstation many times over.
+constexpr int kRequestsPerKillGapStep = 4200;
 // A run the test waits for ends long before this; a hung one is ended by
 // the ctest limit first.
 constexpr auto kNoLimit = 24h;
@@ -254,9 +258,11 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         running[i] = Workstations::Start(routine(i));
     int kills = 0, restarts = 0, failedStarts = 0;
     const auto sentSoFar = [&school] { return EditorsLogged(school); };
+    const std::uintmax_t killGapScale =
+        static_cast<std::uintmax_t>(std::max(1, requests / kRequestsPerKillGapStep));
     const auto nextKillAt = [&] {
-        return sentSoFar() +
-               kLogLineBytes * (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
+        return sentSoFar() + killGapScale * kLogLineBytes *
+                                 (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
     };
     std::uintmax_t killAt = nextKillAt();
     while (!(done[1] && done[2])) {
