@@ -13,6 +13,7 @@
 #include "SharingFixture.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RecoveryRecords.h"
+#include "sharing/SharedFolderFiles.h"
 #include "sharing/StationNotices.h"
 #include "store/ChangeJournal.h"
 #include "store/formats/Exceptions.h"
