@@ -449,7 +449,8 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
             // The exceptions lines go first: without them the number is not
             // changed, as on the workstation that sent it.
             if (const int error = AppendExceptionLines(
-                    ws.paths.WorkingDir, NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
+                    ws.paths.WorkingDir,
+                    NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
                 error != kFileOk)
                 return WriteRefused(kExceptionsFile, error);
             student.SetStudentNumber(trimmed);

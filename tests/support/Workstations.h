@@ -85,7 +85,6 @@ private:
 // and stands still until the test continues or kills it.
 void StopThisProcess();
 
-
 // The names of the entries of `folder`, in order.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 

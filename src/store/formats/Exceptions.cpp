@@ -1,7 +1,7 @@
 #include "store/formats/Exceptions.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <unordered_set>
 
 #include "base/FileSystem.h"
