@@ -122,9 +122,10 @@ std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
                    " no longer holds what it changed";
         }
     }
-    for (const JournalText& text : journal.texts) {
+    for (JournalText& text : journal.texts) {
         const std::optional<std::string> now = TextNow(ws, text.name);
-        if (now != text.before && now != text.after)
+        const bool fits = text.appended ? ResolveAppend(text, now) : now == text.before || now == text.after;
+        if (!fits)
             return text.name + " no longer holds what it changed";
     }
     // A rename is to be made while only its old name exists, and is made
@@ -644,7 +645,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         }
         std::optional<std::string> before = TextNow(ws_, name);
         std::string after = before.value_or(std::string()) + JoinCrlf(lines);
-        journal.texts.push_back({name, std::move(before), std::move(after)});
+        JournalText& text =
+            journal.texts.emplace_back(JournalText{name, std::move(before), std::move(after)});
+        text.appends = true;
     }
     for (const auto& [from, to] : renames_)
         journal.renames.push_back({from, to});

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <tuple>
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
@@ -97,7 +98,11 @@ namespace {
 // in place of its own ("Patch": the record, the two sums, then offset and
 // bytes of each run): the next start tells by the sums whether a record
 // still holds what it held or already holds what the change puts there, and
-// lays the runs over the first. A journal of its own begins with the title;
+// lays the runs over the first. A text file the change only appends to is
+// written the same way: the check sum and length of what it held, then the
+// bytes put on its end ("Text": name, sum, length, bytes), where any other
+// text file is written as it stood ("-" when it was not there) and as the
+// change leaves it. A journal of its own begins with the title;
 // an owner's journal (the batch of "Done") begins with the owner's lines,
 // which are kept as they are. The closing line carries a check sum of every
 // byte before it, so a journal torn anywhere reads as damaged.
@@ -397,8 +402,17 @@ int PutJournal(const Journal& journal, const PutBytes& put) {
                     record.after);
         lineEnd();
     }
-    for (const JournalText& text : journal.texts)
-        line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
+    for (const JournalText& text : journal.texts) {
+        if (text.appends && text.before && text.after.starts_with(*text.before)) {
+            // A file that grows by a line a change (the number changes of a
+            // year) is not journalled whole each time.
+            line({kTextTag, Escape(text.name), SumText(SumOf(*text.before)),
+                  std::to_string(text.before->size()),
+                  Hex(std::string_view(text.after).substr(text.before->size()))});
+        } else {
+            line({kTextTag, Escape(text.name), BytesField(text.before), Hex(text.after)});
+        }
+    }
     for (const JournalRename& rename : journal.renames)
         line({kRenameTag, Escape(rename.from.string()), Escape(rename.to.string())});
     for (const JournalSwitch& item : journal.switches)
@@ -499,6 +513,17 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         journal.records.push_back(std::move(record));
         return true;
     }
+    if (f[0] == kTextTag && f.size() == 5) {
+        // Appended bytes after the check sum and length of what the file held.
+        const std::optional<long> length = ParseCount(f[3]);
+        std::optional<std::string> bytes = FromHex(f[4]);
+        if (f[1].empty() || f[2].size() != std::tuple_size_v<SumDigits> || !length || !bytes)
+            return false;
+        JournalText text{Unescape(f[1]), std::nullopt, std::string()};
+        text.appended = JournalText::Appended{f[2], static_cast<std::size_t>(*length), std::move(*bytes)};
+        journal.texts.push_back(std::move(text));
+        return true;
+    }
     if (f[0] == kTextTag && f.size() == 4) {
         std::optional<std::string> name = PlainName(f[1]);
         const auto before = ReadBytesField(f[2]);
@@ -533,6 +558,21 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
 }
 
 }  // namespace
+
+bool ResolveAppend(JournalText& text, const std::optional<std::string>& now) {
+    const JournalText::Appended& appended = *text.appended;
+    if (!now || now->size() < appended.beforeLength)
+        return false;
+    const std::string_view held = std::string_view(*now).substr(0, appended.beforeLength);
+    const std::string_view rest = std::string_view(*now).substr(appended.beforeLength);
+    if (!rest.empty() && rest != appended.bytes)
+        return false;
+    if (SumText(SumOf(held)) != appended.beforeSum)
+        return false;
+    text.before = std::string(held);
+    text.after = text.before.value() + appended.bytes;
+    return true;
+}
 
 Journal ParseJournal(std::string_view bytes) {
     Journal journal;

@@ -54,7 +54,24 @@ struct JournalText {
     std::string name;
     std::optional<std::string> before;  // nullopt: the file was not there
     std::string after;
+    // A journal being written: the change only puts bytes on the end of
+    // `before`, and the journal holds those and a check sum of `before`.
+    bool appends = false;
+    // A text journalled so: `before` and `after` are known only once the
+    // file is read (ResolveAppend), from what it holds now.
+    struct Appended {
+        std::string beforeSum;
+        std::size_t beforeLength = 0;
+        std::string bytes;
+    };
+    std::optional<Appended> appended;
 };
+
+// A text journalled by what was appended, read against what its file holds
+// now: holding what it held, `before` is that and `after` that with the
+// bytes put on; holding that already, the same. False when it holds
+// neither.
+bool ResolveAppend(JournalText& text, const std::optional<std::string>& now);
 
 // A file or folder renamed once the records and text files are written.
 struct JournalRename {

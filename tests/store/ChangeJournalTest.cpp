@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -418,6 +419,63 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     EXPECT_EQ(NextStart().setAside, 1);
     EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
     EXPECT_EQ(dir.Read("NotesVRS08/1/note.txt"), "note");
+}
+
+// Lines appended to a long text file (the student number changes of a
+// year) are journalled as themselves, with a check sum of what the file
+// held, not as the file twice: each number change would otherwise write the
+// whole file three times over. The next start puts them on once, or sets
+// the change aside where the file holds neither what it held nor the lines
+// put on.
+TEST_F(ChangeJournalTest, LinesAppendedToALongFileAreJournalledWithoutTheFile) {
+    std::string longFile;
+    for (int i = 0; i < 2000; ++i)
+        longFile += "line " + std::to_string(i) + " of what the file held\r\n";
+    const auto stopAfterTheJournal = [&] {
+        std::filesystem::remove(dir / "maindata.journal.bad");
+        dir.Write("list.dat", longFile);
+        JournalledChange change(ws, "Test: an append");
+        StudentRecord record(ws.store.students.Read(1));
+        record.SetStudentNumber("9");
+        ASSERT_EQ(ws.store.students.Write(1, record.Bytes()), 0);
+        change.Append(kSlipListFile, {"appended"});
+        CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { change.Commit(); }));
+        fakes.prompter.messages.clear();
+    };
+    struct Case {
+        std::string what;
+        std::optional<std::string> list;  // list.dat when the next start comes; nullopt: as left
+        bool finished;
+        std::string listAfter;
+    };
+    const std::vector<Case> cases = {
+        {"as the change left it", std::nullopt, true, longFile + "appended\r\n"},
+        {"with the lines put on already", longFile + "appended\r\n", true, longFile + "appended\r\n"},
+        {"rewritten since", "xyz\r\n", false, "xyz\r\n"},
+        {"of its length, other bytes", "X" + longFile.substr(1), false, "X" + longFile.substr(1)},
+        {"other bytes before the lines", "X" + longFile.substr(1) + "appended\r\n", false,
+         "X" + longFile.substr(1) + "appended\r\n"},
+        {"gone", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stopAfterTheJournal();
+        EXPECT_LT(dir.Read("maindata.journal").size(), longFile.size() / 4);
+        if (c.list && c.list->empty())
+            std::filesystem::remove(dir / "list.dat");
+        else if (c.list)
+            dir.Write("list.dat", *c.list);
+        const InterruptedChanges done = NextStart();
+        EXPECT_EQ(done.finished, c.finished ? 1 : 0);
+        EXPECT_EQ(done.setAside, c.finished ? 0 : 1);
+        EXPECT_EQ(std::filesystem::exists(dir / "list.dat") ? dir.Read("list.dat") : "", c.listAfter);
+        EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), c.finished ? "9" : "1");
+        ws.store.students.Close();
+        ws.store.extensions.Close();
+        OpenStudents({Student("Abbott Amy", "1"), Student("Baker Bo", "2"), Marker()}, 2);
+    }
 }
 
 // Files replaced by staged ones (one kept, one removed) change as a set: the

@@ -99,7 +99,6 @@ constexpr int kSecondVisit = 6;
 constexpr int kChangesPerGroup = 60;
 constexpr std::string_view kGroupLetters[] = {"abcdefghijklmnopqrstuvwxyz0123456789",
                                               "ABCDEGHIJKLNPQRSTUVXYZ#$%&*;<=>@^_{|}~"};
-constexpr std::string_view kVerificationCode = "617";
 
 std::string RenumberedAt(int editor, int change, int visit) {
     return std::to_string(editor * 100000 + (visit == kFirstVisit ? 40000 : 70000) + change);

@@ -18,6 +18,8 @@ inline constexpr std::string_view kYearFolder = "vrs26";
 const std::vector<StationUser>& Users();
 // The user table of those users.
 std::string UserTableBytes();
+// The verification code of the school's site file, asked for at each removal.
+inline constexpr std::string_view kVerificationCode = "617";
 
 // What an editor did, one kind a letter, each under the change that added
 // the student it is about (a group under its own count): a new student, its

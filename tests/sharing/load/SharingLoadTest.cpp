@@ -36,6 +36,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/formats/GroupFile.h"
+#include "store/formats/Secrets.h"
 #include "student/VideoWindow.h"
 #include "support/WorkingFolder.h"
 
@@ -57,6 +58,10 @@ constexpr int kChangesPerTick = 4;
 // after this many.
 constexpr std::uintmax_t kKillAfterLeast = 40, kKillAfterMost = 160, kLogLineBytes = 14;
 constexpr std::uintmax_t kLinesPerPublisherTick = 40;
+// Past this many requests the gaps between kills grow with the count: every
+// start reads the whole data set, which grows with the requests, and some
+// sixty kills at any count kill each workstation many times over.
+constexpr int kRequestsPerKillGapStep = 4200;
 // A run the test waits for ends long before this; a hung one is ended by
 // the ctest limit first.
 constexpr auto kNoLimit = 24h;
@@ -158,6 +163,22 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
     return 0;
 }
 
+// Stores the site file's verification code as a hash of the least cost the
+// program verifies, as the user table's passwords are: every removal asks
+// for the code, and a hash at the cost the program writes spends most of
+// the test's time on the hash, not on the sharing it checks.
+int HashVerificationCodeCheaply(const fs::path& site) {
+    const std::optional<std::string> bytes = ReadFileBytes(site);
+    const std::optional<std::string> hash = HashVerificationCode(kVerificationCode, HashCost::Minimum);
+    const std::string line = "\r\n" + std::string(kVerificationCode) + "\r\n";
+    const std::size_t at = bytes ? bytes->find(line) : std::string::npos;
+    if (!hash || at == std::string::npos)
+        return kFileIoError;
+    std::string hashed = *bytes;
+    hashed.replace(at, line.size(), "\r\n" + *hash + "\r\n");
+    return WriteFileAtomic(site, hashed);
+}
+
 // Starts a workstation and closes it again: its start-up's work.
 int StartAndClose(const Workstations& school, const StationUser& user, std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
@@ -208,6 +229,7 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     for (const StationUser& user : Users()) {
         school.Add(user.station);
         WriteWorkingFolder(Home(school, user), {.students = {"Adams Ann", "Baker Bob", "Chen Cy"}});
+        ASSERT_EQ(HashVerificationCodeCheaply(Home(school, user) / "site.dat"), kFileOk);
         ASSERT_EQ(WriteTextFileAtomic(Home(school, user) / "sharing.txt",
                                       {user.roleWord + "," + school.Shared().string()}),
                   kFileOk);
@@ -236,9 +258,11 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         running[i] = Workstations::Start(routine(i));
     int kills = 0, restarts = 0, failedStarts = 0;
     const auto sentSoFar = [&school] { return EditorsLogged(school); };
+    const std::uintmax_t killGapScale =
+        static_cast<std::uintmax_t>(std::max(1, requests / kRequestsPerKillGapStep));
     const auto nextKillAt = [&] {
-        return sentSoFar() +
-               kLogLineBytes * (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
+        return sentSoFar() + killGapScale * kLogLineBytes *
+                                 (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
     };
     std::uintmax_t killAt = nextKillAt();
     while (!(done[1] && done[2])) {
