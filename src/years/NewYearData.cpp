@@ -256,6 +256,14 @@ bool InstallForNewComputer(Workspace& ws) {
             return false;
         }
     }
+    if (PathExists(ResolveFileName(media, kYearStartFile)) &&
+        !(onlyMissing && FileExistsCi(lastYear, kYearStartFile))) {
+        if (const int error = CopyAs(media, kYearStartFile, lastYear, kYearStartFile)) {
+            Tell(ws.platform, "Copying " + std::string(kYearStartFile) + " failed: " + FileErrorText(error),
+                 "Installation Aborted.", MsgIcon::Critical);
+            return false;
+        }
+    }
     Tell(ws.platform, "Now Please relaunch your program.", "VRS Installation");
     return true;
 }

@@ -27,9 +27,10 @@ int InstallDefaultSettings(const std::filesystem::path& folder, std::string_view
                            std::string_view personInCharge);
 
 // The files of last year's data set taken from removable media, in the
-// order they are copied.
+// order they are copied; the year-start file only a school whose year does
+// not begin in August has.
 inline constexpr std::string_view kLastYearMediaFiles[] = {
-    "vrs.dat", "site.dat", "teacher.dat", "flag.dat", "maker.dat", "maindata.dat", "extend.dat"};
+    "vrs.dat", "site.dat", "teacher.dat", "flag.dat", "maker.dat", "maindata.dat", "extend.dat", "NZ.dat"};
 
 // Copies last year's data set from the removable-media folder `media` into
 // `lastYear`, creating that folder first: only the files `lastYear` lacks, so
@@ -66,7 +67,9 @@ int DiskInstall(Workspace& ws);
 bool SetDataPath(Workspace& ws, const std::filesystem::path& folder);
 
 // The files last year's data set must bring to a new computer, in the order
-// they are copied.
+// they are copied. The year-start file (kYearStartFile) comes with them when
+// the media hold it: without it a school whose year begins in January would
+// count its days from August.
 inline constexpr std::string_view kNewComputerFiles[] = {"vrs.dat", "site.dat", "maindata.dat", "extend.dat",
                                                          "teacher.dat"};
 

@@ -135,6 +135,12 @@ TEST_F(NewYearDataTest, MediaCopyCreatesLastYearsFolderFirst) {
     EXPECT_EQ(Text(LastYear() / "vrs.dat"), "Old School");
     EXPECT_EQ(FileNames(LastYear()), (std::vector<std::string>{"maindata.dat", "site.dat", "vrs.dat"}));
 
+    // A school whose year begins in January brings its year start.
+    const fs::path south = dir / "south";
+    Put(south, {{"vrs.dat", "South School"}, {"NZ.dat", "JAN 1, 2026"}});
+    EXPECT_EQ(CopyLastYearFromMedia(south, dir / "vrs" / "south"), 2);
+    EXPECT_EQ(Text(dir / "vrs" / "south" / "NZ.dat"), "JAN 1, 2026");
+
     // Media without a settings file: nothing is copied.
     const fs::path empty = dir / "empty";
     Put(empty, {{"site.dat", "x"}});
@@ -191,6 +197,15 @@ TEST_F(NewYearDataTest, NotLastYearsComputerWritesOverStudentsOnlyWithTheCode) {
         EXPECT_EQ(Text(LastYear() / "vrs.dat"), c.settings);
         EXPECT_TRUE(fakes.prompter.inputs.empty());
     }
+
+    // A school whose year begins in January brings its year start; one
+    // whose media lack it (an August school) installs without it.
+    fs::remove_all(LastYear());
+    Put(media, {{"NZ.dat", "JAN 1, 2026"}});
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    InstallForNewComputer(ws);
+    EXPECT_EQ(Text(LastYear() / "NZ.dat"), "JAN 1, 2026");
+    EXPECT_EQ(Text(LastYear() / "maindata.dat"), "media records");
 }
 
 TEST_F(NewYearDataTest, SharedSettingsReplaceTheSettingsOnlyWithTheMarker) {
