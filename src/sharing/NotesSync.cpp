@@ -50,28 +50,16 @@ std::string NoteVersionOf(const fs::path& file) {
 }
 
 // A copy written whole under a temporary name before it takes its name.
-int CopyWhole(const fs::path& from, const fs::path& to) {
+int CopyWhole(const fs::path& from, const fs::path& to, Flush flush = Flush::ToDisk) {
     int error = kFileOk;
     const std::optional<std::string> bytes = ReadFileBytes(from, error);
     if (!bytes)
         return error;
-    return WriteFileAtomic(to, *bytes);
+    return WriteFileAtomic(to, *bytes, flush);
 }
 
 void MergeStudentNotes(const fs::path& sharedFolder, const fs::path& localFolder) {
-    std::set<std::string> sharedNotes;
-    for (const fs::path& file : FilesOf(sharedFolder)) {
-        const std::string version = NoteVersionOf(file);
-        sharedNotes.insert(version);
-        const fs::path copy = ResolveFileName(localFolder, file.filename().string());
-        if (CopyWhole(file, copy) != kFileOk)
-            continue;
-        for (const fs::path& local : FilesOf(localFolder)) {
-            if (NoteVersionOf(local) == version &&
-                LowerAscii(local.filename().string()) != LowerAscii(copy.filename().string()))
-                RemoveFile(local);
-        }
-    }
+    const std::set<std::string> sharedNotes = TakeSharedNotes(sharedFolder, localFolder);
     for (const fs::path& local : FilesOf(localFolder)) {
         if (!sharedNotes.count(NoteVersionOf(local)))
             CopyWhole(local, sharedFolder / local.filename());
@@ -79,6 +67,24 @@ void MergeStudentNotes(const fs::path& sharedFolder, const fs::path& localFolder
 }
 
 }  // namespace
+
+std::set<std::string> TakeSharedNotes(const fs::path& sharedFolder, const fs::path& localFolder,
+                                      Flush flush) {
+    std::set<std::string> sharedNotes;
+    for (const fs::path& file : FilesOf(sharedFolder)) {
+        const std::string version = NoteVersionOf(file);
+        sharedNotes.insert(version);
+        const fs::path copy = ResolveFileName(localFolder, file.filename().string());
+        if (CopyWhole(file, copy, flush) != kFileOk)
+            continue;
+        for (const fs::path& local : FilesOf(localFolder)) {
+            if (NoteVersionOf(local) == version &&
+                LowerAscii(local.filename().string()) != LowerAscii(copy.filename().string()))
+                RemoveFile(local);
+        }
+    }
+    return sharedNotes;
+}
 
 void SynchComments(Workspace& ws) {
     if (ws.paths.SharingPath.empty())

@@ -15,7 +15,10 @@
 // side holds the newer photos.
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
+#include "base/FileSystem.h"
 #include "base/PhotoExchange.h"
 
 namespace varsen {
@@ -29,6 +32,15 @@ struct Workspace;
 // whole before an older version goes. Failures leave the note as it was on
 // that side and the merge goes on. Nothing happens when not sharing.
 void SynchComments(Workspace& ws);
+
+// Takes the notes of one student folder of the shared notes into a copy of
+// it (`localFolder`, which stands): each shared note takes the place of
+// every local version of it, written whole before an older version goes; a
+// note that fails to copy leaves its local versions. Local notes the shared
+// folder lacks stay. The versions the shared folder holds (names up to
+// their last ".", in lower case).
+std::set<std::string> TakeSharedNotes(const std::filesystem::path& sharedFolder,
+                                      const std::filesystem::path& localFolder, Flush flush = Flush::ToDisk);
 
 // Copies every file of `source` that `destination` lacks (letter case of
 // names ignored) into it, creating `destination` when missing; an existing

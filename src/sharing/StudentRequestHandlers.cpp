@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/NotesStore.h"
+#include "sharing/NotesSync.h"
 #include "sharing/RequestStudent.h"
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
@@ -511,8 +512,23 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     if (!IsNotesFolderName(fileName))
         return RefuseRequest("the note name " + fileName + " is not one file name");
 
-    const fs::path mirror = ws.WorkFile(kNetNotesFolder);
+    // The note is taken from this workstation's own view of the shared notes.
+    const std::optional<fs::path> sharedFolder = StudentNotesFolder(ws, folder);
+    if (!removes && (!sharedFolder || !JoinInside(*sharedFolder, fileName)))
+        return RefuseRequest("the note name " + fileName + " is not one file name");
     std::error_code ec;
+    const fs::path source = removes ? fs::path() : ResolveFileName(*sharedFolder, fileName);
+    if (!removes && !fs::exists(fs::symlink_status(source, ec))) {
+        // The note has gone on from where the request names it: its
+        // sender's number change moved the student's shared folder (the
+        // number change that follows takes the notes from there), or a
+        // later note of the sender replaced or removed it. The version held
+        // here stays until then.
+        TraceIndented(ws, "CMT: " + folder + "\\" + fileName + " is no longer in the shared notes");
+        return RequestOutcome::Applied();
+    }
+
+    const fs::path mirror = ws.WorkFile(kNetNotesFolder);
     if (!fs::is_directory(mirror, ec)) {
         if (std::optional<std::string> problem = MirrorSharedNotes(ws, mirror))
             return RefuseRequest(*problem);
@@ -520,19 +536,16 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request) {
     const std::optional<fs::path> target = NumberFolder(mirror, folder);
     if (!target)
         return RefuseRequest("the student folder " + folder + " is not one folder name");
+    if (!JoinInside(*target, fileName))
+        return RefuseRequest("the note name " + fileName + " is not one file name");
     if (!fs::create_directories(*target, ec) && ec)
         return RefuseRequest("the student's notes folder could not be made (" + ec.message() + ")");
     RemoveOlderNote(*target, fileName);
     if (removes)
         return RequestOutcome::Applied();
 
-    // The note is taken from this workstation's own view of the shared notes.
-    const std::optional<fs::path> sharedFolder = StudentNotesFolder(ws, folder);
-    if (!sharedFolder || !JoinInside(*sharedFolder, fileName) || !JoinInside(*target, fileName))
-        return RefuseRequest("the note name " + fileName + " is not one file name");
     if (!LinkFreeBelow(fs::path(ws.paths.SharingPath), *sharedFolder))
         return RefuseRequest("the shared notes folder of student " + folder + " is a link");
-    const fs::path source = ResolveFileName(*sharedFolder, fileName);
     if (const int error = CopyFileWhole(source, *target / fileName); error != kFileOk)
         return RefuseRequest("the note " + fileName + " could not be copied (" + FileErrorText(error) + ")");
     return RequestOutcome::Applied();
@@ -577,6 +590,15 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
             return RefuseRequest("the notes folder " + oldNumber + " could not be renamed (" +
                                  FileErrorText(error) + ")");
     }
+    // The sender moved the student's shared notes folder with the number
+    // when it made the change: a note it saved before it (whose request
+    // found the note gone) is taken from there. A copy not made yet is
+    // made whole by the next note's request.
+    const std::optional<fs::path> shared = StudentNotesFolder(ws, newNumber);
+    if (shared && fs::is_directory(mirror, ec) && fs::is_directory(fs::symlink_status(*shared, ec)) &&
+        LinkFreeBelow(fs::path(ws.paths.SharingPath), *shared) &&
+        (fs::create_directories(*newFolder, ec) || !ec))
+        TakeSharedNotes(*shared, *newFolder, Flush::Later);
     return RequestOutcome::Applied();
 }
 

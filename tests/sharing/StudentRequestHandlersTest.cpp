@@ -469,5 +469,32 @@ TEST_F(StudentRequestHandlersTest, ChangeIdKeepsAFolderWhoseNumberStaysAndRefuse
     EXPECT_FALSE(fs::exists(dir / "Log.dat"));
 }
 
+// A note saved just before its student's number changes: the editor's
+// number change moves the student's shared notes folder before the
+// publisher takes the note. The note is applied, and the number changes
+// that follow bring it under the student's latest number, in place of the
+// older version the publisher held.
+TEST_F(StudentRequestHandlersTest, ANoteWhoseFolderANumberChangeMovedIsTakenUnderTheLatestNumber) {
+    const std::vector<std::vector<std::string>> cases{{"1001", "5001"}, {"1001", "5001", "5002"}};
+    for (const std::vector<std::string>& numbers : cases) {
+        SCOPED_TRACE(::testing::PrintToString(numbers));
+        fs::remove_all(NetNotes());
+        fs::remove_all(dir / "shared" / "NotesVRS08");
+        Put(NetNotes() / "1001" / "General.nxt", "older");
+        Put(NetNotes() / "1002" / "General.txt", "another student's");
+        Put(SharedNotes(numbers.back()) / "General.txt", "the note");
+        const RequestOutcome note = ReqComments(ws, Request("CMT", {"1001", "1001\\General.txt"}));
+        EXPECT_TRUE(note.applied) << note.refusal;
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            ASSERT_TRUE(reqChangeID(ws, Request("CID", {numbers[i - 1], numbers[i]})).applied);
+        EXPECT_EQ(Get(NetNotes() / numbers.back() / "General.txt"), "the note");
+        EXPECT_FALSE(fs::exists(NetNotes() / numbers.back() / "General.nxt"));
+        for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+            EXPECT_FALSE(fs::exists(NetNotes() / numbers[i]));
+        EXPECT_EQ(Get(NetNotes() / "1002" / "General.txt"), "another student's");
+        EXPECT_FALSE(fs::exists(dir / "Log.dat"));
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test
