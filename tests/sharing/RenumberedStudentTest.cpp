@@ -11,6 +11,7 @@
 
 #include "LoggedOnStation.h"
 #include "SharingFixture.h"
+#include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/SharedFolderFiles.h"
@@ -24,6 +25,7 @@
 #include "store/records/SchoolYear.h"
 #include "student/AddStudent.h"
 #include "student/EditBio.h"
+#include "student/StudentNotes.h"
 #include "support/StoppedRun.h"
 
 namespace varsen::test {
@@ -338,6 +340,55 @@ TEST_F(RenumberedStudentTest, ANumberChangeStoppedAtAnyWriteLeavesOneStudent) {
         if (HasFailure())
             return;
     }
+}
+
+// An editor saves a shared note of a student and then changes the
+// student's number, which moves the student's shared notes folder at once;
+// the publisher takes both requests later. The note is applied (the editor
+// is told of no refusal) and the publisher holds it under the new number.
+TEST_F(RenumberedStudentTest, ANoteSavedJustBeforeANumberChangeIsHeldUnderTheNewNumber) {
+    const NoDiskWaitsForTesting noDiskWaits;
+    ASSERT_EQ(WriteTextFileAtomic(office.working / "sharing.txt", {"Publish," + school.Shared().string()}),
+              kFileOk);
+    // The publisher's log-on makes its copy of the shared notes.
+    Publisher([](LoggedOnStation& p) {
+        SynchComments(p.ws);
+        p.ws.Sharing().PublishNow(p.ws, PublishMoment::Running);
+    });
+    LoggedOnStation editor(room, school.Shared());
+    ASSERT_EQ(editor.LogOnAs("ed", RoleOption::Editor), LogOnResult::LoggedOn);
+    ASSERT_EQ(editor.Download(), CopyOutcome::Copied);
+    OpenFiles(editor.ws, OpenMode::SkipCheck);
+    const long record = RecordNamed(editor.ws, "Baker Bob");
+    ASSERT_NE(record, 0);
+    StudentNoteRequest request;
+    request.studentNumber = TrimRight(StudentRecord(editor.ws.store.students.Read(record)).StudentNumber());
+    request.studentName = "Bob Baker";
+    request.option = NoteOption::Shared;
+    const StudentNoteOpened opened = OpenStudentNote(editor.ws, request);
+    ASSERT_EQ(opened.status, NoteOpenStatus::Opened);
+    ASSERT_EQ(SaveStudentNote(editor.ws, request.studentNumber, opened.place, "the note", opened.print).error,
+              kFileOk);
+    std::string warning;
+    ASSERT_TRUE(ChangeStudentNumber(editor.ws, record, "5001", warning, NumberRefusal::Returned)) << warning;
+    editor.ws.store.CurrentRecordNumber = 0;
+    CloseAllFiles(editor.ws);
+
+    Publisher([](LoggedOnStation& p) {
+        for (int tick = 0; tick < 2; ++tick)
+            p.ws.Sharing().CheckForRequests(p.ws);
+    });
+    editor.fakes.prompter.messages.clear();
+    CheckForAck(editor.ws);
+    EXPECT_EQ(editor.fakes.prompter.Texts(), std::vector<std::string>{});
+    std::vector<std::string> held;
+    std::error_code ec;
+    for (fs::directory_iterator it(office.working / "NetNotes" / "5001", ec), end; !ec && it != end;
+         it.increment(ec))
+        held.push_back(it->path().filename().string() + ": " + ReadFileBytes(it->path()).value_or(""));
+    ASSERT_EQ(held.size(), 1u) << ::testing::PrintToString(held);
+    EXPECT_NE(held.front().find("the note"), std::string::npos) << held.front();
+    EXPECT_FALSE(fs::exists(office.working / "NetNotes" / request.studentNumber));
 }
 
 // The publisher "pat" holds Baker Ann (1001), Lane Mary (no number) and
