@@ -40,16 +40,6 @@ namespace {
 
 using namespace std::chrono;
 
-// The installation choices of the new year: "Bump and Enter by Hand".
-class BumpingWindows : public RecordingWindows {
-public:
-    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
-        RecordingWindows::ShowNewYearWindow(ws, caption);
-        BumpAndEnterByHand(ws);
-        EndProgram(ws);
-    }
-};
-
 // A user who goes on: OK to a notice, Cancel to a retry, and to
 // a question Yes when `yes` says so, else No. Every box is recorded.
 class AnsweringUser : public Prompter {

@@ -12,11 +12,13 @@
 #include "app/StartUpRepairs.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "store/EndProgram.h"
 #include "store/StoreFilesFixture.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
+#include "years/BumpUp.h"
 #include "years/SchoolYears.h"
 
 namespace varsen::test {
@@ -121,6 +123,17 @@ protected:
     RecordingTimers timers;
     DroppedFileRepairs repairs;
     Workspace ws;
+};
+
+// The installation choices of the new year with "Bump and Enter by Hand"
+// chosen, as a small school makes its new year; the program then ends.
+class BumpingWindows : public RecordingWindows {
+public:
+    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
+        RecordingWindows::ShowNewYearWindow(ws, caption);
+        BumpAndEnterByHand(ws);
+        EndProgram(ws);
+    }
 };
 
 }  // namespace varsen::test

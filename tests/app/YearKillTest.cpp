@@ -169,17 +169,6 @@ TEST_F(YearKillTest, ABumpUpKilledPartWayIsNeverOpenedAsThisYear) {
     }
 }
 
-// The installation choices with "Bump and Enter by Hand" chosen, as a
-// small school makes its new year.
-class BumpingWindows : public RecordingWindows {
-public:
-    void ShowNewYearWindow(Workspace& ws, const std::string& caption) override {
-        RecordingWindows::ShowNewYearWindow(ws, caption);
-        BumpAndEnterByHand(ws);
-        EndProgram(ws);
-    }
-};
-
 // The students of a year folder's student file, the end marker not counted.
 long StudentsIn(const fs::path& folder) {
     std::error_code ec;
