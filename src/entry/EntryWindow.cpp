@@ -11,6 +11,7 @@
 #include "entry/FinishBatch.h"
 #include "entry/SharedBatches.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/WorkspaceStaff.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"

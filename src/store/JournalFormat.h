@@ -64,7 +64,7 @@ struct JournalText {
         std::size_t beforeLength = 0;
         std::string bytes;
     };
-    std::optional<Appended> appended;
+    std::optional<Appended> appended = std::nullopt;
 };
 
 // A text journalled by what was appended, read against what its file holds
