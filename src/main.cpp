@@ -11,6 +11,7 @@
 #include "app/StartUpRepairs.h"
 #include "app/gui/frmMain.h"
 #include "app/gui/frmNetworkDown.h"
+#include "app/gui/StartCheck.h"
 #include "app/gui/frmWait.h"
 #include "base/MemoryReuse.h"
 #include "base/ProgramEndRequested.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
     varsen::WireOpenFiles(ws);
     varsen::ApplyKeptPrinterOrientation(ws);
 
+    // A start check stops at a question asked before the main window.
+    varsen::StopAtPromptsBeforeMainWindow();
     try {
         // The main window exists before the start-up runs: the start-up stops
         // and starts its timers and may put the archive notice on it.
@@ -208,6 +211,7 @@ int main(int argc, char** argv) {
             utilities.SetSharingSetUpWindow(window.SharingSetUpWindow());
         });
         welcome->show();
+        varsen::CloseOnceShown(window, *window.Command1);
         const int code = app.exec();
         // Nothing may reach the windows once they are gone.
         ws.platform.progress = nullptr;

@@ -126,7 +126,7 @@ year_month_day NextYearBegins(year_month_day begins) {
 
 // What the school does on a chosen day.
 struct Chores {
-    std::vector<int> typed;  // entries typed with the date that many days before today (negative: after)
+    std::vector<int> typed{};  // entries typed with the date that many days before today (negative: after)
     bool addStudent = false;
     bool rollBack = false;      // to the backup before today's, undone the same day
     bool rollBackKept = false;  // to the backup before today's, undone the next day

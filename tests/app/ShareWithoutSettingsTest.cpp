@@ -97,8 +97,9 @@ TEST_F(ShareWithoutSettingsTest, AShareWithoutItsSettingsFileIsAskedAboutAndNeve
         const StartUpResult r = Run();
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(MessageTexts(), c.told);
-        if (r.end == StartUpEnd::ShowMainWindow)
+        if (r.end == StartUpEnd::ShowMainWindow) {
             EXPECT_EQ(ws.paths.WorkingDir, c.worksInShare ? Share() : Home());
+        }
         CloseAllFiles(ws);
         EXPECT_EQ(Lines(dir / "prog" / "vrspath"), std::vector<std::string>{Share().string()});
         if (c.worksInShare) {
