@@ -10,6 +10,7 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/SharingTools.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
@@ -38,7 +39,7 @@ std::optional<std::string> FirstPublisherMarker(const std::filesystem::path& sha
 // What the questions settled, before anything is written.
 struct SetUpAnswers {
     std::optional<std::string> newName;       // the name typed for "myID.txt"
-    std::optional<std::string> bumpedMarker;  // the other publisher's marker to delete
+    std::optional<std::string> bumpedMarker;  // the other publisher's marker to bump off
     // The publisher that runs and stays: this workstation takes part as
     // another user, and neither takes the role nor names itself publisher.
     std::optional<std::string> runningPublisher;
@@ -242,7 +243,24 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     if (answers.runningPublisher)
         role = ShareAs::OtherUser;
 
-    // Every question is answered: the files are written now.
+    // Every question is answered: the files are written now. The bump first,
+    // through the notice the bumped publisher heeds: without it, its next
+    // look would take the marker's loss for an accident and post it again,
+    // and the bump would be undone before this workstation starts as
+    // publisher. A bump that fails leaves every file as it was.
+    if (answers.bumpedMarker) {
+        const std::string other = NameFromSafeName(
+            answers.bumpedMarker->substr(0, answers.bumpedMarker->size() - kPublisherMarkerExtension.size()));
+        const BumpOff bumped = BumpPublisherOff(ResolveFileName(shared, *answers.bumpedMarker),
+                                                ws.paths.UserId.empty() ? *answers.newName : ws.paths.UserId);
+        if (bumped.outcome != BumpOff::Outcome::Done) {
+            Tell(ws.platform,
+                 other + " could not be bumped off (" + FileErrorText(bumped.error) +
+                     "). Nothing was set up: please try again.",
+                 "Sharing Set-Up", MsgIcon::Exclamation);
+            return result;
+        }
+    }
     if (answers.newName) {
         if (const int error = WritePublisherId(folder, *answers.newName); error != kFileOk) {
             Tell(ws.platform, "The workstation name could not be written (" + FileErrorText(error) + ").",
@@ -250,8 +268,6 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
             return result;
         }
     }
-    if (answers.bumpedMarker)
-        RemoveFile(ResolveFileName(shared, *answers.bumpedMarker));
     const std::string roleWord = role == ShareAs::Publisher ? "Publish" : "Subscribe";
     if (const int error = WriteSharingFile(folder, roleWord, sharedText); error != kFileOk) {
         Tell(ws.platform, std::string(kSharingFile) + " could not be written (" + FileErrorText(error) + ").",
