@@ -15,8 +15,10 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
+#include "site/WebEngineSettings.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SharingFile.h"
 
@@ -138,6 +140,46 @@ void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::fil
         return;
     PublishOnce(ws);
     RemoveFile(*marker);
+}
+
+// The web engine set up before this workstation shared its data goes on
+// making the pages of the publisher it becomes: its setting is carried into
+// the shared folder, where a sharing workstation looks for it. One the
+// shared folder keeps, or one that cannot be carried, is told: the pages
+// would otherwise stop without a word.
+void CarryWebEngine(Workspace& ws, const std::filesystem::path& folder, const std::filesystem::path& shared) {
+    const WebEngineCarried carried = CarryWebEngineSetting(folder, shared);
+    const std::string again =
+        " To post them there again, set the web directory on the Web Engine tab of the Site "
+        "Editor.";
+    switch (carried.outcome) {
+        case WebEngineCarried::Outcome::Nothing:
+            return;
+        case WebEngineCarried::Outcome::Carried:
+            AppendEvent(ws, "The web engine's setting (web pages in " + carried.folder +
+                                ") was carried into the shared folder");
+            return;
+        case WebEngineCarried::Outcome::SharedKeepsItsOwn:
+            Tell(ws.platform,
+                 carried.sharedFolder ? "This workstation made its web pages in " + carried.folder +
+                                            ". The shared folder has a web engine setting of its own, which "
+                                            "stays: from now on the "
+                                            "pages are made in " +
+                                            *carried.sharedFolder + "." + again
+                                      : "This workstation made its web pages in " + carried.folder +
+                                            ". The web engine is switched off in the shared folder, so they "
+                                            "are no longer made." +
+                                            again,
+                 "Sharing Set-Up", MsgIcon::Information);
+            return;
+        case WebEngineCarried::Outcome::Failed:
+            Tell(ws.platform,
+                 "The web engine's setting could not be carried into the shared folder (" +
+                     FileErrorText(carried.error) + "), so the web pages in " + carried.folder +
+                     " are no longer made." + again,
+                 "Sharing Set-Up", MsgIcon::Exclamation);
+            return;
+    }
 }
 
 void LogSetUp(Workspace& ws, const std::filesystem::path& folder, const std::string& sharingLine) {
@@ -288,6 +330,8 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
                  "Publisher) and set sharing up again.",
              "Sharing Set-Up", MsgIcon::Information);
     }
+    if (role == ShareAs::Publisher)
+        CarryWebEngine(ws, folder, shared);
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);
