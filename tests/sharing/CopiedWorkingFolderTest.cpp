@@ -182,8 +182,9 @@ TEST_F(CopiedWorkingFolderTest, ACopyOfARunningPublishersFolderIsAnotherStation)
                                               "VRS as a Publisher, you will be "
                                               "logged on as a subscriber for now.\" }";
             EXPECT_EQ(started.report, c.publishes ? "Publisher" : gaveWay);
-            if (!c.publishes)
+            if (!c.publishes) {
                 EXPECT_EQ(published(), before) << "the copy published";
+            }
             if (first.Running()) {
                 Signal(signals / "end");
                 EXPECT_TRUE(first.WaitUntil(std::chrono::steady_clock::now() + 60s).Passed());

@@ -423,13 +423,15 @@ TEST_F(SharingSetUpTest, TheWebEngineSetUpBeforeSharingIsCarriedOverOrTold) {
         std::vector<std::string> told = MessageTexts();
         ASSERT_EQ(told.size(), c.told.empty() ? 2u : 3u) << ::testing::PrintToString(told);
         EXPECT_EQ(c.told.empty() ? "" : told[1], c.told);
-        if (c.carried)
+        if (c.carried) {
             EXPECT_EQ(dir.Read("shared/htmlpath"), engine);
-        else if (c.shared.empty())
+        } else if (c.shared.empty()) {
             EXPECT_FALSE(fs::exists(shared() / "htmlpath"));
+        }
         for (const auto& [name, bytes] : c.shared) {
-            if (!name.ends_with('/'))
+            if (!name.ends_with('/')) {
                 EXPECT_EQ(dir.Read("shared/" + name), bytes) << "the shared folder's own setting stays";
+            }
         }
         EXPECT_EQ(dir.Read("htmlpath"), engine)
             << "the setting stays the working folder's where sharing is off";
