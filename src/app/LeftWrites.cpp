@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/NumberText.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/NotesStore.h"
 #include "groups/PhoneDialer.h"
 #include "maintenance/BackupTools.h"
 #include "maintenance/MediaCopy.h"
+#include "sharing/FolderClock.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 
@@ -97,6 +100,26 @@ std::vector<WrittenFolder> WrittenFolderList(const Workspace& ws) {
     return folders;
 }
 
+// The publisher alone copies the exceptions file into the shared folder; a
+// copy killed part way leaves its temporary file there, which no other
+// workstation clears. One that has stood for the stale age on the shared
+// folder's clock is left: a copy takes a moment, and a publisher that was
+// bumped off may still be closing. Returns how many went.
+int ClearLeftExceptionsCopies(const Workspace& ws) {
+    const NetRole role = NetRoleOf(ws.paths.NetUserStatus);
+    if (ws.paths.SharingPath.empty() || !RightsOf(role).keepsChanges || role == NetRole::NetworkDown)
+        return 0;
+    int removed = 0;
+    for (const fs::path& temp : AtomicWriteTempFiles(fs::path(ws.paths.SharingPath))) {
+        if (LowerAscii(AtomicWriteTargetName(temp.filename().string())) != kExceptionsFile)
+            continue;
+        const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(temp, FileStamp::Written);
+        if (age && *age > StaleHoldAge() && RemoveFile(temp) == kFileOk)
+            ++removed;
+    }
+    return removed;
+}
+
 }  // namespace
 
 std::vector<fs::path> WrittenFolders(const Workspace& ws) {
@@ -107,6 +130,10 @@ std::vector<fs::path> WrittenFolders(const Workspace& ws) {
 }
 
 void ClearLeftWrites(Workspace& ws) {
+    if (const int removed = ClearLeftExceptionsCopies(ws); removed > 0) {
+        AppendEvent(ws, "ClearLeftWrites: removed" + NumberText(removed) + " temporary files of unfinished " +
+                            std::string(kExceptionsFile) + " copies in " + ws.paths.SharingPath);
+    }
     const fs::file_time_type start = ProgramStartTime();
     for (const WrittenFolder& folder : WrittenFolderList(ws)) {
         const fs::file_time_type before = folder.shared ? start - kSharedFolderMargin : start;

@@ -23,7 +23,10 @@ std::vector<std::filesystem::path> WrittenFolders(const Workspace& ws);
 // temporary files went and which older notes were set aside. A temporary
 // file counts as left behind when it was last written before this program
 // started; in the shared folder, which other workstations write, only when
-// it is older than that by a margin that covers their clocks.
+// it is older than that by a margin that covers their clocks. On the
+// workstation that copies the exceptions file into the shared folder, what
+// a copy killed part way left there goes too, once it is older than the
+// stale age by the shared folder's clock.
 void ClearLeftWrites(Workspace& ws);
 
 }  // namespace varsen

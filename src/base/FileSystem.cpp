@@ -803,6 +803,28 @@ int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
 #endif
 }
 
+int LinkNoReplace(const fs::path& from, const fs::path& to, bool& cannot) {
+    cannot = false;
+    if (WriteStoppedForTesting())
+        return kDiskFull;
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return kFileOk;
+    cannot = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
+    return FileErrorFromErrno(errno);
+}
+
+bool NamesOneFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::uintmax_t NameCount(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_nlink) : 0;
+}
+
 // The local time a file was last written; nullopt when it cannot be read.
 std::optional<std::chrono::local_seconds> LocalWriteTime(const fs::path& path) {
     std::error_code ec;

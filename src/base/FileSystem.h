@@ -243,6 +243,17 @@ int RenameNoReplace(const fs::path& from, const fs::path& to);
 // caller then takes another way). One write for CrashAfterWritesForTesting.
 int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot);
 
+// Gives the file `from` the second name `to`, only when nothing stands under
+// `to`: from then on both names stand for the one file. Returns 0,
+// kFileAlreadyExists, or another error number; `cannot` is set where the
+// file system keeps no second names (the caller then takes another way). One
+// write for CrashAfterWritesForTesting.
+int LinkNoReplace(const fs::path& from, const fs::path& to, bool& cannot);
+// Whether `a` and `b` both stand, and for one file (links not followed).
+bool NamesOneFile(const fs::path& a, const fs::path& b);
+// How many names the file `path` has; 0 when nothing stands under it.
+std::uintmax_t NameCount(const fs::path& path);
+
 // Reads a whole file's bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 std::optional<std::string> ReadFileBytes(const OwnFile& path);
@@ -307,6 +318,19 @@ public:
     ~PauseAtWriteForTesting();
     PauseAtWriteForTesting(const PauseAtWriteForTesting&) = delete;
     PauseAtWriteForTesting& operator=(const PauseAtWriteForTesting&) = delete;
+};
+
+// Test hook: while a guard lives, `pause` is called just before every write
+// from the one of number `from` on, with its number (counted as
+// CrashAfterWritesForTesting counts, from 1): a workstation stopped at a
+// write, let go on, and stopped again at its next, so that a test looks at
+// each moment between two of its writes.
+class PauseAtEachWriteForTesting {
+public:
+    PauseAtEachWriteForTesting(std::size_t from, std::function<void(std::size_t write)> pause);
+    ~PauseAtEachWriteForTesting();
+    PauseAtEachWriteForTesting(const PauseAtEachWriteForTesting&) = delete;
+    PauseAtEachWriteForTesting& operator=(const PauseAtEachWriteForTesting&) = delete;
 };
 
 // Test hook: counts the flushes to disk (FlushToDisk) made while it lives.

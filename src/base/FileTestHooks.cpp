@@ -21,6 +21,10 @@ std::size_t g_failOnlySeen = 0;
 std::optional<std::size_t> g_pauseAt;
 std::size_t g_pauseSeen = 0;
 std::function<void()> g_pause;
+// The first write a PauseAtEachWriteForTesting stops before, writes seen, and what it calls.
+std::optional<std::size_t> g_pauseFrom;
+std::size_t g_pauseEachSeen = 0;
+std::function<void(std::size_t)> g_pauseEach;
 // Flushes to disk counted while a CountFlushesForTesting lives.
 std::optional<std::size_t> g_flushes;
 // Flushes not waited for while a NoDiskWaitsForTesting lives.
@@ -102,9 +106,24 @@ PauseAtWriteForTesting::~PauseAtWriteForTesting() {
     g_pause = nullptr;
 }
 
+PauseAtEachWriteForTesting::PauseAtEachWriteForTesting(std::size_t from,
+                                                       std::function<void(std::size_t write)> pause) {
+    g_pauseFrom = from;
+    g_pauseEachSeen = 0;
+    g_pauseEach = std::move(pause);
+}
+
+PauseAtEachWriteForTesting::~PauseAtEachWriteForTesting() {
+    g_pauseFrom.reset();
+    g_pauseEachSeen = 0;
+    g_pauseEach = nullptr;
+}
+
 bool WriteStoppedForTesting() {
     if (g_pauseAt && ++g_pauseSeen == *g_pauseAt && g_pause)
         g_pause();
+    if (g_pauseFrom && ++g_pauseEachSeen >= *g_pauseFrom && g_pauseEach)
+        g_pauseEach(g_pauseEachSeen);
     if (g_failOnly && ++g_failOnlySeen == *g_failOnly)
         return true;
     if (!g_crashAfter)

@@ -1,12 +1,18 @@
 #include "base/WorkingFolderLock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -19,6 +25,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kStationIdDigits = 32;
+
+// The computer a ThisComputerForTesting makes this process run as.
+std::optional<std::string> g_computerForTesting;
+
+// The machine's own id, as the system keeps it; nullopt where it keeps none.
+std::optional<std::string> MachineId() {
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        const std::optional<std::vector<std::string>> lines = ReadTextLines(fs::path(file));
+        if (lines && !lines->empty() && !TrimBlanks(lines->front()).empty())
+            return TrimBlanks(lines->front());
+    }
+    return std::nullopt;
+}
 
 // The whole file, for writing: the lock is the file's own, taken through one
 // open file description, so that neither another program nor another handle
@@ -128,23 +147,129 @@ std::string RandomHex(std::size_t digits) {
     return text;
 }
 
+std::string ThisComputer() {
+    if (g_computerForTesting)
+        return *g_computerForTesting;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    return host;
+}
+
+std::string ComputerIdentity() {
+    if (g_computerForTesting)
+        return "host:" + *g_computerForTesting;
+    if (const std::optional<std::string> machine = MachineId())
+        return "machine:" + *machine;
+    return "host:" + ThisComputer();
+}
+
+ThisComputerForTesting::ThisComputerForTesting(std::string name) : previous_(g_computerForTesting) {
+    g_computerForTesting = std::move(name);
+}
+
+ThisComputerForTesting::~ThisComputerForTesting() {
+    g_computerForTesting = previous_;
+}
+
+namespace {
+
+// The second line of the station id's file: the place the id was made
+// for. Fingerprints only: the file names neither the computer nor a folder.
+constexpr std::string_view kPlaceMark = "place";
+constexpr std::size_t kFingerprintDigits = 16;
+constexpr std::size_t kMostNodeDigits = 20;
+
+struct StationPlace {
+    std::string computer;  // fingerprint of ComputerIdentity()
+    std::string node;      // the folder's node number on its disk
+    std::string path;      // fingerprint of the folder's full path, links resolved
+
+    bool operator==(const StationPlace&) const = default;
+};
+
+bool AllOf(std::string_view text, std::string_view allowed, std::size_t most) {
+    return !text.empty() && text.size() <= most && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// Where `folder` is now; nullopt when it cannot be looked at.
+std::optional<StationPlace> PlaceOf(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec)
+        full = folder;
+    return StationPlace{Fingerprint(ComputerIdentity()), std::to_string(info.st_ino),
+                        Fingerprint(FolderText(full))};
+}
+
+std::string PlaceLine(const StationPlace& place) {
+    return std::string(kPlaceMark) + "," + place.computer + "," + place.node + "," + place.path;
+}
+
+// A place line as PlaceLine writes it; nullopt for anything else (a file of
+// an earlier version has none, a damaged one tells nothing).
+std::optional<StationPlace> ReadPlace(std::string_view line) {
+    const std::vector<std::string> fields = SplitFields(TrimBlanks(line), ',');
+    constexpr std::string_view hex = "0123456789abcdef";
+    if (fields.size() != 4 || fields[0] != kPlaceMark || !AllOf(fields[1], hex, kFingerprintDigits) ||
+        !AllOf(fields[2], "0123456789", kMostNodeDigits) || !AllOf(fields[3], hex, kFingerprintDigits))
+        return std::nullopt;
+    return StationPlace{fields[1], fields[2], fields[3]};
+}
+
+// Whether the id made for `kept` still names the station at `here`: the same
+// computer, and the same folder by its node (reached by any path, renamed or
+// moved on its disk) or by its path (a disk that numbers its nodes anew
+// when it is mounted again). A copy has another node, and another path or
+// another computer.
+bool SamePlace(const StationPlace& kept, const StationPlace& here) {
+    return kept.computer == here.computer && (kept.node == here.node || kept.path == here.path);
+}
+
+std::string StationIdBytes(const std::string& id, const std::optional<StationPlace>& place) {
+    return id + "\r\n" + (place ? PlaceLine(*place) + "\r\n" : std::string());
+}
+
+}  // namespace
+
 std::optional<std::string> StationIdOf(const fs::path& folder) {
     const OwnFile file = ResolveOwnFileName(folder, kStationIdFile);
-    const auto kept = [&file]() -> std::optional<std::string> {
-        const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
-        if (lines && !lines->empty() && IsStationId(TrimBlanks(lines->front())))
-            return TrimBlanks(lines->front());
-        return std::nullopt;
+    const std::optional<StationPlace> here = PlaceOf(folder);
+    struct Kept {
+        std::string id;
+        std::optional<StationPlace> place;
     };
-    if (std::optional<std::string> id = kept())
-        return id;
+    const auto kept = [&file]() -> std::optional<Kept> {
+        const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+        if (!lines || lines->empty() || !IsStationId(TrimBlanks(lines->front())))
+            return std::nullopt;
+        return Kept{TrimBlanks(lines->front()), lines->size() > 1 ? ReadPlace((*lines)[1]) : std::nullopt};
+    };
+    const std::optional<Kept> found = kept();
+    if (found && (!here || !found->place || SamePlace(*found->place, *here))) {
+        // The station's own id. One kept without its place, or found at its
+        // place by the other sign, is tied to where it is now; a rewrite that
+        // fails keeps the id all the same.
+        if (here && found->place != here)
+            WriteFileAtomic(file, StationIdBytes(found->id, here));
+        return found->id;
+    }
     const std::string id = RandomHex(kStationIdDigits);
-    const std::string bytes = id + "\r\n";
+    const std::string bytes = StationIdBytes(id, here);
+    if (found) {
+        // A copy of another station's folder: it becomes a station of its own.
+        if (WriteFileAtomic(file, bytes) != kFileOk)
+            return std::nullopt;
+        return id;
+    }
     int written = WriteNewFileAtomic(file, bytes);
     if (written == kFileAlreadyExists) {
         // Another program made it a moment ago: its id is the station's.
-        if (std::optional<std::string> other = kept())
-            return other;
+        if (std::optional<Kept> other = kept())
+            return other->id;
         written = WriteFileAtomic(file, bytes);
     }
     if (written != kFileOk)

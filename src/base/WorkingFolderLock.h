@@ -9,7 +9,10 @@
 // The station a working folder makes is named by a random id kept in the
 // folder itself: the same on every path to the folder and after every
 // restart of the computer, and another on each other folder, whatever the
-// computer is called.
+// computer is called. A copy of the folder, made by hand or with a disk
+// image, carries the id's file with it: so the file also names the computer
+// and the folder the id was made for, and a copy that finds itself on
+// another computer, or in another folder, makes an id of its own.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -59,8 +62,13 @@ private:
 std::optional<bool> WorkingFolderLockHeld(const std::filesystem::path& folder);
 
 // The id of the station of `folder`, made and kept there the first time it
-// is asked for (a damaged one is made anew). nullopt when the folder keeps
-// none and takes none.
+// is asked for (a damaged one is made anew). The id stays the station's
+// while the folder is this one on this computer: reached by another path,
+// renamed or moved on its disk, or after a restart that numbered the disk
+// anew. A copy (another computer, or another folder beside the first) gets
+// a new id. An id kept without its place (by an earlier version) stays and
+// is tied to this place from now on. nullopt when the folder keeps none and
+// takes none.
 std::optional<std::string> StationIdOf(const std::filesystem::path& folder);
 
 // Whether `text` has the form of a station id.
@@ -68,5 +76,25 @@ bool IsStationId(std::string_view text);
 
 // A random token of `digits` hexadecimal digits.
 std::string RandomHex(std::size_t digits);
+
+// The name of the computer this program runs on (its host name).
+std::string ThisComputer();
+// What tells this computer from every other: the machine's own id where the
+// system keeps one (it stays when the computer is renamed), else its name.
+std::string ComputerIdentity();
+
+// While it lives, this process runs as another computer named `name`: its
+// name and its identity are that name's. A test runs two computers so, one
+// process each.
+class ThisComputerForTesting {
+public:
+    explicit ThisComputerForTesting(std::string name);
+    ~ThisComputerForTesting();
+    ThisComputerForTesting(const ThisComputerForTesting&) = delete;
+    ThisComputerForTesting& operator=(const ThisComputerForTesting&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
 
 }  // namespace varsen

@@ -56,6 +56,18 @@ std::optional<fs::path> FirstPublisherMarker(const fs::path& folder, std::error_
     return *std::min_element(markers.begin(), markers.end());
 }
 
+BumpOff BumpPublisherOff(const fs::path& marker, const std::string& bumper) {
+    // The bumped publisher finds who bumped it when it next looks: the
+    // notice stands before the marker goes.
+    const fs::path shared = marker.parent_path();
+    if (const int error = AppendBumpOffNotice(shared, marker.stem().string(), bumper); error != kFileOk)
+        return {BumpOff::Outcome::NoticeNotWritten, error};
+    std::error_code ec;
+    if (const int error = RemoveFile(marker); error != kFileOk || fs::exists(marker, ec))
+        return {BumpOff::Outcome::NotRemoved, error != kFileOk ? error : kPermissionDenied};
+    return {};
+}
+
 BumpOutcome BumpPublisher(Workspace& ws) {
     const fs::path shared = SharingFolder(ws);
     std::error_code ec;
@@ -77,19 +89,17 @@ BumpOutcome BumpPublisher(Workspace& ws) {
         return BumpOutcome::WrongCode;
     }
 
-    // The bumped publisher finds who bumped it when it next publishes: the
-    // notice stands before the marker goes.
-    if (const int error = AppendBumpOffNotice(shared, markerName, ws.paths.UserId); error != kFileOk) {
+    const BumpOff bumped = BumpPublisherOff(*marker, ws.paths.UserId);
+    if (bumped.outcome == BumpOff::Outcome::NoticeNotWritten) {
         Tell(ws.platform,
-             "The notice to the user at " + station + " could not be written (" + FileErrorText(error) +
-                 "). The user is still the publisher.",
+             "The notice to the user at " + station + " could not be written (" +
+                 FileErrorText(bumped.error) + "). The user is still the publisher.",
              title, MsgIcon::Exclamation);
         return BumpOutcome::NoticeNotWritten;
     }
-    if (const int error = RemoveFile(*marker); error != kFileOk || fs::exists(*marker, ec)) {
+    if (bumped.outcome == BumpOff::Outcome::NotRemoved) {
         Tell(ws.platform,
-             "The user at " + station + " could not be bumped off (" +
-                 FileErrorText(error != kFileOk ? error : kPermissionDenied) + ").",
+             "The user at " + station + " could not be bumped off (" + FileErrorText(bumped.error) + ").",
              title, MsgIcon::Exclamation);
         return BumpOutcome::NotRemoved;
     }

@@ -26,6 +26,19 @@ std::optional<std::filesystem::path> FirstPublisherMarker(const std::filesystem:
 enum class BumpOutcome { NoPublisher, Declined, WrongCode, NoticeNotWritten, NotRemoved };
 BumpOutcome BumpPublisher(Workspace& ws);
 
+// Takes the publisher's role from the workstation whose marker is `marker`
+// (a "*.pub" of the shared folder): the bump-off notice beside it (its name
+// with ".off") gets the line `bumper` and is read back, and then the marker
+// is removed. The bumped publisher, when it next looks, finds the notice,
+// says who bumped it and ends, rather than post its marker again as one
+// whose marker was merely lost. `error` is the file error of the step that
+// failed; the marker stays where the notice could not be written.
+struct BumpOff {
+    enum class Outcome { Done, NoticeNotWritten, NotRemoved } outcome = Outcome::Done;
+    int error = 0;
+};
+BumpOff BumpPublisherOff(const std::filesystem::path& marker, const std::string& bumper);
+
 // Force Download: leaves the marker that makes the next download take the
 // shared data, asks for a relaunch and ends the program. Returns only when
 // the marker could not be made (the file error, after a message).

@@ -10,12 +10,15 @@
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "maintenance/SharingTools.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
+#include "site/WebEngineSettings.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
 #include "store/formats/Secrets.h"
 #include "store/formats/SharingFile.h"
 
@@ -38,7 +41,7 @@ std::optional<std::string> FirstPublisherMarker(const std::filesystem::path& sha
 // What the questions settled, before anything is written.
 struct SetUpAnswers {
     std::optional<std::string> newName;       // the name typed for "myID.txt"
-    std::optional<std::string> bumpedMarker;  // the other publisher's marker to delete
+    std::optional<std::string> bumpedMarker;  // the other publisher's marker to bump off
     // The publisher that runs and stays: this workstation takes part as
     // another user, and neither takes the role nor names itself publisher.
     std::optional<std::string> runningPublisher;
@@ -137,6 +140,46 @@ void HandOver(Workspace& ws, const std::filesystem::path& folder, const std::fil
         return;
     PublishOnce(ws);
     RemoveFile(*marker);
+}
+
+// The web engine set up before this workstation shared its data goes on
+// making the pages of the publisher it becomes: its setting is carried into
+// the shared folder, where a sharing workstation looks for it. One the
+// shared folder keeps, or one that cannot be carried, is told: the pages
+// would otherwise stop without a word.
+void CarryWebEngine(Workspace& ws, const std::filesystem::path& folder, const std::filesystem::path& shared) {
+    const WebEngineCarried carried = CarryWebEngineSetting(folder, shared);
+    const std::string again =
+        " To post them there again, set the web directory on the Web Engine tab of the Site "
+        "Editor.";
+    switch (carried.outcome) {
+        case WebEngineCarried::Outcome::Nothing:
+            return;
+        case WebEngineCarried::Outcome::Carried:
+            AppendEvent(ws, "The web engine's setting (web pages in " + carried.folder +
+                                ") was carried into the shared folder");
+            return;
+        case WebEngineCarried::Outcome::SharedKeepsItsOwn:
+            Tell(ws.platform,
+                 carried.sharedFolder ? "This workstation made its web pages in " + carried.folder +
+                                            ". The shared folder has a web engine setting of its own, which "
+                                            "stays: from now on the "
+                                            "pages are made in " +
+                                            *carried.sharedFolder + "." + again
+                                      : "This workstation made its web pages in " + carried.folder +
+                                            ". The web engine is switched off in the shared folder, so they "
+                                            "are no longer made." +
+                                            again,
+                 "Sharing Set-Up", MsgIcon::Information);
+            return;
+        case WebEngineCarried::Outcome::Failed:
+            Tell(ws.platform,
+                 "The web engine's setting could not be carried into the shared folder (" +
+                     FileErrorText(carried.error) + "), so the web pages in " + carried.folder +
+                     " are no longer made." + again,
+                 "Sharing Set-Up", MsgIcon::Exclamation);
+            return;
+    }
 }
 
 void LogSetUp(Workspace& ws, const std::filesystem::path& folder, const std::string& sharingLine) {
@@ -242,7 +285,24 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     if (answers.runningPublisher)
         role = ShareAs::OtherUser;
 
-    // Every question is answered: the files are written now.
+    // Every question is answered: the files are written now. The bump first,
+    // through the notice the bumped publisher heeds: without it, its next
+    // look would take the marker's loss for an accident and post it again,
+    // and the bump would be undone before this workstation starts as
+    // publisher. A bump that fails leaves every file as it was.
+    if (answers.bumpedMarker) {
+        const std::string other = NameFromSafeName(
+            answers.bumpedMarker->substr(0, answers.bumpedMarker->size() - kPublisherMarkerExtension.size()));
+        const BumpOff bumped = BumpPublisherOff(ResolveFileName(shared, *answers.bumpedMarker),
+                                                ws.paths.UserId.empty() ? *answers.newName : ws.paths.UserId);
+        if (bumped.outcome != BumpOff::Outcome::Done) {
+            Tell(ws.platform,
+                 other + " could not be bumped off (" + FileErrorText(bumped.error) +
+                     "). Nothing was set up: please try again.",
+                 "Sharing Set-Up", MsgIcon::Exclamation);
+            return result;
+        }
+    }
     if (answers.newName) {
         if (const int error = WritePublisherId(folder, *answers.newName); error != kFileOk) {
             Tell(ws.platform, "The workstation name could not be written (" + FileErrorText(error) + ").",
@@ -250,8 +310,6 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
             return result;
         }
     }
-    if (answers.bumpedMarker)
-        RemoveFile(ResolveFileName(shared, *answers.bumpedMarker));
     const std::string roleWord = role == ShareAs::Publisher ? "Publish" : "Subscribe";
     if (const int error = WriteSharingFile(folder, roleWord, sharedText); error != kFileOk) {
         Tell(ws.platform, std::string(kSharingFile) + " could not be written (" + FileErrorText(error) + ").",
@@ -272,6 +330,8 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
                  "Publisher) and set sharing up again.",
              "Sharing Set-Up", MsgIcon::Information);
     }
+    if (role == ShareAs::Publisher)
+        CarryWebEngine(ws, folder, shared);
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);

@@ -1,7 +1,7 @@
 #include "sharing/StationMarkers.h"
 
-#include <unistd.h>
-
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -21,13 +21,6 @@ namespace {
 constexpr std::string_view kStationStamp = "station";
 // The characters of the station id that tag its sign-on markers.
 constexpr std::size_t kStationTagLength = 16;
-
-std::string ThisComputer() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0)
-        host[0] = '\0';
-    return host;
-}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WebFolder.h"
 #include "store/Workspace.h"
@@ -116,6 +117,76 @@ std::optional<std::string> WebEngineFolderLine(const Workspace& ws) {
     if (!lines || lines->size() < 2)
         return std::nullopt;
     return (*lines)[1];
+}
+
+namespace {
+
+// Line 2 of the web engine file `file`, blanks trimmed; nullopt when the
+// file or the line is missing.
+std::optional<std::string> FolderLineOf(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return std::nullopt;
+    const auto lines = ReadTextLines(file);
+    if (!lines || lines->size() < 2)
+        return std::nullopt;
+    return TrimBlanks((*lines)[1]);
+}
+
+bool SameWebFolder(const std::string& a, const std::string& b) {
+    return SameFolder(fs::path(a), fs::path(b));
+}
+
+}  // namespace
+
+WebEngineCarried CarryWebEngineSetting(const fs::path& working, const fs::path& shared) {
+    WebEngineCarried carried;
+    const fs::path own = ResolveFileName(working, kWebEngineFileName);
+    std::error_code ec;
+    if (!fs::is_regular_file(own, ec))
+        return carried;
+    int error = kFileOk;
+    const std::optional<std::string> bytes = ReadFileBytes(own, error);
+    if (!bytes) {
+        carried.outcome = WebEngineCarried::Outcome::Failed;
+        carried.error = error;
+        return carried;
+    }
+    carried.folder = FolderLineOf(own).value_or("");
+    const auto sharedSetting = [&] {
+        const fs::path on = ResolveFileName(shared, kWebEngineFileName);
+        if (fs::is_regular_file(on, ec)) {
+            carried.sharedFolder = FolderLineOf(on).value_or("");
+            carried.outcome = SameWebFolder(*carried.sharedFolder, carried.folder)
+                                  ? WebEngineCarried::Outcome::Nothing
+                                  : WebEngineCarried::Outcome::SharedKeepsItsOwn;
+            return true;
+        }
+        if (fs::is_regular_file(ResolveFileName(shared, kWebEngineOffFileName), ec)) {
+            carried.outcome = WebEngineCarried::Outcome::SharedKeepsItsOwn;
+            return true;
+        }
+        return false;
+    };
+    if (sharedSetting())
+        return carried;
+    // Written only where no setting has appeared meanwhile.
+    error = WriteNewFileAtomic(shared / std::string(kWebEngineFileName), *bytes);
+    if (error == kFileAlreadyExists && sharedSetting())
+        return carried;
+    carried.outcome =
+        error == kFileOk ? WebEngineCarried::Outcome::Carried : WebEngineCarried::Outcome::Failed;
+    carried.error = error;
+    return carried;
+}
+
+std::optional<std::string> WebEngineLeftInWorkingFolder(const Workspace& ws) {
+    if (ws.paths.SharingPath.empty() || !WritesWebPages(ws.paths))
+        return std::nullopt;
+    const fs::path shared(ws.paths.SharingPath);
+    if (FileExistsCi(shared, kWebEngineFileName) || FileExistsCi(shared, kWebEngineOffFileName))
+        return std::nullopt;
+    return FolderLineOf(ResolveFileName(ws.paths.WorkingDir, kWebEngineFileName));
 }
 
 SetWebPathResult SetWebPath(Workspace& ws, const fs::path& folder) {

@@ -55,6 +55,35 @@ std::filesystem::path WebEngineFile(const Workspace& ws);
 // Line 2 of the web engine file; nullopt when the file or the line is missing.
 std::optional<std::string> WebEngineFolderLine(const Workspace& ws);
 
+// A workstation that shares its data looks for the web engine file in the
+// shared folder; one set up before it shared keeps the file in its working
+// folder, where nothing looks while it shares.
+struct WebEngineCarried {
+    enum class Outcome {
+        Nothing,            // no web engine file in the working folder, or the shared one says the same
+        Carried,            // the shared folder has the working folder's file now
+        SharedKeepsItsOwn,  // the shared folder has a setting of its own, which stays
+        Failed,             // it could not be written into the shared folder (`error`)
+    } outcome = Outcome::Nothing;
+    std::string folder;  // the web folder the working folder's file names
+    // The web folder the shared folder's own file names; nullopt when the
+    // engine is switched off there.
+    std::optional<std::string> sharedFolder;
+    int error = 0;
+};
+// Carries the web engine file of `working` into `shared`, as it stands, when
+// `shared` has neither its own file nor a switched-off one; a shared folder's
+// own setting is never replaced. The working folder's file stays: it is the
+// setting again where sharing is turned off.
+WebEngineCarried CarryWebEngineSetting(const std::filesystem::path& working,
+                                       const std::filesystem::path& shared);
+
+// The web folder of a web engine file left in the working folder of a
+// workstation that makes the shared folder's pages, while the shared folder
+// has no setting at all (on or off): the pages it made before it shared are
+// no longer made. nullopt otherwise.
+std::optional<std::string> WebEngineLeftInWorkingFolder(const Workspace& ws);
+
 struct SetWebPathResult {
     int error = 0;                // 0, or the error that left everything as it was
     bool folderRefused = false;   // not an absolute, existing, writable folder

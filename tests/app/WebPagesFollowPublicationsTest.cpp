@@ -9,11 +9,14 @@
 #include <functional>
 #include <map>
 
+#include "app/StartUp.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "entry/EntryWindow.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
+#include "sharing/SharingSetUp.h"
+#include "site/WebEngineSettings.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
 #include "store/formats/Secrets.h"
@@ -174,6 +177,45 @@ TEST_F(WebPagesFollowPublicationsTest, EveryPublicationMakesTheLevelPagesOfItsSt
         EXPECT_EQ(NamesOnLevelPages(), published);
     }
     close();
+}
+
+// A web engine set up on a workstation before it shares its data (its file
+// in the working folder) goes on making the pages once Sharing Setup has made
+// the workstation the shared folder's publisher, where a sharing
+// workstation's web engine looks for its setting: the Web Engine tab shows
+// the engine on, and the publications the publisher makes from now on make
+// the pages.
+TEST_F(WebPagesFollowPublicationsTest, AWebEngineSetUpBeforeSharingFollowsThePublisherItBecomes) {
+    fs::remove(Home() / "sharing.txt");
+    fs::remove(school.Shared() / "htmlpath");
+    {
+        LaunchedWorkstation alone(office, kPublisher);
+        ASSERT_EQ(RunStartUp(alone.ws, alone.ws.paths.BasePath).end, StartUpEnd::ShowMainWindow)
+            << alone.Messages();
+        ASSERT_EQ(SetWebPath(alone.ws, Web()).error, kFileOk);
+        ASSERT_TRUE(fs::exists(Home() / "htmlpath"));
+        // Utilities, Sharing Setup, as Publisher.
+        alone.ws.platform.prompter = &alone.fakes.prompter;
+        alone.fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        alone.fakes.prompter.inputs = {"Office"};
+        ASSERT_TRUE(SetUpSharing(alone.ws, school.Shared(), ShareAs::Publisher, true).written);
+        EXPECT_EQ(
+            alone.fakes.prompter.Texts(),
+            (std::vector<std::string>{
+                "This button may alter your VRS sharing capabilities. Are you sure you want to do this?",
+                "Publish path written to sharing.txt"}));
+        alone.ws.platform.prompter = &alone.prompter;
+        alone.Close();
+    }
+    LaunchedWorkstation publisher(office, kPublisher);
+    ASSERT_EQ(publisher.Start(), std::nullopt);
+    EXPECT_EQ(WebEngineFolderLine(publisher.ws), Web().string() + "/") << "the Web Engine tab shows it off";
+    EditorSendsNewStudent("Webb Student", "9001");
+    publisher.ws.TickWork().PollSharedFolder(publisher.ws);
+    const std::vector<std::string> published = PublishedNames();
+    ASSERT_EQ(published.size(), 4u) << publisher.Messages();
+    EXPECT_EQ(NamesOnLevelPages(), published) << "the publication made no page";
+    publisher.Close();
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "base/FileSystem.h"
 #include "base/WebFolder.h"
 #include "site/gui/WebEnginePage.h"
 #include "site/gui/frmsiteeditor.h"
@@ -60,6 +64,43 @@ TEST_F(WebEnginePageTest, AWebFolderThatIsGoneIsToldWhenTheTabOpensWithTheFolder
     EXPECT_EQ(ws.paths.WebPath, (dir / "web").string() + "/");
     EXPECT_EQ(MessageTexts().back(), "Web Engine path has been set to: " + (dir / "web").string());
     EXPECT_TRUE(page->cmdViewWeb->isEnabled());
+}
+
+// A publisher that set the web engine up before it shared its data keeps the
+// engine's file in its working folder, where nothing looks while it shares:
+// the tab says why the engine is off and has that folder ready for Set Path
+// Now, which makes it the shared folder's setting.
+TEST_F(WebEnginePageTest, AWebEngineLeftInTheWorkingFolderIsToldAndSetAgainForTheSharedFolder) {
+    fs::create_directories(dir / "shared");
+    fs::create_directories(dir / "web");
+    dir.Write("web/index.txt", "");
+    const std::string web = (dir / "web").string() + "/";
+    dir.Write(std::string(kWebEngineFileName), "vrs26\r\n" + web + "\r\n");
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.WebPath.clear();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    WebEnginePage* page = Open();
+
+    EXPECT_EQ(
+        MessageTexts(),
+        std::vector<std::string>{
+            "The web pages were made in " + web +
+            " before this workstation shared its data. A workstation that shares takes the web engine's "
+            "setting from the shared folder, which has none, so the pages are not made now. Tick "
+            "\"Activate Web Page Engine now\" and click \"Set Path Now\" to make them again."});
+    EXPECT_FALSE(page->chkActivate->isChecked());
+    page->chkActivate->click();
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    page->cmdSetWebPath->click();
+    EXPECT_EQ(ws.paths.WebPath, web);
+    EXPECT_EQ(ReadTextLines(dir / "shared" / std::string(kWebEngineFileName)),
+              std::optional(std::vector<std::string>{ws.dates.VRSDIR, web}));
+
+    // Set so, the tab opens without a word.
+    fakes.prompter.messages.clear();
+    Open();
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // lock's own pause), and the lock taken as the log-on takes it.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "sharing/UserTable.h"
 #include "store/Workspace.h"
+#include "store/formats/Secrets.h"
 #include "support/Fakes.h"
 
 namespace varsen::test {
@@ -28,6 +31,18 @@ public:
     int notices = 0;
     std::function<void()> onNotice;
 };
+
+// A line of the user table: `id`, its alternative id, `password` hashed, `level`.
+inline std::string UserLine(const std::string& id, const std::string& password, const std::string& level) {
+    return id + "," + id + "-alt,\"" + HashVerificationCode(password, HashCost::Minimum).value() + "\"," +
+           level;
+}
+
+// The line of `id` in `table`.
+inline std::optional<UserTableLine> LineOf(const std::vector<UserTableLine>& table, const std::string& id) {
+    const UserTableLine* line = FindUser(table, id);
+    return line ? std::optional(*line) : std::nullopt;
+}
 
 struct LockStation {
     LockStation(const std::filesystem::path& root, const std::string& name) {

@@ -357,5 +357,86 @@ TEST_F(SharingSetUpTest, ASetUpThatDidNotBecomePublisherSaysSoAndWritesTheRoleIt
     }
 }
 
+// A web engine set up before the workstation shared its data is carried
+// into the shared folder, where a sharing workstation looks for it, when the
+// workstation becomes the publisher and the shared folder has no setting of
+// its own; a setting there stays, and what is not carried is told.
+TEST_F(SharingSetUpTest, TheWebEngineSetUpBeforeSharingIsCarriedOverOrTold) {
+    const std::string own = (dir / "web").string() + "/";
+    const std::string other = (dir / "their web").string() + "/";
+    const std::string again =
+        " To post them there again, set the web directory on the Web Engine tab of the Site "
+        "Editor.";
+    struct Case {
+        const char* name;
+        ShareAs role;
+        std::vector<std::pair<std::string, std::string>> shared;  // the shared folder's web engine files
+        bool carried;
+        std::string told;
+    };
+    const std::vector<Case> cases{
+        {"no setting in the shared folder", ShareAs::Publisher, {}, true, ""},
+        {"the same setting there", ShareAs::Publisher, {{"htmlpath", "vrs26\r\n" + own + "\r\n"}}, false, ""},
+        {"another web folder there",
+         ShareAs::Publisher,
+         {{"htmlpath", "vrs26\r\n" + other + "\r\n"}},
+         false,
+         "This workstation made its web pages in " + own +
+             ". The shared folder has a web engine setting of its own, which stays: from now on the pages "
+             "are "
+             "made in " +
+             other + "." + again},
+        {"the engine switched off there",
+         ShareAs::Publisher,
+         {{"htmlpath.txt", "vrs26\r\n" + other + "\r\n"}},
+         false,
+         "This workstation made its web pages in " + own +
+             ". The web engine is switched off in the shared folder, so they are no longer made." + again},
+        {"something no file stands under its name there",
+         ShareAs::Publisher,
+         {{"htmlpath/", ""}},
+         false,
+         "The web engine's setting could not be carried into the shared folder (File already exists), so the "
+         "web pages in " +
+             own + " are no longer made." + again},
+        {"set up as Other User", ShareAs::OtherUser, {}, false, ""},
+    };
+    dir.Write("myID.txt", "Library\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(shared()))
+            fs::remove_all(entry.path());
+        const std::string engine = "vrs26\r\n" + own + "\r\n";
+        dir.Write("htmlpath", engine);
+        for (const auto& [name, bytes] : c.shared) {
+            if (name.ends_with('/'))
+                fs::create_directories(shared() / name);
+            else
+                dir.Write("shared/" + name, bytes);
+        }
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        if (!c.told.empty())
+            fakes.prompter.answers.push_back(MsgAnswer::Ok);
+
+        ASSERT_TRUE(SetUpSharing(ws, shared(), c.role, false).written);
+        std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), c.told.empty() ? 2u : 3u) << ::testing::PrintToString(told);
+        EXPECT_EQ(c.told.empty() ? "" : told[1], c.told);
+        if (c.carried) {
+            EXPECT_EQ(dir.Read("shared/htmlpath"), engine);
+        } else if (c.shared.empty()) {
+            EXPECT_FALSE(fs::exists(shared() / "htmlpath"));
+        }
+        for (const auto& [name, bytes] : c.shared) {
+            if (!name.ends_with('/')) {
+                EXPECT_EQ(dir.Read("shared/" + name), bytes) << "the shared folder's own setting stays";
+            }
+        }
+        EXPECT_EQ(dir.Read("htmlpath"), engine)
+            << "the setting stays the working folder's where sharing is off";
+    }
+}
+
 }  // namespace
 }  // namespace varsen

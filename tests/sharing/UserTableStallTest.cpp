@@ -34,25 +34,19 @@ enum class Breaker { ThisProgram, OlderProgram };
 enum class BreakerWork { LogsOn, ChangesItsPassword };
 enum class BreakerEnds { BeforeTheStalledOneGoesOn, AfterIt };
 
-std::string UserLine(const std::string& id, const std::string& password, const std::string& level) {
-    return id + "," + id + "-alt,\"" + HashVerificationCode(password, HashCost::Minimum).value() + "\"," +
-           level;
-}
-
-std::optional<UserTableLine> LineOf(const std::vector<UserTableLine>& table, const std::string& id) {
-    const UserTableLine* line = FindUser(table, id);
-    return line ? std::optional(*line) : std::nullopt;
-}
-
 // The breaker as a program that knows only the names "cntrl.csv",
 // "cntrl.hld" and "cntrl.tmp": it breaks a lock it has seen too long by
-// giving "cntrl.hld" the free name, takes the table, and, once let go on,
-// logs "bob" on (and frees the table) or rewrites it with bob's new
-// password. 0 when each of its steps went through.
+// giving "cntrl.hld" the free name (or deleting it, where the free name
+// stands as well), takes the table, and, once let go on, logs "bob" on (and
+// frees the table) or rewrites it with bob's new password. 0 when each of
+// its steps went through.
 int OlderBreaker(const fs::path& shared, BreakerWork work) {
     const fs::path held = shared / "cntrl.hld";
     const fs::path table = shared / "cntrl.csv";
-    std::rename(held.c_str(), table.c_str());
+    if (fs::exists(table))
+        fs::remove(held);
+    else
+        std::rename(held.c_str(), table.c_str());
     if (std::rename(table.c_str(), held.c_str()) != 0)
         return 2;
     StopThisProcess();
@@ -160,7 +154,7 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
 
                     const std::optional<std::vector<UserTableLine>> table =
                         ReadUserTableFile(shared / "cntrl.csv");
-                    ASSERT_TRUE(table);
+                    ASSERT_TRUE(table) << ::testing::PrintToString(NamesIn(shared)) << a.report;
                     const std::optional<UserTableLine> ann = LineOf(*table, "ann");
                     const std::optional<UserTableLine> bob = LineOf(*table, "bob");
                     ASSERT_TRUE(ann && bob);

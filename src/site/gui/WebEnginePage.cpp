@@ -145,6 +145,20 @@ void WebEnginePage::Fill() {
     if (ws_.paths.WebPath.empty() && !line) {
         chkActivate->setChecked(false);
         ShowWebControls(false);
+        // Set up before this workstation shared its data, the engine's file
+        // stayed in the working folder, where nothing looks while it shares:
+        // said, with its folder chosen for Set Path Now.
+        if (const std::optional<std::string> left = WebEngineLeftInWorkingFolder(ws_)) {
+            if (CheckedWebFolder(*left))
+                ChooseFolder(fs::path(*left));
+            Tell(
+                ws_.platform,
+                "The web pages were made in " + ShownName(*left) +
+                    " before this workstation shared its data. A workstation that shares takes the web "
+                    "engine's setting from the shared folder, which has none, so the pages are not made now. "
+                    "Tick \"Activate Web Page Engine now\" and click \"Set Path Now\" to make them again.",
+                "Web Engine", MsgIcon::Information);
+        }
         return;
     }
     HomePageText->clear();

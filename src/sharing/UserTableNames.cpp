@@ -1,0 +1,406 @@
+#include "sharing/UserTableNames.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/FileSystem.h"
+#include "base/RenameOver.h"
+#include "base/Text.h"
+#include "sharing/FolderClock.h"
+#include "sharing/UserTable.h"
+#include "store/Workspace.h"
+
+namespace varsen::tablelock {
+
+namespace fs = std::filesystem;
+
+fs::path HolderPath(const fs::path& folder) {
+    return folder / std::string(kUserTableHolderFile);
+}
+
+// A line no other workstation writes: who takes the lock, and a random
+// token of this taking.
+std::string NewClaim(const Workspace& ws) {
+    std::random_device random;
+    const std::uint64_t token = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(token));
+    const std::string who = !ws.paths.UserId.empty() ? ws.paths.UserId : ws.paths.ProfileUserName;
+    return std::string(text) + "," + std::to_string(::getpid()) + "," + who;
+}
+
+// The line of a holder file; nullopt when there is none, or when what stands
+// under its name is no plain file of one name (ReadFileBytes).
+std::optional<std::string> ClaimIn(const fs::path& file) {
+    std::optional<std::string> bytes = ReadFileBytes(file);
+    if (bytes) {
+        while (!bytes->empty() && (bytes->back() == '\n' || bytes->back() == '\r'))
+            bytes->pop_back();
+    }
+    return bytes;
+}
+
+std::optional<std::string> ReadClaim(const fs::path& folder) {
+    return ClaimIn(HolderPath(folder));
+}
+
+Holder ReadHolder(const fs::path& folder) {
+    const fs::path path = HolderPath(folder);
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0)
+        return {};
+    if (S_ISREG(entry.st_mode)) {
+        if (std::optional<std::string> claim = ClaimIn(path))
+            return {Holder::Kind::Line, std::move(*claim)};
+        if (::lstat(path.c_str(), &entry) != 0)
+            return {};  // let go meanwhile
+    }
+    return {Holder::Kind::Wrong, {}};
+}
+
+// A wrong entry that is still there a moment later: a holder's file is a
+// file of a second name only while a file system without a no-replace
+// rename moves it.
+bool HolderStaysWrong(const fs::path& folder) {
+    if (ReadHolder(folder).kind != Holder::Kind::Wrong)
+        return false;
+    std::this_thread::sleep_for(kLockPoll);
+    return ReadHolder(folder).kind == Holder::Kind::Wrong;
+}
+
+// The name of the claim: who wrote it, for the event log.
+std::string ClaimOwner(const std::string& claim) {
+    const std::size_t second = claim.find(',', claim.find(',') + 1);
+    return second == std::string::npos ? claim : claim.substr(second + 1);
+}
+
+// Writes `claim` as the holder file, only when there is none: of two
+// workstations that claim one lock, one only succeeds.
+bool CreateClaim(const fs::path& folder, const std::string& claim) {
+    const int fd =
+        ::open(HolderPath(folder).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const std::string line = claim + "\r\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written)
+        RemoveFile(HolderPath(folder));
+    return written;
+}
+
+namespace {
+
+// A breaker that took a live holder's line aside by mistake puts it back
+// within moments; the holder looks again this often before it counts its
+// lock as lost.
+constexpr int kOwnClaimLooks = 20;
+constexpr std::chrono::milliseconds kOwnClaimPause{5};
+
+// A holder's line set aside: "cntrl-holder." + the taker's token + ".aside".
+constexpr std::string_view kAsidePrefix = "cntrl-holder.";
+constexpr std::string_view kAsideSuffix = ".aside";
+
+}  // namespace
+
+bool IsAsideName(std::string_view name) {
+    return name.starts_with(kAsidePrefix) && name.ends_with(kAsideSuffix) &&
+           name.size() > kAsidePrefix.size() + kAsideSuffix.size();
+}
+
+namespace {
+
+fs::path AsidePath(const fs::path& folder, const std::string& taker) {
+    return folder / (std::string(kAsidePrefix) + taker.substr(0, 16) + std::string(kAsideSuffix));
+}
+
+// A holder's own line that another workstation set aside (a break that
+// met this holder's release, or a holder stalled past the stale age that
+// took it for its own): given the holder's own aside name. The name, or
+// nullopt when no aside holds it.
+std::optional<fs::path> TakeOwnClaimBack(const fs::path& folder, const std::string& claim) {
+    const fs::path own = AsidePath(folder, claim);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() == own || !IsAsideName(LowerAscii(it->path().filename().string())) ||
+            ClaimIn(it->path()) != claim)
+            continue;
+        if (RenameNoReplace(it->path(), own) == kFileOk && ClaimIn(own) == claim)
+            return own;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Sets the holder file aside when it holds `claim`. It is first given a
+// name of this taker's own, so that of a release and a break that meet, or
+// of two breaks, one only gets it; another claim found so is put back. A
+// holder taking its own line aside finds it also where another set it aside
+// meanwhile. The name it now bears, or nullopt. The taker removes it once
+// its renames of the table are done: while it stands, the lock it came from
+// counts as held (UnclaimedAge).
+std::optional<fs::path> SetClaimAside(const fs::path& folder, const std::string& claim,
+                                      const std::string& taker) {
+    const bool own = claim == taker;
+    const fs::path aside = AsidePath(folder, taker);
+    for (int look = 1;; ++look) {
+        if (ReadClaim(folder) == claim) {
+            if (RenameNoReplace(HolderPath(folder), aside) == kFileOk) {
+                if (ClaimIn(aside) == claim)
+                    return aside;
+                // Another line took its place between the look and the rename.
+                RenameNoReplace(aside, HolderPath(folder));
+                return std::nullopt;
+            }
+        } else if (!own) {
+            return std::nullopt;
+        }
+        if (own) {
+            if (std::optional<fs::path> back = TakeOwnClaimBack(folder, claim))
+                return back;
+        }
+        if (!own || look >= kOwnClaimLooks)
+            return std::nullopt;
+        std::this_thread::sleep_for(kOwnClaimPause);
+    }
+}
+
+// Whether the holder file holds `claim`, or an aside holds it where another
+// workstation set it aside meanwhile (SetClaimAside takes it back there).
+bool ClaimStands(const fs::path& folder, const std::string& claim) {
+    for (int look = 1;; ++look) {
+        if (const std::optional<std::string> found = ReadClaim(folder); found == claim)
+            return true;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (IsAsideName(LowerAscii(it->path().filename().string())) && ClaimIn(it->path()) == claim)
+                return true;
+        }
+        if (ReadClaim(folder) || look >= kOwnClaimLooks)
+            return false;
+        std::this_thread::sleep_for(kOwnClaimPause);
+    }
+}
+
+namespace {
+
+// The names a holder gives the table for a moment as it frees it, each of
+// the holder's own ("cntrl-drop." or "cntrl-stray." and its token): the
+// held table while its held name is dropped, and the free name taken back
+// by a holder that finds it may have lost its lock. Neither starts with
+// "cntrl.", so no workstation takes either for the table itself.
+constexpr std::string_view kDropPrefix = "cntrl-drop.";
+constexpr std::string_view kStrayPrefix = "cntrl-stray.";
+
+fs::path DropPath(const fs::path& folder, const std::string& claim) {
+    return folder / (std::string(kDropPrefix) + claim.substr(0, 16));
+}
+
+fs::path StrayPath(const fs::path& folder, const std::string& claim) {
+    return folder / (std::string(kStrayPrefix) + claim.substr(0, 16));
+}
+
+}  // namespace
+
+// When neither of the table's names stands, a holder's moment between them
+// (a release stopped there, or stalled past the stale age and still going)
+// holds the table: it gets back the name it had, the held name for a
+// dropped one (whoever held it holds it again; a lock left so is broken when
+// stale), the free name for one taken back. True when a name was given back.
+bool RestoreTableNames(const fs::path& folder) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    if (PathExists(held) || PathExists(table))
+        return false;
+    std::vector<std::pair<fs::path, fs::path>> moments;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = LowerAscii(it->path().filename().string());
+        if (name.starts_with(kDropPrefix))
+            moments.insert(moments.begin(), {it->path(), held});
+        else if (name.starts_with(kStrayPrefix))
+            moments.push_back({it->path(), table});
+    }
+    for (const auto& [moment, name] : moments) {
+        if (IsFile(moment) && RenameNoReplace(moment, name) == kFileOk)
+            return true;
+    }
+    return false;
+}
+
+// A holder that gave the held table its free name as a second name, and
+// then found its line old (the lock may have been broken and be held by
+// another now), takes the free name back: first under a name of its own,
+// so that a free table the holder of the moment made of it meanwhile (by
+// dropping its held name) is put back, never removed.
+void TakeBackFreeName(const fs::path& folder, const std::string& claim) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    const fs::path stray = StrayPath(folder, claim);
+    if (RenameNoReplace(table, stray) != kFileOk)
+        return;
+    // A second name, or a table the held one has replaced since: it goes.
+    if (NameCount(stray) > 1 || IsFile(held)) {
+        RemoveFile(stray);
+        return;
+    }
+    // The table itself, freed meanwhile: it is put back, unless a free
+    // table took its name in the meantime.
+    if (RenameNoReplace(stray, table) == kFileAlreadyExists)
+        RemoveFile(stray);
+}
+
+// The new table a holder writes before it takes the held table's place:
+// under a name of its own, so that a holder whose lock was broken while it
+// stalled never writes where the new holder's table stands.
+fs::path DraftPath(const fs::path& folder, const std::string& claim) {
+    return folder / ("cntrl-new." + claim.substr(0, 16) + ".tmp");
+}
+
+namespace {
+
+// What a holder stopped part way leaves beside the lock: lines set aside,
+// drafts of a new table (and the temporary files they were written
+// through), a restored table not yet in place.
+bool IsLeftLockFile(std::string_view name) {
+    const std::string lower = LowerAscii(name);
+    return IsAsideName(lower) || lower.starts_with("cntrl-new.") || lower == "cntrl-restore.tmp" ||
+           (IsAtomicWriteTempName(lower) && lower.starts_with(".cntrl"));
+}
+
+// A holder's moment between the table's names that was left behind: only
+// where it is a second name of a file that stands under another name too,
+// never the table's one name.
+bool IsLeftSecondName(std::string_view name, const fs::path& path) {
+    const std::string lower = LowerAscii(name);
+    return (lower.starts_with(kDropPrefix) || lower.starts_with(kStrayPrefix)) && NameCount(path) > 1;
+}
+
+}  // namespace
+
+// Taken by a new holder: what stopped holders left, once it has stood
+// unchanged for the stale age on the shared folder's clock (a holder that
+// lost its lock while it stalled may still be at work on its own).
+void RemoveLeftLockFiles(const fs::path& folder) {
+    std::vector<fs::path> left;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (IsLeftLockFile(name) || IsLeftSecondName(name, it->path()))
+            left.push_back(it->path());
+    }
+    for (const fs::path& file : left) {
+        const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(file, FileStamp::Changed);
+        if (age && *age > StaleHoldAge())
+            RemoveFile(file);
+    }
+}
+
+// Whether a claim set aside under `aside` was written so lately that no
+// workstation can yet have broken the lock it held: a lock is broken only
+// once its holder's line, or the lock without one, has stood for the stale
+// age (Stale), and the claim is the oldest of these. Half the stale age
+// leaves room for clocks that run apart. False when the age cannot be read.
+bool ClaimStillYoung(const fs::path& aside) {
+    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(aside, FileStamp::Written);
+    return age && *age < StaleHoldAge() / 2;
+}
+
+// Puts the new table `draft` in the place of the held table, while the
+// holder's claim (set aside under `aside`) is still young. The two names are
+// exchanged in one step, and the claim's age is looked at after it: a holder
+// stalled before or inside the step (a share that did not answer) finds its
+// claim old, and gives the table it took its place back, where it is still
+// there. Where the file system cannot exchange names, the age is looked at
+// before the step. Afterwards the draft's name holds the old table, or the
+// new one taken back. 0 when the new table stands as "cntrl.hld".
+int PutTableInPlace(const fs::path& folder, const fs::path& draft, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    struct stat drafted {};
+    if (::lstat(draft.c_str(), &drafted) != 0)
+        return kFileNotFound;
+    bool cannot = false;
+    const int exchanged = ExchangeNames(draft, held, cannot);
+    if (cannot)
+        return ClaimStillYoung(aside) ? RenameOver(draft, held) : kFileNotFound;
+    if (exchanged != kFileOk)
+        return exchanged;
+    if (ClaimStillYoung(aside))
+        return kFileOk;
+    struct stat placed {};
+    if (::lstat(held.c_str(), &placed) == 0 && placed.st_dev == drafted.st_dev &&
+        placed.st_ino == drafted.st_ino)
+        ExchangeNames(draft, held, cannot);
+    return kFileNotFound;
+}
+
+namespace {
+
+// Gives "cntrl.hld" its free name by renaming, where the file system keeps
+// no second names. A holder stalled before or inside the rename finds its
+// claim old afterwards: the lock may have been broken and taken meanwhile,
+// and the name is given back to whoever holds it now. 0 when the table
+// stands free.
+int FreeHeldTableByRenaming(const fs::path& folder, const fs::path& aside) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    const int freed = RenameNoReplace(held, table);
+    if (freed != kFileOk || ClaimStillYoung(aside))
+        return freed;
+    RenameNoReplace(table, held);
+    return kFileNotFound;
+}
+
+}  // namespace
+
+// Gives the held table its free name for the holder of `claim`, whose claim
+// is set aside under `aside`. The free name is given first as a second name
+// of the held table, and the held name dropped only while the claim is
+// young: a holder stalled at any moment past the stale age, whose lock
+// another workstation broke and holds, never lets the table stand free
+// under that workstation, and takes back what it did. A holder finds its
+// table under a second free name another left, or under a name another took
+// it away to for a moment, as its own. 0 when the table stands free.
+int FreeHeldTable(const fs::path& folder, const fs::path& aside, const std::string& claim) {
+    const fs::path held = folder / kUserTableHeldFile;
+    const fs::path table = folder / kUserTableFile;
+    bool cannot = false;
+    int linked = LinkNoReplace(held, table, cannot);
+    if (cannot)
+        return FreeHeldTableByRenaming(folder, aside);
+    if (linked == kFileNotFound && RestoreTableNames(folder))
+        linked = LinkNoReplace(held, table, cannot);
+    if (linked == kFileAlreadyExists && NamesOneFile(table, held))
+        linked = kFileOk;
+    if (linked != kFileOk)
+        return linked;
+    if (!ClaimStillYoung(aside)) {
+        TakeBackFreeName(folder, claim);
+        return kFileNotFound;
+    }
+    const fs::path drop = DropPath(folder, claim);
+    if (const int dropped = RenameNoReplace(held, drop); dropped != kFileOk)
+        return dropped;
+    if (ClaimStillYoung(aside)) {
+        RemoveFile(drop);
+        return kFileOk;
+    }
+    // Stalled between the look and the drop: the held name goes back to
+    // whoever holds the lock now, and the free name this holder gave too.
+    if (RenameNoReplace(drop, held) != kFileOk && PathExists(drop) && (NameCount(drop) > 1 || IsFile(held)))
+        RemoveFile(drop);
+    TakeBackFreeName(folder, claim);
+    return kFileNotFound;
+}
+
+}  // namespace varsen::tablelock
