@@ -117,6 +117,39 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
 }
 
+// The date warning goes once the box holds a date it takes: typed, or
+// reached with the arrows.
+TEST_F(frmInfractionsTest, AGoodDateAfterARefusedOneTakesTheDateWarningAway) {
+    ws.dates.OpenYear = 2008;
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    window.show();
+    for (const bool arrow : {false, true}) {
+        SCOPED_TRACE(arrow ? "arrow" : "typed");
+        window.TextDate->setText("07-31");
+        window.Command1->click();
+        ASSERT_TRUE(window.warning->isVisible());
+        EXPECT_EQ(window.warning->text(), "The 2008-2009 school year begins on Aug 1.");
+        if (arrow)
+            window.cmdDayOn->click();
+        else
+            window.TextDate->setText("08-01");
+        EXPECT_EQ(window.TextDate->text(), "08-01");
+        EXPECT_TRUE(window.warning->isHidden());
+    }
+    // Another box's warning stays while the date changes.
+    window.StuName->setText("ann baker");
+    window.StaffCode->setText("xyz");
+    window.InfractCode->setText("b");
+    window.Command1->click();
+    ASSERT_TRUE(window.warning->isVisible());
+    const QString staffWarning = window.warning->text();
+    window.TextDate->setText("10-14");
+    EXPECT_TRUE(window.warning->isVisible());
+    EXPECT_EQ(window.warning->text(), staffWarning);
+}
+
 // Writes every note it is shown to the same file.
 class WritingNotesWindow : public NotesWindow {
 public:
