@@ -150,7 +150,7 @@ std::string GridDateWarning(const Workspace& ws, std::string_view dateBox) {
     return DateBoxWarning(ReadDateBox(ws, DateBox::Entry, std::string(dateBox)), kInvalidDateMessage);
 }
 
-std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
+DateBoxStep ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
     return StepDateBox(ws, DateBox::Entry, dateBox, days);
 }
 

@@ -12,6 +12,7 @@
 
 #include "entry/EntryBatch.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/DateBoxes.h"
 
 namespace varsen {
 
@@ -100,9 +101,8 @@ std::string GridDateWarning(const Workspace& ws, std::string_view dateBox);
 // The date box of a fresh window: today.
 std::string TodayDateBox(const Workspace& ws);
 // The date box moved `days` calendar days on (back when negative), as the
-// arrows step it (StepDateBox); nullopt when the box holds no date or does
-// not step there.
-std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days);
+// arrows step it (StepDateBox): the new text, or why the box stays.
+DateBoxStep ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days);
 
 // The picture in a row's note cell.
 enum class NotePicture { None, NoNote, Note };

@@ -141,7 +141,7 @@ RestartMarkerList LoadRestartMarkerList(const Workspace& ws) {
 }
 
 std::optional<std::string> MoveDateText(const Workspace& ws, std::string_view dateText, int days) {
-    return StepDateBox(ws, DateBox::RestartMarker, dateText, days);
+    return StepDateBox(ws, DateBox::RestartMarker, dateText, days).text;
 }
 
 MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, Progress* progress) {

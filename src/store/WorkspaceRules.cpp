@@ -100,7 +100,7 @@ DateBoxReading ReadDateBox(const Workspace& ws, DateBox box, std::string text) {
     return ReadDateBox(ws.dates, Today(ws), box, std::move(text));
 }
 
-std::optional<std::string> StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days) {
+DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days) {
     return StepDateBox(ws.dates, Today(ws), box, text, days);
 }
 

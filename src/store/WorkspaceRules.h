@@ -60,7 +60,7 @@ bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const 
 // The window's date box `box` read against the clock's today (ReadDateBox
 // of the date-box table), and its date stepped a day (StepDateBox).
 DateBoxReading ReadDateBox(const Workspace& ws, DateBox box, std::string text);
-std::optional<std::string> StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days);
+DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days);
 
 // The start-up's conversion: closes the record files, converts
 // (RecodeDatesToJanuaryYear), shows "Your data files have been repaired" and

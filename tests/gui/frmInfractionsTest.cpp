@@ -150,6 +150,39 @@ TEST_F(frmInfractionsTest, AGoodDateAfterARefusedOneTakesTheDateWarningAway) {
     EXPECT_EQ(window.warning->text(), staffWarning);
 }
 
+// The arrows step the date box a calendar day and stay, saying why, where
+// the next day would leave the open year or lie more than half a year from
+// today (its month and day would name another year's day).
+TEST_F(frmInfractionsTest, TheArrowsSayWhyTheDateStays) {
+    ws.dates.OpenYear = 2008;
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    window.show();
+    const QString tooFar = QString::fromLatin1(kTooFarFromTodayReason.data()) + ".";
+    struct Step {
+        const char* from;
+        QPushButton* button;
+        const char* to;
+        QString warning;  // empty: none shown
+    };
+    for (const Step& step :
+         {Step{"04-14", window.cmdDayOn, "04-15", {}}, Step{"04-15", window.cmdDayOn, "04-15", tooFar},
+          Step{"04-15", window.cmdDayBack, "04-14", {}},
+          Step{"08-01", window.cmdDayBack, "08-01", "The 2008-2009 school year begins on Aug 1."},
+          Step{"07-30", window.cmdDayOn, "07-31", {}}}) {
+        SCOPED_TRACE(step.from);
+        window.warning->hide();
+        window.TextDate->setText(step.from);
+        step.button->click();
+        EXPECT_EQ(window.TextDate->text(), step.to);
+        EXPECT_EQ(window.warning->isVisible(), !step.warning.isEmpty());
+        if (!step.warning.isEmpty()) {
+            EXPECT_EQ(window.warning->text(), step.warning);
+        }
+    }
+}
+
 // Writes every note it is shown to the same file.
 class WritingNotesWindow : public NotesWindow {
 public:

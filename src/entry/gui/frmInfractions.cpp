@@ -648,11 +648,12 @@ void frmInfractions::cmdCancelDeleteClick() {
 }
 
 void frmInfractions::ShiftDate(int days) {
-    const std::optional<std::string> shifted = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
-    if (!shifted) {
-        WarnDate();
+    const DateBoxStep step = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
+    if (!step.text) {
+        warning->Warn(ToQt(DateBoxWarning(step.refusal, kInvalidDateMessage)));
+        dateWarned_ = true;
     } else {
-        TextDate->setText(ToQt(*shifted));
+        TextDate->setText(ToQt(*step.text));
     }
     if (!ws_.paths.NetUserStatus.empty())
         CheckMyMessages();

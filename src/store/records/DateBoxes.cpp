@@ -45,25 +45,34 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, DateBox
     return ReadDateBox(dates, today, std::move(text), RulesOf(RowOf(box).rule));
 }
 
-std::optional<std::string> StepDateBox(const DateState& dates, year_month_day today, DateBox box,
-                                       std::string_view text, int days) {
+DateBoxStep StepDateBox(const DateState& dates, year_month_day today, DateBox box, std::string_view text,
+                        int days) {
+    DateBoxStep step;
     const DateBoxReading from = ReadDateBox(dates, today, box, std::string(text));
-    if (!from.date)
-        return std::nullopt;
+    if (!from.date) {
+        step.refusal = from;
+        return step;
+    }
     const year_month_day to{sys_days{*from.date} + std::chrono::days{days}};
     const std::string shown =
         RowOf(box).form == DateForm::MonthDay ? MonthDayOf(to, dates.USA) : DayText(to, dates.USA);
     const DateBoxReading reading = ReadDateBox(dates, today, box, shown);
-    if (reading.date != to)
-        return std::nullopt;
+    if (reading.date != to) {
+        step.refusal.problem = DateBoxProblem::TooFarAhead;
+        step.refusal.reason = std::string(kTooFarFromTodayReason);
+        return step;
+    }
     // The box moves through days without a code (before the year begins the
     // entry window shows today, and is stepped into the year), but does not
     // step from a day of the year out of it.
     const bool leavesTheYear = reading.problem == DateBoxProblem::BeforeOpenYear ||
                                reading.problem == DateBoxProblem::OutsideOpenYear;
-    if (from.code && leavesTheYear)
-        return std::nullopt;
-    return shown;
+    if (from.code && leavesTheYear) {
+        step.refusal = reading;
+        return step;
+    }
+    step.text = shown;
+    return step;
 }
 
 }  // namespace varsen

@@ -100,12 +100,18 @@ const DateBoxRow& RowOf(DateBox box);
 DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
                            std::string text);
 
-// The text of the day `days` after (before, when negative) the day the
-// box's text names, written in the box's form; nullopt when the text names
-// no day, when the step would leave the open year, or when the text of the
-// day stepped to would be read as another day (a month and day half a year
-// ahead names last year's).
-std::optional<std::string> StepDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
-                                       std::string_view text, int days);
+// The box's arrows: the text of the day `days` after (before, when
+// negative) the day the box's text names, written in the box's form. No
+// step is taken when the text names no day, when the step would leave the
+// open year, or when the text of the day stepped to would be read as
+// another day (a month and day more than half a year from today names
+// another year's); `refusal` then says why: the reading of the box's text,
+// or of the day it would step to.
+struct DateBoxStep {
+    std::optional<std::string> text;
+    DateBoxReading refusal;
+};
+DateBoxStep StepDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
+                        std::string_view text, int days);
 
 }  // namespace varsen

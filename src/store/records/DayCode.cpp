@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <vector>
 
 #include "platform/Clock.h"
 #include "store/records/SchoolYear.h"
@@ -106,23 +105,27 @@ std::optional<ParsedDate> ParseNumeric(std::string_view s, bool usa) {
     if (sep == std::string_view::npos)
         return std::nullopt;
     char separator = s[sep];
-    std::vector<std::string_view> parts;
+    // Every date box is read through here: the parts are views, no copies.
+    std::array<std::string_view, 3> parts;
+    std::size_t count = 0;
     std::size_t from = 0;
     while (true) {
         std::size_t at = s.find(separator, from);
-        parts.push_back(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (count == parts.size())
+            return std::nullopt;
+        parts[count++] = s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
         if (at == std::string_view::npos)
             break;
         from = at + 1;
     }
-    if (parts.size() < 2 || parts.size() > 3)
+    if (count < 2)
         return std::nullopt;
     auto first = Digits(parts[0], 2);
     auto second = Digits(parts[1], 2);
     if (!first || !second)
         return std::nullopt;
     std::optional<year> y;
-    if (parts.size() == 3) {
+    if (count == 3) {
         y = YearOf(parts[2]);
         if (!y)
             return std::nullopt;
@@ -372,37 +375,63 @@ std::string ShortDayName(month m, day d) {
     return name + " " + std::to_string(static_cast<unsigned>(d));
 }
 
-// "The 2026-2027 school year": the open one, or an archive's.
-std::string SchoolYearWords(const DateState& dates, const std::optional<ParsedDate>& start) {
-    int names = dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
-    if (ArchiveMode(dates) && start) {
+// The first calendar year of the school year a reason names: an archive's,
+// or the open one (the release's before the start-up has set it).
+year NamedFirstYear(const DateState& dates, const ParsedDate& start) {
+    if (ArchiveMode(dates)) {
         if (const std::optional<std::string> yy = LabelYear(dates.Archive, 17))
-            names = NamesYear(*start, *YearOf(*yy));
+            return *YearOf(*yy);
     }
+    const int names = dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
+    return year{names - (OctoberInFirstYear(start) ? 0 : 1)};
+}
+
+// "The 2026-2027 school year".
+std::string SchoolYearWords(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const int names = start ? NamesYear(*start, NamedFirstYear(dates, *start))
+                            : (dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear);
     return "The " + NamesForSchoolYear(names).YearText + " school year";
 }
 
-// The reason a day of a typed year outside the counting year is refused.
+std::string BeginsText(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const std::string text = SchoolYearWords(dates, start) + " begins";
+    return start ? text + " on " + ShortDayName(start->month, start->day) : text;
+}
+
+std::string EndsText(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const std::string text = SchoolYearWords(dates, start) + " ends";
+    if (!start)
+        return text;
+    // The day before the next start: 28 or 29 February for a year that begins on 1 March.
+    const year_month_day last{
+        sys_days{(NamedFirstYear(dates, *start) + years{1}) / start->month / start->day} - days{1}};
+    return text + " on " + ShortDayName(last.month(), last.day());
+}
+
+// The reason a day outside the counting year is refused.
 std::string OutsideReason(const DateState& dates, const CountingYear& counting, year_month_day date) {
-    return sys_days{date} < counting.firstDay ? OpenYearBeginsText(dates) : OpenYearEndsText(dates);
+    return sys_days{date} < counting.firstDay ? BeginsText(dates, counting.start)
+                                              : EndsText(dates, counting.start);
+}
+
+// Where `today` lies against the year the codes count in, as PlaceInOpenYear
+// tells, without reading the start again.
+DayInOpenYear TodayIn(const DateState& dates, const CountingYear& counting, year_month_day today) {
+    if (ArchiveMode(dates) || dates.OpenYear == 0)
+        return DayInOpenYear::Inside;
+    if (sys_days{today} < counting.firstDay)
+        return DayInOpenYear::Before;
+    return sys_days{today} < NextFirstDay(counting) ? DayInOpenYear::Inside : DayInOpenYear::Past;
 }
 
 }  // namespace
 
 std::string OpenYearBeginsText(const DateState& dates) {
-    const std::optional<ParsedDate> start = StartOf(dates);
-    const std::string text = SchoolYearWords(dates, start) + " begins";
-    return start ? text + " on " + ShortDayName(start->month, start->day) : text;
+    return BeginsText(dates, StartOf(dates));
 }
 
 std::string OpenYearEndsText(const DateState& dates) {
-    const std::optional<ParsedDate> start = StartOf(dates);
-    const std::string text = SchoolYearWords(dates, start) + " ends";
-    if (!start)
-        return text;
-    // The day before the start, in a leap year so that 1 March gives 29 February.
-    const year_month_day last{sys_days{year{2000} / start->month / start->day} - days{1}};
-    return text + " on " + ShortDayName(last.month(), last.day());
+    return EndsText(dates, StartOf(dates));
 }
 
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::string dateBox,
@@ -417,7 +446,7 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
     const std::optional<CountingYear> counting = CountingYearOf(dates, today);
     if (!parsed || !counting)
         return refuse(DateBoxProblem::NotADate);
-    const DayInOpenYear todayLies = PlaceInOpenYear(dates, today);
+    const DayInOpenYear todayLies = TodayIn(dates, *counting, today);
     // Past the open year a month and day may name a day of the next, which
     // has no code here: the program is to begin the new year first.
     if (todayLies == DayInOpenYear::Past && rules.monthDay == MonthDayMeans::NearestToToday)
@@ -453,8 +482,7 @@ DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::st
     // must name the day typed.
     if (rules.keptAsMonthDay && parsed->year &&
         ReadMonthDay(dates, *counting, meant->month(), meant->day(), today, rules.monthDay) != meant)
-        return refuse(DateBoxProblem::TooFarAhead,
-                      "A date more than half a year ahead cannot be entered here");
+        return refuse(DateBoxProblem::TooFarAhead, std::string(kTooFarFromTodayReason));
     reading.code = EncodeDayNumber(DayNumberIn(*counting, *meant));
     return reading;
 }

@@ -132,8 +132,10 @@ enum class DateBoxProblem {
     OutsideOpenYear,  // typed with a year that puts it outside the open year, or after its last day
     BeforeOpenYear,   // a day before the open year
     YearEnded,        // today lies past the open year: a month and day may name a day of the next
-    TooFarAhead,      // typed with its year, further ahead than its month and day can name
+    TooFarAhead,      // further from today than its month and day can name, in a box that keeps them
 };
+inline constexpr std::string_view kTooFarFromTodayReason =
+    "A day more than half a year from today cannot be entered here";
 struct DateBoxReading {
     std::optional<std::string> code;                  // the day code; nullopt when refused
     std::optional<std::chrono::year_month_day> date;  // the day meant, also when refused for where it
