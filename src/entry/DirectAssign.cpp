@@ -112,12 +112,14 @@ DirectAssignView OpenDirectAssign(Workspace& ws) {
         view.staffCodes.push_back(row.code);
 
     const std::string& term = ws.settings.VarsenTerm;
-    view.levels[0] = LevelName(term, 1) + " (no demerits)";
+    view.levels[0] = RatingLevelName(term, 1) + " (no demerits)";
     view.levels[1] =
-        LevelName(term, 2) +
+        RatingLevelName(term, 2) +
         (ws.settings.SpecialRequest.find('k') != std::string::npos ? " (1 demerit)" : " (5 demerits)");
-    view.levels[2] = LevelName(term, 3) + " (" + std::to_string(ws.site.VarsenTwoMax + 1) + " demerits)";
-    view.levels[3] = LevelName(term, 4) + " (" + std::to_string(ws.site.VarsenThreeMax + 1) + " demerits)";
+    view.levels[2] =
+        RatingLevelName(term, 3) + " (" + std::to_string(ws.site.VarsenTwoMax + 1) + " demerits)";
+    view.levels[3] =
+        RatingLevelName(term, 4) + " (" + std::to_string(ws.site.VarsenThreeMax + 1) + " demerits)";
     const bool locked = ws.store.CurrentStudent.Flags().find(kFlagLockedOnFour) != std::string::npos;
     view.lockCaption = locked ? kUnlockCaption : kLockCaption;
     return view;

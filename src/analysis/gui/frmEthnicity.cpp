@@ -79,8 +79,8 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
     PlaceTwips(ScrollingHelp, 3360, 120, kEthnicityFormWidth - 3360 - 240, 1320);
 
     for (std::size_t b = 0; b < kEthnicBlocks; ++b) {
-        const QString caption =
-            b == 0 ? QString::fromLatin1(kWholeSchoolBlock) : ToQt(LevelName(term, static_cast<int>(b)));
+        const QString caption = b == 0 ? QString::fromLatin1(kWholeSchoolBlock)
+                                       : ToQt(RatingLevelName(term, static_cast<int>(b)));
         Block[b] = MakePlaced<QGroupBox>(this, QStringLiteral("Block%1").arg(b), caption,
                                          kBlockLeft + kBlockStep * static_cast<int>(b), kBlockTop,
                                          kBlockWidth, kBlockHeight);

@@ -37,8 +37,9 @@ frmVarsenLists::frmVarsenLists(Workspace& ws, const VarsenTable& table, QWidget*
         return check;
     };
     for (int i = 1; i <= 4; ++i)
-        Check[static_cast<std::size_t>(i)] = box(QStringLiteral("Check%1").arg(i), ToQt(LevelName(term, i)),
-                                                 240, 240 + (i - 1) * kRowStep, 2055);
+        Check[static_cast<std::size_t>(i)] =
+            box(QStringLiteral("Check%1").arg(i), ToQt(RatingLevelName(term, i)), 240,
+                240 + (i - 1) * kRowStep, 2055);
     Check[0] = box(QStringLiteral("Check0"), QStringLiteral("All Stars"), 240, 240 + 4 * kRowStep, 2055);
     CheckAll =
         box(QStringLiteral("CheckAll"), QStringLiteral("Check All"), 240, 240 + 5 * kRowStep + 120, 2055);

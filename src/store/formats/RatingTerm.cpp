@@ -11,7 +11,7 @@ constexpr std::string_view kTopGroupTitle = "All Star";
 
 }  // namespace
 
-std::string LevelName(std::string_view term, int level) {
+std::string RatingLevelName(std::string_view term, int level) {
     const std::size_t at = level >= 1 && level <= 4 ? static_cast<std::size_t>(level) : 0;
     return std::string(term) + " " + std::string(kLevelWords[at]);
 }
@@ -23,7 +23,7 @@ std::string RatingTermPlural(std::string_view term) {
 std::string DefaultRatingTitle(std::string_view term, std::size_t index) {
     if (index == 0 || index >= kLevelWords.size())
         return std::string(kTopGroupTitle);
-    return LevelName(term, static_cast<int>(index));
+    return RatingLevelName(term, static_cast<int>(index));
 }
 
 std::string RatingTitleAsRead(std::string_view term, std::size_t index, std::string title) {

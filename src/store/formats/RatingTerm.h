@@ -15,7 +15,7 @@ inline constexpr std::string_view kUsaRatingTerm = "Varsen";
 inline constexpr std::string_view kRatingTermOutsideUsa = "Varsenne";
 
 // "Varsen One" ... "Varsen Four" for the levels 1 to 4, in the school's term.
-std::string LevelName(std::string_view term, int level);
+std::string RatingLevelName(std::string_view term, int level);
 // "Varsens": the levels together.
 std::string RatingTermPlural(std::string_view term);
 // The default rating title of index 0 (the top group, "All Star") to 4 (the
