@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/StudentRecord.h"
@@ -57,22 +58,16 @@ std::string GradeLine(std::string_view gradeSpan, std::string_view selected, boo
     return line + " grades";
 }
 
-std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, std::string_view box) {
-    // Month and day by the site's date order, placed in the school year
-    // being viewed (the archived one in an archive): a period of the year
-    // ends on its own last days, in January as in June.
-    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, box, Today(ws), true);
-    if (!typed)
+std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, DateBox box, std::string_view text) {
+    const DateBoxReading reading = ReadDateBox(ws, box, std::string(text));
+    if (!reading.code)
         return std::nullopt;
-    std::optional<std::string> text = TryConvertDateCode(ws.dates, typed->code, Today(ws));
-    if (!text)
-        return std::nullopt;
-    return AnalysisDate{*text, DecodeDayNumber(typed->code), typed->date};
+    return AnalysisDate{DayText(*reading.date, ws.dates.USA), DecodeDayNumber(*reading.code), *reading.date};
 }
 
 std::optional<int> AnalysisDayCount(const Workspace& ws, std::string_view from, std::string_view to) {
-    const std::optional<AnalysisDate> a = ReadAnalysisDate(ws, from);
-    const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, to);
+    const std::optional<AnalysisDate> a = ReadAnalysisDate(ws, DateBox::AnalysisFrom, from);
+    const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, DateBox::AnalysisTo, to);
     if (!a || !b)
         return std::nullopt;
     return static_cast<int>((std::chrono::sys_days(b->date) - std::chrono::sys_days(a->date)).count()) + 1;
@@ -84,7 +79,7 @@ std::string DayCountText(const Workspace& ws, std::string_view from, std::string
 }
 
 std::optional<std::string> DaysBackFrom(const Workspace& ws, std::string_view to, int days) {
-    const std::optional<AnalysisDate> end = ReadAnalysisDate(ws, to);
+    const std::optional<AnalysisDate> end = ReadAnalysisDate(ws, DateBox::AnalysisTo, to);
     if (!end)
         return std::nullopt;
     // Never back past the first day of the school year.
@@ -96,7 +91,8 @@ DefaultRange DefaultDateRange(Workspace& ws) {
     if (ws.dates.Archive != "current") {
         // The archived year from its first day to the day before the next
         // year's start.
-        const std::optional<AnalysisDate> first = ReadAnalysisDate(ws, DateOfDay(ws, 1).value_or(""));
+        const std::optional<AnalysisDate> first =
+            ReadAnalysisDate(ws, DateBox::AnalysisFrom, DateOfDay(ws, 1).value_or(""));
         if (first) {
             const std::chrono::sys_days next{first->date.year() / first->date.month() / first->date.day() +
                                              std::chrono::years{1}};
@@ -130,16 +126,17 @@ DefaultRange DefaultDateRange(Workspace& ws) {
 
 DateCheckResult CheckAnalysisDates(Workspace& ws, std::string_view from, std::string_view to) {
     DateCheckResult result;
-    const std::optional<AnalysisDate> a = ReadAnalysisDate(ws, from);
-    const std::optional<AnalysisDate> b = ReadAnalysisDate(ws, to);
-    if (!a || !b) {
+    const DateBoxReading a = ReadDateBox(ws, DateBox::AnalysisFrom, std::string(from));
+    const DateBoxReading b = ReadDateBox(ws, DateBox::AnalysisTo, std::string(to));
+    if (!a.code || !b.code) {
         result.check = DateCheck::NotDates;
-        const DateBoxReading refused = ReadDateBox(ws, std::string(a ? to : from));
-        Tell(ws.platform, DateBoxWarning(refused, kNotDatesMessage), std::string(kCheckDatesTitle),
+        Tell(ws.platform, DateBoxWarning(a.code ? b : a, kNotDatesMessage), std::string(kCheckDatesTitle),
              MsgIcon::Exclamation);
         return result;
     }
-    if (a->day > b->day) {
+    const int fromDay = DecodeDayNumber(*a.code);
+    const int toDay = DecodeDayNumber(*b.code);
+    if (fromDay > toDay) {
         result.check = DateCheck::FromAfterTo;
         const MsgAnswer answer =
             Ask(ws.platform, {std::string(kFlipDatesPrompt), std::string(kCheckDatesTitle),
@@ -147,8 +144,8 @@ DateCheckResult CheckAnalysisDates(Workspace& ws, std::string_view from, std::st
         result.flip = answer == MsgAnswer::Yes;
         return result;
     }
-    result.fromDay = a->day;
-    result.toDay = b->day;
+    result.fromDay = fromDay;
+    result.toDay = toDay;
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "store/formats/SettingsState.h"
 #include "store/formats/SiteState.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/History.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StoreState.h"
@@ -49,14 +50,15 @@ std::string SelectedGrades(std::string_view gradeSpan, const std::vector<bool>& 
 // the grades a printed report covers.
 std::string GradeLine(std::string_view gradeSpan, std::string_view selected, bool usa, bool canada);
 
-// A date box's text read as a day of the school year being viewed; nullopt
-// when it is no date.
+// The text of a date box of the window (DateBox::AnalysisFrom or
+// AnalysisTo) read by its row of the date-box table, as a day of the school
+// year being viewed; nullopt when it is no day the box takes.
 struct AnalysisDate {
     std::string text;  // the program's full date text ("MM-DD-YY" or "DD-MM-YY")
     int day = 0;       // its day number
     std::chrono::year_month_day date;
 };
-std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, std::string_view box);
+std::optional<AnalysisDate> ReadAnalysisDate(const Workspace& ws, DateBox box, std::string_view text);
 
 // The days from `from` to `to`, both included; nullopt when either is no date.
 std::optional<int> AnalysisDayCount(const Workspace& ws, std::string_view from, std::string_view to);

@@ -12,6 +12,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/TextFiles.h"
@@ -35,7 +36,7 @@ std::optional<BonusInput> CheckBonusForm(Workspace& ws, const BonusForm& form) {
         Tell(ws.platform, std::string(kBonusPointsMessage));
         return std::nullopt;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.date, kOpenYearUpToTodayRules);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::BonusPoints, form.date);
     if (!date.code) {
         Tell(ws.platform,
              DateBoxWarning(date, kBonusDateMessage, kBonusAfterTodayMessage, kBonusOutsideYearMessage));

@@ -16,6 +16,7 @@
 #include "store/ShippedSettings.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/RatingTerm.h"
 #include "store/formats/SettingsFile.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/DayCode.h"
@@ -222,7 +223,7 @@ StepError InWorkingFolder(StartUpRun& run) {
         ws.Repairs().RemoveRecoveredStudents(ws);
     }
 
-    ws.settings.VarsenTerm = ws.dates.USA ? "Varsen" : "Varsenne";
+    ws.settings.VarsenTerm = ws.dates.USA ? kUsaRatingTerm : kRatingTermOutsideUsa;
 
     if (!FileExistsCi(ws.paths.WorkingDir, kStaffFile)) {
         Trace(ws, "We are missing teacher.dat");

@@ -11,6 +11,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/History.h"
 #include "store/rules/VarsenRules.h"
 
@@ -60,7 +61,7 @@ DialogResult MarkConsServedOk(Workspace& ws, const MarkServedForm& form) {
         result.warning = kNoConsequenceWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::ConsequenceServed, form.dateBox);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         result.warning = DateBoxWarning(date, kInvalidDateMessage);

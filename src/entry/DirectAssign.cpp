@@ -15,8 +15,10 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
+#include "store/formats/RatingTerm.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/History.h"
 #include "store/records/TextFiles.h"
 #include "store/rules/VarsenRules.h"
@@ -110,11 +112,14 @@ DirectAssignView OpenDirectAssign(Workspace& ws) {
         view.staffCodes.push_back(row.code);
 
     const std::string& term = ws.settings.VarsenTerm;
-    view.levels[0] = "Varsen One (no demerits)";
-    view.levels[1] = term + (ws.settings.SpecialRequest.find('k') != std::string::npos ? " Two (1 demerit)"
-                                                                                       : " Two (5 demerits)");
-    view.levels[2] = "Varsen Three (" + std::to_string(ws.site.VarsenTwoMax + 1) + " demerits)";
-    view.levels[3] = "Varsen Four (" + std::to_string(ws.site.VarsenThreeMax + 1) + " demerits)";
+    view.levels[0] = RatingLevelName(term, 1) + " (no demerits)";
+    view.levels[1] =
+        RatingLevelName(term, 2) +
+        (ws.settings.SpecialRequest.find('k') != std::string::npos ? " (1 demerit)" : " (5 demerits)");
+    view.levels[2] =
+        RatingLevelName(term, 3) + " (" + std::to_string(ws.site.VarsenTwoMax + 1) + " demerits)";
+    view.levels[3] =
+        RatingLevelName(term, 4) + " (" + std::to_string(ws.site.VarsenThreeMax + 1) + " demerits)";
     const bool locked = ws.store.CurrentStudent.Flags().find(kFlagLockedOnFour) != std::string::npos;
     view.lockCaption = locked ? kUnlockCaption : kLockCaption;
     return view;
@@ -195,7 +200,7 @@ DialogResult DirectAssignOk(Workspace& ws, DirectAssignForm& form) {
         result.warning = kNoStaffWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::DirectAssign, form.dateBox);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         result.warning = DateBoxWarning(date, kAssignDateWarning);
@@ -242,7 +247,7 @@ DialogResult AwardBravoPoints(Workspace& ws, const DirectAssignForm& form, int p
     DialogResult result;
     if (points < 1 || points > kMaxBravoPoints)
         return result;
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::DirectAssign, form.dateBox);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         Tell(ws.platform, DateBoxWarning(date, kBravoDateMessage), "VRS", MsgIcon::Exclamation);
@@ -289,7 +294,7 @@ std::optional<LevelChangeStart> StartLevelChange(Workspace& ws, DirectAssignForm
                                                  std::string_view dateMessage, DialogResult& result) {
     if (!StorePendingAssignment(ws, form, result))
         return std::nullopt;
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::DirectAssign, form.dateBox);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         Tell(ws.platform, DateBoxWarning(date, dateMessage), "VRS", MsgIcon::Exclamation);

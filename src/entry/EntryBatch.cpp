@@ -8,6 +8,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceStaff.h"
 #include "store/formats/SiteState.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/TextFiles.h"
 
@@ -120,13 +121,10 @@ BuiltBatch BuildEntryLines(Workspace& ws, const EntryBatch& batch) {
             refuse("no code");
             continue;
         }
-        const DateBoxReading date = ReadDateBox(ws.dates, today, entry.date);
+        const DateBoxReading date = ReadDateBox(ws.dates, today, DateBox::Entry, entry.date);
         const std::optional<std::string>& dayCode = date.code;
         if (!dayCode || dayCode->size() != 2) {
-            refuse(!date.reason.empty() ? date.reason
-                   : PlaceInOpenYear(ws.dates, today) != DayInOpenYear::Past
-                       ? "not a date: " + entry.date
-                       : std::string(kSchoolYearEndedReason));
+            refuse(!date.reason.empty() ? date.reason : "not a date: " + entry.date);
             continue;
         }
         const auto staffKey = StaffKeyOf(ws, entry.staffCode);

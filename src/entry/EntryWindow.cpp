@@ -15,6 +15,7 @@
 #include "store/WorkspaceStaff.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 
@@ -134,10 +135,10 @@ EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed) {
 }
 
 std::optional<std::string> GridDate(const Workspace& ws, std::string_view dateBox) {
-    std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateBox, Today(ws));
-    if (!typed)
+    DateBoxReading reading = ReadDateBox(ws, DateBox::Entry, std::string(dateBox));
+    if (!reading.code)
         return std::nullopt;
-    return std::move(typed->monthDay);
+    return std::move(reading.monthDay);
 }
 
 std::string TodayDateBox(const Workspace& ws) {
@@ -146,16 +147,11 @@ std::string TodayDateBox(const Workspace& ws) {
 }
 
 std::string GridDateWarning(const Workspace& ws, std::string_view dateBox) {
-    return DateBoxWarning(ReadDateBox(ws, std::string(dateBox)), kInvalidDateMessage);
+    return DateBoxWarning(ReadDateBox(ws, DateBox::Entry, std::string(dateBox)), kInvalidDateMessage);
 }
 
-std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
-    // Moved as a calendar day, so that the box also moves through days
-    // that have no code of the open year.
-    const std::optional<std::chrono::year_month_day> typed = TypedDay(ws.dates, dateBox, Today(ws));
-    if (!typed)
-        return std::nullopt;
-    return MonthDayOf(std::chrono::sys_days{*typed} + std::chrono::days{days}, ws.dates.USA);
+DateBoxStep ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days) {
+    return StepDateBox(ws, DateBox::Entry, dateBox, days);
 }
 
 EntryGrid::EntryGrid() : rows_(kEntryGridMinRows) {}

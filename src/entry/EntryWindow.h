@@ -12,6 +12,7 @@
 
 #include "entry/EntryBatch.h"
 #include "store/lookup/StudentLookup.h"
+#include "store/records/DateBoxes.h"
 
 namespace varsen {
 
@@ -92,16 +93,16 @@ struct EntryStaffCheck {
 EntryStaffCheck CheckEntryStaff(Workspace& ws, std::string_view typed);
 
 // The date cell the grid takes from the date box ("MM-DD", "DD-MM" on a
-// day-first site); nullopt when the box holds no day of the school year.
+// day-first site); nullopt when the box holds no day it takes (DateBox::Entry).
 std::optional<std::string> GridDate(const Workspace& ws, std::string_view dateBox);
 // The warning for a date box GridDate refuses: why a day before the school
 // year is no date to enter, else "Please enter a valid date.".
 std::string GridDateWarning(const Workspace& ws, std::string_view dateBox);
 // The date box of a fresh window: today.
 std::string TodayDateBox(const Workspace& ws);
-// The date box moved `days` calendar days on (back when negative); nullopt
-// when the box holds no date.
-std::optional<std::string> ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days);
+// The date box moved `days` calendar days on (back when negative), as the
+// arrows step it (StepDateBox): the new text, or why the box stays.
+DateBoxStep ShiftDateBox(const Workspace& ws, std::string_view dateBox, int days);
 
 // The picture in a row's note cell.
 enum class NotePicture { None, NoNote, Note };

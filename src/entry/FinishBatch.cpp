@@ -17,6 +17,7 @@
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 
 namespace varsen {
@@ -344,7 +345,7 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
     FinishResult result;
     const auto today = Today(ws);
     for (const BatchEntry& entry : batch.entries) {
-        const DateBoxReading date = ReadDateBox(ws.dates, today, entry.date);
+        const DateBoxReading date = ReadDateBox(ws.dates, today, DateBox::Entry, entry.date);
         if (!date.code) {
             if (journalled)
                 journalled();

@@ -12,6 +12,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/formats/Secrets.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 
@@ -110,15 +111,14 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
     std::string answer = AskText(ws.platform, {std::string(kUseThisDateCaption),
                                                std::string(kFreshStartTitle), ws.dates.dt, false})
                              .value_or("");
-    std::optional<std::string> dateText = FormatMonthDay(answer, ws.dates.USA);
-    DateBoxReading date;
-    if (dateText)
-        date = ReadDateBox(ws, *dateText);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::FreshStarts, answer);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         Tell(ws.platform, DateBoxWarning(date, InvalidDateText()), "Invalid Date", MsgIcon::Exclamation);
         return result;
     }
+    // The questions name the day read, as the entry grid writes it.
+    const std::optional<std::string> dateText = date.monthDay;
     result.dateAccepted = true;
 
     TimerGuard timers(ws.Timers());

@@ -12,6 +12,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -25,8 +26,8 @@ constexpr const char* kCountTitle = "Undo Clear Slips for ";
 
 // Days from the typed date to today, the date being the day of the school
 // year whose code the scan looks for ("12-28" on 5 January is eight days ago).
-int DaysAgo(const TypedDate& typed, std::chrono::year_month_day today) {
-    return static_cast<int>((std::chrono::sys_days(today) - std::chrono::sys_days(typed.date)).count());
+int DaysAgo(std::chrono::year_month_day day, std::chrono::year_month_day today) {
+    return static_cast<int>((std::chrono::sys_days(today) - std::chrono::sys_days(day)).count());
 }
 
 std::string Question(const std::string& dateText) {
@@ -98,14 +99,15 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
         return result;
     }
     const std::chrono::year_month_day today = Today(ws);
-    const std::optional<TypedDate> typed = ReadTypedDate(ws.dates, dateText, today);
-    if (!typed || !today.ok()) {
+    // The entry window's date box, read as the entries it dates are.
+    const DateBoxReading typed = ReadDateBox(ws.dates, today, DateBox::Entry, dateText);
+    if (!typed.code || !today.ok()) {
         result.status = UndoClearStatus::InvalidDate;
         return result;
     }
 
     const std::string title = kQuestionTitle + dateText;
-    const int days = DaysAgo(*typed, today);
+    const int days = DaysAgo(*typed.date, today);
     if (days > kRolloverWindowDays || days < -kRolloverWindowDays) {
         Tell(ws.platform,
              dateText + " was " + NumberText(days) + " days ago and is no longer in the rollover window.",
@@ -120,7 +122,7 @@ UndoClearResult UndoClearSlips(Workspace& ws, const std::string& dateText) {
     }
 
     ws.Timers().StopNetworkTimers();
-    ReactivateSlips(ws, typed->code, result);
+    ReactivateSlips(ws, *typed.code, result);
     const std::string countTitle = kCountTitle + dateText;
     if (result.status == UndoClearStatus::FileError) {
         Tell(ws.platform,

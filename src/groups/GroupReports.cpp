@@ -6,8 +6,10 @@
 #include "printing/Printout.h"
 #include "printing/StudentReport.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/Names.h"
 #include "store/records/StudentRecord.h"
 
@@ -36,13 +38,12 @@ int MarkedCount(const std::vector<ReportListItem>& items) {
         std::count_if(items.begin(), items.end(), [](const auto& i) { return i.marked; }));
 }
 
-std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box) {
-    // Read as the report reads its dates, so a date taken here is taken
-    // there; any date is taken, one after today too.
-    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, box, box, true);
-    if (period.refusedBox != 0)
+std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box) {
+    // Read as the report reads its dates, so a date taken here is taken there.
+    const DateBoxReading reading = ReadDateBox(ws, row, box);
+    if (!reading.code)
         return std::nullopt;
-    return period.startBox;
+    return reading.monthDay;
 }
 
 int UnmarkEmptyHistories(Workspace& ws, std::vector<ReportListItem>& items) {
@@ -88,7 +89,7 @@ GroupReportsResult PrintGroupReports(Workspace& ws, const std::vector<ReportList
         if (n == 0)
             continue;
         borrowed.MakeCurrent(n);
-        PrintStudentReport(ws, period.title, period.reportDays, beyondRestart);
+        PrintStudentReport(ws, period, beyondRestart);
         ++result.printed;
         result.lastPrinted = static_cast<int>(i);
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/records/DateBoxes.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -32,10 +34,10 @@ long ReportItemRecord(Workspace& ws, const ReportListItem& item);
 
 int MarkedCount(const std::vector<ReportListItem>& items);
 
-// A date box's text rewritten as a report between two dates takes it
-// ("09-01"), a date after today too; nullopt when the box holds no date
-// such a report takes.
-std::optional<std::string> ReportDateText(const Workspace& ws, const std::string& box);
+// A date box's text (DateBox::GroupReportFrom or GroupReportTo) rewritten
+// as a report between two dates takes it ("09-01"), a day of the year after
+// today too; nullopt when the box holds no date such a report takes.
+std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box);
 
 // Takes the mark off every item whose student has an empty history; returns
 // how many marks were taken off.

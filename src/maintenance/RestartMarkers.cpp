@@ -15,6 +15,7 @@
 #include "store/formats/Secrets.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
@@ -57,7 +58,7 @@ std::optional<ChosenMarker> ChooseMarker(Workspace& ws, const MarkerChoice& choi
             }
         }
     }
-    const DateBoxReading date = ReadDateBox(ws, choice.dateText);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::RestartMarker, choice.dateText);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         result.status = MarkerStatus::BadDate;
@@ -140,13 +141,7 @@ RestartMarkerList LoadRestartMarkerList(const Workspace& ws) {
 }
 
 std::optional<std::string> MoveDateText(const Workspace& ws, std::string_view dateText, int days) {
-    const std::optional<std::string> code = DateBoxDayCode(ws, std::string(dateText));
-    if (!code)
-        return std::nullopt;
-    const int day = DecodeDayNumber(*code) + days;
-    if (day < 0)
-        return std::nullopt;
-    return TryConvertDateCode(ws.dates, EncodeDayNumber(day), Today(ws));
+    return StepDateBox(ws, DateBox::RestartMarker, dateText, days).text;
 }
 
 MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, Progress* progress) {

@@ -44,7 +44,8 @@ struct RestartMarkerList {
 RestartMarkerList LoadRestartMarkerList(const Workspace& ws);
 
 // The date text `days` days after (before, when negative) the date of
-// `dateText`; nullopt when the text is not a date of the school year.
+// `dateText`, as the arrows step it: through the open school year, not out
+// of it; nullopt when the box holds no date or the step would leave the year.
 std::optional<std::string> MoveDateText(const Workspace& ws, std::string_view dateText, int days);
 
 // The marker to set: an existing one by its number (its own date and text),

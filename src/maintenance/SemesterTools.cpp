@@ -16,6 +16,7 @@
 #include "store/changes/ChangeRoute.h"
 #include "store/formats/Secrets.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/rules/VarsenRules.h"
 
@@ -168,7 +169,7 @@ SemesterStatus SetDataCollectedSince(Workspace& ws, Progress* progress) {
     if (!Confirmed(ws, "Change ALL student records to show the date added as: " + answer + "?", title,
                    MsgButtons::YesNo, MsgIcon::Question))
         return SemesterStatus::Cancelled;
-    const DateBoxReading date = ReadDateBox(ws, answer, kOpenYearUpToTodayRules);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::AllDataSince, answer);
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         Tell(ws.platform, DateBoxWarning(date, answer + " is not a valid date. Please try again."), title,

@@ -18,6 +18,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/StaffTable.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/ExtensionOrderGuard.h"
 #include "store/records/History.h"
@@ -295,7 +296,7 @@ std::string FromToReportTitle(std::string_view start, std::string_view end) {
 }
 
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox, bool afterTodayTaken) {
+                              const std::string& endBox, DateBox startRow, DateBox endRow) {
     ReportPeriod period;
     period.startBox = startBox;
     period.endBox = endBox;
@@ -308,14 +309,12 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         period.reportDays = kShortReportDays;
         return period;
     }
-    const auto read = [&](std::string& box, int which, std::string_view name) {
-        const DateBoxReading reading =
-            ReadDateBox(ws, box, {.notAfterToday = !afterTodayTaken, .insideOpenYear = true});
-        std::string monthDay = box;
-        const std::optional<std::string> shortDate =
-            reading.code ? FormatMonthDay(monthDay, ws.dates.USA) : std::nullopt;
-        if (shortDate) {
-            box = *shortDate;
+    const auto read = [&](std::string& box, std::string& code, DateBox row, int which,
+                          std::string_view name) {
+        const DateBoxReading reading = ReadDateBox(ws, row, box);
+        if (reading.code) {
+            box = reading.monthDay;
+            code = *reading.code;
             return true;
         }
         period.refusedBox = which;
@@ -330,13 +329,17 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
             case DateBoxProblem::BeforeOpenYear:
                 period.problem = quoted + " is a day before the school year. " + reading.reason + ".";
                 break;
-            default:
+            case DateBoxProblem::NotADate:
                 period.problem = quoted + " is not a date.";
+                break;
+            default:
+                period.problem = quoted + " cannot be taken. " + DateBoxWarning(reading, {});
                 break;
         }
         return false;
     };
-    if (!read(period.startBox, 1, "The start date") || !read(period.endBox, 2, "The end date"))
+    if (!read(period.startBox, period.fromCode, startRow, 1, "The start date") ||
+        !read(period.endBox, period.toCode, endRow, 2, "The end date"))
         return period;
     period.title = FromToReportTitle(period.startBox, period.endBox);
     period.reportDays = kFromToReportDays;
@@ -456,6 +459,15 @@ std::string StudentReportName(std::string_view studentName) {
 
 StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, int reportDays,
                                        bool showAllHistory) {
+    ReportPeriod period;
+    period.title = title;
+    period.reportDays = reportDays;
+    return PrintStudentReport(ws, period, showAllHistory);
+}
+
+StudentReportResult PrintStudentReport(Workspace& ws, const ReportPeriod& period, bool showAllHistory) {
+    const std::string& title = period.title;
+    const int reportDays = period.reportDays;
     StudentReportResult result;
     PrintSurface* surface = ws.platform.printer;
     if (!surface)
@@ -479,15 +491,11 @@ StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, 
 
     const std::string endLine =
         reportDays < kFullReportDays ? "end of " + NumberText(reportDays) + " day report" : "end of report";
-    std::string fromCode, toCode;
-    const bool between = reportDays == kFromToReportDays;
-    if (between) {
-        const auto part = [&](std::size_t at) {
-            return title.size() > at ? title.substr(at, 5) : std::string();
-        };
-        fromCode = ConvertDateCode(ws.dates, part(6), Today(ws));
-        toCode = ConvertDateCode(ws.dates, part(15), Today(ws));
-    }
+    // The day codes the period's boxes were read as: the title's dates are
+    // not read again, on another day or by another rule.
+    const std::string& fromCode = period.fromCode;
+    const std::string& toCode = period.toCode;
+    const bool between = !fromCode.empty() && !toCode.empty();
 
     int page = 0;
     std::string heading = title;

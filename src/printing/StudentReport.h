@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "store/records/DateBoxes.h"
+
 namespace varsen {
 
 struct Workspace;
 class PagePrinter;
 
-// The periods callers ask for; a report between two dates reads its dates
-// from its title (FromToReportTitle).
+// The periods callers ask for; a report between two dates takes the day
+// codes its period read (ReadReportPeriod).
 inline constexpr int kShortReportDays = 14;
 inline constexpr int kFullReportDays = 365;
 inline constexpr int kFromToReportDays = 500;
@@ -43,20 +45,22 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
 std::string FromToReportTitle(std::string_view start, std::string_view end);
 
 // The report options dialog's choice, read into the title and period of
-// the report to print. The From-To dates go through the one typed-date
-// reading (inside the open school year; not after today unless
-// `afterTodayTaken`, as the group reports take any date); the first date
+// the report to print. The From-To dates are read by their boxes' rows of
+// the date-box table (the student's report options by default; the group
+// reports take any day of the year, one after today too); the first date
 // refused names its box and why, and nothing is to print.
 enum class ReportChoice { Full, Short, FromTo };
 struct ReportPeriod {
     std::string title;
     int reportDays = kFullReportDays;
     std::string startBox, endBox;  // the boxes rewritten as five-character dates
+    std::string fromCode, toCode;  // the day codes of the two dates of a From-To report
     int refusedBox = 0;            // 1 the start date, 2 the end date was refused
     std::string problem;           // what the user is told about it
 };
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox, bool afterTodayTaken = false);
+                              const std::string& endBox, DateBox startRow = DateBox::ReportFrom,
+                              DateBox endRow = DateBox::ReportTo);
 
 struct StudentReportResult {
     bool printed = false;   // there was a printer to print on
@@ -71,10 +75,12 @@ std::string StudentReportName(std::string_view studentName);
 
 // Prints the report of CurrentStudent as one document named by
 // StudentReportName and ends it; the caller ends the printout. The
-// entries are those less than `reportDays` days old; 500 takes the entries
-// between the two dates of a FromToReportTitle instead. Notes that print
-// once (".nxt"), and notes of an entry no longer current (".cxt"), become
-// ".txt" only once the printer accepted the document.
+// entries are those less than `reportDays` days old; a period read from two
+// dates takes the entries between its two day codes instead. Notes that
+// print once (".nxt"), and notes of an entry no longer current (".cxt"),
+// become ".txt" only once the printer accepted the document.
+StudentReportResult PrintStudentReport(Workspace& ws, const ReportPeriod& period,
+                                       bool showAllHistory = false);
 StudentReportResult PrintStudentReport(Workspace& ws, const std::string& title, int reportDays,
                                        bool showAllHistory = false);
 

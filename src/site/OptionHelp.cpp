@@ -69,8 +69,9 @@ std::string Option1HelpText(std::string_view control, const Option1HelpContext& 
     }
     if (control == "Frame22") {
         return Join(
-            {"You may put your own terms in here for the names of your Varsens. Test print reports and "
-             "lists to make sure that your terms will fit within the space allowed on the page.",
+            {"You may put your own terms in here for the names of your ", c.varsenTerm,
+             "s. Test print reports and lists to make sure that your terms will fit within the space allowed "
+             "on the page.",
              kCrCr,
              "Your terms will appear on printed documents but may not appear on some of the VRS "
              "software screen windows."});

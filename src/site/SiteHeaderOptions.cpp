@@ -7,6 +7,7 @@
 #include "printing/PagePrinter.h"
 #include "printing/Slips.h"
 #include "store/Workspace.h"
+#include "store/formats/RatingTerm.h"
 #include "store/formats/SiteFile.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/StudentFlags.h"
@@ -129,7 +130,7 @@ std::string NonProgDaysFor(bool ticked, std::string_view text) {
     return Value(text) < 1 ? Text(kDefaultWindowDays) : std::string(text);
 }
 
-Options1Resets ResetOptions1(Options1Values& v, const SiteState& site) {
+Options1Resets ResetOptions1(Options1Values& v, const SiteState& site, std::string_view ratingTerm) {
     Options1Resets r;
     auto reset = [&r](std::string& box, std::string_view to) {
         box = std::string(to);
@@ -164,7 +165,7 @@ Options1Resets ResetOptions1(Options1Values& v, const SiteState& site) {
         reset(v.principal, site.PersonInCharge);
     for (std::size_t i = 0; i < v.aliases.size(); ++i) {
         if (v.aliases[i].empty())
-            reset(v.aliases[i], kDefaultRatingTitles[i]);
+            reset(v.aliases[i], DefaultRatingTitle(ratingTerm, i));
     }
     return r;
 }
@@ -197,7 +198,7 @@ SiteSaveResult SaveOptions1(Workspace& ws, Options1Values& values, const SiteRel
         if (std::optional<std::string> problem = MaximumProblem(*box, level))
             return {kSiteNotWritable, *problem + " Nothing was saved."};
     }
-    const Options1Resets resets = ResetOptions1(values, ws.site);
+    const Options1Resets resets = ResetOptions1(values, ws.site, ws.settings.VarsenTerm);
     if (resets.any)
         ws.SiteDataChanged = true;
     if (resets.maximaReordered)

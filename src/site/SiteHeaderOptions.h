@@ -77,13 +77,14 @@ std::string MaximaOrderNotice(std::string_view max2, std::string_view max3, bool
 std::string NonProgDaysFor(bool ticked, std::string_view text);
 
 // The save's checks, in their order. Puts the defaults into the values that
-// are out of range or empty and says whether any was reset and whether the
+// are out of range or empty (an empty rating title takes its default in the
+// school's rating term) and says whether any was reset and whether the
 // maxima were out of order (which beeps).
 struct Options1Resets {
     bool any = false;
     bool maximaReordered = false;
 };
-Options1Resets ResetOptions1(Options1Values& values, const SiteState& site);
+Options1Resets ResetOptions1(Options1Values& values, const SiteState& site, std::string_view ratingTerm);
 
 inline constexpr std::string_view kResetWarning =
     "One or more of your settings was out of range and has been reset to default valure";

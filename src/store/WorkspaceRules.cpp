@@ -7,6 +7,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/HistoryMerge.h"
 #include "store/records/StudentTarget.h"
@@ -95,12 +96,12 @@ DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     return r;
 }
 
-DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
-    return ReadDateBox(ws.dates, Today(ws), std::move(dateBox), rules);
+DateBoxReading ReadDateBox(const Workspace& ws, DateBox box, std::string text) {
+    return ReadDateBox(ws.dates, Today(ws), box, std::move(text));
 }
 
-std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules) {
-    return ReadDateBox(ws, std::move(dateBox), rules).code;
+DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days) {
+    return StepDateBox(ws.dates, Today(ws), box, text, days);
 }
 
 }  // namespace varsen

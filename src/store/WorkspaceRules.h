@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/SynchDates.h"
@@ -56,10 +57,10 @@ ValidationResult NormalizeDemeritField(Workspace& ws);
 // merged chain bears the corruption fingerprint. True when merged.
 bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const StudentRecord& other);
 
-// ReadDateBox against the clock's today; the day code alone, nullopt when
-// the text is not a date or breaks the rules.
-DateBoxReading ReadDateBox(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
-std::optional<std::string> DateBoxDayCode(const Workspace& ws, std::string dateBox, DateBoxRules rules = {});
+// The window's date box `box` read against the clock's today (ReadDateBox
+// of the date-box table), and its date stepped a day (StepDateBox).
+DateBoxReading ReadDateBox(const Workspace& ws, DateBox box, std::string text);
+DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days);
 
 // The start-up's conversion: closes the record files, converts
 // (RecodeDatesToJanuaryYear), shows "Your data files have been repaired" and

@@ -16,6 +16,7 @@
 #include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "store/records/StudentAppend.h"
@@ -146,10 +147,13 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     if (ethnic.size() > kEthnicCodeWidth)
         return refuse(kEthnicWarning, NewStudentBox::Ethnic);
     const std::string flags = (TrimBlanks(form.flags) + std::string(kEmptyFlags)).substr(0, kNewFlagSlots);
-    const DateBoxReading date = ReadDateBox(ws, form.date);
+    // Read as the biographical editor reads the same date.
+    const DateBoxReading date = ReadDateBox(ws, DateBox::NewStudent, form.date);
     const std::optional<std::string>& since = date.code;
     if (!since)
-        return refuse(DateBoxWarning(date, kDataSinceWarning), NewStudentBox::Date);
+        return refuse(DateBoxWarning(date, kDataSinceWarning, kDataSinceAfterTodayWarning,
+                                     kDataSinceOutsideYearWarning),
+                      NewStudentBox::Date);
 
     const ChangeRoute route = CheckChangeAllowed(ws, ChangeKind::Entry);
     if (route == ChangeRoute::Refused)

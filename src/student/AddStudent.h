@@ -20,6 +20,10 @@ inline constexpr std::string_view kTwoBlanksWarning = "Student name may not have
 inline constexpr std::string_view kEthnicWarning = "Ethnic code may only be two characters";
 inline constexpr std::string_view kDataSinceWarning =
     "Please enter a valid date in the Data Collected Since box";
+inline constexpr std::string_view kDataSinceAfterTodayWarning =
+    "The date in the Data Collected Since box cannot be later than today.";
+inline constexpr std::string_view kDataSinceOutsideYearWarning =
+    "Please enter a date inside the current school year in the Data Collected Since box";
 // What an empty roll or advisor box stands for; the staff file always holds it.
 inline constexpr std::string_view kNoStaffCode = kNoneStaffCode;
 inline constexpr std::string_view kEmptyFlags = "??????";

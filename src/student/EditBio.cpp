@@ -24,6 +24,7 @@
 #include "store/opening/RecordLookup.h"
 #include "store/opening/RemoveStudent.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/Names.h"
 #include "student/AddStudent.h"
@@ -443,9 +444,13 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
     }
 
     // The date data are collected since: a date typed anew must be a day
-    // of the open school year up to today, as the date of an entry is.
-    const DateBoxReading since =
-        ReadDateBox(ws, form.date, form.date == shown.date ? DateBoxRules{} : kOpenYearUpToTodayRules);
+    // of the open school year up to today; the date shown, left as it was,
+    // keeps the record's own.
+    DateBoxReading since;
+    if (form.date == shown.date)
+        since.code = student.DataSinceCode();
+    else
+        since = ReadDateBox(ws, DateBox::Biography, form.date);
     if (!since.code) {
         return refuse(DateBoxWarning(since, kDataSinceDateWarning, kDataSinceAfterTodayWarning,
                                      kDataSinceOutsideYearWarning),

@@ -25,12 +25,8 @@ inline constexpr std::string_view kEthnicCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXY
 inline constexpr std::string_view kEthnicTooLongWarning = "Ethnic code may only be two characters";
 inline constexpr std::string_view kEthnicCharactersWarning =
     "Ethnic code may only hold letters and digits (?? for no code)";
-inline constexpr std::string_view kDataSinceDateWarning =
-    "Please enter a valid date in the Data Collected Since box";
-inline constexpr std::string_view kDataSinceAfterTodayWarning =
-    "The date in the Data Collected Since box cannot be later than today.";
-inline constexpr std::string_view kDataSinceOutsideYearWarning =
-    "Please enter a date inside the current school year in the Data Collected Since box";
+// The "Data Collected Since" box reads as the add-student window's.
+inline constexpr std::string_view kDataSinceDateWarning = kDataSinceWarning;
 inline constexpr std::string_view kPhoneControlWarning =
     "A phone number cannot hold a tab, a line break or another control character.";
 inline constexpr std::string_view kPhoneTooLongWarning = "A phone number may be at most 14 characters long.";

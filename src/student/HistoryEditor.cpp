@@ -18,6 +18,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "store/records/HistoryCells.h"
@@ -38,6 +39,7 @@ constexpr std::size_t kKeptPart = 6;  // what a new date leaves of an entry
 constexpr char kSentMark = 'X';
 // The stage character of entries that reach no stage (contacts, Bravo, served).
 constexpr char kNoStageMark = '.';
+constexpr char kBlankStageMark = ' ';
 // The first stage mark of a non-progressive consequence owed ("\"), or
 // pending after the slips were cleared ("!", "/"); "." when none is.
 constexpr std::string_view kNonProgressiveMarks = "\\!/";
@@ -353,7 +355,7 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
 HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEvent& event,
                                std::string dateText) {
     HistoryEditOutcome outcome;
-    const DateBoxReading date = ReadDateBox(ws, std::move(dateText), kOpenYearUpToTodayRules);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::HistoryEditor, std::move(dateText));
     if (!date.code) {
         outcome.warning =
             DateBoxWarning(date, kValidDateWarning, kDateAfterTodayWarning, kDateOutsideYearWarning);
@@ -483,9 +485,10 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
         return outcome;
     }
     // Any other character would be read as no stage, or as part of another
-    // kind's fields ("T" and "m" anywhere in a cell mark a minor entry).
+    // kind's fields ("T" and "m" anywhere in a cell mark a minor entry). A
+    // blank is the stage of a fresh start.
     const char stage = stageText[0];
-    if (stage != kNoStageMark && stage != kNonProgressiveMark &&
+    if (stage != kNoStageMark && stage != kNonProgressiveMark && stage != kBlankStageMark &&
         kConsequenceCharacters.find(stage) == std::string_view::npos) {
         outcome.warning = kStageCharacterWarning;
         return outcome;

@@ -44,9 +44,10 @@ inline constexpr std::string_view kEnterDateWarning = "Enter a date in the box t
 inline constexpr std::string_view kTypeColumnWarning =
     "Do not try to change the type of entry.  Instead delete it by clicking the first column here and "
     "click \"done.\" Then enter it again using the correct window.";
+// The consequence column says which characters ChangeEventStage takes.
 inline constexpr std::string_view kConsColumnWarning =
-    "Any SINGLE character may be entered here.  The standard codes are: \". @ 1 2 3 4 5 6 7\" but you may "
-    "enter others. The current code is displayed in the box at the right.";
+    "Enter a SINGLE character here.  The standard codes are: \". @ 1 2 3 4 5 6 7\", a special consequence "
+    "A to I, or a blank. The current code is displayed in the box at the right.";
 inline constexpr std::string_view kFreshStartConsWarning =
     "This item is a FRESH START and this box must be left empty.";
 inline constexpr std::string_view kNonProgressiveConsWarning =
@@ -55,8 +56,7 @@ inline constexpr std::string_view kNonProgressiveConsWarning =
 inline constexpr std::string_view kDemeritsColumnWarning =
     "To change the number of demerits use the Site Data Editor.";
 inline constexpr std::string_view kValidDateWarning = "Please enter a valid date.";
-inline constexpr std::string_view kDateAfterTodayWarning =
-    "Please enter a date that is not later than today.";
+inline constexpr std::string_view kDateAfterTodayWarning = kAfterTodayWarning;
 inline constexpr std::string_view kDateOutsideYearWarning = kOutsideOpenYearWarning;
 inline constexpr std::string_view kEnterStaffHere = "Enter Staff Here";
 inline constexpr std::string_view kStaffWarning =
@@ -65,7 +65,7 @@ inline constexpr std::string_view kUnknownStaffWarning =
     "That staff code is not in the staff list.  Please highlight an item in the staff list box.";
 inline constexpr std::string_view kOneCharacterWarning = "This entry MUST be only one character";
 inline constexpr std::string_view kStageCharacterWarning =
-    "This entry may only be one of . @ 1 2 3 4 5 6 7 or a special consequence A to I.";
+    "This entry may only be one of . @ 1 2 3 4 5 6 7, a special consequence A to I, or a blank.";
 inline constexpr std::string_view kRestartRedateMessage =
     "Please delete this item and use Administrative Assignment to reset the Restart Marker.";
 inline constexpr std::string_view kSlipFlagQuestion =

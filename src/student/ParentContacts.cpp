@@ -11,6 +11,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 
@@ -49,7 +50,7 @@ DialogResult ParentContactOk(Workspace& ws, long recordNumber, const ParentConta
         result.warning = kNoContactWarning;
         return result;
     }
-    const DateBoxReading date = ReadDateBox(ws, form.dateBox, kOpenYearUpToTodayRules);
+    const DateBoxReading date = ReadDateBox(ws, DateBox::ParentContact, form.dateBox);
     if (!date.code) {
         result.warning =
             DateBoxWarning(date, kAssignDateWarning, kContactAfterTodayWarning, kOutsideOpenYearWarning);

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisRules.h"
 #include "analysis/AnalysisScan.h"
 #include "store/StoreFilesFixture.h"
+#include "store/records/DateBoxes.h"
 #include "support/DemeritCells.h"
 
 namespace varsen::test {
@@ -202,10 +203,10 @@ class AnalysisDatesTest : public StoreFilesFixture {};
 
 TEST_F(AnalysisDatesTest, TypedDatesDayCountsAndDaysBack) {
     // Month first.
-    EXPECT_EQ(ReadAnalysisDate(ws, "11-4")->text, "11-04-08");
-    EXPECT_EQ(ReadAnalysisDate(ws, "Nov. 4")->text, "11-04-08");
-    EXPECT_EQ(ReadAnalysisDate(ws, "3-2")->text, "03-02-09");
-    EXPECT_FALSE(ReadAnalysisDate(ws, "13-40"));
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "11-4")->text, "11-04-08");
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "Nov. 4")->text, "11-04-08");
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "3-2")->text, "03-02-09");
+    EXPECT_FALSE(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "13-40"));
     EXPECT_EQ(DaysBackFrom(ws, "10-31-08", 7), "10-25-08");
     EXPECT_EQ(DaysBackFrom(ws, "10-31-08", 0), "10-31-08");
     EXPECT_EQ(DayCountText(ws, "08-25-08", "09-03-08"), "10");
@@ -213,8 +214,8 @@ TEST_F(AnalysisDatesTest, TypedDatesDayCountsAndDaysBack) {
     EXPECT_EQ(DayCountText(ws, "nonsense", "09-01-08"), "###");
     // Day first.
     ws.dates.USA = false;
-    EXPECT_EQ(ReadAnalysisDate(ws, "11-4")->text, "11-04-09");  // 11 April
-    EXPECT_EQ(ReadAnalysisDate(ws, "Nov. 4")->text, "04-11-08");
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "11-4")->text, "11-04-09");  // 11 April
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "Nov. 4")->text, "04-11-08");
 }
 
 TEST_F(AnalysisDatesTest, ArchiveYearRunsFromItsFirstToItsLastDay) {
@@ -224,8 +225,8 @@ TEST_F(AnalysisDatesTest, ArchiveYearRunsFromItsFirstToItsLastDay) {
     EXPECT_EQ(range.from, "08-01-07");
     EXPECT_EQ(range.to, "07-31-08");
     EXPECT_EQ(DayCountText(ws, range.from, range.to), "366");
-    EXPECT_EQ(ReadAnalysisDate(ws, "11-4")->text, "11-04-07");
-    EXPECT_EQ(ReadAnalysisDate(ws, "3-2")->text, "03-02-08");
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "11-4")->text, "11-04-07");
+    EXPECT_EQ(ReadAnalysisDate(ws, DateBox::AnalysisFrom, "3-2")->text, "03-02-08");
 }
 
 TEST_F(AnalysisDatesTest, CurrentYearRunsFromTheOldestDataSinceAndFillsTheUnset) {
@@ -255,6 +256,38 @@ TEST_F(AnalysisDatesTest, AReportRunsOnlyOnTwoDatesInOrder) {
     ASSERT_EQ(fakes.prompter.messages.size(), 3u);
     EXPECT_EQ(fakes.prompter.messages[1].text, std::string(kFlipDatesPrompt));
     EXPECT_EQ(fakes.prompter.messages[1].title, std::string(kCheckDatesTitle));
+}
+
+// 29 February in a school year without one is no date: the report is
+// refused with the window's own message, not with the year's start.
+TEST_F(AnalysisDatesTest, TheTwentyNinthOfFebruaryOfAYearWithoutOneIsNoDate) {
+    ws.dates.OpenYear = 2008;
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    EXPECT_EQ(CheckAnalysisDates(ws, "02-29", "03-01").check, DateCheck::NotDates);
+    EXPECT_EQ(CheckAnalysisDates(ws, "09-01", "02-29").check, DateCheck::NotDates);
+    ASSERT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(fakes.prompter.messages[0].text, kNotDatesMessage);
+    EXPECT_EQ(fakes.prompter.messages[1].text, kNotDatesMessage);
+}
+
+// A program left open past the year's last day still proposes the year's
+// own first day and analyses the year.
+TEST_F(AnalysisDatesTest, LeftOpenPastTheYearsLastDayTheYearIsStillAnalysed) {
+    StudentRecord a = Student("Ames A");
+    a.SetDataSinceCode(EncodeDayNumber(1));
+    OpenStudents({a, Marker()}, 1);
+    ws.dates.OpenYear = 2008;
+    fakes.clock.Set(2009, 7, 31);
+    ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+    fakes.clock.Set(2009, 8, 1);
+    const DefaultRange range = DefaultDateRange(ws);
+    EXPECT_EQ(range.from, "08-01-08");
+    EXPECT_EQ(range.to, "07-31-09");
+    const DateCheckResult run = CheckAnalysisDates(ws, range.from, range.to);
+    EXPECT_EQ(run.check, DateCheck::Run);
+    EXPECT_EQ(run.fromDay, 1);
+    EXPECT_EQ(run.toDay, 365);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
 }
 
 TEST(AnalysisGrades, SelectedGradesAndTheirLine) {

@@ -29,8 +29,8 @@ TEST_F(DamageMendTest, ABlankedRecordAnywhereIsPutBackAndNamed) {
         std::string from;
     };
     for (const Row& row : {Row{1, true, "safeNet.bkp"}, Row{kStudents, true, "safeNet.bkp"},
-                           Row{1, false, "the Thursday backup of 10/15/2026"},
-                           Row{kStudents / 2, false, "the Thursday backup of 10/15/2026"}}) {
+                           Row{1, false, "the Thursday backup of 10-15-26"},
+                           Row{kStudents / 2, false, "the Thursday backup of 10-15-26"}}) {
         SCOPED_TRACE("record " + std::to_string(row.record) + (row.spare ? " with the spare" : " without"));
         fs::remove_all(dir / "vrs");
         SetUp();
@@ -92,7 +92,7 @@ TEST_F(DamageMendTest, TheRecordACutGoesThroughTakesItsHistoryBackFromACopy) {
                          ". Its history was put back from " +
                          (copies == Copies::Spare ? "safeNet.bkp, the copy of the student file taken when "
                                                     "the program last started"
-                                                  : "the Thursday backup of 10/15/2026") +
+                                                  : "the Thursday backup of 10-15-26") +
                          ", with the newer entries the record still held"),
                 std::string::npos)
                 << all;

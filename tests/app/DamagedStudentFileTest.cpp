@@ -121,20 +121,20 @@ TEST_F(DamagedStudentFileTest, ACutStudentFileWithoutTheSpareOffersTheDailyBacku
         const std::vector<std::string> told = MessageTexts();
         ASSERT_EQ(told.size(), 2u) << AllMessages();
         EXPECT_EQ(told[0],
-                  "The student file was cut short: 16 students who are in the Thursday backup of 10/15/2026 "
+                  "The student file was cut short: 16 students who are in the Thursday backup of 10-15-26 "
                   "are missing from it. Put them back from that backup? Anything entered for them since "
                   "then would be lost.");
         if (answer == MsgAnswer::Yes) {
             EXPECT_EQ(Students("maindata.dat"), school.names);
             EXPECT_NE(told[1].find("16 students stood in the part of the student file that was lost. They "
-                                   "were put back from the Thursday backup of 10/15/2026; anything entered "
+                                   "were put back from the Thursday backup of 10-15-26; anything entered "
                                    "for them since then is lost."),
                       std::string::npos)
                 << told[1];
         } else {
             EXPECT_EQ(Students("maindata.dat").size(), 4u);
             EXPECT_NE(told[1].find("16 students stood in the part of the student file that was lost, and "
-                                   "were not put back. The Thursday backup of 10/15/2026 still holds them: "
+                                   "were not put back. The Thursday backup of 10-15-26 still holds them: "
                                    "Roll Back Data in the utilities window can bring your data back to it."),
                       std::string::npos)
                 << told[1];

@@ -13,6 +13,7 @@
 #include "maintenance/Backups.h"
 #include "store/EndProgram.h"
 #include "store/opening/DailyBackupSets.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "support/KillTrials.h"
 #include "support/StoppedRun.h"
@@ -168,9 +169,9 @@ TEST(NewYearRoadTest, EveryStepOfTheNewYearNamesTheYearItsFolderOpensAs) {
             EXPECT_EQ(ws.paths.WorkingDir, root / c.thisYear);
             EXPECT_EQ(ws.dates.OpenYear, 2027);
             EXPECT_EQ(ws.dates.Archive, "current");
-            const std::optional<TypedDate> typed = ReadTypedDate(ws.dates, ws.dates.dt, c.today);
-            ASSERT_TRUE(typed) << ws.dates.dt;
-            EXPECT_EQ(typed->date, c.today) << ws.dates.dt;
+            const DateBoxReading typed = ReadDateBox(ws.dates, c.today, DateBox::Entry, ws.dates.dt);
+            ASSERT_TRUE(typed.code) << ws.dates.dt;
+            EXPECT_EQ(typed.date, c.today) << ws.dates.dt;
             EXPECT_EQ(ws.store.RecordCount, 2);  // the third student was in the top grade, 9
         }
         EXPECT_TRUE(opened);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 
 #include "entry/EncoderFixture.h"
 #include "entry/gui/EditEntryDialog.h"
 #include "platform/gui/GridAdapter.h"
 #include "platform/gui/WindowHelpers.h"
+#include "student/HistoryEditor.h"
 #include "student/gui/frmDemeritHistory.h"
 #include "student/gui/frmDisplayWindow.h"
 #include "student/gui/frmEditHistory.h"
@@ -75,6 +78,28 @@ TEST_F(frmEditHistoryTest, EditHistoryTakesTheRecordWindowsPlaceAndDoneBringsItB
     QApplication::processEvents();
     EXPECT_TRUE(records.RecordWindowShown());
     EXPECT_TRUE(ws.DataChanged);
+}
+
+// The consequence column says which characters it takes, and takes a blank
+// among them; its words fit the warning box.
+TEST_F(frmEditHistoryTest, TheConsequenceColumnTakesWhatItSaysItTakes) {
+    records.Window()->Command2->click();
+    QApplication::processEvents();
+    QPointer<frmEditHistory> editor = Shown<frmEditHistory>("frmEditHistory");
+    ASSERT_TRUE(editor);
+    ClickCell(editor->grdVideoExtra, 2, kEditorColCons);
+    ASSERT_TRUE(editor->frameEditCons->isVisible());
+    EXPECT_EQ(editor->warning->text().toStdString(), kConsColumnWarning);
+    EXPECT_GE(editor->warning->contentsRect().height(),
+              editor->warning->heightForWidth(editor->warning->contentsRect().width()));
+    const QDir folder(QCoreApplication::applicationDirPath() + "/screenshots");
+    ASSERT_TRUE(folder.mkpath("."));
+    EXPECT_TRUE(editor->grab().save(folder.filePath("frmEditHistoryConsColumn.png")));
+    editor->textCons->setText(" ");
+    editor->Command7->click();
+    EXPECT_EQ(OnDisk(1).Cell(1), "DabB -" + Day(3));
+    editor->Command1->click();
+    QApplication::processEvents();
 }
 
 TEST_F(frmEditHistoryTest, AnInfractionEditedInItsDialogIsRedrawnAndSelected) {

@@ -117,6 +117,72 @@ TEST_F(frmInfractionsTest, EntriesTypedWithNextAreWrittenByDone) {
     EXPECT_EQ(OnDisk(3).Cell(1), "MabA .DB");
 }
 
+// The date warning goes once the box holds a date it takes: typed, or
+// reached with the arrows.
+TEST_F(frmInfractionsTest, AGoodDateAfterARefusedOneTakesTheDateWarningAway) {
+    ws.dates.OpenYear = 2008;
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    window.show();
+    for (const bool arrow : {false, true}) {
+        SCOPED_TRACE(arrow ? "arrow" : "typed");
+        window.TextDate->setText("07-31");
+        window.Command1->click();
+        ASSERT_TRUE(window.warning->isVisible());
+        EXPECT_EQ(window.warning->text(), "The 2008-2009 school year begins on Aug 1.");
+        if (arrow)
+            window.cmdDayOn->click();
+        else
+            window.TextDate->setText("08-01");
+        EXPECT_EQ(window.TextDate->text(), "08-01");
+        EXPECT_TRUE(window.warning->isHidden());
+    }
+    // Another box's warning stays while the date changes.
+    window.StuName->setText("ann baker");
+    window.StaffCode->setText("xyz");
+    window.InfractCode->setText("b");
+    window.Command1->click();
+    ASSERT_TRUE(window.warning->isVisible());
+    const QString staffWarning = window.warning->text();
+    window.TextDate->setText("10-14");
+    EXPECT_TRUE(window.warning->isVisible());
+    EXPECT_EQ(window.warning->text(), staffWarning);
+}
+
+// The arrows step the date box a calendar day and stay, saying why, where
+// the next day would leave the open year or lie more than half a year from
+// today (its month and day would name another year's day).
+TEST_F(frmInfractionsTest, TheArrowsSayWhyTheDateStays) {
+    ws.dates.OpenYear = 2008;
+    Open();
+    ws.MinorMode = 0;
+    frmInfractions window(ws);
+    window.show();
+    const QString tooFar = QString::fromLatin1(kTooFarFromTodayReason.data()) + ".";
+    struct Step {
+        const char* from;
+        QPushButton* button;
+        const char* to;
+        QString warning;  // empty: none shown
+    };
+    for (const Step& step :
+         {Step{"04-14", window.cmdDayOn, "04-15", {}}, Step{"04-15", window.cmdDayOn, "04-15", tooFar},
+          Step{"04-15", window.cmdDayBack, "04-14", {}},
+          Step{"08-01", window.cmdDayBack, "08-01", "The 2008-2009 school year begins on Aug 1."},
+          Step{"07-30", window.cmdDayOn, "07-31", {}}}) {
+        SCOPED_TRACE(step.from);
+        window.warning->hide();
+        window.TextDate->setText(step.from);
+        step.button->click();
+        EXPECT_EQ(window.TextDate->text(), step.to);
+        EXPECT_EQ(window.warning->isVisible(), !step.warning.isEmpty());
+        if (!step.warning.isEmpty()) {
+            EXPECT_EQ(window.warning->text(), step.warning);
+        }
+    }
+}
+
 // Writes every note it is shown to the same file.
 class WritingNotesWindow : public NotesWindow {
 public:

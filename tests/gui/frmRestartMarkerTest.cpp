@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <filesystem>
 
 #include "entry/EncoderFixture.h"
 #include "entry/gui/frmDirectAssign.h"
@@ -91,6 +93,41 @@ TEST_F(frmRestartMarkerTest, AnArrowAfterChoosingALineMakesANewMarkerForTheWhole
     for (long n = 1; n <= 3; ++n)
         EXPECT_EQ(OnDisk(n).Cell(0), entry);
     EXPECT_TRUE(ws.DataChanged);
+}
+
+// The arrows step the marker's date through the open year by its full date,
+// past the half year too, and stay on its first and last days; a day typed
+// before the year is refused with the year's start, and no marker is set.
+TEST_F(frmRestartMarkerTest, TheArrowsKeepToTheOpenYearAndADayBeforeItIsRefused) {
+    ws.dates.OpenYear = 2008;
+    frmUtilities utilities(ws, QStringLiteral("VRS"));
+    utilities.frameSemester->findChild<QPushButton*>("cmdRestartMarker")->click();
+    frmRestartMarker* window = MarkerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->RestartDate->text(), "10-15-08");
+    struct Step {
+        const char* from;
+        QPushButton* button;
+        const char* to;
+    };
+    for (const Step& step :
+         {Step{"04-14-09", window->cmdDateUp, "04-15-09"}, Step{"04-15-09", window->cmdDateDown, "04-14-09"},
+          Step{"08-01-08", window->cmdDateDown, "08-01-08"},
+          Step{"07-31-09", window->cmdDateUp, "07-31-09"}}) {
+        window->RestartDate->setText(step.from);
+        step.button->click();
+        EXPECT_EQ(window->RestartDate->text(), step.to) << step.from;
+    }
+
+    const std::string before = dir.Read("maindata.dat");
+    window->RestartDate->setText("07-31-08");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    window->cmdNewMarker->click();
+    ASSERT_FALSE(fakes.prompter.messages.empty());
+    EXPECT_EQ(fakes.prompter.messages.back().text, "The 2008-2009 school year begins on Aug 1.");
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "restart.dat"));
+    EXPECT_EQ(MarkerWindow(), window);
 }
 
 }  // namespace

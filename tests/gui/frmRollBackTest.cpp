@@ -59,10 +59,10 @@ TEST_F(BackupWindowsTest, TheNewestBackupStandsOnTopAndIsChosen) {
     EXPECT_TRUE(window.optRollBack[0]->isVisible());
     EXPECT_TRUE(window.optRollBack[1]->isVisible());
     EXPECT_FALSE(window.optRollBack[2]->isVisible());
-    EXPECT_EQ(window.optRollBack[1]->text(), "Friday 10/10/2008  03:05 PM");
+    EXPECT_EQ(window.optRollBack[1]->text(), "Friday 10-10-08  03:05 PM");
     EXPECT_LT(window.optRollBack[1]->y(), window.optRollBack[0]->y());
     EXPECT_TRUE(window.optRollBack[1]->isChecked());
-    EXPECT_EQ(window.cmdRollBack->text(), "Roll Back to: Friday 10/10/2008  03:05 PM");
+    EXPECT_EQ(window.cmdRollBack->text(), "Roll Back to: Friday 10-10-08  03:05 PM");
     EXPECT_FALSE(window.cmdUndo->isEnabled());
 }
 
@@ -75,7 +75,7 @@ TEST_F(BackupWindowsTest, ViewWritesNothingAndRestoreMakesTheStudentFindable) {
     search.SearchID->setText("L7");
     search.cmdSearchOK->click();
     EXPECT_EQ(search.Label5->text(), "Records for Ruth Lane have been found in backups created: ");
-    EXPECT_EQ(search.FoundRecord[0]->text(), "Tuesday 10/1/2008  08:15 AM [ 2 ]");
+    EXPECT_EQ(search.FoundRecord[0]->text(), "Tuesday 10-01-08  08:15 AM [ 2 ]");
     EXPECT_FALSE(search.cmdViewRecord->isEnabled());
 
     search.FoundRecord[0]->click();

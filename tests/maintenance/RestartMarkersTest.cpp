@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "maintenance/SemesterFixture.h"
+#include "store/Workspace.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen::test {
@@ -191,6 +195,48 @@ TEST_F(RestartMarkersTest, OneStudentsMarkerGoesToThatStudentAlone) {
     EXPECT_EQ(OnDisk(3).Cell(0), Today());
     EXPECT_EQ(ws.store.CurrentStudent.Cell(0), Today());
     EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+// The marker's date is a day of the open school year: the arrows step by
+// calendar days through the whole year and stop at its first and last day,
+// and a date typed with its year is that day, or refused with the reason.
+TEST_F(RestartMarkersTest, TheMarkerDateIsTheDayTypedAndTheArrowsKeepToTheOpenYear) {
+    using namespace std::chrono;
+    Open();
+    const auto on = [&](year_month_day day) {
+        ws.dates.OpenYear = 2008;
+        fakes.clock.Set(static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                        static_cast<unsigned>(day.day()));
+        ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+    };
+    for (const year_month_day today : {2009y / March / 1, 2008y / October / 15}) {
+        SCOPED_TRACE(DayText(today, true));
+        on(today);
+        EXPECT_EQ(MoveDateText(ws, "08-01-08", -1), std::nullopt);
+        EXPECT_EQ(MoveDateText(ws, "07-31-09", 1), std::nullopt);
+        std::string text = "08-01-08";
+        for (sys_days day = 2008y / August / 1; day < sys_days{2009y / July / 31}; day += days{1}) {
+            const std::optional<std::string> next = MoveDateText(ws, text, 1);
+            ASSERT_EQ(next, DayText(year_month_day{day + days{1}}, true)) << text;
+            ASSERT_EQ(MoveDateText(ws, *next, -1), text);
+            text = *next;
+        }
+    }
+
+    on(2009y / March / 1);
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    const std::string before = dir.Read("maindata.dat");
+    EXPECT_EQ(SetRestartMarkerForAll(ws, {std::nullopt, "07-31-08", "x"}, &fakes.progress).status,
+              MarkerStatus::BadDate);
+    EXPECT_EQ(fakes.prompter.messages.back().text, "The 2008-2009 school year begins on Aug 1.");
+    EXPECT_EQ(dir.Read("maindata.dat"), before);
+
+    on(2008y / October / 15);
+    fakes.prompter.answers = {MsgAnswer::No};
+    const MarkerResult later =
+        SetRestartMarkerForAll(ws, {std::nullopt, "04-20-09", "Spring"}, &fakes.progress);
+    ASSERT_EQ(later.status, MarkerStatus::Done);
+    EXPECT_EQ(DayOfCode(ws.dates, later.entry.substr(6), varsen::Today(ws)), 2009y / April / 20);
 }
 
 TEST(RestartMarkerCaptionTest, TheCaptionDecidesTheMode) {

@@ -69,8 +69,28 @@ TEST_F(RollBackTest, BackupsAreListedOldestFirstWithTheirCaptions) {
     work.Write("Last Monday.BB", "10/5/2026\r\n08:00 AM\r\n");
     const std::vector<BackupEntry> entries = ListDailyBackups(ws);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].Caption(), "Monday 10/5/2026  08:00 AM");
-    EXPECT_EQ(entries[1].Caption(), "Friday 10/9/2026  03:05 PM");
+    EXPECT_EQ(entries[0].Caption(), "Monday 10-05-26  08:00 AM");
+    EXPECT_EQ(entries[1].Caption(), "Friday 10-09-26  03:05 PM");
+}
+
+// The window names a day one way: a backup's option and the undo of the
+// roll back made that day write the same date, in either date order.
+TEST_F(RollBackTest, TheBackupsAndTheUndoNameADayAlike) {
+    for (const bool monthFirst : {true, false}) {
+        SCOPED_TRACE(monthFirst ? "month first" : "day first");
+        fakes.clock.monthFirst = monthFirst;
+        SetDay(15);
+        WriteBackup("Thursday", ws.dates.dj, Students(2, "Back"));
+        work.Write("Last Thursday." + ws.dates.dj,
+                   (monthFirst ? "10/15/2026" : "15/10/2026") + std::string("\r\n08:15 AM\r\n"));
+        ASSERT_EQ(RollBackData(ws, "Thursday", true).outcome, RollBackOutcome::Done);
+        const std::optional<UndoPoint> point = FindUndoPoint(ws);
+        ASSERT_TRUE(point);
+        const std::vector<BackupEntry> entries = ListDailyBackups(ws);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].Caption(), "Thursday " + point->dateText + "  08:15 AM");
+        fs::remove(work / ("old." + ws.dates.dj));
+    }
 }
 
 TEST_F(RollBackTest, ABackupOfThreeHundredStudentsReplacesAFileOfFourHundred) {
@@ -307,9 +327,9 @@ TEST_F(LostRecordSearchTest, ANumberIsFoundOnceInEachBackupNewestFirst) {
     std::vector<std::string> captions;
     for (const FoundBackupRecord& f : found)
         captions.push_back(f.Caption());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Thursday 10/1/2026  08:15 AM [ 2 ]",
-                                                  "Monday 10/1/2026  08:15 AM [ 1 ]",
-                                                  "Friday 10/1/2026  08:15 AM [ 1 ]"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Thursday 10-01-26  08:15 AM [ 2 ]",
+                                                  "Monday 10-01-26  08:15 AM [ 1 ]",
+                                                  "Friday 10-01-26  08:15 AM [ 1 ]"}));
     EXPECT_TRUE(SearchDailyBackups(ws, backups, "0457").empty());
 }
 

@@ -7,6 +7,7 @@
 #include "entry/EncoderFixture.h"
 #include "printing/AttendanceLists.h"
 #include "printing/Slips.h"
+#include "store/opening/OpenFiles.h"
 
 namespace varsen::test {
 namespace {
@@ -144,6 +145,27 @@ TEST_F(SlipsTest, ALevelBetteredIsTrackedWithDefaultAndSiteDefinedLevelNames) {
         EXPECT_TRUE(run.betteredListPrinted);
         EXPECT_TRUE(Printed(c.printed));
         EXPECT_EQ(StudentRecord(ws.store.students.Read(1)).StageMarks(), c.marksAfter);
+    }
+}
+
+// A school outside the USA names its levels "Varsenne": the slip's level
+// and its footer write the rating term alike.
+TEST_F(SlipsTest, TheRatingTermHasOneFormOnASlip) {
+    ws.dates.USA = false;
+    ws.settings.VarsenTerm = "Varsenne";
+    LoadRatingTitles(ws);
+    students = {Owing("Able Ann", {"DabB1-" + Day(1)})};
+    students[0].SetDemerits("5");
+    Open();
+    ASSERT_EQ(PrintSlips(ws, choice).slipsPrinted, 1);
+    EXPECT_TRUE(Printed("Varsenne Two"));
+    const std::vector<std::string> texts = Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.starts_with("You could be back on Varsenne One on ");
+    }));
+    for (const std::string& text : texts) {
+        for (std::size_t at = text.find("Varsen"); at != std::string::npos; at = text.find("Varsen", at + 1))
+            EXPECT_EQ(text.substr(at, 8), "Varsenne") << text;
     }
 }
 

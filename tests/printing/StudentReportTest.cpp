@@ -121,7 +121,10 @@ TEST_F(StudentReportTest, ThePeriodEndsAtTheFirstEntryAsOldAsTheReportDays) {
 
 TEST_F(StudentReportTest, AFromToReportTakesTheEntriesBetweenItsDatesWalkingTheWholeHistory) {
     Current({Infraction(2), Infraction(10), Infraction(15), Infraction(20), Infraction(25), Infraction(400)});
-    PrintStudentReport(ws, FromToReportTitle(GridDate(20), GridDate(10)), kFromToReportDays);
+    const ReportPeriod period = ReadReportPeriod(ws, ReportChoice::FromTo, GridDate(20), GridDate(10));
+    ASSERT_EQ(period.refusedBox, 0) << period.problem;
+    EXPECT_EQ(period.title, FromToReportTitle(GridDate(20), GridDate(10)));
+    PrintStudentReport(ws, period);
     std::vector<std::string> dates;
     for (const auto& it : EntryDates())
         dates.push_back(it.text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "base/StaffCodePrompt.h"
 #include "entry/EntryWindow.h"
 #include "store/StoreFilesFixture.h"
@@ -7,6 +9,7 @@
 #include "store/formats/GroupFile.h"
 #include "store/formats/StaffTable.h"
 #include "student/AddStudent.h"
+#include "student/EditBio.h"
 #include "support/SchoolBuilder.h"
 
 namespace varsen::test {
@@ -126,6 +129,39 @@ TEST_F(AddStudentTest, ARefusedStudentLeavesTheFileAsItWas) {
         EXPECT_EQ(dir.Read("maindata.dat"), before) << c.what;
         EXPECT_EQ(ws.store.RecordCount, 100) << c.what;
     }
+}
+
+// The date data are collected since is read as the biographical editor
+// reads it: a day of the open school year up to today, with the editor's
+// reasons for a day that is not.
+TEST_F(AddStudentTest, TheDataSinceDateIsADayOfTheOpenYearUpToToday) {
+    ws.dates.OpenYear = 2008;
+    struct Case {
+        const char* typed;
+        std::string warning;
+    };
+    const std::vector<Case> refused = {
+        {"10-16", std::string(kDataSinceAfterTodayWarning)},
+        {"04-15", std::string(kDataSinceAfterTodayWarning)},
+        {"10-14-2007", std::string(kDataSinceOutsideYearWarning)},
+        {"10-16-08", std::string(kDataSinceAfterTodayWarning)},
+    };
+    const std::string before = dir.Read("maindata.dat");
+    for (const Case& c : refused) {
+        NewStudentForm form = Form();
+        form.date = c.typed;
+        const NewStudentResult result = AddNewStudent(ws, form);
+        EXPECT_FALSE(result.added) << c.typed;
+        EXPECT_EQ(result.warning, c.warning) << c.typed;
+        EXPECT_EQ(result.box, NewStudentBox::Date) << c.typed;
+        EXPECT_EQ(dir.Read("maindata.dat"), before) << c.typed;
+    }
+    NewStudentForm form = Form();
+    form.date = "10-14";
+    ASSERT_TRUE(AddNewStudent(ws, form).added);
+    const std::chrono::year_month_day october14{std::chrono::year{2008}, std::chrono::October,
+                                                std::chrono::day{14}};
+    EXPECT_EQ(DayOfCode(ws.dates, OnDisk(101).DataSinceCode(), Today(ws)), october14);
 }
 
 TEST_F(AddStudentTest, AKeyTheStaffTableDoesNotHoldIsNeverWritten) {

@@ -344,7 +344,6 @@ TEST_F(HistoryEditorTest, TheStageTakesOnlyACharacterAStageCanHold) {
                                                                       {"\xe9", stage},
                                                                       {"%s%n", one},
                                                                       {"%", stage},
-                                                                      {" ", stage},
                                                                       {"a", stage},
                                                                       {"J", stage},
                                                                       {"8", stage},
@@ -356,7 +355,8 @@ TEST_F(HistoryEditorTest, TheStageTakesOnlyACharacterAStageCanHold) {
         EXPECT_FALSE(outcome.written);
         EXPECT_EQ(Files(), before);
     }
-    for (const char* typed : {".", "@", "7", "I"}) {
+    // A blank is the stage a fresh start holds.
+    for (const char* typed : {".", "@", "7", "I", " "}) {
         ASSERT_TRUE(ChangeEventStage(ws, 1, EventAt(1), typed).written) << typed;
         EXPECT_EQ(Chain()[0], "DabB" + std::string(typed) + "-" + Day(2));
     }

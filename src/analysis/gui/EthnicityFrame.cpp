@@ -3,8 +3,10 @@
 #include "analysis/gui/frmEthnicity.h"
 #include "base/NetworkTimers.h"
 #include "platform/gui/Guard.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "store/Workspace.h"
+#include "store/formats/RatingTerm.h"
 
 namespace varsen {
 
@@ -26,7 +28,8 @@ EthnicityFrame::EthnicityFrame(Workspace& ws, QWidget* parent)
     SetForeColor(Label8, QColor(0, 0, 255));
 
     Frame7 = MakePlaced<QGroupBox>(this, "Frame7", "View report on Ethnicity and:", 240, 2040, 3240, 1815);
-    optEthVR = MakePlaced<QRadioButton>(Frame7, "optEthVR", "Varsens", 240, 360, 2760, 255);
+    optEthVR = MakePlaced<QRadioButton>(Frame7, "optEthVR", ToQt(RatingTermPlural(ws_.settings.VarsenTerm)),
+                                        240, 360, 2760, 255);
     optEthInfractions =
         MakePlaced<QRadioButton>(Frame7, "optEthInfractions", "Number of Infractions", 240, 720, 2760, 255);
     optEthVR->setChecked(true);

@@ -17,6 +17,7 @@
 #include "store/Workspace.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/History.h"
 #include "student/gui/frmStudentSummery.h"
@@ -370,7 +371,8 @@ void frmDataAnalysis::DateBoxChange() {
 
 void frmDataAnalysis::DateBoxLostFocus(QLineEdit* box) {
     // A box that holds no date keeps the text typed; the day count says "###".
-    if (std::optional<AnalysisDate> date = ReadAnalysisDate(ws_, FromQt(box->text())))
+    const DateBox which = box == textFrom ? DateBox::AnalysisFrom : DateBox::AnalysisTo;
+    if (std::optional<AnalysisDate> date = ReadAnalysisDate(ws_, which, FromQt(box->text())))
         box->setText(ToQt(date->text));
 }
 

@@ -9,6 +9,7 @@
 #include "printing/Printout.h"
 #include "printing/VarsenTable.h"
 #include "store/Workspace.h"
+#include "store/formats/RatingTerm.h"
 
 namespace varsen {
 
@@ -24,8 +25,8 @@ constexpr int kEthnicityButtonTop = kBlockTop + kBlockHeight + 120;
 constexpr int kEthnicityFormWidth = kBlockLeft + 4 * kBlockStep + kBlockWidth + 240;
 constexpr int kEthnicityFormHeight = kEthnicityButtonTop + 375 + 240;
 
-constexpr std::array<const char*, kEthnicBlocks> kBlockCaptions{"All School", "Varsen One", "Varsen Two",
-                                                                "Varsen Three", "Varsen Four"};
+// The first block's caption; the others name the levels in the school's rating term.
+constexpr const char* kWholeSchoolBlock = "All School";
 
 QColor ColourOf(EthnicColour colour) {
     switch (colour) {
@@ -61,12 +62,15 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
         ToQt((groups ? "Groups and Disproportionallity at " : "Ethnicity and Disproportionallity at ") +
              ws_.settings.SchoolName));
 
-    optByRace = MakePlaced<QRadioButton>(
-        this, "optByRace", groups ? "Percentage of Varsen by Group" : "Percentage of Varsen by Race", 240,
-        360, 2880, 255);
+    const std::string& term = ws_.settings.VarsenTerm;
+    optByRace = MakePlaced<QRadioButton>(this, "optByRace",
+                                         ToQt("Percentage of " + term + (groups ? " by Group" : " by Race")),
+                                         240, 360, 2880, 255);
     optByVR = MakePlaced<QRadioButton>(
-        this, "optByVR", groups ? "Percentage of Group on Varsens" : "Percentage of Race on Varsens", 240,
-        720, 2880, 255);
+        this, "optByVR",
+        ToQt(std::string(groups ? "Percentage of Group on " : "Percentage of Race on ") +
+             RatingTermPlural(term)),
+        240, 720, 2880, 255);
     optByRace->setChecked(true);
 
     ScrollingHelp = new QListWidget(this);
@@ -75,7 +79,9 @@ frmEthnicity::frmEthnicity(Workspace& ws, EthnicMode mode, QWidget* parent)
     PlaceTwips(ScrollingHelp, 3360, 120, kEthnicityFormWidth - 3360 - 240, 1320);
 
     for (std::size_t b = 0; b < kEthnicBlocks; ++b) {
-        Block[b] = MakePlaced<QGroupBox>(this, QStringLiteral("Block%1").arg(b), kBlockCaptions[b],
+        const QString caption = b == 0 ? QString::fromLatin1(kWholeSchoolBlock)
+                                       : ToQt(RatingLevelName(term, static_cast<int>(b)));
+        Block[b] = MakePlaced<QGroupBox>(this, QStringLiteral("Block%1").arg(b), caption,
                                          kBlockLeft + kBlockStep * static_cast<int>(b), kBlockTop,
                                          kBlockWidth, kBlockHeight);
         for (std::size_t r = 0; r < kEthnicBlockRows; ++r) {

@@ -240,6 +240,8 @@ QString frmMain::HelpFor(const char* control) const {
 }
 
 void frmMain::ApplyState(const MainWindowState& state) {
+    // The start-up has read the school's rating term.
+    Command5->setText(ToQt(ws_.settings.VarsenTerm + " Lists"));
     if (!state.caption.empty())
         setWindowTitle(ToQt(state.caption));
     if (!state.workstationNotice.empty())

@@ -446,6 +446,7 @@ void frmInfractions::Highlight() {
 
 void frmInfractions::Refuse(QLineEdit* box, TypeOverMark* mark, const std::string& message, bool beep) {
     warning->Warn(ToQt(message), beep ? WarningLabel::Sound::Beep : WarningLabel::Sound::Silent);
+    dateWarned_ = false;
     box->setFocus();
     mark->Mark();
 }
@@ -462,7 +463,7 @@ void frmInfractions::cmdUndoClearClick() {
     StampLastActivity(ws_);
     const UndoClearResult result = UndoClearSlips(ws_, FromQt(TextDate->text()));
     if (result.status == UndoClearStatus::InvalidDate)
-        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+        WarnDate();
     // The undo stops the timers before it changes records.
     ws_.Timers().StartNetworking();
 }
@@ -483,7 +484,7 @@ void frmInfractions::Command1Click() {
     // that dates it when "Done" encodes it.
     const std::optional<std::string> date = GridDate(ws_, FromQt(TextDate->text()));
     if (!date) {
-        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+        WarnDate();
         TextDate->setFocus();
         return;
     }
@@ -548,7 +549,7 @@ void frmInfractions::cmdDoneClick() {
     if (!GridDate(ws_, FromQt(TextDate->text()))) {
         if (!ws_.paths.NetUserStatus.empty())
             CheckMyMessages();
-        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+        WarnDate();
         return;
     }
     finishing_ = true;
@@ -561,6 +562,7 @@ void frmInfractions::cmdDoneClick() {
         // Nothing was written: the entries stay for their dates to be put right.
         finishing_ = false;
         warning->Warn(ToQt(result.message));
+        dateWarned_ = false;
         return;
     }
     if (result.status != FinishStatus::Done) {
@@ -646,17 +648,29 @@ void frmInfractions::cmdCancelDeleteClick() {
 }
 
 void frmInfractions::ShiftDate(int days) {
-    const std::optional<std::string> shifted = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
-    if (!shifted) {
-        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+    const DateBoxStep step = ShiftDateBox(ws_, FromQt(TextDate->text()), days);
+    if (!step.text) {
+        warning->Warn(ToQt(DateBoxWarning(step.refusal, kInvalidDateMessage)));
+        dateWarned_ = true;
     } else {
-        TextDate->setText(ToQt(*shifted));
+        TextDate->setText(ToQt(*step.text));
     }
     if (!ws_.paths.NetUserStatus.empty())
         CheckMyMessages();
 }
 
+void frmInfractions::WarnDate() {
+    warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+    dateWarned_ = true;
+}
+
 void frmInfractions::TextDateChange() {
+    // The date box's warning goes once the box holds a date it takes, typed
+    // or stepped to: left standing it would say the good date was refused.
+    if (dateWarned_ && GridDate(ws_, FromQt(TextDate->text()))) {
+        warning->hide();
+        dateWarned_ = false;
+    }
     if (!grid_.HasEntry())
         return;
     chkChangeAll->show();
@@ -677,7 +691,7 @@ void frmInfractions::chkChangeAllClick() {
         grid_.ChangeAllDates(*date);
         RefreshGrid();
     } else {
-        warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+        WarnDate();
     }
     chkChangeAll->setChecked(false);
     chkChangeAll->hide();
@@ -810,7 +824,7 @@ bool frmInfractions::eventFilter(QObject* watched, QEvent* event) {
                 }
             } else if (watched == TextDate) {
                 if (!GridDate(ws_, FromQt(TextDate->text())))
-                    warning->Warn(ToQt(GridDateWarning(ws_, FromQt(TextDate->text()))));
+                    WarnDate();
             }
             break;
         default:

@@ -112,6 +112,9 @@ private:
     void cmdUndoClearClick();
     void cmdCancelDeleteClick();
     void ShiftDate(int days);
+    // Shows why the date box holds no date it takes; the warning goes again
+    // once it does (TextDateChange).
+    void WarnDate();
     void TextDateChange();
     void chkChangeAllClick();
     void GridMouseUp(int row, int col);
@@ -133,6 +136,7 @@ private:
     QIcon imgGraphic;   // the entry has a note
     QIcon imgGraphic2;  // the entry has no note yet
     bool finishing_ = false;
+    bool dateWarned_ = false;  // the warning shown is the date box's
     bool closing_ = false;
     // The items behind "Previous Entries:", in the list's order.
     std::vector<PreviousEntry> PrevEntries;

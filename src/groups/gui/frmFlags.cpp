@@ -37,7 +37,7 @@ frmFlags::frmFlags(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     struct Option {
         QRadioButton** button;
         const char* name;
-        const char* caption;
+        QString caption;
         GroupsView view;
     };
     const Option options[] = {
@@ -50,7 +50,7 @@ frmFlags::frmFlags(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
         {&optEthnic, "optEthnic", "Ethnic Code", GroupsView::Ethnic},
         {&optCons, "optCons", "Status", GroupsView::Status},
         {&optAssigned, "optAssigned", "Assigned Cons.", GroupsView::Assigned},
-        {&optVR, "optVR", "Varsen", GroupsView::Varsen},
+        {&optVR, "optVR", ToQt(ws_.settings.VarsenTerm), GroupsView::Varsen},
     };
     int top = 300;
     for (const Option& o : options) {

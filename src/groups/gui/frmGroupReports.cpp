@@ -8,6 +8,7 @@
 #include "printing/StudentReport.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
+#include "store/records/DateBoxes.h"
 
 namespace varsen {
 
@@ -27,7 +28,7 @@ QPushButton* ReportButton(QWidget* parent, const char* name, const char* caption
     return MakePlacedButton(parent, name, caption, left, top, 1215);
 }
 
-QLineEdit* DateBox(QWidget* parent, const char* name, int left) {
+QLineEdit* MakeDateBox(QWidget* parent, const char* name, int left) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     PlaceTwips(box, left, 1170, 975, 285);
@@ -47,10 +48,10 @@ frmGroupReports::frmGroupReports(Workspace& ws, std::vector<ReportListItem> item
     Option2 =
         MakePlaced<QRadioButton>(Frame1, "Option2", "Short Report (14 day window)", 120, 570, 3700, 255);
     Option3 = MakePlaced<QRadioButton>(Frame1, "Option3", "Report from:", 120, 870, 1500, 255);
-    textStart = DateBox(Frame1, "textStart", 360);
+    textStart = MakeDateBox(Frame1, "textStart", 360);
     Label1 = MakePlaced<QLabel>(Frame1, "Label1", "to", 1440, 1200, 300, 255);
     Label1->setAlignment(Qt::AlignCenter);
-    textEnd = DateBox(Frame1, "textEnd", 1800);
+    textEnd = MakeDateBox(Frame1, "textEnd", 1800);
     Option1->setChecked(true);
 
     chkSkip = MakePlaced<QCheckBox>(this, "chkSkip", "Skip students with no discipline entries.", kLeft, 1815,
@@ -123,9 +124,9 @@ void frmGroupReports::RegisterHelp() {
                          "Check this box to remove marks from students with empty discipline records to "
                          "print fewer reports.");
     helpTexts_->Register(Frame1, [this] {
-        if (Option3->isChecked() && !ReportDateText(ws_, FromQt(textStart->text())))
+        if (Option3->isChecked() && !ReportDateText(ws_, DateBox::GroupReportFrom, FromQt(textStart->text())))
             return QStringLiteral("You need enter a correct starting date");
-        if (Option3->isChecked() && !ReportDateText(ws_, FromQt(textEnd->text())))
+        if (Option3->isChecked() && !ReportDateText(ws_, DateBox::GroupReportTo, FromQt(textEnd->text())))
             return QStringLiteral("You need to enter a correct ending date");
         return QStringLiteral("Select the range of dates to be included here.");
     });
@@ -220,7 +221,8 @@ void frmGroupReports::DateBoxLeft(QLineEdit* box) {
     if (!Option3->isChecked())
         return;
     QLineEdit* other = box == textStart ? textEnd : textStart;
-    if (const std::optional<std::string> date = ReportDateText(ws_, FromQt(box->text()))) {
+    const DateBox row = box == textStart ? DateBox::GroupReportFrom : DateBox::GroupReportTo;
+    if (const std::optional<std::string> date = ReportDateText(ws_, row, FromQt(box->text()))) {
         box->setText(ToQt(*date));
         Command3->setEnabled(true);
         other->setEnabled(true);
@@ -240,7 +242,8 @@ void frmGroupReports::Command3Click() {
                                 : Option2->isChecked() ? ReportChoice::Short
                                                        : ReportChoice::Full;
     const ReportPeriod period =
-        ReadReportPeriod(ws_, choice, FromQt(textStart->text()), FromQt(textEnd->text()), true);
+        ReadReportPeriod(ws_, choice, FromQt(textStart->text()), FromQt(textEnd->text()),
+                         DateBox::GroupReportFrom, DateBox::GroupReportTo);
     if (items_.empty() || period.refusedBox != 0) {
         ws_.platform.prompter->Beep();
         return;

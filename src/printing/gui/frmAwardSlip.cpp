@@ -107,7 +107,8 @@ frmAwardSlip::frmAwardSlip(Workspace& ws, QWidget* parent) : QDialog(parent), ws
 }
 
 void frmAwardSlip::BuildControls() {
-    FrameVarsen = Frame(this, "FrameVarsen", "Select Varsen: ", 120, 120, 2760, 2040);
+    FrameVarsen = Frame(this, "FrameVarsen", "", 120, 120, 2760, 2040);
+    FrameVarsen->setTitle(ToQt("Select " + ws_.settings.VarsenTerm + ": "));
     for (int i = 0; i < 5; ++i) {
         const std::string caption = i == 0 ? "VR-" : "VR-" + std::to_string(i);
         chkVLevel[i] = new QCheckBox(ToQt(caption), FrameVarsen);
@@ -189,7 +190,7 @@ void frmAwardSlip::BuildControls() {
     }
     Label[1]->setText(QStringLiteral("Student Name"));
     Label[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label[3]->setText(QStringLiteral("Varsen"));
+    Label[3]->setText(ToQt(ws_.settings.VarsenTerm));
     Label[4]->setText(QStringLiteral("roll"));
     Label[4]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label[4]->setGeometry(TwipsRect(120, 120, 720, 300));

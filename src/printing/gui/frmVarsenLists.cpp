@@ -8,6 +8,7 @@
 #include "printing/Printout.h"
 #include "printing/VarsenLists.h"
 #include "store/Workspace.h"
+#include "store/formats/RatingTerm.h"
 #include "store/records/History.h"
 
 namespace varsen {
@@ -23,7 +24,8 @@ constexpr int kRowStep = 300;
 frmVarsenLists::frmVarsenLists(Workspace& ws, const VarsenTable& table, QWidget* parent)
     : QDialog(parent), ws_(ws), table_(table) {
     setObjectName("frmVarsenLists");
-    setWindowTitle(QStringLiteral("Print Varsen Lists"));
+    const std::string& term = ws_.settings.VarsenTerm;
+    setWindowTitle(ToQt("Print " + term + " Lists"));
     ApplyFormStyle(this, {.controlBox = true});
     SetFormSizeTwips(this, kFormWidth, kListsFormHeight);
     setFont(FormFont("MS Sans Serif", 8.25));
@@ -34,14 +36,11 @@ frmVarsenLists::frmVarsenLists(Workspace& ws, const VarsenTable& table, QWidget*
         PlaceTwips(check, left, top, width, 255);
         return check;
     };
-    static constexpr std::array<const char*, 5> kCaptions{"All Stars", "Varsen One", "Varsen Two",
-                                                          "Varsen Three", "Varsen Four"};
     for (int i = 1; i <= 4; ++i)
         Check[static_cast<std::size_t>(i)] =
-            box(QStringLiteral("Check%1").arg(i), QString::fromLatin1(kCaptions[static_cast<std::size_t>(i)]),
-                240, 240 + (i - 1) * kRowStep, 2055);
-    Check[0] =
-        box(QStringLiteral("Check0"), QString::fromLatin1(kCaptions[0]), 240, 240 + 4 * kRowStep, 2055);
+            box(QStringLiteral("Check%1").arg(i), ToQt(RatingLevelName(term, i)), 240,
+                240 + (i - 1) * kRowStep, 2055);
+    Check[0] = box(QStringLiteral("Check0"), QStringLiteral("All Stars"), 240, 240 + 4 * kRowStep, 2055);
     CheckAll =
         box(QStringLiteral("CheckAll"), QStringLiteral("Check All"), 240, 240 + 5 * kRowStep + 120, 2055);
     CheckGrayLine = box(QStringLiteral("CheckGrayLine"), QStringLiteral("Include Gray Lines"), 240,

@@ -28,12 +28,13 @@ QString Box(const std::string& text) {
 
 Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* parent)
     : SiteEditorPage(state, parent), ws_(ws) {
+    const std::string& term = ws_.settings.VarsenTerm;
     Frame3 = MakePlaced<QGroupBox>(this, "Frame3", "Maximum Demerits for:", 120, 60, 2295, 1380);
-    MakeLabel(Frame3, "Label19", "Varsen 1", 120, 300, 1200);
+    MakeLabel(Frame3, "Label19", "", 120, 300, 1200)->setText(ToQt(term + " 1"));
     TextMax1 = MakePageBox(Frame3, "TextMax1", 1440, 300, 735);
-    MakeLabel(Frame3, "Label21", "Varsen 2", 120, 660, 1200);
+    MakeLabel(Frame3, "Label21", "", 120, 660, 1200)->setText(ToQt(term + " 2"));
     textMax2 = MakePageBox(Frame3, "textMax2", 1440, 660, 735);
-    MakeLabel(Frame3, "Label22", "Varsen 3", 120, 1020, 1200);
+    MakeLabel(Frame3, "Label22", "", 120, 1020, 1200)->setText(ToQt(term + " 3"));
     textMax3 = MakePageBox(Frame3, "textMax3", 1440, 1020, 735);
 
     Frame4 = MakePlaced<QGroupBox>(this, "Frame4", "Call Home Option:", 120, 1500, 2295, 1380);
@@ -60,7 +61,7 @@ Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     optSaveTime = MakePlaced<QRadioButton>(Frame20, "optSaveTime", "Save Time", 120, 600, 2200, 255);
     optSavePaper->setChecked(true);
 
-    Frame22 = MakePlaced<QGroupBox>(this, "Frame22", "Varsen Aliases", 5490, 60, 3495, 1860);
+    Frame22 = MakePlaced<QGroupBox>(this, "Frame22", ToQt(term + " Aliases"), 5490, 60, 3495, 1860);
     const std::array<const char*, 5> aliasLabels{"A.S.", "VR1", "VR2", "VR3", "VR4"};
     for (std::size_t i = 0; i < Alias.size(); ++i) {
         const int top = 270 + static_cast<int>(i) * 315;
@@ -86,9 +87,9 @@ Options1Page::Options1Page(Workspace& ws, SiteEditorState& state, QWidget* paren
     chkIncludeGroupRating =
         MakePlaced<QCheckBox>(FrameMisc, "chkIncludeGroupRating",
                               "Include group rating at bottom of lists.....", 120, 960, 4080, 285);
-    chkIncludeBetter =
-        MakePlaced<QCheckBox>(FrameMisc, "chkIncludeBetter",
-                              "Print lists of students who better their Varsen......", 4260, 960, 4500, 285);
+    chkIncludeBetter = MakePlaced<QCheckBox>(
+        FrameMisc, "chkIncludeBetter", ToQt("Print lists of students who better their " + term + "......"),
+        4260, 960, 4500, 285);
     MakeLabel(FrameMisc, "LabelExtra", "Extra Line of Text on Welcome Back Slip:", 120, 1305, 3120);
     ExtraText = MakePageBox(FrameMisc, "ExtraText", 3300, 1305, 5445);
     chkHelpOptionGroup1 =

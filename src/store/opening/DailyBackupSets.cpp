@@ -105,9 +105,14 @@ std::vector<BackupEntry> ListDailyBackups(const Workspace& ws) {
         for (const SlotMarker& marker : FindSlotMarkers(ws, slot)) {
             const std::vector<std::string> lines =
                 ReadTextLines(ws.WorkFile(marker.fileName)).value_or(std::vector<std::string>{});
-            entries.push_back({marker.dayCode, marker.slot, lines.size() > 0 ? Unquoted(lines[0]) : "",
-                               lines.size() > 1 ? Unquoted(lines[1]) : "",
-                               ReadMarkerStamp(ws, marker.fileName, marker.dayCode)});
+            const std::optional<MarkerStamp> stamp = ReadMarkerStamp(ws, marker.fileName, marker.dayCode);
+            // The day named as the program names days, as the undo of a roll
+            // back names its day beside it; the marker's own text when no
+            // day can be read from it.
+            std::string date =
+                stamp ? DayText(stamp->date, ws.dates.USA) : (lines.size() > 0 ? Unquoted(lines[0]) : "");
+            entries.push_back({marker.dayCode, marker.slot, std::move(date),
+                               lines.size() > 1 ? Unquoted(lines[1]) : "", stamp});
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {

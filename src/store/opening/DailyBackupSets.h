@@ -62,7 +62,7 @@ std::optional<MarkerStamp> ReadMarkerStamp(const Workspace& ws, const std::strin
 struct BackupEntry {
     std::string dayCode;               // of the day the backup was taken
     std::string slot;                  // "Monday" ... "WeekEnd"
-    std::string date;                  // the marker's first item
+    std::string date;                  // the day taken (DayText), else the marker's first item
     std::string time;                  // its second item
     std::optional<MarkerStamp> stamp;  // when the backup was taken
     // The slot word, a blank, the date, two blanks and the time.

@@ -14,6 +14,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/formats/RatingTerm.h"
 #include "store/opening/CutStudentFile.h"
 #include "store/opening/ExtensionCheck.h"
 #include "store/opening/NameOrder.h"
@@ -132,8 +133,8 @@ void LoadStaff(Workspace& ws) {
 }
 
 void SetDefaultTitles(Workspace& ws) {
-    for (std::size_t i = 0; i < kDefaultRatingTitles.size(); ++i)
-        ws.settings.VarsenAliases[i] = kDefaultRatingTitles[i];
+    for (std::size_t i = 0; i < ws.settings.VarsenAliases.size(); ++i)
+        ws.settings.VarsenAliases[i] = DefaultRatingTitle(ws.settings.VarsenTerm, i);
 }
 
 }  // namespace
@@ -164,13 +165,15 @@ void LoadRatingTitles(Workspace& ws) {
     auto lines = ReadTextLines(titles);
     if (lines && lines->size() >= ws.settings.VarsenAliases.size()) {
         for (std::size_t i = 0; i < ws.settings.VarsenAliases.size(); ++i)
-            ws.settings.VarsenAliases[i] = (*lines)[i];
+            ws.settings.VarsenAliases[i] = RatingTitleAsRead(ws.settings.VarsenTerm, i, (*lines)[i]);
         return;
     }
+    const std::string& term = ws.settings.VarsenTerm;
     Tell(ws.platform,
-         "There is an error in the file that stores your Varsen Alias titles. It is being deleted. Your "
-         "titles "
-         "will be reset to the VRS defaults. Use Site Editor Option #1 to retitle your Varsens.",
+         "There is an error in the file that stores your " + term +
+             " Alias titles. It is being deleted. Your titles will be reset to the VRS defaults. Use Site "
+             "Editor Option #1 to retitle your " +
+             RatingTermPlural(term) + ".",
          "VRS", MsgIcon::None);
     Remove(titles);
     SetDefaultTitles(ws);

@@ -41,14 +41,16 @@ long CountStudents(Workspace& ws);
 // record.
 void ReloadAfterCopy(Workspace& ws);
 
-// The names of the top group and of levels One to Four without a titles file.
+// The names of the top group and of levels One to Four without a titles
+// file, as a school in the USA writes them (DefaultRatingTitle gives them in
+// a school's own rating term).
 inline constexpr std::array<std::string_view, 5> kDefaultRatingTitles = {
     "All Star", "Varsen One", "Varsen Two", "Varsen Three", "Varsen Four"};
 
-// Loads the rating titles of VRalias.dat into VarsenAliases. The older
-// four-line alias.dat is turned into VRalias.dat once and then removed; a
-// titles file of fewer than five lines is told, removed, and the defaults
-// apply.
+// Loads the rating titles of VRalias.dat into VarsenAliases, read in the
+// school's rating term (RatingTitleAsRead). The older four-line alias.dat
+// is turned into VRalias.dat once and then removed; a titles file of fewer
+// than five lines is told, removed, and the defaults apply.
 void LoadRatingTitles(Workspace& ws);
 
 // Makes ws.openFiles call OpenFiles.

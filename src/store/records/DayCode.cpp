@@ -1,9 +1,9 @@
 #include "store/records/DayCode.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <vector>
 
 #include "platform/Clock.h"
 #include "store/records/SchoolYear.h"
@@ -105,23 +105,27 @@ std::optional<ParsedDate> ParseNumeric(std::string_view s, bool usa) {
     if (sep == std::string_view::npos)
         return std::nullopt;
     char separator = s[sep];
-    std::vector<std::string_view> parts;
+    // Every date box is read through here: the parts are views, no copies.
+    std::array<std::string_view, 3> parts;
+    std::size_t count = 0;
     std::size_t from = 0;
     while (true) {
         std::size_t at = s.find(separator, from);
-        parts.push_back(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (count == parts.size())
+            return std::nullopt;
+        parts[count++] = s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
         if (at == std::string_view::npos)
             break;
         from = at + 1;
     }
-    if (parts.size() < 2 || parts.size() > 3)
+    if (count < 2)
         return std::nullopt;
     auto first = Digits(parts[0], 2);
     auto second = Digits(parts[1], 2);
     if (!first || !second)
         return std::nullopt;
     std::optional<year> y;
-    if (parts.size() == 3) {
+    if (count == 3) {
         y = YearOf(parts[2]);
         if (!y)
             return std::nullopt;
@@ -181,9 +185,10 @@ year CalendarYearBegun(const ParsedDate& start, year_month_day day) {
 }
 
 // The first calendar year of the school year the codes count in: the archived
-// year in archive mode, else the one that began on the start's month and day
-// on or before today; before the open school year begins (a school prepares
-// its year in the summer), the open year.
+// year in archive mode, else the open year once the start-up has set it
+// (before it begins a school prepares its year; a program left open past its
+// last day still holds its data), else the one that began on the start's
+// month and day on or before today.
 std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& start, year_month_day today) {
     if (ArchiveMode(dates)) {
         auto yy = LabelYear(dates.Archive, 17);
@@ -192,16 +197,10 @@ std::optional<year> SchoolYearFirst(const DateState& dates, const ParsedDate& st
         return YearOf(*yy);
     }
     const year y = CalendarYearBegun(start, today);
-    if (dates.OpenYear != 0 && NamesYear(start, y) < dates.OpenYear)
+    if (dates.OpenYear != 0 && NamesYear(start, y) != dates.OpenYear)
         return year{dates.OpenYear - (OctoberInFirstYear(start) ? 0 : 1)};
     return y;
 }
-
-// A month and day as a day of the school year the codes count in.
-struct SchoolDay {
-    year_month_day date;
-    int number;  // 1 on the school-year start
-};
 
 // The school year the codes count in: its start's month and day, its first
 // calendar year and its first day (day number 1).
@@ -218,11 +217,12 @@ std::optional<CountingYear> CountingYearOf(const DateState& dates, year_month_da
     auto first = SchoolYearFirst(dates, *start, today);
     if (!first)
         return std::nullopt;
-    // Past the open school year the codes would count a day of another year
-    // as the same day of this one.
-    if (!ArchiveMode(dates) && dates.OpenYear != 0 && NamesYear(*start, *first) != dates.OpenYear)
-        return std::nullopt;
     return CountingYear{*start, *first, sys_days{*first / start->month / start->day}};
+}
+
+// The day after the counting year's last.
+sys_days NextFirstDay(const CountingYear& counting) {
+    return sys_days{(counting.first + years{1}) / counting.start.month / counting.start.day};
 }
 
 // The day number of a day of the counting year.
@@ -239,57 +239,44 @@ std::optional<year_month_day> DateInYearBegun(const ParsedDate& start, year firs
     return date;
 }
 
-// A month and day as the user means it on `today`: in an archive, or where
-// `ofOpenYear` asks for a day of the open year (a period of it) once the
-// year has begun, its date in the year the codes count in. Else that date when it is today or past; a
-// date still to come is the day meant unless the same month and day just
-// before the open year lies nearer today: in July "07-15" is the day just
-// past and "08-15" the one ahead, and on August 1 "07-31" is yesterday. In
-// June "08-20" is last August's day, a day of the open year; a day after
-// the open year is never meant.
-struct MonthDayReading {
-    year_month_day date;
-    DayInOpenYear place = DayInOpenYear::Inside;
-};
-std::optional<MonthDayReading> ReadMonthDay(const DateState& dates, month m, day d, year_month_day today,
-                                            bool ofOpenYear = false) {
-    auto counting = CountingYearOf(dates, today);
-    if (!counting)
+// A month and day typed without a year as `means` reads it on `today`
+// (MonthDayMeans): in an archive, and before the start-up has set the open
+// year, its date in the year the codes count in. nullopt when the month and
+// day is no day of that year (29 February of a year without one), whatever
+// lies nearer today. The day may lie before the counting year, never after.
+std::optional<year_month_day> ReadMonthDay(const DateState& dates, const CountingYear& counting, month m,
+                                           day d, year_month_day today, MonthDayMeans means) {
+    const std::optional<year_month_day> inYear = DateInYearBegun(counting.start, counting.first, m, d);
+    if (!inYear)
         return std::nullopt;
-    const ParsedDate& start = counting->start;
-    const std::optional<year_month_day> inYear = DateInYearBegun(start, counting->first, m, d);
-    const bool yearBegun = sys_days{today} >= counting->firstDay;
-    if (ArchiveMode(dates) || dates.OpenYear == 0 || (ofOpenYear && yearBegun) ||
-        (inYear && sys_days{*inYear} <= sys_days{today})) {
-        if (!inYear)
-            return std::nullopt;
-        return MonthDayReading{*inYear, DayInOpenYear::Inside};
-    }
+    const bool yearBegun = sys_days{today} >= counting.firstDay;
+    if (ArchiveMode(dates) || dates.OpenYear == 0 || (means == MonthDayMeans::DayOfOpenYear && yearBegun) ||
+        sys_days{*inYear} <= sys_days{today})
+        return inYear;
     const auto distance = [&](year_month_day date) {
         const auto days = (sys_days{date} - sys_days{today}).count();
         return days < 0 ? -days : days;
     };
-    const std::optional<year_month_day> before = DateInYearBegun(start, counting->first - years{1}, m, d);
-    if (before && (!inYear || distance(*before) < distance(*inYear)))
-        return MonthDayReading{*before, DayInOpenYear::Before};
-    if (!inYear)
-        return std::nullopt;
-    return MonthDayReading{*inYear, DayInOpenYear::Inside};
+    const std::optional<year_month_day> before =
+        DateInYearBegun(counting.start, counting.first - years{1}, m, d);
+    if (before && distance(*before) < distance(*inYear))
+        return before;
+    return inYear;
 }
 
-std::optional<SchoolDay> PlaceInSchoolYear(const DateState& dates, month m, day d, year_month_day today,
-                                           bool ofOpenYear = false) {
-    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, m, d, today, ofOpenYear);
-    if (!reading || reading->place != DayInOpenYear::Inside)
-        return std::nullopt;
-    return SchoolDay{reading->date, DayNumberIn(*CountingYearOf(dates, today), reading->date)};
-}
-
+// The code of a month and day, read as the entry window reads it; none past
+// the open year, nor for a day before it.
 std::optional<std::string> EncodeDate(const DateState& dates, month m, day d, year_month_day today) {
-    auto placed = PlaceInSchoolYear(dates, m, d, today);
-    if (!placed)
+    if (PlaceInOpenYear(dates, today) == DayInOpenYear::Past)
         return std::nullopt;
-    return EncodeDayNumber(placed->number);
+    const std::optional<CountingYear> counting = CountingYearOf(dates, today);
+    if (!counting)
+        return std::nullopt;
+    const std::optional<year_month_day> date =
+        ReadMonthDay(dates, *counting, m, d, today, MonthDayMeans::NearestToToday);
+    if (!date || sys_days{*date} < counting->firstDay)
+        return std::nullopt;
+    return EncodeDayNumber(DayNumberIn(*counting, *date));
 }
 
 std::optional<std::string> DecodeDate(const DateState& dates, std::string_view input, year_month_day today) {
@@ -356,30 +343,6 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa) {
     return MonthDayText(date->month, date->day, usa);
 }
 
-std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text, year_month_day today,
-                                       bool ofOpenYear) {
-    std::string typed(text);
-    auto date = ReadDroppingDash(typed, dates.USA);
-    if (!date)
-        return std::nullopt;
-    auto placed = PlaceInSchoolYear(dates, date->month, date->day, today, ofOpenYear);
-    if (!placed)
-        return std::nullopt;
-    return TypedDate{MonthDayText(date->month, date->day, dates.USA), EncodeDayNumber(placed->number),
-                     placed->date};
-}
-
-std::optional<year_month_day> TypedDay(const DateState& dates, std::string_view text, year_month_day today) {
-    std::string typed(text);
-    const std::optional<ParsedDate> date = ReadDroppingDash(typed, dates.USA);
-    if (!date)
-        return std::nullopt;
-    const std::optional<MonthDayReading> reading = ReadMonthDay(dates, date->month, date->day, today);
-    if (!reading)
-        return std::nullopt;
-    return reading->date;
-}
-
 std::string MonthDayOf(year_month_day date, bool usa) {
     return MonthDayText(date.month(), date.day(), usa);
 }
@@ -402,77 +365,145 @@ std::optional<year_month_day> DayOfCode(const DateState& dates, std::string_view
     return year_month_day{sys_days{*first / start->month / start->day} + days{DecodeDayNumber(code) - 1}};
 }
 
-std::string OpenYearBeginsText(const DateState& dates) {
-    const std::optional<ParsedDate> start = StartOf(dates);
-    const int openYear = dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
-    std::string text = "The " + NamesForSchoolYear(openYear).YearText + " school year begins";
+namespace {
+
+// "Aug 1": how the year's first and last days are named.
+std::string ShortDayName(month m, day d) {
+    std::string name(kMonthNames[static_cast<unsigned>(m) - 1].substr(0, 3));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(name[i] - 'A' + 'a');
+    return name + " " + std::to_string(static_cast<unsigned>(d));
+}
+
+// The first calendar year of the school year a reason names: an archive's,
+// or the open one (the release's before the start-up has set it).
+year NamedFirstYear(const DateState& dates, const ParsedDate& start) {
+    if (ArchiveMode(dates)) {
+        if (const std::optional<std::string> yy = LabelYear(dates.Archive, 17))
+            return *YearOf(*yy);
+    }
+    const int names = dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear;
+    return year{names - (OctoberInFirstYear(start) ? 0 : 1)};
+}
+
+// "The 2026-2027 school year".
+std::string SchoolYearWords(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const int names = start ? NamesYear(*start, NamedFirstYear(dates, *start))
+                            : (dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear);
+    return "The " + NamesForSchoolYear(names).YearText + " school year";
+}
+
+std::string BeginsText(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const std::string text = SchoolYearWords(dates, start) + " begins";
+    return start ? text + " on " + ShortDayName(start->month, start->day) : text;
+}
+
+std::string EndsText(const DateState& dates, const std::optional<ParsedDate>& start) {
+    const std::string text = SchoolYearWords(dates, start) + " ends";
     if (!start)
         return text;
-    const unsigned m = static_cast<unsigned>(start->month);
-    std::string monthName(kMonthNames[m - 1].substr(0, 3));
-    for (std::size_t i = 1; i < monthName.size(); ++i)
-        monthName[i] = static_cast<char>(monthName[i] - 'A' + 'a');
-    return text + " on " + monthName + " " + std::to_string(static_cast<unsigned>(start->day));
+    // The day before the next start: 28 or 29 February for a year that begins on 1 March.
+    const year_month_day last{
+        sys_days{(NamedFirstYear(dates, *start) + years{1}) / start->month / start->day} - days{1}};
+    return text + " on " + ShortDayName(last.month(), last.day());
+}
+
+// The reason a day outside the counting year is refused.
+std::string OutsideReason(const DateState& dates, const CountingYear& counting, year_month_day date) {
+    return sys_days{date} < counting.firstDay ? BeginsText(dates, counting.start)
+                                              : EndsText(dates, counting.start);
+}
+
+// Where `today` lies against the year the codes count in, as PlaceInOpenYear
+// tells, without reading the start again.
+DayInOpenYear TodayIn(const DateState& dates, const CountingYear& counting, year_month_day today) {
+    if (ArchiveMode(dates) || dates.OpenYear == 0)
+        return DayInOpenYear::Inside;
+    if (sys_days{today} < counting.firstDay)
+        return DayInOpenYear::Before;
+    return sys_days{today} < NextFirstDay(counting) ? DayInOpenYear::Inside : DayInOpenYear::Past;
+}
+
+}  // namespace
+
+std::string OpenYearBeginsText(const DateState& dates) {
+    return BeginsText(dates, StartOf(dates));
+}
+
+std::string OpenYearEndsText(const DateState& dates) {
+    return EndsText(dates, StartOf(dates));
 }
 
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::string dateBox,
                            DateBoxRules rules) {
     DateBoxReading reading;
+    const auto refuse = [&](DateBoxProblem problem, std::string reason = {}) {
+        reading.problem = problem;
+        reading.reason = std::move(reason);
+        return reading;
+    };
     const std::optional<ParsedDate> parsed = ReadDroppingDash(dateBox, dates.USA);
     const std::optional<CountingYear> counting = CountingYearOf(dates, today);
-    if (!parsed || !counting) {
-        reading.problem = DateBoxProblem::NotADate;
-        return reading;
-    }
-    // Where the box asks for a day of the open year, a year typed with the
-    // date says which day is meant: "3/5/2019" must not silently stand for
-    // this year's 5 March. Else the month and day alone do.
-    std::optional<MonthDayReading> meant;
-    if (rules.insideOpenYear && parsed->year) {
+    if (!parsed || !counting)
+        return refuse(DateBoxProblem::NotADate);
+    const DayInOpenYear todayLies = TodayIn(dates, *counting, today);
+    // Past the open year a month and day may name a day of the next, which
+    // has no code here: the program is to begin the new year first.
+    if (todayLies == DayInOpenYear::Past && rules.monthDay == MonthDayMeans::NearestToToday)
+        return refuse(DateBoxProblem::YearEnded, std::string(kSchoolYearEndedReason));
+    // A year typed with the date says which day is meant: "3/5/2019" must
+    // not silently stand for this year's 5 March.
+    std::optional<year_month_day> meant;
+    if (parsed->year) {
         const year_month_day date{*parsed->year, parsed->month, parsed->day};
-        const sys_days nextFirst{(counting->first + years{1}) / counting->start.month / counting->start.day};
-        if (!date.ok()) {
-            reading.problem = DateBoxProblem::NotADate;
-            return reading;
-        }
-        if (sys_days{date} >= nextFirst ||
-            (sys_days{date} < counting->firstDay && PlaceInOpenYear(dates, today) != DayInOpenYear::Before)) {
-            reading.problem = DateBoxProblem::OutsideOpenYear;
-            return reading;
-        }
-        meant = MonthDayReading{
-            date, sys_days{date} < counting->firstDay ? DayInOpenYear::Before : DayInOpenYear::Inside};
+        if (date.ok())
+            meant = date;
     } else {
-        meant = ReadMonthDay(dates, parsed->month, parsed->day, today);
-        if (!meant) {
-            reading.problem = DateBoxProblem::NotADate;
-            return reading;
-        }
+        meant = ReadMonthDay(dates, *counting, parsed->month, parsed->day, today, rules.monthDay);
     }
+    if (!meant)
+        return refuse(DateBoxProblem::NotADate);
+    reading.date = meant;
+    reading.monthDay = MonthDayText(meant->month(), meant->day(), dates.USA);
     // A day before the open year has no code of it: an entry of that day
     // would stand on a day of the year still to come.
-    if (meant->place == DayInOpenYear::Before) {
-        reading.problem = DateBoxProblem::BeforeOpenYear;
-        reading.reason = OpenYearBeginsText(dates);
-        return reading;
+    if (sys_days{*meant} < counting->firstDay) {
+        return refuse(parsed->year && todayLies != DayInOpenYear::Before ? DateBoxProblem::OutsideOpenYear
+                                                                         : DateBoxProblem::BeforeOpenYear,
+                      OutsideReason(dates, *counting, *meant));
     }
-    if (rules.notAfterToday && sys_days(meant->date) > sys_days(today)) {
-        reading.problem = DateBoxProblem::AfterToday;
-        return reading;
-    }
-    reading.code = EncodeDayNumber(DayNumberIn(*counting, meant->date));
+    if (sys_days{*meant} >= NextFirstDay(*counting))
+        return refuse(DateBoxProblem::OutsideOpenYear, OutsideReason(dates, *counting, *meant));
+    // Before the year begins its first day stands for today, as the day code
+    // of today does (TODAY).
+    if (rules.notAfterToday && sys_days{*meant} > std::max(sys_days{today}, counting->firstDay))
+        return refuse(DateBoxProblem::AfterToday);
+    // A box that keeps the month and day alone reads them again later: they
+    // must name the day typed.
+    if (rules.keptAsMonthDay && parsed->year &&
+        ReadMonthDay(dates, *counting, meant->month(), meant->day(), today, rules.monthDay) != meant)
+        return refuse(DateBoxProblem::TooFarAhead, std::string(kTooFarFromTodayReason));
+    reading.code = EncodeDayNumber(DayNumberIn(*counting, *meant));
     return reading;
 }
 
 std::string DateBoxWarning(const DateBoxReading& reading, std::string_view notADate,
                            std::string_view afterToday, std::string_view outsideOpenYear) {
+    const auto inWords = [&] {
+        std::string text = reading.reason + ".";
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        return text;
+    };
     switch (reading.problem) {
-        case DateBoxProblem::BeforeOpenYear:
-            return reading.reason + ".";
         case DateBoxProblem::AfterToday:
-            return std::string(afterToday.empty() ? notADate : afterToday);
+            return std::string(afterToday.empty() ? kAfterTodayWarning : afterToday);
         case DateBoxProblem::OutsideOpenYear:
-            return std::string(outsideOpenYear.empty() ? notADate : outsideOpenYear);
+            return outsideOpenYear.empty() ? inWords() : std::string(outsideOpenYear);
+        case DateBoxProblem::BeforeOpenYear:
+        case DateBoxProblem::YearEnded:
+        case DateBoxProblem::TooFarAhead:
+            return inWords();
         case DateBoxProblem::None:
         case DateBoxProblem::NotADate:
             break;
@@ -524,8 +555,7 @@ std::optional<int> LastDayNumber(const DateState& dates, year_month_day today) {
     auto counting = CountingYearOf(dates, today);
     if (!counting)
         return std::nullopt;
-    const sys_days nextStart{(counting->first + years{1}) / counting->start.month / counting->start.day};
-    return static_cast<int>((nextStart - counting->firstDay).count());
+    return static_cast<int>((NextFirstDay(*counting) - counting->firstDay).count());
 }
 
 std::string StartDateText(const year_month_day& date) {

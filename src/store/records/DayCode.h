@@ -57,13 +57,16 @@ std::optional<std::string> FormatMonthDay(std::string& dateText, bool usa);
 // Both directions between date texts and day codes, counted from the school
 // year that begins on StartUpDate's month and day (empty StartUpDate: the
 // release's default start) and contains `today`, or in archive mode the
-// archived school year; the year StartUpDate is written with plays no part.
-// Once the start-up has set the open school year, a `today` outside it
-// gives nullopt (OpenSchoolYearHolds):
+// archived school year, or once the start-up has set it the open school
+// year (before it begins and after it has ended alike); the year
+// StartUpDate is written with plays no part:
 // - fewer than 4 characters: a day code, or a non-zero day number in digits
-//   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY";
+//   ("45" is the start + 44 days); gives "MM-DD-YY" (USA) or "DD-MM-YY",
+//   the day the code names in that year;
 // - 4 or more: a date text (its year is ignored; a trailing "-" is dropped);
-//   gives its two-letter code, the month-day read as ReadTypedDate reads it.
+//   gives its two-letter code, the month-day read as the entry window's
+//   date box reads it (ReadDateBox, NearestToToday). Past the open school
+//   year no code is made: a month and day then may name a day of the next.
 // nullopt when the input, StartUpDate or the archive label cannot be read, or
 // the month-day is no day of the open school year (29 Feb of a common year,
 // a day before the year begins).
@@ -79,29 +82,6 @@ std::string ConvertDateCode(const DateState& dates, std::string_view input,
 // nullopt when StartUpDate or the archive label cannot be read.
 std::optional<int> LastDayNumber(const DateState& dates, std::chrono::year_month_day today);
 
-// A date typed into a window's date box, read the one way every typed date
-// is read: its month and day (the year typed, if any, plays no part) stand
-// for their date in the open school year when that is today or past; a date
-// still to come stands for the same month and day just before the open year
-// when that lies nearer today (in July "07-15" is the day just past, "08-15"
-// the one ahead; on August 1 "07-31" is yesterday, no day of the year). With
-// `ofOpenYear` (a period of the open year) they stand for their date in it.
-struct TypedDate {
-    std::string monthDay;              // "MM-DD" (USA) or "DD-MM", as the entry grid holds it
-    std::string code;                  // its day code
-    std::chrono::year_month_day date;  // the calendar day it stands for
-};
-// nullopt when the text is no date, StartUpDate or the archive label cannot
-// be read, or the month-day is no day of the open school year (29 February
-// of a common year, a day before the year begins: ReadDateBox tells which).
-std::optional<TypedDate> ReadTypedDate(const DateState& dates, std::string_view text,
-                                       std::chrono::year_month_day today, bool ofOpenYear = false);
-
-// The calendar day a typed text stands for, as ReadTypedDate reads it, also
-// when it is no day of the open school year; nullopt when the text is no
-// date or no school year can be read.
-std::optional<std::chrono::year_month_day> TypedDay(const DateState& dates, std::string_view text,
-                                                    std::chrono::year_month_day today);
 // A day as the entry grid holds it: "MM-DD" (usa) or "DD-MM".
 std::string MonthDayOf(std::chrono::year_month_day date, bool usa);
 // A day as a decoded day code reads: "MM-DD-YY" (usa) or "DD-MM-YY".
@@ -115,34 +95,64 @@ std::optional<std::chrono::year_month_day> DayOfCode(const DateState& dates, std
 // Why no day before the open school year can be entered: "The 2026-2027
 // school year begins on Aug 1".
 std::string OpenYearBeginsText(const DateState& dates);
+// Why no day after it can: "The 2026-2027 school year ends on Jul 31".
+std::string OpenYearEndsText(const DateState& dates);
 
-// What a window asks of a date typed into its date box, beyond being a date.
-struct DateBoxRules {
-    bool notAfterToday = false;   // a date later than today is refused
-    bool insideOpenYear = false;  // a year typed with the date must put it in the open school year
+// How a date box reads a month and day typed without a year. A year typed
+// with the date always says which day is meant.
+enum class MonthDayMeans {
+    // The day nearest today: its date in the open school year when that is
+    // today or past; a date still to come stands for the same month and day
+    // just before the open year when that lies nearer today (in July "07-15"
+    // is the day just past, "08-15" the one ahead; on August 1 "07-31" is
+    // yesterday, no day of the year). The reading of a day something
+    // happened on.
+    NearestToToday,
+    // Its date in the open school year, once the year has begun (before, as
+    // NearestToToday): a period of the year ends on its own last days, in
+    // January as in June.
+    DayOfOpenYear,
 };
-// The rule of every box whose date is a day of the open school year up to
-// today (the date of an entry of a history, the day a student's data are
-// collected since): not later than today, and a year typed with the date
-// must be the open school year's.
-inline constexpr DateBoxRules kOpenYearUpToTodayRules{.notAfterToday = true, .insideOpenYear = true};
+// What a window asks of a date typed into its date box, beyond being a day
+// of the open school year.
+struct DateBoxRules {
+    MonthDayMeans monthDay = MonthDayMeans::NearestToToday;
+    bool notAfterToday = false;   // a date later than today (before the year: its first day) is refused
+    bool keptAsMonthDay = false;  // the box keeps the month and day alone (the entry grid), so a
+                                  // date typed with its year must be the day they name
+};
 inline constexpr std::string_view kOutsideOpenYearWarning =
     "Please enter a date inside the current school year.";
-enum class DateBoxProblem { None, NotADate, AfterToday, OutsideOpenYear, BeforeOpenYear };
-struct DateBoxReading {
-    std::optional<std::string> code;  // the day code; nullopt when refused
-    DateBoxProblem problem = DateBoxProblem::None;
-    std::string reason;  // BeforeOpenYear: OpenYearBeginsText; OutsideOpenYear of a day after the year
+// The warning of a box without its own words for a date later than today.
+inline constexpr std::string_view kAfterTodayWarning = "Please enter a date that is not later than today.";
+enum class DateBoxProblem {
+    None,
+    NotADate,         // no date, or no day of the open year (29 February of a year without one)
+    AfterToday,       // later than today in a box that takes no such day
+    OutsideOpenYear,  // typed with a year that puts it outside the open year, or after its last day
+    BeforeOpenYear,   // a day before the open year
+    YearEnded,        // today lies past the open year: a month and day may name a day of the next
+    TooFarAhead,      // further from today than its month and day can name, in a box that keeps them
 };
-// Reads a date typed into a window's date box (ReadTypedDate: through its
-// month and day, as every typed date is read) and checks the window's rules
-// against `today`; a day before the open year is always refused, with its
-// reason. Every window that takes a typed date reads it here.
+inline constexpr std::string_view kTooFarFromTodayReason =
+    "A day more than half a year from today cannot be entered here";
+struct DateBoxReading {
+    std::optional<std::string> code;                  // the day code; nullopt when refused
+    std::optional<std::chrono::year_month_day> date;  // the day meant, also when refused for where it
+                                                      // lies; nullopt when the text names no day
+    std::string monthDay;                             // the day meant as the entry grid holds it
+    DateBoxProblem problem = DateBoxProblem::None;
+    std::string reason;  // the reason in words of every refusal but NotADate and AfterToday
+};
+// Reads a date typed into a window's date box: a day of the open school
+// year (the archived year in an archive) as the box's rules read and take
+// it, or the true reason it is refused. Every window reads its typed dates
+// here, through its row of the date-box table (DateBoxes.h).
 DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, std::string dateBox,
-                           DateBoxRules rules = {});
-// The warning a window shows for a refused date box: the reason of a day
-// before the open year, else the window's own text for the problem (an
-// empty text falls back on `notADate`).
+                           DateBoxRules rules);
+// The warning a window shows for a refused date box: the window's own text
+// for the problem where it has one, else the reason in words; `notADate`
+// for a text that names no day.
 std::string DateBoxWarning(const DateBoxReading& reading, std::string_view notADate,
                            std::string_view afterToday = {}, std::string_view outsideOpenYear = {});
 

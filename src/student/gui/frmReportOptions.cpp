@@ -89,7 +89,7 @@ void frmReportOptions::cmdPrintClick() {
     EndDate->setText(ToQt(period.endBox));
     {
         TimerGuard timers(ws_.Timers());
-        PrintStudentReport(ws_, period.title, period.reportDays, showAllHistory && showAllHistory());
+        PrintStudentReport(ws_, period, showAllHistory && showAllHistory());
         EndPrintout(ws_.platform);
     }
     hide();

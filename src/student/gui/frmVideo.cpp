@@ -277,7 +277,8 @@ void frmVideo::BuildUpperFrame() {
     Advisor = MakeLabel("Advisor", "none", 6620, 240, 600, 255, Qt::AlignRight);
     grade = MakeLabel("grade", "grade level", 6020, 480, 1200, 255, Qt::AlignRight);
     numDemerits = MakeLabel("numDemerits", "demerits", 4920, 720, 2295, 255, Qt::AlignRight);
-    Varsen = MakeLabel("Varsen", "Varsen", 5420, 960, 1800, 255, Qt::AlignRight);
+    Varsen = MakeLabel("Varsen", "", 5420, 960, 1800, 255, Qt::AlignRight);
+    Varsen->setText(ToQt(ws_.settings.VarsenTerm));
     DayBack = MakeLabel("DayBack", "", 4680, 1200, 2540, 255, Qt::AlignRight);
 
     DaysBack = new QComboBox(Frame1);

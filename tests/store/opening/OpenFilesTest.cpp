@@ -337,6 +337,33 @@ TEST_F(OpenFilesTest, RatingTitlesComeFromVRaliasOrTheOldFile) {
     }
 }
 
+// The default titles name the levels by the school's rating term; titles
+// a file holds in the other form of the term read in the school's own, and
+// a school's own titles stay as they are.
+TEST_F(OpenFilesTest, TheDefaultRatingTitlesWriteTheSchoolsRatingTerm) {
+    WriteStudents({Student("Abbott Amy"), Marker()});
+    ws.settings.VarsenTerm = "Varsenne";
+    const std::array<std::string, 5> varsenne{"All Star", "Varsenne One", "Varsenne Two", "Varsenne Three",
+                                              "Varsenne Four"};
+    struct Case {
+        const char* vralias;  // nullptr: no such file
+        std::array<std::string, 5> titles;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, varsenne},
+        {"All Star\r\nVarsen One\r\nVarsen Two\r\nVarsen Three\r\nVarsen Four\r\n", varsenne},
+        {"Top\r\nVarsen One\r\nL2\r\nL3\r\nL4\r\n", {"Top", "Varsenne One", "L2", "L3", "L4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vralias ? c.vralias : "no file");
+        std::filesystem::remove(dir / "VRalias.dat");
+        if (c.vralias)
+            dir.Write("VRalias.dat", c.vralias);
+        ASSERT_EQ(Open(), 0);
+        EXPECT_EQ(ws.settings.VarsenAliases, c.titles);
+    }
+}
+
 TEST_F(OpenFilesTest, FullCheckTracesSortsAndRestartsTheTimers) {
     ws.paths.BasePath = dir.Path();
     ws.StartUpTrace = true;

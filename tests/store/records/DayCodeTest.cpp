@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/StoreState.h"
 #include "support/Fakes.h"
@@ -187,16 +188,15 @@ TEST(DayCode, TodaysTextIsTodayInTheSchoolYearTheCodesCountIn) {
         EXPECT_EQ(dates.dj, c.dj);
         EXPECT_EQ(dates.dt, c.dt);
         EXPECT_EQ(TryConvertDateCode(dates, dates.dj, c.today), c.dt);
-        const std::optional<TypedDate> typed = ReadTypedDate(dates, dates.dt, c.today);
-        ASSERT_TRUE(typed);
-        EXPECT_EQ(typed->code, c.dj);
-        EXPECT_EQ(typed->monthDay, std::string(c.dt).substr(0, 5));
-        EXPECT_EQ(typed->date, c.today);
+        const DateBoxReading typed = ReadDateBox(dates, c.today, DateBox::Entry, dates.dt);
+        EXPECT_EQ(typed.code, c.dj);
+        EXPECT_EQ(typed.monthDay, std::string(c.dt).substr(0, 5));
+        EXPECT_EQ(typed.date, c.today);
     }
 }
 
 // A typed date is its month and day placed in the school year of today's
-// codes; a year typed with it plays no part.
+// codes; a year typed with it says which day is meant.
 TEST(DayCode, TypedDatesArePlacedInTheSchoolYear) {
     struct Case {
         const char* start;
@@ -209,7 +209,8 @@ TEST(DayCode, TypedDatesArePlacedInTheSchoolYear) {
     const Case cases[] = {
         {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12-28", Ymd(2026, 12, 28), "12-28"},
         {"AUG 1, 2026", Ymd(2027, 1, 5), false, "28-12", Ymd(2026, 12, 28), "28-12"},
-        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12/28/2019-", Ymd(2026, 12, 28), "12-28"},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12/28/2026-", Ymd(2026, 12, 28), "12-28"},
+        {"AUG 1, 2026", Ymd(2027, 1, 5), true, "12/28/2019-", std::nullopt, ""},
         {"AUG 1, 2026", Ymd(2027, 1, 5), true, "jan 5", Ymd(2027, 1, 5), "01-05"},
         {"AUG 1, 2026", Ymd(2026, 8, 3), true, "07-30", Ymd(2027, 7, 30), "07-30"},
         {"01-01-08", Ymd(2027, 1, 5), true, "12-28", Ymd(2027, 12, 28), "12-28"},
@@ -219,13 +220,13 @@ TEST(DayCode, TypedDatesArePlacedInTheSchoolYear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.typed);
-        const std::optional<TypedDate> typed = ReadTypedDate(Dates(c.start, c.usa), c.typed, c.today);
-        ASSERT_EQ(typed.has_value(), c.date.has_value());
-        if (!typed)
+        const DateBoxReading typed = ReadDateBox(Dates(c.start, c.usa), c.today, DateBox::Entry, c.typed);
+        ASSERT_EQ(typed.code.has_value(), c.date.has_value());
+        if (!typed.code)
             continue;
-        EXPECT_EQ(typed->date, *c.date);
-        EXPECT_EQ(typed->monthDay, c.monthDay);
-        EXPECT_EQ(typed->code, TryConvertDateCode(Dates(c.start, c.usa), c.typed, c.today));
+        EXPECT_EQ(typed.date, *c.date);
+        EXPECT_EQ(typed.monthDay, c.monthDay);
+        EXPECT_EQ(typed.code, TryConvertDateCode(Dates(c.start, c.usa), c.typed, c.today));
     }
 }
 

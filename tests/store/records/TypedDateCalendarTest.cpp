@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "store/records/DateBoxes.h"
 #include "store/records/DayCode.h"
 #include "store/records/StoreState.h"
 #include "support/Fakes.h"
@@ -61,8 +62,7 @@ long DaysFromTo(year_month_day a, year_month_day b) {
 // user means, and a day before the year is refused with its reason. The
 // user means the day nearest to today (in July "07-15" is the day just past,
 // "08-15" the one ahead; on August 1 "07-31" is yesterday, not the year's
-// last day). A year typed with the date is the one meant where the box asks
-// for it.
+// last day). A year typed with the date is the one meant.
 TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
     struct School {
         const char* name;
@@ -111,7 +111,7 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
          {CalendarDay(2027, 12, 20), CalendarDay(2028, 2, 29)},
          " school year begins on Jan 1"},
     };
-    const DateBoxRules strict = kOpenYearUpToTodayRules;
+    const DateBoxRules strict = RulesOf(DateRule::UpToToday);
     for (const School& school : schools) {
         // The day-first order is read the same way; one school shows it.
         for (const bool usa : {true, false}) {
@@ -123,11 +123,13 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
             dates.OpenYear = school.openYear;
             for (const year_month_day today : school.todays) {
                 const bool todayInside = DaysFromTo(school.first, today) >= 0;
+                // Before the year its first day stands for today in a box up to today.
+                const year_month_day latest = todayInside ? today : school.first;
                 for (sys_days day = sys_days{school.first} - days{56}; day <= sys_days{school.last};
                      day += days{1}) {
                     const year_month_day typedDay{day};
                     const bool inYear = DaysFromTo(school.first, typedDay) >= 0;
-                    const bool afterToday = DaysFromTo(today, typedDay) > 0;
+                    const bool afterToday = DaysFromTo(latest, typedDay) > 0;
                     // The day the month and day alone stand for.
                     const long distance = std::abs(DaysFromTo(today, typedDay));
                     const bool monthDayMeans = distance <= 180;
@@ -141,8 +143,8 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                                        DayText(today, true) + ", typed " + form.text +
                                        (strictBox ? " (up to today)" : "");
                             };
-                            const DateBoxReading reading =
-                                ReadDateBox(dates, today, form.text, strictBox ? strict : DateBoxRules{});
+                            const DateBoxReading reading = ReadDateBox(
+                                dates, today, form.text, strictBox ? strict : RulesOf(DateRule::OpenYear));
                             if (reading.code) {
                                 // A code always names a day of the open year with the typed month and day.
                                 const std::optional<year_month_day> coded =
@@ -152,11 +154,11 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                                 EXPECT_GE(DaysFromTo(*coded, school.last), 0) << where();
                                 EXPECT_EQ(coded->month(), typedDay.month()) << where();
                                 EXPECT_EQ(coded->day(), typedDay.day()) << where();
-                                if ((!form.withYear && monthDayMeans) || (form.withYear && strictBox)) {
+                                if (form.withYear || monthDayMeans) {
                                     EXPECT_EQ(*coded, typedDay) << where();
                                 }
                                 if (strictBox) {
-                                    EXPECT_LE(DaysFromTo(today, *coded), 0) << where();
+                                    EXPECT_LE(DaysFromTo(latest, *coded), 0) << where();
                                 }
                             } else if (reading.problem == DateBoxProblem::BeforeOpenYear) {
                                 EXPECT_TRUE(reading.reason.starts_with("The ")) << where();
@@ -167,11 +169,11 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
                             }
                             // The entry grid's cell and its batch line read the text the same way
                             // (a shorter text is a day code to them).
-                            if (!strictBox && form.text.size() >= 4) {
+                            if (!strictBox && !form.withYear && form.text.size() >= 4) {
                                 EXPECT_EQ(TryConvertDateCode(dates, form.text, today), reading.code)
                                     << where();
                             }
-                            const bool meant = form.withYear ? strictBox : monthDayMeans;
+                            const bool meant = form.withYear || monthDayMeans;
                             if (!meant || monthDayUnclear)
                                 continue;
                             if (!inYear) {
@@ -202,7 +204,7 @@ TEST(TypedDateCalendar, TodayAndLastWeekAreRefusedBeforeTheYearBegins) {
     for (const char* typed : {"07-20", "07-15", "7/20/2026", "Jul 15"}) {
         SCOPED_TRACE(typed);
         EXPECT_FALSE(TryConvertDateCode(dates, typed, today));
-        const DateBoxReading reading = ReadDateBox(dates, today, typed);
+        const DateBoxReading reading = ReadDateBox(dates, today, typed, DateBoxRules{});
         EXPECT_FALSE(reading.code);
         EXPECT_EQ(reading.problem, DateBoxProblem::BeforeOpenYear);
         EXPECT_EQ(reading.reason, "The 2026-2027 school year begins on Aug 1");
@@ -243,7 +245,7 @@ TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayMeant) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(DayText(c.today, true) + ": " + c.typed);
-        const DateBoxReading reading = ReadDateBox(dates, c.today, c.typed);
+        const DateBoxReading reading = ReadDateBox(dates, c.today, c.typed, DateBoxRules{});
         EXPECT_EQ(reading.problem, c.problem);
         EXPECT_EQ(reading.reason, c.reason);
         EXPECT_EQ(TryConvertDateCode(dates, c.typed, c.today), reading.code);
@@ -264,6 +266,41 @@ TEST(TypedDateCalendar, AroundTheTurnOfTheYearAMonthAndDayIsTheDayMeant) {
     ASSERT_TRUE(TODAY(dates, clock));
     EXPECT_EQ(dates.dt, "08-03-26");
     EXPECT_EQ(OpenYearDayText(dates, CalendarDay(2026, 8, 3)), "08-03-26");
+}
+
+// A 29 February typed into a school year that holds none is no date of
+// it, whatever lies nearer today: not a day before the year.
+TEST(TypedDateCalendar, TheTwentyNinthOfFebruaryOfAYearWithoutOneIsNoDate) {
+    struct Case {
+        const char* start;
+        int openYear;
+        year_month_day today;
+    };
+    for (const Case& c : {Case{"AUG 1, 2008", 2008, CalendarDay(2008, 10, 15)},
+                          Case{"AUG 1, 2008", 2008, CalendarDay(2008, 8, 20)},
+                          Case{"JAN 15, 2009", 2009, CalendarDay(2009, 3, 1)}}) {
+        DateState dates;
+        dates.StartUpDate = c.start;
+        dates.OpenYear = c.openYear;
+        for (const char* typed : {"02-29", "Feb 29", "2/29-"}) {
+            SCOPED_TRACE(std::string(c.start) + " on " + DayText(c.today, true) + ": " + typed);
+            const DateBoxReading reading = ReadDateBox(dates, c.today, typed, DateBoxRules{});
+            EXPECT_EQ(reading.problem, DateBoxProblem::NotADate);
+            EXPECT_EQ(DateBoxWarning(reading, "not a date"), "not a date");
+        }
+    }
+}
+
+// A program left open past the year's last day: a day code still names its
+// own day of the open year, not the same day of the next.
+TEST(TypedDateCalendar, PastTheYearsLastDayACodeNamesItsOwnDay) {
+    DateState dates;
+    dates.StartUpDate = "AUG 1, 2008";
+    dates.OpenYear = 2008;
+    const year_month_day today = CalendarDay(2009, 8, 1);
+    EXPECT_EQ(TryConvertDateCode(dates, EncodeDayNumber(1), today), "08-01-08");
+    EXPECT_EQ(TryConvertDateCode(dates, EncodeDayNumber(365), today), "07-31-09");
+    EXPECT_EQ(DayOfCode(dates, EncodeDayNumber(1), today), CalendarDay(2008, 8, 1));
 }
 
 }  // namespace
