@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Cp1252.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -16,8 +15,8 @@
 #include "store/WorkspaceRules.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/OpeningRepairs.h"
+#include "store/opening/RecordFileCopies.h"
 #include "store/opening/SafeNet.h"
-#include "store/opening/StudentFileCopies.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/StudentAppend.h"
 
@@ -36,12 +35,6 @@ std::string PrintedName(const StudentRecord& record) {
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string FirstCapital(std::string text) {
-    if (!text.empty())
-        text[0] = UpperCp1252(text[0]);
-    return text;
 }
 
 // What the cut left of the record it went through, as written back.
@@ -160,7 +153,7 @@ void TakeHistory(Workspace& ws, const CutRecord& cut, const StudentRecord& fulle
 
 // What a copy holds of what the cut took.
 struct FromCopy {
-    std::optional<StudentsCopy> copy;
+    std::optional<RecordFileCopy> copy;
     bool looked = false;    // this workstation takes back what a copy holds
     bool copyRead = false;  // some copy was there to look in
     std::vector<StudentRecord> missing;
@@ -211,7 +204,7 @@ std::string CutRecordText(const CutRecord& cut, const FromCopy& from) {
     const std::string kept = ended + ". Its" + NumberText(static_cast<long>(cut.cells)) + " newest history " +
                              (cut.cells == 1 ? "entry was" : "entries were") + " kept";
     if (from.fuller)
-        return kept + ". " + FirstCapital(from.copy->shown) +
+        return kept + ". " + from.copy->ShownFirst() +
                " holds its older history, which was not put back: Roll Back Data in the utilities window can "
                "bring your data back to it.";
     return kept + "; the cut took the rest of its history (up to" +
@@ -227,7 +220,7 @@ std::string TakenStudentsText(const FromCopy& from) {
     const std::string took =
         Counted(count, "student", "students") + " stood in the part of the student file that was lost";
     if (!from.taken)
-        return took + ", and " + (one ? "was" : "were") + " not put back. " + FirstCapital(from.copy->shown) +
+        return took + ", and " + (one ? "was" : "were") + " not put back. " + from.copy->ShownFirst() +
                " still holds " + Them(count) +
                ": Roll Back Data in the utilities window can bring your data back to it.";
     return took + ". " + (one ? "The student was" : "They were") + " put back from " +
@@ -273,7 +266,7 @@ void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
     store.RecordCount = CountStudents(ws);
     from.looked = RightsOf(ws.paths.NetUserStatus).keepsChanges;
     if (from.looked) {
-        from.copy = FirstCopyThat(ws, [&](const StudentsCopy& copy) {
+        from.copy = FirstCopyThat(ws, kStudentFileCopies, [&](const RecordFileCopy& copy) {
             from.copyRead = true;
             from.missing = VanishedStudents(copy.bytes, store.students.WholeRecords(), ws.paths.WorkingDir);
             from.fuller = FullerRecord(ws, cut, copy.bytes);

@@ -69,28 +69,55 @@ namespace {
 
 // A counter short of the records already in the file would hand out the
 // number of an extension in use; the next spill would overwrite it. Raised
-// to the record count, and logged. False when the counter is below 1.
+// to the record count, and logged. A counter record that lost bytes after
+// its number (cut inside it) is written whole. False when the counter is
+// below 1.
 bool RaiseExtensionCounter(Workspace& ws) {
     StoreState& store = ws.store;
     store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
     const long counter = store.CurrentExtension.CounterValue();
     const long records = store.extensions.Count();
-    if (counter >= 1 && counter < records) {
-        store.CurrentExtension = ExtensionRecord::Counter(records);
+    if (counter >= 1 && (counter < records || IsLostExtension(store.extensions.View(1)))) {
+        store.CurrentExtension = ExtensionRecord::Counter(std::max(counter, records));
         store.extensions.Write(1, store.CurrentExtension.Bytes());
-        AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
-                            NumberText(records) + " records of the extension file, raised to" +
-                            NumberText(records));
+        if (counter < records)
+            AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
+                                NumberText(records) + " records of the extension file, raised to" +
+                                NumberText(records));
     }
     return counter >= 1;
 }
 
-// Record 1 of extend.dat holds the number of the last extension record. A
-// file too short to hold any extension is given a fresh counter; a longer
-// one cannot be guessed at and stops the program.
-void CheckExtensionCounter(Workspace& ws) {
+// A counter record that lost its bytes (zeroed) in front of records of older
+// history: the count is the records the file holds, as the counter would be
+// raised to. Told with the other repairs. False when record 1 is not such.
+bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
-    if (RaiseExtensionCounter(ws))
+    const long records = store.extensions.Count();
+    if (records < 2 || !IsLostExtension(store.extensions.View(1)))
+        return false;
+    JournalledChange change(ws, "Opening: the count of the extension file's records");
+    store.CurrentExtension = ExtensionRecord::Counter(records);
+    store.extensions.Write(1, store.CurrentExtension.Bytes());
+    change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +
+               ", the count of its records, was lost: counted again as" + NumberText(records));
+    const std::string told =
+        "The first record of the extension file, which counts its records of older "
+        "history, was lost. The records were counted again; no history was lost.";
+    change.TellOnceWritten(OpeningRepairsText({told}), std::string(kFileErrorTitle));
+    if (int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "OpenFiles/ExtensionCounter", error);
+    repairs.told.push_back(told);
+    return true;
+}
+
+// Record 1 of extend.dat holds the number of the last extension record. A
+// file too short to hold any extension is given a fresh counter; a counter
+// record that lost its bytes is counted again; any other counter cannot be
+// guessed at and stops the program.
+void CheckExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
+    StoreState& store = ws.store;
+    if (RaiseExtensionCounter(ws) || MendLostExtensionCounter(ws, repairs))
         return;
     const std::string title(kFileErrorTitle);
     Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);
@@ -320,7 +347,10 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         Trace(ws, "--- ERROR TRAP - OpenFiles/extend.dat/" + std::to_string(error));
         return error;
     }
-    CheckExtensionCounter(ws);
+    // Repairs made without a question; the user hears of them all at once,
+    // before any later step can end the program.
+    OpeningRepairs repairs;
+    CheckExtensionCounter(ws, repairs);
     Trace(ws, "OpenFiles is calling VerifyExtensions");
     if (VerifyExtensions(ws) == ExtensionCheckOutcome::Cancelled)
         EndProgram(ws);
@@ -341,9 +371,6 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     };
     if (!cutShort)
         rebuildBlanks();
-    // Repairs made without a question; the user hears of them all at once,
-    // before any later step can end the program.
-    OpeningRepairs repairs;
     if (cutShort)
         MendCutStudentFile(ws, repairs);
     else

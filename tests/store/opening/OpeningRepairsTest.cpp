@@ -187,11 +187,11 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
              const long broken = cutExtensions(false, wholeExtensions);
              EXPECT_GT(broken, 5);
              return Expected{
-                 {{"is missing from extend.dat and RX.dat holds no copy of it: the history was cut "
-                   "at that link",
+                 {{"is missing from extend.dat and no copy of it was found: the history was cut at "
+                   "that link",
                    broken}},
                  "the older history of " + std::to_string(broken) +
-                     " students was lost. Their histories now end where the file ends."};
+                     " students was lost. Their histories now end where the file lost them."};
          }},
         {"extension file cut to half, clean copy kept",
          [&] {
