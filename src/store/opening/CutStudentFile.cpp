@@ -105,20 +105,23 @@ bool HoldsEndMarker(std::string_view records) {
     return false;
 }
 
-// The entries of a history walked into the open extension file; nullopt
-// when its chain cannot be walked whole.
+// The entries of a history walked into the open extension file, as far as
+// it holds them: an extension file that lost records too (a chain leading
+// past its end) is mended after the student file, from its own copies.
+// nullopt when the chain loops or names no record.
 std::optional<std::size_t> EntryCount(const Workspace& ws, const StudentRecord& student) {
     std::size_t entries = 0;
     HistoryWalk walk(student, ws.store.extensions);
     while (walk.Next())
         ++entries;
-    if (walk.End() != HistoryWalkEnd::Complete)
+    if (walk.End() != HistoryWalkEnd::Complete && walk.End() != HistoryWalkEnd::LinkPastEnd)
         return std::nullopt;
     return entries;
 }
 
 // The record of the cut student in `copy` (its bytes) when its history
-// holds more than the cells the cut left, and can be walked whole.
+// holds more than the cells the cut left, and its chain neither loops nor
+// names no record.
 std::optional<StudentRecord> FullerRecord(const Workspace& ws, const CutRecord& cut, std::string_view copy) {
     if (!cut.historyCut)
         return std::nullopt;

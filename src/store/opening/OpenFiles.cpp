@@ -20,6 +20,7 @@
 #include "store/opening/OpeningRepairs.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/TeacherData.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -88,13 +89,30 @@ bool RaiseExtensionCounter(Workspace& ws) {
     return counter >= 1;
 }
 
-// A counter record that lost its bytes (zeroed) in front of records of older
-// history: the count is the records the file holds, as the counter would be
-// raised to. Told with the other repairs. False when record 1 is not such.
+// The count RX.dat kept at the last opening, bounded by what a link can
+// name; 0 when there is none.
+long CleanCopyCount(const Workspace& ws) {
+    if (!ws.WorkFileExists(kCleanExtensionFile))
+        return 0;
+    RecordFile rx;
+    if (rx.OpenForReading(ws.WorkFile(kCleanExtensionFile), kExtensionRecordLength) != kFileOk)
+        return 0;
+    const long count = ExtensionRecord(rx.Read(1)).CounterValue();
+    return count >= 1 && count <= kMaxLinkedExtension ? count : 0;
+}
+
+// A counter record that lost its bytes (zeroed, or cut with the file) while
+// records of older history stand in the file or its clean copy: counted
+// again as the larger of the records the file holds and the count RX.dat
+// kept, so that the check does not take the clean copy's records for unused
+// and the chain mend can put back what the file lost. Told with the other
+// repairs. False when record 1 is not such.
 bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
-    const long records = store.extensions.Count();
-    if (records < 2 || !IsLostExtension(store.extensions.View(1)))
+    if (!IsLostExtension(store.extensions.View(1)))
+        return false;
+    const long records = std::max(store.extensions.Count(), CleanCopyCount(ws));
+    if (records < 2)
         return false;
     JournalledChange change(ws, "Opening: the count of the extension file's records");
     store.CurrentExtension = ExtensionRecord::Counter(records);
@@ -103,7 +121,7 @@ bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
                ", the count of its records, was lost: counted again as" + NumberText(records));
     const std::string told =
         "The first record of the extension file, which counts its records of older "
-        "history, was lost. The records were counted again; no history was lost.";
+        "history, was lost. The records were counted again.";
     change.TellOnceWritten(OpeningRepairsText({told}), std::string(kFileErrorTitle));
     if (int error = change.Commit(); error != kFileOk)
         StudentFileNotWritten(ws, "OpenFiles/ExtensionCounter", error);
