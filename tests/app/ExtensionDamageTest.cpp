@@ -129,5 +129,41 @@ TEST_F(ExtensionDamageTest, ACutInsideARecordLeavesNoDamagedRecordBehind) {
     }
 }
 
+// Torn where no copy holds it (the bytes from `byte` on read as code 0, as
+// a cut file that records were later written behind leaves it): the cells
+// still whole are kept, the history ends there, and the user is told.
+TEST_F(ExtensionDamageTest, ATornRecordNoCopyHoldsKeepsTheCellsItStillHolds) {
+    struct Row {
+        std::size_t byte;
+        std::size_t entriesLost;  // of the student whose oldest record is torn
+        std::string told;
+    };
+    for (const Row& row : {Row{60, 7, "the older history of 1 student was lost"},
+                           Row{120, 0, "written whole again, and no entry was lost"}}) {
+        SCOPED_TRACE(row.byte);
+        fs::remove_all(dir / "vrs");
+        SetUp();
+        // Record 6 is the older of its student's two, at the end of the chain.
+        const std::string owner = OwnerOf(6);
+        std::string bytes = Read("extend.dat");
+        std::fill_n(bytes.begin() + static_cast<long>(5 * kExtensionRecordLength + row.byte),
+                    kExtensionRecordLength - row.byte, '\0');
+        Write("extend.dat", bytes);
+        fs::remove(Home() / "RX.dat");
+        RemoveDailyBackups();
+
+        ASSERT_TRUE(StartsOn(16)) << Told();
+        EXPECT_NE(Joined().find(row.told), std::string::npos) << Told();
+        SchoolEntries expected = entries;
+        expected[owner].resize(expected[owner].size() - row.entriesLost);
+        EXPECT_EQ(EntriesOf("maindata.dat"), expected);
+        told.clear();
+        ASSERT_TRUE(CloseProgram());
+        ASSERT_TRUE(StartsOn(16));
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_EQ(EntriesOf("maindata.dat"), expected);
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test
