@@ -295,15 +295,8 @@ protected:
         }
     }
 
-    std::string whole;  // extend.dat as the first day left it
-};
-
-TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAndTheMendIsToldOnce) {
-    const std::vector<ExtensionDamage> damages =
-        ExtensionDamages(static_cast<long>(whole.size() / kExtensionRecordLength));
-    ASSERT_EQ(damages.size(), 3 * 41u + 6u);
-    for (const ExtensionDamage& damage : damages) {
-        SCOPED_TRACE(damage.name);
+    // One case: the damaged start, a Close, the next start and its Close.
+    void Sweep(const ExtensionDamage& damage) {
         StartFromTheFirstDay();
         DamageFile("extend.dat", damage.apply);
         DamageFile(DamagedCopy(), damage.apply);
@@ -340,6 +333,26 @@ TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAn
         EXPECT_EQ(Read("RX.dat").substr(0, whole.size()), whole);
         EXPECT_EQ(Read("extend.dat"), whole);
     }
+
+    std::string whole;  // extend.dat as the first day left it
+};
+
+TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAndTheMendIsToldOnce) {
+    const std::vector<ExtensionDamage> damages =
+        ExtensionDamages(static_cast<long>(whole.size() / kExtensionRecordLength));
+    ASSERT_EQ(damages.size(), 3 * 41u + 6u);
+    // Every case runs, and the count of those that failed closes the list.
+    const auto failures = [] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    long failed = 0;
+    for (const ExtensionDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const int before = failures();
+        Sweep(damage);
+        failed += failures() > before ? 1 : 0;
+    }
+    EXPECT_EQ(failed, 0) << "of " << damages.size() << " cases";
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ExtensionDamageSweepTest,
