@@ -408,6 +408,23 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
          },
          "1 record of older history belonged to more than one student's history.",
          "kept for Baker Bo, the history of Abbott Amy was cut at that link"},
+        {"a record zeroed and the count with it, put back from the clean copy",
+         [&] {
+             test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
+             whole = dir.Read("extend.dat");
+             Workspace first;
+             WireWorkspace(first);
+             EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
+             CloseAllFiles(first);
+             std::string zeroed = whole;
+             for (const std::size_t record : {1, 3})
+                 std::fill_n(zeroed.begin() + static_cast<long>((record - 1) * kExtensionRecordLength),
+                             kExtensionRecordLength, '\0');
+             dir.Write("extend.dat", zeroed);
+         },
+         "1 record of older history missing from the extension file was put back from its clean copy "
+         "(RX.dat).",
+         "extension record 3 is missing from extend.dat, put back from RX.dat"},
     };
     auto count = [](const std::vector<std::string>& lines, const std::string& text) {
         return std::count_if(lines.begin(), lines.end(),
@@ -432,7 +449,12 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
         ExpectEachStopOfTheOpeningTellsOnce(reset, c.told, [&] {
             ExpectSoundFiles();
             const std::vector<std::string> log = Lines("Log.dat");
-            if (c.name == std::string("records put back from the clean copy")) {
+            if (c.name ==
+                std::string("a record zeroed and the count with it, put back from the clean copy")) {
+                EXPECT_EQ(dir.Read("extend.dat"), whole);
+                EXPECT_EQ(count(log, c.logged), 1);
+                EXPECT_EQ(count(log, "the count of its records, was lost: counted again as"), 1);
+            } else if (c.name == std::string("records put back from the clean copy")) {
                 EXPECT_EQ(dir.Read("extend.dat"), whole);
                 const long lost =
                     static_cast<long>((whole.size() - damaged["extend.dat"].size()) / kExtensionRecordLength);
