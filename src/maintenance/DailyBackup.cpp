@@ -58,8 +58,8 @@ fs::path NewestCopy(const Workspace& ws, std::string_view slot) {
 // into the slot's backup; numbers holding blanks are mended in both files.
 // Nothing is written when the copy is not to be made: `putOffBecause` says
 // what damage of the student or the extension file the opening is still to
-// mend, `refusedBecause` why the student
-// file must not replace the copy there (BackupCheck.h).
+// mend, `refusedBecause` why the student file must not replace the copy
+// there (BackupCheck.h).
 std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot, std::string& putOffBecause,
                                          std::string& refusedBecause) {
     const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);

@@ -216,10 +216,10 @@ struct ExtensionDamage {
 };
 
 // Where a cut inside a record falls, record by record in turn: within the
-// first cell, on a cell boundary, inside a middle cell, inside the last
-// cell, at the "/" that ends the cells, inside the owner's name, before the
-// line end.
-constexpr std::array<std::size_t, 7> kCutsInside{1, 8, 60, 108, 112, 120, 127};
+// first cell (in record 1, inside its count " 41"), on a cell boundary,
+// inside a middle cell, inside the last cell, at the "/" that ends the cells,
+// inside the owner's name, before the line end.
+constexpr std::array<std::size_t, 8> kCutsInside{1, 2, 8, 60, 108, 112, 120, 127};
 
 std::vector<ExtensionDamage> ExtensionDamages(long records) {
     const long length = static_cast<long>(kExtensionRecordLength);

@@ -70,21 +70,18 @@ namespace {
 
 // A counter short of the records already in the file would hand out the
 // number of an extension in use; the next spill would overwrite it. Raised
-// to the record count, and logged. A counter record that lost bytes after
-// its number (cut inside it) is written whole. False when the counter is
-// below 1.
+// to the record count, and logged. False when the counter is below 1.
 bool RaiseExtensionCounter(Workspace& ws) {
     StoreState& store = ws.store;
     store.CurrentExtension = ExtensionRecord(store.extensions.Read(1));
     const long counter = store.CurrentExtension.CounterValue();
     const long records = store.extensions.Count();
-    if (counter >= 1 && (counter < records || IsLostExtension(store.extensions.View(1)))) {
-        store.CurrentExtension = ExtensionRecord::Counter(std::max(counter, records));
+    if (counter >= 1 && counter < records) {
+        store.CurrentExtension = ExtensionRecord::Counter(records);
         store.extensions.Write(1, store.CurrentExtension.Bytes());
-        if (counter < records)
-            AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
-                                NumberText(records) + " records of the extension file, raised to" +
-                                NumberText(records));
+        AppendEvent(ws, "OpenFiles: extension counter" + NumberText(counter) + " was below the" +
+                            NumberText(records) + " records of the extension file, raised to" +
+                            NumberText(records));
     }
     return counter >= 1;
 }
@@ -101,41 +98,49 @@ long CleanCopyCount(const Workspace& ws) {
     return count >= 1 && count <= kMaxLinkedExtension ? count : 0;
 }
 
-// A counter record that lost its bytes (zeroed, or cut with the file) while
-// records of older history stand in the file or its clean copy: counted
-// again as the larger of the records the file holds and the count RX.dat
-// kept, so that the check does not take the clean copy's records for unused
-// and the chain mend can put back what the file lost. Told with the other
-// repairs. False when record 1 is not such.
+// A counter record that lost bytes (zeroed, or cut with the file) is written
+// whole, counting the larger of what its number still says, the records the
+// file holds and the count RX.dat kept: so the check does not write a smaller
+// count over the clean copy's, and the chain mend can put back the records
+// the file lost. Told with the other repairs when the count had to be made
+// again. False when record 1 is not such, and for a file whose count cannot
+// be read that holds no record of older history, nor its clean copy.
 bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
     if (!IsLostExtension(store.extensions.View(1)))
         return false;
-    const long records = std::max(store.extensions.Count(), CleanCopyCount(ws));
-    if (records < 2)
+    const long counter = ExtensionRecord(store.extensions.Read(1)).CounterValue();
+    const long counted = std::max({counter, store.extensions.Count(), CleanCopyCount(ws)});
+    if (counter < 1 && counted < 2)
         return false;
     JournalledChange change(ws, "Opening: the count of the extension file's records");
-    store.CurrentExtension = ExtensionRecord::Counter(records);
+    store.CurrentExtension = ExtensionRecord::Counter(counted);
     store.extensions.Write(1, store.CurrentExtension.Bytes());
     change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +
-               ", the count of its records, was lost: counted again as" + NumberText(records));
-    const std::string told =
-        "The first record of the extension file, which counts its records of older "
-        "history, was lost. The records were counted again.";
-    change.TellOnceWritten(OpeningRepairsText({told}), std::string(kFileErrorTitle));
+               ", the count of its records, was damaged" +
+               (counter >= 1 ? " (it read" + NumberText(counter) + ")" : std::string()) +
+               ": written whole as" + NumberText(counted));
+    std::string told;
+    if (counted != counter) {
+        told =
+            "The first record of the extension file, which counts its records of older history, was "
+            "damaged. The records were counted again.";
+        change.TellOnceWritten(OpeningRepairsText({told}), std::string(kFileErrorTitle));
+    }
     if (int error = change.Commit(); error != kFileOk)
         StudentFileNotWritten(ws, "OpenFiles/ExtensionCounter", error);
-    repairs.told.push_back(told);
+    if (!told.empty())
+        repairs.told.push_back(told);
     return true;
 }
 
 // Record 1 of extend.dat holds the number of the last extension record. A
-// file too short to hold any extension is given a fresh counter; a counter
-// record that lost its bytes is counted again; any other counter cannot be
-// guessed at and stops the program.
+// counter record that lost bytes is written whole and counted again; a file
+// too short to hold any extension is given a fresh counter; any other
+// counter that cannot be read stops the program.
 void CheckExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
-    if (RaiseExtensionCounter(ws) || MendLostExtensionCounter(ws, repairs))
+    if (MendLostExtensionCounter(ws, repairs) || RaiseExtensionCounter(ws))
         return;
     const std::string title(kFileErrorTitle);
     Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);

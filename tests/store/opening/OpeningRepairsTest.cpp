@@ -453,7 +453,7 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
                 std::string("a record zeroed and the count with it, put back from the clean copy")) {
                 EXPECT_EQ(dir.Read("extend.dat"), whole);
                 EXPECT_EQ(count(log, c.logged), 1);
-                EXPECT_EQ(count(log, "the count of its records, was lost: counted again as"), 1);
+                EXPECT_EQ(count(log, "the count of its records, was damaged: written whole as"), 1);
             } else if (c.name == std::string("records put back from the clean copy")) {
                 EXPECT_EQ(dir.Read("extend.dat"), whole);
                 const long lost =
