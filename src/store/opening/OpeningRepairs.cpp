@@ -326,6 +326,27 @@ std::size_t WholeCells(std::string_view record) {
     return cells;
 }
 
+// A record that lost bytes written whole again with its `whole` cells: a
+// link the extension-linking repair left after the 14 cells is kept when it
+// is whole, with "/" and five letters of the owner's name after it, as that
+// repair lays it out; otherwise empty cells follow, then "/" and the name.
+ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const StudentRecord& student) {
+    constexpr std::size_t kCells = kExtensionCells * kHistoryCellLength;
+    // A student record's name that lost bytes too must not make this record lost again.
+    std::string name = student.StudentName();
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    const std::string_view slot = torn.substr(kCells, kHistoryCellLength);
+    if (whole == kExtensionCells && slot.find('\0') == std::string_view::npos &&
+        HistoryWalk::IsLinkCell(slot)) {
+        std::string raw(torn.substr(0, kCells + kHistoryCellLength));
+        raw += '/';
+        raw += name.substr(0, kExtensionRecordLength - raw.size() - 2);
+        raw += "\r\n";
+        return ExtensionRecord(raw);
+    }
+    return ExtensionRecord::FromSpill(torn.substr(0, whole * kHistoryCellLength), name);
+}
+
 // A chain no copy mends ends where the file lost it: a record that lost
 // bytes keeps the whole cells it still holds, written whole; a link to a
 // record the file lost altogether is cut.
@@ -333,17 +354,22 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
     StoreState& store = ws.store;
     const long n = b.chain.student;
     bool ended = false;
+    // Each pass writes a record whole or cuts a link; a record written whole
+    // that the chain still finds lost is cut at its link, so this ends.
+    std::vector<long> written;
     while (b.chain.broken) {
         const Link bad = b.chain.links.back();
+        const bool writtenBefore = std::find(written.begin(), written.end(), bad.target) != written.end();
+        written.push_back(bad.target);
         const std::string found = MissingText(b.student, n, bad);
         const std::string why = b.declinedHolder ? ", which " + b.declinedHolder->File().file +
                                                        " holds and the user chose not to put back"
                                                  : " and no copy of it was found";
-        const std::size_t whole =
-            bad.target <= store.extensions.Count() ? WholeCells(store.extensions.View(bad.target)) : 0;
+        const std::size_t whole = bad.target <= store.extensions.Count() && !writtenBefore
+                                      ? WholeCells(store.extensions.View(bad.target))
+                                      : 0;
         if (whole > 0) {
-            const std::string cells(store.extensions.View(bad.target).substr(0, whole * kHistoryCellLength));
-            const ExtensionRecord kept = ExtensionRecord::FromSpill(cells, b.student.StudentName());
+            const ExtensionRecord kept = WholeAgain(store.extensions.View(bad.target), whole, b.student);
             if (int error = store.extensions.Write(bad.target, kept.Bytes()); error != kFileOk) {
                 AppendChangeEvent(ws,
                                   found + why + ", the record could not be written: " + FileErrorText(error));

@@ -204,6 +204,42 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                                  "from its clean copy (RX.dat).",
                              [&] { EXPECT_EQ(dir.Read("extend.dat"), wholeExtensions); }};
          }},
+        {"a record of older history torn inside its cells, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             WriteExtensions({Spilled("Abbott Amy")});
+             std::string bytes = dir.Read("extend.dat");
+             std::fill(bytes.begin() + kExtensionRecordLength + 44, bytes.end(), '\0');
+             dir.Write("extend.dat", bytes);
+             return Expected{
+                 {{"Abbott Amy (record 1): extension record 2 is missing from extend.dat and no copy of it "
+                   "was "
+                   "found: the 5 whole cells it still held were kept, and the history ends there",
+                   1}},
+                 "the older history of 1 student was lost. The student's history now ends where the file "
+                 "lost it.",
+                 [&] {
+                     const ExtensionRecord kept(dir.Read("extend.dat").substr(kExtensionRecordLength));
+                     EXPECT_EQ(kept, ExtensionRecord::FromSpill(std::string(40, 'T'),
+                                                                Student("Abbott Amy").StudentName()));
+                 }};
+         }},
+        {"a record in the linking repair's layout torn in the name, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             const ExtensionRecord linked(std::string(112, 'T') + ExtensionLinkCell(3) + "/Abbot\r\n");
+             WriteExtensions({linked, Spilled("Abbott Amy")});
+             const std::string whole = dir.Read("extend.dat");
+             std::string bytes = whole;
+             std::fill_n(bytes.begin() + kExtensionRecordLength + 124, 4, '\0');
+             dir.Write("extend.dat", bytes);
+             return Expected{{{"its cells were whole, and the record was written whole again with the "
+                               "student's name",
+                               1}},
+                             "1 record of older history had lost the student's name at its end, and no copy "
+                             "of it was found: it was written whole again, and no entry was lost.",
+                             [&, whole] { EXPECT_EQ(dir.Read("extend.dat"), whole); }};
+         }},
         {"a record of older history in two chains, named for the second",
          [&] {
              sharedRecord("Baker Bo");
