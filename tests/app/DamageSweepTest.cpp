@@ -31,6 +31,9 @@
 #include <vector>
 
 #include "app/DamagedSchool.h"
+#include "base/FileSystem.h"
+#include "store/records/StudentRecord.h"
+#include "support/TempDir.h"
 
 namespace varsen::test {
 namespace {

@@ -5,10 +5,15 @@
 // copy still holds is never told as lost for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/DamagedSchool.h"
+#include "base/Text.h"
+#include "store/records/HistoryWalk.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen::test {
 namespace {
