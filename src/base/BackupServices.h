@@ -17,8 +17,8 @@ public:
     // The reminder to back up to removable media.
     virtual void BackUpTime(Workspace&) {}
     // The daily backup and the recovery copy that this launch put off
-    // because the student file was damaged, taken once the opening has
-    // mended it; the record files are open again afterwards.
+    // because a record file was damaged, taken once the opening has mended
+    // it; the record files are open again afterwards.
     virtual void TakePutOffCopies(Workspace&) {}
 };
 

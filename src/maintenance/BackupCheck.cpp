@@ -13,6 +13,7 @@
 #include "store/formats/SiteState.h"
 #include "store/formats/StaffTable.h"
 #include "store/opening/DailyBackupSets.h"
+#include "store/opening/ExtensionCheck.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/SafeNet.h"
 #include "store/records/HistoryWalk.h"
@@ -122,7 +123,7 @@ std::optional<std::string> LinkProblem(const RecordFile& students, const std::st
         bool unwritten = false;
         while (walk.Next()) {
             target = ExtensionLinkTarget(walk.Cell());
-            if (target >= 1 && target <= extensions.Count() && extensions.View(target)[0] == '\0') {
+            if (target >= 1 && target <= extensions.Count() && IsLostExtension(extensions.View(target))) {
                 unwritten = true;
                 break;
             }

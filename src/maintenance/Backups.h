@@ -13,7 +13,7 @@ public:
     void TakePutOffCopies(Workspace& ws) override;
 
 private:
-    // What this launch put off until the student file was mended.
+    // What this launch put off until the record files were mended.
     bool dailyBackupPutOff_ = false;
     bool sparePutOff_ = false;
 };

@@ -13,6 +13,7 @@
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/OpeningRepairs.h"
 #include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
@@ -56,8 +57,9 @@ fs::path NewestCopy(const Workspace& ws, std::string_view slot) {
 // Every record of the student file, records after the end marker included,
 // into the slot's backup; numbers holding blanks are mended in both files.
 // Nothing is written when the copy is not to be made: `putOffBecause` says
-// what damage the opening is still to mend, `refusedBecause` why the student
-// file must not replace the copy there (BackupCheck.h).
+// what damage of the student or the extension file the opening is still to
+// mend, `refusedBecause` why the student file must not replace the copy
+// there (BackupCheck.h).
 std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot, std::string& putOffBecause,
                                          std::string& refusedBecause) {
     const std::string backupName = SlotFile(slot, kDailyStudentBackupSuffix);
@@ -67,8 +69,17 @@ std::optional<CopyError> CopyStudentFile(Workspace& ws, const std::string& slot,
     if (int rc = students.Open(ws.WorkFile(kStudentFile), kStudentRecordLength); rc != kFileOk)
         return CopyError{std::string(kStudentFile), rc};
     if (std::optional<std::string> damage = StudentFileDamage(students)) {
-        putOffBecause = *damage;
+        putOffBecause = "the student file " + *damage;
         return std::nullopt;
+    }
+    // The extension file goes into the same set: a set is never taken of one
+    // that lost records the opening puts back from its copies.
+    RecordFile extensions;
+    if (extensions.OpenForReading(ws.WorkFile(kExtensionFile), kExtensionRecordLength) == kFileOk) {
+        if (std::optional<std::string> damage = ExtensionFileDamage(students, extensions)) {
+            putOffBecause = *damage;
+            return std::nullopt;
+        }
     }
     const long count = students.Count();
     std::string copy;
@@ -204,7 +215,7 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
     std::optional<CopyError> failed = CopyStudentFile(ws, slot, putOffBecause, refusedBecause);
     if (!putOffBecause.empty() || !refusedBecause.empty()) {
         if (!putOffBecause.empty()) {
-            Trace(ws, "Daily backup put off until the student file is mended: it " + putOffBecause);
+            Trace(ws, "Daily backup put off until the record files are mended: " + putOffBecause);
             result.outcome = DailyBackupOutcome::PutOff;
         } else {
             Trace(ws, "Daily backup not taken: " + refusedBecause);

@@ -28,7 +28,7 @@ enum class DailyBackupOutcome {
     NoDayCode,     // today's code is not known: nothing to mark the backup with
     Failed,        // a copy failed: the slot is left without a marker
     Refused,       // the student file lost students (CopyWouldLoseStudents): the slot is kept as it was
-    PutOff,        // the student file is damaged (StudentFileDamage): the slot waits for the mend
+    PutOff,        // a record file is damaged (Student/ExtensionFileDamage): the slot waits for the mend
 };
 
 struct DailyBackupResult {
@@ -49,10 +49,10 @@ struct DailyBackupResult {
 // so the slot never holds files of two days. A student file that lost
 // students the newest copy holds (the last launch's spare, else the newest
 // daily backup) and holds none or is damaged (CopyWouldLoseStudents) leaves
-// the slot as it was. A student file damaged as the opening finds it
-// (StudentFileDamage) is not copied at all: the backup is put off, with the
-// slot as it was, until the opening has mended the file. Ends by leaving
-// "pod" for the web pages.
+// the slot as it was. A student or extension file damaged as the opening
+// finds it (StudentFileDamage, ExtensionFileDamage) is not copied at all: the
+// backup is put off, with the slot as it was, until the opening has mended
+// the file. Ends by leaving "pod" for the web pages.
 DailyBackupResult DailyBackUp(Workspace& ws);
 
 // What the user is told once when today's backup was not made; nullopt when

@@ -1,20 +1,39 @@
-// Every shape of damage a student file meets, through the real start-up:
-// cut at every record and inside the first, a middle and the last record
-// and the end marker, a record zeroed (the first, a middle one, the last,
-// two side by side); with the spare, with only the daily backups, with
-// neither; then the next start and a Close. Whatever the shape:
+// Every shape of damage a record file meets, through the real start-up,
+// then the next start and a Close.
+//
+// The student file: cut at every record and inside the first, a middle and
+// the last record and the end marker, a record zeroed (the first, a middle
+// one, the last, two side by side); with the spare, with only the daily
+// backups, with neither. Whatever the shape:
 // - no student is lost that a copy held, and none is doubled;
 // - no history entry is lost that a copy held;
 // - no copy (the spare, the day's backup) is ever taken that lacks what the
 //   copies held;
 // - every repair is told once, at the start that makes it, and a start that
 //   repairs nothing tells nothing.
+//
+// The extension file: every record zeroed, a cut at every record boundary
+// and inside each record, some with the student file cut too; with its
+// copies whole, with its clean copy RX.dat damaged the same way, or with the
+// daily backup damaged the same way. One copy always holds what the damage
+// took, so whatever the shape:
+// - each student's whole history is there after the start, every entry in
+//   its order, and the clean copy and the day's backup hold it too;
+// - the repair is told once, never as history lost, and the next start asks
+//   and tells nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/DamagedSchool.h"
+#include "base/FileSystem.h"
+#include "store/records/StudentRecord.h"
+#include "support/TempDir.h"
 
 namespace varsen::test {
 namespace {
@@ -64,7 +83,40 @@ std::multiset<std::string> Counted(const std::vector<std::string>& cells) {
     return {cells.begin(), cells.end()};
 }
 
-class DamageSweepTest : public DamagedSchool, public ::testing::WithParamInterface<Copies> {
+// The school as its first day left it, kept aside, so that each case starts
+// from it without building the school again. No process is stopped here, so
+// no write waits for the disk.
+class SweptSchool : public DamagedSchool {
+protected:
+    const NoDiskWaitsForTesting noDiskWaits;
+
+    void KeepTheFirstDay() { fs::copy(Home(), firstDay.Path() / "vrs26", fs::copy_options::recursive); }
+    void StartFromTheFirstDay() {
+        fs::remove_all(Home());
+        fs::copy(firstDay.Path() / "vrs26", Home(), fs::copy_options::recursive);
+        told.clear();
+    }
+    void DamageFile(const std::string& file, const std::function<void(std::string&)>& damage) {
+        std::string bytes = Read(file);
+        damage(bytes);
+        Write(file, bytes);
+    }
+    // The damaged start and the relaunch a rebuild asks for; false when the
+    // main window never shows.
+    bool StartsAfterDamage(const std::function<void(const std::string&)>& afterEachLaunch) {
+        for (int launch = 0; launch < 3; ++launch) {
+            const bool shown = LaunchOn(16).end == StartUpEnd::ShowMainWindow;
+            afterEachLaunch("launch " + std::to_string(launch + 1));
+            if (shown)
+                return true;
+        }
+        return false;
+    }
+
+    TempDir firstDay;
+};
+
+class DamageSweepTest : public SweptSchool, public ::testing::WithParamInterface<Copies> {
 protected:
     void SetUp() override {
         DamagedSchool::SetUp();
@@ -72,15 +124,10 @@ protected:
             fs::remove(Home() / "safeNet.bkp");
         if (GetParam() == Copies::None)
             RemoveDailyBackups();
-        fs::copy(Home(), firstDay.Path() / "vrs26", fs::copy_options::recursive);
+        KeepTheFirstDay();
         // What the copies hold, which no damage may take.
         if (GetParam() != Copies::None)
             held = entries;
-    }
-    void StartFromTheFirstDay() {
-        fs::remove_all(Home());
-        fs::copy(firstDay.Path() / "vrs26", Home(), fs::copy_options::recursive);
-        told.clear();
     }
     // Every student and entry the copies held is in the student file or copy `file`.
     void ExpectHoldsWhatTheCopiesHeld(const std::string& file, const std::string& extensions) const {
@@ -108,7 +155,6 @@ protected:
             ExpectHoldsWhatTheCopiesHeld("FridayMaindata.bkp", "FridayExtend.bkp");
     }
 
-    TempDir firstDay;
     SchoolEntries held;
 };
 
@@ -116,17 +162,9 @@ TEST_P(DamageSweepTest, NoDamageLosesWhatACopyHoldsAndEveryRepairIsToldOnce) {
     for (const Damage& damage : Damages(kStudents)) {
         SCOPED_TRACE(damage.name);
         StartFromTheFirstDay();
-        std::string bytes = Read("maindata.dat");
-        damage.apply(bytes);
-        Write("maindata.dat", bytes);
+        DamageFile("maindata.dat", damage.apply);
 
-        // The damaged start, and the relaunch a rebuild asks for.
-        bool shown = false;
-        for (int launch = 0; launch < 3 && !shown; ++launch) {
-            shown = LaunchOn(16).end == StartUpEnd::ShowMainWindow;
-            ExpectCopiesWhole("launch " + std::to_string(launch + 1));
-        }
-        ASSERT_TRUE(shown) << Told();
+        ASSERT_TRUE(StartsAfterDamage([&](const std::string& when) { ExpectCopiesWhole(when); })) << Told();
         const std::vector<std::string> repairs = told;
         ASSERT_TRUE(CloseProgram());
         ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
@@ -163,6 +201,171 @@ INSTANTIATE_TEST_SUITE_P(Copies, DamageSweepTest,
                                      return std::string("WithOnlyTheDailyBackups");
                                  case Copies::None:
                                      return std::string("WithNeither");
+                             }
+                             return std::string();
+                         });
+
+// ---- the extension file ------------------------------------------------------
+
+// Which copy of the extension file is damaged the same way as the file; the
+// other holds what the damage took. (With both whole, the clean copy serves
+// as it does with the backup damaged.)
+enum class ExtensionCopies { CleanCopyDamaged, BackupDamaged };
+
+struct ExtensionDamage {
+    std::string name;
+    std::function<void(std::string&)> apply;     // to the bytes of extend.dat, and of the copy damaged too
+    std::function<void(std::string&)> students;  // to the bytes of maindata.dat, when it is damaged too
+};
+
+// Where a cut inside a record falls, record by record in turn: within the
+// first cell (in record 1, inside its count " 41"), on a cell boundary,
+// inside a middle cell, inside the last cell, at the "/" that ends the cells,
+// inside the owner's name, before the line end.
+constexpr std::array<std::size_t, 8> kCutsInside{1, 2, 8, 60, 108, 112, 120, 127};
+
+std::vector<ExtensionDamage> ExtensionDamages(long records) {
+    const long length = static_cast<long>(kExtensionRecordLength);
+    auto cutTo = [](long size) {
+        return [size](std::string& b) { b.resize(std::min(b.size(), static_cast<std::size_t>(size))); };
+    };
+    auto zero = [length](long record) {
+        return [record, length](std::string& b) {
+            if (b.size() >= static_cast<std::size_t>(record * length))
+                std::fill_n(b.begin() + (record - 1) * length, length, '\0');
+        };
+    };
+    std::vector<ExtensionDamage> damages;
+    for (long k = 1; k <= records; ++k)
+        damages.push_back({"extension record " + std::to_string(k) + " zeroed", zero(k), {}});
+    for (long k = 0; k < records; ++k)
+        damages.push_back({"extension file cut after record " + std::to_string(k), cutTo(k * length), {}});
+    for (long k = 1; k <= records; ++k) {
+        const long byte = static_cast<long>(kCutsInside[static_cast<std::size_t>(k) % kCutsInside.size()]);
+        damages.push_back(
+            {"extension file cut " + std::to_string(byte) + " bytes into record " + std::to_string(k),
+             cutTo((k - 1) * length + byte),
+             {}});
+    }
+    // With the student file cut too, 200 bytes into a student's record: the
+    // cut takes the link into that student's chain, which a zeroed record
+    // or a cut of the extension file breaks as well (its students own
+    // records 2k and 2k + 1).
+    const long studentLength = static_cast<long>(kStudentRecordLength);
+    for (const long student : {3L, 10L, 20L}) {
+        auto cutStudent = [student, studentLength](std::string& b) {
+            b.resize(static_cast<std::size_t>((student - 1) * studentLength + 200));
+        };
+        damages.push_back({"extension record " + std::to_string(2 * student + 1) +
+                               " zeroed and the student file cut 200 bytes into record " +
+                               std::to_string(student),
+                           zero(2 * student + 1), cutStudent});
+        damages.push_back({"extension file cut 60 bytes into record " + std::to_string(2 * student) +
+                               " and the student file cut 200 bytes into record " + std::to_string(student),
+                           cutTo((2 * student - 1) * length + 60), cutStudent});
+    }
+    return damages;
+}
+
+class ExtensionDamageSweepTest : public SweptSchool, public ::testing::WithParamInterface<ExtensionCopies> {
+protected:
+    void SetUp() override {
+        DamagedSchool::SetUp();
+        KeepTheFirstDay();
+        whole = Read("extend.dat");
+    }
+    // The copy of the extension file damaged with it.
+    std::string DamagedCopy() const {
+        switch (GetParam()) {
+            case ExtensionCopies::CleanCopyDamaged:
+                return "RX.dat";
+            case ExtensionCopies::BackupDamaged:
+                return "ThursdayExtend.bkp";
+        }
+        return {};
+    }
+    // Every student's history, entry by entry in its order, in the student
+    // file `file` walked into `extensions`.
+    void ExpectWholeHistories(const std::string& file, const std::string& extensions) const {
+        const SchoolEntries now = EntriesOf(file, extensions);
+        for (const auto& [name, cells] : entries) {
+            const auto found = now.find(name);
+            if (found == now.end()) {
+                ADD_FAILURE() << file << " lost " << name;
+                continue;
+            }
+            EXPECT_EQ(found->second, cells) << file << " and " << extensions << ": " << name;
+        }
+    }
+
+    // One case: the damaged start, a Close, the next start and its Close.
+    void Sweep(const ExtensionDamage& damage) {
+        StartFromTheFirstDay();
+        DamageFile("extend.dat", damage.apply);
+        DamageFile(DamagedCopy(), damage.apply);
+        if (damage.students)
+            DamageFile("maindata.dat", damage.students);
+
+        // No launch takes the day's backup of a file that lacks history.
+        ASSERT_TRUE(StartsAfterDamage([&](const std::string& when) {
+            SCOPED_TRACE(when);
+            if (fs::exists(Home() / "FridayExtend.bkp"))
+                ExpectWholeHistories("FridayMaindata.bkp", "FridayExtend.bkp");
+        })) << Told();
+        ExpectWholeHistories("maindata.dat", "extend.dat");
+        // Told, and told true: a copy held every record the damage took. The
+        // user is asked to take records from a backup only when the clean
+        // copy lacks them.
+        const std::vector<std::string> repairs = told;
+        EXPECT_FALSE(repairs.empty());
+        for (const std::string& text : repairs) {
+            for (const std::string lost :
+                 {"no copy", "not put back", "the older history of", "no clean copy"})
+                EXPECT_EQ(text.find(lost), std::string::npos) << text;
+            if (GetParam() == ExtensionCopies::BackupDamaged) {
+                EXPECT_EQ(text.find("from that backup?"), std::string::npos) << text;
+            }
+        }
+        ASSERT_TRUE(CloseProgram());
+        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
+        ASSERT_TRUE(CloseProgram());
+        EXPECT_EQ(told, repairs) << Told();
+        ExpectWholeHistories("maindata.dat", "extend.dat");
+        ExpectWholeHistories("FridayMaindata.bkp", "FridayExtend.bkp");
+        // The clean copy follows the mended file, record for record.
+        EXPECT_EQ(Read("RX.dat").substr(0, whole.size()), whole);
+        EXPECT_EQ(Read("extend.dat"), whole);
+    }
+
+    std::string whole;  // extend.dat as the first day left it
+};
+
+TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAndTheMendIsToldOnce) {
+    const std::vector<ExtensionDamage> damages =
+        ExtensionDamages(static_cast<long>(whole.size() / kExtensionRecordLength));
+    ASSERT_EQ(damages.size(), 3 * 41u + 6u);
+    // Every case runs, and the count of those that failed closes the list.
+    const auto failures = [] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    long failed = 0;
+    for (const ExtensionDamage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const int before = failures();
+        Sweep(damage);
+        failed += failures() > before ? 1 : 0;
+    }
+    EXPECT_EQ(failed, 0) << "of " << damages.size() << " cases";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ExtensionDamageSweepTest,
+                         ::testing::Values(ExtensionCopies::CleanCopyDamaged, ExtensionCopies::BackupDamaged),
+                         [](const ::testing::TestParamInfo<ExtensionCopies>& info) {
+                             switch (info.param) {
+                                 case ExtensionCopies::CleanCopyDamaged:
+                                     return std::string("WithTheCleanCopyDamagedToo");
+                                 case ExtensionCopies::BackupDamaged:
+                                     return std::string("WithTheBackupDamagedToo");
                              }
                              return std::string();
                          });

@@ -108,11 +108,12 @@ protected:
     void Write(const std::string& file, const std::string& bytes) {
         dir.Write(fs::path("vrs/vrs26") / file, bytes);
     }
-    void Zero(long record) {
-        std::string bytes = Read("maindata.dat");
-        std::fill_n(bytes.begin() + (record - 1) * static_cast<long>(kStudentRecordLength),
-                    kStudentRecordLength, '\0');
-        Write("maindata.dat", bytes);
+    void Zero(long record) { ZeroRecord("maindata.dat", kStudentRecordLength, record); }
+    // Record `record` of the record file `file` written over with code 0, as a failing disk leaves it.
+    void ZeroRecord(const std::string& file, std::size_t recordLength, long record) {
+        std::string bytes = Read(file);
+        std::fill_n(bytes.begin() + (record - 1) * static_cast<long>(recordLength), recordLength, '\0');
+        Write(file, bytes);
     }
     void CutTo(std::size_t length) { fs::resize_file(Home() / "maindata.dat", length); }
     // The daily backup sets and their markers removed, as a new working folder has none.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Cp1252.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -16,8 +15,8 @@
 #include "store/WorkspaceRules.h"
 #include "store/opening/OpenFiles.h"
 #include "store/opening/OpeningRepairs.h"
+#include "store/opening/RecordFileCopies.h"
 #include "store/opening/SafeNet.h"
-#include "store/opening/StudentFileCopies.h"
 #include "store/records/HistoryWalk.h"
 #include "store/records/StudentAppend.h"
 
@@ -36,12 +35,6 @@ std::string PrintedName(const StudentRecord& record) {
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string FirstCapital(std::string text) {
-    if (!text.empty())
-        text[0] = UpperCp1252(text[0]);
-    return text;
 }
 
 // What the cut left of the record it went through, as written back.
@@ -112,20 +105,23 @@ bool HoldsEndMarker(std::string_view records) {
     return false;
 }
 
-// The entries of a history walked into the open extension file; nullopt
-// when its chain cannot be walked whole.
+// The entries of a history walked into the open extension file, as far as
+// it holds them: an extension file that lost records too (a chain leading
+// past its end) is mended after the student file, from its own copies.
+// nullopt when the chain loops or names no record.
 std::optional<std::size_t> EntryCount(const Workspace& ws, const StudentRecord& student) {
     std::size_t entries = 0;
     HistoryWalk walk(student, ws.store.extensions);
     while (walk.Next())
         ++entries;
-    if (walk.End() != HistoryWalkEnd::Complete)
+    if (walk.End() != HistoryWalkEnd::Complete && walk.End() != HistoryWalkEnd::LinkPastEnd)
         return std::nullopt;
     return entries;
 }
 
 // The record of the cut student in `copy` (its bytes) when its history
-// holds more than the cells the cut left, and can be walked whole.
+// holds more than the cells the cut left, and its chain neither loops nor
+// names no record.
 std::optional<StudentRecord> FullerRecord(const Workspace& ws, const CutRecord& cut, std::string_view copy) {
     if (!cut.historyCut)
         return std::nullopt;
@@ -160,7 +156,7 @@ void TakeHistory(Workspace& ws, const CutRecord& cut, const StudentRecord& fulle
 
 // What a copy holds of what the cut took.
 struct FromCopy {
-    std::optional<StudentsCopy> copy;
+    std::optional<RecordFileCopy> copy;
     bool looked = false;    // this workstation takes back what a copy holds
     bool copyRead = false;  // some copy was there to look in
     std::vector<StudentRecord> missing;
@@ -211,7 +207,7 @@ std::string CutRecordText(const CutRecord& cut, const FromCopy& from) {
     const std::string kept = ended + ". Its" + NumberText(static_cast<long>(cut.cells)) + " newest history " +
                              (cut.cells == 1 ? "entry was" : "entries were") + " kept";
     if (from.fuller)
-        return kept + ". " + FirstCapital(from.copy->shown) +
+        return kept + ". " + from.copy->ShownFirst() +
                " holds its older history, which was not put back: Roll Back Data in the utilities window can "
                "bring your data back to it.";
     return kept + "; the cut took the rest of its history (up to" +
@@ -227,7 +223,7 @@ std::string TakenStudentsText(const FromCopy& from) {
     const std::string took =
         Counted(count, "student", "students") + " stood in the part of the student file that was lost";
     if (!from.taken)
-        return took + ", and " + (one ? "was" : "were") + " not put back. " + FirstCapital(from.copy->shown) +
+        return took + ", and " + (one ? "was" : "were") + " not put back. " + from.copy->ShownFirst() +
                " still holds " + Them(count) +
                ": Roll Back Data in the utilities window can bring your data back to it.";
     return took + ". " + (one ? "The student was" : "They were") + " put back from " +
@@ -273,7 +269,7 @@ void MendCutStudentFile(Workspace& ws, OpeningRepairs& repairs) {
     store.RecordCount = CountStudents(ws);
     from.looked = RightsOf(ws.paths.NetUserStatus).keepsChanges;
     if (from.looked) {
-        from.copy = FirstCopyThat(ws, [&](const StudentsCopy& copy) {
+        from.copy = FirstCopyThat(ws, kStudentFileCopies, [&](const RecordFileCopy& copy) {
             from.copyRead = true;
             from.missing = VanishedStudents(copy.bytes, store.students.WholeRecords(), ws.paths.WorkingDir);
             from.fuller = FullerRecord(ws, cut, copy.bytes);

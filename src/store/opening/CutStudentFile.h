@@ -18,7 +18,7 @@ bool StudentFileCutShort(const RecordFile& students);
 //   ended after the last whole cell, when every field before the history is
 //   whole and holds a student; otherwise the end marker is written over it;
 // - RecordCount and the end marker (CountStudents);
-// - what the cut took that a copy holds (StudentFileCopies.h): the students
+// - what the cut took that a copy holds (RecordFileCopies.h): the students
 //   the file lacks and no user removed, put back marked "R", and the history
 //   of the record it went through when entries stood past the cut: taken
 //   from the copy, with the newer entries the record still held merged in.

@@ -154,6 +154,11 @@ bool IsDamagedExtension(std::string_view bytes) {
     return false;
 }
 
+bool IsLostExtension(std::string_view bytes) {
+    return bytes.size() < kExtensionRecordLength ||
+           bytes.substr(0, kExtensionRecordLength).find('\0') != std::string_view::npos;
+}
+
 bool IsDamagedExtension(const ExtensionRecord& record) {
     return IsDamagedExtension(std::string_view(record.Bytes()));
 }
@@ -219,6 +224,10 @@ ExtensionCheckOutcome VerifyExtensions(Workspace& ws) {
     for (long n = 1; n <= last; ++n) {
         // Read in place; only a damaged record is taken out as a copy.
         std::string_view bytes = ext.View(n);
+        // A record that lost bytes is the chain mend's, which puts it back
+        // from RX.dat as it stands now: copying it would wipe that out.
+        if (IsLostExtension(bytes))
+            continue;
         if (IsDamagedExtension(bytes)) {
             const Finding f{n, rxTotal, extensions, ExtensionOwnerLabel(ExtensionRecord(bytes))};
             if (rxTotal < n) {

@@ -28,6 +28,14 @@ bool IsDamagedExtension(const ExtensionRecord& record);
 // The same of a record's bytes read in place.
 bool IsDamagedExtension(std::string_view bytes);
 
+// Whether the record lost bytes: it holds a byte of code 0, which no writer
+// of an extension record puts there (a record never written, zeroed, or cut
+// part-way by a failing disk reads so). Such a record is not checked for the
+// fingerprint nor copied into RX.dat: the mend of the extension chains
+// (OpeningRepairs.h), which knows whose history leads into it, puts it back
+// from a copy.
+bool IsLostExtension(std::string_view bytes);
+
 // The text after the record's first "/" (the owner's name characters and the
 // line end), or "Extend.dat Error" when it has none.
 std::string ExtensionOwnerLabel(const ExtensionRecord& record);

@@ -20,8 +20,8 @@
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/Exceptions.h"
+#include "store/opening/RecordFileCopies.h"
 #include "store/opening/SafeNet.h"
-#include "store/opening/StudentFileCopies.h"
 #include "store/records/HistoryMerge.h"
 
 namespace varsen {
@@ -483,7 +483,7 @@ bool FillPlaces(const Workspace& ws, const RecordFile& source, std::string_view 
 
 // Whether the students a daily backup holds for the blank places are put
 // back: asked once for all of them.
-bool PutBackWanted(Workspace& ws, const StudentsCopy& copy, const std::vector<BlankPlace>& places) {
+bool PutBackWanted(Workspace& ws, const RecordFileCopy& copy, const std::vector<BlankPlace>& places) {
     long count = 0;
     for (const BlankPlace& place : places)
         count += static_cast<long>(place.students.size());
@@ -562,9 +562,9 @@ RebuildResult RebuildStudentFile(Workspace& ws, const RebuildLeaveOut& leaveOut,
     result.recordsRead = source.Count();
     std::vector<BlankPlace> places = BlankPlaces(source);
     // The spare, else the newest daily backup, that holds a student for a blank place.
-    std::optional<StudentsCopy> copy;
+    std::optional<RecordFileCopy> copy;
     if (!places.empty()) {
-        copy = FirstCopyThat(ws, [&](const StudentsCopy& candidate) {
+        copy = FirstCopyThat(ws, kStudentFileCopies, [&](const RecordFileCopy& candidate) {
             result.copyRead = true;
             return FillPlaces(ws, source, candidate.bytes, places);
         });

@@ -21,6 +21,7 @@
 #include "store/opening/OpeningRepairs.h"
 #include "store/opening/RecordLookup.h"
 #include "store/opening/TeacherData.h"
+#include "store/records/History.h"
 
 namespace varsen {
 
@@ -86,12 +87,61 @@ bool RaiseExtensionCounter(Workspace& ws) {
     return counter >= 1;
 }
 
-// Record 1 of extend.dat holds the number of the last extension record. A
-// file too short to hold any extension is given a fresh counter; a longer
-// one cannot be guessed at and stops the program.
-void CheckExtensionCounter(Workspace& ws) {
+// The count RX.dat kept at the last opening, bounded by what a link can
+// name; 0 when there is none.
+long CleanCopyCount(const Workspace& ws) {
+    if (!ws.WorkFileExists(kCleanExtensionFile))
+        return 0;
+    RecordFile rx;
+    if (rx.OpenForReading(ws.WorkFile(kCleanExtensionFile), kExtensionRecordLength) != kFileOk)
+        return 0;
+    const long count = ExtensionRecord(rx.Read(1)).CounterValue();
+    return count >= 1 && count <= kMaxLinkedExtension ? count : 0;
+}
+
+// A counter record that lost bytes (zeroed, or cut with the file) is written
+// whole, counting the larger of what its number still says, the records the
+// file holds and the count RX.dat kept: so the check does not write a smaller
+// count over the clean copy's, and the chain mend can put back the records
+// the file lost. Told with the other repairs when the count had to be made
+// again. False when record 1 is not such, and for a file whose count cannot
+// be read that holds no record of older history, nor its clean copy.
+bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
-    if (RaiseExtensionCounter(ws))
+    if (!IsLostExtension(store.extensions.View(1)))
+        return false;
+    const long counter = ExtensionRecord(store.extensions.Read(1)).CounterValue();
+    const long counted = std::max({counter, store.extensions.Count(), CleanCopyCount(ws)});
+    if (counter < 1 && counted < 2)
+        return false;
+    JournalledChange change(ws, "Opening: the count of the extension file's records");
+    store.CurrentExtension = ExtensionRecord::Counter(counted);
+    store.extensions.Write(1, store.CurrentExtension.Bytes());
+    change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +
+               ", the count of its records, was damaged" +
+               (counter >= 1 ? " (it read" + NumberText(counter) + ")" : std::string()) +
+               ": written whole as" + NumberText(counted));
+    std::string told;
+    if (counted != counter) {
+        told =
+            "The first record of the extension file, which counts its records of older history, was "
+            "damaged. The records were counted again.";
+        change.TellOnceWritten(OpeningRepairsText({told}), std::string(kFileErrorTitle));
+    }
+    if (int error = change.Commit(); error != kFileOk)
+        StudentFileNotWritten(ws, "OpenFiles/ExtensionCounter", error);
+    if (!told.empty())
+        repairs.told.push_back(told);
+    return true;
+}
+
+// Record 1 of extend.dat holds the number of the last extension record. A
+// counter record that lost bytes is written whole and counted again; a file
+// too short to hold any extension is given a fresh counter; any other
+// counter that cannot be read stops the program.
+void CheckExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
+    StoreState& store = ws.store;
+    if (MendLostExtensionCounter(ws, repairs) || RaiseExtensionCounter(ws))
         return;
     const std::string title(kFileErrorTitle);
     Tell(ws.platform, "Error in extension file, attempting file repair.", title, MsgIcon::Critical);
@@ -323,7 +373,10 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         Trace(ws, "--- ERROR TRAP - OpenFiles/extend.dat/" + std::to_string(error));
         return error;
     }
-    CheckExtensionCounter(ws);
+    // Repairs made without a question; the user hears of them all at once,
+    // before any later step can end the program.
+    OpeningRepairs repairs;
+    CheckExtensionCounter(ws, repairs);
     Trace(ws, "OpenFiles is calling VerifyExtensions");
     if (VerifyExtensions(ws) == ExtensionCheckOutcome::Cancelled)
         EndProgram(ws);
@@ -344,9 +397,6 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     };
     if (!cutShort)
         rebuildBlanks();
-    // Repairs made without a question; the user hears of them all at once,
-    // before any later step can end the program.
-    OpeningRepairs repairs;
     if (cutShort)
         MendCutStudentFile(ws, repairs);
     else

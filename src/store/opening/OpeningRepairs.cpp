@@ -19,6 +19,7 @@
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/opening/ExtensionCheck.h"
+#include "store/opening/RecordFileCopies.h"
 #include "store/records/HistoryWalk.h"
 
 namespace varsen {
@@ -58,8 +59,9 @@ struct Chain {
     bool broken = false;  // the last link names a record the extension file does not hold
 };
 
-bool NeverWritten(const RecordFile& extensions, long n) {
-    return extensions.View(n)[0] == '\0';
+// A record of the file that lost bytes: never written, zeroed, or cut part-way.
+bool Lost(const RecordFile& extensions, long n) {
+    return IsLostExtension(extensions.View(n));
 }
 
 // Takes the student record at n into `student` when it holds a student
@@ -84,10 +86,15 @@ void WalkChain(const StudentRecord& student, long number, const RecordFile& exte
     HistoryWalk walk(student, extensions, {.yieldLinks = true, .linksOnly = true});
     while (walk.Next())
         chain.links.push_back({walk.Record(), walk.Index(), ExtensionLinkTarget(walk.Cell())});
-    if (walk.End() == HistoryWalkEnd::LinkPastEnd) {
-        chain.links.push_back({walk.Record(), walk.Index(), walk.BadRecord()});
+    // The first record of the chain that lost bytes breaks it there, even
+    // when a link it still holds leads on.
+    const auto lost = std::find_if(chain.links.begin(), chain.links.end(),
+                                   [&](const Link& link) { return Lost(extensions, link.target); });
+    if (lost != chain.links.end()) {
+        chain.links.erase(lost + 1, chain.links.end());
         chain.broken = true;
-    } else if (!chain.links.empty() && NeverWritten(extensions, chain.links.back().target)) {
+    } else if (walk.End() == HistoryWalkEnd::LinkPastEnd) {
+        chain.links.push_back({walk.Record(), walk.Index(), walk.BadRecord()});
         chain.broken = true;
     }
 }
@@ -115,41 +122,6 @@ bool OwnsExtension(const StudentRecord& student, const ExtensionRecord& extensio
     return student.StudentName().substr(0, kExtensionOwnerLength) == extension.OwnerName();
 }
 
-// RX.dat, opened at the first record asked of it and only when it exists.
-class CleanCopy {
-public:
-    explicit CleanCopy(Workspace& ws) : ws_(ws) {}
-
-    // Record n as the clean copy keeps it, when the copy holds it whole and
-    // for this student, as the extension check would put it back.
-    std::optional<ExtensionRecord> For(long n, const StudentRecord& student) {
-        if (!opened_) {
-            opened_ = true;
-            if (FileExistsCi(ws_.paths.WorkingDir, kCleanExtensionFile) &&
-                file_.Open(ws_.WorkFile(kCleanExtensionFile), kExtensionRecordLength) == kFileOk)
-                total_ = ExtensionRecord(file_.Read(1)).CounterValue();
-        }
-        if (!file_.IsOpen() || n > total_ || n > file_.Count())
-            return std::nullopt;
-        ExtensionRecord copy(file_.Read(n));
-        if (copy.Code(1) <= ' ' || IsDamagedExtension(copy) || !OwnsExtension(student, copy))
-            return std::nullopt;
-        return copy;
-    }
-
-private:
-    Workspace& ws_;
-    RecordFile file_;
-    bool opened_ = false;
-    long total_ = 0;
-};
-
-struct ChainCounts {
-    long restored = 0;       // records put back from the clean copy
-    long cutAtEnd = 0;       // chains cut at a record the file does not hold
-    long sharedRecords = 0;  // records kept for one of the chains leading into them
-};
-
 // Whether every link cell of the files, in the history of every student and
 // in every extension record (whether a walk would reach it or not), names a
 // written record of the extension file, and no record is named twice. Then
@@ -165,7 +137,7 @@ bool EveryLinkSound(const RecordFile& students, long studentCount, const RecordF
             return true;
         const long target = ExtensionLinkTarget(cell);
         if (target < 2 || target > count || named[static_cast<std::size_t>(target)] != 0 ||
-            NeverWritten(extensions, target))
+            Lost(extensions, target))
             return false;
         named[static_cast<std::size_t>(target)] = 1;
         return true;
@@ -190,60 +162,300 @@ bool EveryLinkSound(const RecordFile& students, long studentCount, const RecordF
     return true;
 }
 
-// Links to records the extension file does not hold: put back from the
-// clean copy where it can be, cut otherwise. True when, afterwards, some
+// A copy of the extension file (RX.dat, a daily backup), read whole at the
+// first record asked of it.
+class ExtensionCopy {
+public:
+    explicit ExtensionCopy(RecordFileCopy file) : file_(std::move(file)) {}
+
+    const RecordFileCopy& File() const { return file_; }
+    // Record n as the copy keeps it, when the copy holds it whole, sound and
+    // for this student.
+    std::optional<ExtensionRecord> For(const Workspace& ws, long n, const StudentRecord& student) {
+        if (!read_) {
+            read_ = true;
+            if (ReadCopy(ws, file_) && file_.bytes.size() >= kExtensionRecordLength)
+                total_ = ExtensionRecord(std::string_view(file_.bytes).substr(0, kExtensionRecordLength))
+                             .CounterValue();
+        }
+        // The copy's counter says which of its records were in use.
+        if (n < 2 || n > total_ || static_cast<std::size_t>(n) > file_.bytes.size() / kExtensionRecordLength)
+            return std::nullopt;
+        const std::string_view bytes =
+            std::string_view(file_.bytes)
+                .substr(static_cast<std::size_t>(n - 1) * kExtensionRecordLength, kExtensionRecordLength);
+        if (IsLostExtension(bytes) || static_cast<unsigned char>(bytes[0]) <= ' ' ||
+            IsDamagedExtension(bytes))
+            return std::nullopt;
+        ExtensionRecord copy(bytes);
+        if (!OwnsExtension(student, copy))
+            return std::nullopt;
+        return copy;
+    }
+
+    // What the user said to taking records from this copy.
+    enum class Answer { NotAsked, Yes, No };
+    Answer answer = Answer::NotAsked;
+    long taken = 0;  // records put back from it
+
+private:
+    RecordFileCopy file_;
+    bool read_ = false;
+    long total_ = 0;
+};
+
+// A student whose chain is broken, as the mend goes on.
+struct BrokenChain {
+    StudentRecord student;
+    Chain chain;
+    const ExtensionCopy* declinedHolder = nullptr;  // a copy the user declined that holds what it lost
+    bool writeFailed = false;
+};
+
+struct ChainCounts {
+    std::vector<ExtensionCopy> copies;        // RX.dat, then the daily backups newest first
+    long cutLost = 0;                         // students whose history no copy holds was cut
+    long cutHeld = 0;                         // students whose history was cut while a backup holds it
+    const ExtensionCopy* declined = nullptr;  // the backup that holds it
+    long rewritten = 0;      // records that lost only what follows their cells, written whole again
+    long sharedRecords = 0;  // records kept for one of the chains leading into them
+    long Restored() const {
+        long restored = 0;
+        for (const ExtensionCopy& copy : copies)
+            restored += copy.taken;
+        return restored;
+    }
+};
+
+// The copies of the extension file a lost record is taken back from: RX.dat
+// as the check of this opening left it (a record that lost bytes is never
+// copied into it), then, on a workstation that keeps its own changes, the
+// daily backups, newest first.
+std::vector<ExtensionCopy> ExtensionCopies(const Workspace& ws) {
+    std::vector<ExtensionCopy> copies;
+    for (RecordFileCopy& file : CopiesNewestFirst(ws, kExtensionFileCopies)) {
+        if (file.IsSpare() || RightsOf(ws.paths.NetUserStatus).keepsChanges)
+            copies.emplace_back(std::move(file));
+    }
+    return copies;
+}
+
+std::string MissingText(const StudentRecord& student, long n, const Link& bad) {
+    return std::string(kLogPrefix) + LoggedStudent(student, n) + ": extension record" +
+           NumberText(bad.target) + " is missing from " + std::string(kExtensionFile);
+}
+
+// The question a daily backup's offer is put in.
+std::string TakeFromBackupQuestion(const ExtensionCopy& copy, long students) {
+    const bool one = students == 1;
+    return "The extension file is missing older history of " + CountedText(students, "student", "students") +
+           ": " + copy.File().shown + " holds " + (one ? "it" : "them") + ". Put " + (one ? "it" : "them") +
+           " back from that backup? Any change made since then to the entries " +
+           (one ? "it holds" : "they hold") + " would be lost.";
+}
+
+// Puts back from `copy` every record it holds that a broken chain lost, and
+// walks on into it. True when a record was put back.
+bool TakeFromCopy(Workspace& ws, ExtensionCopy& copy, std::vector<BrokenChain>& broken) {
+    StoreState& store = ws.store;
+    bool took = false;
+    for (BrokenChain& b : broken) {
+        while (b.chain.broken && !b.writeFailed) {
+            const Link bad = b.chain.links.back();
+            const std::optional<ExtensionRecord> record = copy.For(ws, bad.target, b.student);
+            if (!record)
+                break;
+            const std::string found = MissingText(b.student, b.chain.student, bad);
+            if (int error = store.extensions.Write(bad.target, record->Bytes()); error != kFileOk) {
+                AppendChangeEvent(ws, found + ", putting back the copy of " + copy.File().file +
+                                          " failed: " + FileErrorText(error));
+                b.writeFailed = true;
+                break;
+            }
+            AppendChangeEvent(ws, found + ", put back from " + copy.File().file);
+            ++copy.taken;
+            took = true;
+            WalkChain(b.student, b.chain.student, store.extensions, b.chain);
+        }
+    }
+    std::erase_if(broken, [](const BrokenChain& b) { return !b.chain.broken || b.writeFailed; });
+    return took;
+}
+
+// Each copy in turn, newest first, puts back what it holds of what the
+// broken chains lost; a daily backup only when the user says so, asked once.
+// A record put back may lead on into one an earlier copy holds, so the
+// copies are gone through again until none puts anything back.
+void TakeFromCopies(Workspace& ws, ChainCounts& counts, std::vector<BrokenChain>& broken) {
+    for (bool took = true; took && !broken.empty();) {
+        took = false;
+        for (ExtensionCopy& copy : counts.copies) {
+            if (broken.empty())
+                break;
+            if (copy.answer == ExtensionCopy::Answer::No)
+                continue;
+            if (!copy.File().IsSpare() && copy.answer == ExtensionCopy::Answer::NotAsked) {
+                const long holds = std::count_if(broken.begin(), broken.end(), [&](const BrokenChain& b) {
+                    return copy.For(ws, b.chain.links.back().target, b.student).has_value();
+                });
+                if (holds == 0)
+                    continue;
+                copy.answer = TakeFromCopyWanted(ws, copy.File(), TakeFromBackupQuestion(copy, holds))
+                                  ? ExtensionCopy::Answer::Yes
+                                  : ExtensionCopy::Answer::No;
+                if (copy.answer == ExtensionCopy::Answer::No) {
+                    for (BrokenChain& b : broken) {
+                        if (!b.declinedHolder && copy.For(ws, b.chain.links.back().target, b.student))
+                            b.declinedHolder = &copy;
+                    }
+                    continue;
+                }
+            }
+            took = TakeFromCopy(ws, copy, broken) || took;
+        }
+    }
+}
+
+// The cells of a record that lost bytes which are still whole: those before
+// the first cell that lost any.
+std::size_t WholeCells(std::string_view record) {
+    std::size_t cells = 0;
+    while (cells < kExtensionCells &&
+           record.substr(cells * kHistoryCellLength, kHistoryCellLength).find('\0') == std::string_view::npos)
+        ++cells;
+    return cells;
+}
+
+// A record that lost bytes written whole again with its `whole` cells: a
+// link the extension-linking repair left after the 14 cells is kept when it
+// is whole, with "/" and five letters of the owner's name after it, as that
+// repair lays it out; otherwise empty cells follow, then "/" and the name.
+ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const StudentRecord& student) {
+    constexpr std::size_t kCells = kExtensionCells * kHistoryCellLength;
+    // A student record's name that lost bytes too must not make this record lost again.
+    std::string name = student.StudentName();
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    const std::string_view slot = torn.substr(kCells, kHistoryCellLength);
+    if (whole == kExtensionCells && slot.find('\0') == std::string_view::npos &&
+        HistoryWalk::IsLinkCell(slot)) {
+        std::string raw(torn.substr(0, kCells + kHistoryCellLength));
+        raw += '/';
+        raw += name.substr(0, kExtensionRecordLength - raw.size() - 2);
+        raw += "\r\n";
+        return ExtensionRecord(raw);
+    }
+    return ExtensionRecord::FromSpill(torn.substr(0, whole * kHistoryCellLength), name);
+}
+
+// A chain no copy mends ends where the file lost it: a record that lost
+// bytes keeps the whole cells it still holds, written whole; a link to a
+// record the file lost altogether is cut.
+void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
+    StoreState& store = ws.store;
+    const long n = b.chain.student;
+    bool ended = false;
+    // Each pass writes a record whole or cuts a link; a record written whole
+    // that the chain still finds lost is cut at its link, so this ends.
+    std::vector<long> written;
+    while (b.chain.broken) {
+        const Link bad = b.chain.links.back();
+        const bool writtenBefore = std::find(written.begin(), written.end(), bad.target) != written.end();
+        written.push_back(bad.target);
+        const std::string found = MissingText(b.student, n, bad);
+        const std::string why = b.declinedHolder ? ", which " + b.declinedHolder->File().file +
+                                                       " holds and the user chose not to put back"
+                                                 : " and no copy of it was found";
+        const std::size_t whole = bad.target <= store.extensions.Count() && !writtenBefore
+                                      ? WholeCells(store.extensions.View(bad.target))
+                                      : 0;
+        if (whole > 0) {
+            const ExtensionRecord kept = WholeAgain(store.extensions.View(bad.target), whole, b.student);
+            if (int error = store.extensions.Write(bad.target, kept.Bytes()); error != kFileOk) {
+                AppendChangeEvent(ws,
+                                  found + why + ", the record could not be written: " + FileErrorText(error));
+                return;
+            }
+            if (whole == kExtensionCells) {
+                // Only the owner's name and the line end were lost: no entry.
+                AppendChangeEvent(ws, found + why +
+                                          ": its cells were whole, and the record was written whole "
+                                          "again with the student's name");
+                ++counts.rewritten;
+                WalkChain(b.student, n, store.extensions, b.chain);
+                continue;
+            }
+            AppendChangeEvent(ws, found + why + ": the" + NumberText(static_cast<long>(whole)) +
+                                      " whole cells it still held were kept, and the history ends there");
+        } else {
+            if (int error = CutLink(ws, n, bad); error != kFileOk) {
+                AppendChangeEvent(ws, found + why + ", the link could not be cut: " + FileErrorText(error));
+                return;
+            }
+            AppendChangeEvent(ws, found + why + ": the history was cut at that link");
+            b.student.Assign(store.students.View(n));
+        }
+        ended = true;
+        WalkChain(b.student, n, store.extensions, b.chain);
+    }
+    if (!ended)
+        return;
+    if (b.declinedHolder) {
+        ++counts.cutHeld;
+        if (!counts.declined)
+            counts.declined = b.declinedHolder;
+    } else {
+        ++counts.cutLost;
+    }
+}
+
+// Whether some record is in more than one chain.
+bool AnySharedRecord(const StoreState& store) {
+    std::vector<std::uint8_t> chainsInto(static_cast<std::size_t>(std::max(store.extensions.Count(), 0L)) +
+                                         1);
+    Chain chain;
+    StudentRecord student;
+    for (long n = 1; n <= store.RecordCount; ++n) {
+        if (!ChainStart(store.students, n, student))
+            continue;
+        WalkChain(student, n, store.extensions, chain);
+        for (const Link& link : chain.links) {
+            const auto at = static_cast<std::size_t>(link.target);
+            if (at >= chainsInto.size())
+                continue;
+            if (chainsInto[at] > 0)
+                return true;
+            chainsInto[at] = 1;
+        }
+    }
+    return false;
+}
+
+// Links to records the extension file lost (past its end, never written,
+// zeroed or cut part-way): put back from the copies where they hold them,
+// ended where the file lost them otherwise. True when, afterwards, some
 // record is in more than one chain.
 bool MendBrokenChains(Workspace& ws, ChainCounts& counts) {
     StoreState& store = ws.store;
     if (EveryLinkSound(store.students, store.RecordCount, store.extensions))
         return false;
-    CleanCopy clean(ws);
-    Chain chain;
-    // How many chains lead into each record, up to 2.
-    std::vector<std::uint8_t> chainsInto;
-    bool shared = false;
+    std::vector<BrokenChain> broken;
     StudentRecord student;
     for (long n = 1; n <= store.RecordCount; ++n) {
         if (!ChainStart(store.students, n, student))
             continue;
-        // Each pass puts one record back and walks on into it, or cuts the chain.
-        WalkChain(student, n, store.extensions, chain);
-        while (chain.broken) {
-            const Link bad = chain.links.back();
-            const std::string found = std::string(kLogPrefix) + LoggedStudent(student, n) +
-                                      ": extension record" + NumberText(bad.target) + " is missing from " +
-                                      std::string(kExtensionFile);
-            if (auto copy = clean.For(bad.target, student)) {
-                if (int error = store.extensions.Write(bad.target, copy->Bytes()); error != kFileOk) {
-                    AppendChangeEvent(ws, found + ", putting back the copy of " +
-                                              std::string(kCleanExtensionFile) +
-                                              " failed: " + FileErrorText(error));
-                    break;
-                }
-                AppendChangeEvent(ws, found + ", put back from " + std::string(kCleanExtensionFile));
-                ++counts.restored;
-                WalkChain(student, n, store.extensions, chain);
-                continue;
-            }
-            if (int error = CutLink(ws, n, bad); error != kFileOk) {
-                AppendChangeEvent(ws, found + ", the link could not be cut: " + FileErrorText(error));
-                break;
-            }
-            AppendChangeEvent(ws, found + " and " + std::string(kCleanExtensionFile) +
-                                      " holds no copy of it: the history was cut at that link");
-            ++counts.cutAtEnd;
-            student.Assign(store.students.View(n));
-            WalkChain(student, n, store.extensions, chain);
-        }
-        for (const Link& link : chain.links) {
-            const auto at = static_cast<std::size_t>(link.target);
-            if (at >= chainsInto.size())
-                chainsInto.resize(std::max(at + 1, static_cast<std::size_t>(store.extensions.Count()) + 1));
-            shared = shared || chainsInto[at] > 0;
-            chainsInto[at] = 1;
+        BrokenChain b{student, WalkChain(student, n, store.extensions)};
+        if (b.chain.broken)
+            broken.push_back(std::move(b));
+    }
+    if (!broken.empty()) {
+        counts.copies = ExtensionCopies(ws);
+        TakeFromCopies(ws, counts, broken);
+        for (BrokenChain& b : broken) {
+            if (!b.writeFailed)
+                EndBrokenChain(ws, b, counts);
         }
     }
-    return shared;
+    return AnySharedRecord(store);
 }
 
 // The shared record to settle next: one that is the first shared record of
@@ -352,18 +564,41 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
     JournalledChange change(ws, "Opening: the mend of the extension file's chains");
     if (MendBrokenChains(ws, counts))
         SettleSharedRecords(ws, counts);
-    if (counts.restored > 0) {
-        told.push_back(CountedText(counts.restored, "record", "records") +
-                       " of older history missing from the extension file " +
-                       (counts.restored == 1 ? "was" : "were") + " put back from its clean copy (" +
-                       std::string(kCleanExtensionFile) + ").");
-    }
-    if (counts.cutAtEnd > 0) {
+    for (const ExtensionCopy& copy : counts.copies) {
+        if (copy.taken == 0)
+            continue;
         told.push_back(
-            "The extension file is missing records of older history, and no clean copy of "
-            "them was found: the older history of " +
-            CountedText(counts.cutAtEnd, "student", "students") +
-            " was lost. Their histories now end where the file ends.");
+            CountedText(copy.taken, "record", "records") +
+            " of older history missing from the extension file " + (copy.taken == 1 ? "was" : "were") +
+            " put back from " +
+            (copy.File().IsSpare() ? "its clean copy (" + copy.File().file + ")" : copy.File().shown) + ".");
+    }
+    if (counts.cutHeld > 0) {
+        const bool one = counts.cutHeld == 1;
+        told.push_back(
+            "The extension file is missing older history of " +
+            CountedText(counts.cutHeld, "student", "students") + ", which was not put back. " +
+            counts.declined->File().ShownFirst() +
+            " still holds it: Roll Back Data in the utilities window can bring your data back to it. " +
+            (one ? "The student's history now ends where the file lost it."
+                 : "Their histories now end where the file lost them."));
+    }
+    if (counts.cutLost > 0) {
+        const bool one = counts.cutLost == 1;
+        told.push_back(
+            "The extension file is missing records of older history, and no copy of them was found: "
+            "the older history of " +
+            CountedText(counts.cutLost, "student", "students") + " was lost. " +
+            (one ? "The student's history now ends where the file lost it."
+                 : "Their histories now end where the file lost them."));
+    }
+    if (counts.rewritten > 0) {
+        told.push_back(CountedText(counts.rewritten, "record", "records") +
+                       " of older history had lost the student's name at " +
+                       (counts.rewritten == 1 ? "its" : "their") + " end, and no copy of " +
+                       (counts.rewritten == 1 ? "it" : "them") +
+                       " was found: " + (counts.rewritten == 1 ? "it was" : "they were") +
+                       " written whole again, and no entry was lost.");
     }
     if (counts.sharedRecords > 0) {
         told.push_back(CountedText(counts.sharedRecords, "record", "records") +
@@ -377,7 +612,31 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
     if (int error = change.Commit(); error != kFileOk)
         StudentFileNotWritten(ws, "OpenFiles/ExtensionChains", error);
     repairs.told.insert(repairs.told.end(), told.begin(), told.end());
-    return counts.restored;
+    return counts.Restored();
+}
+
+std::optional<std::string> ExtensionFileDamage(const RecordFile& students, const RecordFile& extensions) {
+    if (extensions.FileLength() % kExtensionRecordLength != 0)
+        return "the extension file ends part-way through a record";
+    if (extensions.Count() >= 1 && IsLostExtension(extensions.View(1)))
+        return "the first record of the extension file, which counts its records, was lost";
+    long count = 0;
+    while (count < students.Count() &&
+           !IsEndMarkerName(students.View(count + 1).substr(0, kStudentNameWidth)))
+        ++count;
+    if (EveryLinkSound(students, count, extensions))
+        return std::nullopt;
+    Chain chain;
+    StudentRecord student;
+    for (long n = 1; n <= count; ++n) {
+        if (!ChainStart(students, n, student))
+            continue;
+        WalkChain(student, n, extensions, chain);
+        if (chain.broken)
+            return "the history of " + ShownName(student) + " leads into extension record" +
+                   NumberText(chain.links.back().target) + ", which the extension file lost";
+    }
+    return std::nullopt;
 }
 
 long ReportJunkStudents(Workspace& ws, OpeningRepairs& repairs) {

@@ -234,5 +234,26 @@ TEST_F(ExtensionCheckFixture, RecordsTheFileLostKeepTheirCleanCopy) {
     EXPECT_EQ(Rx(3), Extension("Moss Tom"));
 }
 
+// A record zeroed, or torn (its bytes from some point on read as code 0),
+// even where its cells carry the fingerprint or a control byte: no question,
+// no log block, and the clean copy keeps it for the chain mend to put back.
+TEST_F(ExtensionCheckFixture, ARecordThatLostBytesIsLeftToTheChainMendAndKeepsItsCleanCopy) {
+    std::string torn = damaged.Bytes();
+    std::fill(torn.begin() + 20, torn.end(), '\0');
+    std::string tornName = clean.Bytes();
+    std::fill(tornName.begin() + 120, tornName.end(), '\0');
+    for (const std::string& lost : {std::string(128, '\0'), torn, tornName}) {
+        Files({ExtensionRecord::Counter(3), ExtensionRecord(lost), Extension("Moss Tom")},
+              {ExtensionRecord::Counter(3), clean, Extension("Moss Tom")});
+        EXPECT_TRUE(IsLostExtension(lost));
+        EXPECT_EQ(VerifyExtensions(ws), ExtensionCheckOutcome::Checked);
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+        EXPECT_EQ(Rx(2), clean);
+        EXPECT_EQ(dir.Read("Log.dat"), "");
+    }
+    EXPECT_FALSE(IsLostExtension(clean.Bytes()));
+    EXPECT_TRUE(IsLostExtension(clean.Bytes().substr(0, 127)));
+}
+
 }  // namespace
 }  // namespace varsen

@@ -187,11 +187,11 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
              const long broken = cutExtensions(false, wholeExtensions);
              EXPECT_GT(broken, 5);
              return Expected{
-                 {{"is missing from extend.dat and RX.dat holds no copy of it: the history was cut "
-                   "at that link",
+                 {{"is missing from extend.dat and no copy of it was found: the history was cut at "
+                   "that link",
                    broken}},
                  "the older history of " + std::to_string(broken) +
-                     " students was lost. Their histories now end where the file ends."};
+                     " students was lost. Their histories now end where the file lost them."};
          }},
         {"extension file cut to half, clean copy kept",
          [&] {
@@ -203,6 +203,42 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                                  " records of older history missing from the extension file were put back "
                                  "from its clean copy (RX.dat).",
                              [&] { EXPECT_EQ(dir.Read("extend.dat"), wholeExtensions); }};
+         }},
+        {"a record of older history torn inside its cells, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             WriteExtensions({Spilled("Abbott Amy")});
+             std::string bytes = dir.Read("extend.dat");
+             std::fill(bytes.begin() + kExtensionRecordLength + 44, bytes.end(), '\0');
+             dir.Write("extend.dat", bytes);
+             return Expected{
+                 {{"Abbott Amy (record 1): extension record 2 is missing from extend.dat and no copy of it "
+                   "was "
+                   "found: the 5 whole cells it still held were kept, and the history ends there",
+                   1}},
+                 "the older history of 1 student was lost. The student's history now ends where the file "
+                 "lost it.",
+                 [&] {
+                     const ExtensionRecord kept(dir.Read("extend.dat").substr(kExtensionRecordLength));
+                     EXPECT_EQ(kept, ExtensionRecord::FromSpill(std::string(40, 'T'),
+                                                                Student("Abbott Amy").StudentName()));
+                 }};
+         }},
+        {"a record in the linking repair's layout torn in the name, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             const ExtensionRecord linked(std::string(112, 'T') + ExtensionLinkCell(3) + "/Abbot\r\n");
+             WriteExtensions({linked, Spilled("Abbott Amy")});
+             const std::string whole = dir.Read("extend.dat");
+             std::string bytes = whole;
+             std::fill_n(bytes.begin() + kExtensionRecordLength + 124, 4, '\0');
+             dir.Write("extend.dat", bytes);
+             return Expected{{{"its cells were whole, and the record was written whole again with the "
+                               "student's name",
+                               1}},
+                             "1 record of older history had lost the student's name at its end, and no copy "
+                             "of it was found: it was written whole again, and no entry was lost.",
+                             [&, whole] { EXPECT_EQ(dir.Read("extend.dat"), whole); }};
          }},
         {"a record of older history in two chains, named for the second",
          [&] {
@@ -408,6 +444,23 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
          },
          "1 record of older history belonged to more than one student's history.",
          "kept for Baker Bo, the history of Abbott Amy was cut at that link"},
+        {"a record zeroed and the count with it, put back from the clean copy",
+         [&] {
+             test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
+             whole = dir.Read("extend.dat");
+             Workspace first;
+             WireWorkspace(first);
+             EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
+             CloseAllFiles(first);
+             std::string zeroed = whole;
+             for (const std::size_t record : {1, 3})
+                 std::fill_n(zeroed.begin() + static_cast<long>((record - 1) * kExtensionRecordLength),
+                             kExtensionRecordLength, '\0');
+             dir.Write("extend.dat", zeroed);
+         },
+         "1 record of older history missing from the extension file was put back from its clean copy "
+         "(RX.dat).",
+         "extension record 3 is missing from extend.dat, put back from RX.dat"},
     };
     auto count = [](const std::vector<std::string>& lines, const std::string& text) {
         return std::count_if(lines.begin(), lines.end(),
@@ -432,7 +485,12 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
         ExpectEachStopOfTheOpeningTellsOnce(reset, c.told, [&] {
             ExpectSoundFiles();
             const std::vector<std::string> log = Lines("Log.dat");
-            if (c.name == std::string("records put back from the clean copy")) {
+            if (c.name ==
+                std::string("a record zeroed and the count with it, put back from the clean copy")) {
+                EXPECT_EQ(dir.Read("extend.dat"), whole);
+                EXPECT_EQ(count(log, c.logged), 1);
+                EXPECT_EQ(count(log, "the count of its records, was damaged: written whole as"), 1);
+            } else if (c.name == std::string("records put back from the clean copy")) {
                 EXPECT_EQ(dir.Read("extend.dat"), whole);
                 const long lost =
                     static_cast<long>((whole.size() - damaged["extend.dat"].size()) / kExtensionRecordLength);
