@@ -85,12 +85,12 @@ TEST_F(ExtensionDamageTest, AZeroedRecordComesBackFromTheCleanCopyElseTheNewestB
                     << all;
                 break;
             case From::Backup:
-                EXPECT_NE(all.find("the Thursday backup of 10/15/2026 holds"), std::string::npos) << all;
-                EXPECT_NE(all.find("put back from the Thursday backup of 10/15/2026"), std::string::npos)
+                EXPECT_NE(all.find("the Thursday backup of 10-15-26 holds"), std::string::npos) << all;
+                EXPECT_NE(all.find("put back from the Thursday backup of 10-15-26"), std::string::npos)
                     << all;
                 break;
             case From::BackupRefused:
-                EXPECT_NE(all.find("The Thursday backup of 10/15/2026 still holds"), std::string::npos)
+                EXPECT_NE(all.find("The Thursday backup of 10-15-26 still holds"), std::string::npos)
                     << all;
                 break;
             case From::Nothing:
