@@ -607,12 +607,12 @@ TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePub
     const FolderClockAheadForTesting ahead = clock.Follow();
     clock.StandStill();
     ASSERT_TRUE(RunInChild([&] {
-        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
-        // Renamed for the append, then killed inside it (what the program
-        // still tells after that moment nobody sees).
+        SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
+        // Put in the outbox and renamed for the append, then killed inside
+        // it (what the program still tells after that moment nobody sees).
         fakes.prompter.answers = {MsgAnswer::Ok};
-        CrashAfterWritesForTesting kill(1);
-        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dcd2 .") + "[1003]"});
+        CrashAfterWritesForTesting kill(2);
+        SendRequest(editor, "EVE", "ed", {Entry("Dcd2 .") + "[1003]"});
     }));
     ASSERT_TRUE(InShared("ed.rex"));
     ASSERT_FALSE(InShared("ed.req"));

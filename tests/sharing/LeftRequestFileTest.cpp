@@ -94,14 +94,20 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                     EXPECT_GT(write, 3u) << "the send makes fewer writes";
                     break;
                 }
-                // Whether the stalled request stands whole in the file yet.
+                // Whether the stalled request stands whole in the file yet,
+                // or waits in the editor's outbox to be sent again.
                 const bool betaWritten =
                     ReadFileBytes(school.Shared() / "ed.rex").value_or("").find("Beta Bo") !=
+                    std::string::npos;
+                const bool betaQueued =
+                    ReadFileBytes(room.working / "RequestsToSend.txt").value_or("").find("Beta Bo") !=
                     std::string::npos;
                 clock.MoveTo(moved);
                 publisher.ws.Sharing().CheckForRequests(publisher.ws);
 
-                long betaSent = betaWritten ? 1 : 0;
+                // The next start sends what waits in the outbox; the
+                // publisher applies a request it has seen once.
+                long betaSent = betaWritten || betaQueued ? 1 : 0;
                 if (then == SenderThen::GoesOn) {
                     sender.Continue();
                     const ChildEnd end = sender.WaitUntil(deadline());

@@ -1,5 +1,7 @@
 #include "store/changes/StudentWrites.h"
 
+#include <utility>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -152,6 +154,27 @@ int WriteCurrentRecord(Workspace& ws) {
     if (ws.store.CurrentRecordNumber == 0)
         return kFileOk;
     return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+}
+
+int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
+                      const std::function<void()>& send) {
+    if (!send)
+        return write();
+    JournalledChange change(ws, std::move(what));
+    if (const int error = write(); error != kFileOk)
+        return error;
+    send();
+    return change.Commit();
+}
+
+int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
+                        const std::vector<std::string>& lines, const std::function<void()>& send) {
+    if (!send)
+        return WriteTextFileAtomic(ws.WorkFile(file), lines);
+    JournalledChange change(ws, std::move(what));
+    change.Rewrite(file, lines);
+    send();
+    return change.Commit();
 }
 
 void ReopenCurrentRecord(Workspace& ws) {
