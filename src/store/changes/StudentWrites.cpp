@@ -33,6 +33,9 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     EntryPut outcome;
     StudentRecord& student = ws.store.CurrentStudent;
     const std::string before = student.EditMark();
+    // The entry, the records it spills into and its request are one change
+    // (or part of the change open around it).
+    JournalledChange change(ws, "An entry for " + CurrentStudentLabel(ws));
     if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
     const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
@@ -47,6 +50,11 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     }
     if (!put.Ok())
         outcome.problem = EntryProblem(ws, put);
+    if (const int error = change.Commit(); error != kFileOk) {
+        outcome.added = false;
+        outcome.problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
+                          FileErrorText(error) + "); the entry was not kept.";
+    }
     return outcome;
 }
 
