@@ -104,6 +104,15 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
 
 }  // namespace
 
+std::vector<PublisherRequest> WaitingRequests(const Workspace& ws) {
+    std::vector<PublisherRequest> requests;
+    for (const std::string& line : OutboxLines(ws)) {
+        if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
+            requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
 std::string NextRequestId(Workspace& ws) {
     RequestNumbering& numbering = ws.requestNumbering;
     const long pid = static_cast<long>(::getpid());

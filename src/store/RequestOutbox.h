@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/PublisherRequests.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -47,6 +49,10 @@ enum class Sending {
 // says so.
 void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                   std::vector<std::string> fields, Sending sending = Sending::Now);
+
+// The requests that wait in the outbox, oldest first (a line that reads as
+// no request is left out).
+std::vector<PublisherRequest> WaitingRequests(const Workspace& ws);
 
 // What the user is told of requests that could not be sent and wait.
 enum class WaitingTold {
