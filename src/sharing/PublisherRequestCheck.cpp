@@ -33,6 +33,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/formats/CsvFields.h"
+#include "store/formats/Exceptions.h"
 #include "store/records/History.h"
 #include "store/records/StudentAppend.h"
 
@@ -128,15 +129,28 @@ std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared)
     return given;
 }
 
+// The numbers of the exceptions file of the working folder: of students
+// this publisher removed, and the numbers students left and took.
+std::set<std::string> ExceptionNumbers(const Workspace& ws) {
+    std::set<std::string> numbers;
+    for (ExceptionLine& line : ReadExceptions(ws.paths.WorkingDir).value_or(std::vector<ExceptionLine>{}))
+        numbers.insert(std::move(line.number));
+    return numbers;
+}
+
 // The students other stations posted for recovery: a number the student file
 // lacks is added at its end; an existing student is never overwritten, and
 // nor is a second copy made of a student that a waiting request adds or
 // renumbers to the posted number (a station compared its students while the
-// request waited): the request brings it. True when a recovery file was
-// taken.
+// request waited): the request brings it. Nor is a student added again
+// under a number the exceptions file names: the publisher removed it, or
+// it left the number for another (a station's copy older than the change,
+// which a comparison that raced with it posted, or another station gave in
+// answer to the question). True when a recovery file was taken.
 bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     bool took = false;
     std::optional<std::set<std::string>> given;
+    std::optional<std::set<std::string>> excepted;
     for (const fs::path& file : FilesWithExtension(shared, kRecoveryRecordExtension)) {
         const std::string name = file.filename().string();
         Trace(ws, "SOS file=" + name);
@@ -156,6 +170,14 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
         bool known = false;
         for (long n = 1; n <= ws.store.RecordCount && !known; ++n)
             known = StudentRecord(ws.store.students.Read(n)).StudentNumber() == number;
+        if (!known && !TrimBlanks(number).empty()) {
+            if (!excepted)
+                excepted = ExceptionNumbers(ws);
+            known = excepted->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: the student of its number was removed or renumbered here");
+        }
         if (!known) {
             if (!given)
                 given = NumbersRequestsGive(ws, shared);
