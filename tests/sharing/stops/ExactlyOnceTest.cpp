@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -185,6 +186,7 @@ TEST_F(ExactlyOnceTest, AChangeStoppedAtAnyWriteOfItsOwnOrOfItsSendIsAppliedAsOf
         ASSERT_TRUE(whole.Passed()) << whole.report;
         const std::size_t writes = std::stoul(whole.report);
         ASSERT_GT(writes, 1u) << ::testing::PrintToString(LinesOf(Told()));
+        std::cout << "[ stops ] " << kind.name << ": stopped at each of " << writes << " writes\n";
         EXPECT_EQ(MadeOnTheEditor(kind), 1) << "the change unstopped";
         ExpectAppliedAsMade(kind, 1, LinesOf(Told()), NextStarts());
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -133,6 +134,8 @@ TEST_F(PublisherCheckStopsTest, ACheckStoppedAtAnyWriteAppliesEveryRequestOnceTh
     ASSERT_TRUE(whole.Passed()) << whole.report;
     const std::size_t writes = std::stoul(whole.report);
     ASSERT_GT(writes, sent.size());
+    std::cout << "[ stops ] the check of " << 2 * sent.size() << " request lines: stopped at each of "
+              << writes << " writes\n";
     ExpectEachAppliedOnce();
 
     const auto deadline = [] { return SteadyClock::now() + 120s; };
