@@ -81,6 +81,37 @@ void SetAside(Workspace& ws, const std::vector<std::string>& lines) {
          std::string(kSharingTitle), MsgIcon::Exclamation);
 }
 
+// What handing requests on in order came to.
+struct Handed {
+    std::set<std::string> done;  // the identities sent, or dropped as no request
+    std::size_t waiting = 0;     // from the first that could not be sent on
+    std::string why;
+};
+
+// Hands the requests on oldest first, the consecutive ones of one sender
+// together, until a sending fails: the requests of a run reach the shared
+// folder in the order they were made, which the publisher counts on.
+Handed HandOn(Workspace& ws, const std::vector<PublisherRequest>& requests) {
+    Handed handed;
+    for (std::size_t first = 0; first < requests.size();) {
+        std::size_t end = first + 1;
+        while (end < requests.size() && requests[end].senderId == requests[first].senderId)
+            ++end;
+        const std::vector<PublisherRequest> batch(requests.begin() + static_cast<std::ptrdiff_t>(first),
+                                                  requests.begin() + static_cast<std::ptrdiff_t>(end));
+        const Delivery delivery = ws.Requests().Deliver(ws, batch);
+        if (delivery.outcome == Delivery::Outcome::Waits) {
+            handed.why = delivery.why;
+            handed.waiting = requests.size() - first;
+            break;
+        }
+        for (const PublisherRequest& request : batch)
+            handed.done.insert(request.id);
+        first = end;
+    }
+    return handed;
+}
+
 void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std::string& why) {
     if (told == WaitingTold::Silently)
         return;
@@ -94,10 +125,10 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
              std::string(kSharingTitle), MsgIcon::Exclamation);
     } else {
         Tell(ws.platform,
-             std::to_string(waiting) +
-                 " change(s) made on this workstation have not reached the publisher yet (" + why +
-                 "). They wait on this workstation and are sent when the shared folder can be written "
-                 "again. Please do not enter them again.",
+             "Changes made on this workstation have not all reached the publisher yet (" + why +
+                 "): " + std::to_string(waiting) +
+                 " request(s) wait on this workstation and are sent when the shared folder can be written "
+                 "again. Please do not enter those changes again.",
              std::string(kSharingTitle), MsgIcon::Exclamation);
     }
 }
@@ -136,9 +167,20 @@ void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderI
     if (const int error = WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), lines); error != kFileOk) {
         AppendEvent(ws, "Request " + request.code + " sent without waiting in " +
                             std::string(kRequestOutboxFile) + " (file error " + std::to_string(error) + ")");
-        const Delivery delivery = ws.Requests().Deliver(ws, {request});
-        if (delivery.outcome == Delivery::Outcome::Waits)
-            TellWaiting(ws, WaitingTold::ChangeMade, 1, delivery.why);
+        // Sent after those that wait, in their order; it cannot wait for a
+        // later try itself when it fails.
+        std::vector<PublisherRequest> requests = WaitingRequests(ws);
+        requests.push_back(request);
+        const Handed handed = HandOn(ws, requests);
+        if (!handed.done.empty())
+            TakeOut(ws, handed.done, {});
+        if (!handed.done.count(request.id)) {
+            AppendEvent(ws, "Request " + request.code + " not sent to the publisher: " + handed.why);
+            Tell(ws.platform,
+                 "This change was made on this workstation but could not be sent to the publisher (" +
+                     handed.why + "). Please tell the publisher of it.",
+                 std::string(kSharingTitle), MsgIcon::Exclamation);
+        }
         return;
     }
     if (sending == Sending::Now)
@@ -160,30 +202,14 @@ OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
         else if (!line.empty())
             damaged.push_back(line);
     }
-    std::set<std::string> done;
-    std::string why;
-    for (std::size_t first = 0; first < requests.size();) {
-        std::size_t end = first + 1;
-        while (end < requests.size() && requests[end].senderId == requests[first].senderId)
-            ++end;
-        const std::vector<PublisherRequest> batch(requests.begin() + static_cast<std::ptrdiff_t>(first),
-                                                  requests.begin() + static_cast<std::ptrdiff_t>(end));
-        const Delivery delivery = ws.Requests().Deliver(ws, batch);
-        if (delivery.outcome == Delivery::Outcome::Waits) {
-            why = delivery.why;
-            result.waiting = requests.size() - first;
-            break;
-        }
-        for (const PublisherRequest& request : batch)
-            done.insert(request.id);
-        result.sent += batch.size();
-        first = end;
-    }
-    if (!done.empty() || !damaged.empty())
-        TakeOut(ws, done, std::set<std::string>(damaged.begin(), damaged.end()));
+    const Handed handed = HandOn(ws, requests);
+    result.sent = handed.done.size();
+    result.waiting = handed.waiting;
+    if (!handed.done.empty() || !damaged.empty())
+        TakeOut(ws, handed.done, std::set<std::string>(damaged.begin(), damaged.end()));
     SetAside(ws, damaged);
     if (result.waiting > 0)
-        TellWaiting(ws, told, result.waiting, why);
+        TellWaiting(ws, told, result.waiting, handed.why);
     return result;
 }
 

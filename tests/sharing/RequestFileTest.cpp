@@ -80,6 +80,20 @@ TEST_F(RequestFileTest, AnIdentityTravelsWhereAReaderOfAnEarlierVersionPassesItO
     }
 }
 
+// A request the working folder cannot keep in its outbox (the disk full)
+// is sent as it is, after those that wait there, in their order; the user
+// is told only when it could not be sent either.
+TEST_F(RequestFileTest, ARequestTheOutboxCannotKeepIsSentAsItIsAfterThoseWaiting) {
+    {
+        FailOneWriteForTesting outbox(1);
+        SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
+    }
+    EXPECT_EQ(SharedRequests("ed.req"),
+              (std::vector<std::string>{"Request", EditorLine("CID", "ed", {"1", "2"})}));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_FALSE(fs::exists(dir / "ed" / "RequestsToSend.txt"));
+}
+
 TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {
     SendRequest(editor, kEntryRequestCode, "", {"x"});
     SendRequest(editor, "XYZ", "ed", {"x"});
