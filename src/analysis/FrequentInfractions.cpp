@@ -236,7 +236,12 @@ bool MarkStudentWithdrawn(Workspace& ws, long recordNumber) {
     student.SetFlags(flags);
     if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
-    if (const int error = ws.store.students.Write(recordNumber, student.Bytes()); error != kFileOk) {
+    // The record and its request are one change.
+    if (const int error = WriteWithRequests(
+            ws, "Withdrawn: the flags of " + TrimBlanks(student.StudentName()),
+            [&] { return ws.store.students.Write(recordNumber, student.Bytes()); },
+            SendingIf(route == ChangeRoute::Request, [&] { SendFlagChange(ws, student, student.Flags()); }));
+        error != kFileOk) {
         Tell(ws.platform,
              "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
                  FileErrorText(error) + ").",
@@ -245,8 +250,6 @@ bool MarkStudentWithdrawn(Workspace& ws, long recordNumber) {
     }
     if (ws.store.CurrentRecordNumber == recordNumber)
         ws.store.CurrentStudent = student;
-    if (route == ChangeRoute::Request)
-        SendFlagChange(ws, student, student.Flags());
     ws.DataChanged = true;
     return true;
 }

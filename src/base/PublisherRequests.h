@@ -1,7 +1,8 @@
 #pragma once
-// Requests to the publisher: the service that carries a request to the
-// publishing workstation. The routines that decide what is sent and send it
-// are in store/changes/Requests.h.
+// Requests to the publisher: the service that carries requests to the
+// publishing workstation. The routines that decide what is sent, and the
+// outbox every request waits in until it is sent, are in
+// store/changes/Requests.h and store/RequestOutbox.h.
 #include <string>
 #include <vector>
 
@@ -9,23 +10,53 @@ namespace varsen {
 
 struct Workspace;
 
+// One request as this workstation made it.
+struct PublisherRequest {
+    // Names the request among every other this school's workstations make:
+    // the token of the run that made it, "-", and its number in that run
+    // ("3f9a1c2b7d4e5f60-17"). A request sent again after a stop carries the
+    // same identity, by which the publisher applies it once.
+    std::string id;
+    std::string date;  // when it was made, as the system writes the date
+    std::string time;  // and the time of day
+    std::string code;  // "STF", "EVE", ...
+    std::string senderId;
+    std::vector<std::string> fields;  // the payload, kept apart; the request file's writer joins them
+};
+
+// What became of requests handed to the publisher's side.
+struct Delivery {
+    enum class Outcome {
+        // In the sender's request file for the publisher, or kept in it for
+        // the next append (the user told when that is so): sent.
+        Sent,
+        // Not in the request file (the shared folder failed, or none is
+        // set): to be sent again, as they are.
+        Waits,
+        // Never to be sent: they can be no request (the user told why).
+        Dropped,
+    };
+    Outcome outcome = Outcome::Sent;
+    std::string why;  // for Waits: what failed, as the user and the event log are told
+};
+
 class PublisherRequests {
 public:
     virtual ~PublisherRequests() = default;
-    // Hands one request (a three-letter code such as "STF", and its payload
-    // fields in order) to the publisher under the sender's user id. The
-    // fields are kept apart here; the request file's writer joins them. An
-    // empty sender id sends nothing. Callers check the workstation's role
-    // first.
-    virtual void SendRequest(Workspace& ws, const std::string& code, const std::string& senderId,
-                             const std::vector<std::string>& fields) = 0;
+    // Hands requests of one sender to the publisher, in order, together. A
+    // request of the wrong shape (a code outside the ten, a payload of the
+    // wrong count, a field holding a line end) is told and dropped; the
+    // others go. An empty sender id sends nothing. Callers check the
+    // workstation's role first.
+    virtual Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) = 0;
 };
 
 // A workstation that does not share has no publisher to send to.
 class NoPublisherRequests final : public PublisherRequests {
 public:
-    void SendRequest(Workspace&, const std::string&, const std::string&,
-                     const std::vector<std::string>&) override {}
+    Delivery Deliver(Workspace&, const std::vector<PublisherRequest>&) override {
+        return {Delivery::Outcome::Dropped, {}};
+    }
 };
 
 }  // namespace varsen

@@ -35,6 +35,15 @@ inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
 // check stopped between the two is known to have applied the line or not.
 // A file's note goes once it is finished.
 inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
+// The publisher's memory of the requests it applied or refused, by their
+// identity: "<run> <number>", the highest number of each run of a sender's
+// program, written in the same change as the lines it names. A request sent
+// again after its sender stopped is known by it and applied only once.
+inline constexpr std::string_view kRequestsSeenFile = "RequestsSeen.txt";
+// The requests this workstation made that have not reached the shared
+// folder yet (store/RequestOutbox.h): written with the change that makes
+// them, sent from there and taken out once they stand in the request file.
+inline constexpr std::string_view kRequestOutboxFile = "RequestsToSend.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";

@@ -381,11 +381,13 @@ LockResult ToggleLockOnFour(Workspace& ws, std::string_view lockCaption) {
     }
     // The request goes also when nothing changed, so that the publisher's
     // flags match this workstation's.
-    if (route == ChangeRoute::Request) {
+    if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
-        SendFlagChange(ws, student, student.Flags());
-    }
-    if (const int error = WriteCurrentRecord(ws); error != kFileOk)
+    if (const int error = WriteWithRequests(
+            ws, "Lock on Four: the flags of " + CurrentStudentLabel(ws),
+            [&ws] { return WriteCurrentRecord(ws); },
+            SendingIf(route == ChangeRoute::Request, [&] { SendFlagChange(ws, student, student.Flags()); }));
+        error != kFileOk)
         lock.result.problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
                                        " could not be written (" + FileErrorText(error) + ").");
     lock.result.close = true;

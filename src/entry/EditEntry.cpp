@@ -8,6 +8,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "entry/EncoderSteps.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -152,6 +153,8 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
     StudentRecord& student = ws.store.CurrentStudent;
     const StudentRecord before = student;
     const bool send = route == ChangeRoute::Request;
+    // The entry, the student's mark and the requests are one change.
+    JournalledChange change(ws, "Entry edit: an entry of " + CurrentStudentLabel(ws));
     int error = kFileOk;
     if (place->record == HistoryWalk::kStudentRecord) {
         student.SetCell(place->index, result.newEntry);
@@ -185,6 +188,11 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
     if (send) {
         SendRequest(ws, kEditRequestCode, ws.paths.UserId,
                     {StudentIdent(student), result.oldEntry, result.newEntry});
+    }
+    if (const int committed = change.Commit(); committed != kFileOk) {
+        student = before;
+        result.entryWritten = false;
+        result.fileError = committed;
     }
     if (result.fileError != kFileOk)
         result.status = EditEntryStatus::FileError;

@@ -1,8 +1,12 @@
 #include "entry/WrongTeach.h"
 
+#include <string>
+
+#include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
+#include "store/changes/StudentWrites.h"
 #include "store/formats/StaffTable.h"
 
 namespace varsen {
@@ -63,20 +67,21 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
         result.message = std::move(added.message);
         return result;
     }
-    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != 0) {
+    // The code stays in this workstation's table whatever the role: the entry
+    // it was typed for needs it. Whether the publisher hears of it is the
+    // role's route for a new entry; the file and the request are one change.
+    const std::string newCode = ws.staff.FindKey(added.key)->code;
+    const bool sends = CheckChangeAllowed(ws) == ChangeRoute::Request;
+    if (const int error = RewriteWithRequests(
+            ws, "New staff code " + newCode, kStaffFile, StaffFileLines(ws.staff),
+            SendingIf(sends, [&] { SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {newCode}); }));
+        error != 0) {
         ws.staff = before;
         result.outcome = WrongTeachAddOutcome::Refused;
         result.message = "The staff list could not be saved (file error " + std::to_string(error) +
                          "), so the staff code was not added.";
         return result;
     }
-
-    const std::string newCode = ws.staff.FindKey(added.key)->code;
-    // The code stays in this workstation's table whatever the role: the entry
-    // it was typed for needs it. Whether the publisher hears of it is the
-    // role's route for a new entry.
-    if (CheckChangeAllowed(ws) == ChangeRoute::Request)
-        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {newCode});
     result.outcome = WrongTeachAddOutcome::Added;
     result.key = std::move(added.key);
     return result;

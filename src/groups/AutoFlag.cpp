@@ -158,7 +158,11 @@ void AutoFlagRun::AddTheFlag() {
     borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
         MarkSentToNet(ws_);
-    if (const int error = WriteCurrentRecord(ws_); error != kFileOk) {
+    const int error = WriteWithRequests(
+        ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged",
+        [this] { return WriteCurrentRecord(ws_); },
+        SendingIf(route_ == ChangeRoute::Request, [this] { SendFlagsToNet(ws_); }));
+    if (error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
              "The record of " + TrimBlanks(currentName_) + " could not be written (" + FileErrorText(error) +
@@ -166,8 +170,6 @@ void AutoFlagRun::AddTheFlag() {
              "VRS", MsgIcon::Exclamation);
         return;
     }
-    if (route_ == ChangeRoute::Request)
-        SendFlagsToNet(ws_);
     ws_.DataChanged = true;
 }
 

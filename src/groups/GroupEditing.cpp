@@ -5,6 +5,7 @@
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "platform/Platform.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
@@ -53,6 +54,32 @@ bool WriteBack(Workspace& ws, long n) {
     return true;
 }
 
+// Gives the current student, record `n`, the ethnic code `code` and writes
+// it back, in one change with its request where the route sends it; a
+// problem is told and stops the caller.
+bool WriteEthnicCode(Workspace& ws, long n, const std::string& code, ChangeRoute route) {
+    StudentRecord& student = ws.store.CurrentStudent;
+    const StudentRecord known = student;
+    student.SetEthnicCode(code);
+    const bool sends = route == ChangeRoute::Request;
+    if (sends)
+        student.SetEditMark(std::string(1, kSentToPublisherMark));
+    const int error = WriteWithRequests(
+        ws, "Ethnic codes: the code of " + TrimBlanks(student.StudentName()),
+        [&] { return ws.store.students.Write(n, student.Bytes()); }, SendingIf(sends, [&] {
+            StudentRecord sent = known;
+            SendBioChange(ws, sent, kBioEthnic, code);
+        }));
+    if (error != kFileOk) {
+        Tell(ws.platform,
+             "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
+                 FileErrorText(error) + "). The records after it were not changed.",
+             "VRS", MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> DistinctSorted(std::vector<std::string> codes) {
     std::stable_sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
         return LowerCp1252(a) < LowerCp1252(b);
@@ -95,12 +122,16 @@ GroupEditResult AddGroupFlag(Workspace& ws, const std::vector<std::string>& list
         return result;
     std::vector<std::string> groups = listed;
     groups.push_back(line);
-    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+    SortGroupLines(groups);
+    // The group file and the request are one change.
+    if (const int error = RewriteWithRequests(
+            ws, "New group " + line, kFlagFile, GroupFileLines(groups),
+            SendingIf(route == ChangeRoute::Request,
+                      [&] { SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line}); }));
+        error != kFileOk) {
         TellWriteProblem(ws, "The group file", error);
         return result;
     }
-    if (route == ChangeRoute::Request)
-        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line});
     result.changed = true;
     result.groups = std::move(groups);
     result.selected = line;
@@ -178,10 +209,7 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
             route = CheckChangeAllowed(ws, ChangeKind::Entry);
         if (*route == ChangeRoute::Refused)
             continue;
-        if (*route == ChangeRoute::Request)
-            SendBioChange(ws, store.CurrentStudent, kBioEthnic, upper);
-        store.CurrentStudent.SetEthnicCode(upper);
-        if (!WriteBack(ws, n)) {
+        if (!WriteEthnicCode(ws, n, upper, *route)) {
             result.writeFailed = true;
             continue;
         }
@@ -212,10 +240,7 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
             borrowed.MakeCurrent(n);
             if (store.CurrentStudent.EthnicCode() != from || from == target)
                 continue;
-            if (route == ChangeRoute::Request)
-                SendBioChange(ws, store.CurrentStudent, kBioEthnic, target);
-            store.CurrentStudent.SetEthnicCode(target);
-            if (!WriteBack(ws, n)) {
+            if (!WriteEthnicCode(ws, n, target, route)) {
                 result.writeFailed = true;
                 break;
             }
@@ -268,13 +293,17 @@ NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& lis
         Tell(ws.platform, added.message, "Please try again.");
         return result;
     }
-    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != kFileOk) {
+    // The staff file and the request are one change.
+    const std::string code = ws.staff.FindKey(added.key)->code;
+    if (const int error = RewriteWithRequests(
+            ws, "New staff code " + code, kStaffFile, StaffFileLines(ws.staff),
+            SendingIf(route == ChangeRoute::Request,
+                      [&] { SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {code}); }));
+        error != kFileOk) {
         ws.staff = before;
         TellWriteProblem(ws, "The staff file", error);
         return result;
     }
-    if (route == ChangeRoute::Request)
-        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {ws.staff.FindKey(added.key)->code});
     result.added = true;
     result.code = bare;
     return result;

@@ -1,7 +1,9 @@
 #include "groups/MemberChanges.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
@@ -37,13 +39,31 @@ constexpr const char* kDeleteQuestion =
 constexpr const char* kDeleteCodePrompt = "Enter verification code to delete these student records";
 constexpr const char* kAutoFillQuestion = "Fill this advisor's group with all the members of which roll?";
 
+// The record of the current student could not be written: the user is told.
+void TellNotWritten(Workspace& ws, int error) {
+    Tell(ws.platform,
+         "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) + " could not be written (" +
+             FileErrorText(error) + ").",
+         "VRS", MsgIcon::Exclamation);
+}
+
 // Writes the current student back; a failure is told. True when written.
 bool WriteCurrent(Workspace& ws) {
     if (const int error = WriteCurrentRecord(ws); error != kFileOk) {
-        Tell(ws.platform,
-             "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) +
-                 " could not be written (" + FileErrorText(error) + ").",
-             "VRS", MsgIcon::Exclamation);
+        TellNotWritten(ws, error);
+        return false;
+    }
+    ws.DataChanged = true;
+    return true;
+}
+
+// The same, with the requests `send` makes in one change with the record.
+bool WriteCurrentWith(Workspace& ws, const std::function<void()>& send) {
+    const std::string name = TrimBlanks(ws.store.CurrentStudent.StudentName());
+    if (const int error = WriteWithRequests(
+            ws, "Groups: the record of " + name, [&ws] { return WriteCurrentRecord(ws); }, send);
+        error != kFileOk) {
+        TellNotWritten(ws, error);
         return false;
     }
     ws.DataChanged = true;
@@ -183,15 +203,14 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     if (ws.store.CurrentRecordNumber == 0)
         return result;
     MarkSentToNet(ws);
-    result.written = WriteCurrent(ws);
-    if (!result.written)
-        return result;
-    for (const std::string& flags : sentFlags)
-        SendFlagsToNet(ws, flags);
-    if (sentField) {
-        StudentRecord sent = known;
-        SendBioChange(ws, sent, sentField->first, sentField->second);
-    }
+    result.written = WriteCurrentWith(ws, SendingIf(RouteOfChange(ws) == ChangeRoute::Request, [&] {
+                                          for (const std::string& flags : sentFlags)
+                                              SendFlagsToNet(ws, flags);
+                                          if (sentField) {
+                                              StudentRecord sent = known;
+                                              SendBioChange(ws, sent, sentField->first, sentField->second);
+                                          }
+                                      }));
     return result;
 }
 
@@ -264,11 +283,7 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
         MarkSentToNet(ws);
-    if (!WriteCurrent(ws))
-        return false;
-    if (route == ChangeRoute::Request)
-        SendFlagsToNet(ws);
-    return true;
+    return WriteCurrentWith(ws, SendingIf(route == ChangeRoute::Request, [&ws] { SendFlagsToNet(ws); }));
 }
 
 long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, long memberCount) {

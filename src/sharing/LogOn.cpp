@@ -16,6 +16,7 @@
 #include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/EndProgram.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
@@ -417,6 +418,9 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     // A send of an earlier run that was cut short left its requests under
     // the name of an append under way: they wait for the publisher again.
     PutBackOwnLeftRequests(ws, shared, user.userName);
+    // Requests an earlier run made and could not send (it was stopped, or
+    // the shared folder failed) go now, before anything is downloaded.
+    SendWaitingRequests(ws, WaitingTold::HowMany);
 
     std::string sharedPath = ws.paths.SharingPath;
     while (sharedPath.size() > 1 && (sharedPath.back() == '/' || sharedPath.back() == '\\'))

@@ -19,10 +19,12 @@
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
 #include "sharing/RequestStudent.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StationNotices.h"
+#include "sharing/StudentRequestHandlers.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -31,6 +33,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/formats/CsvFields.h"
+#include "store/formats/Exceptions.h"
 #include "store/records/History.h"
 #include "store/records/StudentAppend.h"
 
@@ -126,15 +129,28 @@ std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared)
     return given;
 }
 
+// The numbers of the exceptions file of the working folder: of students
+// this publisher removed, and the numbers students left and took.
+std::set<std::string> ExceptionNumbers(const Workspace& ws) {
+    std::set<std::string> numbers;
+    for (ExceptionLine& line : ReadExceptions(ws.paths.WorkingDir).value_or(std::vector<ExceptionLine>{}))
+        numbers.insert(std::move(line.number));
+    return numbers;
+}
+
 // The students other stations posted for recovery: a number the student file
 // lacks is added at its end; an existing student is never overwritten, and
 // nor is a second copy made of a student that a waiting request adds or
 // renumbers to the posted number (a station compared its students while the
-// request waited): the request brings it. True when a recovery file was
-// taken.
+// request waited): the request brings it. Nor is a student added again
+// under a number the exceptions file names: the publisher removed it, or
+// it left the number for another (a station's copy older than the change,
+// which a comparison that raced with it posted, or another station gave in
+// answer to the question). True when a recovery file was taken.
 bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
     bool took = false;
     std::optional<std::set<std::string>> given;
+    std::optional<std::set<std::string>> excepted;
     for (const fs::path& file : FilesWithExtension(shared, kRecoveryRecordExtension)) {
         const std::string name = file.filename().string();
         Trace(ws, "SOS file=" + name);
@@ -154,6 +170,14 @@ bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
         bool known = false;
         for (long n = 1; n <= ws.store.RecordCount && !known; ++n)
             known = StudentRecord(ws.store.students.Read(n)).StudentNumber() == number;
+        if (!known && !TrimBlanks(number).empty()) {
+            if (!excepted)
+                excepted = ExceptionNumbers(ws);
+            known = excepted->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: the student of its number was removed or renumbered here");
+        }
         if (!known) {
             if (!given)
                 given = NumbersRequestsGive(ws, shared);
@@ -393,16 +417,45 @@ bool TellNotedRefusals(Workspace& ws, const TakenFile& file, const std::vector<s
     return true;
 }
 
+// The identity of the request of a line; empty for a line of an earlier version or none.
+std::string IdentityOf(std::string_view line) {
+    const ReadRequest read = ReadRequestLine(line);
+    return read.request ? read.request->id : std::string();
+}
+
+// A line whose request was applied or refused before, sent again by a
+// sender that stopped before it knew it was sent: it is not applied again.
+bool SentAgain(Workspace& ws, const TakenFile& file, std::size_t n, std::string_view line,
+               const RequestsSeen& seen) {
+    if (!seen.Seen(file.stem, IdentityOf(line)))
+        return false;
+    AppendEvent(ws, "Request line " + std::to_string(n) + " of " + file.name + " from " + file.sender +
+                        " was applied before: it was sent again, and is not applied twice");
+    return true;
+}
+
 // Applies line `n`, whose route is Alone, in one change with the file's
-// note. False when that change could not be written: the line was not
-// applied and waits for the next check.
+// note and the memory of its identity. False when that change could not be
+// written: the line was not applied and waits for the next check.
 bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& token, std::size_t n,
-                    std::string_view line, const std::vector<UserTableLine>& users) {
-    JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
-    if (!ApplyRequestLine(ws, file, n, line, users))
-        return true;  // refused and told: nothing of it is written
-    NoteInChange(ws, change, token, FileNote{n, {}});
-    return change.Commit() == kFileOk;
+                    std::string_view line, const std::vector<UserTableLine>& users, RequestsSeen& seen) {
+    {
+        JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
+        seen.Note(file.stem, IdentityOf(line));
+        if (ApplyRequestLine(ws, file, n, line, users)) {
+            NoteInChange(ws, change, token, FileNote{n, {}});
+            seen.WriteInto(change);
+            if (change.Commit() != kFileOk)
+                return false;
+            // The exceptions lines the change wrote reach the other workstations.
+            HandOnExceptions(ws);
+            return true;
+        }
+    }
+    // Refused and told, and nothing of it written (a handler that refuses
+    // changes nothing): only the memory of it, so that it is not told again.
+    seen.WriteNow(ws);
+    return true;
 }
 
 // Applies the lines of route Run from `first` on, up to the next line of
@@ -415,7 +468,8 @@ bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& tok
 // a mark of a told refusal could not be written.
 std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, RequestProgress& progress,
                                     const std::vector<std::string>& lines, std::size_t first,
-                                    const std::vector<UserTableLine>& users, const fs::path& progressFile) {
+                                    const std::vector<UserTableLine>& users, const fs::path& progressFile,
+                                    RequestsSeen& seen) {
     JournalledChange change(ws, "Requests of " + file.name + " from line " + std::to_string(first));
     FileNote note;
     std::size_t n = first;
@@ -425,12 +479,17 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
         const ReadRequest read = ReadRequestLine(lines[n - 1]);
         if (RouteOf(read, true) != LineRoute::Run)
             break;
+        note.last = n;
+        if (SentAgain(ws, file, n, lines[n - 1], seen))
+            continue;
         TraceCode(ws, lines[n - 1]);
         if (std::optional<std::string> why = ApplyOrRefusal(ws, file, read, users))
             note.refused.push_back({n, std::move(*why)});
-        note.last = n;
+        if (read.request)
+            seen.Note(file.stem, read.request->id);
     }
     NoteInChange(ws, change, progress.token, note);
+    seen.WriteInto(change);
     if (change.Commit() != kFileOk)
         return std::nullopt;
     if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile))
@@ -510,6 +569,12 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
         }
     }
     ReportUncertain(ws, file, lines, uncertain);
+    // A request in doubt that its sender sends again is not applied again:
+    // the sender was asked to look at it.
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    for (std::size_t n : uncertain)
+        seen.Note(file.stem, IdentityOf(lines[n - 1]));
+    seen.WriteNow(ws);
     // Reported once: a check stopped again does not report them again.
     std::vector<std::string> reported;
     if (!progress.known)
@@ -532,21 +597,32 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
             continue;
         }
         const LineRoute route = RouteOf(ReadRequestLine(lines[n - 1]), noted);
+        const std::string mark = std::to_string(n);
+        if (route != LineRoute::Run && SentAgain(ws, file, n, lines[n - 1], seen)) {
+            AppendTextLines(progressFile, {"D " + mark});
+            ++n;
+            continue;
+        }
         if (route == LineRoute::Run) {
             const std::optional<std::size_t> next =
-                ApplyRun(ws, file, progress, lines, n, users, progressFile);
+                ApplyRun(ws, file, progress, lines, n, users, progressFile, seen);
             if (!next)
                 return wait(n, "the change or the progress file could not be written");
             n = *next;
             continue;
         }
-        const std::string mark = std::to_string(n);
         if (route == LineRoute::Alone) {
-            if (!ApplyAloneLine(ws, file, progress.token, n, lines[n - 1], users))
+            if (!ApplyAloneLine(ws, file, progress.token, n, lines[n - 1], users, seen))
                 return wait(n, "the change could not be written");
         } else {
             if (AppendTextLines(progressFile, {"B " + mark}) != kFileOk)
                 return wait(n, "the progress file could not be written");
+            // Remembered before it is applied: a stop in between leaves it
+            // in doubt (its sender is asked to look at it), never applied
+            // twice when it comes again.
+            seen.Note(file.stem, IdentityOf(lines[n - 1]));
+            if (seen.WriteNow(ws) != kFileOk)
+                return wait(n, "the memory of applied requests could not be written");
             ApplyRequestLine(ws, file, n, lines[n - 1], users);
         }
         AppendTextLines(progressFile, {"D " + mark});

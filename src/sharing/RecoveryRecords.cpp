@@ -13,9 +13,11 @@
 #include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
+#include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
@@ -95,6 +97,17 @@ std::set<std::string> ExceptionNumbers(const Workspace& ws, const fs::path& shar
 // moving on between two looks is seen under its next name.
 std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shared) {
     std::set<std::string> numbers;
+    // Those still waiting on this workstation to be sent count the same.
+    for (const PublisherRequest& waiting : WaitingRequests(ws)) {
+        if (waiting.code == kAddRequestCode && waiting.fields.size() == 7) {
+            numbers.insert(TrimBlanks(waiting.fields[3]));
+        } else if (waiting.code == kBioRequestCode && waiting.fields.size() == 1 &&
+                   waiting.fields[0].starts_with(kBioNumber)) {
+            if (const std::optional<NamedStudent> from =
+                    ReadStudentIdent(std::string_view(waiting.fields[0]).substr(1)))
+                numbers.insert(TrimBlanks(from->rest));
+        }
+    }
     const std::string setAside = std::string(kRequestTakenExtension) + ".old";
     for (std::string_view extension :
          {kRequestAppendExtension, kRequestExtension, kRequestTakenExtension, std::string_view(setAside)}) {

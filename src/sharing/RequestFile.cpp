@@ -1,29 +1,65 @@
 #include "sharing/RequestFile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "base/Text.h"
 #include "store/formats/CsvFields.h"
 
 namespace varsen {
 
 namespace {
+
 constexpr std::size_t kCommonFieldCount = 6;
+// The field that carries the identity after its closing quote.
+constexpr std::size_t kIdentityField = 5;
+constexpr char kIdentityMark = '#';
+
+// The identity behind the closing quote of the reply flag, as it stands
+// from `start` to `end` of the line; empty when there is none.
+std::string IdentityIn(std::string_view line, std::size_t start, std::size_t end) {
+    const std::string_view field = line.substr(start, end - start);
+    const std::size_t quote = field.rfind('"');
+    if (quote == std::string_view::npos || quote + 1 >= field.size() || field[quote + 1] != kIdentityMark)
+        return {};
+    const std::string id = TrimBlanks(field.substr(quote + 2));
+    // An identity is letters, digits and "-": anything else is no identity of this program's.
+    const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+    });
+    return plain ? id : std::string();
 }
+
+}  // namespace
 
 std::string_view ReplyFlagOf(std::string_view code) {
     return code == "STF" || code == kTickleCode ? kReplyYes : kReplyNo;
 }
 
 std::string RequestFileLine(const RequestLine& request) {
-    std::vector<std::string> fields{request.code,     request.date,        request.time,
-                                    request.senderId, request.stationUser, request.replyFlag};
-    fields.insert(fields.end(), request.payload.begin(), request.payload.end());
-    return CsvLineKeepingBlanks(fields);
+    std::string line = CsvLineKeepingBlanks(
+        {request.code, request.date, request.time, request.senderId, request.stationUser});
+    line += ',';
+    line += request.id.empty() ? CsvFieldKeepingBlanks(request.replyFlag)
+                               : CsvQuoted(request.replyFlag) + kIdentityMark + request.id;
+    for (const std::string& field : request.payload) {
+        line += ',';
+        line += CsvFieldKeepingBlanks(field);
+    }
+    return line;
 }
 
 ReadRequest ReadRequestLine(std::string_view line) {
     ReadRequest read;
-    std::vector<std::string> fields = ReadCsvLine(line);
+    std::vector<std::string> fields;
+    std::string id;
+    for (std::size_t pos = 0; pos != std::string_view::npos;) {
+        const std::size_t start = pos;
+        fields.push_back(NextCsvField(line, pos));
+        if (fields.size() == kIdentityField + 1)
+            id = IdentityIn(line, start, pos == std::string_view::npos ? line.size() : pos - 1);
+    }
     const int payload = PayloadFieldCount(fields.front());
     if (payload < 0) {
         read.fault = "the request code is unknown";
@@ -43,6 +79,7 @@ ReadRequest ReadRequestLine(std::string_view line) {
     request.replyFlag = std::move(fields[5]);
     request.payload.assign(std::make_move_iterator(fields.begin() + kCommonFieldCount),
                            std::make_move_iterator(fields.end()));
+    request.id = std::move(id);
     read.request = std::move(request);
     return read;
 }

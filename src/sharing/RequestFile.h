@@ -4,6 +4,14 @@
 // request a line, CRLF. Every field goes through the one CSV codec; a field
 // with blanks at its ends is quoted, so that a name padded to its 28
 // characters reaches the publisher whole.
+//
+// A request's identity travels in its sixth field, the reply flag: the
+// flag between double quotes, then "#" and the identity
+// ("\"no\"#3f9a1c2b7d4e5f60-17"). The CSV codec drops what follows a
+// closing quote up to the next comma, so a reader that knows nothing of
+// identities (a publisher of an earlier version) reads the flag as it
+// always did and applies the request; a line without an identity (written
+// by an earlier version) is read as before, with none.
 #include <optional>
 #include <string>
 #include <string_view>

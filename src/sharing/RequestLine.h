@@ -17,6 +17,9 @@ struct RequestLine {
     std::string stationUser;           // the user of the sending workstation's profile
     std::string replyFlag;             // "yes" or "no"
     std::vector<std::string> payload;  // the fields after the sixth
+    // The request's identity (base/PublisherRequests.h), by which one sent
+    // twice is applied once; empty on a line of an earlier version.
+    std::string id = {};
 };
 
 // What became of one request. A request not applied carries the reason, a

@@ -28,7 +28,12 @@ struct NamedStudent {
 // unclosed "[", an empty number, a blank name).
 std::optional<NamedStudent> ReadStudentIdent(std::string_view text);
 
-// The record of the student, 0 when no student of the file is it.
+// The record of the student, 0 when no student of the file is it. A number
+// no student holds that a student left (a change made on a workstation
+// whose data were older than the student's number change) names the
+// student that took it: the publisher's exceptions file holds each number
+// change as two lines of one day and name, the number left and the number
+// taken, which lead from the number to the one the student holds now.
 long FindNamedStudent(Workspace& ws, const NamedStudent& named);
 
 // The refusal of a request whose student the file does not hold.

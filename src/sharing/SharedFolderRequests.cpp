@@ -15,16 +15,6 @@ namespace varsen {
 
 namespace {
 
-// The sender's date and time as the system writes them.
-void Stamp(const Workspace& ws, RequestLine& request) {
-    if (!ws.platform.clock)
-        return;
-    const LocalDateTime now = ws.platform.clock->Now();
-    const bool monthFirst = ws.platform.clock->MonthFirst();
-    request.date = ShortDateText(now.date, monthFirst);
-    request.time = LongTimeText(now.time, monthFirst);
-}
-
 void NotSent(Workspace& ws, const std::string& code, const std::string& why) {
     AppendEvent(ws, "Request " + code + " not sent to the publisher: " + why);
     Tell(ws.platform,
@@ -33,8 +23,8 @@ void NotSent(Workspace& ws, const std::string& code, const std::string& why) {
          std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
 }
 
-// The shared folder failed after the request stood whole in the file, and
-// it could not be taken back: it goes to the publisher with the next one.
+// The shared folder failed after the requests stood whole in the file, and
+// they could not be taken back: they go to the publisher with the next one.
 void SentLater(Workspace& ws, const std::string& code, const std::string& why) {
     AppendEvent(ws, "Request " + code + " waits in the request file after a file error: " + why);
     Tell(ws.platform,
@@ -113,48 +103,56 @@ bool HoldsLineEnd(const std::vector<std::string>& fields) {
 
 }  // namespace
 
-void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, const std::string& senderId,
-                                       const std::vector<std::string>& fields) {
-    if (senderId.empty())
-        return;
-    const int count = PayloadFieldCount(code);
-    if (count < 0)
-        return;
-    RequestLine request;
-    request.code = code;
-    request.senderId = senderId;
-    request.stationUser =
+Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) {
+    if (requests.empty() || requests.front().senderId.empty())
+        return {Delivery::Outcome::Dropped, {}};
+    const std::string& senderId = requests.front().senderId;
+    const std::string stationUser =
         ws.paths.ProfileUserName.empty() ? std::string(kNoProfileUser) : ws.paths.ProfileUserName;
-    request.replyFlag = ReplyFlagOf(code);
-    request.payload = code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : fields;
-    Stamp(ws, request);
-    if (request.payload.size() != static_cast<std::size_t>(count)) {
-        NotSent(ws, code,
-                "it carries " + std::to_string(request.payload.size()) + " fields where " +
-                    std::to_string(count) + " belong");
-        return;
+    std::vector<std::string> lines;
+    std::string codes;
+    for (const PublisherRequest& made : requests) {
+        const int count = PayloadFieldCount(made.code);
+        if (count < 0)
+            continue;
+        RequestLine request;
+        request.code = made.code;
+        request.date = made.date;
+        request.time = made.time;
+        request.senderId = senderId;
+        request.stationUser = stationUser;
+        request.replyFlag = ReplyFlagOf(made.code);
+        request.id = made.id;
+        request.payload =
+            made.code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : made.fields;
+        if (request.payload.size() != static_cast<std::size_t>(count)) {
+            NotSent(ws, made.code,
+                    "it carries " + std::to_string(request.payload.size()) + " fields where " +
+                        std::to_string(count) + " belong");
+            continue;
+        }
+        // One request a line: a line end inside a field would split it.
+        if (HoldsLineEnd(request.payload) || HoldsLineEnd({request.stationUser})) {
+            NotSent(ws, made.code, "a field holds a line end");
+            continue;
+        }
+        lines.push_back(RequestFileLine(request));
+        codes += (codes.empty() ? "" : " ") + made.code;
     }
-    // One request a line: a line end inside a field would split it.
-    if (HoldsLineEnd(request.payload) || HoldsLineEnd({request.stationUser})) {
-        NotSent(ws, code, "a field holds a line end");
-        return;
-    }
+    if (lines.empty())
+        return {Delivery::Outcome::Dropped, {}};
     const std::filesystem::path shared = SharedFolder(ws);
-    if (shared.empty()) {
-        // Working on its own copy (the network is down): the user was told
-        // at the start that changes are not sent.
-        AppendEvent(ws, "Request " + code + " not sent to the publisher: no shared folder is set");
-        return;
-    }
+    if (shared.empty())
+        return {Delivery::Outcome::Waits, "no shared folder is set"};
     const auto waitingFile = UserFile(shared, senderId, kRequestExtension);
     const auto appendFile = UserFile(shared, senderId, kRequestAppendExtension);
     if (!waitingFile || !appendFile) {
-        NotSent(ws, code, "the user id names no file");
-        return;
+        NotSent(ws, codes, "the user id names no file");
+        return {Delivery::Outcome::Dropped, {}};
     }
     RenewSignOnMarker(ws, shared);
-    const SharedAppend appended = AppendUnderTemporaryName(
-        *waitingFile, *appendFile, {std::string(kRequestFileHeader)}, {RequestFileLine(request)});
+    const SharedAppend appended =
+        AppendUnderTemporaryName(*waitingFile, *appendFile, {std::string(kRequestFileHeader)}, lines);
     if (appended.droppedBytes > 0) {
         AppendEvent(ws, "A request line left half-written in " + appendFile->filename().string() +
                             " was dropped (" + std::to_string(appended.droppedBytes) + " bytes)");
@@ -162,16 +160,16 @@ void SharedFolderRequests::SendRequest(Workspace& ws, const std::string& code, c
     if (appended.error != kFileOk) {
         const std::string why =
             "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string();
-        if (appended.waiting)
-            SentLater(ws, code, why);
-        else
-            NotSent(ws, code, why);
-        return;
+        if (!appended.waiting)
+            return {Delivery::Outcome::Waits, why};
+        SentLater(ws, codes, why);
+        return {Delivery::Outcome::Sent, {}};
     }
     if (appended.waiting) {
-        AppendEvent(ws, "Request " + code + " waits in " + appendFile->filename().string() +
+        AppendEvent(ws, "Request " + codes + " waits in " + appendFile->filename().string() +
                             " until the publisher has taken " + waitingFile->filename().string());
     }
+    return {Delivery::Outcome::Sent, {}};
 }
 
 bool RequestsWait(const std::filesystem::path& shared, std::string_view userId) {

@@ -10,15 +10,16 @@ namespace varsen {
 
 class SharedFolderRequests final : public PublisherRequests {
 public:
-    // Appends one line to the sender's request file. A code outside the ten
-    // writes nothing. A request that cannot be written (a payload of the
-    // wrong count, a failing write or rename) goes to the event log and the
-    // user is told that the change stays on this workstation; without a
-    // shared folder only the event log keeps it (the network-down start told
-    // the user already). A request that waits behind the sender's file being
-    // taken is kept for the next one.
-    void SendRequest(Workspace& ws, const std::string& code, const std::string& senderId,
-                     const std::vector<std::string>& fields) override;
+    // Appends the requests, one line each with its identity, to the
+    // sender's request file in one append. A request of the wrong shape (a
+    // code outside the ten, a payload of the wrong count, a field holding a
+    // line end) or of a sender whose id names no file goes to the event log
+    // and the user is told that the change stays on this workstation; it is
+    // dropped. Requests that could not be written (no shared folder, a
+    // failing write or rename) wait, and the caller sends them again. Lines
+    // that stand whole in the file after a failure, or wait behind the
+    // sender's file being taken, go with the next append: they are sent.
+    Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) override;
 };
 
 // Whether requests of user `userId` wait in `shared` for the publisher:

@@ -14,6 +14,7 @@
 #include "sharing/WebPageEngine.h"
 #include "sharing/WebPublishing.h"
 #include "site/WebEngineSettings.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -118,6 +119,10 @@ void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
+    // Requests that could not be sent before (the shared folder failed)
+    // are tried again first.
+    if (!ws.paths.SharingPath.empty())
+        SendWaitingRequests(ws, WaitingTold::Silently);
     // The publisher reads its notices too: the refusals addressed to its
     // user id (requests it sent under that id from another workstation, or
     // before it took the role).

@@ -11,6 +11,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/formats/SharingFile.h"
 
@@ -68,6 +69,9 @@ void SignOffPublisher(Workspace& ws, const fs::path& shared) {
 }
 
 void SignOffOtherUser(Workspace& ws, const fs::path& shared) {
+    // What waits to be sent is sent before this workstation signs off; what
+    // still cannot be, waits for the next start, and the user is told.
+    SendWaitingRequests(ws, WaitingTold::HowMany);
     // This workstation's own: another one logged on under the same id keeps its markers.
     RemoveQuietly(StationFile(ws, shared, kSignedOnExtension));
     RemoveQuietly(StationFile(ws, shared, kTickleExtension));

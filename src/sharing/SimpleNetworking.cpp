@@ -12,6 +12,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SharingFile.h"
@@ -140,6 +141,9 @@ void RunAsOtherUser(Workspace& ws, MainWindowState& main, const std::string& rol
         for (const char* button : {"Command6", "TimeOuts", "Infractions"})
             main.disabledButtons.emplace_back(button);
     }
+    // Requests an earlier run under full networking could not send go
+    // before the published data set replaces this workstation's.
+    SendWaitingRequests(ws, WaitingTold::HowMany);
     TraceRule(ws, '=', 18);
     Trace(ws, "Calling frmCopyDataFiles");
     // The recovery comparison (DDRS) runs first, then the copy, and the

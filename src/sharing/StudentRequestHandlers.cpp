@@ -138,19 +138,6 @@ std::optional<RequestOutcome> PutEntryInFront(Workspace& ws, std::string_view en
     return std::nullopt;
 }
 
-// Hands the exceptions file to the shared folder, where every workstation
-// reads which students were renamed or removed. A copy that fails leaves
-// the change made; the sign-off copies the file again.
-void HandOnExceptions(Workspace& ws) {
-    if (ws.paths.SharingPath.empty())
-        return;
-    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
-        error != kFileOk) {
-        AppendEvent(
-            ws, std::string(kExceptionsFile) + " not copied to the shared folder: " + FileErrorText(error));
-    }
-}
-
 // A name from a request that names one folder of a notes folder: not
 // empty, no path separator, drive colon or "..".
 bool IsNotesFolderName(std::string_view name) {
@@ -234,6 +221,16 @@ void RemoveOlderNote(const fs::path& folder, std::string_view fileName) {
 }
 
 }  // namespace
+
+void HandOnExceptions(Workspace& ws) {
+    if (ws.paths.SharingPath.empty())
+        return;
+    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
+        error != kFileOk) {
+        AppendEvent(
+            ws, std::string(kExceptionsFile) + " not copied to the shared folder: " + FileErrorText(error));
+    }
+}
 
 RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::vector<std::string>& field = request.payload;

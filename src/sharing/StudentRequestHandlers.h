@@ -23,4 +23,11 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request);
 // "CID": a student's notes folder renamed for a new student number.
 RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request);
 
+// Hands the exceptions file to the shared folder, where every workstation
+// reads which students were renamed or removed. A copy that fails leaves
+// the change made (the event log says so); the sign-off copies the file
+// again. The handlers that change it call it; a caller whose change holds
+// their writes until it is written calls it again once it is.
+void HandOnExceptions(Workspace& ws);
+
 }  // namespace varsen

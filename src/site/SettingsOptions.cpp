@@ -272,11 +272,14 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
             continue;
         flags[at] = kFlagFreeSlot;
         student.SetFlags(flags);
-        if (route == ChangeRoute::Request) {
+        if (route == ChangeRoute::Request)
             student.SetEditMark(std::string(1, kSentToPublisherMark));
-            SendFlagChange(ws, student, student.Flags());
-        }
-        if (const int error = store.students.Write(n, student.Bytes()); error != kFileOk) {
+        if (const int error = WriteWithRequests(
+                ws, "Options: the short-window flag of " + TrimBlanks(student.StudentName()),
+                [&] { return store.students.Write(n, student.Bytes()); },
+                SendingIf(route == ChangeRoute::Request,
+                          [&] { SendFlagChange(ws, student, student.Flags()); }));
+            error != kFileOk) {
             problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
                       FileErrorText(error) + ").";
             break;
@@ -332,10 +335,17 @@ StudentIdImport ImportStudentNumbers(Workspace& ws) {
             continue;
         }
         StudentRecord& student = store.CurrentStudent;
-        if (route == ChangeRoute::Request)
-            SendBioChange(ws, student, kBioNumber, number);
+        const StudentRecord before = student;
         student.SetStudentNumber(number);
-        if (store.students.Write(store.CurrentRecordNumber, student.Bytes()) != kFileOk) {
+        if (route == ChangeRoute::Request)
+            student.SetEditMark(std::string(1, kSentToPublisherMark));
+        if (WriteWithRequests(
+                ws, "Options: the student number of " + TrimBlanks(student.StudentName()),
+                [&] { return store.students.Write(store.CurrentRecordNumber, student.Bytes()); },
+                SendingIf(route == ChangeRoute::Request, [&] {
+                    StudentRecord sent = before;
+                    SendBioChange(ws, sent, kBioNumber, number);
+                })) != kFileOk) {
             ++result.writeErrors;
             continue;
         }

@@ -14,45 +14,18 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
-#include "base/PublisherRequests.h"
 #include "base/RenameOver.h"
 #include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/JournalFormat.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SharingFile.h"
 
 namespace varsen {
-
-// The requests to the publisher made during a change, sent when it is written.
-class HeldRequests final : public PublisherRequests {
-public:
-    explicit HeldRequests(PublisherRequests* next) : next_(next) {}
-    PublisherRequests* Next() const { return next_; }
-
-    void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
-                     const std::vector<std::string>& fields) override {
-        held_.push_back({code, senderId, fields});
-    }
-    // Hands every held request on, in the order made; ws.requests is the next one again.
-    void Send(Workspace& ws) {
-        for (const Held& request : held_)
-            ws.Requests().SendRequest(ws, request.code, request.senderId, request.fields);
-        held_.clear();
-    }
-
-private:
-    struct Held {
-        std::string code;
-        std::string senderId;
-        std::vector<std::string> fields;
-    };
-    PublisherRequests* next_;
-    std::vector<Held> held_;
-};
 
 namespace {
 
@@ -513,8 +486,6 @@ JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), w
     holdsStudents_ = store.students.Holding();
     holdsExtensions_ = store.extensions.Holding();
     recordCount_ = store.RecordCount;
-    requests_ = std::make_unique<HeldRequests>(ws.requests);
-    ws.requests = requests_.get();
 }
 
 bool JournalledChange::LostItsFiles() const {
@@ -583,6 +554,11 @@ void JournalledChange::RewriteBytes(std::string_view fileName, std::string bytes
     Outer().rewrites_.emplace_back(std::string(fileName), std::move(bytes));
 }
 
+void JournalledChange::Queue(const std::string& outboxLine) {
+    Append(kRequestOutboxFile, {outboxLine});
+    Outer().sendsRequests_ = true;
+}
+
 void JournalledChange::Drop() {
     open_ = false;
     if (ws_.store.openChange == this)
@@ -590,7 +566,6 @@ void JournalledChange::Drop() {
     StoreState& store = ws_.store;
     store.students.DropHeld();
     store.extensions.DropHeld();
-    ws_.requests = requests_->Next();
     store.RecordCount = recordCount_;
     if (store.CurrentRecordNumber >= 1 && store.CurrentRecordNumber <= store.students.Count())
         store.CurrentStudent = StudentRecord(store.students.Read(store.CurrentRecordNumber));
@@ -668,8 +643,6 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         ws_.store.openChange = nullptr;
         store.students.WriteHeld();
         store.extensions.WriteHeld();
-        ws_.requests = requests_->Next();
-        requests_->Send(ws_);
         if (!journal.logLines.empty())
             AppendEventLines(ws_, journal.logLines);
         return kFileOk;
@@ -695,8 +668,6 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     }
     open_ = false;
     ws_.store.openChange = nullptr;
-    ws_.requests = requests_->Next();
-    requests_->Send(ws_);
     std::array<bool, kFileCount> wrote{};
     for (const HeldRecord& record : journal.held)
         wrote[record.file] = true;
@@ -731,6 +702,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         // A journal that outlives this is finished again at the next start, which writes nothing.
         RemoveFile(file);
     }
+    // The change is written: its requests go (and what a stop left waiting before them).
+    if (sendsRequests_)
+        SendWaitingRequests(ws_, WaitingTold::ChangeMade);
     return kFileOk;
 }
 

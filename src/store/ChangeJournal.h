@@ -26,12 +26,12 @@
 // or a text file). The removal is not waited for, since a journal that
 // outlives it is finished again, which writes nothing.
 //
-// Requests to the publisher made during the change are held with its writes
-// and sent once the journal is on the disk, so that the publisher never gets
-// a change this workstation then loses.
+// Requests to the publisher made during the change go into the outbox
+// (store/RequestOutbox.h) as part of the change, and are sent once it is
+// written: the change and its requests are on the disk together or not at
+// all, and the start that finishes a change finds its requests waiting.
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +41,6 @@
 namespace varsen {
 
 struct Workspace;
-class HeldRequests;
 
 class JournalledChange {
 public:
@@ -102,6 +101,9 @@ public:
     void Remove(std::string_view fileName, std::string_view keptAs = {});
     // The same, with these bytes.
     void RewriteBytes(std::string_view fileName, std::string bytes);
+    // A request to the publisher made during the change, as its line of the
+    // outbox: written into the outbox with the change, which then sends it.
+    void Queue(const std::string& outboxLine);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
@@ -146,7 +148,7 @@ private:
     bool holdsStudents_ = false;
     bool holdsExtensions_ = false;
     long recordCount_ = 0;
-    std::unique_ptr<HeldRequests> requests_;
+    bool sendsRequests_ = false;  // requests went into the outbox with it
 };
 
 // The name a file of the working folder is written under before a change

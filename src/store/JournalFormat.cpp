@@ -657,6 +657,35 @@ std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes
     return messages;
 }
 
+namespace {
+// An identity, date, time, code and sender before the payload.
+constexpr std::size_t kOutboxHeadFields = 5;
+}  // namespace
+
+std::string OutboxLine(const PublisherRequest& request) {
+    std::string line = Escape(request.id);
+    for (const std::string* field : {&request.date, &request.time, &request.code, &request.senderId}) {
+        line += '\t';
+        line += Escape(*field);
+    }
+    for (const std::string& field : request.fields) {
+        line += '\t';
+        line += Escape(field);
+    }
+    return line;
+}
+
+std::optional<PublisherRequest> ReadOutboxLine(std::string_view line) {
+    const std::vector<std::string> f = SplitFields(line, '\t');
+    if (f.size() < kOutboxHeadFields || f[0].empty() || f[3].empty())
+        return std::nullopt;
+    PublisherRequest request{Unescape(f[0]), Unescape(f[1]), Unescape(f[2]),
+                             Unescape(f[3]), Unescape(f[4]), {}};
+    for (std::size_t i = kOutboxHeadFields; i < f.size(); ++i)
+        request.fields.push_back(Unescape(f[i]));
+    return request;
+}
+
 std::optional<Journal> ParseMoveJournal(std::string_view bytes) {
     const std::size_t lineEnd = bytes.find(kLineEnd);
     if (lineEnd == std::string_view::npos)

@@ -1,6 +1,8 @@
 #pragma once
 // The change journal as a file: what one holds, and its bytes written and
-// read. Only the change journal (ChangeJournal.cpp) and its tests include this.
+// read, and the files it carries for the changes (the note of untold
+// messages, the outbox of requests). Only the change journal, its outbox
+// and their tests include this.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "base/FileSystem.h"
+#include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "store/records/StudentRecord.h"
 
@@ -167,5 +170,12 @@ struct UntoldMessage {
 std::string UntoldLine(const UntoldMessage& message);
 // The messages of such a note, nullopt when a line is none.
 std::optional<std::vector<UntoldMessage>> ParseUntoldNote(std::string_view bytes);
+
+// The line of the outbox (kRequestOutboxFile, store/RequestOutbox.h) that
+// holds one request: its identity, date, time, code and sender, then its
+// payload fields, apart by tabs, each escaped as the journal escapes text.
+std::string OutboxLine(const PublisherRequest& request);
+// The request of such a line; nullopt when the line is none.
+std::optional<PublisherRequest> ReadOutboxLine(std::string_view line);
 
 }  // namespace varsen

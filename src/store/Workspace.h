@@ -72,6 +72,13 @@ enum class OpenMode {
     ShutDown,      // the program is closing
 };
 
+// How this run numbers its requests to the publisher (store/RequestOutbox.h).
+struct RequestNumbering {
+    std::string run;  // the run's token, made with its first request
+    long pid = 0;     // the process that made it
+    long made = 0;    // the requests made under it
+};
+
 // Whom the messages about damaged files tell the school to contact.
 struct SupportContact {
     std::string Phone = "your district's technology help desk";
@@ -117,6 +124,7 @@ struct Workspace {
     // other run of the program on this working folder.
     WorkingFolderLock folderLock;
     std::string RunId = RandomHex(16);
+    RequestNumbering requestNumbering;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
     // the subsystem is wired in (by main() or a test fixture), and the

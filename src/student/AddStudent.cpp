@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EntryWindow.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -168,19 +169,25 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     student.SetEthnicCode(ethnic);
     student.SetAdvisorStaffKey(*advisorKey);
 
-    if (const int error = AppendStudentRecord(ws.store, student); error != kFileOk) {
+    // The student and the request are one change: the publisher never holds
+    // a student this workstation failed to write, nor this workstation one
+    // the publisher never hears of.
+    JournalledChange change(ws, "New student " + TrimBlanks(student.StudentName()));
+    int error = AppendStudentRecord(ws.store, student);
+    if (error == kFileOk) {
+        if (route == ChangeRoute::Request) {
+            SendRequest(ws, kAddRequestCode, ws.paths.UserId,
+                        {student.StudentName(), student.GradeCode(), student.Phone(), student.StudentNumber(),
+                         form.roll, form.advisor, student.Flags()});
+        }
+        error = change.Commit();
+    }
+    if (error != kFileOk) {
         return refuse("The student was not added: the student file could not be written (file error " +
                           std::to_string(error) + ").",
                       NewStudentBox::None);
     }
     MakeCurrent(ws.store, ws.store.RecordCount, student);
-    // Sent once the student is in the file here, so that the publisher never
-    // holds a student this workstation failed to write.
-    if (route == ChangeRoute::Request) {
-        SendRequest(ws, kAddRequestCode, ws.paths.UserId,
-                    {student.StudentName(), student.GradeCode(), student.Phone(), student.StudentNumber(),
-                     form.roll, form.advisor, student.Flags()});
-    }
     result.added = true;
     return result;
 }

@@ -323,14 +323,15 @@ EditBioView OpenEditBio(Workspace& ws) {
     return view;
 }
 
-EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
+namespace {
+
+// The boxes of the form checked and written in turn, each change with its
+// request, into the change open around it; `changed` says whether anything
+// was written. The result as the window is to show it.
+EditBioResult WriteBioForm(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form,
+                           bool& changed) {
     EditBioResult result;
     result.nameShown = shown.name;
-    if (recordNumber < 1 || recordNumber > ws.store.RecordCount) {
-        result.close = true;
-        return result;
-    }
-    ws.Timers().StopNetworkTimers();
     BioWriter writer(ws, recordNumber, result);
     StudentRecord& student = writer.Student();
     auto refuse = [&](std::string warning, BioBox box) {
@@ -471,16 +472,54 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         !CheckedNumberChange(ws, writer, number, result, NumberRefusal::Told))
         return result;
 
-    if (writer.Changed()) {
+    changed = writer.Changed();
+    if (changed) {
         student.SetEditMark("C");
         if (!writer.Write())
             return result;
+    }
+    result.close = true;
+    return result;
+}
+
+}  // namespace
+
+EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
+    if (recordNumber < 1 || recordNumber > ws.store.RecordCount) {
+        EditBioResult result;
+        result.nameShown = shown.name;
+        result.close = true;
+        return result;
+    }
+    ws.Timers().StopNetworkTimers();
+    // Every box the OK writes, the name's move into name order and the
+    // number's notes folder, and the requests that tell the publisher of
+    // them are one change: a stop at any moment leaves the student and the
+    // publisher's requests both changed or neither. Boxes written before
+    // one that is refused stay written, as the window shows.
+    bool changed = false;
+    EditBioResult result;
+    {
+        JournalledChange change(ws, "Biographic data of " + CurrentStudentLabel(ws));
+        result = WriteBioForm(ws, recordNumber, shown, std::move(form), changed);
+        if (const int error = change.Commit(); error != kFileOk) {
+            Tell(ws.platform,
+                 "The changes to " + shown.name + " could not be written (" + FileErrorText(error) +
+                     "); nothing of them was kept.",
+                 std::string(kFileErrorTitle), MsgIcon::Exclamation);
+            result.close = false;
+            result.nameShown = shown.name;
+            return result;
+        }
+    }
+    if (changed) {
         ws.StudentWindow().Video(ws);
         MakeCurrent(ws.store, result.recordNumber);
     }
-    ws.DataChanged = true;
-    result.close = true;
-    TestBenchLine(ws, "Exit Bio");
+    if (result.close) {
+        ws.DataChanged = true;
+        TestBenchLine(ws, "Exit Bio");
+    }
     return result;
 }
 
@@ -496,13 +535,24 @@ bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title
         return false;
     if (CheckChangeAllowed(ws, ChangeKind::StudentRemoval) == ChangeRoute::Refused)
         return false;
-    RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
-    if (!removed.removed) {
-        Tell(ws.platform, removed.problem.value_or("The student was not removed."),
-             std::string(kFileErrorTitle), MsgIcon::Exclamation);
-        return false;
+    {
+        // The removal and its request are one change.
+        JournalledChange change(ws, "Removal of a student from the biographic editor");
+        RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
+        if (removed.removed) {
+            SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
+            if (const int error = change.Commit(); error != kFileOk) {
+                removed.removed = false;
+                removed.problem = "The student was not removed: the student file could not be written (" +
+                                  FileErrorText(error) + ").";
+            }
+        }
+        if (!removed.removed) {
+            Tell(ws.platform, removed.problem.value_or("The student was not removed."),
+                 std::string(kFileErrorTitle), MsgIcon::Exclamation);
+            return false;
+        }
     }
-    SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
     ws.DataChanged = true;
     // The record window that would have started them again is gone.
     ws.Timers().StartNetworking();

@@ -5,6 +5,7 @@
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/changes/Requests.h"
 
@@ -169,6 +170,17 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     const bool empty = text.find_first_not_of(' ') == std::string_view::npos;
     const fs::path deleted = place.Base(kNoteDeletedExtension);
     const std::vector<fs::path> before = FindNotes(place.folder, place.key);
+    // The publisher hears of the note by a request that waits in the outbox
+    // before the note is written: a stop in between leaves it to be sent
+    // (and a note that was never written is nothing to copy).
+    const fs::path saved =
+        empty ? (before.empty() ? fs::path() : deleted) : place.Base(NotePrintExtension(print));
+    const bool sends = !ws.paths.NetUserStatus.empty() && !saved.empty() && !place.isPrivate;
+    if (sends) {
+        const std::string number = TrimRight(studentNumber);
+        SendRequestAfterTheChange(ws, kNoteRequestCode, ws.paths.UserId,
+                                  {number, RequestNoteName(number, saved.filename().string())});
+    }
     if (empty) {
         if (!before.empty()) {
             const fs::path note = NewestNote(before);
@@ -185,7 +197,7 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
         // The new note takes its name whole, later than every note of the
         // key it replaces; until those are gone, it is the one found and
         // the one the next opening keeps.
-        const fs::path target = place.Base(NotePrintExtension(print));
+        const fs::path& target = saved;
         fs::file_time_type latest = fs::file_time_type::min();
         for (const fs::path& note : before)
             latest = std::max(latest, fs::last_write_time(note, ec));
@@ -206,11 +218,8 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     if (!empty)
         RemoveFile(deleted);
 
-    if (!ws.paths.NetUserStatus.empty() && !result.saved.empty() && !place.isPrivate) {
-        const std::string number = TrimRight(studentNumber);
-        SendRequest(ws, kNoteRequestCode, ws.paths.UserId,
-                    {number, RequestNoteName(number, result.saved.filename().string())});
-    }
+    if (sends)
+        SendWaitingRequests(ws, WaitingTold::ChangeMade);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
 #include "store/records/History.h"
+#include "support/OutboxRequests.h"
 
 namespace varsen::test {
 namespace {
@@ -352,7 +353,7 @@ TEST_F(BonusAwardTest, AnAwardStoppedAtAnyWriteIsGivenToEveryStudentOrToNone) {
         ws.store.extensions.Close();
         dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
         OpenStudents(records, 7);
-        requests.sent.clear();
+        ForgetRequests(requests, dir.Path());
     };
     auto files = [&] { return dir.Read("maindata.dat") + dir.Read("extend.dat"); };
     auto award = [&] { AwardBonusPoints(ws, list, {"1", "10-14-08"}); };
@@ -371,8 +372,11 @@ TEST_F(BonusAwardTest, AnAwardStoppedAtAnyWriteIsGivenToEveryStudentOrToNone) {
         fakes.prompter.answers = {MsgAnswer::Ok};
         const bool finished = FinishInterruptedChanges(next).finished > 0;
         fakes.prompter.answers.clear();
-        EXPECT_EQ(files(), finished ? after : before);
-        EXPECT_EQ(requests.sent.size(), finished ? 5u : 0u);
+        // Given once the change is written, whether its journal was left or not.
+        const bool given = files() == after;
+        EXPECT_TRUE(given || files() == before);
+        EXPECT_TRUE(given || !finished);
+        EXPECT_EQ(RequestsMade(requests, dir.Path()).size(), given ? 5u : 0u);
         EXPECT_EQ(MessageTexts(), finished
                                       ? std::vector<std::string>{"The program stopped while it was giving 5 "
                                                                  "students 1 Bonus Bravo Point on 10-14-08. "

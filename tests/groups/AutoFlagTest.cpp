@@ -8,6 +8,7 @@
 #include "store/changes/Requests.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/Names.h"
+#include "support/OutboxRequests.h"
 
 namespace varsen::test {
 namespace {
@@ -129,20 +130,32 @@ TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
     ws.paths.UserId = "ed1";
     auto run = [&](std::size_t writes) {
         OpenAll({Student("Baker Lena", "1001"), Student("Cole Max", "1002"), Student("Dunn Di", "1003")});
-        requests.sent.clear();
+        ForgetRequests(requests, dir.Path());
         fakes.prompter.answers.assign(2, MsgAnswer::Ok);
-        CrashAfterWritesForTesting crash(writes);
-        AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
-        if (flagging.Begin())
-            flagging.KeepRolling();
-        return crash.WritesSeen();
+        std::size_t seen = 0;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            // A write that fails once its change's journal is in place ends
+            // the program, as a stop there would.
+            Ends([&] {
+                AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
+                if (flagging.Begin())
+                    flagging.KeepRolling();
+            });
+            seen = crash.WritesSeen();
+        }
+        // The next start finishes a change its journal holds.
+        Workspace next;
+        WireWorkspace(next);
+        FinishInterruptedChanges(next);
+        return seen;
     };
     const std::size_t writes = run(1000);
     ASSERT_EQ(requests.sent.size(), 3u);
     for (std::size_t k = 0; k < writes; ++k) {
         run(k);
         const std::vector<std::string> flags = FlagsOnDisk();
-        EXPECT_EQ(requests.sent.size(),
+        EXPECT_EQ(RequestsMade(requests, dir.Path()).size(),
                   static_cast<std::size_t>(std::count(flags.begin(), flags.end(), "X?????")))
             << "stopped after " << k << " writes";
     }
@@ -237,7 +250,7 @@ TEST_F(AutoFlagTest, UnflagGroupStoppedAtAnyWriteFreesEveryMemberOrNone) {
         StudentRecord c3 = Student("Chen Cy", "1003");
         c3.SetFlags("BAA???");
         OpenAll({a, Student("Baker Bob", "1002"), c3});
-        requests.sent.clear();
+        ForgetRequests(requests, dir.Path());
     };
     auto unflag = [&] { UnflagGroup(ws, "A-Art club"); };
     reset();
@@ -254,8 +267,11 @@ TEST_F(AutoFlagTest, UnflagGroupStoppedAtAnyWriteFreesEveryMemberOrNone) {
         Workspace next;
         WireWorkspace(next);
         const bool finished = FinishInterruptedChanges(next).finished > 0;
-        EXPECT_EQ(FlagsOnDisk(), finished ? freed : kept);
-        EXPECT_EQ(requests.sent.size(), finished ? 2u : 0u);
+        // Freed once the change is written, whether its journal was left or not.
+        const bool allFreed = FlagsOnDisk() == freed;
+        EXPECT_TRUE(allFreed || FlagsOnDisk() == kept);
+        EXPECT_TRUE(allFreed || !finished);
+        EXPECT_EQ(RequestsMade(requests, dir.Path()).size(), allFreed ? 2u : 0u);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "store/changes/Requests.h"
 #include "store/formats/Exceptions.h"
 #include "store/formats/StaffTable.h"
+#include "support/OutboxRequests.h"
 
 namespace varsen::test {
 namespace {
@@ -234,7 +235,7 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
     auto run = [&](const Case& c, std::size_t writes) {
         OpenSchool();
         Editor();
-        requests.sent.clear();
+        ForgetRequests(requests, dir.Path());
         fakes.prompter.answers.assign(4, MsgAnswer::Ok);
         std::size_t seen = 0;
         {
@@ -260,7 +261,8 @@ TEST_F(MemberChangesTest, ARequestIsSentOnlyForARecordWritten) {
             std::size_t changed = 0;
             for (long n = 1; n <= 4; ++n)
                 changed += OnDisk(n).Bytes() != before[static_cast<std::size_t>(n - 1)];
-            EXPECT_EQ(requests.sent.size(), changed) << "stopped after " << k << " writes";
+            EXPECT_EQ(RequestsMade(requests, dir.Path()).size(), changed)
+                << "stopped after " << k << " writes";
         }
     }
 }

@@ -274,6 +274,35 @@ TEST_F(CheckForRequestsTest, RecoveryRecordsAddOnlyStudentsThePublisherLacks) {
     EXPECT_EQ(sharing.publishes, 1);
 }
 
+// A workstation posts a student it holds under a number the publisher's
+// student file lacks: a copy older than the publisher's own change of that
+// student (a comparison that raced with the change, or another workstation's
+// copy given in answer to the question). A student the publisher removed or
+// renumbered, as its exceptions file says, is not added again under the
+// number it left; a student the publisher never held still is.
+TEST_F(CheckForRequestsTest, ARecoveryRecordOfAStudentThePublisherRemovedOrRenumberedIsNotAdded) {
+    // The students before the end marker.
+    const auto students = [&] {
+        std::vector<std::string> names = NamesOnDisk();
+        names.erase(std::find(names.begin(), names.end(), "zzz zzz"), names.end());
+        return names;
+    };
+    Leave("ed.req",
+          {"Request", EditorLine("BIO", "ed", {"i[1001]5001"}), EditorLine("BIO", "ed", {"X[1003]1003"})});
+    sharing.CheckForRequests(ws);
+    ASSERT_TRUE(Refusals("ed").empty()) << ::testing::PrintToString(Refusals("ed"));
+    ASSERT_EQ(students(), (std::vector<std::string>{"Baker Ann", "Lane Mary"}));
+    for (const auto& [number, name] :
+         {std::pair{"1001", "Baker Ann"}, std::pair{"1003", "Moss Theo"}, std::pair{"2002", "Ng Lee"}})
+        dir.Write("shared/" + std::string(number) + ".s0s",
+                  std::string(kStudentRecordLength, 'x') + Student(name, number).Bytes());
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(students(), (std::vector<std::string>{"Baker Ann", "Lane Mary", "Ng Lee"}));
+    EXPECT_EQ(TrimBlanks(OnDisk(FindRecordByNumber(ws, "5001")).StudentName()), "Baker Ann");
+    EXPECT_TRUE(FilesWithExtension(shared(), ".s0s").empty());
+    EXPECT_EQ(Logged("not added").size(), 2u);
+}
+
 TEST_F(CheckForRequestsTest, RecoveryRecordsAreDroppedUnreadWhileRecoveryIsSwitchedOff) {
     dir.Write("shared/2002.s0s", std::string(kStudentRecordLength, 'x') + Student("Ng Lee", "2002").Bytes());
     dir.Write("shared/ddrs.off", "10/15/2008\r\n");
@@ -607,12 +636,12 @@ TEST_F(CheckForRequestsTest, ARequestFileCutByAKillInItsAppendIsPutBackForThePub
     const FolderClockAheadForTesting ahead = clock.Follow();
     clock.StandStill();
     ASSERT_TRUE(RunInChild([&] {
-        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
-        // Renamed for the append, then killed inside it (what the program
-        // still tells after that moment nobody sees).
+        SendRequest(editor, "EVE", "ed", {Entry("Dab1 .") + "[1001]"});
+        // Put in the outbox and renamed for the append, then killed inside
+        // it (what the program still tells after that moment nobody sees).
         fakes.prompter.answers = {MsgAnswer::Ok};
-        CrashAfterWritesForTesting kill(1);
-        editor.Requests().SendRequest(editor, "EVE", "ed", {Entry("Dcd2 .") + "[1003]"});
+        CrashAfterWritesForTesting kill(2);
+        SendRequest(editor, "EVE", "ed", {Entry("Dcd2 .") + "[1003]"});
     }));
     ASSERT_TRUE(InShared("ed.rex"));
     ASSERT_FALSE(InShared("ed.req"));

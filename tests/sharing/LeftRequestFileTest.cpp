@@ -14,7 +14,13 @@
 
 #include "LoggedOnStation.h"
 #include "SharedFolderClock.h"
+#include "store/ChangeJournal.h"
 #include "store/changes/Requests.h"
+#include "store/records/CurrentStudent.h"
+#include "store/records/DayCode.h"
+#include "store/records/SchoolYear.h"
+#include "student/ParentContacts.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -94,14 +100,20 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                     EXPECT_GT(write, 3u) << "the send makes fewer writes";
                     break;
                 }
-                // Whether the stalled request stands whole in the file yet.
+                // Whether the stalled request stands whole in the file yet,
+                // or waits in the editor's outbox to be sent again.
                 const bool betaWritten =
                     ReadFileBytes(school.Shared() / "ed.rex").value_or("").find("Beta Bo") !=
+                    std::string::npos;
+                const bool betaQueued =
+                    ReadFileBytes(room.working / "RequestsToSend.txt").value_or("").find("Beta Bo") !=
                     std::string::npos;
                 clock.MoveTo(moved);
                 publisher.ws.Sharing().CheckForRequests(publisher.ws);
 
-                long betaSent = betaWritten ? 1 : 0;
+                // The next start sends what waits in the outbox; the
+                // publisher applies a request it has seen once.
+                long betaSent = betaWritten || betaQueued ? 1 : 0;
                 if (then == SenderThen::GoesOn) {
                     sender.Continue();
                     const ChildEnd end = sender.WaitUntil(deadline());
@@ -126,6 +138,80 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
             }
         }
     }
+}
+
+// A parent contact, in the editor's process of its own, stopped at each
+// write in turn and killed there: where the kill cut its send short with
+// the request standing whole in the file under the name of an append under
+// way, the editor's next start (its log-on) and a network tick, then the
+// publisher's three checks, apply the contact once, however young the file
+// left is on the shared folder's clock.
+TEST_F(LeftRequestFileTest, AParentContactWhoseSendAKillCutShortIsAppliedOnceAfterTheNextStart) {
+    const NoDiskWaitsForTesting noDiskWaits;
+    const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
+    const auto contacts = [&] {
+        const std::string bytes = ReadFileBytes(office.working / "maindata.dat").value_or("");
+        const StudentRecord adams(bytes.substr(0, kStudentRecordLength));
+        long n = 0;
+        for (std::size_t i = 0; i < kHistoryCells; ++i)
+            n += adams.Cell(i).starts_with("Cab1") ? 1 : 0;
+        return n;
+    };
+    std::size_t cut = 0;
+    for (std::size_t write = 1;; ++write) {
+        SCOPED_TRACE("killed before write " + std::to_string(write));
+        ClearSharedFolder(school.Shared());
+        for (const Workstation* station : {&office, &room}) {
+            fs::remove_all(station->working);
+            WriteWorkingFolder(station->working, {.students = kStationStudents});
+        }
+        RunningChild editor = Workstations::Start([&](std::ostream&) {
+            LoggedOnStation ed(room, school.Shared());
+            // The dates of the school, as the start-up reads them.
+            ed.ws.dates.StartUpDate = NamesForSchoolYear(2026).StartUpDate;
+            if (ed.LogOnAs("ed", RoleOption::Editor) != LogOnResult::LoggedOn ||
+                !TODAY(ed.ws.dates, *ed.ws.platform.clock))
+                return 2;
+            MakeCurrent(ed.ws.store, 1);
+            const ParentContactsView view = OpenParentContacts(ed.ws);
+            ParentContactForm form;
+            form.contact = 0;
+            form.dateBox = view.date;
+            form.staffBox = "abc";
+            PauseAtWriteForTesting pause(write, StopThisProcess);
+            ParentContactOk(ed.ws, view.recordNumber, form);
+            return 0;
+        });
+        if (!editor.WaitStopped(deadline())) {
+            EXPECT_TRUE(editor.WaitUntil(deadline()).Passed());
+            break;
+        }
+        editor.Kill();
+        if (ReadFileBytes(school.Shared() / "ed.rex").value_or("").find("EVE,") == std::string::npos)
+            continue;
+        ++cut;
+        // The next start finishes what the kill left (telling the user so),
+        // then logs on (warning that changes wait for the publisher).
+        {
+            FakePlatform fakes;
+            GoingOnPrompter goingOn;
+            Workspace finishing;
+            finishing.platform = fakes.Wire();
+            finishing.platform.prompter = &goingOn;
+            finishing.paths.WorkingDir = room.working;
+            finishing.StartUpTrace = false;
+            FinishInterruptedChanges(finishing);
+        }
+        LoggedOnStation again(room, school.Shared());
+        ASSERT_EQ(again.LogOnAs("ed", RoleOption::Editor, {MsgAnswer::Ok}), LogOnResult::LoggedOn);
+        again.ws.TickWork().PollSharedFolder(again.ws);
+        LoggedOnStation publisher(office, school.Shared());
+        ASSERT_EQ(publisher.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+        for (int check = 0; check < 3; ++check)
+            publisher.ws.Sharing().CheckForRequests(publisher.ws);
+        EXPECT_EQ(contacts(), 1);
+    }
+    EXPECT_GT(cut, 0u) << "no kill cut the send short";
 }
 
 // A request file without its first line: one that a send of this version

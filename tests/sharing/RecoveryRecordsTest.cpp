@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SharingFixture.h"
+#include "base/WorkFiles.h"
 #include "sharing/RecoveryRecords.h"
+#include "sharing/RequestFile.h"
+#include "store/JournalFormat.h"
 
 namespace varsen::test {
 namespace {
@@ -107,7 +110,10 @@ TEST_F(RecoveryRecordsTest, AStudentStillSentAsANewStudentOrANewNumberIsNotPoste
          {EditorLine("ADD", "ed", {"Ward Zoe", "7", "", "1009", "abc", "def", ""}),
           EditorLine("BIO", "ed", {"i[1009]2000"})}},
     };
-    for (const char* waiting : {"ed.rex", "ed.req", "ed.rxx", "ed.rxx.old"}) {
+    // The editor's own outbox holds requests not yet sent (the shared folder
+    // failed, or a stop came before the send).
+    const std::string outbox = "ed/" + std::string(kRequestOutboxFile);
+    for (const char* waiting : {"ed.rex", "ed.req", "ed.rxx", "ed.rxx.old", "the outbox"}) {
         for (const auto& [what, lines] : sent) {
             SCOPED_TRACE(std::string(what) + " in " + waiting);
             for (const char* posted : {"1002.s0s", "2000.s0s"})
@@ -115,13 +121,26 @@ TEST_F(RecoveryRecordsTest, AStudentStillSentAsANewStudentOrANewNumberIsNotPoste
             WriteEditorStudents({Student("Baker Ann", "1001"), Student("Cole Ava", "1002"),
                                  Student("Ward Zoe", "2000"), Marker()});
             WriteList({"1001"});
-            std::vector<std::string> file{"Request"};
-            file.insert(file.end(), lines.begin(), lines.end());
-            Leave(waiting, file);
+            if (std::string_view(waiting) == "the outbox") {
+                std::string file;
+                int n = 0;
+                for (const std::string& line : lines) {
+                    const RequestLine read = ReadRequestLine(line).request.value();
+                    file += OutboxLine({"a1b2c3-" + std::to_string(++n), read.date, read.time, read.code,
+                                        read.senderId, read.payload}) +
+                            "\r\n";
+                }
+                dir.Write(outbox, file);
+            } else {
+                std::vector<std::string> file{"Request"};
+                file.insert(file.end(), lines.begin(), lines.end());
+                Leave(waiting, file);
+            }
             DDRS(editor);
             EXPECT_TRUE(InShared("1002.s0s"));
             EXPECT_FALSE(InShared("2000.s0s"));
             RemoveFile(shared() / waiting);
+            RemoveFile(dir / outbox);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/changes/StudentWrites.h"
+#include "store/formats/CsvFields.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -33,14 +34,64 @@ TEST_F(RequestFileTest, RequestsFollowTheHeaderInTheOrderSentWithTheirFieldsApar
     const std::vector<std::string> lines = SharedLines("ed.req");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Request");
-    EXPECT_EQ(lines[1], "CID,10/15/2008,9:30:00 AM,ed,His/Her,no,1001,2001");
+    EXPECT_EQ(SharedRequests("ed.req")[1], "CID,10/15/2008,9:30:00 AM,ed,His/Her,no,1001,2001");
     const std::vector<RequestLine> read = ReadBack(lines);
     ASSERT_EQ(read.size(), 3u);
+    // Each request carries an identity of its own, numbered in the order made.
+    const std::string run = read[0].id.substr(0, read[0].id.rfind('-'));
+    EXPECT_EQ(read[0].id, run + "-1");
+    EXPECT_EQ(read[1].id, run + "-2");
+    EXPECT_EQ(read[2].id, run + "-3");
+    EXPECT_EQ(lines[1], "CID,10/15/2008,9:30:00 AM,ed,His/Her,\"no\"#" + read[0].id + ",1001,2001");
     EXPECT_EQ(read[1].payload,
               (std::vector<std::string>{"Zorn Al", "9", "555-1234", "3001", "abc", "def", "      "}));
     EXPECT_EQ(read[2].replyFlag, "yes");
     EXPECT_EQ(read[2].payload, std::vector<std::string>{"Tickle Publisher"});
     EXPECT_FALSE(InShared("ed.rex"));
+}
+
+// A line with an identity reads, field by field through the one CSV codec,
+// as a line of an earlier version does: the reply flag as "yes" or "no", the
+// identity dropped with what follows the flag's closing quote; a line of an
+// earlier version reads with no identity.
+TEST_F(RequestFileTest, AnIdentityTravelsWhereAReaderOfAnEarlierVersionPassesItOver) {
+    RequestLine request;
+    request.code = "BIO";
+    request.date = "10/15/2008";
+    request.time = "9:30:00 AM";
+    request.senderId = "ed";
+    request.stationUser = "His/Her";
+    request.replyFlag = "no";
+    request.payload = {"p[1001]555-1234"};
+    request.id = "0a1b2c3d4e5f6789-12";
+    const std::string line = RequestFileLine(request);
+    EXPECT_EQ(ReadCsvLine(line), (std::vector<std::string>{"BIO", "10/15/2008", "9:30:00 AM", "ed", "His/Her",
+                                                           "no", "p[1001]555-1234"}));
+    const ReadRequest read = ReadRequestLine(line);
+    ASSERT_TRUE(read.request);
+    EXPECT_EQ(read.request->id, "0a1b2c3d4e5f6789-12");
+    EXPECT_EQ(read.request->replyFlag, "no");
+    EXPECT_EQ(read.request->payload, request.payload);
+    for (const std::string& earlier : {std::string("BIO,10/15/2008,9:30:00 AM,ed,His/Her,no,p[1001]555-1234"),
+                                       std::string("BIO,10/15/2008,9:30:00 AM,ed,His/Her,\"no\",p[1001]5")}) {
+        const ReadRequest old = ReadRequestLine(earlier);
+        ASSERT_TRUE(old.request) << earlier;
+        EXPECT_EQ(old.request->id, "");
+    }
+}
+
+// A request the working folder cannot keep in its outbox (the disk full)
+// is sent as it is, after those that wait there, in their order; the user
+// is told only when it could not be sent either.
+TEST_F(RequestFileTest, ARequestTheOutboxCannotKeepIsSentAsItIsAfterThoseWaiting) {
+    {
+        FailOneWriteForTesting outbox(1);
+        SendRequest(editor, kNumberRequestCode, "ed", {"1", "2"});
+    }
+    EXPECT_EQ(SharedRequests("ed.req"),
+              (std::vector<std::string>{"Request", EditorLine("CID", "ed", {"1", "2"})}));
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_FALSE(fs::exists(dir / "ed" / "RequestsToSend.txt"));
 }
 
 TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {
@@ -89,15 +140,15 @@ TEST_F(RequestFileTest, StudentsAreNamedWholeThroughTheRequestFile) {
 }
 
 // A send stopped after the waiting file took the append name: the requests
-// there stay and the next request follows them. A line the stop cut in half
-// is dropped (and logged); a whole one is kept.
+// there stay and the next send follows them, beginning with the stopped
+// request, which waited in the outbox. A line the stop cut in half is
+// dropped (and logged); the publisher applies a whole one sent again once.
 TEST_F(RequestFileTest, ALeftOverAppendKeepsItsWholeRequestsForTheNextSend) {
     struct Case {
-        std::size_t writes;  // the rename, the append, the rename back
-        bool cutLineKept;
+        std::size_t writes;  // the outbox, then the rename, the append, the rename back
         std::size_t droppedLogged;
     };
-    for (const Case& c : {Case{1, false, 1}, Case{2, true, 0}}) {
+    for (const Case& c : {Case{2, 1}, Case{3, 0}}) {
         SCOPED_TRACE(c.writes);
         RemoveFile(shared() / "ed.req");
         RemoveFile(dir / "ed" / "Log.dat");
@@ -113,13 +164,12 @@ TEST_F(RequestFileTest, ALeftOverAppendKeepsItsWholeRequestsForTheNextSend) {
         fakes.prompter.messages.clear();
 
         SendRequest(editor, kNumberRequestCode, "ed", {"5", "6"});
-        std::vector<std::string> expected{"Request", EditorLine("CID", "ed", {"1", "2"}),
-                                          EditorLine("CID", "ed", {"3", "4"})};
-        if (c.cutLineKept)
-            expected.push_back(EditorLine("CID", "ed", {"cut", "x"}));
-        expected.push_back(EditorLine("CID", "ed", {"5", "6"}));
-        EXPECT_EQ(SharedLines("ed.req"), expected);
+        EXPECT_EQ(SharedRequests("ed.req"),
+                  (std::vector<std::string>{
+                      "Request", EditorLine("CID", "ed", {"1", "2"}), EditorLine("CID", "ed", {"3", "4"}),
+                      EditorLine("CID", "ed", {"cut", "x"}), EditorLine("CID", "ed", {"5", "6"})}));
         EXPECT_FALSE(InShared("ed.rex"));
+        EXPECT_FALSE(fs::exists(dir / "ed" / "RequestsToSend.txt"));
         std::size_t dropped = 0;
         for (const std::string& line : Lines("ed/Log.dat"))
             dropped += line.find("left half-written in ed.rex was dropped") != std::string::npos;
@@ -127,24 +177,25 @@ TEST_F(RequestFileTest, ALeftOverAppendKeepsItsWholeRequestsForTheNextSend) {
     }
 }
 
-// The shared folder errs while a request is sent. The user is told "not
-// sent" only when the line is not in the file, and the requests that waited
-// before stay where the publisher looks for them; a line that stands whole
-// in a file that could not be put back goes with the next request, and the
-// user is told not to enter it again.
+// The shared folder errs while a request is sent. A line that is not in
+// the file waits in the outbox, and the user is told it waits; one that
+// stands whole in a file that could not be put back goes with the next
+// request, and the user is told so. Either way the requests that waited
+// before stay where the publisher looks for them, and the next send brings
+// the publisher every request once.
 TEST_F(RequestFileTest, ASendTheSharedFolderFailsIsTakenBackOrKeptAndTheUserToldWhich) {
     enum class Fault { OneWrite, EveryWriteFrom };
     struct Case {
         const char* what;
         Fault fault;
-        std::size_t write;  // 1 the rename, 2 the append, 3 the rename back
+        std::size_t write;  // 1 the outbox, 2 the rename, 3 the append, 4 the rename back
         bool kept;          // the line stands in the file and goes with the next request
     };
     const std::vector<Case> cases{
-        {"the append fails", Fault::OneWrite, 2, false},
-        {"the rename back fails", Fault::OneWrite, 3, false},
-        {"the append is cut and nothing more is written", Fault::EveryWriteFrom, 2, false},
-        {"the rename back fails and nothing more is written", Fault::EveryWriteFrom, 3, true},
+        {"the append fails", Fault::OneWrite, 3, false},
+        {"the rename back fails", Fault::OneWrite, 4, false},
+        {"the append is cut and nothing more is written", Fault::EveryWriteFrom, 3, false},
+        {"the rename back fails and nothing more is written", Fault::EveryWriteFrom, 4, true},
     };
     const std::vector<std::string> earlier{"Request", EditorLine("CID", "ed", {"1", "2"})};
     for (const Case& c : cases) {
@@ -165,23 +216,27 @@ TEST_F(RequestFileTest, ASendTheSharedFolderFailsIsTakenBackOrKeptAndTheUserTold
         }
         ASSERT_EQ(fakes.prompter.messages.size(), 1u);
         const std::string& told = fakes.prompter.messages[0].text;
-        EXPECT_EQ(told.find("could not be sent") != std::string::npos, !c.kept) << told;
+        EXPECT_EQ(told.find("It waits on this workstation and is sent when the shared folder can be written "
+                            "again. Please do not enter it again.") != std::string::npos,
+                  !c.kept)
+            << told;
         EXPECT_EQ(told.find("goes to the publisher with the next change. Please do not enter it again.") !=
                       std::string::npos,
                   c.kept)
             << told;
+        EXPECT_EQ(told.find("could not be sent"), std::string::npos) << told;
         if (c.fault == Fault::OneWrite) {
-            EXPECT_EQ(SharedLines("ed.req"), earlier);
+            EXPECT_EQ(SharedRequests("ed.req"), earlier);
             EXPECT_FALSE(InShared("ed.rex"));
         }
 
         SendRequest(editor, kNumberRequestCode, "ed", {"5", "6"});
         std::vector<std::string> expected = earlier;
-        if (c.kept)
-            expected.push_back(EditorLine("CID", "ed", {"3", "4"}));
+        expected.push_back(EditorLine("CID", "ed", {"3", "4"}));
         expected.push_back(EditorLine("CID", "ed", {"5", "6"}));
-        EXPECT_EQ(SharedLines("ed.req"), expected);
+        EXPECT_EQ(SharedRequests("ed.req"), expected);
         EXPECT_FALSE(InShared("ed.rex"));
+        EXPECT_FALSE(fs::exists(dir / "ed" / "RequestsToSend.txt"));
     }
 }
 

@@ -6,11 +6,13 @@
 // a user of each level; the publisher's marker stands as its log-on posted
 // it. The publisher republishes through a counting stand-in.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/Text.h"
 #include "sharing/AckFile.h"
+#include "sharing/RequestFile.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/StationMarkers.h"
@@ -81,6 +83,28 @@ protected:
     }
     bool InShared(const std::string& name) const { return fs::exists(shared() / name); }
     std::vector<std::string> SharedLines(const std::string& name) const { return Lines("shared/" + name); }
+    // The lines of a request file as the publisher applies them: each
+    // request once (a line whose identity came before is sent again, and
+    // left out), written without its identity as an earlier version wrote
+    // it.
+    std::vector<std::string> SharedRequests(const std::string& name) const {
+        std::vector<std::string> requests;
+        std::set<std::string> seen;
+        for (const std::string& line : SharedLines(name)) {
+            const ReadRequest read = ReadRequestLine(line);
+            if (read.request && !read.request->id.empty() && !seen.insert(read.request->id).second)
+                continue;
+            const std::string marked = "\"" + (read.request ? read.request->replyFlag : "") + "\"#";
+            const std::size_t at = line.find(marked);
+            if (!read.request || read.request->id.empty() || at == std::string::npos) {
+                requests.push_back(line);
+                continue;
+            }
+            requests.push_back(line.substr(0, at) + read.request->replyFlag +
+                               line.substr(at + marked.size() + read.request->id.size()));
+        }
+        return requests;
+    }
     // The name the editor's own sign-on marker, notice of new data and
     // questions bear (sharing/StationMarkers.h).
     std::string EditorStation() const { return StationMarkerName(editor).value(); }

@@ -390,6 +390,45 @@ TEST_F(StudentRequestHandlersTest, BioNumberChangeIsWrittenWithItsExceptionsLine
     EXPECT_TRUE(fs::exists(dir / "shared" / "exceptions.tmp"));
 }
 
+// A change made on a workstation that still held a student under a number
+// the student has left (it downloaded a publication older than the number
+// change) names the student by the old number: each request finds the
+// student under the number it took, through every number change since, and
+// is applied to it. A number no student left is refused.
+TEST_F(StudentRequestHandlersTest, AChangeMadeOnANumberTheStudentLeftReachesTheStudent) {
+    Open();
+    ASSERT_TRUE(ReqEditBio(ws, Request("BIO", {"i[1001]2001"})).applied);
+    ASSERT_TRUE(ReqEditBio(ws, Request("BIO", {"i[1003]3003"})).applied);
+    ASSERT_TRUE(ReqEditBio(ws, Request("BIO", {"i[3003]4003"})).applied);
+    const std::string entry = "Dcd2 ." + Day(1);
+    struct Case {
+        const char* what;
+        Handler handler;
+        RequestLine request;
+        long record;  // 0: refused
+    };
+    const std::vector<Case> cases{
+        {"an entry on the number left", ReqAddEvent, Request("EVE", {entry + "[1001]"}), 1},
+        {"a phone on the number left", ReqEditBio, Request("BIO", {"p[1001]555-0101"}), 1},
+        {"an entry two number changes back", ReqAddEvent, Request("EVE", {entry + "[1003]"}), 3},
+        {"an entry on the number between", ReqAddEvent, Request("EVE", {entry + "[3003]"}), 3},
+        {"an entry on a number nobody held", ReqAddEvent, Request("EVE", {entry + "[9999]"}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RequestOutcome outcome = c.handler(ws, c.request);
+        EXPECT_EQ(outcome.applied, c.record != 0) << outcome.refusal;
+        if (c.record != 0) {
+            EXPECT_EQ(OnDisk(c.record).EditMark(), "W");
+        }
+    }
+    EXPECT_EQ(OnDisk(1).Cell(0), entry);
+    EXPECT_EQ(TrimBlanks(OnDisk(1).Phone()), "555-0101");
+    EXPECT_EQ(OnDisk(3).Cell(0), entry);
+    EXPECT_EQ(OnDisk(3).Cell(1), entry);
+    EXPECT_EQ(TrimBlanks(OnDisk(3).StudentNumber()), "4003");
+}
+
 TEST_F(StudentRequestHandlersTest, CommentCopiesTheNoteFromTheSharedNotesAndReplacesItsOlderVersion) {
     Put(SharedNotes("1001") / "General.txt", "new text");
     Put(SharedNotes("1002") / "Alert.axt", "alert");

@@ -12,6 +12,7 @@
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
 #include "store/JournalFormat.h"
+#include "store/RequestOutbox.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {
@@ -35,7 +36,7 @@ protected:
             ASSERT_EQ(ws.store.students.Write(n, record.Bytes()), 0);
         }
         ASSERT_EQ(ws.store.extensions.Write(2, ExtensionRecord::Counter(7).Bytes()), 0);
-        ws.Requests().SendRequest(ws, "EVE", "kim", {"x"});
+        QueueRequest(ws, "EVE", "kim", {"x"});
     }
     std::string Files() const {
         return dir.Read("maindata.dat") + dir.Read("extend.dat") + dir.Read("list.dat");

@@ -12,6 +12,7 @@
 #include "store/ChangeJournal.h"
 #include "store/records/History.h"
 #include "student/HistoryEditor.h"
+#include "support/OutboxRequests.h"
 
 namespace varsen::test {
 namespace {
@@ -237,7 +238,7 @@ TEST_F(HistoryEditorTest, ARedateStoppedAtAnyWriteLeavesTheHistoryAsBeforeOrAsAf
         std::filesystem::remove(dir / "maindata.journal");
         Build(front, older);
         BeEditor();
-        requests.sent.clear();
+        ForgetRequests(requests, dir.Path());
     };
     auto redate = [&] { RedateEvent(ws, 1, EventAt(23), TypedDate(3)); };
     build();
@@ -256,7 +257,7 @@ TEST_F(HistoryEditorTest, ARedateStoppedAtAnyWriteLeavesTheHistoryAsBeforeOrAsAf
         WireWorkspace(next);
         FinishInterruptedChanges(next);
         EXPECT_TRUE(Files() == before || Files() == after);
-        EXPECT_EQ(requests.sent.size(), Files() == after ? 2u : 0u);
+        EXPECT_EQ(RequestsMade(requests, dir.Path()).size(), Files() == after ? 2u : 0u);
         EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
         EXPECT_TRUE(fakes.prompter.messages.empty());
     }

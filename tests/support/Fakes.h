@@ -37,7 +37,7 @@ private:
     int unexpected_ = 0;  // boxes shown with no answer queued
 };
 
-class FakeClock : public Clock {
+class FakeClock : public ::varsen::Clock {
 public:
     FakeClock(int y, unsigned m, unsigned d, bool monthFirst = true);
     LocalDateTime Now() const override { return now; }
@@ -168,11 +168,15 @@ public:
     struct Sent {
         std::string code, senderId;
         std::vector<std::string> fields;
-        bool operator==(const Sent&) const = default;
+        std::string id = {};  // the request's identity, which a test's expected requests leave out
+        bool operator==(const Sent& other) const {
+            return code == other.code && senderId == other.senderId && fields == other.fields;
+        }
     };
-    void SendRequest(Workspace&, const std::string& code, const std::string& senderId,
-                     const std::vector<std::string>& fields) override {
-        sent.push_back({code, senderId, fields});
+    Delivery Deliver(Workspace&, const std::vector<PublisherRequest>& requests) override {
+        for (const PublisherRequest& request : requests)
+            sent.push_back({request.code, request.senderId, request.fields, request.id});
+        return {};
     }
     std::vector<Sent> sent;
 };

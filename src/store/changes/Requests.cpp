@@ -1,5 +1,8 @@
 #include "store/changes/Requests.h"
 
+#include <utility>
+
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -15,7 +18,12 @@ std::string PrivilegeExceededText(std::string_view netUserStatus) {
 
 void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                  std::vector<std::string> fields) {
-    ws.Requests().SendRequest(ws, std::string(code), std::string(senderId), fields);
+    QueueRequest(ws, code, senderId, std::move(fields));
+}
+
+void SendRequestAfterTheChange(Workspace& ws, std::string_view code, std::string_view senderId,
+                               std::vector<std::string> fields) {
+    QueueRequest(ws, code, senderId, std::move(fields), Sending::AfterTheChange);
 }
 
 void WarnPrivilegeExceeded(Workspace& ws) {

@@ -26,11 +26,16 @@ inline constexpr std::string_view kBioRequestCode = "BIO";
 inline constexpr std::string_view kNoteRequestCode = "CMT";
 inline constexpr std::string_view kNumberRequestCode = "CID";
 
-// Writes one request line for the publisher: hands the code, the sender and
-// the fields to the workspace's PublisherRequests. Every request goes
-// through here.
+// Makes one request to the publisher (QueueRequest, store/RequestOutbox.h):
+// it waits in the outbox, with the change it belongs to when one is open,
+// until it is sent. Every request goes through here.
 void SendRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                  std::vector<std::string> fields);
+// The same for a request whose change the caller makes after it, outside
+// any journalled change (Sending::AfterTheChange): the caller then sends it
+// with SendWaitingRequests (store/RequestOutbox.h).
+void SendRequestAfterTheChange(Workspace& ws, std::string_view code, std::string_view senderId,
+                               std::vector<std::string> fields);
 // Tells the user that the change just made exceeds the workstation's role
 // and will not be sent.
 void WarnPrivilegeExceeded(Workspace& ws);

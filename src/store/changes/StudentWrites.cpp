@@ -1,5 +1,7 @@
 #include "store/changes/StudentWrites.h"
 
+#include <utility>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -31,6 +33,9 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     EntryPut outcome;
     StudentRecord& student = ws.store.CurrentStudent;
     const std::string before = student.EditMark();
+    // The entry, the records it spills into and its request are one change
+    // (or part of the change open around it).
+    JournalledChange change(ws, "An entry for " + CurrentStudentLabel(ws));
     if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
     const HistoryResult put = PutHistoryCell(CurrentStudentTarget(ws.store), ws.Timers(), entry);
@@ -45,6 +50,11 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     }
     if (!put.Ok())
         outcome.problem = EntryProblem(ws, put);
+    if (const int error = change.Commit(); error != kFileOk) {
+        outcome.added = false;
+        outcome.problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
+                          FileErrorText(error) + "); the entry was not kept.";
+    }
     return outcome;
 }
 
@@ -152,6 +162,27 @@ int WriteCurrentRecord(Workspace& ws) {
     if (ws.store.CurrentRecordNumber == 0)
         return kFileOk;
     return ws.store.students.Write(ws.store.CurrentRecordNumber, ws.store.CurrentStudent.Bytes());
+}
+
+int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
+                      const std::function<void()>& send) {
+    if (!send)
+        return write();
+    JournalledChange change(ws, std::move(what));
+    if (const int error = write(); error != kFileOk)
+        return error;
+    send();
+    return change.Commit();
+}
+
+int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
+                        const std::vector<std::string>& lines, const std::function<void()>& send) {
+    if (!send)
+        return WriteTextFileAtomic(ws.WorkFile(file), lines);
+    JournalledChange change(ws, std::move(what));
+    change.Rewrite(file, lines);
+    send();
+    return change.Commit();
 }
 
 void ReopenCurrentRecord(Workspace& ws) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/NetRole.h"
@@ -91,6 +92,24 @@ void SynchIfOlder(Workspace& ws, std::string_view dayCode, DialogResult& result)
 
 // Writes the current record when there is one; 0 or a file error number.
 int WriteCurrentRecord(Workspace& ws);
+
+// A change of records and the requests to the publisher it makes, as one
+// change (a JournalledChange named `what`, or the open one it joins):
+// `write` writes the records and returns 0 or a file error; `send`, called
+// only after a write that succeeded, makes the requests. A stop at any
+// moment leaves both made or neither; a change not written sends nothing.
+// Without `send` (a role that keeps its changes here), `write` alone.
+// Returns 0, or the file error of the write or of the change.
+int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
+                      const std::function<void()>& send);
+// The same for a text file of the working folder rewritten with `lines`.
+int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
+                        const std::vector<std::string>& lines, const std::function<void()>& send);
+// `send` where the change is sent (its route is ChangeRoute::Request), and
+// nothing where it is not: WriteWithRequests then only writes.
+inline std::function<void()> SendingIf(bool sends, std::function<void()> send) {
+    return sends ? std::move(send) : std::function<void()>();
+}
 
 // Closes the record window, keeping CurrentRecordNumber, and reads the
 // record again into CurrentStudent.

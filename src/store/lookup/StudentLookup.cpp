@@ -8,6 +8,7 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
 #include "store/lookup/LookupDialogModels.h"
@@ -174,26 +175,25 @@ std::string NameWorkOf(const Workspace& ws) {
 bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     StoreState& store = ws.store;
     const StudentRecord old(store.students.Read(store.CurrentRecordNumber));
-    if (const int error = AppendException(ws.paths.WorkingDir, ws.dates.dj, old, TodayWithoutCode(ws));
-        error != kFileOk) {
-        Tell(ws.platform,
-             "The spelling was not changed: " + std::string(kExceptionsFile) +
-                 " could not be written (file error " + std::to_string(error) + ").",
-             std::string(kFileErrorTitle), MsgIcon::Exclamation);
-        return false;
-    }
+    // The exceptions line, the new name and the move into name order are one
+    // change (or part of the change open around it, with its requests).
+    JournalledChange change(ws, "Name change: " + TrimBlanks(old.StudentName()) + " renamed");
+    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, old, TodayWithoutCode(ws))});
     StudentRecord renamed = old;
     renamed.SetStudentName(newName);
-    if (const int error = store.students.Write(store.CurrentRecordNumber, renamed.Bytes());
-        error != kFileOk) {
+    int error = store.students.Write(store.CurrentRecordNumber, renamed.Bytes());
+    long n = store.CurrentRecordNumber;
+    if (error == kFileOk) {
+        TestAlpha(ws, n);
+        error = change.Commit();
+    }
+    if (error != kFileOk) {
         Tell(ws.platform,
              "The spelling was not changed: the student file could not be written (file error " +
                  std::to_string(error) + ").",
              std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }
-    long n = store.CurrentRecordNumber;
-    TestAlpha(ws, n);
     store.CurrentRecordNumber = n;
     return true;
 }

@@ -1,7 +1,11 @@
 #include "store/opening/RemoveStudent.h"
 
+#include <string>
+
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
 #include "store/opening/NameOrder.h"
@@ -20,27 +24,29 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
         result.problem = "Record " + std::to_string(recordNumber) + " holds no student to remove.";
         return result;
     }
-    if (const int error =
-            AppendException(ws.paths.WorkingDir, ws.dates.dj, result.before, TodayWithoutCode(ws));
-        error != kFileOk) {
-        result.problem = "The student was not removed: " + std::string(kExceptionsFile) +
-                         " could not be written (" + FileErrorText(error) + ").";
-        return result;
-    }
+    // The exceptions line, the record made an end marker and its move behind
+    // the last student are one change (or part of the change open around
+    // it, with the request that tells the publisher).
+    JournalledChange change(ws, "Removal of " + TrimBlanks(result.before.StudentName()));
+    change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, result.before, TodayWithoutCode(ws))});
     StudentRecord marker = result.before;
     marker.MakeEndMarker();
-    if (const int error = store.students.Write(recordNumber, marker.Bytes()); error != kFileOk) {
+    int error = store.students.Write(recordNumber, marker.Bytes());
+    if (error == kFileOk) {
+        ws.StudentWindow().CloseRecordWindow(ws);
+        store.CurrentRecordNumber = 0;
+        // The record now named as the end marker goes behind the last
+        // student, and the count ends before it.
+        CheckOrder(ws);
+        store.CurrentRecordNumber = 0;
+        error = change.Commit();
+    }
+    if (error != kFileOk) {
         result.problem = "The student was not removed: the student file could not be written (" +
                          FileErrorText(error) + ").";
         return result;
     }
     result.removed = true;
-    ws.StudentWindow().CloseRecordWindow(ws);
-    store.CurrentRecordNumber = 0;
-    // The record now named as the end marker goes behind the last student,
-    // and the count ends before it.
-    CheckOrder(ws);
-    store.CurrentRecordNumber = 0;
     ws.lookup.NameToCheck.clear();
     return result;
 }

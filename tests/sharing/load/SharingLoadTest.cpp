@@ -16,7 +16,9 @@
 // last publication, and the user table is whole.
 //
 // VARSEN_LOAD_REQUESTS sets how many requests the editors send (a few
-// thousand by default). The kills come with the editors' progress, not
+// thousand by default). The kills and their moments come from a seed, which
+// the test prints and VARSEN_LOAD_SEED sets (tools/load-seeds.sh runs the
+// test on many seeds); without it each run draws its own. The kills come with the editors' progress, not
 // with the clock, so that a slow machine meets as many as a fast one. A
 // kill leaves everything a process wrote in the system's cache, whether
 // the process waited for the disk or not; only a lost power would tell the
@@ -26,6 +28,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -70,6 +73,17 @@ int RequestsWanted() {
     const char* wanted = std::getenv("VARSEN_LOAD_REQUESTS");
     const int n = wanted ? std::atoi(wanted) : 0;
     return n > 0 ? n : kDefaultRequests;
+}
+
+// The seed VARSEN_LOAD_SEED names (a whole number), or one drawn now.
+unsigned SeedWanted() {
+    if (const char* wanted = std::getenv("VARSEN_LOAD_SEED")) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(wanted, &end, 10);
+        if (end != wanted && *end == '\0')
+            return static_cast<unsigned>(seed);
+    }
+    return std::random_device{}();
 }
 
 fs::path Home(const Workstations& school, const StationUser& user) {
@@ -221,7 +235,8 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     const NoDiskWaitsForTesting noDiskWaits;
     const int requests = RequestsWanted();
     const int requestsEach = (requests + 1) / 2;
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = SeedWanted();
+    std::cout << "[ load ] seed " << seed << " (VARSEN_LOAD_SEED=" << seed << " runs it again)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
 

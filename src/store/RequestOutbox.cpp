@@ -1,0 +1,216 @@
+#include "store/RequestOutbox.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "base/FileSystem.h"
+#include "base/LogFormat.h"
+#include "base/PublisherRequests.h"
+#include "base/WorkFiles.h"
+#include "base/WorkingFolderLock.h"
+#include "store/ChangeJournal.h"
+#include "store/JournalFormat.h"
+#include "store/Workspace.h"
+#include "store/WorkspaceLogs.h"
+
+namespace varsen {
+
+namespace {
+
+constexpr std::string_view kSharingTitle = "Network Sharing";
+
+PublisherRequest MakeRequest(Workspace& ws, std::string_view code, std::string_view senderId,
+                             std::vector<std::string> fields) {
+    PublisherRequest request;
+    request.id = NextRequestId(ws);
+    request.code = code;
+    request.senderId = senderId;
+    request.fields = std::move(fields);
+    if (const Clock* clock = ws.platform.clock) {
+        const LocalDateTime now = clock->Now();
+        request.date = ShortDateText(now.date, clock->MonthFirst());
+        request.time = LongTimeText(now.time, clock->MonthFirst());
+    }
+    return request;
+}
+
+std::vector<std::string> OutboxLines(const Workspace& ws) {
+    if (!ws.WorkFileExists(kRequestOutboxFile))
+        return {};
+    return ReadTextLines(ws.WorkFile(kRequestOutboxFile)).value_or(std::vector<std::string>{});
+}
+
+// The outbox without the requests of `done` (by identity), and without
+// lines set aside: read again, so that whatever joined it meanwhile stays.
+void TakeOut(Workspace& ws, const std::set<std::string>& done, const std::set<std::string>& setAside) {
+    std::vector<std::string> kept;
+    for (std::string& line : OutboxLines(ws)) {
+        if (setAside.count(line))
+            continue;
+        const std::optional<PublisherRequest> request = ReadOutboxLine(line);
+        if (request && done.count(request->id))
+            continue;
+        kept.push_back(std::move(line));
+    }
+    // A request taken out but still in the file after a failure here is
+    // sent again, and the publisher knows it by its identity.
+    if (kept.empty())
+        RemoveFile(ws.WorkFile(kRequestOutboxFile));
+    else
+        WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), kept, Flush::Later);
+}
+
+// Lines that read as no request: kept beside the outbox, told and logged.
+void SetAside(Workspace& ws, const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    const std::string aside = std::string(kRequestOutboxFile) + std::string(kSetAsideExtension);
+    AppendTextLines(ws.WorkFile(aside), lines);
+    AppendEvent(ws, std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
+                        " read as no request to the publisher; they were kept in " + aside);
+    Tell(ws.platform,
+         "Some changes made on this workstation were to be sent to the publisher, but what was kept of them "
+         "is damaged. It was kept in \"" +
+             aside +
+             "\"; please look at the changes you made since the publisher last applied them, and tell the "
+             "publisher of any that are missing.",
+         std::string(kSharingTitle), MsgIcon::Exclamation);
+}
+
+// What handing requests on in order came to.
+struct Handed {
+    std::set<std::string> done;  // the identities sent, or dropped as no request
+    std::size_t waiting = 0;     // from the first that could not be sent on
+    std::string why;
+};
+
+// Hands the requests on oldest first, the consecutive ones of one sender
+// together, until a sending fails: the requests of a run reach the shared
+// folder in the order they were made, which the publisher counts on.
+Handed HandOn(Workspace& ws, const std::vector<PublisherRequest>& requests) {
+    Handed handed;
+    for (std::size_t first = 0; first < requests.size();) {
+        std::size_t end = first + 1;
+        while (end < requests.size() && requests[end].senderId == requests[first].senderId)
+            ++end;
+        const std::vector<PublisherRequest> batch(requests.begin() + static_cast<std::ptrdiff_t>(first),
+                                                  requests.begin() + static_cast<std::ptrdiff_t>(end));
+        const Delivery delivery = ws.Requests().Deliver(ws, batch);
+        if (delivery.outcome == Delivery::Outcome::Waits) {
+            handed.why = delivery.why;
+            handed.waiting = requests.size() - first;
+            break;
+        }
+        for (const PublisherRequest& request : batch)
+            handed.done.insert(request.id);
+        first = end;
+    }
+    return handed;
+}
+
+void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std::string& why) {
+    if (told == WaitingTold::Silently)
+        return;
+    AppendEvent(ws,
+                std::to_string(waiting) + " request(s) to the publisher wait on this workstation: " + why);
+    if (told == WaitingTold::ChangeMade) {
+        Tell(ws.platform,
+             "This change was made on this workstation, but it has not reached the publisher yet (" + why +
+                 "). It waits on this workstation and is sent when the shared folder can be written again. "
+                 "Please do not enter it again.",
+             std::string(kSharingTitle), MsgIcon::Exclamation);
+    } else {
+        Tell(ws.platform,
+             "Changes made on this workstation have not all reached the publisher yet (" + why +
+                 "): " + std::to_string(waiting) +
+                 " request(s) wait on this workstation and are sent when the shared folder can be written "
+                 "again. Please do not enter those changes again.",
+             std::string(kSharingTitle), MsgIcon::Exclamation);
+    }
+}
+
+}  // namespace
+
+std::vector<PublisherRequest> WaitingRequests(const Workspace& ws) {
+    std::vector<PublisherRequest> requests;
+    for (const std::string& line : OutboxLines(ws)) {
+        if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
+            requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
+std::string NextRequestId(Workspace& ws) {
+    RequestNumbering& numbering = ws.requestNumbering;
+    const long pid = static_cast<long>(::getpid());
+    if (numbering.run.empty() || numbering.pid != pid) {
+        numbering.run = RandomHex(16);
+        numbering.pid = pid;
+        numbering.made = 0;
+    }
+    return numbering.run + "-" + std::to_string(++numbering.made);
+}
+
+void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderId,
+                  std::vector<std::string> fields, Sending sending) {
+    const PublisherRequest request = MakeRequest(ws, code, senderId, std::move(fields));
+    if (JournalledChange* change = ws.store.openChange) {
+        change->Queue(OutboxLine(request));
+        return;
+    }
+    std::vector<std::string> lines = OutboxLines(ws);
+    lines.push_back(OutboxLine(request));
+    if (const int error = WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), lines); error != kFileOk) {
+        AppendEvent(ws, "Request " + request.code + " sent without waiting in " +
+                            std::string(kRequestOutboxFile) + " (file error " + std::to_string(error) + ")");
+        // Sent after those that wait, in their order; it cannot wait for a
+        // later try itself when it fails.
+        std::vector<PublisherRequest> requests = WaitingRequests(ws);
+        requests.push_back(request);
+        const Handed handed = HandOn(ws, requests);
+        if (!handed.done.empty())
+            TakeOut(ws, handed.done, {});
+        if (!handed.done.count(request.id)) {
+            AppendEvent(ws, "Request " + request.code + " not sent to the publisher: " + handed.why);
+            Tell(ws.platform,
+                 "This change was made on this workstation but could not be sent to the publisher (" +
+                     handed.why + "). Please tell the publisher of it.",
+                 std::string(kSharingTitle), MsgIcon::Exclamation);
+        }
+        return;
+    }
+    if (sending == Sending::Now)
+        SendWaitingRequests(ws, WaitingTold::ChangeMade);
+}
+
+OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
+    OutboxSend result;
+    if (ws.store.openChange)
+        return result;
+    const std::vector<std::string> lines = OutboxLines(ws);
+    if (lines.empty())
+        return result;
+    std::vector<PublisherRequest> requests;
+    std::vector<std::string> damaged;
+    for (const std::string& line : lines) {
+        if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
+            requests.push_back(std::move(*request));
+        else if (!line.empty())
+            damaged.push_back(line);
+    }
+    const Handed handed = HandOn(ws, requests);
+    result.sent = handed.done.size();
+    result.waiting = handed.waiting;
+    if (!handed.done.empty() || !damaged.empty())
+        TakeOut(ws, handed.done, std::set<std::string>(damaged.begin(), damaged.end()));
+    SetAside(ws, damaged);
+    if (result.waiting > 0)
+        TellWaiting(ws, told, result.waiting, handed.why);
+    return result;
+}
+
+}  // namespace varsen
