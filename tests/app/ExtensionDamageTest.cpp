@@ -90,8 +90,7 @@ TEST_F(ExtensionDamageTest, AZeroedRecordComesBackFromTheCleanCopyElseTheNewestB
                     << all;
                 break;
             case From::BackupRefused:
-                EXPECT_NE(all.find("The Thursday backup of 10-15-26 still holds"), std::string::npos)
-                    << all;
+                EXPECT_NE(all.find("The Thursday backup of 10-15-26 still holds"), std::string::npos) << all;
                 break;
             case From::Nothing:
                 EXPECT_NE(all.find("the older history of 1 student was lost"), std::string::npos) << all;
