@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 
 namespace varsen {
@@ -102,7 +103,8 @@ PauseAtWriteForTesting::~PauseAtWriteForTesting() {
     g_pause = nullptr;
 }
 
-bool WriteStoppedForTesting() {
+bool WriteStoppedForTesting(const fs::path& target, long first, long last) {
+    NoteActionWrite(target, first, last);
     if (g_pauseAt && ++g_pauseSeen == *g_pauseAt && g_pause)
         g_pause();
     if (g_failOnly && ++g_failOnlySeen == *g_failOnly)

@@ -102,7 +102,7 @@ int RenameToFirstFree(const fs::path& from, const fs::path& folder, std::string_
 // Creates `path` only when no file of that name exists, and writes the lines
 // ended by CRLF. A file that cannot be written whole is removed again.
 int CreateNewTextFile(const fs::path& path, const std::vector<std::string>& lines) {
-    const bool stopped = WriteStoppedForTesting();
+    const bool stopped = WriteStoppedForTesting(path);
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (!file)
         return errno == EEXIST ? kFileAlreadyExists : FileErrorFromErrno(errno);

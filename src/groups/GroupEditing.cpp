@@ -5,7 +5,10 @@
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "groups/MemberChanges.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -130,34 +133,21 @@ GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& l
         return result;
     std::vector<std::string> groups = listed;
     groups.erase(std::remove(groups.begin(), groups.end(), line), groups.end());
-    // The file first: a record freed of a group the file still named would
-    // be the lesser harm, but a file that cannot be written stops it all.
-    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+    SortGroupLines(groups);
+    // The group leaves the file and its members their letter in one change:
+    // a group gone with some students still holding its letter would pass
+    // them to the next group made with it.
+    JournalledChange change(
+        ws, "Groups: the removal of group " + line + (members == MsgAnswer::Yes ? " with its members" : ""));
+    change.Rewrite(kFlagFile, GroupFileLines(groups));
+    if (members == MsgAnswer::Yes)
+        FreeFlagInEveryRecord(ws, letter, route);
+    if (const int error = change.Commit(); error != kFileOk) {
         TellWriteProblem(ws, "The group file", error);
         return result;
     }
     result.changed = true;
     result.groups = std::move(groups);
-    if (members == MsgAnswer::Yes) {
-        StoreState& store = ws.store;
-        ScopedCurrentStudent borrowed(store);
-        for (long n = 1; n <= store.RecordCount; ++n) {
-            borrowed.MakeCurrent(n);
-            std::string flags = store.CurrentStudent.Flags();
-            const auto at = flags.find(letter);
-            if (at == std::string::npos)
-                continue;
-            flags[at] = kFlagFreeSlot;
-            store.CurrentStudent.SetFlags(flags);
-            if (route == ChangeRoute::Request)
-                store.CurrentStudent.SetEditMark(std::string(1, kSentToPublisherMark));
-            if (!WriteBack(ws, n))
-                break;
-            if (route == ChangeRoute::Request)
-                SendFlagChange(ws, store.CurrentStudent, store.CurrentStudent.Flags());
-            ws.DataChanged = true;
-        }
-    }
     return result;
 }
 
