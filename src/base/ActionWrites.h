@@ -1,40 +1,59 @@
 #pragma once
-// Test hook: the writes one action makes outside a change of the change
-// journal. A change of many records or files is made whole through the
-// journal (store/ChangeJournal.h); an action that writes two files, or two
-// records, any other way leaves part of itself on the disk when the program
-// is stopped between them. While a CheckActionWritesForTesting lives, every
-// write the file helpers make (FileSystem.h, RecordFile) is noted against
-// the action running, and an action that wrote two or more files or records
-// outside a change is handed to the guard's report when it ends. Writes that
-// stand alone by nature (the logs, one file a backup copies) are listed with
-// their reason in one table (ActionWrites.cpp) and not counted.
+// Test hook: the writes of one action. A change of many records or files is
+// made whole through the change journal (store/ChangeJournal.h); an action
+// that writes two files, or two records, any other way leaves part of itself
+// on the disk when the program is stopped between them. While a
+// CheckActionWritesForTesting lives, every write the file helpers make
+// (FileSystem.h, RecordFile) is noted against the action running, with the
+// kind of write the writer declared (WriteKindForTesting), and handed to the
+// guard's report when the action ends. The report judges them: the test
+// programs keep the one table of writes that stand alone by nature, each
+// with its reason (tests/support/ActionWritesCheck.cpp), and fail the test
+// whose action wrote two or more files or records besides.
 //
-// An action is one call from outside the program into it: a test calling a
-// routine, Qt calling a window's handler or a timer's tick. The test build
-// marks every function of the program (VARSEN_WRITE_CHECK, the compiler's
-// function entry and exit hooks), so the outermost of them running is the
-// action. A window's handler run guarded (RunGuarded) is an action of its
-// own even inside another one's modal dialog (ActionForTesting), since the
-// user chose it apart from the window that opened the dialog.
-#include <cstddef>
+// An action is what the user asks for: one call from outside the program
+// into a routine of a feature subsystem or a window (a test calling it, Qt
+// calling a window's handler or a timer's tick). The test build marks those
+// functions with the compiler's entry and exit hooks (VARSEN_WRITE_CHECK),
+// so the outermost of them running is the action; the store's routines run
+// inside the action that called them. A window's handler run guarded
+// (RunGuarded) is an action of its own even inside another one's modal
+// dialog (ActionForTesting), since the user chose it apart from the window
+// that opened the dialog.
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace varsen {
 
-// An action that wrote two or more files or records outside a change.
-struct ActionWritesFinding {
+// What a writer declares of the writes it makes while a WriteKindForTesting
+// lives; the check's table says why each kind stands alone.
+enum class WriteKind {
+    Plain,          // declared nothing: judged by the file it writes
+    ChangeJournal,  // a change being written, or finished at a start, by its journal
+    CopySwitch,     // a copy's staged files switched into place under their list of renames
+    Revalidation,   // a student's derived values, worked out from the record itself, written back
+    FolderProbe,    // the files the folder-rights test makes and removes
+};
+
+// One write as the file helpers make it.
+struct ActionWrite {
+    std::filesystem::path path;
+    long first = 0;  // the records written, for a record file; 0 for a whole file, an append,
+    long last = 0;   // a rename (`path` is the new name) or a removal
+    WriteKind kind = WriteKind::Plain;
+};
+
+// The writes of one action that wrote more than one file or record.
+struct ActionWrites {
     const void* entry = nullptr;      // the routine the action ran
     const void* callSite = nullptr;   // where it was called from
-    std::vector<std::string> writes;  // each file or records written, in the order first written
+    std::vector<ActionWrite> writes;  // in the order made, each file or record once
 };
 
 class CheckActionWritesForTesting {
 public:
-    using Report = std::function<void(const ActionWritesFinding&)>;
+    using Report = std::function<void(const ActionWrites&)>;
     explicit CheckActionWritesForTesting(Report report);
     ~CheckActionWritesForTesting();
     CheckActionWritesForTesting(const CheckActionWritesForTesting&) = delete;
@@ -46,7 +65,7 @@ private:
 };
 
 // An action of its own while it lives, inside whatever runs: `entry` names
-// it in a finding. Inert without a CheckActionWritesForTesting.
+// it in a report. Inert without a CheckActionWritesForTesting.
 class ActionForTesting {
 public:
     explicit ActionForTesting(const void* entry);
@@ -59,24 +78,20 @@ private:
     void* own_;
 };
 
-// The change journal's own writes while it lives (a change being written,
-// an interrupted change finished): they are the change, made whole by its
-// journal, and not counted.
-class JournalWritesForTesting {
+// The writes made while it lives are of `kind` (the innermost guard's).
+class WriteKindForTesting {
 public:
-    JournalWritesForTesting();
-    ~JournalWritesForTesting();
-    JournalWritesForTesting(const JournalWritesForTesting&) = delete;
-    JournalWritesForTesting& operator=(const JournalWritesForTesting&) = delete;
+    explicit WriteKindForTesting(WriteKind kind);
+    ~WriteKindForTesting();
+    WriteKindForTesting(const WriteKindForTesting&) = delete;
+    WriteKindForTesting& operator=(const WriteKindForTesting&) = delete;
+
+private:
+    WriteKind previous_;
 };
 
 // For the file helpers: one write of `path` (of its records `first` to
-// `last`, for a record file; 0 for a whole file, an append, a rename or a
-// removal).
+// `last`, for a record file; 0 for anything else).
 void NoteActionWrite(const std::filesystem::path& path, long first = 0, long last = 0);
-
-// The stand-alone writes (the table of ActionWrites.cpp): whether a write
-// of `path` is one of them.
-bool StandsAloneForTesting(const std::filesystem::path& path);
 
 }  // namespace varsen

@@ -32,12 +32,6 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// The listed groups without `line`, sorted, as the file is rewritten.
-int RewriteGroups(Workspace& ws, std::vector<std::string>& groups) {
-    SortGroupLines(groups);
-    return GroupFile(ws.paths.WorkingDir).Write(groups);
-}
-
 void TellWriteProblem(Workspace& ws, const std::string& what, int error) {
     Tell(ws.platform, what + " could not be written (" + FileErrorText(error) + "). Nothing was changed.",
          "VRS", MsgIcon::Exclamation);
@@ -98,12 +92,16 @@ GroupEditResult AddGroupFlag(Workspace& ws, const std::vector<std::string>& list
         return result;
     std::vector<std::string> groups = listed;
     groups.push_back(line);
-    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+    SortGroupLines(groups);
+    // The group and the request that tells the publisher of it, in one change.
+    JournalledChange change(ws, "Groups: the new group " + line);
+    change.Rewrite(kFlagFile, GroupFileLines(groups));
+    if (route == ChangeRoute::Request)
+        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line});
+    if (const int error = change.Commit(); error != kFileOk) {
         TellWriteProblem(ws, "The group file", error);
         return result;
     }
-    if (route == ChangeRoute::Request)
-        SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line});
     result.changed = true;
     result.groups = std::move(groups);
     result.selected = line;

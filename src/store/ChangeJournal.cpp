@@ -444,7 +444,7 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
 }  // namespace
 
 InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
-    const JournalWritesForTesting journalWrites;
+    const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     InterruptedChanges result;
     auto count = [&result](JournalEnd end) {
         result.finished += end == JournalEnd::Finished;
@@ -609,7 +609,7 @@ int JournalledChange::CommitInto(const fs::path& journal, const std::vector<std:
 int JournalledChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
     if (!open_)
         return kFileOk;
-    const JournalWritesForTesting journalWrites;
+    const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     StoreState& store = ws_.store;
     std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
     // The untold messages reach their note with the records.

@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EntryWindow.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
@@ -164,19 +165,26 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     student.SetEthnicCode(ethnic);
     student.SetAdvisorStaffKey(*advisorKey);
 
-    if (const int error = AppendStudentRecord(ws.store, student); error != kFileOk) {
+    // The student, the end marker behind it and the request that tells the
+    // publisher of it, in one change: the request is sent once the change is
+    // on the disk, so that the publisher never holds a student this
+    // workstation lost, and the student is never kept here untold.
+    JournalledChange change(ws, "Add student: " + TrimBlanks(student.StudentName()));
+    const auto notAdded = [&](int error) {
         return refuse("The student was not added: the student file could not be written (file error " +
                           std::to_string(error) + ").",
                       NewStudentBox::None);
-    }
-    MakeCurrent(ws.store, ws.store.RecordCount, student);
-    // Sent once the student is in the file here, so that the publisher never
-    // holds a student this workstation failed to write.
+    };
+    if (const int error = AppendStudentRecord(ws.store, student); error != kFileOk)
+        return notAdded(error);
     if (route == ChangeRoute::Request) {
         SendRequest(ws, kAddRequestCode, ws.paths.UserId,
                     {student.StudentName(), student.GradeCode(), student.Phone(), student.StudentNumber(),
                      form.roll, form.advisor, student.Flags()});
     }
+    if (const int error = change.Commit(); error != kFileOk)
+        return notAdded(error);
+    MakeCurrent(ws.store, ws.store.RecordCount, student);
     result.added = true;
     return result;
 }

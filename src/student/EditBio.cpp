@@ -322,7 +322,12 @@ EditBioView OpenEditBio(Workspace& ws) {
     return view;
 }
 
-EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
+namespace {
+
+// The boxes of the form, in the order of the window, each the user changed
+// written with the request that tells the publisher of it; the first box
+// refused stops there, the boxes before it kept.
+EditBioResult EditBioBoxes(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
     EditBioResult result;
     result.nameShown = shown.name;
     if (recordNumber < 1 || recordNumber > ws.store.RecordCount) {
@@ -479,6 +484,23 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
     return result;
 }
 
+}  // namespace
+
+EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, BioForm form) {
+    // What one OK writes is one change: a stop part-way would keep some
+    // boxes and lose others, or keep a box the publisher is never told of.
+    JournalledChange change(ws, "Student record: the changes of " + shown.name);
+    EditBioResult result = EditBioBoxes(ws, recordNumber, shown, std::move(form));
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The changes to " + shown.name + " could not be written (" + FileErrorText(error) +
+                 "). Nothing was changed.",
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        result.close = false;
+    }
+    return result;
+}
+
 void ReadEditorRecord(Workspace& ws, long recordNumber) {
     if (recordNumber < 1 || recordNumber > ws.store.RecordCount)
         return;
@@ -491,13 +513,15 @@ bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title
         return false;
     if (CheckChangeAllowed(ws, ChangeKind::StudentRemoval) == ChangeRoute::Refused)
         return false;
-    RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
+    RemovedStudent removed = RemoveStudentRecord(ws, recordNumber, [&ws](const StudentRecord& before) {
+        StudentRecord told = before;
+        SendBioChange(ws, told, kBioRemoved, before.StudentNumber());
+    });
     if (!removed.removed) {
         Tell(ws.platform, removed.problem.value_or("The student was not removed."),
              std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }
-    SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
     ws.DataChanged = true;
     // The record window that would have started them again is gone.
     ws.Timers().StartNetworking();

@@ -1,19 +1,38 @@
 // Built into every test program of the program's code: while the program
 // runs, an action that writes two or more files or records outside a change
 // of the change journal fails the test it runs in (base/ActionWrites.h).
-// With VARSEN_ACTION_WRITES_LOG set to a file, each finding is appended to
-// that file instead, once for each routine and place it was called from,
-// for a survey of the whole suite.
+// The writes that stand alone by nature are the table below, each with its
+// reason; they are not counted. With VARSEN_ACTION_WRITES_LOG set to a file,
+// each finding is appended to that file instead (once for each routine and
+// place it was called from), for a survey of the whole suite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/ActionWrites.h"
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "base/WorkingFolderLock.h"
+#include "groups/ListExport.h"
+#include "maintenance/UtilitiesLoad.h"
+#include "sharing/AckFile.h"
+#include "sharing/CopyEngine.h"
+#include "sharing/CopyHolds.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/RequestFile.h"
+#include "sharing/RequestProgress.h"
+#include "sharing/SharedFolderFiles.h"
+#include "sharing/UserTable.h"
+#include "store/PointerFile.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
@@ -23,6 +42,240 @@
 namespace varsen::test {
 
 namespace {
+
+// How a row of the table names the files it stands for.
+struct Names {
+    enum How { None, Exact, Suffix, Prefix, TemporaryName, PublishedName };
+    Names() = default;
+    Names(How how, std::string_view text) : how(how), text(text) {}
+    How how = None;
+    std::string text;
+    bool Match(std::string_view lowerName) const {
+        const std::string lower = LowerAscii(text);
+        switch (how) {
+            case None:
+                return false;
+            case Exact:
+                return lowerName == lower;
+            case Suffix:
+                return lowerName.ends_with(lower);
+            case Prefix:
+                return lowerName.starts_with(lower);
+            case TemporaryName:
+                return IsAtomicWriteTempName(lowerName);
+            case PublishedName:
+                return IsPublishedName(lowerName);
+        }
+        return false;
+    }
+    // A file of a publication: "<file>.<sequence>.vrs<year>", or an older
+    // version's "<file>.vrs<year>".
+    static bool IsPublishedName(std::string_view name) {
+        const std::size_t year = name.rfind(".vrs");
+        if (year == std::string_view::npos || year == 0 || name.size() != year + 6)
+            return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(year) + 4, name.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    }
+};
+
+// A kind of write that leaves nothing half made when the program stops
+// beside it. `counted`: the files of a row that are one message between
+// workstations count as one write for each name they share before their
+// extension (a request file and the file it is appended under), so that a
+// change of a record and the request that tells the publisher of it are
+// two; a row not counted is left out of the count.
+struct StandAlone {
+    WriteKind kind;
+    Names names;
+    bool counted;
+    std::string_view why;
+};
+
+constexpr std::string_view kMessages =
+    "a message between workstations: appended under another name and handed over whole, so a reader "
+    "never takes half of it; one whatever its files, so that a change and the request that tells the "
+    "publisher of it are two writes";
+constexpr std::string_view kMarker =
+    "a marker in the shared folder that tells by its presence alone (signed on, tickled, publisher, "
+    "last publisher, bumped off, a copy's hold, a student posted for recovery and the question about "
+    "it, recovery stopped for the day); each is written or removed whole, and one a stop leaves is "
+    "cleared or broken by its age";
+constexpr std::string_view kCopyMarker =
+    "a marker of the copies of the data set (the working folder holds the shared data, a download was "
+    "refused, a copy failed in this run): written or removed whole, telling by its presence alone";
+constexpr std::string_view kDailyBackup =
+    "the daily backup: a slot's marker is written after its copies and removed before them, so a "
+    "slot without its marker is known to be no whole set (maintenance/DailyBackup.h)";
+constexpr std::string_view kSpare =
+    "a spare copy of the site, settings or staff file, rewritten whole from the file it spares";
+constexpr std::string_view kWebPages =
+    "the web pages and their parts, made again from the data at every publication of the pages, and "
+    "the marks of when to make them; no part of the program reads them as data";
+constexpr std::string_view kOutput =
+    "a document or list made for the user from the data, read by no part of the program";
+
+// The one table of writes that stand alone by nature.
+const std::vector<StandAlone>& Table() {
+    static const std::vector<StandAlone> table = {
+        // Declared by the writer.
+        {WriteKind::ChangeJournal,
+         {},
+         false,
+         "the change journal's own writes: its journal is on the disk before any file of the change is "
+         "written, and a start finishes the change from it (store/ChangeJournal.h)"},
+        {WriteKind::CopySwitch,
+         {},
+         false,
+         "a set of files staged under other names and switched into place under a list of its renames "
+         "that the next start finishes (copyswitch.dat of a copy, backupset.txt of removable media)"},
+        {WriteKind::Revalidation,
+         {},
+         false,
+         "a student's demerits, level, stage and marks worked out from the record itself and written "
+         "back: each record stands by itself, and the next scan works out any a stop left"},
+        {WriteKind::FolderProbe,
+         {},
+         false,
+         "the probe files the folder-rights test makes and removes: no reader takes them"},
+        // Logs and names no reader takes.
+        {WriteKind::Plain,
+         {Names::Exact, kEventLogFile},
+         false,
+         "the event log: each record appended whole, after what it tells"},
+        {WriteKind::Plain,
+         {Names::Exact, kStartUpLogFile},
+         false,
+         "the start-up trace: each line appended whole, read by a person only"},
+        {WriteKind::Plain,
+         {Names::Prefix, "Log For "},
+         false,
+         "the publisher's monthly log of requests: each line appended whole, read by a person only"},
+        {WriteKind::Plain,
+         {Names::TemporaryName, {}},
+         false,
+         "a file under a temporary name: no reader takes it, the change or switch that names it takes it "
+         "in whole, and a start clears one left behind"},
+        // The shared folder's messages and markers (sharing/).
+        {WriteKind::Plain, {Names::Suffix, kRequestExtension}, true, kMessages},
+        {WriteKind::Plain, {Names::Suffix, kRequestAppendExtension}, true, kMessages},
+        {WriteKind::Plain,
+         {Names::Suffix, kRequestTakenExtension},
+         false,
+         "a request file the publisher took under another name to apply it: each of its lines is "
+         "applied in a change of its own, and a file a stop left is taken up again from its progress note"},
+        {WriteKind::Plain, {Names::Suffix, kAckExtension}, true, kMessages},
+        {WriteKind::Plain, {Names::Suffix, kAckAppendExtension}, true, kMessages},
+        {WriteKind::Plain,
+         {Names::Suffix, kProgressExtension},
+         false,
+         "the publisher's note of how far it applied the request file it holds, read only by its next "
+         "pass over that file"},
+        {WriteKind::Plain, {Names::Suffix, kSignedOnExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kTickleExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kPublisherMarkerExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kLastPublisherExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kBumpOffExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kHoldExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kRecoveryRecordExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Suffix, kSequenceRequestExtension}, false, kMarker},
+        {WriteKind::Plain, {Names::Exact, kRecoveryOffFile}, false, kMarker},
+        {WriteKind::Plain,
+         {Names::Exact, kStationIdFile},
+         false,
+         "this workstation's id, made once and never changed"},
+        {WriteKind::Plain,
+         {Names::Exact, kPublisherIdFile},
+         false,
+         "the id this workstation publishes under, rewritten whole"},
+        // A publication and the markers of copies (sharing/CopyEngine.h, PublishSequence.h).
+        {WriteKind::Plain,
+         {Names::PublishedName, {}},
+         false,
+         "a file of a publication in the shared folder: no workstation reads a set before its seal, "
+         "written after every other file of it"},
+        {WriteKind::Plain,
+         {Names::Exact, kPublishSequenceFile},
+         false,
+         "the publish sequence, rewritten whole: the working folder names a new publication before the "
+         "shared folder's seal does, so a stop between leaves a sequence the next publication passes"},
+        {WriteKind::Plain,
+         {Names::Exact, kFullHouseFile},
+         false,
+         "the publisher's list of its students' numbers, rewritten whole before each publication from "
+         "the student file as it stands"},
+        {WriteKind::Plain, {Names::Exact, kSameDataFile}, false, kCopyMarker},
+        {WriteKind::Plain, {Names::Exact, kDataRefusedFile}, false, kCopyMarker},
+        {WriteKind::Plain,
+         {Names::Exact, kNotPublishedFile},
+         false,
+         "the mark that the publisher's data hold what is not published yet: written before a "
+         "publication begins and removed once it is told, so a stop leaves it standing and the next "
+         "start publishes"},
+        {WriteKind::Plain, {Names::Exact, kNoPublishFile}, false, kCopyMarker},
+        // The user table and its lock (sharing/UserTable.h).
+        {WriteKind::Plain,
+         {Names::Prefix, "cntrl"},
+         false,
+         "the user table and its lock: the lock is the table under another name with its holder's "
+         "claim, a new table is exchanged whole under it, and a lock a stop left is broken by its age"},
+        {WriteKind::Plain,
+         {Names::Exact, kUserTableCopy},
+         false,
+         "this workstation's copy of the user table, rewritten whole, taken only when the shared one "
+         "is lost"},
+        // Copies made of the data.
+        {WriteKind::Plain, {Names::Suffix, ".bkp"}, false, kDailyBackup},
+        {WriteKind::Plain, {Names::Prefix, kBackupMarkerPrefix}, false, kDailyBackup},
+        {WriteKind::Plain,
+         {Names::Exact, kCleanExtensionFile},
+         false,
+         "the clean copy of the extension file, renewed record by record from the file found sound: "
+         "each record a copy of its own"},
+        {WriteKind::Plain, {Names::Exact, kSiteBackupFile}, false, kSpare},
+        {WriteKind::Plain, {Names::Suffix, ".prv"}, false, kSpare},
+        // What is made for people to read.
+        {WriteKind::Plain, {Names::Suffix, ".htm"}, false, kWebPages},
+        {WriteKind::Plain, {Names::Suffix, ".web"}, false, kWebPages},
+        {WriteKind::Plain, {Names::Suffix, ".bld"}, false, kWebPages},
+        {WriteKind::Plain, {Names::Exact, kPublishWebMarkerFile}, false, kWebPages},
+        {WriteKind::Plain, {Names::Exact, kWebDeleteDaysFile}, false, kWebPages},
+        {WriteKind::Plain, {Names::Suffix, ".pdf"}, false, kOutput},
+        {WriteKind::Plain, {Names::Suffix, ".csv"}, false, kOutput},
+        // The pointer to the working folder (store/PointerFile.h).
+        {WriteKind::Plain,
+         {Names::Exact, kDataPathFile},
+         false,
+         "the pointer to the working folder, rewritten whole"},
+        {WriteKind::Plain,
+         {Names::Exact, std::string(kSavedPointerPrefix) + std::string(kDataPathFile)},
+         false,
+         "the pointer as it stood before a switch to another year's folder, kept to come back by: "
+         "written before the pointer is, so a stop between leaves the school where it was"},
+    };
+    return table;
+}
+
+// The row a write falls under; none for a write that counts.
+const StandAlone* RowOf(const ActionWrite& write) {
+    const std::string name = LowerAscii(write.path.filename().string());
+    for (const StandAlone& row : Table()) {
+        if (write.kind != WriteKind::Plain ? row.kind == write.kind
+                                           : row.kind == WriteKind::Plain && row.names.Match(name))
+            return &row;
+    }
+    return nullptr;
+}
+
+std::string Shown(const ActionWrite& write) {
+    std::string text = write.path.parent_path().filename().string();
+    text += (text.empty() ? "" : "/") + write.path.filename().string();
+    if (write.first <= 0)
+        return text;
+    return text + (write.first == write.last
+                       ? " record " + std::to_string(write.first)
+                       : " records " + std::to_string(write.first) + "-" + std::to_string(write.last));
+}
 
 // A function or a place of the code by its name and line, where the
 // sanitizer's symbolizer is at hand; else by its address.
@@ -36,20 +289,34 @@ std::string CodeNameOf(const void* address) {
     if (text[0] != '\0')
         return text;
 #endif
-    char text2[32];
-    std::snprintf(text2, sizeof text2, "%p", address);
-    return text2;
+    char number[32];
+    std::snprintf(number, sizeof number, "%p", address);
+    return number;
 }
 
-void ReportActionWrites(const ActionWritesFinding& finding) {
-    std::string writes;
-    for (const std::string& write : finding.writes)
-        writes += (writes.empty() ? "" : ", ") + write;
-    const std::string entry = CodeNameOf(finding.entry);
-    const std::string from = CodeNameOf(finding.callSite);
-    const std::string text = "One action wrote " + std::to_string(finding.writes.size()) +
+void ReportActionWrites(const ActionWrites& action) {
+    std::size_t count = 0;
+    std::set<std::string> messages;
+    std::string counted;
+    for (const ActionWrite& write : action.writes) {
+        const StandAlone* row = RowOf(write);
+        if (row && !row->counted)
+            continue;
+        if (row) {
+            const std::string stem = (write.path.parent_path() / write.path.stem()).string();
+            if (!messages.insert(stem).second)
+                continue;
+        }
+        count += write.first > 0 ? static_cast<std::size_t>(write.last - write.first + 1) : 1;
+        counted += (counted.empty() ? "" : ", ") + Shown(write);
+    }
+    if (count < 2)
+        return;
+    const std::string entry = CodeNameOf(action.entry);
+    const std::string from = CodeNameOf(action.callSite);
+    const std::string text = "One action wrote " + std::to_string(count) +
                              " files or records outside a change: " + entry + ", called from " + from +
-                             ", wrote " + writes;
+                             ", wrote " + counted;
     if (const char* log = std::getenv("VARSEN_ACTION_WRITES_LOG"); log && *log) {
         static std::mutex guard;
         static std::set<std::string> told;

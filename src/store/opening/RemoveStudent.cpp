@@ -1,14 +1,17 @@
 #include "store/opening/RemoveStudent.h"
 
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/Exceptions.h"
 #include "store/opening/NameOrder.h"
 
 namespace varsen {
 
-RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
+RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
+                                   const std::function<void(const StudentRecord&)>& tellPublisher) {
     RemovedStudent result;
     StoreState& store = ws.store;
     if (recordNumber < 1 || recordNumber > store.RecordCount) {
@@ -20,19 +23,29 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
         result.problem = "Record " + std::to_string(recordNumber) + " holds no student to remove.";
         return result;
     }
-    if (const int error =
-            AppendException(ws.paths.WorkingDir, ws.dates.dj, result.before, TodayWithoutCode(ws));
-        error != kFileOk) {
-        result.problem = "The student was not removed: " + std::string(kExceptionsFile) +
-                         " could not be written (" + FileErrorText(error) + ").";
-        return result;
-    }
-    StudentRecord marker = result.before;
-    marker.MakeEndMarker();
-    if (const int error = store.students.Write(recordNumber, marker.Bytes()); error != kFileOk) {
-        result.problem = "The student was not removed: the student file could not be written (" +
-                         FileErrorText(error) + ").";
-        return result;
+    // The line and the record go together: a line without its removal would
+    // keep the recovery of vanished students from ever bringing the student
+    // back, a removal without its line would let it bring the student back
+    // unasked, and a removal the publisher is not told of comes back with
+    // the next publication.
+    {
+        JournalledChange change(ws, "Removal of " + TrimBlanks(result.before.StudentName()) + " [" +
+                                        TrimBlanks(result.before.StudentNumber()) + "]");
+        change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, result.before, TodayWithoutCode(ws))});
+        StudentRecord marker = result.before;
+        marker.MakeEndMarker();
+        if (const int error = store.students.Write(recordNumber, marker.Bytes()); error != kFileOk) {
+            result.problem = "The student was not removed: the student file could not be written (" +
+                             FileErrorText(error) + ").";
+            return result;
+        }
+        if (tellPublisher)
+            tellPublisher(result.before);
+        if (const int error = change.Commit(); error != kFileOk) {
+            result.problem = "The student was not removed: the removal could not be written (" +
+                             FileErrorText(error) + ").";
+            return result;
+        }
     }
     result.removed = true;
     ws.StudentWindow().CloseRecordWindow(ws);
