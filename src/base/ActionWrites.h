@@ -34,6 +34,7 @@ enum class WriteKind {
     CopySwitch,     // a copy's staged files switched into place under their list of renames
     Revalidation,   // a student's derived values, worked out from the record itself, written back
     FolderProbe,    // the files the folder-rights test makes and removes
+    SharedCopy,     // the shared folder's copy of a file of the working folder, taken once it is written
 };
 
 // One write as the file helpers make it.

@@ -23,6 +23,7 @@
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StationNotices.h"
+#include "sharing/StudentRequestHandlers.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -402,7 +403,10 @@ bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& tok
     if (!ApplyRequestLine(ws, file, n, line, users))
         return true;  // refused and told: nothing of it is written
     NoteInChange(ws, change, token, FileNote{n, {}});
-    return change.Commit() == kFileOk;
+    if (change.Commit() != kFileOk)
+        return false;
+    HandExceptionsToSharedFolder(ws);
+    return true;
 }
 
 // Applies the lines of route Run from `first` on, up to the next line of
@@ -433,6 +437,7 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
     NoteInChange(ws, change, progress.token, note);
     if (change.Commit() != kFileOk)
         return std::nullopt;
+    HandExceptionsToSharedFolder(ws);
     if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile))
         return std::nullopt;
     return n;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
@@ -136,19 +137,6 @@ std::optional<RequestOutcome> PutEntryInFront(Workspace& ws, std::string_view en
     if (!put.Ok())
         AppendEvent(ws, HistoryFailureText(put));
     return std::nullopt;
-}
-
-// Hands the exceptions file to the shared folder, where every workstation
-// reads which students were renamed or removed. A copy that fails leaves
-// the change made; the sign-off copies the file again.
-void HandOnExceptions(Workspace& ws) {
-    if (ws.paths.SharingPath.empty())
-        return;
-    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
-        error != kFileOk) {
-        AppendEvent(
-            ws, std::string(kExceptionsFile) + " not copied to the shared folder: " + FileErrorText(error));
-    }
 }
 
 // A name from a request that names one folder of a notes folder: not
@@ -382,6 +370,20 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
     return RequestOutcome::Applied();
 }
 
+void HandExceptionsToSharedFolder(Workspace& ws) {
+    if (ws.paths.SharingPath.empty())
+        return;
+    const fs::path shared(ws.paths.SharingPath);
+    const std::optional<std::string> own = ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, kExceptionsFile));
+    if (!own || own == ReadFileBytes(ResolveFileName(shared, kExceptionsFile)))
+        return;
+    const WriteKindForTesting copy(WriteKind::SharedCopy);
+    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, shared); error != kFileOk) {
+        AppendEvent(
+            ws, std::string(kExceptionsFile) + " not copied to the shared folder: " + FileErrorText(error));
+    }
+}
+
 RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
     if (request.payload.size() != 1 || request.payload[0].size() < 2)
         return RefuseRequest("the request does not hold a field letter and a student");
@@ -439,6 +441,9 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
             return RefuseRequest(std::string("the field letter ") + letter + " names no field");
     }
 
+    // The record, its exceptions lines and its removal, in one change (the
+    // publisher's change of the request line, when it runs inside one).
+    JournalledChange change(ws, "Request: field " + std::string(1, letter) + " of student " + named->key);
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
     student.SetEditMark(kPublisherMark);
@@ -446,17 +451,12 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         case kBioPhone:
             student.SetPhone(TrimLeft(value));
             break;
-        case kBioNumber: {
-            // The exceptions lines go first: without them the number is not
-            // changed, as on the workstation that sent it.
-            if (const int error = AppendExceptionLines(
-                    ws.paths.WorkingDir,
-                    NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
-                error != kFileOk)
-                return WriteRefused(kExceptionsFile, error);
+        case kBioNumber:
+            // Without the exceptions lines the number is not changed, as on
+            // the workstation that sent it.
+            change.Append(kExceptionsFile, NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
             student.SetStudentNumber(trimmed);
             break;
-        }
         case kBioRoll:
             student.SetRollStaffKey(trimmed);
             break;
@@ -486,8 +486,11 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         if (!removed.removed)
             return RefuseRequest(removed.problem.value_or("the student was not removed"));
     }
-    if (letter == kBioNumber || letter == kBioName || letter == kBioRemoved)
-        HandOnExceptions(ws);
+    if (const int error = change.Commit(); error != kFileOk)
+        return WriteRefused("the student record", error);
+    // Inside the publisher's change the check hands them on once it is written.
+    if (!change.Joined() && (letter == kBioNumber || letter == kBioName || letter == kBioRemoved))
+        HandExceptionsToSharedFolder(ws);
     return RequestOutcome::Applied();
 }
 

@@ -16,8 +16,16 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request);
 RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request);
 // "EDI": one history entry replaced, removed or restored.
 RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request);
-// "BIO": one biographical field, a new name or the student removed.
+// "BIO": one biographical field, a new name or the student removed, in one
+// change. Run by itself, it hands the exceptions file on to the shared
+// folder once written; inside the publisher's change of its line the check
+// does (HandExceptionsToSharedFolder).
 RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request);
+// Copies the exceptions file to the shared folder, where every workstation
+// reads which students were renamed or removed, when the copy there is not
+// the same. A copy that fails leaves the change made (logged); the sign-off
+// copies the file again.
+void HandExceptionsToSharedFolder(Workspace& ws);
 // "CMT": a note file copied from the shared notes, or removed.
 RequestOutcome ReqComments(Workspace& ws, const RequestLine& request);
 // "CID": a student's notes folder renamed for a new student number.

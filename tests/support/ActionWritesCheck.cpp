@@ -22,6 +22,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "base/WorkingFolderLock.h"
+#include "entry/NotesStore.h"
 #include "groups/ListExport.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
@@ -45,12 +46,13 @@ namespace {
 
 // How a row of the table names the files it stands for.
 struct Names {
-    enum How { None, Exact, Suffix, Prefix, TemporaryName, PublishedName };
+    enum How { None, Exact, Suffix, Prefix, TemporaryName, PublishedName, InNotesFolder };
     Names() = default;
     Names(How how, std::string_view text) : how(how), text(text) {}
     How how = None;
     std::string text;
-    bool Match(std::string_view lowerName) const {
+    bool Match(const std::filesystem::path& path) const {
+        const std::string lowerName = LowerAscii(path.filename().string());
         const std::string lower = LowerAscii(text);
         switch (how) {
             case None:
@@ -65,6 +67,19 @@ struct Names {
                 return IsAtomicWriteTempName(lowerName);
             case PublishedName:
                 return IsPublishedName(lowerName);
+            case InNotesFolder:
+                return InANotesFolder(path);
+        }
+        return false;
+    }
+    // A file of the notes: under a year's notes folder ("NotesVRS26"), the
+    // editors' notes folder or the private notes.
+    static bool InANotesFolder(const std::filesystem::path& path) {
+        for (const std::filesystem::path& part : path.parent_path()) {
+            const std::string lower = LowerAscii(part.string());
+            if (lower.starts_with(LowerAscii(kNotesFolderPrefix)) || lower == LowerAscii(kNetNotesFolder) ||
+                lower == LowerAscii(kPrivateNotesFolder))
+                return true;
         }
         return false;
     }
@@ -115,153 +130,132 @@ constexpr std::string_view kWebPages =
 constexpr std::string_view kOutput =
     "a document or list made for the user from the data, read by no part of the program";
 
+StandAlone Declared(WriteKind kind, std::string_view why) {
+    return {kind, {}, false, why};
+}
+StandAlone Named(Names::How how, std::string_view name, std::string_view why) {
+    return {WriteKind::Plain, {how, name}, false, why};
+}
+// A file of a message: counted once with the other files of its name.
+StandAlone Message(std::string_view extension) {
+    return {WriteKind::Plain, {Names::Suffix, extension}, true, kMessages};
+}
+
 // The one table of writes that stand alone by nature.
 const std::vector<StandAlone>& Table() {
+    using enum Names::How;
     static const std::vector<StandAlone> table = {
         // Declared by the writer.
-        {WriteKind::ChangeJournal,
-         {},
-         false,
-         "the change journal's own writes: its journal is on the disk before any file of the change is "
-         "written, and a start finishes the change from it (store/ChangeJournal.h)"},
-        {WriteKind::CopySwitch,
-         {},
-         false,
-         "a set of files staged under other names and switched into place under a list of its renames "
-         "that the next start finishes (copyswitch.dat of a copy, backupset.txt of removable media)"},
-        {WriteKind::Revalidation,
-         {},
-         false,
-         "a student's demerits, level, stage and marks worked out from the record itself and written "
-         "back: each record stands by itself, and the next scan works out any a stop left"},
-        {WriteKind::FolderProbe,
-         {},
-         false,
-         "the probe files the folder-rights test makes and removes: no reader takes them"},
-        // Logs and names no reader takes.
-        {WriteKind::Plain,
-         {Names::Exact, kEventLogFile},
-         false,
-         "the event log: each record appended whole, after what it tells"},
-        {WriteKind::Plain,
-         {Names::Exact, kStartUpLogFile},
-         false,
-         "the start-up trace: each line appended whole, read by a person only"},
-        {WriteKind::Plain,
-         {Names::Prefix, "Log For "},
-         false,
-         "the publisher's monthly log of requests: each line appended whole, read by a person only"},
-        {WriteKind::Plain,
-         {Names::TemporaryName, {}},
-         false,
-         "a file under a temporary name: no reader takes it, the change or switch that names it takes it "
-         "in whole, and a start clears one left behind"},
+        Declared(WriteKind::ChangeJournal,
+                 "the change journal's own writes: its journal is on the disk before any file of the "
+                 "change is written, and a start finishes the change from it (store/ChangeJournal.h)"),
+        Declared(WriteKind::CopySwitch,
+                 "a set of files staged under other names and switched into place under a list of its "
+                 "renames that the next start finishes (copyswitch.dat of a copy, backupset.txt of "
+                 "removable media)"),
+        Declared(WriteKind::Revalidation,
+                 "a student's demerits, level, stage and marks worked out from the record itself and "
+                 "written back: each record stands by itself, and the next scan works out any a stop left"),
+        Declared(WriteKind::FolderProbe,
+                 "the probe files the folder-rights test makes and removes: no reader takes them"),
+        Declared(WriteKind::SharedCopy,
+                 "the shared folder's copy of a file of the working folder, rewritten whole from it once "
+                 "the change that wrote it is on the disk, and again at the sign-off"),
+        // Logs, and names no reader takes.
+        Named(Exact, kEventLogFile, "the event log: each record appended whole, after what it tells"),
+        Named(Exact, kStartUpLogFile, "the start-up trace: each line appended whole, read by a person only"),
+        Named(Prefix, "Log For ",
+              "the publisher's monthly log of requests: each line appended whole, read by a person only"),
+        Named(TemporaryName, {},
+              "a file under a temporary name: no reader takes it, the change or switch that names it "
+              "takes it in whole, and a start clears one left behind"),
         // The shared folder's messages and markers (sharing/).
-        {WriteKind::Plain, {Names::Suffix, kRequestExtension}, true, kMessages},
-        {WriteKind::Plain, {Names::Suffix, kRequestAppendExtension}, true, kMessages},
-        {WriteKind::Plain,
-         {Names::Suffix, kRequestTakenExtension},
-         false,
-         "a request file the publisher took under another name to apply it: each of its lines is "
-         "applied in a change of its own, and a file a stop left is taken up again from its progress note"},
-        {WriteKind::Plain, {Names::Suffix, kAckExtension}, true, kMessages},
-        {WriteKind::Plain, {Names::Suffix, kAckAppendExtension}, true, kMessages},
-        {WriteKind::Plain,
-         {Names::Suffix, kProgressExtension},
-         false,
-         "the publisher's note of how far it applied the request file it holds, read only by its next "
-         "pass over that file"},
-        {WriteKind::Plain, {Names::Suffix, kSignedOnExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kTickleExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kPublisherMarkerExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kLastPublisherExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kBumpOffExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kHoldExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kRecoveryRecordExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Suffix, kSequenceRequestExtension}, false, kMarker},
-        {WriteKind::Plain, {Names::Exact, kRecoveryOffFile}, false, kMarker},
-        {WriteKind::Plain,
-         {Names::Exact, kStationIdFile},
-         false,
-         "this workstation's id, made once and never changed"},
-        {WriteKind::Plain,
-         {Names::Exact, kPublisherIdFile},
-         false,
-         "the id this workstation publishes under, rewritten whole"},
+        Message(kRequestExtension),
+        Message(kRequestAppendExtension),
+        Message(kAckExtension),
+        Message(kAckAppendExtension),
+        Named(Suffix, kRequestTakenExtension,
+              "a request file the publisher took under another name to apply it: each of its lines is "
+              "applied in a change of its own, and a file a stop left is taken up again from its "
+              "progress note"),
+        Named(Suffix, kProgressExtension,
+              "the publisher's note of how far it applied the request file it holds, read only by its "
+              "next pass over that file"),
+        Named(Exact, kAppliedRequestsFile,
+              "the publisher's notes of the request files it applies: a note is written in the change "
+              "that applies its lines, and goes only after its file, so one a stop leaves names no file"),
+        Named(Suffix, kSignedOnExtension, kMarker),
+        Named(Suffix, kTickleExtension, kMarker),
+        Named(Suffix, kPublisherMarkerExtension, kMarker),
+        Named(Suffix, kLastPublisherExtension, kMarker),
+        Named(Suffix, kBumpOffExtension, kMarker),
+        Named(Suffix, kHoldExtension, kMarker),
+        Named(Suffix, kRecoveryRecordExtension, kMarker),
+        Named(Suffix, kSequenceRequestExtension, kMarker),
+        Named(Exact, kRecoveryOffFile, kMarker),
+        Named(Exact, kStationIdFile, "this workstation's id, made once and never changed"),
+        Named(Exact, kPublisherIdFile, "the id this workstation publishes under, rewritten whole"),
         // A publication and the markers of copies (sharing/CopyEngine.h, PublishSequence.h).
-        {WriteKind::Plain,
-         {Names::PublishedName, {}},
-         false,
-         "a file of a publication in the shared folder: no workstation reads a set before its seal, "
-         "written after every other file of it"},
-        {WriteKind::Plain,
-         {Names::Exact, kPublishSequenceFile},
-         false,
-         "the publish sequence, rewritten whole: the working folder names a new publication before the "
-         "shared folder's seal does, so a stop between leaves a sequence the next publication passes"},
-        {WriteKind::Plain,
-         {Names::Exact, kFullHouseFile},
-         false,
-         "the publisher's list of its students' numbers, rewritten whole before each publication from "
-         "the student file as it stands"},
-        {WriteKind::Plain, {Names::Exact, kSameDataFile}, false, kCopyMarker},
-        {WriteKind::Plain, {Names::Exact, kDataRefusedFile}, false, kCopyMarker},
-        {WriteKind::Plain,
-         {Names::Exact, kNotPublishedFile},
-         false,
-         "the mark that the publisher's data hold what is not published yet: written before a "
-         "publication begins and removed once it is told, so a stop leaves it standing and the next "
-         "start publishes"},
-        {WriteKind::Plain, {Names::Exact, kNoPublishFile}, false, kCopyMarker},
+        Named(PublishedName, {},
+              "a file of a publication in the shared folder: no workstation reads a set before its seal, "
+              "written after every other file of it"),
+        Named(Exact, kPublishSequenceFile,
+              "the publish sequence, rewritten whole: the working folder names a new publication before "
+              "the shared folder's seal does, so a stop between leaves a sequence the next publication "
+              "passes"),
+        Named(Exact, kFullHouseFile,
+              "the publisher's list of its students' numbers, rewritten whole before each publication "
+              "from the student file as it stands"),
+        Named(Exact, kSameDataFile, kCopyMarker),
+        Named(Exact, kDataRefusedFile, kCopyMarker),
+        Named(Exact, kNoPublishFile, kCopyMarker),
+        Named(Exact, kNotPublishedFile,
+              "the mark that the publisher's data hold what is not published yet: written before a "
+              "publication begins and removed once it is told, so a stop leaves it standing and the "
+              "next start publishes"),
         // The user table and its lock (sharing/UserTable.h).
-        {WriteKind::Plain,
-         {Names::Prefix, "cntrl"},
-         false,
-         "the user table and its lock: the lock is the table under another name with its holder's "
-         "claim, a new table is exchanged whole under it, and a lock a stop left is broken by its age"},
-        {WriteKind::Plain,
-         {Names::Exact, kUserTableCopy},
-         false,
-         "this workstation's copy of the user table, rewritten whole, taken only when the shared one "
-         "is lost"},
+        Named(Prefix, "cntrl",
+              "the user table and its lock: the lock is the table under another name with its holder's "
+              "claim, a new table is exchanged whole under it, and a lock a stop left is broken by its "
+              "age"),
+        Named(Exact, kUserTableCopy,
+              "this workstation's copy of the user table, rewritten whole, taken only when the shared "
+              "one is lost"),
         // Copies made of the data.
-        {WriteKind::Plain, {Names::Suffix, ".bkp"}, false, kDailyBackup},
-        {WriteKind::Plain, {Names::Prefix, kBackupMarkerPrefix}, false, kDailyBackup},
-        {WriteKind::Plain,
-         {Names::Exact, kCleanExtensionFile},
-         false,
-         "the clean copy of the extension file, renewed record by record from the file found sound: "
-         "each record a copy of its own"},
-        {WriteKind::Plain, {Names::Exact, kSiteBackupFile}, false, kSpare},
-        {WriteKind::Plain, {Names::Suffix, ".prv"}, false, kSpare},
+        Named(Suffix, ".bkp", kDailyBackup),
+        Named(Prefix, kBackupMarkerPrefix, kDailyBackup),
+        Named(Exact, kCleanExtensionFile,
+              "the clean copy of the extension file, renewed record by record from the file found sound: "
+              "each record a copy of its own"),
+        Named(Exact, kSiteBackupFile, kSpare),
+        Named(Suffix, ".prv", kSpare),
         // What is made for people to read.
-        {WriteKind::Plain, {Names::Suffix, ".htm"}, false, kWebPages},
-        {WriteKind::Plain, {Names::Suffix, ".web"}, false, kWebPages},
-        {WriteKind::Plain, {Names::Suffix, ".bld"}, false, kWebPages},
-        {WriteKind::Plain, {Names::Exact, kPublishWebMarkerFile}, false, kWebPages},
-        {WriteKind::Plain, {Names::Exact, kWebDeleteDaysFile}, false, kWebPages},
-        {WriteKind::Plain, {Names::Suffix, ".pdf"}, false, kOutput},
-        {WriteKind::Plain, {Names::Suffix, ".csv"}, false, kOutput},
+        Named(Suffix, ".htm", kWebPages),
+        Named(Suffix, ".web", kWebPages),
+        Named(Suffix, ".bld", kWebPages),
+        Named(Exact, kPublishWebMarkerFile, kWebPages),
+        Named(Exact, kWebDeleteDaysFile, kWebPages),
+        Named(Suffix, ".pdf", kOutput),
+        Named(Suffix, ".csv", kOutput),
+        // The students' notes (entry/NotesStore.h, student/StudentNotes.h).
+        Named(InNotesFolder, {},
+              "a student's note: saved whole under its print option's name, later than the notes of its "
+              "key it replaces, which go after it, so the newest is the one read and a stop leaves the "
+              "note as it was or as saved"),
         // The pointer to the working folder (store/PointerFile.h).
-        {WriteKind::Plain,
-         {Names::Exact, kDataPathFile},
-         false,
-         "the pointer to the working folder, rewritten whole"},
-        {WriteKind::Plain,
-         {Names::Exact, std::string(kSavedPointerPrefix) + std::string(kDataPathFile)},
-         false,
-         "the pointer as it stood before a switch to another year's folder, kept to come back by: "
-         "written before the pointer is, so a stop between leaves the school where it was"},
+        Named(Exact, kDataPathFile, "the pointer to the working folder, rewritten whole"),
+        Named(Exact, std::string(kSavedPointerPrefix) + std::string(kDataPathFile),
+              "the pointer as it stood before a switch to another year's folder, kept to come back by: "
+              "written before the pointer is, so a stop between leaves the school where it was"),
     };
     return table;
 }
 
 // The row a write falls under; none for a write that counts.
 const StandAlone* RowOf(const ActionWrite& write) {
-    const std::string name = LowerAscii(write.path.filename().string());
     for (const StandAlone& row : Table()) {
         if (write.kind != WriteKind::Plain ? row.kind == write.kind
-                                           : row.kind == WriteKind::Plain && row.names.Match(name))
+                                           : row.kind == WriteKind::Plain && row.names.Match(write.path))
             return &row;
     }
     return nullptr;
