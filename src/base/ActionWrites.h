@@ -29,12 +29,24 @@ namespace varsen {
 // What a writer declares of the writes it makes while a WriteKindForTesting
 // lives; the check's table says why each kind stands alone.
 enum class WriteKind {
-    Plain,          // declared nothing: judged by the file it writes
-    ChangeJournal,  // a change being written, or finished at a start, by its journal
-    CopySwitch,     // a copy's staged files switched into place under their list of renames
-    Revalidation,   // a student's derived values, worked out from the record itself, written back
-    FolderProbe,    // the files the folder-rights test makes and removes
-    SharedCopy,     // the shared folder's copy of a file of the working folder, taken once it is written
+    // Declared nothing: judged by the file it writes.
+    Plain,
+    // A change being written, or finished at a start, by its journal.
+    ChangeJournal,
+    // A set of files staged and switched into place under a list of its renames.
+    CopySwitch,
+    // The steps of a batch's "Done", each marked in the batch's journal.
+    BatchJournal,
+    // A student record's own state written back, each record by itself.
+    RecordState,
+    // A student appended: the end marker one record on first, then the student.
+    AppendedStudent,
+    // The files the folder-rights test makes and removes.
+    FolderProbe,
+    // The shared folder's copy of a file of the working folder, once it is written.
+    SharedCopy,
+    // A list or document made for the user (an export), read by no part of the program.
+    Output,
 };
 
 // One write as the file helpers make it.

@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "groups/MemberChanges.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
@@ -155,6 +156,8 @@ void AutoFlagRun::AddTheFlag() {
     }
     student.SetFlags(change.flags);
     ScopedCurrentStudent borrowed(store);
+    // The flag and the request that tells the publisher of it, in one change.
+    JournalledChange flagged(ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged " + settings_.flag);
     borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
         MarkSentToNet(ws_);
@@ -168,6 +171,14 @@ void AutoFlagRun::AddTheFlag() {
     }
     if (route_ == ChangeRoute::Request)
         SendFlagsToNet(ws_);
+    if (const int error = flagged.Commit(); error != kFileOk) {
+        writeFailed_ = true;
+        Tell(ws_.platform,
+             "The record of " + TrimBlanks(currentName_) + " could not be written (" + FileErrorText(error) +
+                 "). The flagging has stopped.",
+             "VRS", MsgIcon::Exclamation);
+        return;
+    }
     ws_.DataChanged = true;
 }
 

@@ -154,6 +154,8 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
     StoreState& store = ws.store;
     std::optional<ChangeRoute> route;
     ScopedCurrentStudent borrowed(store);
+    // Every code upper-cased, with the requests that tell the publisher, in one change.
+    JournalledChange change(ws, "Groups: the ethnic codes upper-cased");
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         const std::string stored = store.CurrentStudent.EthnicCode();
@@ -176,6 +178,11 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
         ++result.recoded;
         ws.DataChanged = true;
     }
+    if (const int error = change.Commit(); error != kFileOk) {
+        TellWriteProblem(ws, "The student records", error);
+        result.writeFailed = true;
+        result.recoded = 0;
+    }
     result.codes = DistinctSorted(std::move(result.codes));
     return result;
 }
@@ -196,6 +203,8 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
     if (route != ChangeRoute::Refused) {
         StoreState& store = ws.store;
         ScopedCurrentStudent borrowed(store);
+        // Every record recoded, with the requests that tell the publisher, in one change.
+        JournalledChange change(ws, "Groups: the ethnic code " + from + " merged into " + target);
         for (long n = 1; n <= store.RecordCount; ++n) {
             borrowed.MakeCurrent(n);
             if (store.CurrentStudent.EthnicCode() != from || from == target)
@@ -209,6 +218,11 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
             }
             ++result.recoded;
             ws.DataChanged = true;
+        }
+        if (const int error = change.Commit(); error != kFileOk) {
+            TellWriteProblem(ws, "The student records", error);
+            result.writeFailed = true;
+            result.recoded = 0;
         }
     }
     for (long n = 1; n <= ws.store.RecordCount; ++n)

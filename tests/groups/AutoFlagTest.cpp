@@ -121,9 +121,9 @@ TEST_F(AutoFlagTest, AFullRegisterIsToldAndTheRunGoesOn) {
     EXPECT_EQ(requests.sent, (std::vector<Sent>{{"FLG", "ed1", {">[1003]X?????"}}}));
 }
 
-// On an editor each flagged student goes to the publisher only once its
-// record is written: stopped at each write in turn, there is one request
-// for each record the disk shows flagged.
+// On an editor each flagged student goes to the publisher only with its
+// record: stopped at each write in turn, then the next start, there is one
+// request for each record the disk shows flagged.
 TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
     ws.paths.NetUserStatus = "Edit";
     ws.paths.UserId = "ed1";
@@ -131,11 +131,19 @@ TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
         OpenAll({Student("Baker Lena", "1001"), Student("Cole Max", "1002"), Student("Dunn Di", "1003")});
         requests.sent.clear();
         fakes.prompter.answers.assign(2, MsgAnswer::Ok);
-        CrashAfterWritesForTesting crash(writes);
-        AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
-        if (flagging.Begin())
-            flagging.KeepRolling();
-        return crash.WritesSeen();
+        std::size_t seen = 0;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            Ends([&] {
+                AutoFlagRun flagging(ws, {'X', FlagWay::NoPrompting}, Members());
+                if (flagging.Begin())
+                    flagging.KeepRolling();
+            });
+            seen = crash.WritesSeen();
+        }
+        fakes.prompter.answers.clear();
+        NextStart();
+        return seen;
     };
     const std::size_t writes = run(1000);
     ASSERT_EQ(requests.sent.size(), 3u);

@@ -24,10 +24,12 @@
 #include "base/WorkingFolderLock.h"
 #include "entry/NotesStore.h"
 #include "groups/ListExport.h"
+#include "groups/PhoneDialer.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/CopyHolds.h"
+#include "sharing/LogOn.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
@@ -46,7 +48,7 @@ namespace {
 
 // How a row of the table names the files it stands for.
 struct Names {
-    enum How { None, Exact, Suffix, Prefix, TemporaryName, PublishedName, InNotesFolder };
+    enum How { None, Exact, Suffix, Prefix, TemporaryName, PublishedName, InNotesFolder, InStagedFolder };
     Names() = default;
     Names(How how, std::string_view text) : how(how), text(text) {}
     How how = None;
@@ -69,6 +71,8 @@ struct Names {
                 return IsPublishedName(lowerName);
             case InNotesFolder:
                 return InANotesFolder(path);
+            case InStagedFolder:
+                return path.parent_path().filename().string().ends_with(text);
         }
         return false;
     }
@@ -127,6 +131,10 @@ constexpr std::string_view kSpare =
 constexpr std::string_view kWebPages =
     "the web pages and their parts, made again from the data at every publication of the pages, and "
     "the marks of when to make them; no part of the program reads them as data";
+constexpr std::string_view kStationSetting =
+    "a setting of this workstation (its sharing role and shared folder, switched on or off by a rename, "
+    "the default user of its log-on), rewritten whole and read afresh at every start; a log-on a stop "
+    "cut short is made again";
 constexpr std::string_view kOutput =
     "a document or list made for the user from the data, read by no part of the program";
 
@@ -153,14 +161,26 @@ const std::vector<StandAlone>& Table() {
                  "a set of files staged under other names and switched into place under a list of its "
                  "renames that the next start finishes (copyswitch.dat of a copy, backupset.txt of "
                  "removable media)"),
-        Declared(WriteKind::Revalidation,
-                 "a student's demerits, level, stage and marks worked out from the record itself and "
-                 "written back: each record stands by itself, and the next scan works out any a stop left"),
+        Declared(WriteKind::BatchJournal,
+                 "the steps of a batch's Done, each marked in the batch's journal before or with it, so "
+                 "that the next start completes a batch stopped part-way: every entry entered once or kept "
+                 "as not entered (entry/BatchJournal.h)"),
+        Declared(WriteKind::RecordState,
+                 "a student record's own state written back, each record by itself: the demerits, level, "
+                 "stage and marks the rules work out from the record, its edit mark (in step with the "
+                 "publisher, entered and not yet applied), a restart code that no longer fits, the number "
+                 "the publisher gives a student without one; what a stop leaves is written at the next "
+                 "scan, start or publication"),
+        Declared(WriteKind::AppendedStudent,
+                 "a student appended to the student file: the end marker is written one record on first and "
+                 "the student then over the old marker, so the file reads without the student or with it "
+                 "whole"),
         Declared(WriteKind::FolderProbe,
                  "the probe files the folder-rights test makes and removes: no reader takes them"),
         Declared(WriteKind::SharedCopy,
                  "the shared folder's copy of a file of the working folder, rewritten whole from it once "
                  "the change that wrote it is on the disk, and again at the sign-off"),
+        Declared(WriteKind::Output, kOutput),
         // Logs, and names no reader takes.
         Named(Exact, kEventLogFile, "the event log: each record appended whole, after what it tells"),
         Named(Exact, kStartUpLogFile, "the start-up trace: each line appended whole, read by a person only"),
@@ -235,6 +255,9 @@ const std::vector<StandAlone>& Table() {
         Named(Suffix, ".bld", kWebPages),
         Named(Exact, kPublishWebMarkerFile, kWebPages),
         Named(Exact, kWebDeleteDaysFile, kWebPages),
+        Named(Exact, kLastListFile,
+              "the phone dialer's list remembered for the next time, written only once its export is on "
+              "the disk: a stop between leaves the list remembered before"),
         Named(Suffix, ".pdf", kOutput),
         Named(Suffix, ".csv", kOutput),
         // The students' notes (entry/NotesStore.h, student/StudentNotes.h).
@@ -242,6 +265,17 @@ const std::vector<StandAlone>& Table() {
               "a student's note: saved whole under its print option's name, later than the notes of its "
               "key it replaces, which go after it, so the newest is the one read and a stop leaves the "
               "note as it was or as saved"),
+        // A new year's folder made under its staging name (years/YearFolders.h).
+        Named(InStagedFolder, ".new",
+              "a file of a new year's folder made under its staging name: no reader takes the folder "
+              "before it is switched in whole under the year's name"),
+        // This workstation's settings of sharing and log-on (store/formats/SharingFile.h, sharing/LogOn.h).
+        Named(Exact, kSharingFile, kStationSetting),
+        Named(Exact, kOldSharingFile, kStationSetting),
+        Named(Exact, kProfileFile, kStationSetting),
+        Named(Exact, kNetAdminUpdate,
+              "an update of the network administration program, which this program never installs and "
+              "only removes"),
         // The pointer to the working folder (store/PointerFile.h).
         Named(Exact, kDataPathFile, "the pointer to the working folder, rewritten whole"),
         Named(Exact, std::string(kSavedPointerPrefix) + std::string(kDataPathFile),

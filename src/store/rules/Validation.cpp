@@ -282,7 +282,7 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
 
 ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
                                        const SettingsState& settings, const DateState& dates) {
-    const WriteKindForTesting writtenBack(WriteKind::Revalidation);
+    const WriteKindForTesting writtenBack(WriteKind::RecordState);
     return Evaluate(target.student, target.extensions,
                     {&target.students, target.recordNumber, &target.extensions}, site, settings, dates);
 }
