@@ -47,6 +47,12 @@ enum class WriteKind {
     SharedCopy,
     // A list or document made for the user (an export), read by no part of the program.
     Output,
+    // Housekeeping that keeps what the files mean: old lines pruned, leftovers cleared.
+    Housekeeping,
+    // A message to other workstations, staged under another name and handed over whole.
+    Message,
+    // A year's or a data set's files installed from a source that stays as it was.
+    InstallFromSource,
 };
 
 // One write as the file helpers make it.

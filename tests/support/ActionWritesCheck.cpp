@@ -99,11 +99,10 @@ struct Names {
 };
 
 // A kind of write that leaves nothing half made when the program stops
-// beside it. `counted`: the files of a row that are one message between
-// workstations count as one write for each name they share before their
-// extension (a request file and the file it is appended under), so that a
-// change of a record and the request that tells the publisher of it are
-// two; a row not counted is left out of the count.
+// beside it. `counted`: the messages between workstations count, all of an
+// action's together as one write, so that a change of a record and the
+// request that tells the publisher of it are two; a row not counted is left
+// out of the count.
 struct StandAlone {
     WriteKind kind;
     Names names;
@@ -112,9 +111,9 @@ struct StandAlone {
 };
 
 constexpr std::string_view kMessages =
-    "a message between workstations: appended under another name and handed over whole, so a reader "
-    "never takes half of it; one whatever its files, so that a change and the request that tells the "
-    "publisher of it are two writes";
+    "a message between workstations: written or appended under another name and handed over whole, so "
+    "a reader never takes half of it; all of an action's count as one write, so that a change and the "
+    "request that tells the publisher of it are two";
 constexpr std::string_view kMarker =
     "a marker in the shared folder that tells by its presence alone (signed on, tickled, publisher, "
     "last publisher, bumped off, a copy's hold, a student posted for recovery and the question about "
@@ -138,8 +137,8 @@ constexpr std::string_view kStationSetting =
 constexpr std::string_view kOutput =
     "a document or list made for the user from the data, read by no part of the program";
 
-StandAlone Declared(WriteKind kind, std::string_view why) {
-    return {kind, {}, false, why};
+StandAlone Declared(WriteKind kind, std::string_view why, bool counted = false) {
+    return {kind, {}, counted, why};
 }
 StandAlone Named(Names::How how, std::string_view name, std::string_view why) {
     return {WriteKind::Plain, {how, name}, false, why};
@@ -158,9 +157,10 @@ const std::vector<StandAlone>& Table() {
                  "the change journal's own writes: its journal is on the disk before any file of the "
                  "change is written, and a start finishes the change from it (store/ChangeJournal.h)"),
         Declared(WriteKind::CopySwitch,
-                 "a set of files staged under other names and switched into place under a list of its "
-                 "renames that the next start finishes (copyswitch.dat of a copy, backupset.txt of "
-                 "removable media)"),
+                 "files staged under other names and switched into place in an order that the next start "
+                 "takes up from whatever step a stop left: a copy's list of renames (copyswitch.dat), "
+                 "removable media's mark (backupset.txt), a new year's folder, the merge of a converted "
+                 "student file (maindata.merge)"),
         Declared(WriteKind::BatchJournal,
                  "the steps of a batch's Done, each marked in the batch's journal before or with it, so "
                  "that the next start completes a batch stopped part-way: every entry entered once or kept "
@@ -181,6 +181,16 @@ const std::vector<StandAlone>& Table() {
                  "the shared folder's copy of a file of the working folder, rewritten whole from it once "
                  "the change that wrote it is on the disk, and again at the sign-off"),
         Declared(WriteKind::Output, kOutput),
+        Declared(WriteKind::Message, kMessages, true),
+        Declared(WriteKind::InstallFromSource,
+                 "a school year's or a data set's files installed into a folder from a source that stays as "
+                 "it was (removable media, the shared folder, last year's folder, an archive, a daily "
+                 "backup), under the roll-over's marker where it has one: what a stop leaves is installed "
+                 "again at the next start or try, the files the folder lacks or all of them"),
+        Declared(WriteKind::Housekeeping,
+                 "housekeeping that keeps what the files mean, each file by itself: the exceptions file's "
+                 "lines older than its week pruned or the shared file's lines taken in (every line a change "
+                 "wrote is kept), the transient files of a past year's folder cleared"),
         // Logs, and names no reader takes.
         Named(Exact, kEventLogFile, "the event log: each record appended whole, after what it tells"),
         Named(Exact, kStartUpLogFile, "the start-up trace: each line appended whole, read by a person only"),
@@ -244,6 +254,9 @@ const std::vector<StandAlone>& Table() {
         // Copies made of the data.
         Named(Suffix, ".bkp", kDailyBackup),
         Named(Prefix, kBackupMarkerPrefix, kDailyBackup),
+        Named(Exact, kFixedDataDraftFile,
+              "the draft of a student file rebuilt record by record: no reader takes it, the change that "
+              "switches it in takes it whole, and a start removes one a stop left"),
         Named(Exact, kCleanExtensionFile,
               "the clean copy of the extension file, renewed record by record from the file found sound: "
               "each record a copy of its own"),
@@ -271,6 +284,8 @@ const std::vector<StandAlone>& Table() {
               "before it is switched in whole under the year's name"),
         // This workstation's settings of sharing and log-on (store/formats/SharingFile.h, sharing/LogOn.h).
         Named(Exact, kSharingFile, kStationSetting),
+        Named(Exact, kDateFile,
+              "the dates of this workstation's last start and backup and its caption, rewritten whole"),
         Named(Exact, kOldSharingFile, kStationSetting),
         Named(Exact, kProfileFile, kStationSetting),
         Named(Exact, kNetAdminUpdate,
@@ -331,8 +346,8 @@ void ReportActionWrites(const ActionWrites& action) {
         if (row && !row->counted)
             continue;
         if (row) {
-            const std::string stem = (write.path.parent_path() / write.path.stem()).string();
-            if (!messages.insert(stem).second)
+            // Every message of the action counts as one write beside the rest.
+            if (!messages.insert("messages").second)
                 continue;
         }
         count += write.first > 0 ? static_cast<std::size_t>(write.last - write.first + 1) : 1;
