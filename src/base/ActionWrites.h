@@ -53,6 +53,8 @@ enum class WriteKind {
     Message,
     // A year's or a data set's files installed from a source that stays as it was.
     InstallFromSource,
+    // Students' pictures and the link file that names them.
+    Photos,
 };
 
 // One write as the file helpers make it.

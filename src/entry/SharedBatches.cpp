@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -339,6 +340,7 @@ AltEntryLists RefreshAltEntry(Workspace& ws, bool minorMode, std::size_t waiting
 }
 
 LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, int counter) {
+    const WriteKindForTesting batches(WriteKind::Message);
     LoadedBatch loaded;
     loaded.counter = counter;
     const fs::path folder = BatchFolder(ws, minorMode);
@@ -474,6 +476,7 @@ EntryBatch EntriesFromBatchLines(const std::vector<std::string>& lines) {
 }
 
 int HandBackLoadedBatches(Workspace& ws, bool minorMode) {
+    const WriteKindForTesting batches(WriteKind::Message);
     const fs::path folder = BatchFolder(ws, minorMode);
     int handedBack = 0;
     for (const std::string& stem : StemsWith(folder, kBatchLoadedExtension)) {

@@ -1,5 +1,8 @@
 #include "entry/WrongTeach.h"
 
+#include "base/WorkFiles.h"
+
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -63,20 +66,24 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
         result.message = std::move(added.message);
         return result;
     }
-    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != 0) {
-        ws.staff = before;
-        result.outcome = WrongTeachAddOutcome::Refused;
-        result.message = "The staff list could not be saved (file error " + std::to_string(error) +
-                         "), so the staff code was not added.";
-        return result;
-    }
-
+    // The staff file and the request that tells the publisher of the code,
+    // in one change (the publisher's change of the request line, when it
+    // runs inside one).
+    JournalledChange change(ws, "Staff codes: the new code " + std::string(typedCode));
+    change.Rewrite(kStaffFile, StaffFileLines(ws.staff));
     const std::string newCode = ws.staff.FindKey(added.key)->code;
     // The code stays in this workstation's table whatever the role: the entry
     // it was typed for needs it. Whether the publisher hears of it is the
     // role's route for a new entry.
     if (CheckChangeAllowed(ws) == ChangeRoute::Request)
         SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {newCode});
+    if (const int error = change.Commit(); error != 0) {
+        ws.staff = before;
+        result.outcome = WrongTeachAddOutcome::Refused;
+        result.message = "The staff list could not be saved (file error " + std::to_string(error) +
+                         "), so the staff code was not added.";
+        return result;
+    }
     result.outcome = WrongTeachAddOutcome::Added;
     result.key = std::move(added.key);
     return result;

@@ -270,13 +270,16 @@ NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& lis
         Tell(ws.platform, added.message, "Please try again.");
         return result;
     }
-    if (const int error = WriteStaffFile(ws.staff, ws.paths.WorkingDir); error != kFileOk) {
+    // The staff file and the request that tells the publisher, in one change.
+    JournalledChange change(ws, "Staff codes: the new code " + bare);
+    change.Rewrite(kStaffFile, StaffFileLines(ws.staff));
+    if (route == ChangeRoute::Request)
+        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {ws.staff.FindKey(added.key)->code});
+    if (const int error = change.Commit(); error != kFileOk) {
         ws.staff = before;
         TellWriteProblem(ws, "The staff file", error);
         return result;
     }
-    if (route == ChangeRoute::Request)
-        SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {ws.staff.FindKey(added.key)->code});
     result.added = true;
     result.code = bare;
     return result;

@@ -340,6 +340,14 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
+    // The entry and the student's mark, in one change (the publisher's change
+    // of the request line, when it runs inside one).
+    JournalledChange change(ws, "Request: an entry edited for " + CurrentStudentLabel(ws));
+    const auto applied = [&change] {
+        if (const int error = change.Commit(); error != kFileOk)
+            return WriteRefused("the student record", error);
+        return RequestOutcome::Applied();
+    };
     const bool removes = IsDeletedKind((*newEntry)[0]);
     if (IsDeletedKind((*oldEntry)[0])) {
         // This file keeps no deleted entries: an entry restored elsewhere
@@ -351,7 +359,7 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
         } else if (const int error = WriteCurrent(ws.store); error != kFileOk) {
             return WriteRefused("the student record", error);
         }
-        return RequestOutcome::Applied();
+        return applied();
     }
 
     const std::optional<HistoryEntryPlace> place = FindEntryCell(student, ws.store.extensions, *oldEntry);
@@ -367,14 +375,15 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
         if (const int markError = WriteCurrent(ws.store); markError != kFileOk)
             return WriteRefused("the student record", markError);
     }
-    return RequestOutcome::Applied();
+    return applied();
 }
 
 void HandExceptionsToSharedFolder(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return;
     const fs::path shared(ws.paths.SharingPath);
-    const std::optional<std::string> own = ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, kExceptionsFile));
+    const std::optional<std::string> own =
+        ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, kExceptionsFile));
     if (!own || own == ReadFileBytes(ResolveFileName(shared, kExceptionsFile)))
         return;
     const WriteKindForTesting copy(WriteKind::SharedCopy);
@@ -454,7 +463,8 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         case kBioNumber:
             // Without the exceptions lines the number is not changed, as on
             // the workstation that sent it.
-            change.Append(kExceptionsFile, NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
+            change.Append(kExceptionsFile,
+                          NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
             student.SetStudentNumber(trimmed);
             break;
         case kBioRoll:

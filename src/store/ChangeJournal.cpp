@@ -652,6 +652,15 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             journal.texts.emplace_back(JournalText{name, std::move(before), std::move(after)});
         text.appends = true;
     }
+    // A text file no file can take the place of (a folder bears its name)
+    // stops the change before anything is written: its journal could never
+    // be finished.
+    for (const JournalText& text : journal.texts) {
+        if (!NamesAFileOrNothing(ws_.paths.WorkingDir, text.name)) {
+            Drop();
+            return kPathFileAccessError;
+        }
+    }
     for (const auto& [from, to] : renames_)
         journal.renames.push_back({from, to});
     for (const Switch& item : switches_) {

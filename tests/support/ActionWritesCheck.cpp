@@ -26,6 +26,7 @@
 #include "groups/ListExport.h"
 #include "groups/PhoneDialer.h"
 #include "maintenance/UtilitiesLoad.h"
+#include "printing/AttendanceLists.h"
 #include "sharing/AckFile.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/CopyHolds.h"
@@ -111,9 +112,10 @@ struct StandAlone {
 };
 
 constexpr std::string_view kMessages =
-    "a message between workstations: written or appended under another name and handed over whole, so "
-    "a reader never takes half of it; all of an action's count as one write, so that a change and the "
-    "request that tells the publisher of it are two";
+    "a message between workstations (a request, an answer, a student posted for recovery, a batch left "
+    "for the publisher, an instant message): written or appended under another name and handed over "
+    "whole, so a reader never takes half of it; all of an action's count as one write, so that a change "
+    "and the request that tells the publisher of it are two";
 constexpr std::string_view kMarker =
     "a marker in the shared folder that tells by its presence alone (signed on, tickled, publisher, "
     "last publisher, bumped off, a copy's hold, a student posted for recovery and the question about "
@@ -134,6 +136,9 @@ constexpr std::string_view kStationSetting =
     "a setting of this workstation (its sharing role and shared folder, switched on or off by a rename, "
     "the default user of its log-on), rewritten whole and read afresh at every start; a log-on a stop "
     "cut short is made again";
+constexpr std::string_view kUpdateMarker =
+    "a marker for an update of the program (an update due, this workstation newer than the network, an "
+    "attempt made): written or removed whole, telling by its presence alone";
 constexpr std::string_view kOutput =
     "a document or list made for the user from the data, read by no part of the program";
 
@@ -182,6 +187,10 @@ const std::vector<StandAlone>& Table() {
                  "the change that wrote it is on the disk, and again at the sign-off"),
         Declared(WriteKind::Output, kOutput),
         Declared(WriteKind::Message, kMessages, true),
+        Declared(WriteKind::Photos,
+                 "students' pictures and the link file that names them: each picture written whole, the "
+                 "links written before a picture goes and after one comes, so a stop leaves at worst a "
+                 "picture no link names"),
         Declared(WriteKind::InstallFromSource,
                  "a school year's or a data set's files installed into a folder from a source that stays as "
                  "it was (removable media, the shared folder, last year's folder, an archive, a daily "
@@ -190,7 +199,9 @@ const std::vector<StandAlone>& Table() {
         Declared(WriteKind::Housekeeping,
                  "housekeeping that keeps what the files mean, each file by itself: the exceptions file's "
                  "lines older than its week pruned or the shared file's lines taken in (every line a change "
-                 "wrote is kept), the transient files of a past year's folder cleared"),
+                 "wrote is kept), the site file's verification code hashed in place, the transient files "
+                 "of a past year's folder cleared, an input file removed once what it held is written "
+                 "(imported again, it writes the same)"),
         // Logs, and names no reader takes.
         Named(Exact, kEventLogFile, "the event log: each record appended whole, after what it tells"),
         Named(Exact, kStartUpLogFile, "the start-up trace: each line appended whole, read by a person only"),
@@ -208,6 +219,9 @@ const std::vector<StandAlone>& Table() {
               "a request file the publisher took under another name to apply it: each of its lines is "
               "applied in a change of its own, and a file a stop left is taken up again from its "
               "progress note"),
+        Named(Suffix, std::string(kRequestTakenExtension) + ".old",
+              "a request file the publisher set aside, answered and kept for a person to read; no part "
+              "of the program applies it again"),
         Named(Suffix, kProgressExtension,
               "the publisher's note of how far it applied the request file it holds, read only by its "
               "next pass over that file"),
@@ -271,6 +285,9 @@ const std::vector<StandAlone>& Table() {
         Named(Exact, kLastListFile,
               "the phone dialer's list remembered for the next time, written only once its export is on "
               "the disk: a stop between leaves the list remembered before"),
+        Named(Exact, kAttendanceWorkFile,
+              "the attendance lists' work file: the slip list's lines sorted for printing, made again each "
+              "time and read only by the printing that made it"),
         Named(Suffix, ".pdf", kOutput),
         Named(Suffix, ".csv", kOutput),
         // The students' notes (entry/NotesStore.h, student/StudentNotes.h).
@@ -292,6 +309,10 @@ const std::vector<StandAlone>& Table() {
               "an update of the network administration program, which this program never installs and "
               "only removes"),
         // The pointer to the working folder (store/PointerFile.h).
+        Named(Exact, kUpdateDueFile, kUpdateMarker),
+        Named(Exact, kUpdatePushFile, kUpdateMarker),
+        Named(Exact, kUpdateAttemptFile, kUpdateMarker),
+        Named(Exact, kAttemptToUpdateFile, kUpdateMarker),
         Named(Exact, kDataPathFile, "the pointer to the working folder, rewritten whole"),
         Named(Exact, std::string(kSavedPointerPrefix) + std::string(kDataPathFile),
               "the pointer as it stood before a switch to another year's folder, kept to come back by: "

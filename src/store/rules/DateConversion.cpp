@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/formats/RestartFile.h"
@@ -282,6 +283,7 @@ DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& worki
 
     // Every converted file is written whole beside its original before any
     // original is replaced.
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     for (const Replacement& r : files) {
         if (int err = WriteFileAtomic(r.copy, r.converted); err != kFileOk) {
             RemoveCopies(files);
