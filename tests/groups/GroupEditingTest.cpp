@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +161,34 @@ TEST_F(GroupEditingTest, RemovingAGroupWithItsMembersKilledAtAnyWriteIsWholeOrNo
     }
     EXPECT_GT(none, 0u);
     EXPECT_GT(all, 0u);
+}
+
+// The edits that recode every student's ethnic code, stopped at each of
+// their writes, then the next start: every record recoded or none.
+TEST_F(GroupEditingTest, RecodingTheEthnicCodesIsWholeOrNoneAtAnyStop) {
+    auto lay = [&] {
+        std::vector<StudentRecord> records;
+        for (const char* code : {"ab", "H ", "cd", "H "}) {
+            records.push_back(Student("Student " + std::to_string(records.size() + 1)));
+            records.back().SetEthnicCode(code);
+        }
+        records.push_back(Marker());
+        OpenStudents(records, 4);
+    };
+    auto students = [&] { return dir.Read("maindata.dat"); };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    for (const Case& c :
+         {Case{"upper-cased", [&] { EthnicCodeItems(ws); }}, Case{"merged", [&] {
+                                                                      fakes.prompter.inputs = {"h"};
+                                                                      MergeEthnicCodes(ws, "AB");
+                                                                  }}}) {
+        SCOPED_TRACE(c.name);
+        const StopPoints points = ExpectWholeOrNone(lay, c.run, students);
+        EXPECT_GT(points.finished, 0u);
+    }
 }
 
 TEST_F(GroupEditingTest, ChangesFollowTheRoleAndTheStaffProfile) {

@@ -5,6 +5,8 @@
 // reason; they are not counted. With VARSEN_ACTION_WRITES_LOG set to a file,
 // each finding is appended to that file instead (once for each routine and
 // place it was called from), for a survey of the whole suite.
+#include "support/ActionWritesCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/ActionWrites.h"
@@ -358,22 +361,32 @@ std::string CodeNameOf(const void* address) {
     return number;
 }
 
-void ReportActionWrites(const ActionWrites& action) {
-    std::size_t count = 0;
-    std::set<std::string> messages;
-    std::string counted;
+}  // namespace
+
+CountedWrites CountWrites(const ActionWrites& action) {
+    CountedWrites judged;
+    bool message = false;
     for (const ActionWrite& write : action.writes) {
         const StandAlone* row = RowOf(write);
         if (row && !row->counted)
             continue;
-        if (row) {
-            // Every message of the action counts as one write beside the rest.
-            if (!messages.insert("messages").second)
-                continue;
-        }
-        count += write.first > 0 ? static_cast<std::size_t>(write.last - write.first + 1) : 1;
-        counted += (counted.empty() ? "" : ", ") + Shown(write);
+        // Every message of the action counts as one write beside the rest.
+        if (row && std::exchange(message, true))
+            continue;
+        judged.count += write.first > 0 ? static_cast<std::size_t>(write.last - write.first + 1) : 1;
+        judged.writes.push_back(Shown(write));
     }
+    return judged;
+}
+
+namespace {
+
+void ReportActionWrites(const ActionWrites& action) {
+    const CountedWrites judged = CountWrites(action);
+    const std::size_t count = judged.count;
+    std::string counted;
+    for (const std::string& write : judged.writes)
+        counted += (counted.empty() ? "" : ", ") + write;
     if (count < 2)
         return;
     const std::string entry = CodeNameOf(action.entry);
