@@ -20,8 +20,6 @@ struct Action {
 // set before any constructor runs, so that a guard made while a test
 // program starts up is not undone by this file's own start.
 const CheckActionWritesForTesting::Report* g_report = nullptr;
-// The functions of the actions running on this thread (the compiler's hooks).
-thread_local long t_depth = 0;
 // The action running on this thread, and the outermost one's place.
 thread_local Action* t_action = nullptr;
 thread_local Action t_outermost;
@@ -40,11 +38,6 @@ void End(Action& action) {
     t_reporting = true;
     (*g_report)(ActionWrites{action.entry, action.callSite, std::move(action.writes)});
     t_reporting = false;
-}
-
-void Begin(const void* entry, const void* callSite) {
-    t_outermost = Action{entry, callSite, {}};
-    t_action = &t_outermost;
 }
 
 }  // namespace
@@ -95,6 +88,20 @@ void NoteActionWrite(const std::filesystem::path& path, long first, long last) {
 }  // namespace varsen
 
 #ifdef VARSEN_WRITE_CHECK
+namespace varsen {
+namespace {
+
+// The functions of the actions running on this thread (the compiler's hooks).
+thread_local long t_depth = 0;
+
+void Begin(const void* entry, const void* callSite) {
+    t_outermost = Action{entry, callSite, {}};
+    t_action = &t_outermost;
+}
+
+}  // namespace
+}  // namespace varsen
+
 // The compiler's hooks around every function of the actions
 // (-finstrument-functions): the outermost one running is the action.
 extern "C" {

@@ -33,7 +33,7 @@ enum class WriteKind {
     Plain,
     // A change being written, or finished at a start, by its journal.
     ChangeJournal,
-    // A set of files staged and switched into place under a list of its renames.
+    // Files staged under other names and switched into place in an order the next start takes up.
     CopySwitch,
     // The steps of a batch's "Done", each marked in the batch's journal.
     BatchJournal,
