@@ -2,6 +2,7 @@
 // file of an open archive, verify the data files, trim and hand on the
 // exceptions file, and sign off, which ends the run.
 #include "app/StartUp.h"
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
@@ -49,6 +50,7 @@ void HandOnExceptions(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return;
     // The copy may fail (the shared folder gone); the sign-off still runs.
+    const WriteKindForTesting copy(WriteKind::SharedCopy);
     CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
 }
 

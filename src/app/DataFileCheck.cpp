@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -326,6 +327,8 @@ MessageRequest ReloadMessage(const Workspace& ws, const ReloadReport& report, Re
 
 void CancelVerification(Workspace& ws, bool hidden, const std::vector<std::string>& reloaded) {
     if (hidden) {
+        // Only a file missing is taken from the backup, each by itself.
+        const WriteKindForTesting installed(WriteKind::InstallFromSource);
         CloseAllFiles(ws);
         bool tuesdayOrWednesday = false;
         if (Clock* clock = ws.platform.clock) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
@@ -132,6 +133,7 @@ void LogUntranslated(Workspace& ws, const DataMergeResult& result) {
 }  // namespace
 
 SwapResult SwapInNewDataFile(Workspace& ws) {
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     SwapResult result;
     if (!ws.WorkFileExists(kNewDataFile))
         return result;
@@ -170,6 +172,7 @@ SwapResult SwapInNewDataFile(Workspace& ws) {
 }
 
 DataMergeResult MergeStudentFiles(Workspace& ws) {
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     DataMergeResult result;
     StoreState& store = ws.store;
     Progress* progress = ws.platform.progress;
@@ -319,6 +322,7 @@ DataMergeResult MergeStudentFiles(Workspace& ws) {
 }
 
 int FinishDataMerge(Workspace& ws) {
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     const fs::path merged = ws.WorkFile(kMergedStudentFile);
     const fs::path extensionDraft = ws.WorkFile(kMergedExtensionFile);
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
@@ -104,6 +105,7 @@ void SetSchoolCalendar(Workspace& ws, const SchoolYearNames& names) {
 }
 
 int RecoverDataFileSpares(Workspace& ws) {
+    const WriteKindForTesting fromSpares(WriteKind::InstallFromSource);
     // What a spare lacks of the file it stands for is lost: the user is
     // told, and the event log keeps it.
     struct Spare {
@@ -135,6 +137,7 @@ int RecoverDataFileSpares(Workspace& ws) {
 }
 
 int RecoverSettingsSpares(Workspace& ws) {
+    const WriteKindForTesting fromSpares(WriteKind::InstallFromSource);
     const std::array<std::pair<std::string_view, std::string_view>, 3> pairs{{
         {kSettingsFile, kSettingsSpareFile},
         {kSiteFile, kSiteSpareFile},

@@ -6,6 +6,7 @@
 #include "app/NetworkDown.h"
 #include "app/SpareCopies.h"
 #include "app/StartUpRun.h"
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
@@ -244,6 +245,7 @@ void CountRecords(Workspace& ws) {
 // standing, and the next start stamps every record again.
 void StampStageSets(Workspace& ws) {
     RecordFile& students = ws.store.students;
+    const WriteKindForTesting ownState(WriteKind::RecordState);
     if (StudentRecord(students.Read(1)).ConsequenceMask() == static_cast<std::uint8_t>(kStampAllMask)) {
         auto stamped = [&ws, &students](long n) {
             StudentRecord record(students.Read(n));

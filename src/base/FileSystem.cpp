@@ -424,7 +424,7 @@ enum class Replace { Yes, No };
 
 int WriteFileAtomicImpl(const fs::path& path, const PieceWrite& write, Flush flush,
                         std::optional<fs::file_time_type> writtenAfter, Replace replace = Replace::Yes) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(path))
         return kDiskFull;
     fs::path dir = path.parent_path();
     if (dir.empty())
@@ -615,7 +615,7 @@ namespace {
 int AppendLines(const fs::path& path, const std::vector<std::string>& lines, bool durably,
                 NoFollowOpen how = NoFollowOpen::Append, Links links = Links::Refuse) {
     std::string bytes = JoinCrlf(lines);
-    const bool stopped = WriteStoppedForTesting();
+    const bool stopped = WriteStoppedForTesting(path);
     if (stopped)
         bytes.resize(bytes.size() / 2);  // what a kill in the middle of the append leaves
     int fd = OpenFile(path, how, links);
@@ -678,7 +678,7 @@ bool StillNamed(int fd, const fs::path& path) {
 int AppendTextLinesHandedOver(const fs::path& path, const std::vector<std::string>& lines) {
     const std::string bytes = JoinCrlf(lines);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (WriteStoppedForTesting())
+        if (WriteStoppedForTesting(path))
             return kDiskFull;
         const int fd = OpenNoFollow(path, NoFollowOpen::Append);
         if (fd < 0)
@@ -723,7 +723,7 @@ int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines
 }
 
 int TruncateFile(const fs::path& path, std::uintmax_t length) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(path))
         return kDiskFull;
     const int fd = OpenNoFollow(path, NoFollowOpen::Write);
     if (fd < 0)
@@ -761,7 +761,7 @@ bool LinkFreeBelow(const fs::path& base, const fs::path& inside) {
 }
 
 int RemoveFile(const fs::path& path) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(path))
         return kDiskFull;
     std::error_code ec;
     fs::remove(path, ec);
@@ -769,7 +769,7 @@ int RemoveFile(const fs::path& path) {
 }
 
 int RemoveFolderTree(const fs::path& path) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(path))
         return kDiskFull;
     std::error_code ec;
     fs::remove_all(path, ec);
@@ -777,20 +777,20 @@ int RemoveFolderTree(const fs::path& path) {
 }
 
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(to))
         return kDiskFull;
     return RenameNoReplaceNow(from, to);
 }
 
 int RenameOver(const fs::path& from, const fs::path& to) {
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(to))
         return kDiskFull;
     return ::rename(from.c_str(), to.c_str()) == 0 ? kFileOk : FileErrorFromErrno(errno);
 }
 
 int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
     cannot = false;
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(b))
         return kDiskFull;
 #ifdef SYS_renameat2
     if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
@@ -805,7 +805,7 @@ int ExchangeNames(const fs::path& a, const fs::path& b, bool& cannot) {
 
 int LinkNoReplace(const fs::path& from, const fs::path& to, bool& cannot) {
     cannot = false;
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(to))
         return kDiskFull;
     if (::link(from.c_str(), to.c_str()) == 0)
         return kFileOk;

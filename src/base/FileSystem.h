@@ -361,9 +361,12 @@ private:
     bool previous_;
 };
 
-// For the writers themselves: counts one write under a living
+// For the writers themselves: counts one write of `target` (of its records
+// `first` to `last`, for a record file) under a living
 // CrashAfterWritesForTesting and says whether the simulated kill has come
 // (the write must then leave the disk as it is). Always false without one.
-bool WriteStoppedForTesting();
+// The write is also noted for the check of what one action writes
+// (ActionWrites.h).
+bool WriteStoppedForTesting(const fs::path& target, long first = 0, long last = 0);
 
 }  // namespace varsen

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 
 namespace varsen {
@@ -119,7 +120,8 @@ PauseAtEachWriteForTesting::~PauseAtEachWriteForTesting() {
     g_pauseEach = nullptr;
 }
 
-bool WriteStoppedForTesting() {
+bool WriteStoppedForTesting(const fs::path& target, long first, long last) {
+    NoteActionWrite(target, first, last);
     if (g_pauseAt && ++g_pauseSeen == *g_pauseAt && g_pause)
         g_pause();
     if (g_pauseFrom && ++g_pauseEachSeen >= *g_pauseFrom && g_pauseEach)

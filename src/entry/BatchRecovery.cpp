@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -312,6 +313,7 @@ std::size_t RemoveLoaded(const JournalContent& journal) {
 }  // namespace
 
 StoppedBatch CompleteStoppedBatch(Workspace& ws) {
+    const WriteKindForTesting steps(WriteKind::BatchJournal);
     const fs::path file = ws.WorkFile(kBatchJournalFile);
     std::error_code ec;
     if (!fs::exists(file, ec))

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -58,6 +59,8 @@ std::size_t ReMarkEditorWork(Workspace& ws) {
         if (wanted.count(number))
             firstRecord.emplace(number, n);
     }
+    // Each record's mark stands by itself; the work list stays for the next start.
+    const WriteKindForTesting marks(WriteKind::RecordState);
     std::size_t reMarked = 0;
     for (const auto& [number, n] : firstRecord) {
         StudentRecord record(ws.store.students.Read(n));

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/EntryBatch.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/changes/StudentWrites.h"
@@ -251,10 +252,25 @@ std::string PrependCell(std::string_view cell, std::string_view history) {
     return out;
 }
 
+int AppendCallHomeLines(Workspace& ws, const std::vector<std::string>& lines) {
+    JournalledChange* change = ws.store.openChange;
+    if (!change)
+        return AppendCallHome(ws.paths.WorkingDir, lines);
+    // A list not there yet begins with its end line, by itself: an empty
+    // list, which stands whole whatever becomes of the change.
+    if (!FileExistsCi(ws.paths.WorkingDir, kCallHomeFile)) {
+        if (const int error = AppendCallHome(ws.paths.WorkingDir, {}); error != kFileOk)
+            return error;
+    }
+    change->Append(kCallHomeFile, lines);
+    return kFileOk;
+}
+
 std::optional<std::string> RunCallHomeCheck(Workspace& ws) {
-    const CallHomeResult check =
-        CheckCallHome({ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site,
-                       ws.settings.SpecialRequest, ws.dates.dj, ws.paths.WorkingDir});
+    const CallHomeResult check = CheckCallHome(
+        {ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site, ws.settings.SpecialRequest,
+         ws.dates.dj, ws.paths.WorkingDir,
+         [&ws](const std::vector<std::string>& lines) { return AppendCallHomeLines(ws, lines); }});
     if (check.fileError == kFileOk)
         return std::nullopt;
     return "The call-home list could not be added to for " + CurrentStudentLabel(ws) + " (" +

@@ -196,5 +196,9 @@ std::string PrependCell(std::string_view cell, std::string_view history);
 
 // The call-home check, and what went wrong in it, if anything.
 std::optional<std::string> RunCallHomeCheck(Workspace& ws);
+// Lines added to the call-home list: with the change open, if any
+// (ws.store.openChange), so that they go with the entries that called for
+// them. 0 or a file error.
+int AppendCallHomeLines(Workspace& ws, const std::vector<std::string>& lines);
 
 }  // namespace varsen

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -358,6 +359,7 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
     ScopedCurrentStudent borrowed(ws.store);
     // From here until the end the batch is in its journal, so that a stop
     // on the way leaves a trace of every entry, entered or not.
+    const WriteKindForTesting steps(WriteKind::BatchJournal);
     const std::string heading = NotEnteredHeading(ws, minorMode);
     const bool journaled = !batch.entries.empty();
     BatchJournal journal(ws.WorkFile(kBatchJournalFile));

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "store/Workspace.h"
@@ -91,6 +92,7 @@ std::optional<MessageFileParts> ParseMessageFileName(std::string_view name) {
 }
 
 std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
+    const WriteKindForTesting messages(WriteKind::Message);
     if (ws.paths.SharingPath.empty())
         return std::nullopt;
     if (!SafeName(ws.paths.UserId))

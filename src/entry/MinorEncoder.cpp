@@ -55,7 +55,7 @@ std::optional<std::string> AlertCounselor(Workspace& ws) {
     if (count < kCounselorAlertEvery || count % kCounselorAlertEvery != 0)
         return std::nullopt;
     const std::string name = ws.store.CurrentStudent.StudentName();
-    if (int error = AppendCallHome(ws.paths.WorkingDir, {CounselorAlertLine(name)}); error != kFileOk) {
+    if (int error = AppendCallHomeLines(ws, {CounselorAlertLine(name)}); error != kFileOk) {
         return "The counselor alert for " + TrimBlanks(name) +
                " could not be added to the call-home list (file error " + std::to_string(error) + ").";
     }

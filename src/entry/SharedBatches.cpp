@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -102,7 +103,7 @@ int RenameToFirstFree(const fs::path& from, const fs::path& folder, std::string_
 // Creates `path` only when no file of that name exists, and writes the lines
 // ended by CRLF. A file that cannot be written whole is removed again.
 int CreateNewTextFile(const fs::path& path, const std::vector<std::string>& lines) {
-    const bool stopped = WriteStoppedForTesting();
+    const bool stopped = WriteStoppedForTesting(path);
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (!file)
         return errno == EEXIST ? kFileAlreadyExists : FileErrorFromErrno(errno);
@@ -339,6 +340,7 @@ AltEntryLists RefreshAltEntry(Workspace& ws, bool minorMode, std::size_t waiting
 }
 
 LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, int counter) {
+    const WriteKindForTesting batches(WriteKind::Message);
     LoadedBatch loaded;
     loaded.counter = counter;
     const fs::path folder = BatchFolder(ws, minorMode);
@@ -474,6 +476,7 @@ EntryBatch EntriesFromBatchLines(const std::vector<std::string>& lines) {
 }
 
 int HandBackLoadedBatches(Workspace& ws, bool minorMode) {
+    const WriteKindForTesting batches(WriteKind::Message);
     const fs::path folder = BatchFolder(ws, minorMode);
     int handedBack = 0;
     for (const std::string& stem : StemsWith(folder, kBatchLoadedExtension)) {

@@ -69,7 +69,8 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
     }
     // The code stays in this workstation's table whatever the role: the entry
     // it was typed for needs it. Whether the publisher hears of it is the
-    // role's route for a new entry; the file and the request are one change.
+    // role's route for a new entry; the file and the request are one change
+    // (the publisher's change of the request line, when it applies one).
     const std::string newCode = ws.staff.FindKey(added.key)->code;
     const bool sends = CheckChangeAllowed(ws) == ChangeRoute::Request;
     if (const int error = RewriteWithRequests(

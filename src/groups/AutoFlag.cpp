@@ -158,8 +158,9 @@ void AutoFlagRun::AddTheFlag() {
     borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
         MarkSentToNet(ws_);
+    // The flag and the request that tells the publisher of it, in one change.
     const int error = WriteWithRequests(
-        ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged",
+        ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged " + settings_.flag,
         [this] { return WriteCurrentRecord(ws_); },
         SendingIf(route_ == ChangeRoute::Request, [this] { SendFlagsToNet(ws_); }));
     if (error != kFileOk) {

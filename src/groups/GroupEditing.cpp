@@ -6,7 +6,9 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "groups/MemberChanges.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -28,12 +30,6 @@ constexpr std::size_t kEthnicWidth = 2;
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-// The listed groups without `line`, sorted, as the file is rewritten.
-int RewriteGroups(Workspace& ws, std::vector<std::string>& groups) {
-    SortGroupLines(groups);
-    return GroupFile(ws.paths.WorkingDir).Write(groups);
 }
 
 void TellWriteProblem(Workspace& ws, const std::string& what, int error) {
@@ -161,34 +157,21 @@ GroupEditResult RemoveGroupFlag(Workspace& ws, const std::vector<std::string>& l
         return result;
     std::vector<std::string> groups = listed;
     groups.erase(std::remove(groups.begin(), groups.end(), line), groups.end());
-    // The file first: a record freed of a group the file still named would
-    // be the lesser harm, but a file that cannot be written stops it all.
-    if (const int error = RewriteGroups(ws, groups); error != kFileOk) {
+    SortGroupLines(groups);
+    // The group leaves the file and its members their letter in one change:
+    // a group gone with some students still holding its letter would pass
+    // them to the next group made with it.
+    JournalledChange change(
+        ws, "Groups: the removal of group " + line + (members == MsgAnswer::Yes ? " with its members" : ""));
+    change.Rewrite(kFlagFile, GroupFileLines(groups));
+    if (members == MsgAnswer::Yes)
+        FreeFlagInEveryRecord(ws, letter, route);
+    if (const int error = change.Commit(); error != kFileOk) {
         TellWriteProblem(ws, "The group file", error);
         return result;
     }
     result.changed = true;
     result.groups = std::move(groups);
-    if (members == MsgAnswer::Yes) {
-        StoreState& store = ws.store;
-        ScopedCurrentStudent borrowed(store);
-        for (long n = 1; n <= store.RecordCount; ++n) {
-            borrowed.MakeCurrent(n);
-            std::string flags = store.CurrentStudent.Flags();
-            const auto at = flags.find(letter);
-            if (at == std::string::npos)
-                continue;
-            flags[at] = kFlagFreeSlot;
-            store.CurrentStudent.SetFlags(flags);
-            if (route == ChangeRoute::Request)
-                store.CurrentStudent.SetEditMark(std::string(1, kSentToPublisherMark));
-            if (!WriteBack(ws, n))
-                break;
-            if (route == ChangeRoute::Request)
-                SendFlagChange(ws, store.CurrentStudent, store.CurrentStudent.Flags());
-            ws.DataChanged = true;
-        }
-    }
     return result;
 }
 
@@ -197,6 +180,8 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
     StoreState& store = ws.store;
     std::optional<ChangeRoute> route;
     ScopedCurrentStudent borrowed(store);
+    // Every code upper-cased, with the requests that tell the publisher, in one change.
+    JournalledChange change(ws, "Groups: the ethnic codes upper-cased");
     for (long n = 1; n <= store.RecordCount; ++n) {
         borrowed.MakeCurrent(n);
         const std::string stored = store.CurrentStudent.EthnicCode();
@@ -215,6 +200,11 @@ EthnicCodesResult EthnicCodeItems(Workspace& ws) {
         }
         ++result.recoded;
         ws.DataChanged = true;
+    }
+    if (const int error = change.Commit(); error != kFileOk) {
+        TellWriteProblem(ws, "The student records", error);
+        result.writeFailed = true;
+        result.recoded = 0;
     }
     result.codes = DistinctSorted(std::move(result.codes));
     return result;
@@ -236,6 +226,8 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
     if (route != ChangeRoute::Refused) {
         StoreState& store = ws.store;
         ScopedCurrentStudent borrowed(store);
+        // Every record recoded, with the requests that tell the publisher, in one change.
+        JournalledChange change(ws, "Groups: the ethnic code " + from + " merged into " + target);
         for (long n = 1; n <= store.RecordCount; ++n) {
             borrowed.MakeCurrent(n);
             if (store.CurrentStudent.EthnicCode() != from || from == target)
@@ -246,6 +238,11 @@ EthnicCodesResult MergeEthnicCodes(Workspace& ws, const std::string& target) {
             }
             ++result.recoded;
             ws.DataChanged = true;
+        }
+        if (const int error = change.Commit(); error != kFileOk) {
+            TellWriteProblem(ws, "The student records", error);
+            result.writeFailed = true;
+            result.recoded = 0;
         }
     }
     for (long n = 1; n <= ws.store.RecordCount; ++n)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
@@ -137,6 +138,7 @@ GroupListExportResult WriteGroupListExport(Workspace& ws, const ListExportTarget
         const std::vector<std::string> lines = FileLines({}, rows, starts[g], starts[g + 1], input.ticked);
         file->second.insert(file->second.end(), lines.begin(), lines.end());
     }
+    const WriteKindForTesting exported(WriteKind::Output);
     for (const auto& [path, lines] : files) {
         if (!csv)
             RemoveEarlierWebPages(path.parent_path(),

@@ -251,6 +251,8 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
     // takes an advisor that is not on the staff.
     const bool known = ws.staff.FindKey(rollKey) && ws.staff.FindKey(advisorKey);
     ScopedCurrentStudent borrowed(store);
+    // Every student of the roll takes the advisor in one change.
+    JournalledChange change(ws, "Auto fill: the roll " + *roll + " given the advisor " + advisorItem);
     for (long n = 1; known && n <= store.RecordCount; ++n) {
         if (progress)
             progress->SetValue(static_cast<int>(n));
@@ -261,6 +263,12 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
         if (!WriteCurrent(ws))
             break;
         ++result.changed;
+    }
+    if (const int error = change.Commit(); error != kFileOk) {
+        Tell(ws.platform,
+             "The records could not be written (" + FileErrorText(error) + "); no student took the advisor.",
+             "VRS", MsgIcon::Exclamation);
+        result.changed = 0;
     }
     if (progress)
         progress->Hide();

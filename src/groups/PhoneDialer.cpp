@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
@@ -325,8 +326,10 @@ PhoneExportResult ExportPhoneList(Workspace& ws, const PhoneExportRequest& reque
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     int error = made ? FileErrorFromErrno(made.value()) : kFileOk;
-    if (error == kFileOk)
+    if (error == kFileOk) {
+        const WriteKindForTesting exported(WriteKind::Output);
         error = WriteTextFileAtomic(result.exportPath, out);
+    }
     // The list is remembered once its export is on disk.
     if (error == kFileOk)
         error =

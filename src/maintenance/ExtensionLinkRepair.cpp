@@ -5,6 +5,7 @@
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
@@ -56,6 +57,9 @@ public:
             return result_;
         if (!KeepCopy())
             return result_;
+        // Every record the passes change, and the log of what each held,
+        // in one change: a stop part-way would leave a chain half relinked.
+        JournalledChange change(ws_, "Check Extension Linking: the repair of the extension file's links");
         Show("Check and Repair Extension Linking");
         for (long r = last_; r >= 2 && Going(); --r) {
             Step(r);
@@ -71,6 +75,10 @@ public:
         for (long v = last_; v >= 2 && Going(); --v) {
             Step(v);
             BlankDuplicates(v);
+        }
+        if (Going()) {
+            if (const int error = change.Commit(); error != kFileOk)
+                result_.fileError = error;
         }
         file_.Flush();
         if (progress_)
@@ -118,9 +126,9 @@ private:
 
     // The event log receives the text of a record before it is emptied or blanked.
     void LogBeforeEmptying(long n, const std::string& text, const std::string& why) {
-        AppendEvent(ws_, "Extension link repair: record" + NumberText(n) + " " + why + ", it held: " +
-                             PrintableText(TrimRight(text.substr(
-                                 0, kExtensionRecordLength - kExtensionLinkRepairLineEnd.size()))));
+        AppendChangeEvent(ws_, "Extension link repair: record" + NumberText(n) + " " + why + ", it held: " +
+                                   PrintableText(TrimRight(text.substr(
+                                       0, kExtensionRecordLength - kExtensionLinkRepairLineEnd.size()))));
     }
 
     // Pass 1: a record without a link is linked to the next lower record of

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/ActionWrites.h"
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
@@ -428,6 +429,7 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
     const std::filesystem::path list = ResolveFileName(ws.paths.WorkingDir, kImportSkippedFile);
     std::string closing = ImportClosingText(result.updated, result.skipped, list);
     if (!skipped.empty()) {
+        const WriteKindForTesting listed(WriteKind::Output);
         if (const int listError = WriteSkippedLines(list, file, skipped); listError != kFileOk)
             closing = ImportClosingText(result.updated, result.skipped, {}) +
                       " (the list of them could not be written: " + FileErrorText(listError) + ")";

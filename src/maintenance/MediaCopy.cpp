@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/RenameOver.h"
 #include "base/SafeName.h"
@@ -114,6 +115,7 @@ void RemoveTemps(const fs::path& folder, const std::vector<MediaCopyItem>& items
 MediaCopyResult CopyToMedia(const fs::path& mediaFolder, const std::vector<MediaCopyItem>& items,
                             const std::function<MediaErrorChoice(const MediaCopyError&)>& onError,
                             const std::function<void(std::size_t)>& onFile) {
+    const WriteKindForTesting switched(WriteKind::CopySwitch);
     MediaCopyResult result;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MediaCopyItem& item = items[i];
@@ -186,6 +188,7 @@ std::vector<std::string> BackupSetNames(const fs::path& folder) {
 }
 
 BackupSetState SettleBackupSet(const fs::path& folder) {
+    const WriteKindForTesting switched(WriteKind::CopySwitch);
     if (!FolderReachable(folder))
         return BackupSetState::Complete;
     const std::vector<std::string> mark = MarkLines(folder);

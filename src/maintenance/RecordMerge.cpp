@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -49,6 +50,8 @@ void ImportExtensionLine(Workspace& ws, const fs::path& lineFile) {
         return;
     }
     extensions.Flush();
+    // Imported again, the line would write the same record.
+    const WriteKindForTesting consumed(WriteKind::Housekeeping);
     RemoveFile(lineFile);
     ws.platform.prompter->Beep();
 }

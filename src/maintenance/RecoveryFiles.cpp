@@ -1,5 +1,8 @@
 #include "maintenance/RecoveryFiles.h"
 
+#include <vector>
+
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/NumberText.h"
@@ -24,16 +27,31 @@ bool RestartCodeWithoutEvents(const StudentRecord& record) {
 }
 
 // Clears the restart code of every record up to and including the first end
-// marker (every record when there is none). Returns 0 or a file error.
+// marker (every record when there is none). Returns 0 or a file error. The
+// records whose codes do not fit their histories are cleared last: a stop
+// part-way leaves one of them, and the next start clears every code again.
 int ClearRestartCodes(RecordFile& students) {
+    const WriteKindForTesting cleared(WriteKind::RecordState);
     const long count = students.Count();
+    std::vector<long> misfits;
     for (long n = 1; n <= count; ++n) {
+        StudentRecord record(students.Read(n));
+        const bool last = record.IsEndMarker();
+        if (RestartCodeWithoutEvents(record)) {
+            misfits.push_back(n);
+        } else {
+            record.SetRestartCode(kNoRestart);
+            if (int rc = students.WriteChanged(n, record.Bytes()); rc != kFileOk)
+                return rc;
+        }
+        if (last)
+            break;
+    }
+    for (const long n : misfits) {
         StudentRecord record(students.Read(n));
         record.SetRestartCode(kNoRestart);
         if (int rc = students.WriteChanged(n, record.Bytes()); rc != kFileOk)
             return rc;
-        if (record.IsEndMarker())
-            break;
     }
     return kFileOk;
 }

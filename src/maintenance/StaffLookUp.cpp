@@ -1,10 +1,14 @@
 #include "maintenance/StaffLookUp.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/CsvFields.h"
 #include "store/formats/StaffTable.h"
@@ -29,12 +33,16 @@ LookUpTable ReadLookUpFile(const std::filesystem::path& path) {
     return table;
 }
 
-int WriteLookUpFile(const std::filesystem::path& path, const LookUpTable& table) {
+std::vector<std::string> LookUpLines(const LookUpTable& table) {
     std::vector<std::string> lines;
     lines.reserve(table.size());
     for (const LookUpRow& row : table)
         lines.push_back(CsvLine({row.name, row.code}));
-    return WriteTextFileAtomic(path, lines);
+    return lines;
+}
+
+int WriteLookUpFile(const std::filesystem::path& path, const LookUpTable& table) {
+    return WriteTextFileAtomic(path, LookUpLines(table));
 }
 
 const LookUpRow* RowOfCode(const LookUpTable& table, std::string_view code) {
@@ -106,7 +114,7 @@ private:
                                    "Code Conflict", MsgButtons::YesNo, MsgIcon::Question, 0});
             if (share != MsgAnswer::Yes)
                 return Answer::AskAgain;
-            return Store(name, code, status);
+            return Store(name, code, status, false);
         }
         if (code.find_first_not_of(kCodeCharacters) != std::string::npos) {
             const MsgAnswer again =
@@ -115,27 +123,34 @@ private:
                      "Please try again.", MsgButtons::OkCancel, MsgIcon::None, 0});
             return again == MsgAnswer::Ok ? Answer::AskAgain : Answer::Stop;
         }
+        const StaffTable before = ws_.staff;
         if (!ws_.staff.FindCode(code)) {
             const StaffAddResult added = AddStaffMember(ws_.staff, code);
             if (!added.added) {
                 Tell(ws_.platform, added.message, added.title, MsgIcon::Exclamation);
                 return Answer::AskAgain;
             }
-            if (const int error = WriteStaffFile(ws_.staff, ws_.paths.WorkingDir); error != kFileOk) {
-                Tell(ws_.platform, "The staff file could not be written (" + FileErrorText(error) + ").",
-                     std::string(kLookUpTitle), MsgIcon::Exclamation);
-                status = LookUpStatus::FileError;
-                return Answer::Stop;
-            }
         }
-        return Store(name, code, status);
+        const Answer stored = Store(name, code, status, ws_.staff.rows.size() != before.rows.size());
+        if (stored != Answer::Taken)
+            ws_.staff = before;
+        return stored;
     }
 
-    Answer Store(const std::string& name, const std::string& code, LookUpStatus& status) {
+    // The pair noted, with the staff file when the code is a new staff
+    // member, in one change: a new code is never kept without the name it
+    // was given for.
+    Answer Store(const std::string& name, const std::string& code, LookUpStatus& status, bool newStaff) {
         table_.push_back({name, code});
-        if (const int error = WriteLookUpFile(path_, table_); error != kFileOk) {
+        JournalledChange change(ws_, "Import: the staff code " + code + " given to " + name);
+        if (newStaff)
+            change.Rewrite(kStaffFile, StaffFileLines(ws_.staff));
+        change.Rewrite(kLookUpFile, LookUpLines(table_));
+        if (const int error = change.Commit(); error != kFileOk) {
+            table_.pop_back();
             Tell(ws_.platform,
-                 std::string(kLookUpFile) + " could not be written (" + FileErrorText(error) + ").",
+                 std::string(newStaff ? "The staff file" : kLookUpFile) + " could not be written (" +
+                     FileErrorText(error) + ").",
                  std::string(kLookUpTitle), MsgIcon::Exclamation);
             status = LookUpStatus::FileError;
             return Answer::Stop;

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "base/FileSystem.h"
 #include "base/HtmlText.h"
 #include "base/NetworkTimers.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "printing/SlipList.h"
 #include "printing/SlipPages.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/CurrentStudent.h"
@@ -355,20 +360,38 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
         if (progress)
             progress->Hide();
     };
-    if (WriteSlipList(work, scan.lines) != kFileOk ||
-        (tracking && WriteTextFileAtomic(ResolveFileName(work, kBetterFile), scan.betterLines) != kFileOk)) {
+    // The day's list, sorted as the slips are printed from it, and the list
+    // of those bettered, in one change: the two always name the same day.
+    std::vector<std::string> list;
+    list.reserve(scan.lines.size());
+    for (const SlipListLine& line : scan.lines)
+        list.push_back(FormatSlipListLine(line));
+    std::stable_sort(list.begin(), list.end(), SortTextLess);
+    JournalledChange listed(ws, "Slips: the day's slip list");
+    listed.Rewrite(kSlipListFile, list);
+    if (tracking)
+        listed.Rewrite(kBetterFile, scan.betterLines);
+    if (listed.Commit() != kFileOk) {
         hide();
         Tell(ws.platform, "The day's slip list could not be written. No slips were printed.",
              "Please Note...", MsgIcon::Exclamation);
         run.end = SlipRunEnd::ListNotWritten;
         return run;
     }
+    // Every student's marks of the slips given, in one change: a stop
+    // part-way would give some of them the same slip again.
     auto record = [&] {
+        JournalledChange marked(ws, "Slips: the marks of the slips given");
         for (const StageMarksChange& change : scan.changes) {
             StudentRecord student(ws.store.students.Read(change.recordNumber));
             student.SetStageMarks(change.StageMarks);
             ws.store.students.Write(change.recordNumber, student.Bytes());
         }
+        if (const int error = marked.Commit(); error != kFileOk)
+            Tell(ws.platform,
+                 "The students' marks of the slips given could not be written (" + FileErrorText(error) +
+                     "); the next slips may give them again.",
+                 "Please Note...", MsgIcon::Exclamation);
     };
     if (scan.lines.empty()) {
         // Nothing goes on paper, so the level marks hold nothing back.
@@ -379,7 +402,6 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
         run.end = SlipRunEnd::NobodyOwes;
         return run;
     }
-    SortTextFile(ResolveFileName(work, kSlipListFile));
     const SlipListFile sorted = ReadSlipList(work);
     if (!ws.platform.printer) {
         hide();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
@@ -121,6 +122,7 @@ private:
 // they are on the disk the list goes. `begun` tells whether the list stood
 // when it failed (the next start then finishes the switch).
 int SwitchIntoPlace(const fs::path& folder, Staging& staging, bool& begun) {
+    const WriteKindForTesting switched(WriteKind::CopySwitch);
     begun = false;
     if (int rc = FlushFileSystem(folder); rc != kFileOk)
         return rc;
@@ -626,6 +628,7 @@ void CopyView::Pause(std::chrono::milliseconds span) {
 }
 
 int FinishInterruptedCopy(const fs::path& folder) {
+    const WriteKindForTesting switched(WriteKind::CopySwitch);
     if (!FileExistsCi(folder, kCopySwitchFile))
         return 0;
     const fs::path list = ResolveFileName(folder, kCopySwitchFile);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "store/Workspace.h"
@@ -34,6 +35,7 @@ std::string FirstField(const fs::path& file) {
 std::optional<FolderRight> TestFolderRights(const fs::path& shared, std::string_view dayCode, int number,
                                             const std::function<void(const std::string&)>& trace,
                                             RightsTest mode) {
+    const WriteKindForTesting probes(WriteKind::FolderProbe);
     const auto say = [&](const std::string& line) {
         if (trace)
             trace(line);

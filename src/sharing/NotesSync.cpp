@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Text.h"
@@ -227,6 +228,7 @@ int SharedPhotoExchange::WriteSharedCounter(long value) {
 }
 
 int SharedPhotoExchange::SynchPhotosUp(const fs::path& photoFolder) {
+    const WriteKindForTesting photos(WriteKind::Photos);
     if (!Available())
         return kPathNotFound;
     return SynchPhotos(ws_, photoFolder, SharedSet());

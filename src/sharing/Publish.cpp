@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
@@ -162,6 +163,9 @@ int NumberAndListStudents(Workspace& ws) {
     RecordFile& students = ws.store.students;
     std::vector<std::string> numbers;
     const long count = students.Count();
+    // Each number is the student's own, made from its record and the day:
+    // a stop part-way leaves the others to the next publication.
+    const WriteKindForTesting numbered(WriteKind::RecordState);
     for (long n = 1; n <= count; ++n) {
         StudentRecord record(students.Read(n));
         if (IsEndMarkerName(record.StudentName()))

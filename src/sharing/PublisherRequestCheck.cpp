@@ -492,6 +492,7 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
     seen.WriteInto(change);
     if (change.Commit() != kFileOk)
         return std::nullopt;
+    HandOnExceptions(ws);
     if (!TellNotedRefusals(ws, file, lines, note.refused, progress, progressFile))
         return std::nullopt;
     return n;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -170,6 +171,7 @@ void AskOtherWorkstations(Workspace& ws, const fs::path& shared, const std::stri
 // asked, then given its final name, never over a file that stands there.
 void Post(Workspace& ws, const fs::path& shared, const std::string& safeNumber, const std::string& number,
           const StudentRecord& own, const std::string& sequence) {
+    const WriteKindForTesting message(WriteKind::Message);
     const StudentRecord posted = PostedCopy(own);
     StudentRecord label = posted;
     label.SetStudentName(sequence);

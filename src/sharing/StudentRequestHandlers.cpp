@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
@@ -225,12 +226,18 @@ void RemoveOlderNote(const fs::path& folder, std::string_view fileName) {
 void HandOnExceptions(Workspace& ws) {
     if (ws.paths.SharingPath.empty())
         return;
-    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, fs::path(ws.paths.SharingPath));
-        error != kFileOk) {
+    const fs::path shared(ws.paths.SharingPath);
+    const std::optional<std::string> own =
+        ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, kExceptionsFile));
+    if (!own || own == ReadFileBytes(ResolveFileName(shared, kExceptionsFile)))
+        return;
+    const WriteKindForTesting copy(WriteKind::SharedCopy);
+    if (const int error = CopyExceptionsTo(ws.paths.WorkingDir, shared); error != kFileOk) {
         AppendEvent(
             ws, std::string(kExceptionsFile) + " not copied to the shared folder: " + FileErrorText(error));
     }
 }
+
 
 RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::vector<std::string>& field = request.payload;
@@ -349,6 +356,14 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
 
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
+    // The entry and the student's mark, in one change (the publisher's change
+    // of the request line, when it runs inside one).
+    JournalledChange change(ws, "Request: an entry edited for " + CurrentStudentLabel(ws));
+    const auto applied = [&change] {
+        if (const int error = change.Commit(); error != kFileOk)
+            return WriteRefused("the student record", error);
+        return RequestOutcome::Applied();
+    };
     const bool removes = IsDeletedKind((*newEntry)[0]);
     if (IsDeletedKind((*oldEntry)[0])) {
         // This file keeps no deleted entries: an entry restored elsewhere
@@ -360,7 +375,7 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
         } else if (const int error = WriteCurrent(ws.store); error != kFileOk) {
             return WriteRefused("the student record", error);
         }
-        return RequestOutcome::Applied();
+        return applied();
     }
 
     const std::optional<HistoryEntryPlace> place = FindEntryCell(student, ws.store.extensions, *oldEntry);
@@ -376,7 +391,7 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
         if (const int markError = WriteCurrent(ws.store); markError != kFileOk)
             return WriteRefused("the student record", markError);
     }
-    return RequestOutcome::Applied();
+    return applied();
 }
 
 RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
@@ -436,6 +451,9 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
             return RefuseRequest(std::string("the field letter ") + letter + " names no field");
     }
 
+    // The record, its exceptions lines and its removal, in one change (the
+    // publisher's change of the request line, when it runs inside one).
+    JournalledChange change(ws, "Request: field " + std::string(1, letter) + " of student " + named->key);
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
     student.SetEditMark(kPublisherMark);
@@ -443,17 +461,13 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         case kBioPhone:
             student.SetPhone(TrimLeft(value));
             break;
-        case kBioNumber: {
-            // The exceptions lines go first: without them the number is not
-            // changed, as on the workstation that sent it.
-            if (const int error = AppendExceptionLines(
-                    ws.paths.WorkingDir,
-                    NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
-                error != kFileOk)
-                return WriteRefused(kExceptionsFile, error);
+        case kBioNumber:
+            // Without the exceptions lines the number is not changed, as on
+            // the workstation that sent it.
+            change.Append(kExceptionsFile,
+                          NumberChangeLines(ws.dates.dj, student, trimmed, TodayWithoutCode(ws)));
             student.SetStudentNumber(trimmed);
             break;
-        }
         case kBioRoll:
             student.SetRollStaffKey(trimmed);
             break;
@@ -483,7 +497,10 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
         if (!removed.removed)
             return RefuseRequest(removed.problem.value_or("the student was not removed"));
     }
-    if (letter == kBioNumber || letter == kBioName || letter == kBioRemoved)
+    if (const int error = change.Commit(); error != kFileOk)
+        return WriteRefused("the student record", error);
+    // Inside the publisher's change the check hands them on once it is written.
+    if (!change.Joined() && (letter == kBioNumber || letter == kBioName || letter == kBioRemoved))
         HandOnExceptions(ws);
     return RequestOutcome::Applied();
 }

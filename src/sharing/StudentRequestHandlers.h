@@ -16,7 +16,10 @@ RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request);
 RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request);
 // "EDI": one history entry replaced, removed or restored.
 RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request);
-// "BIO": one biographical field, a new name or the student removed.
+// "BIO": one biographical field, a new name or the student removed, in one
+// change. Run by itself, it hands the exceptions file on to the shared
+// folder once written; inside the publisher's change of its line the check
+// does (HandOnExceptions).
 RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request);
 // "CMT": a note file copied from the shared notes, or removed.
 RequestOutcome ReqComments(Workspace& ws, const RequestLine& request);
@@ -24,10 +27,11 @@ RequestOutcome ReqComments(Workspace& ws, const RequestLine& request);
 RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request);
 
 // Hands the exceptions file to the shared folder, where every workstation
-// reads which students were renamed or removed. A copy that fails leaves
-// the change made (the event log says so); the sign-off copies the file
-// again. The handlers that change it call it; a caller whose change holds
-// their writes until it is written calls it again once it is.
+// reads which students were renamed or removed, when the copy there is not
+// the same. A copy that fails leaves the change made (the event log says
+// so); the sign-off copies the file again. A handler that changes it calls
+// it once its own change is written; a caller whose change holds the
+// handler's writes until it is written calls it once it is.
 void HandOnExceptions(Workspace& ws);
 
 }  // namespace varsen

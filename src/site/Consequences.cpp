@@ -3,8 +3,10 @@
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/ConsequenceMask.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/formats/SettingsFile.h"
@@ -29,8 +31,9 @@ void PutRows(SiteState& site, const StageRows& rows) {
     }
 }
 
-// Every student record, 1 to RecordCount, given `mask`. The record current
-// before is read afresh afterwards, as after any whole-file rewrite.
+// Every student record, 1 to RecordCount, given `mask`, in the caller's
+// change. The record current before is read afresh afterwards, as after any
+// whole-file rewrite.
 std::optional<std::string> GiveEveryStudentMask(Workspace& ws, std::uint8_t mask) {
     ScopedCurrentStudent borrowed(ws.store);
     // The site editor, open while this runs, keeps the timers stopped and
@@ -43,8 +46,7 @@ std::optional<std::string> GiveEveryStudentMask(Workspace& ws, std::uint8_t mask
         record.SetConsequenceMask(mask);
         if (const int error = ws.store.students.Write(n, record.Bytes()); error != kFileOk) {
             problem = "Student record " + std::to_string(n) + " could not be written (error " +
-                      std::to_string(error) + "). The records before it have the new mask; it and the " +
-                      "records after it keep their own.";
+                      std::to_string(error) + "). Nothing was saved.";
             break;
         }
     }
@@ -157,16 +159,26 @@ ConsequenceSaveResult SaveConsequences(Workspace& ws, const StageRows& given, co
             answer == MsgAnswer::Yes && CheckChangeAllowed(ws, ChangeKind::LocalOnly) != ChangeRoute::Refused;
     }
 
-    if (SiteSaveResult site = FinishSiteRoll(ws, roll, reload); !site.Saved())
+    if (SiteSaveResult site = CloseSiteRoll(roll); !site.Saved())
         return fail(ConsequenceSaveOutcome::Failed, site.message);
-    if (SiteSaveResult vrs = FinishVRSRoll(ws, *settings, reload); !vrs.Saved())
-        return fail(ConsequenceSaveOutcome::Failed, vrs.message);
+    // The stage titles, the stage lists and the students' masks in one
+    // change: a stop part-way would leave the new pattern saved and some
+    // students on the old stages, and a second save would no longer ask.
+    JournalledChange change(ws, updateRecords ? "Consequences: the stages saved and every student given the "
+                                                "new pattern of active stages"
+                                              : "Consequences: the stages saved");
+    change.Rewrite(kSiteFile, roll.output);
+    change.Rewrite(kSettingsFile, settings->RawLines());
     if (updateRecords) {
         if (std::optional<std::string> problem =
                 GiveEveryStudentMask(ws, static_cast<std::uint8_t>(StageSet(active))))
             return fail(ConsequenceSaveOutcome::Failed, *problem);
-        result.recordsUpdated = true;
     }
+    if (const int error = change.Commit(); error != kFileOk)
+        return fail(ConsequenceSaveOutcome::Failed, "The stages of consequence could not be saved (" +
+                                                        FileErrorText(error) + "). Nothing was changed.");
+    result.recordsUpdated = updateRecords;
+    ReloadSavedSite(ws, reload);
     return result;
 }
 

@@ -75,12 +75,13 @@ struct ConsequenceSaveResult {
     bool recordsUpdated = false;  // every student's mask was set to the active pattern
 };
 
-// Saves the page: the consequence section of site.dat, then lines 19, 21 and
-// 25 of vrs.dat, then (after Yes to the update question, asked only when the
+// Saves the page: the consequence section of site.dat, lines 19, 21 and 25
+// of vrs.dat and (after Yes to the update question, asked only when the
 // active list changes, before anything is written) every student's
-// ConsequenceMask. A workstation that may not change masks is told so and
-// keeps its records; the files are saved all the same. The records are
-// rewritten with the network timers stopped.
+// ConsequenceMask, all in one change (store/ChangeJournal.h). A workstation
+// that may not change masks is told so and keeps its records; the files are
+// saved all the same. The records are rewritten with the network timers
+// stopped.
 ConsequenceSaveResult SaveConsequences(Workspace& ws, const StageRows& rows, const SiteReload& reload);
 
 // The nine special consequences, in table order.

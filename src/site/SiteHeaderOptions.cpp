@@ -6,6 +6,7 @@
 #include "base/WorkFiles.h"
 #include "printing/PagePrinter.h"
 #include "printing/Slips.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/RatingTerm.h"
 #include "store/formats/SiteFile.h"
@@ -215,31 +216,30 @@ SiteSaveResult SaveOptions1(Workspace& ws, Options1Values& values, const SiteRel
     if (std::optional<std::string> problem = SiteDataWriteProblem(site))
         return {kSiteNotWritable, *problem + " Nothing was saved."};
 
-    const fs::path dir = ws.paths.WorkingDir;
-    const std::vector<std::string> titles(values.aliases.begin(), values.aliases.end());
-    if (int rc = WriteTextFileAtomic(ResolveFileName(dir, kRatingTitlesFile), titles); rc != kFileOk)
-        return {rc, std::string(kRatingTitlesFile) + " could not be written (error " + std::to_string(rc) +
-                        "). Nothing was saved."};
-    LoadRatingTitles(ws);
-
-    SiteSaveResult saved = SaveSiteSection(ws, SiteSection::Header, SiteHeaderLines(site), reload);
-    if (!saved.Saved())
-        return saved;
+    SiteRoll roll = OpenSiteRoll(ws);
+    ReplaceSitePart(roll, SiteSection::Header, SiteHeaderLines(site));
+    if (SiteSaveResult closed = CloseSiteRoll(roll); !closed.Saved())
+        return closed;
+    // The rating titles, the site file's header and the welcome text, in one
+    // change: a stop part-way would leave titles and levels of two saves.
+    JournalledChange change(ws, "Site options 1 saved");
+    change.Rewrite(kRatingTitlesFile, std::vector<std::string>(values.aliases.begin(), values.aliases.end()));
+    change.Rewrite(kSiteFile, roll.output);
+    const std::string_view welcome = values.better ? kExtraWelcomeFile : kOldExtraWelcomeFile;
+    for (std::string_view name : {kExtraWelcomeFile, kOldExtraWelcomeFile}) {
+        if (name == welcome && !values.extraText.empty())
+            change.Rewrite(name, {values.extraText});
+        else if (FileExistsCi(ws.paths.WorkingDir, name))
+            change.Remove(name);
+    }
+    if (const int error = change.Commit(); error != kFileOk)
+        return {error, "The options could not be saved (" + FileErrorText(error) + "). Nothing was changed."};
     // The typed code has done its work; it is kept nowhere in clear.
     values.newCode.clear();
     values.newCodeAgain.clear();
-
-    for (std::string_view name : {kExtraWelcomeFile, kOldExtraWelcomeFile}) {
-        if (FileExistsCi(dir, name))
-            RemoveFile(ResolveFileName(dir, name));
-    }
-    if (!values.extraText.empty()) {
-        const std::string_view name = values.better ? kExtraWelcomeFile : kOldExtraWelcomeFile;
-        if (int rc = WriteTextFileAtomic(ResolveFileName(dir, name), {values.extraText}); rc != kFileOk)
-            return {rc, std::string(name) + " could not be written (error " + std::to_string(rc) +
-                            "). The other settings were saved."};
-    }
-    return saved;
+    LoadRatingTitles(ws);
+    ReloadSavedSite(ws, reload);
+    return {};
 }
 
 void PrintOptions1(PagePrinter& page, const Options1Values& v, std::string_view varsenTerm) {

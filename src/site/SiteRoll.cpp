@@ -71,12 +71,6 @@ std::optional<std::string> ReadBackProblem(const SiteRoll& roll) {
     return std::nullopt;
 }
 
-void Reload(Workspace& ws, const SiteReload& reload) {
-    ws.SiteDataChanged = false;
-    if (reload)
-        reload(ws);
-}
-
 SiteRoll RollThrough(const Workspace& ws, SiteSection through) {
     SiteRoll roll = OpenSiteRoll(ws);
     while (roll.problem.empty() && roll.next <= through)
@@ -193,7 +187,7 @@ SiteRoll RollThruMinors(const Workspace& ws) {
     return RollThrough(ws, SiteSection::Minors);
 }
 
-SiteSaveResult FinishSiteRoll(Workspace& ws, SiteRoll& roll, const SiteReload& reload) {
+SiteSaveResult CloseSiteRoll(SiteRoll& roll) {
     if (roll.problem.empty()) {
         const auto& raw = roll.input.RawLines();
         roll.output.insert(roll.output.end(), raw.begin() + static_cast<std::ptrdiff_t>(roll.read),
@@ -203,15 +197,20 @@ SiteSaveResult FinishSiteRoll(Workspace& ws, SiteRoll& roll, const SiteReload& r
         if (auto problem = ReadBackProblem(roll))
             Refuse(roll, kSiteNotWritable, *problem);
     }
-    if (roll.problem.empty()) {
-        if (int rc = WriteTextFileAtomic(roll.file, roll.output); rc != kFileOk) {
-            Refuse(roll, rc,
-                   "site.dat could not be written (error " + std::to_string(rc) + "). Nothing was changed.");
-        }
-    }
     if (!roll.problem.empty())
         return {roll.error, roll.problem};
-    Reload(ws, reload);
+    return {};
+}
+
+SiteSaveResult FinishSiteRoll(Workspace& ws, SiteRoll& roll, const SiteReload& reload) {
+    if (SiteSaveResult closed = CloseSiteRoll(roll); !closed.Saved())
+        return closed;
+    if (int rc = WriteTextFileAtomic(roll.file, roll.output); rc != kFileOk) {
+        Refuse(roll, rc,
+               "site.dat could not be written (error " + std::to_string(rc) + "). Nothing was changed.");
+        return {roll.error, roll.problem};
+    }
+    ReloadSavedSite(ws, reload);
     return {};
 }
 
@@ -236,8 +235,14 @@ std::optional<SettingsLines> ReadSettingsLines(const Workspace& ws, SiteSaveResu
 SiteSaveResult FinishVRSRoll(Workspace& ws, const SettingsLines& lines, const SiteReload& reload) {
     if (int rc = lines.Write(ws.WorkFile(kSettingsFile)); rc != kFileOk)
         return {rc, "vrs.dat could not be written (error " + std::to_string(rc) + "). Nothing was changed."};
-    Reload(ws, reload);
+    ReloadSavedSite(ws, reload);
     return {};
+}
+
+void ReloadSavedSite(Workspace& ws, const SiteReload& reload) {
+    ws.SiteDataChanged = false;
+    if (reload)
+        reload(ws);
 }
 
 SiteSaveResult SaveSettingsLines(Workspace& ws, const std::vector<SettingsLineChange>& changes,

@@ -73,10 +73,13 @@ void ReplaceSitePart(SiteRoll& roll, SiteSection part, const std::vector<std::st
 // infractions copied: the roll stands at the consequences.
 SiteRoll RollThruMinors(const Workspace& ws);
 
-// Copies the rest of the old file, checks that the new file reads back with
-// the replaced parts in place and none of their lines passed over or
-// refused, writes it in place of site.dat through the temporary-file rewrite,
-// clears SiteDataChanged and calls `reload` (when given).
+// Copies the rest of the old file and checks that the new file reads back
+// with the replaced parts in place and none of their lines passed over or
+// refused: `roll.output` is then the file as it is to stand. Writes nothing.
+SiteSaveResult CloseSiteRoll(SiteRoll& roll);
+// CloseSiteRoll, then writes the new file in place of site.dat through the
+// temporary-file rewrite, clears SiteDataChanged and calls `reload` (when
+// given).
 SiteSaveResult FinishSiteRoll(Workspace& ws, SiteRoll& roll, const SiteReload& reload);
 
 // One part of site.dat saved: the chain up to the part before it, the new
@@ -89,6 +92,9 @@ std::optional<SettingsLines> ReadSettingsLines(const Workspace& ws, SiteSaveResu
 // Writes the lines in place of vrs.dat through the temporary-file rewrite,
 // clears SiteDataChanged and calls `reload` (when given).
 SiteSaveResult FinishVRSRoll(Workspace& ws, const SettingsLines& lines, const SiteReload& reload);
+// What every save does once its files are written: clears SiteDataChanged
+// and calls `reload` (when given).
+void ReloadSavedSite(Workspace& ws, const SiteReload& reload);
 // Lines of vrs.dat replaced by their position, every other line kept.
 SiteSaveResult SaveSettingsLines(Workspace& ws, const std::vector<SettingsLineChange>& changes,
                                  const SiteReload& reload);

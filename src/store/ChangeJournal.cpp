@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/RenameOver.h"
@@ -416,6 +417,7 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
 }  // namespace
 
 InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
+    const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     InterruptedChanges result;
     auto count = [&result](JournalEnd end) {
         result.finished += end == JournalEnd::Finished;
@@ -582,6 +584,7 @@ int JournalledChange::CommitInto(const fs::path& journal, const std::vector<std:
 int JournalledChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
     if (!open_)
         return kFileOk;
+    const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     StoreState& store = ws_.store;
     std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
     // The untold messages reach their note with the records.
@@ -623,6 +626,15 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         JournalText& text =
             journal.texts.emplace_back(JournalText{name, std::move(before), std::move(after)});
         text.appends = true;
+    }
+    // A text file no file can take the place of (a folder bears its name)
+    // stops the change before anything is written: its journal could never
+    // be finished.
+    for (const JournalText& text : journal.texts) {
+        if (!NamesAFileOrNothing(ws_.paths.WorkingDir, text.name)) {
+            Drop();
+            return kPathFileAccessError;
+        }
     }
     for (const auto& [from, to] : renames_)
         journal.renames.push_back({from, to});

@@ -1,8 +1,13 @@
 #include "store/WorkspaceRules.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/LogFormat.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -86,7 +91,18 @@ bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const 
 
 DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     CloseAllFiles(ws);
-    DateConversionResult r = RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, Today(ws));
+    // The converted files and the year-start file take their places in one
+    // change: a stop between two of them would leave a file whose dates the
+    // next start converted a second time.
+    const auto switchIn = [&ws](const std::vector<std::pair<std::string, std::string>>& copies,
+                                const std::vector<std::string>& yearStartLines) {
+        JournalledChange change(ws, "Dates: the data files counted from 1 January");
+        for (const auto& [name, copy] : copies)
+            change.Replace(name, copy);
+        change.Rewrite(kYearStartFile, yearStartLines);
+        return change.Commit();
+    };
+    DateConversionResult r = RecodeDatesToJanuaryYear(ws.paths.WorkingDir, ws.dates, Today(ws), switchIn);
     if (r.Ok()) {
         Tell(ws.platform, "Your data files have been repaired");
         EndProgram(ws);

@@ -169,9 +169,9 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     student.SetEthnicCode(ethnic);
     student.SetAdvisorStaffKey(*advisorKey);
 
-    // The student and the request are one change: the publisher never holds
-    // a student this workstation failed to write, nor this workstation one
-    // the publisher never hears of.
+    // The student, the end marker behind it and the request are one change:
+    // the publisher never holds a student this workstation failed to write,
+    // nor this workstation one the publisher never hears of.
     JournalledChange change(ws, "New student " + TrimBlanks(student.StudentName()));
     int error = AppendStudentRecord(ws.store, student);
     if (error == kFileOk) {

@@ -535,23 +535,14 @@ bool RemoveFromEditor(Workspace& ws, long recordNumber, const std::string& title
         return false;
     if (CheckChangeAllowed(ws, ChangeKind::StudentRemoval) == ChangeRoute::Refused)
         return false;
-    {
-        // The removal and its request are one change.
-        JournalledChange change(ws, "Removal of a student from the biographic editor");
-        RemovedStudent removed = RemoveStudentRecord(ws, recordNumber);
-        if (removed.removed) {
-            SendBioChange(ws, removed.before, kBioRemoved, removed.before.StudentNumber());
-            if (const int error = change.Commit(); error != kFileOk) {
-                removed.removed = false;
-                removed.problem = "The student was not removed: the student file could not be written (" +
-                                  FileErrorText(error) + ").";
-            }
-        }
-        if (!removed.removed) {
-            Tell(ws.platform, removed.problem.value_or("The student was not removed."),
-                 std::string(kFileErrorTitle), MsgIcon::Exclamation);
-            return false;
-        }
+    RemovedStudent removed = RemoveStudentRecord(ws, recordNumber, [&ws](const StudentRecord& before) {
+        StudentRecord told = before;
+        SendBioChange(ws, told, kBioRemoved, before.StudentNumber());
+    });
+    if (!removed.removed) {
+        Tell(ws.platform, removed.problem.value_or("The student was not removed."),
+             std::string(kFileErrorTitle), MsgIcon::Exclamation);
+        return false;
     }
     ws.DataChanged = true;
     // The record window that would have started them again is gone.

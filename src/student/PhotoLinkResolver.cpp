@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/PhotoExchange.h"
 #include "base/Text.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/PhotoPublish.h"
 #include "store/lookup/StudentLookup.h"
@@ -303,6 +306,11 @@ ResolverSave PhotoLinkResolver::Save() {
             result.changedMeanwhile = true;
             return result;
         }
+        // The numbers the links gave, in one change; the link file follows
+        // them, and a stop between finds them written when the scan is
+        // saved again.
+        JournalledChange numbered(ws_, "Photo links: the student numbers the links gave");
+        std::vector<long> renumbered;
         for (const auto& [record, number] : numbers_) {
             StudentRecord student(ws_.store.students.Read(record));
             if (TrimRight(student.StudentNumber()) == number)
@@ -312,11 +320,19 @@ ResolverSave PhotoLinkResolver::Save() {
                 result.error = error;
                 return result;
             }
+            renumbered.push_back(record);
+        }
+        if (const int error = numbered.Commit(); error != kFileOk) {
+            result.error = error;
+            return result;
+        }
+        for (const long record : renumbered) {
             if (ws_.store.CurrentRecordNumber == record)
-                ws_.store.CurrentStudent = student;
+                ws_.store.CurrentStudent = StudentRecord(ws_.store.students.Read(record));
             ws_.DataChanged = true;
         }
         numbers_.clear();
+        const WriteKindForTesting photos(WriteKind::Photos);
         if (const int error = WriteTextFileAtomic(linkPath_, newLines_); error != kFileOk) {
             result.error = error;
             return result;

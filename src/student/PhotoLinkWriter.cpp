@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "store/records/StudentRecord.h"
@@ -119,6 +120,7 @@ PhotoLinkChange LinkPhotoToStudent(const SettingsState& settings, std::string_vi
 }
 
 PhotoLinkChange DeletePhoto(const SettingsState& settings, std::string_view photoFile) {
+    const WriteKindForTesting photos(WriteKind::Photos);
     const std::optional<fs::path> picture = PhotoInFolder(settings, photoFile);
     if (!picture)
         return PhotoLinkChange::NotInFolder;

@@ -12,6 +12,7 @@
 #include "base/WorkFiles.h"
 #include "entry/EntryNotes.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/WorkspaceRules.h"
@@ -135,10 +136,18 @@ VideoContent BuildContent(Workspace& ws, const ViewSource& source, bool showAll,
     content.shown = true;
 
     if (source.Writes() && HistoryIsFull(student)) {
+        // The history moved into the extension file and the record that
+        // links to it, in one change: a stop between would cut the chain.
+        JournalledChange change(ws, "Record view: the full history of " +
+                                        NameToFirstLast(student.StudentName()) +
+                                        " moved into the extension file");
         StudentTarget target{student, source.recordNumber, *source.students, source.extensions};
         const HistoryResult spill = SpillHistoryToExtension(target, ws.Timers());
         if (!spill.Ok())
             Tell(ws.platform, HistoryFailureText(spill), "VRS", MsgIcon::Exclamation);
+        else if (const int error = change.Commit(); error != kFileOk)
+            Tell(ws.platform, std::string(kStudentRecordNotWritten) + FileErrorText(error) + ").", "VRS",
+                 MsgIcon::Exclamation);
     }
 
     const std::string display = NameToFirstLast(student.StudentName());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/SharingStartUp.h"
 #include "base/Text.h"
@@ -176,6 +177,7 @@ std::string ImportYearMessage(ImportYear verdict) {
 
 bool ImportArchiveFiles(const fs::path& from, const fs::path& yearFolder,
                         const std::function<void(int)>& step) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     for (std::string_view name : kArchiveDataFiles)
         if (!FileExistsCi(from, name))
             return false;

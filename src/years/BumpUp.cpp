@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetworkTimers.h"
 #include "base/WorkFiles.h"
@@ -135,6 +136,8 @@ std::optional<StudentRecord> BumpedStudent(const StudentRecord& old, std::string
 }
 
 BumpUpResult FillBumpUpFolder(Workspace& ws, const fs::path& newFolder, Progress* progress) {
+    // The folder is filled under its staging name, switched in once whole.
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     BumpUpResult result;
     const fs::path lastYear = ws.paths.WorkingDir;
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
 #include "base/Text.h"
@@ -84,6 +85,7 @@ NewYearCheck::NewYearCheck(Workspace& ws, const SchoolYears& years)
       southern_(SouthernCalendarFolder(ws.paths.WorkingDir)) {}
 
 std::string NewYearCheck::Run() {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     Step step = Step::TopOfPass;
     int passes = 0;
     while (step != Step::Done) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -67,6 +68,7 @@ std::vector<std::string> DefaultSettingsLines(std::string_view schoolName) {
 
 int InstallDefaultSettings(const fs::path& folder, std::string_view schoolName,
                            std::string_view personInCharge) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     const fs::path settingsSpare = ResolveFileName(folder, kSettingsSpareFile);
     const fs::path siteSpare = ResolveFileName(folder, kSiteSpareFile);
     if (const int error = WriteTextFileAtomic(settingsSpare, DefaultSettingsLines(schoolName)))
@@ -85,6 +87,7 @@ int InstallDefaultSettings(const fs::path& folder, std::string_view schoolName,
 }
 
 int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     if (!PathExists(ResolveFileName(media, kSettingsFile)))
         return 0;
     std::error_code ec;
@@ -104,6 +107,7 @@ int CopyLastYearFromMedia(const fs::path& media, const fs::path& lastYear) {
 }
 
 std::vector<std::string> TakeSharedSettings(const fs::path& thisYear) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     const SharingFileContents sharing = ReadSharingFile(thisYear);
     if (sharing.error != kFileOk || sharing.sharedPath.empty())
         return {};
@@ -146,6 +150,7 @@ fs::path DiskInstallFolder(const Workspace& ws) {
 }
 
 int DiskInstall(Workspace& ws) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     const fs::path media = ws.paths.RemovableFolder;
     std::error_code ec;
     if (media.empty() || !fs::is_directory(media, ec))
@@ -200,6 +205,7 @@ bool SetDataPath(Workspace& ws, const fs::path& folder) {
 }
 
 bool InstallForNewComputer(Workspace& ws) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     const fs::path marker = ResolveFileName(ws.paths.WorkingDir, kMarkerBeforeRollOver);
     std::error_code ec;
     if (!ws.paths.WorkingDir.empty() && PathExists(marker))
@@ -269,6 +275,7 @@ bool InstallForNewComputer(Workspace& ws) {
 }
 
 NetworkUpdate UpdateFromNetwork(Workspace& ws) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     const SharingFileContents sharing = ReadSharingFile(ws.paths.WorkingDir);
     if (sharing.error != kFileOk || sharing.sharedPath.empty())
         return NetworkUpdate::NoSharingSetUp;

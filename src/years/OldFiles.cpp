@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -74,6 +75,7 @@ bool IsTransientYearFile(const fs::path& folder, std::string_view name) {
 }
 
 ClearOutResult ClearOutOldFiles(Workspace& ws, const fs::path& folder, const std::string& thisYear) {
+    const WriteKindForTesting housekeeping(WriteKind::Housekeeping);
     ClearOutResult result;
     std::error_code ec;
     std::vector<std::string> names;

@@ -1,5 +1,6 @@
 #include "years/SchoolYears.h"
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -23,6 +24,7 @@ bool PathHolds(const fs::path& path, const std::string& part) {
 // This year's folder holds the sharing set-up but no data: the published
 // data set of the new year is fetched into it and the next launch works there.
 [[noreturn]] void HandOverToNetwork(Workspace& ws, const fs::path& thisYear) {
+    const WriteKindForTesting installed(WriteKind::InstallFromSource);
     CloseAllFiles(ws);
     const PointerFileContents pointer = ReadPointerFile(ws);
     if (pointer.error == kFileOk) {

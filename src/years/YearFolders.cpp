@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -213,6 +214,7 @@ int CarryInto(const fs::path& target, const fs::path& staged) {
 }  // namespace
 
 int SwitchInYearFolder(const fs::path& staged, const fs::path& target) {
+    const WriteKindForTesting switched(WriteKind::CopySwitch);
     const fs::path parent = fs::path(FolderText(target)).parent_path();
     if (!PathExists(target)) {
         if (const int error = RenameNoReplace(staged, target))

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisRules.h"
 #include "analysis/AnalysisScan.h"
+#include "store/ChangeJournal.h"
 #include "store/StoreFilesFixture.h"
 #include "store/records/DateBoxes.h"
 #include "support/DemeritCells.h"
@@ -133,10 +134,13 @@ TEST_F(AnalysisScanTest, AStudentRemovedAtTheDamagedChainIsNotReadAgain) {
     visitor.damagedChain = [&](long n, const StudentRecord&, HistoryWalkEnd end) {
         ++asked;
         EXPECT_EQ(end, HistoryWalkEnd::LinkPastEnd);
-        // The file without the record: the next student moves up.
+        // The file without the record: the next student moves up, in one
+        // change as a removal makes it.
+        JournalledChange removal(ws, "A removal");
         ws.store.students.Write(n, ws.store.students.Read(2));
         ws.store.students.Write(2, Marker().Bytes());
         ws.store.RecordCount = 1;
+        EXPECT_EQ(removal.Commit(), 0);
         return DamagedChainAnswer::RecordGone;
     };
     AnalysisScan(ws.store.students, ws.store.RecordCount, ws.store.extensions, {}, visitor);

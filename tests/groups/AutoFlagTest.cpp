@@ -122,9 +122,9 @@ TEST_F(AutoFlagTest, AFullRegisterIsToldAndTheRunGoesOn) {
     EXPECT_EQ(requests.sent, (std::vector<Sent>{{"FLG", "ed1", {">[1003]X?????"}}}));
 }
 
-// On an editor each flagged student goes to the publisher only once its
-// record is written: stopped at each write in turn, there is one request
-// for each record the disk shows flagged.
+// On an editor each flagged student goes to the publisher only with its
+// record: stopped at each write in turn, then the next start, there is one
+// request for each record the disk shows flagged.
 TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
     ws.paths.NetUserStatus = "Edit";
     ws.paths.UserId = "ed1";
@@ -145,9 +145,8 @@ TEST_F(AutoFlagTest, AFlagIsSentOnlyForARecordWritten) {
             seen = crash.WritesSeen();
         }
         // The next start finishes a change its journal holds.
-        Workspace next;
-        WireWorkspace(next);
-        FinishInterruptedChanges(next);
+        fakes.prompter.answers.clear();
+        NextStart();
         return seen;
     };
     const std::size_t writes = run(1000);

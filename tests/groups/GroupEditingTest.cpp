@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "groups/GroupEditing.h"
 #include "groups/GroupsWindowModel.h"
 #include "store/StoreFilesFixture.h"
 #include "store/changes/Requests.h"
 #include "store/formats/GroupFile.h"
+#include "support/KillTrials.h"
 
 namespace varsen::test {
 namespace {
@@ -94,6 +102,93 @@ TEST_F(GroupEditingTest, RemovingWithMembersFreedOnAnEditorSendsOneFlagRequestPe
     EXPECT_EQ(Lines("flag.dat"),
               (std::vector<std::string>{" 3", "+-Locked on VR4", "?-whole school", "W-Withdrawn Students"}));
     EXPECT_EQ(ws.store.CurrentRecordNumber, 0);
+}
+
+// Five students in the Art club, its removal with its members killed before
+// each of its writes in turn, then the next start: the group and all five
+// members, or neither. Nothing is stuck: a group still listed can be removed
+// again, and a group made later with its letter inherits no one.
+TEST_F(GroupEditingTest, RemovingAGroupWithItsMembersKilledAtAnyWriteIsWholeOrNone) {
+    const std::vector<std::string> registers = {"A?????", "?A????", "F?A???", "??????", "MA????", "???A??"};
+    auto lay = [&] {
+        std::vector<StudentRecord> records;
+        for (std::size_t i = 0; i < registers.size(); ++i) {
+            records.push_back(Student("Student " + std::to_string(i + 1), std::to_string(1001 + i)));
+            records.back().SetFlags(registers[i]);
+        }
+        records.push_back(Marker());
+        OpenStudents(records, static_cast<long>(registers.size()));
+        dir.Write("flag.dat", " 3\r\n?-whole school\r\nA-Art club\r\nW-Withdrawn Students\r\n");
+    };
+    auto remove = [&] {
+        fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Yes};
+        RemoveGroupFlag(ws, Listed(), "A-Art club");
+    };
+    // The students carrying the letter, on the disk.
+    auto carrying = [&] {
+        long count = 0;
+        for (long n = 1; n <= static_cast<long>(registers.size()); ++n)
+            count += OnDisk(n).Flags().find('A') != std::string::npos;
+        return count;
+    };
+    auto listsArt = [&] {
+        const std::vector<std::string> lines = Lines("flag.dat");
+        return std::find(lines.begin(), lines.end(), "A-Art club") != lines.end();
+    };
+    lay();
+    const std::optional<std::size_t> writes = ChildWrites(remove);
+    ASSERT_TRUE(writes);
+    std::size_t none = 0, all = 0;
+    for (std::size_t write = 1; write <= *writes; ++write) {
+        SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
+        lay();
+        ASSERT_TRUE(RunKilledBeforeWrite(remove, write));
+        NextStart();
+        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        const bool listed = listsArt();
+        EXPECT_EQ(carrying(), listed ? 5 : 0);
+        ++(listed ? none : all);
+        if (listed) {
+            remove();
+            EXPECT_FALSE(listsArt());
+        }
+        fakes.prompter.inputs = {"A", "Archery"};
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_TRUE(AddGroupFlag(ws, Listed()).changed);
+        EXPECT_EQ(carrying(), 0);
+        fakes.prompter.messages.clear();
+    }
+    EXPECT_GT(none, 0u);
+    EXPECT_GT(all, 0u);
+}
+
+// The edits that recode every student's ethnic code, stopped at each of
+// their writes, then the next start: every record recoded or none.
+TEST_F(GroupEditingTest, RecodingTheEthnicCodesIsWholeOrNoneAtAnyStop) {
+    auto lay = [&] {
+        std::vector<StudentRecord> records;
+        for (const char* code : {"ab", "H ", "cd", "H "}) {
+            records.push_back(Student("Student " + std::to_string(records.size() + 1)));
+            records.back().SetEthnicCode(code);
+        }
+        records.push_back(Marker());
+        OpenStudents(records, 4);
+    };
+    auto students = [&] { return dir.Read("maindata.dat"); };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    for (const Case& c :
+         {Case{"upper-cased", [&] { EthnicCodeItems(ws); }}, Case{"merged", [&] {
+                                                                      fakes.prompter.inputs = {"h"};
+                                                                      MergeEthnicCodes(ws, "AB");
+                                                                  }}}) {
+        SCOPED_TRACE(c.name);
+        const StopPoints points = ExpectWholeOrNone(lay, c.run, students);
+        EXPECT_GT(points.finished, 0u);
+    }
 }
 
 TEST_F(GroupEditingTest, ChangesFollowTheRoleAndTheStaffProfile) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "site/SiteEditorReload.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/SettingsLines.h"
+#include "support/KillTrials.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen::test {
@@ -114,6 +117,58 @@ TEST_F(ConsequenceSaveTest, WritesTheStageLinesAndListsAndGivesEveryStudentTheAc
     EXPECT_EQ(std::vector<std::string>(free, free + 9),
               (std::vector<std::string>{"free", "Stage 1:Room 12 after school", "Stage 2", "Stage 3",
                                         "Stage 4", "Stage 5", "Stage 6", ":", "done"}));
+}
+
+// Three students on the stages 1 to 4 (mask 30); stage 2 switched off and
+// Yes to the update, the save killed before each of its writes in turn, then
+// the next start: the new titles, the new pattern and every student's new
+// mask, or none of them. Nothing is stuck: a second save asks again where
+// the pattern is still the old one, and leaves every student on the new one.
+TEST_F(ConsequenceSaveTest, ASaveWithTheMasksKilledAtAnyWriteIsWholeOrNone) {
+    const std::string site = dir.Read("site.dat");
+    const std::string settings = dir.Read("vrs.dat");
+    auto lay = [&] {
+        dir.Write("site.dat", site);
+        dir.Write("vrs.dat", settings);
+        for (long n = 1; n <= 3; ++n) {
+            StudentRecord student = OnDisk(n);
+            student.SetConsequenceMask(30);
+            ASSERT_EQ(ws.store.students.Write(n, student.Bytes()), 0);
+        }
+        ASSERT_TRUE(ReloadSiteSettings(ws).Ok());
+    };
+    StageRows rows = Stages(6);
+    for (std::size_t row : {0, 2, 3})
+        rows[row].active = true;
+    rows[3].title = rows[3].slip = "Parent meeting";
+    auto save = [&] {
+        fakes.prompter.answers = {MsgAnswer::Yes};
+        SaveConsequences(ws, rows, ReloadSiteSettings);
+    };
+    lay();
+    const std::optional<std::size_t> writes = ChildWrites(save);
+    ASSERT_TRUE(writes);
+    std::size_t none = 0, all = 0;
+    for (std::size_t write = 1; write <= *writes; ++write) {
+        SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
+        lay();
+        ASSERT_TRUE(RunKilledBeforeWrite(save, write));
+        NextStart();
+        EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+        ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+        ASSERT_TRUE(ReloadSiteSettings(ws).Ok());
+        const bool saved = SettingsLine(19) == "134";
+        EXPECT_EQ(saved, ws.site.ConsequenceTable[4][0] == "Parent meeting");
+        EXPECT_EQ(MasksOnDisk(), std::vector<int>(3, saved ? 26 : 30));
+        ++(saved ? all : none);
+        fakes.prompter.messages.clear();
+        save();
+        EXPECT_EQ(fakes.prompter.messages.size(), saved ? 0u : 1u);
+        EXPECT_EQ(MasksOnDisk(), std::vector<int>(3, 26));
+        fakes.prompter.messages.clear();
+    }
+    EXPECT_GT(none, 0u);
+    EXPECT_GT(all, 0u);
 }
 
 TEST_F(ConsequenceSaveTest, CancelAtTheMaskQuestionChangesNoFileAndNoRecord) {

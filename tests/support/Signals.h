@@ -5,14 +5,15 @@
 // never gets its signal ends rather than hangs the run.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
-
-#include "base/FileSystem.h"
 
 namespace varsen::test {
 
+// Made by the test's own hand, not the program's file helpers: a signal sent
+// from inside a stopped write is no write of the program's.
 inline void Signal(const std::filesystem::path& file) {
-    WriteFileAtomic(file, "", Flush::Later);
+    std::ofstream(file, std::ios::binary);
 }
 
 // True once `file` stands; false when it did not appear within `limit`.

@@ -1,19 +1,23 @@
 #pragma once
 // Every window's event handler runs its work through RunGuarded, so that a
 // routine that ends the program (EndProgram) leaves the event loop cleanly
-// and no exception ever escapes into Qt.
+// and no exception ever escapes into Qt. Each run is one action of the user,
+// also inside another handler's modal dialog, for the test build's check of
+// what one action writes (base/ActionWrites.h).
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <exception>
 #include <optional>
 
+#include "base/ActionWrites.h"
 #include "base/ProgramEndRequested.h"
 
 namespace varsen {
 
 template <typename Fn>
 void RunGuarded(Fn&& fn) {
+    const ActionForTesting action(__builtin_return_address(0));
     try {
         fn();
     } catch (const ProgramEndRequested& end) {
@@ -30,6 +34,7 @@ void RunGuarded(Fn&& fn) {
 // showed the dialog once it is gone.
 template <typename Fn>
 void RunGuardedInDialog(QDialog& dialog, std::optional<ProgramEndRequested>& end, Fn&& fn) {
+    const ActionForTesting action(__builtin_return_address(0));
     try {
         fn();
     } catch (const ProgramEndRequested& request) {

@@ -166,22 +166,24 @@ int WriteCurrentRecord(Workspace& ws) {
 
 int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
                       const std::function<void()>& send) {
-    if (!send)
+    if (!send && !ws.store.openChange)
         return write();
     JournalledChange change(ws, std::move(what));
     if (const int error = write(); error != kFileOk)
         return error;
-    send();
+    if (send)
+        send();
     return change.Commit();
 }
 
 int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
                         const std::vector<std::string>& lines, const std::function<void()>& send) {
-    if (!send)
+    if (!send && !ws.store.openChange)
         return WriteTextFileAtomic(ws.WorkFile(file), lines);
     JournalledChange change(ws, std::move(what));
     change.Rewrite(file, lines);
-    send();
+    if (send)
+        send();
     return change.Commit();
 }
 

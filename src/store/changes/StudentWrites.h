@@ -98,8 +98,9 @@ int WriteCurrentRecord(Workspace& ws);
 // `write` writes the records and returns 0 or a file error; `send`, called
 // only after a write that succeeded, makes the requests. A stop at any
 // moment leaves both made or neither; a change not written sends nothing.
-// Without `send` (a role that keeps its changes here), `write` alone.
-// Returns 0, or the file error of the write or of the change.
+// Without `send` (a role that keeps its changes here), `write` alone, inside
+// the change open now when there is one (the publisher applying a request
+// line). Returns 0, or the file error of the write or of the change.
 int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
                       const std::function<void()>& send);
 // The same for a text file of the working folder rewritten with `lines`.

@@ -108,7 +108,7 @@ CallHomeResult CheckCallHome(const CallHomeInputs& in) {
     auto append = [&](std::string line) {
         if (result.fileError != kFileOk)
             return;
-        result.fileError = AppendCallHome(in.workingDir, {line});
+        result.fileError = in.append ? in.append({line}) : AppendCallHome(in.workingDir, {line});
         if (result.fileError == kFileOk)
             result.appended.push_back(std::move(line));
     };

@@ -5,6 +5,7 @@
 // "zzzzz" is the end line. A cleared list is the end line alone, and new lines
 // are appended behind it, so readers sort the lines before they read them.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ struct CallHomeInputs {
     std::string_view optionLetters;    // the settings' SpecialRequest
     std::string_view today;            // today's day code
     std::filesystem::path workingDir;  // where callhome.dat lies
+    // Where the lines go instead of straight into the file (the change the
+    // entry is written in); 0 or a file error.
+    std::function<int(const std::vector<std::string>&)> append;
 };
 
 // Runs after a new entry was put in front of the student's history.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -114,6 +115,7 @@ int AppendExceptionLines(const std::filesystem::path& workingDir, const std::vec
 
 int TakeSharedExceptions(const std::filesystem::path& workingDir, const std::filesystem::path& sharedFolder,
                          std::string_view today) {
+    const WriteKindForTesting housekeeping(WriteKind::Housekeeping);
     int error = kFileOk;
     const std::optional<std::string> bytes =
         ReadFileBytes(ResolveFileName(sharedFolder, kExceptionsFile), error);
@@ -151,6 +153,7 @@ std::optional<std::vector<ExceptionLine>> ReadExceptions(const std::filesystem::
 }
 
 PruneOutcome PruneExceptions(const std::filesystem::path& workingDir, std::string_view today) {
+    const WriteKindForTesting housekeeping(WriteKind::Housekeeping);
     if (!(today > kFirstPrunedAfter))
         return PruneOutcome::NotDue;
     const auto file = ResolveFileName(workingDir, kExceptionsFile);

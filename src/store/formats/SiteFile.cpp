@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
 #include "base/Paths.h"
@@ -675,6 +676,7 @@ std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site) {
 }
 
 int HashStoredVerificationCode(const fs::path& file) {
+    const WriteKindForTesting housekeeping(WriteKind::Housekeeping);
     const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
     if (!lines)
         return PathExists(file) ? kFileIoError : kFileNotFound;

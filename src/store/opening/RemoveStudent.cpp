@@ -12,7 +12,8 @@
 
 namespace varsen {
 
-RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
+RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
+                                   const std::function<void(const StudentRecord&)>& tellPublisher) {
     RemovedStudent result;
     StoreState& store = ws.store;
     if (recordNumber < 1 || recordNumber > store.RecordCount) {
@@ -24,10 +25,15 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
         result.problem = "Record " + std::to_string(recordNumber) + " holds no student to remove.";
         return result;
     }
-    // The exceptions line, the record made an end marker and its move behind
-    // the last student are one change (or part of the change open around
-    // it, with the request that tells the publisher).
-    JournalledChange change(ws, "Removal of " + TrimBlanks(result.before.StudentName()));
+    // The exceptions line, the record made an end marker, its move behind
+    // the last student and the requests that tell the publisher of it are
+    // one change (or part of the change open around it). A line without its
+    // removal would keep the recovery of vanished students from ever
+    // bringing the student back, a removal without its line would let it
+    // bring the student back unasked, and a removal the publisher is not
+    // told of comes back with the next publication.
+    JournalledChange change(ws, "Removal of " + TrimBlanks(result.before.StudentName()) + " [" +
+                                    TrimBlanks(result.before.StudentNumber()) + "]");
     change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, result.before, TodayWithoutCode(ws))});
     StudentRecord marker = result.before;
     marker.MakeEndMarker();
@@ -39,6 +45,8 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber) {
         // student, and the count ends before it.
         CheckOrder(ws);
         store.CurrentRecordNumber = 0;
+        if (tellPublisher)
+            tellPublisher(result.before);
         error = change.Commit();
     }
     if (error != kFileOk) {

@@ -1,6 +1,7 @@
 #pragma once
 // Removing a student from the student file: the one routine every deletion
 // goes through.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,13 @@ struct RemovedStudent {
 // Removes the student of record `recordNumber`: one line for it in the
 // exceptions file (without that line nothing is removed, so the recovery of
 // vanished students cannot bring it back unasked), its name becomes the end
-// marker's and the record is written in place; the record window closes,
-// CheckOrder takes the record behind the last student and sets RecordCount
-// to the last student; no record is current afterwards and NameToCheck is
+// marker's and the record is written in place, CheckOrder takes the record
+// behind the last student and sets RecordCount to the last student, all in
+// one change (store/ChangeJournal.h, or the change open around it) with the
+// requests `tellPublisher` makes of it (given the record as it was). The
+// record window closes; no record is current afterwards and NameToCheck is
 // empty. The history and extension records stay in the files.
-RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber);
+RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
+                                   const std::function<void(const StudentRecord&)>& tellPublisher = {});
 
 }  // namespace varsen

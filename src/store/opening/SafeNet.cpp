@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
@@ -291,6 +292,8 @@ VerifyResult VerifyDataFiles(Workspace& ws, VerifyMode mode, const RecordSearch&
     // question comes up part-way through the close.
     const SafeNetMode quiet{true, mode == VerifyMode::DataRecovery};
     StoreState& store = ws.store;
+    // Each student's mark that it is in step stands by itself.
+    const WriteKindForTesting inStep(WriteKind::RecordState);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (progress)
             progress->SetValue(static_cast<int>(i + 1));

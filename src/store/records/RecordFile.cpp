@@ -165,7 +165,7 @@ int RecordFile::Write(long n, std::string_view bytes) {
     const std::optional<std::size_t> at = OffsetOf(n);
     if (!at)
         return kBadRecordNumber;
-    if (!holding_ && WriteStoppedForTesting())
+    if (!holding_ && WriteStoppedForTesting(path_, n, n))
         return kDiskFull;
     const std::size_t offset = *at;
     const std::size_t end = offset + length_;
@@ -250,7 +250,7 @@ int RecordFile::WriteRecords(long first, std::string_view bytes) {
     }
     if (bytes.empty())
         return kFileOk;
-    if (WriteStoppedForTesting())
+    if (WriteStoppedForTesting(path_, first, first + records - 1))
         return kDiskFull;
     const std::size_t offset = static_cast<std::size_t>(first - 1) * length_;
     const std::size_t end = offset + bytes.size();
@@ -276,7 +276,7 @@ int RecordFile::MoveRecord(long from, long to) {
         return kFileIoError;
     if (from == to)
         return kFileOk;
-    if (!holding_ && WriteStoppedForTesting())
+    if (!holding_ && WriteStoppedForTesting(path_, first, last))
         return kDiskFull;
     const std::size_t begin = static_cast<std::size_t>(first - 1) * length_;
     const std::size_t end = static_cast<std::size_t>(last) * length_;
@@ -375,7 +375,7 @@ int RecordFile::WriteHeld() {
         if (entry.at != kPastEnd && offset + length_ <= heldFileSize_ &&
             HeldCopy(entry.at) == std::string_view(image_).substr(offset, length_))
             continue;
-        if (WriteStoppedForTesting()) {
+        if (WriteStoppedForTesting(path_, entry.n, entry.n)) {
             writeRun();
             EndHolding();
             Load();

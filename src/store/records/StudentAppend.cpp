@@ -1,5 +1,6 @@
 #include "store/records/StudentAppend.h"
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "store/records/StoreState.h"
 
@@ -9,6 +10,7 @@ int AppendStudentRecord(StoreState& store, const StudentRecord& record) {
     RecordFile& students = store.students;
     if (!students.IsOpen())
         return kFileNotFound;
+    const WriteKindForTesting appended(WriteKind::AppendedStudent);
     const long at = store.RecordCount + 1;
     StudentRecord marker = record;
     marker.MakeEndMarker();

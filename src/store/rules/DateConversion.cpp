@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/formats/RestartFile.h"
@@ -234,7 +235,8 @@ DateConversionResult FailedAfterReplacing(std::vector<Replacement>& files, int e
 }  // namespace
 
 DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& workingDir, const DateState& dates,
-                                              std::chrono::year_month_day today) {
+                                              std::chrono::year_month_day today,
+                                              const SwitchInConverted& switchIn) {
     auto workFile = [&workingDir](std::string_view name) { return ResolveFileName(workingDir, name); };
     // The converted copy of a file: its name with the extension ".jan".
     auto copyFile = [&workFile](std::string_view name) {
@@ -281,12 +283,24 @@ DateConversionResult RecodeDatesToJanuaryYear(const std::filesystem::path& worki
 
     // Every converted file is written whole beside its original before any
     // original is replaced.
+    const WriteKindForTesting staged(WriteKind::CopySwitch);
     for (const Replacement& r : files) {
         if (int err = WriteFileAtomic(r.copy, r.converted); err != kFileOk) {
             RemoveCopies(files);
             return Failed(DateConversionStatus::FileError, err,
                           r.copy.filename().string() + " could not be written. Nothing was changed.");
         }
+    }
+    if (switchIn) {
+        std::vector<std::pair<std::string, std::string>> copies;
+        for (const Replacement& r : files)
+            copies.emplace_back(r.target.filename().string(), r.copy.filename().string());
+        if (int err = switchIn(copies, {kJanuaryYearStartLine}); err != kFileOk) {
+            RemoveCopies(files);
+            return Failed(DateConversionStatus::FileError, err,
+                          "The converted files could not be put in place. Nothing was changed.");
+        }
+        return {};
     }
     for (Replacement& r : files) {
         std::filesystem::rename(r.copy, r.target, ec);

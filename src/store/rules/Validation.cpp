@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -281,6 +282,7 @@ ValidationResult Evaluate(StudentRecord& student, const RecordFile& extensions,
 
 ValidationResult ValidateStudentRecord(const StudentTarget& target, const SiteState& site,
                                        const SettingsState& settings, const DateState& dates) {
+    const WriteKindForTesting writtenBack(WriteKind::RecordState);
     return Evaluate(target.student, target.extensions,
                     {&target.students, target.recordNumber, &target.extensions}, site, settings, dates);
 }

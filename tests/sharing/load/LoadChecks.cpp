@@ -133,12 +133,14 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
         const Step* add = Find(steps, Kind::Add);
         const Step* removal = Find(steps, Kind::Removal);
         if (copies == 0) {
-            // A removal whose telling a kill cut short was made all the
-            // same when the student is gone: it took the changes before it.
+            // A removal whose telling a kill cut short may have reached the
+            // publisher: the steps sent before it were applied, then removed.
             if (add && add->told == Told::Sent && (!removal || removal->told == Told::NotSent))
                 fault("the student is lost");
             else if (removal && removal->told != Told::NotSent)
                 tally.applied += sentSteps;
+            else if (sentSteps > 0)
+                fault("steps were sent for a student the publisher does not hold");
             continue;
         }
         if (removal && removal->told == Told::Sent) {

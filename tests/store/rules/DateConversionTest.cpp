@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/Cp1252.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/formats/RestartFile.h"
@@ -17,6 +19,8 @@
 #include "store/rules/DateConversion.h"
 #include "store/rules/HistoryText.h"
 #include "support/Fakes.h"
+#include "support/KillTrials.h"
+#include "support/StoppedRun.h"
 #include "support/TempDir.h"
 
 namespace varsen {
@@ -245,6 +249,46 @@ TEST_F(DateConversionTest, AnUnreadableDateFailsTheWholeConversion) {
     EXPECT_NE(fakes.prompter.messages[0].text.find("Extension record 2 holds the entry \"Dab11Xa?\""),
               std::string::npos);
     ExpectUnchanged(before, names);
+}
+
+// The conversion killed before each of its writes in turn, then the next
+// start (the interrupted change finished, the conversion offered again where
+// the folder is not marked): every file as one whole conversion leaves it,
+// none converted twice, nothing left behind.
+TEST_F(DateConversionTest, AConversionKilledAtAnyWriteConvertsEveryDateOnce) {
+    auto convert = [&] {
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        try {
+            ConvertDatesToJanuaryYear(ws);
+        } catch (const ProgramEndRequested&) {
+        }
+    };
+    WriteDataSet();
+    convert();
+    const std::string whole = All() + dir.Read("NZ.dat");
+    const std::set<std::string> names = Names();
+    WriteDataSet();
+    std::filesystem::remove(dir / "NZ.dat");
+    const std::optional<std::size_t> writes = test::ChildWrites(convert);
+    ASSERT_TRUE(writes);
+    for (std::size_t write = 1; write <= *writes; ++write) {
+        SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
+        WriteDataSet();
+        std::filesystem::remove(dir / "NZ.dat");
+        ASSERT_TRUE(test::RunKilledBeforeWrite(convert, write));
+        Workspace next;
+        next.platform = fakes.Wire();
+        next.paths.WorkingDir = dir.Path();
+        FinishInterruptedChanges(next);
+        for (const std::filesystem::path& left : test::LeftTempFiles(dir.Path()))
+            std::filesystem::remove(left);
+        if (!std::filesystem::exists(dir / "NZ.dat"))
+            convert();
+        EXPECT_EQ(All() + dir.Read("NZ.dat"), whole);
+        std::set<std::string> now = Names();
+        now.erase("Log.dat");  // the start that finished the change says so
+        EXPECT_EQ(now, names);
+    }
 }
 
 TEST_F(DateConversionTest, AnExistingYearStartFileStopsASecondConversion) {
