@@ -36,8 +36,14 @@ protected:
     std::string Request(const std::string& key) const { return CallHomeRequestLine(key, kName); }
     // The check as the encoders run it on the current student.
     CallHomeResult Check() {
-        return CheckCallHome({ws.store.CurrentStudent, ws.store.extensions, ws.staff, ws.site,
-                              ws.settings.SpecialRequest, ws.dates.dj, ws.paths.WorkingDir});
+        return CheckCallHome({ws.store.CurrentStudent,
+                              ws.store.extensions,
+                              ws.staff,
+                              ws.site,
+                              ws.settings.SpecialRequest,
+                              ws.dates.dj,
+                              ws.paths.WorkingDir,
+                              {}});
     }
 
     TempDir dir;
