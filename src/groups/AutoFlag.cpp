@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "groups/MemberChanges.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
@@ -155,14 +156,19 @@ void AutoFlagRun::AddTheFlag() {
     }
     student.SetFlags(change.flags);
     ScopedCurrentStudent borrowed(store);
+    // The flag and the request that tells the publisher of it, in one change
+    // of its own for each student: a run stopped part-way leaves each student
+    // flagged with its request, or untouched.
+    JournalledChange flagged(ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged " + settings_.flag);
     borrowed.MakeCurrent(current_, student);
     if (route_ == ChangeRoute::Request)
         MarkSentToNet(ws_);
-    // The flag and the request that tells the publisher of it, in one change.
-    const int error = WriteWithRequests(
-        ws_, "Auto flag: " + TrimBlanks(currentName_) + " flagged " + settings_.flag,
-        [this] { return WriteCurrentRecord(ws_); },
-        SendingIf(route_ == ChangeRoute::Request, [this] { SendFlagsToNet(ws_); }));
+    int error = WriteCurrentRecord(ws_);
+    if (error == kFileOk) {
+        if (route_ == ChangeRoute::Request)
+            SendFlagsToNet(ws_);
+        error = flagged.Commit();
+    }
     if (error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
