@@ -178,8 +178,6 @@ int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()
 
 int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
                         const std::vector<std::string>& lines, const std::function<void()>& send) {
-    if (!send && !ws.store.openChange)
-        return WriteTextFileAtomic(ws.WorkFile(file), lines);
     JournalledChange change(ws, std::move(what));
     change.Rewrite(file, lines);
     if (send)

@@ -103,7 +103,8 @@ int WriteCurrentRecord(Workspace& ws);
 // line). Returns 0, or the file error of the write or of the change.
 int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()>& write,
                       const std::function<void()>& send);
-// The same for a text file of the working folder rewritten with `lines`.
+// The same for a text file of the working folder rewritten with `lines`,
+// always as a change (or in the one open), also without `send`.
 int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
                         const std::vector<std::string>& lines, const std::function<void()>& send);
 // `send` where the change is sent (its route is ChangeRoute::Request), and
