@@ -456,6 +456,8 @@ void AppendChangeEvent(Workspace& ws, const std::string& text) {
 }
 
 void ChangesTold(Workspace& ws) {
+    // The journal's own note: a stop before it goes tells its messages again.
+    const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     if (FileExistsCi(ws.paths.WorkingDir, kUntoldFile))
         RemoveFile(ws.WorkFile(kUntoldFile));
 }

@@ -23,6 +23,7 @@
 #include "base/ActionWrites.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WebFolder.h"
 #include "base/WorkFiles.h"
 #include "base/WorkingFolderLock.h"
 #include "entry/NotesStore.h"
@@ -163,7 +164,9 @@ const std::vector<StandAlone>& Table() {
         // Declared by the writer.
         Declared(WriteKind::ChangeJournal,
                  "the change journal's own writes: its journal is on the disk before any file of the "
-                 "change is written, and a start finishes the change from it (store/ChangeJournal.h)"),
+                 "change is written, and a start finishes the change from it; the note of the messages of "
+                 "written changes goes once they are shown, and a stop before tells them again "
+                 "(store/ChangeJournal.h)"),
         Declared(WriteKind::CopySwitch,
                  "files staged under other names and switched into place in an order that the next start "
                  "takes up from whatever step a stop left: a copy's list of renames (copyswitch.dat), "
@@ -231,6 +234,17 @@ const std::vector<StandAlone>& Table() {
         Named(Exact, kAppliedRequestsFile,
               "the publisher's notes of the request files it applies: a note is written in the change "
               "that applies its lines, and goes only after its file, so one a stop leaves names no file"),
+        Named(Exact, kRequestsSeenFile,
+              "the publisher's memory of the requests it applied or refused, by their identities: written "
+              "with the change that applies a request, or before a request applied by itself (a stop "
+              "between leaves that request in doubt and its sender is asked to look at it), so that a "
+              "request sent again is never applied twice"),
+        // The requests of this workstation that wait to be sent (store/RequestOutbox.h).
+        Named(Prefix, kRequestOutboxFile,
+              "the outbox of requests to the publisher: a request goes in before it is sent (with the "
+              "change it belongs to, by its journal, when it has one) and leaves only once it stands in "
+              "the request file, so that a stop in between sends it again and the publisher applies it "
+              "once by its identity; lines that read as no request are kept beside it for a person"),
         Named(Suffix, kSignedOnExtension, kMarker),
         Named(Suffix, kTickleExtension, kMarker),
         Named(Suffix, kPublisherMarkerExtension, kMarker),
@@ -308,6 +322,16 @@ const std::vector<StandAlone>& Table() {
               "the dates of this workstation's last start and backup and its caption, rewritten whole"),
         Named(Exact, kOldSharingFile, kStationSetting),
         Named(Exact, kProfileFile, kStationSetting),
+        Named(Exact, kBumperFile,
+              "the mark that this workstation's launch gave the publisher's role way to another "
+              "publisher, which shows the button that takes it: written or removed whole, telling by its "
+              "presence alone"),
+        // Where the web pages are made (site/WebEngineSettings.h).
+        Named(Prefix, kWebEngineFileName,
+              "the web engine's setting (the folder the web pages are made in; switched off, the same "
+              "file under another name), rewritten or renamed whole and read afresh each time the pages "
+              "are made; the sharing set-up carries it into the shared folder only where that folder has "
+              "none"),
         Named(Exact, kNetAdminUpdate,
               "an update of the network administration program, which this program never installs and "
               "only removes"),
