@@ -238,7 +238,6 @@ void HandOnExceptions(Workspace& ws) {
     }
 }
 
-
 RequestOutcome ReqAdd(Workspace& ws, const RequestLine& request) {
     const std::vector<std::string>& field = request.payload;
     if (field.size() != 7)
