@@ -53,6 +53,13 @@ std::optional<std::string> OpenJournalFiles(Workspace& ws, const Journal& journa
     return std::nullopt;
 }
 
+// Whether record n begins inside the file: a whole record, or the one a
+// cut went through, which reads as the bytes the cut left and code 0 after
+// them, as the change that journalled it found it.
+bool BeginsInFile(const RecordFile& file, long n) {
+    return static_cast<std::size_t>(n - 1) * file.RecordLength() < file.FileLength();
+}
+
 // A record journalled by its sums, read against what its file holds now:
 // holding what it held, it takes the runs; holding what the change leaves,
 // it stays. Anything else fits neither (and a record that takes the runs
@@ -62,7 +69,7 @@ void Resolve(JournalRecord& record, const RecordFile& file) {
     const std::string_view now = file.View(record.n);
     record.before = std::string();  // holds neither: matches nothing a record holds
     record.after.clear();
-    if (record.n > file.Count())
+    if (!BeginsInFile(file, record.n))
         return;
     const SumDigits sum = SumOf(now);
     if (SumText(sum) == summed.after) {
@@ -87,10 +94,12 @@ std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
         const RecordFile& file = files[record.file];
         if (record.summed)
             Resolve(record, file);
-        const bool absent = record.n > file.Count();
+        // A record that stood past the end of the file still does, or was
+        // cut part-way by a write of this change that a stop tore.
+        const bool inFile = BeginsInFile(file, record.n);
         const std::string_view now = file.View(record.n);
-        const bool asBefore = record.before ? !absent && now == *record.before : absent;
-        if (!asBefore && (absent || now != record.after)) {
+        const bool asBefore = record.before ? inFile && now == *record.before : record.n > file.Count();
+        if (!asBefore && (!inFile || now != record.after)) {
             return "record" + NumberText(record.n) + " of " + std::string(kFileNames[record.file]) +
                    " no longer holds what it changed";
         }

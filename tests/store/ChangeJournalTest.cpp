@@ -149,6 +149,33 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
     }
 }
 
+// A change of the record a cut went through (the student file ends part-way
+// into it), stopped once its journal is written: the record reads as the
+// bytes the cut left, as the change found it, and the next start finishes
+// the change.
+TEST_F(ChangeJournalTest, AChangeOfTheRecordACutWentThroughIsFinished) {
+    ws.store.students.Close();
+    std::filesystem::resize_file(dir / "maindata.dat", 2 * kStudentRecordLength + 100);
+    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    const std::string cut = dir.Read("maindata.dat");
+    {
+        JournalledChange change(ws, "Test: the cut record");
+        ASSERT_EQ(ws.store.students.Write(3, Marker().Bytes()), 0);
+        CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { change.Commit(); }));
+    }
+    fakes.prompter.messages.clear();
+    ASSERT_EQ(dir.Read("maindata.dat"), cut);
+
+    const InterruptedChanges done = NextStart();
+    EXPECT_EQ(done.finished, 1);
+    EXPECT_EQ(done.setAside, 0);
+    EXPECT_EQ(dir.Read("maindata.dat"), cut.substr(0, 2 * kStudentRecordLength) + Marker().Bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal.bad"));
+}
+
 // A journal the earlier version left (each record whole in hexadecimal, no
 // check sum) is finished at the next start like one of this version.
 TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
