@@ -149,16 +149,16 @@ bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
 }
 
 // Whether a text file or a switch of a change may name `name` in the
-// working folder: a file this program writes there through a temporary
-// file could bear it (the file system takes names of NAME_MAX bytes), and
-// what bears it now, if anything, is a file. Anything else would fail the
-// finish at every start.
+// working folder: it is one plain name of that folder, that a file this
+// program writes there through a temporary file could bear, and what bears
+// it now, if anything, is a file. Anything else would leave the folder, or
+// fail the finish at every start.
 bool NamesAFileOrNothing(const fs::path& folder, std::string_view name) {
-    const fs::path path = ResolveFileName(folder, name);
-    if (AtomicWriteTempPath(path).filename().string().size() > NAME_MAX)
+    const std::optional<fs::path> path = ResolveInside(folder, name);
+    if (!path)
         return false;
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
+    const fs::file_status status = fs::symlink_status(*path, ec);
     return !fs::exists(status) || fs::is_regular_file(status);
 }
 

@@ -517,9 +517,10 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         // Appended bytes after the check sum and length of what the file held.
         const std::optional<long> length = ParseCount(f[3]);
         std::optional<std::string> bytes = FromHex(f[4]);
-        if (f[1].empty() || f[2].size() != std::tuple_size_v<SumDigits> || !length || !bytes)
+        std::optional<std::string> name = PlainName(f[1]);
+        if (!name || f[2].size() != std::tuple_size_v<SumDigits> || !length || !bytes)
             return false;
-        JournalText text{Unescape(f[1]), std::nullopt, std::string()};
+        JournalText text{std::move(*name), std::nullopt, std::string()};
         text.appended = JournalText::Appended{f[2], static_cast<std::size_t>(*length), std::move(*bytes)};
         journal.texts.push_back(std::move(text));
         return true;

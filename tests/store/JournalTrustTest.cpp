@@ -5,6 +5,7 @@
 // nothing of it is written, inside the working folder or outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +50,12 @@ protected:
         journal.what = "Test: a change";
         fill(journal);
         return Bytes(journal);
+    }
+    // A text file journalled by the lines a change appends to what it held.
+    static JournalText Appended(std::string name, const std::string& held, const std::string& lines) {
+        JournalText text{std::move(name), held, held + lines};
+        text.appends = true;
+        return text;
     }
     // A name that climbs out of the working folder into `outside`.
     std::string Climbing(const std::string& name) const {
@@ -101,6 +108,24 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
          })},
         {"a text file in a folder of the working folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.texts.push_back({"NotesVRS08/1/General.txt", "a note", "written"});
+         })},
+        {"appended lines of a text file climbing out of the folder", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended(Climbing("victim.txt"), "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file climbing out by the other separator", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             std::string name = Climbing("victim.txt");
+             std::replace(name.begin(), name.end(), '/', '\\');
+             j.texts.push_back(Appended(name, "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file named by a whole path", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended((outside / "victim.txt").string(), "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file in a folder of the working folder", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended("NotesVRS08/1/General.txt", "a note", "x\r\n"));
          })},
         {"a switch that keeps the student file outside", "maindata.journal", JournalOf([&](Journal& j) {
              j.switches.push_back({"maindata.dat", std::nullopt, Climbing("kept")});
@@ -200,13 +225,20 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
 }
 
 // What a change of this version may name is finished as before: a text
-// file and a switch of plain names, a rename inside the notes folder, a
+// file and a switch of plain names, lines appended to a file of a plain
+// name (a request put in the outbox), a rename inside the notes folder, a
 // record the change added at the end.
 TEST_F(JournalTrustTest, AJournalThatStaysInsideItsFoldersIsFinished) {
     const std::string record = Student("Cole Cy", "3").Bytes();
+    const std::string waiting =
+        OutboxLine({"run-1", "10/15/2008", "9:00:00 AM", "EVE", "kim", {"x"}}) + "\r\n";
+    const std::string queued =
+        OutboxLine({"run-2", "10/15/2008", "9:00:01 AM", "EVE", "kim", {"y"}}) + "\r\n";
+    dir.Write(std::string(kRequestOutboxFile), waiting);
     dir.Write("maindata.journal", JournalOf([&](Journal& j) {
                   j.held.push_back({kStudents, 4, std::nullopt, record});
                   j.texts.push_back({"list.dat", "abc b1001\r\n", "done\r\n"});
+                  j.texts.push_back(Appended(std::string(kRequestOutboxFile), waiting, queued));
                   j.switches.push_back({"vrs.dat", "staged.tmp", "vrs.old"});
                   j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "9"});
               }));
@@ -217,6 +249,7 @@ TEST_F(JournalTrustTest, AJournalThatStaysInsideItsFoldersIsFinished) {
     EXPECT_EQ(done.damaged, 0);
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Abbott Amy", "Baker Bo", "zzz zzz", "Cole Cy"}));
     EXPECT_EQ(dir.Read("list.dat"), "done\r\n");
+    EXPECT_EQ(dir.Read(std::string(kRequestOutboxFile)), waiting + queued);
     EXPECT_EQ(dir.Read("vrs.dat"), "staged\r\n");
     EXPECT_EQ(dir.Read("vrs.old"), "settings\r\n");
     EXPECT_EQ(dir.Read("NotesVRS08/9/General.txt"), "a note");
