@@ -298,11 +298,11 @@ std::string WhatOf(const Journal& journal) {
 }
 
 // The journal kept as ".bad", nothing of it written; the event log says
-// why, and the user is told when the change asked for it or the journal is
-// damaged (a journal that no longer fits was overtaken by later writes). An
-// owner's journal is told of by its owner, who says what became of its work.
-void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why,
-              bool damaged = false) {
+// why, and the user is told which change did not happen: whether its
+// journal is damaged or its files were written since, what the user asked
+// for is not there. An owner's journal is told of by its owner, who says
+// what became of its work, unless its change asked to be told itself.
+void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why) {
     fs::path aside = file;
     aside += kSetAsideExtension;
     if (journal.owned) {
@@ -316,7 +316,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
-    if ((damaged && !journal.owned) || !journal.tell.empty()) {
+    if (!journal.owned || !journal.tell.empty()) {
         Tell(ws.platform,
              "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
                  "), and it could not be completed: " + why +
@@ -384,12 +384,12 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
     if (!read) {
         Journal unknown;
         unknown.what = unreadWhat;
-        SetAside(ws, file, unknown, std::string(kDamagedJournal), true);
+        SetAside(ws, file, unknown, std::string(kDamagedJournal));
         return JournalEnd::Damaged;
     }
     Journal& journal = *read;
     if (journal.damaged) {
-        SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+        SetAside(ws, file, journal, std::string(kDamagedJournal));
         return JournalEnd::Damaged;
     }
     if (!journal.written)
@@ -404,7 +404,7 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
             open.Close();
         if (untrusted) {
             AppendEvent(ws, WhatOf(journal) + ": " + *untrusted);
-            SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+            SetAside(ws, file, journal, std::string(kDamagedJournal));
             return JournalEnd::Damaged;
         }
         SetAside(ws, file, journal, *why);
@@ -441,9 +441,11 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
     if (FileExistsCi(ws.paths.WorkingDir, kMoveJournalFile))
         count(FinishJournal(ws, ws.WorkFile(kMoveJournalFile), ParseMoveJournal(read(kMoveJournalFile)),
                             "Name order: a move"));
-    for (std::string_view name : {kChangeJournalFile, kBatchJournalFile}) {
+    // Only the batch keeps its own lines in its journal, around those of its records.
+    for (const auto& [name, kinds] : {std::pair{kChangeJournalFile, JournalKinds::OwnOnly},
+                                      std::pair{kBatchJournalFile, JournalKinds::OwnOrOwners}}) {
         if (FileExistsCi(ws.paths.WorkingDir, name))
-            count(FinishJournal(ws, ws.WorkFile(name), ParseJournal(read(name))));
+            count(FinishJournal(ws, ws.WorkFile(name), ParseJournal(read(name), kinds)));
     }
     if (result.finished > 0) {
         for (RecordFile* open : {&ws.store.students, &ws.store.extensions}) {

@@ -575,7 +575,7 @@ bool ResolveAppend(JournalText& text, const std::optional<std::string>& now) {
     return true;
 }
 
-Journal ParseJournal(std::string_view bytes) {
+Journal ParseJournal(std::string_view bytes, JournalKinds kinds) {
     Journal journal;
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < bytes.size();) {
@@ -595,6 +595,12 @@ Journal ParseJournal(std::string_view bytes) {
     journal.owned =
         lines.empty() || (lines[0] != kTitle && std::find(kEarlierTitles.begin(), kEarlierTitles.end(),
                                                           lines[0]) == kEarlierTitles.end());
+    if (journal.owned && kinds == JournalKinds::OwnOnly) {
+        // No owner writes this file: without its title it is no journal at all.
+        journal.owned = false;
+        journal.damaged = true;
+        return journal;
+    }
     std::optional<long> count;
     for (std::size_t i = journal.owned ? 0 : 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], '\t');

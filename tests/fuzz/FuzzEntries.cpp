@@ -170,8 +170,8 @@ FuzzResult FinishJournalFile(std::string_view name, std::string_view bytes, bool
         // As a writer closes it: the count of its items and the sum of every byte before.
         if (!journal.empty() && !journal.ends_with('\n'))
             journal += "\r\n";
-        journal += "Written\t" + std::to_string(ItemCount(ParseJournal(journal))) + "\t" +
-                   JournalSum(journal) + "\r\n";
+        journal += "Written\t" + std::to_string(ItemCount(ParseJournal(journal, JournalKinds::OwnOrOwners))) +
+                   "\t" + JournalSum(journal) + "\r\n";
     }
     Put(root / "work" / name, journal);
     const Tree before = TreeOf(root.Path());

@@ -57,6 +57,18 @@ protected:
         fakes.prompter.messages.clear();
     }
 
+    // The user was told once, by the start that set its journal aside, that
+    // the change `what` did not happen.
+    void ExpectToldNotDone(const std::string& what) {
+        const std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        EXPECT_NE(told[0].find("while it was writing a change of many records (" + what +
+                               "), and it could not be completed"),
+                  std::string::npos)
+            << told[0];
+        fakes.prompter.messages.clear();
+    }
+
     RecordingRequests requests;
 };
 
@@ -216,7 +228,8 @@ TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
 
 // A journal the version before left (each record as it stood, escaped, and
 // the runs the change puts in it; a check sum) is finished at the next start
-// like one of this version; one whose record was written since is set aside.
+// like one of this version; one whose record was written since is set
+// aside, and the user told.
 TEST_F(ChangeJournalTest, AJournalOfTheVersionBeforeIsFinishedWhereItStillFits) {
     const auto escaped = [](std::string_view bytes) {
         std::string out;
@@ -251,10 +264,12 @@ TEST_F(ChangeJournalTest, AJournalOfTheVersionBeforeIsFinishedWhereItStillFits) 
         dir.Write("maindata.journal", journal);
         const std::string before = Files();
 
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const InterruptedChanges done = NextStart();
         EXPECT_EQ(done.finished, writtenSince ? 0 : 1);
         EXPECT_EQ(done.setAside, writtenSince ? 1 : 0);
         if (writtenSince) {
+            ExpectToldNotDone("Test: a change of the version before");
             EXPECT_EQ(Files(), before);
             EXPECT_TRUE(std::filesystem::exists(dir / "maindata.journal.bad"));
         } else {
@@ -384,9 +399,9 @@ TEST_F(ChangeJournalTest, AJournalOfManyPiecesIsWrittenWholeOrNotAtAll) {
 // Lines appended to a text file and a folder of the notes folder renamed
 // are steps of the change, also when a change begun inside it asks for
 // them: stopped at any write, the next start leaves the record, the file and
-// the folder all as they were or all changed. The renames of a change are apart from each
-// other, and one whose two names both exist by the next start no longer
-// fits: its journal is set aside.
+// the folder all as they were or all changed. The renames of a change are
+// apart from each other, and one whose two names both exist by the next
+// start no longer fits: its journal is set aside, and the user told.
 TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     namespace fs = std::filesystem;
     const fs::path notes = dir / "NotesVRS08", from = notes / "1", to = notes / "2";
@@ -444,7 +459,9 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     StoppedAfter(1, {}, run);  // the journal, and nothing after it
     fs::create_directory(to);
     dir.Write("NotesVRS08/2/note.txt", "another");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_EQ(NextStart().setAside, 1);
+    ExpectToldNotDone("Test: steps");
     EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
     EXPECT_EQ(dir.Read("NotesVRS08/1/note.txt"), "note");
 }
@@ -454,7 +471,7 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
 // held, not as the file twice: each number change would otherwise write the
 // whole file three times over. The next start puts them on once, or sets
 // the change aside where the file holds neither what it held nor the lines
-// put on.
+// put on, and tells the user it did not happen.
 TEST_F(ChangeJournalTest, LinesAppendedToALongFileAreJournalledWithoutTheFile) {
     std::string longFile;
     for (int i = 0; i < 2000; ++i)
@@ -495,9 +512,13 @@ TEST_F(ChangeJournalTest, LinesAppendedToALongFileAreJournalledWithoutTheFile) {
             std::filesystem::remove(dir / "list.dat");
         else if (c.list)
             dir.Write("list.dat", *c.list);
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const InterruptedChanges done = NextStart();
         EXPECT_EQ(done.finished, c.finished ? 1 : 0);
         EXPECT_EQ(done.setAside, c.finished ? 0 : 1);
+        if (!c.finished)
+            ExpectToldNotDone("Test: an append");
+        fakes.prompter.answers.clear();
         EXPECT_EQ(std::filesystem::exists(dir / "list.dat") ? dir.Read("list.dat") : "", c.listAfter);
         EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), c.finished ? "9" : "1");
         ws.store.students.Close();
