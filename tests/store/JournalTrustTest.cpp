@@ -2,7 +2,9 @@
 // name it holds stays inside its folder, a number is bounded by what the
 // file can hold, and a journal of this version is closed by its check sum.
 // Anything else is damage: the journal is set aside, the user is told, and
-// nothing of it is written, inside the working folder or outside it.
+// nothing of it is written, inside the working folder or outside it. A
+// journal that reads whole but no longer fits its files is set aside and
+// told the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
