@@ -57,6 +57,15 @@ WriteFound FindWrite(const Workspace& ws, const JournalLine& line) {
     return {};
 }
 
+// Whether `folder`, as the journal names it, is the batch folder of the
+// mode in this workstation's shared folder: the only folder whose files a
+// stopped batch left or loaded, and so the only one the journal's names
+// are trusted in.
+bool IsOwnBatchFolder(const Workspace& ws, const JournalContent& journal, const fs::path& folder) {
+    const fs::path own = BatchFolder(ws, journal.header.minorMode);
+    return !own.empty() && SameFolder(folder, own);
+}
+
 // The entry as its line was built: no more codes than a line holds.
 BatchEntry LineEntry(const JournalContent& journal, const JournalLine& line) {
     BatchEntry entry = journal.entries[line.entry];
@@ -78,8 +87,11 @@ void SortEntries(const Workspace& ws, const JournalContent& journal, StoppedBatc
         JournalLeave leave = journal.leave;
         if (leave == JournalLeave::Leaving) {
             EntryBatch batch{journal.entries};
-            switch (FindLeftBatch(journal.header.batchFolder, journal.header.userId,
-                                  BatchFileLines(ws, batch, journal.header.minorMode))) {
+            const fs::path& folder = journal.header.batchFolder;
+            switch (IsOwnBatchFolder(ws, journal, folder)
+                        ? FindLeftBatch(folder, journal.header.userId,
+                                        BatchFileLines(ws, batch, journal.header.minorMode))
+                        : LeftState::Unknown) {
                 case LeftState::Left:
                     leave = JournalLeave::Left;
                     break;
@@ -297,13 +309,20 @@ StoppedBatch PutAside(Workspace& ws, const fs::path& file) {
 
 // The other users' batches the stopped batch had loaded go, as its "Done"
 // would have removed them: their entries are entered or kept. A batch whose
-// folder cannot be reached counts as not removed.
-std::size_t RemoveLoaded(const JournalContent& journal) {
+// folder cannot be reached counts as not removed; a name of another folder
+// is no batch of it, and is left alone.
+std::size_t RemoveLoaded(Workspace& ws, const JournalContent& journal) {
     std::size_t left = 0;
     for (const fs::path& loaded : journal.header.loaded) {
         std::error_code ec;
         if (LowerAscii(loaded.extension().string()) != kBatchLoadedExtension)
             continue;
+        if (!IsOwnBatchFolder(ws, journal, loaded.parent_path())) {
+            AppendEvent(ws, "The journal of a batch stopped part way names " +
+                                PrintableText(loaded.string()) +
+                                ", which is no batch of the shared folder; it was left alone");
+            continue;
+        }
         if (!fs::is_directory(loaded.parent_path(), ec) || RemoveFile(loaded) != kFileOk)
             ++left;
     }
@@ -343,7 +362,7 @@ StoppedBatch CompleteStoppedBatch(Workspace& ws) {
     if (result.fileError == kFileOk && !due.empty())
         result.fileError = KeepNotEnteredUnder(ws, heading, NotYetKept(due, NotEnteredUnder(ws, heading)));
     result.kept = std::move(due);
-    result.loadedLeft = RemoveLoaded(*journal);
+    result.loadedLeft = RemoveLoaded(ws, *journal);
     if (result.fileError == kFileOk && result.loadedLeft == 0)
         result.completed = RemoveFile(file) == kFileOk;
 

@@ -54,6 +54,13 @@ std::optional<std::string> OpenJournalFiles(Workspace& ws, const Journal& journa
     return std::nullopt;
 }
 
+// Whether record n begins inside the file: a whole record, or the one a
+// cut went through, which reads as the bytes the cut left and code 0 after
+// them, as the change that journalled it found it.
+bool BeginsInFile(const RecordFile& file, long n) {
+    return static_cast<std::size_t>(n - 1) * file.RecordLength() < file.FileLength();
+}
+
 // A record journalled by its sums, read against what its file holds now:
 // holding what it held, it takes the runs; holding what the change leaves,
 // it stays. Anything else fits neither (and a record that takes the runs
@@ -63,7 +70,7 @@ void Resolve(JournalRecord& record, const RecordFile& file) {
     const std::string_view now = file.View(record.n);
     record.before = std::string();  // holds neither: matches nothing a record holds
     record.after.clear();
-    if (record.n > file.Count())
+    if (!BeginsInFile(file, record.n))
         return;
     const SumDigits sum = SumOf(now);
     if (SumText(sum) == summed.after) {
@@ -88,10 +95,12 @@ std::optional<std::string> Misfit(const Workspace& ws, Journal& journal,
         const RecordFile& file = files[record.file];
         if (record.summed)
             Resolve(record, file);
-        const bool absent = record.n > file.Count();
+        // A record that stood past the end of the file still does, or was
+        // cut part-way by a write of this change that a stop tore.
+        const bool inFile = BeginsInFile(file, record.n);
         const std::string_view now = file.View(record.n);
-        const bool asBefore = record.before ? !absent && now == *record.before : absent;
-        if (!asBefore && (absent || now != record.after)) {
+        const bool asBefore = record.before ? inFile && now == *record.before : record.n > file.Count();
+        if (!asBefore && (!inFile || now != record.after)) {
             return "record" + NumberText(record.n) + " of " + std::string(kFileNames[record.file]) +
                    " no longer holds what it changed";
         }
@@ -141,16 +150,16 @@ bool RenamesInNotesFolder(const Workspace& ws, const JournalRename& rename) {
 }
 
 // Whether a text file or a switch of a change may name `name` in the
-// working folder: a file this program writes there through a temporary
-// file could bear it (the file system takes names of NAME_MAX bytes), and
-// what bears it now, if anything, is a file. Anything else would fail the
-// finish at every start.
+// working folder: it is one plain name of that folder, that a file this
+// program writes there through a temporary file could bear, and what bears
+// it now, if anything, is a file. Anything else would leave the folder, or
+// fail the finish at every start.
 bool NamesAFileOrNothing(const fs::path& folder, std::string_view name) {
-    const fs::path path = ResolveFileName(folder, name);
-    if (AtomicWriteTempPath(path).filename().string().size() > NAME_MAX)
+    const std::optional<fs::path> path = ResolveInside(folder, name);
+    if (!path)
         return false;
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
+    const fs::file_status status = fs::symlink_status(*path, ec);
     return !fs::exists(status) || fs::is_regular_file(status);
 }
 
@@ -290,11 +299,11 @@ std::string WhatOf(const Journal& journal) {
 }
 
 // The journal kept as ".bad", nothing of it written; the event log says
-// why, and the user is told when the change asked for it or the journal is
-// damaged (a journal that no longer fits was overtaken by later writes). An
-// owner's journal is told of by its owner, who says what became of its work.
-void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why,
-              bool damaged = false) {
+// why, and the user is told which change did not happen: whether its
+// journal is damaged or its files were written since, what the user asked
+// for is not there. An owner's journal is told of by its owner, who says
+// what became of its work, unless its change asked to be told itself.
+void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const std::string& why) {
     fs::path aside = file;
     aside += kSetAsideExtension;
     if (journal.owned) {
@@ -308,7 +317,7 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     }
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
-    if ((damaged && !journal.owned) || !journal.tell.empty()) {
+    if (!journal.owned || !journal.tell.empty()) {
         Tell(ws.platform,
              "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
                  "), and it could not be completed: " + why +
@@ -376,12 +385,12 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
     if (!read) {
         Journal unknown;
         unknown.what = unreadWhat;
-        SetAside(ws, file, unknown, std::string(kDamagedJournal), true);
+        SetAside(ws, file, unknown, std::string(kDamagedJournal));
         return JournalEnd::Damaged;
     }
     Journal& journal = *read;
     if (journal.damaged) {
-        SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+        SetAside(ws, file, journal, std::string(kDamagedJournal));
         return JournalEnd::Damaged;
     }
     if (!journal.written)
@@ -396,7 +405,7 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
             open.Close();
         if (untrusted) {
             AppendEvent(ws, WhatOf(journal) + ": " + *untrusted);
-            SetAside(ws, file, journal, std::string(kDamagedJournal), true);
+            SetAside(ws, file, journal, std::string(kDamagedJournal));
             return JournalEnd::Damaged;
         }
         SetAside(ws, file, journal, *why);
@@ -434,9 +443,11 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
     if (FileExistsCi(ws.paths.WorkingDir, kMoveJournalFile))
         count(FinishJournal(ws, ws.WorkFile(kMoveJournalFile), ParseMoveJournal(read(kMoveJournalFile)),
                             "Name order: a move"));
-    for (std::string_view name : {kChangeJournalFile, kBatchJournalFile}) {
+    // Only the batch keeps its own lines in its journal, around those of its records.
+    for (const auto& [name, kinds] : {std::pair{kChangeJournalFile, JournalKinds::OwnOnly},
+                                      std::pair{kBatchJournalFile, JournalKinds::OwnOrOwners}}) {
         if (FileExistsCi(ws.paths.WorkingDir, name))
-            count(FinishJournal(ws, ws.WorkFile(name), ParseJournal(read(name))));
+            count(FinishJournal(ws, ws.WorkFile(name), ParseJournal(read(name), kinds)));
     }
     if (result.finished > 0) {
         for (RecordFile* open : {&ws.store.students, &ws.store.extensions}) {

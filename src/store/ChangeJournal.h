@@ -174,12 +174,13 @@ struct InterruptedChanges {
 // held before the change or what the change puts there, each is written as
 // the change leaves it, the event log gets the change's lines and says so,
 // and the user is told what the change asked for. Then tells the messages
-// of written changes that a stopped program never showed. A journal that does not fit the files (they were
-// written since, by another hand) or cannot be read is set aside under its
-// name and ".bad", nothing written, and logged. Works on the files by their
-// names and then refreshes the workspace's open record files. Ends the
-// program when a record file cannot be written (the journal stays for the
-// next launch).
+// of written changes that a stopped program never showed. A journal that
+// does not fit the files (they were written since, by another hand) or
+// cannot be read is set aside under its name and ".bad", nothing written,
+// logged, and the user is told which change did not happen. Works on the
+// files by their names and then refreshes the workspace's open record
+// files. Ends the program when a record file cannot be written (the journal
+// stays for the next launch).
 InterruptedChanges FinishInterruptedChanges(Workspace& ws);
 
 // The check sum a journal's closing line carries, of every byte before that

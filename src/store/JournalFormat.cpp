@@ -517,9 +517,10 @@ bool ReadItem(const std::vector<std::string>& f, Journal& journal) {
         // Appended bytes after the check sum and length of what the file held.
         const std::optional<long> length = ParseCount(f[3]);
         std::optional<std::string> bytes = FromHex(f[4]);
-        if (f[1].empty() || f[2].size() != std::tuple_size_v<SumDigits> || !length || !bytes)
+        std::optional<std::string> name = PlainName(f[1]);
+        if (!name || f[2].size() != std::tuple_size_v<SumDigits> || !length || !bytes)
             return false;
-        JournalText text{Unescape(f[1]), std::nullopt, std::string()};
+        JournalText text{std::move(*name), std::nullopt, std::string()};
         text.appended = JournalText::Appended{f[2], static_cast<std::size_t>(*length), std::move(*bytes)};
         journal.texts.push_back(std::move(text));
         return true;
@@ -574,7 +575,7 @@ bool ResolveAppend(JournalText& text, const std::optional<std::string>& now) {
     return true;
 }
 
-Journal ParseJournal(std::string_view bytes) {
+Journal ParseJournal(std::string_view bytes, JournalKinds kinds) {
     Journal journal;
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < bytes.size();) {
@@ -594,6 +595,12 @@ Journal ParseJournal(std::string_view bytes) {
     journal.owned =
         lines.empty() || (lines[0] != kTitle && std::find(kEarlierTitles.begin(), kEarlierTitles.end(),
                                                           lines[0]) == kEarlierTitles.end());
+    if (journal.owned && kinds == JournalKinds::OwnOnly) {
+        // No owner writes this file: without its title it is no journal at all.
+        journal.owned = false;
+        journal.damaged = true;
+        return journal;
+    }
     std::optional<long> count;
     for (std::size_t i = journal.owned ? 0 : 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], '\t');

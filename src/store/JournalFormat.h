@@ -145,15 +145,19 @@ std::size_t ChangeCount(const Journal& journal);
 // sum, to `put` in pieces of some kilobytes; returns 0 or the first error
 // `put` returned, after which nothing more is handed on.
 int PutJournal(const Journal& journal, const PutBytes& put);
+// Whose journals a file may hold: only journals of their own, which begin
+// with the title (the change journal), or an owner's too (the batch's).
+enum class JournalKinds { OwnOnly, OwnOrOwners };
 // A journal read back from its bytes; `damaged` or not `written` where they
 // are torn or altered. Read as any file from outside is: a text file or a
 // switch must be named by one plain name (of the working folder), a record
-// number must be one its file can hold and name one record once, and a
-// journal of a version that closes it by its check sum must carry the sum;
-// otherwise it is `damaged`. (The renames and how far past the end of its
-// file a record may lie are for the reader that knows the folders and the
-// files.)
-Journal ParseJournal(std::string_view bytes);
+// number must be one its file can hold and name one record once, a journal
+// of a version that closes it by its check sum must carry the sum, and
+// bytes that do not begin with the title are an owner's only where `kinds`
+// allows one; otherwise it is `damaged`. (The renames and how far past the
+// end of its file a record may lie are for the reader that knows the
+// folders and the files.)
+Journal ParseJournal(std::string_view bytes, JournalKinds kinds);
 // A move into name order as an earlier version journalled it: the line
 // "first,count", then the records of the range as they stood, then as the
 // move leaves them. nullopt when the bytes are no such move, or name a

@@ -159,7 +159,8 @@ TEST_F(MendToldTest, AProgramKilledBeforeTheRepairWasToldTellsItAtTheNextStart) 
 // is lost or doubled, the repair is told at least once (at the next start
 // where the stop came before its box, first of that start's boxes when the
 // repair was on the disk), each line of it is in the event log once, and
-// neither its journal nor its message is left behind.
+// neither its journal (finished or set aside) nor its message is left
+// behind.
 TEST_F(MendToldTest, AStopAtAnyWriteOfTheRepairLosesNeitherItsMessageNorItsLines) {
     const std::size_t writes = WritesOfTheLaunch();
     for (std::size_t stop = 0; stop < writes; ++stop) {
@@ -180,6 +181,8 @@ TEST_F(MendToldTest, AStopAtAnyWriteOfTheRepairLosesNeitherItsMessageNorItsLines
         }
         ExpectEachLineOfTheRepairLoggedOnce();
         EXPECT_FALSE(fs::exists(Home() / "maindata.journal"));
+        EXPECT_FALSE(fs::exists(Home() / "maindata.journal.bad"))
+            << ::testing::PrintToString(Lines(Home() / "Log.dat"));
         EXPECT_FALSE(fs::exists(Home() / "maindata.untold"));
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "store/ChangeJournal.h"
 #include "store/WorkspaceLogs.h"
 #include "store/records/HistoryWalk.h"
+#include "support/TempDir.h"
 
 namespace varsen::test {
 namespace {
@@ -418,6 +420,45 @@ TEST_F(BatchJournalTest, DoneWithoutAJournalEntersNothing) {
         EXPECT_EQ(timers.calls, "");
         fs::remove_all(dir / fs::path(c.blocker).begin()->string());
     }
+}
+
+// The journal of a stopped batch is read as any file from outside: the
+// folder it names for the batch left for the publisher, and the other users'
+// batches it names as loaded, are trusted only in the batch folder of this
+// workstation's shared folder. A journal naming another folder touches no
+// file there: its entry cannot be told to be with the publisher, and is
+// told as such.
+TEST_F(BatchJournalTest, AStoppedBatchTouchesNoFileOutsideTheBatchFolder) {
+    Reset();
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Edit";
+    ws.paths.UserId = "kim";
+    const EntryBatch batch{{{GridDate(0), "Theo Moss", "def ", "A", ""}}};
+    TempDir outside;
+    outside.Write("kim.wrk", JoinCrlf(BatchFileLines(ws, batch, false)));
+    outside.Write("pat.del", "another user's batch\r\n");
+    const std::string before = outside.Read("kim.wrk") + "|" + outside.Read("pat.del");
+    dir.Write("Batch Journal.txt",
+              "Varsen batch journal 1\r\nMode\tinfractions\r\nHeading\t--- kim ---\r\n"
+              "Leaves\tkim\t" +
+                  outside.Path().string() + "\r\nLoaded\t" + (outside / "pat.del").string() + "\r\nEntry\t" +
+                  GridDate(0) + "\tTheo Moss\tdef \tA\r\nBegun\r\nLeaving\r\n");
+    const std::vector<std::string> records = Records();
+
+    std::unique_ptr<Workspace> next = Restart();
+    const StoppedBatch stopped = CompleteStoppedBatch(*next);
+    EXPECT_FALSE(stopped.leftForPublisher);
+    EXPECT_EQ(stopped.uncertain.size(), 1u);
+    EXPECT_EQ(stopped.loadedLeft, 0u);
+    EXPECT_EQ(fs::exists(outside / "kim.wrk") ? outside.Read("kim.wrk") + "|" + outside.Read("pat.del") : "",
+              before);
+    EXPECT_FALSE(fs::exists(outside / "kim.put"));
+    EXPECT_EQ(Records(), records);
+    const std::vector<std::string> log = Lines("Log.dat");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("pat.del, which is no batch of the shared folder; it was left alone") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(log);
 }
 
 // A journal waits while the student file is not open; one that is no

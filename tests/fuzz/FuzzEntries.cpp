@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -13,6 +15,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/MediaCopy.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "store/ChangeJournal.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"
@@ -119,29 +122,52 @@ void Wire(Workspace& ws, const fs::path& working, const Clock& clock) {
     ws.StartUpTrace = false;
 }
 
+// Answers every box with its default button and counts the boxes.
+class CountingPrompter : public Prompter {
+public:
+    MsgAnswer Message(const MessageRequest& request) override {
+        ++messages;
+        return DefaultAnswer(request);
+    }
+    std::optional<std::string> Input(const InputRequest& request) override { return request.defaultText; }
+    void Beep() override {}
+    int messages = 0;
+};
+
+constexpr std::string_view kList = "abc b1001\r\n";
+constexpr std::string_view kVictim = "victim\r\n";
+
 // A working folder with three students, an extension file, a text file, a
 // staged file and a notes folder; a folder beside it with a file of its own.
 void LayWorkingFolder(const Root& root) {
     test::WriteWorkingFolder(root / "work");
-    Put(root / "work" / "list.dat", "abc b1001\r\n");
+    Put(root / "work" / "list.dat", kList);
     Put(root / "work" / "staged.tmp", "staged\r\n");
     Put(root / "work" / "NotesVRS26" / "1" / "General.txt", "a note");
-    Put(root / "outside" / "victim.txt", "victim\r\n");
+    Put(root / "outside" / "victim.txt", kVictim);
     std::error_code ec;
     fs::create_directories(root / "program", ec);
 }
 
 // The bytes with "$W" and "$O" standing for the whole paths of the working
 // folder and the folder beside it, which change with every input: so that
-// the renames of a journal, which name whole paths, may name these.
+// the renames of a journal, which name whole paths, may name these; and
+// with "$L" and "$V" standing for the check sums of list.dat and
+// victim.txt, which no mutation would find: so that lines appended to a
+// file reach the finish.
 std::string WithFolders(std::string_view bytes, const Root& root) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '$' && i + 1 < bytes.size() && (bytes[i + 1] == 'W' || bytes[i + 1] == 'O')) {
-            out += (root / (bytes[++i] == 'W' ? "work" : "outside")).string();
+        const char next = bytes[i] == '$' && i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        if (next == 'W' || next == 'O') {
+            out += (root / (next == 'W' ? "work" : "outside")).string();
+        } else if (next == 'L' || next == 'V') {
+            out += SumText(SumOf(next == 'L' ? kList : kVictim));
+        } else {
+            out += bytes[i];
             continue;
         }
-        out += bytes[i];
+        ++i;
     }
     return out;
 }
@@ -155,10 +181,12 @@ bool IsJournalFile(const std::string& name) {
 }
 
 // A journal file finished as the start-up finishes it (its bytes
-// WithFolders), and what must hold
-// whatever it held: nothing changes outside the working folder, a journal
-// set aside leaves every other file as it was, and no journal ends the
-// program (it would at every start, until someone removed it by hand).
+// WithFolders), and what must hold whatever it held: nothing changes
+// outside the working folder, a journal set aside leaves every other file
+// as it was, no journal ends the program (it would at every start, until
+// someone removed it by hand), and a journal of its own (all but the
+// batch's, whose owner tells what became of its work) is gone from its
+// place, finished or set aside, and the user told of one set aside.
 FuzzResult FinishJournalFile(std::string_view name, std::string_view bytes, bool close = false) {
     FuzzResult result;
     Root root;
@@ -170,14 +198,16 @@ FuzzResult FinishJournalFile(std::string_view name, std::string_view bytes, bool
         // As a writer closes it: the count of its items and the sum of every byte before.
         if (!journal.empty() && !journal.ends_with('\n'))
             journal += "\r\n";
-        journal += "Written\t" + std::to_string(ItemCount(ParseJournal(journal))) + "\t" +
-                   JournalSum(journal) + "\r\n";
+        journal += "Written\t" + std::to_string(ItemCount(ParseJournal(journal, JournalKinds::OwnOrOwners))) +
+                   "\t" + JournalSum(journal) + "\r\n";
     }
     Put(root / "work" / name, journal);
     const Tree before = TreeOf(root.Path());
     FixedClock clock;
+    CountingPrompter prompter;
     Workspace ws;
     Wire(ws, root / "work", clock);
+    ws.platform.prompter = &prompter;
     InterruptedChanges done;
     try {
         done = FinishInterruptedChanges(ws);
@@ -195,6 +225,14 @@ FuzzResult FinishJournalFile(std::string_view name, std::string_view bytes, bool
         if (std::string inside = Difference(Without(before, IsJournalFile), Without(after, IsJournalFile));
             !inside.empty())
             result.broken = "a journal not finished wrote: " + inside;
+    }
+    const bool own = name != kBatchJournalFile;
+    if (result.broken.empty() && own && !result.ended) {
+        std::error_code ec;
+        if (fs::exists(root / "work" / name, ec))
+            result.broken = "the journal was left in its place";
+        else if (done.setAside > 0 && prompter.messages == 0)
+            result.broken = "a journal was set aside without a word";
     }
     return result;
 }

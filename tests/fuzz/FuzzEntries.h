@@ -7,9 +7,10 @@
 // mended.
 //
 // Whatever the bytes, what must hold is checked here: nothing outside the
-// working (or backup) folder changes, and a file set aside as damaged
-// leaves the folder as it was. `broken` names what did not hold; the
-// fuzz targets stop on it, the tests fail on it.
+// working (or backup) folder changes, a file set aside as damaged leaves
+// the folder as it was, and a journal of its own is never left in place
+// and never set aside without the user being told. `broken` names what did
+// not hold; the fuzz targets stop on it, the tests fail on it.
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,10 @@ struct FuzzResult {
 // byte's bit 0 set, the rest is closed as a writer closes a journal (its
 // count of items and its check sum), so that what lies inside is reached.
 // "$W" and "$O" stand for the whole paths of the working folder and of a
-// folder beside it (a rename names whole paths).
+// folder beside it (a rename names whole paths); "$L" and "$V" for the
+// check sums of what "list.dat" of the working folder and "victim.txt" of
+// the folder beside it hold (lines appended to a file are journalled by
+// the sum and length of what it held: 11 and 8 bytes).
 FuzzResult ChangeJournalEntry(std::string_view bytes);
 
 // A move into name order as an earlier version journalled it ("maindata.move").

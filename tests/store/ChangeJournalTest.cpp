@@ -57,6 +57,18 @@ protected:
         fakes.prompter.messages.clear();
     }
 
+    // The user was told once, by the start that set its journal aside, that
+    // the change `what` did not happen.
+    void ExpectToldNotDone(const std::string& what) {
+        const std::vector<std::string> told = MessageTexts();
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        EXPECT_NE(told[0].find("while it was writing a change of many records (" + what +
+                               "), and it could not be completed"),
+                  std::string::npos)
+            << told[0];
+        fakes.prompter.messages.clear();
+    }
+
     RecordingRequests requests;
 };
 
@@ -149,6 +161,33 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
     }
 }
 
+// A change of the record a cut went through (the student file ends part-way
+// into it), stopped once its journal is written: the record reads as the
+// bytes the cut left, as the change found it, and the next start finishes
+// the change.
+TEST_F(ChangeJournalTest, AChangeOfTheRecordACutWentThroughIsFinished) {
+    ws.store.students.Close();
+    std::filesystem::resize_file(dir / "maindata.dat", 2 * kStudentRecordLength + 100);
+    ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
+    const std::string cut = dir.Read("maindata.dat");
+    {
+        JournalledChange change(ws, "Test: the cut record");
+        ASSERT_EQ(ws.store.students.Write(3, Marker().Bytes()), 0);
+        CrashAfterWritesForTesting crash(1);  // the journal, and nothing after it
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        EXPECT_TRUE(Ends([&] { change.Commit(); }));
+    }
+    fakes.prompter.messages.clear();
+    ASSERT_EQ(dir.Read("maindata.dat"), cut);
+
+    const InterruptedChanges done = NextStart();
+    EXPECT_EQ(done.finished, 1);
+    EXPECT_EQ(done.setAside, 0);
+    EXPECT_EQ(dir.Read("maindata.dat"), cut.substr(0, 2 * kStudentRecordLength) + Marker().Bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal.bad"));
+}
+
 // A journal the earlier version left (each record whole in hexadecimal, no
 // check sum) is finished at the next start like one of this version.
 TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
@@ -189,7 +228,8 @@ TEST_F(ChangeJournalTest, AJournalTheEarlierVersionLeftIsFinished) {
 
 // A journal the version before left (each record as it stood, escaped, and
 // the runs the change puts in it; a check sum) is finished at the next start
-// like one of this version; one whose record was written since is set aside.
+// like one of this version; one whose record was written since is set
+// aside, and the user told.
 TEST_F(ChangeJournalTest, AJournalOfTheVersionBeforeIsFinishedWhereItStillFits) {
     const auto escaped = [](std::string_view bytes) {
         std::string out;
@@ -224,10 +264,12 @@ TEST_F(ChangeJournalTest, AJournalOfTheVersionBeforeIsFinishedWhereItStillFits) 
         dir.Write("maindata.journal", journal);
         const std::string before = Files();
 
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const InterruptedChanges done = NextStart();
         EXPECT_EQ(done.finished, writtenSince ? 0 : 1);
         EXPECT_EQ(done.setAside, writtenSince ? 1 : 0);
         if (writtenSince) {
+            ExpectToldNotDone("Test: a change of the version before");
             EXPECT_EQ(Files(), before);
             EXPECT_TRUE(std::filesystem::exists(dir / "maindata.journal.bad"));
         } else {
@@ -357,9 +399,9 @@ TEST_F(ChangeJournalTest, AJournalOfManyPiecesIsWrittenWholeOrNotAtAll) {
 // Lines appended to a text file and a folder of the notes folder renamed
 // are steps of the change, also when a change begun inside it asks for
 // them: stopped at any write, the next start leaves the record, the file and
-// the folder all as they were or all changed. The renames of a change are apart from each
-// other, and one whose two names both exist by the next start no longer
-// fits: its journal is set aside.
+// the folder all as they were or all changed. The renames of a change are
+// apart from each other, and one whose two names both exist by the next
+// start no longer fits: its journal is set aside, and the user told.
 TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     namespace fs = std::filesystem;
     const fs::path notes = dir / "NotesVRS08", from = notes / "1", to = notes / "2";
@@ -417,7 +459,9 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
     StoppedAfter(1, {}, run);  // the journal, and nothing after it
     fs::create_directory(to);
     dir.Write("NotesVRS08/2/note.txt", "another");
+    fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_EQ(NextStart().setAside, 1);
+    ExpectToldNotDone("Test: steps");
     EXPECT_EQ(Lines("list.dat"), std::vector<std::string>{"abc b1001"});
     EXPECT_EQ(dir.Read("NotesVRS08/1/note.txt"), "note");
 }
@@ -427,7 +471,7 @@ TEST_F(ChangeJournalTest, AppendedLinesAndRenamesAreStepsOfTheChange) {
 // held, not as the file twice: each number change would otherwise write the
 // whole file three times over. The next start puts them on once, or sets
 // the change aside where the file holds neither what it held nor the lines
-// put on.
+// put on, and tells the user it did not happen.
 TEST_F(ChangeJournalTest, LinesAppendedToALongFileAreJournalledWithoutTheFile) {
     std::string longFile;
     for (int i = 0; i < 2000; ++i)
@@ -468,9 +512,13 @@ TEST_F(ChangeJournalTest, LinesAppendedToALongFileAreJournalledWithoutTheFile) {
             std::filesystem::remove(dir / "list.dat");
         else if (c.list)
             dir.Write("list.dat", *c.list);
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const InterruptedChanges done = NextStart();
         EXPECT_EQ(done.finished, c.finished ? 1 : 0);
         EXPECT_EQ(done.setAside, c.finished ? 0 : 1);
+        if (!c.finished)
+            ExpectToldNotDone("Test: an append");
+        fakes.prompter.answers.clear();
         EXPECT_EQ(std::filesystem::exists(dir / "list.dat") ? dir.Read("list.dat") : "", c.listAfter);
         EXPECT_EQ(TrimBlanks(OnDisk(1).StudentNumber()), c.finished ? "9" : "1");
         ws.store.students.Close();

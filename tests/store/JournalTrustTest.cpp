@@ -2,9 +2,12 @@
 // name it holds stays inside its folder, a number is bounded by what the
 // file can hold, and a journal of this version is closed by its check sum.
 // Anything else is damage: the journal is set aside, the user is told, and
-// nothing of it is written, inside the working folder or outside it.
+// nothing of it is written, inside the working folder or outside it. A
+// journal that reads whole but no longer fits its files is set aside and
+// told the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +52,12 @@ protected:
         journal.what = "Test: a change";
         fill(journal);
         return Bytes(journal);
+    }
+    // A text file journalled by the lines a change appends to what it held.
+    static JournalText Appended(std::string name, const std::string& held, const std::string& lines) {
+        JournalText text{std::move(name), held, held + lines};
+        text.appends = true;
+        return text;
     }
     // A name that climbs out of the working folder into `outside`.
     std::string Climbing(const std::string& name) const {
@@ -101,6 +110,24 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
          })},
         {"a text file in a folder of the working folder", "maindata.journal", JournalOf([&](Journal& j) {
              j.texts.push_back({"NotesVRS08/1/General.txt", "a note", "written"});
+         })},
+        {"appended lines of a text file climbing out of the folder", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended(Climbing("victim.txt"), "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file climbing out by the other separator", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             std::string name = Climbing("victim.txt");
+             std::replace(name.begin(), name.end(), '/', '\\');
+             j.texts.push_back(Appended(name, "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file named by a whole path", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended((outside / "victim.txt").string(), "victim\r\n", "x\r\n"));
+         })},
+        {"appended lines of a text file in a folder of the working folder", "maindata.journal",
+         JournalOf([&](Journal& j) {
+             j.texts.push_back(Appended("NotesVRS08/1/General.txt", "a note", "x\r\n"));
          })},
         {"a switch that keeps the student file outside", "maindata.journal", JournalOf([&](Journal& j) {
              j.switches.push_back({"maindata.dat", std::nullopt, Climbing("kept")});
@@ -159,6 +186,10 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
              });
              return bytes.substr(0, bytes.rfind('\t')) + "\r\n";
          }()},
+        {"a journal without its title", "maindata.journal",
+         "Change\tTest: a change\r\nText\tlist.dat\tzz\r\nWritten\t1\r\n"},
+        {"a journal of nothing but a line no journal holds", "maindata.journal", "hello\r\n"},
+        {"an empty journal", "maindata.journal", ""},
         {"a move whose count wraps", "maindata.move", "1,36028797018963969\r\n" + pair},
         {"a move whose last record is past the largest number", "maindata.move",
          "9223372036854775807,2\r\n" + pair + pair},
@@ -199,14 +230,108 @@ TEST_F(JournalTrustTest, ADamagedJournalIsSetAsideToldAndNothingIsWritten) {
     }
 }
 
+// A journal that reads whole but whose files no longer fit it (they hold
+// neither what the change found nor what it leaves) is set aside, nothing
+// of it written, and the user is told which change did not happen, whether
+// or not the change asked to be told of its finish. Lines appended to
+// list.dat are journalled by the check sum and length of what it held.
+TEST_F(JournalTrustTest, AJournalThatNoLongerFitsIsToldWhichChangeDidNotHappen) {
+    const std::string held = dir.Read("list.dat");
+    const std::string sum(SumText(SumOf(held)));
+    const auto hex = [](std::string_view bytes) {
+        std::string out;
+        for (const unsigned char c : bytes) {
+            out += "0123456789abcdef"[c >> 4];
+            out += "0123456789abcdef"[c & 0xF];
+        }
+        return out;
+    };
+    // A journal of this version, closed by its count and sum, with one line
+    // of lines appended.
+    const auto appending = [&](const std::string& name, const std::string& heldSum,
+                               const std::string& length) {
+        std::string bytes = "Varsen change journal 3\r\nChange\tTest: a change\r\nText\t" + name + "\t" +
+                            heldSum + "\t" + length + "\t" + hex("appended\r\n") + "\r\n";
+        return bytes + "Written\t1\t" + JournalSum(bytes) + "\r\n";
+    };
+    const std::string size = std::to_string(held.size());
+    const std::string noLongerHolds = "list.dat no longer holds what it changed";
+    const std::string other = Student("Cole Cy", "3").Bytes();
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a wrong sum", appending("list.dat", std::string(SumText(SumOf("xyz"))), size), noLongerHolds},
+        {"a length one short", appending("list.dat", sum, std::to_string(held.size() - 1)), noLongerHolds},
+        {"a length one long", appending("list.dat", sum, std::to_string(held.size() + 1)), noLongerHolds},
+        {"a length of a million", appending("list.dat", sum, "1000000"), noLongerHolds},
+        {"a length of 0", appending("list.dat", sum, "0"), noLongerHolds},
+        {"the student file as the name", appending("maindata.dat", sum, size),
+         "maindata.dat no longer holds what it changed"},
+        {"a whole path as the name", appending((dir / "list.dat").string(), sum, size),
+         "its journal is damaged"},
+        {"a record that holds neither", JournalOf([&](Journal& j) {
+             j.held.push_back({kStudents, 1, std::string_view(other), std::string_view(other)});
+         }),
+         "record 1 of maindata.dat no longer holds what it changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("maindata.journal", c.bytes);
+        const std::map<std::string, std::string> before = Everything();
+
+        Workspace next;
+        WireWorkspace(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const InterruptedChanges done = FinishInterruptedChanges(next);
+        EXPECT_EQ(done.finished, 0);
+        EXPECT_EQ(done.setAside, 1);
+        EXPECT_EQ(Everything(), before);
+        EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
+        EXPECT_EQ(dir.Read("maindata.journal.bad"), c.bytes);
+        EXPECT_EQ(
+            MessageTexts(),
+            std::vector<std::string>{
+                "The program stopped while it was writing a change of many records (Test: a change), and "
+                "it could not be completed: " +
+                c.why +
+                ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
+                "Please look at the records it changes before making it again."});
+        const std::vector<std::string> log = Lines("Log.dat");
+        EXPECT_NE(log.empty() ? std::string::npos
+                              : log.back().find("Test: a change that was interrupted was not finished, " +
+                                                c.why + "; its journal was kept as maindata.journal.bad"),
+                  std::string::npos)
+            << ::testing::PrintToString(log);
+
+        // Told once: the next start finds nothing to finish and says nothing.
+        fakes.prompter.messages.clear();
+        Workspace after;
+        WireWorkspace(after);
+        const InterruptedChanges again = FinishInterruptedChanges(after);
+        EXPECT_EQ(again.setAside + again.finished, 0);
+        EXPECT_TRUE(MessageTexts().empty());
+        fs::remove(dir / "maindata.journal.bad");
+    }
+}
+
 // What a change of this version may name is finished as before: a text
-// file and a switch of plain names, a rename inside the notes folder, a
+// file and a switch of plain names, lines appended to a file of a plain
+// name (a request put in the outbox), a rename inside the notes folder, a
 // record the change added at the end.
 TEST_F(JournalTrustTest, AJournalThatStaysInsideItsFoldersIsFinished) {
     const std::string record = Student("Cole Cy", "3").Bytes();
+    const std::string waiting =
+        OutboxLine({"run-1", "10/15/2008", "9:00:00 AM", "EVE", "kim", {"x"}}) + "\r\n";
+    const std::string queued =
+        OutboxLine({"run-2", "10/15/2008", "9:00:01 AM", "EVE", "kim", {"y"}}) + "\r\n";
+    dir.Write(std::string(kRequestOutboxFile), waiting);
     dir.Write("maindata.journal", JournalOf([&](Journal& j) {
                   j.held.push_back({kStudents, 4, std::nullopt, record});
                   j.texts.push_back({"list.dat", "abc b1001\r\n", "done\r\n"});
+                  j.texts.push_back(Appended(std::string(kRequestOutboxFile), waiting, queued));
                   j.switches.push_back({"vrs.dat", "staged.tmp", "vrs.old"});
                   j.renames.push_back({dir / "NotesVRS08" / "1", dir / "NotesVRS08" / "9"});
               }));
@@ -217,6 +342,7 @@ TEST_F(JournalTrustTest, AJournalThatStaysInsideItsFoldersIsFinished) {
     EXPECT_EQ(done.damaged, 0);
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Abbott Amy", "Baker Bo", "zzz zzz", "Cole Cy"}));
     EXPECT_EQ(dir.Read("list.dat"), "done\r\n");
+    EXPECT_EQ(dir.Read(std::string(kRequestOutboxFile)), waiting + queued);
     EXPECT_EQ(dir.Read("vrs.dat"), "staged\r\n");
     EXPECT_EQ(dir.Read("vrs.old"), "settings\r\n");
     EXPECT_EQ(dir.Read("NotesVRS08/9/General.txt"), "a note");

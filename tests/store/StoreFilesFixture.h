@@ -189,7 +189,8 @@ protected:
     // `reset` lays: the fresh start after it (FinishInterruptedChanges in a
     // new workspace) leaves `files()` as they were before the operation
     // ("none done") or as the whole operation leaves them ("all done"), and
-    // no journal behind. `answers` are the user's to the operation's questions.
+    // no journal behind, finished or set aside. `answers` are the user's to
+    // the operation's questions.
     StopPoints ExpectWholeOrNone(const std::function<void()>& reset, const std::function<void()>& run,
                                  const std::function<std::string()>& files,
                                  const std::vector<MsgAnswer>& answers = {}) {
@@ -224,6 +225,7 @@ protected:
                 EXPECT_EQ(now, after) << "neither none nor all of it is done";
             }
             EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
+            EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal.bad")) << "the journal did not fit";
         }
         return points;
     }
@@ -235,8 +237,8 @@ protected:
     // the next opening, run whole in `ws`: a box holding `told` is shown
     // once over the two (twice only where the stop fell between that box and
     // the removal of its note, never twice by one opening), neither journal
-    // nor note is left behind, and `check` finds the files as the whole
-    // opening leaves them.
+    // (finished or set aside) nor note is left behind, and `check` finds the
+    // files as the whole opening leaves them.
     void ExpectEachStopOfTheOpeningTellsOnce(const std::function<void()>& reset, const std::string& told,
                                              const std::function<void()>& check) {
         auto saying = [&](const std::vector<std::string>& texts) {
@@ -274,6 +276,8 @@ protected:
             CloseAllFiles(ws);
             EXPECT_FALSE(std::filesystem::exists(dir.Path() / kUntoldFile));
             EXPECT_FALSE(std::filesystem::exists(dir.Path() / kChangeJournalFile));
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / (std::string(kChangeJournalFile) + ".bad")))
+                << "the journal did not fit";
         }
     }
 

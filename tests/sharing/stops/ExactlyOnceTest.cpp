@@ -162,7 +162,8 @@ protected:
         EXPECT_FALSE(HoldsAny(answers, {"REJ"})) << ::testing::PrintToString(answers);
         EXPECT_FALSE(HoldsAny(before, {"could not", "not sent", "not reached", "was not"}))
             << ::testing::PrintToString(before);
-        EXPECT_FALSE(HoldsAny(atNextStart, {"not reached", "could not be sent"}))
+        // A stop leaves a journal that fits: none is set aside ("could not be completed").
+        EXPECT_FALSE(HoldsAny(atNextStart, {"not reached", "could not be sent", "could not be completed"}))
             << ::testing::PrintToString(atNextStart);
         if (HoldsAny(atNextStart,
                      {"no need to enter it again", "completed when the program started again"})) {

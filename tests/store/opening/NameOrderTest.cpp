@@ -402,7 +402,7 @@ TEST_F(NameOrderTest, AReorderOfAnySizeWaitsForTheDiskAFixedNumberOfTimes) {
 
 // A journal that does not fit the student file as it stands is not played
 // over it: the file stays as it is and the journal is kept aside; the user
-// is told of the two that are damaged.
+// is told each time that the move did not happen.
 TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
     const std::vector<StudentRecord> records = {Student("Cole Cy", "3"), Student("Abbott Amy", "1"),
                                                 Student("Baker Bo", "2"), Marker()};
@@ -412,15 +412,18 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         const char* name;
         std::string journal;
         std::string logged;
+        std::string move;  // the change as the user is told of it
     };
     const std::vector<Case> cases = {
-        {"range rewritten since", journal, "record 2 of maindata.dat no longer holds what it changed"},
-        {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged"},
-        {"no header", records[0].Bytes(), "its journal is damaged"},
+        {"range rewritten since", journal, "record 2 of maindata.dat no longer holds what it changed",
+         "a move of records 1 to 2"},
+        {"cut short", journal.substr(0, journal.size() - 1), "its journal is damaged", "a move"},
+        {"no header", records[0].Bytes(), "its journal is damaged", "a move"},
     };
-    fakes.prompter.answers.assign(2, MsgAnswer::Ok);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        fakes.prompter.messages.clear();
         std::filesystem::remove(dir / "Log.dat");
         WriteStudents(
             {Student("Cole Cy", "3"), Student("Baker Bo", "2"), Student("Abbott Amy", "1"), Marker()});
@@ -433,8 +436,13 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         const std::vector<std::string> log = Lines("Log.dat");
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{
+                      "The program stopped while it was writing a change of many records (Name order: " +
+                      c.move + "), and it could not be completed: " + c.logged +
+                      ". Nothing more of it was written; its journal was kept as \"maindata.move.bad\". "
+                      "Please look at the records it changes before making it again."});
     }
-    EXPECT_EQ(fakes.prompter.messages.size(), 2u);
 }
 
 TEST_F(NameOrderTest, TestAlphaOnTheLastStudentWithoutAMarkerRebuildsAndEnds) {
