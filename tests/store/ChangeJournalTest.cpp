@@ -149,14 +149,7 @@ TEST_F(ChangeJournalTest, AJournalThatNoLongerFitsIsSetAsideAndNothingIsWritten)
                               "; its journal was kept as maindata.journal.bad"),
                   std::string::npos)
             << log[0];
-        EXPECT_EQ(
-            MessageTexts(),
-            std::vector<std::string>{
-                "The program stopped while it was writing a change of many records (Test: a change), and "
-                "it could not be completed: " +
-                c.why +
-                ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
-                "Please look at the records it changes before making it again."});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{SetAsideMessage("Test: a change", c.why)});
         fakes.prompter.messages.clear();
     }
 }

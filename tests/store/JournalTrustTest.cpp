@@ -291,14 +291,7 @@ TEST_F(JournalTrustTest, AJournalThatNoLongerFitsIsToldWhichChangeDidNotHappen) 
         EXPECT_EQ(Everything(), before);
         EXPECT_FALSE(fs::exists(dir / "maindata.journal"));
         EXPECT_EQ(dir.Read("maindata.journal.bad"), c.bytes);
-        EXPECT_EQ(
-            MessageTexts(),
-            std::vector<std::string>{
-                "The program stopped while it was writing a change of many records (Test: a change), and "
-                "it could not be completed: " +
-                c.why +
-                ". Nothing more of it was written; its journal was kept as \"maindata.journal.bad\". "
-                "Please look at the records it changes before making it again."});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{SetAsideMessage("Test: a change", c.why)});
         const std::vector<std::string> log = Lines("Log.dat");
         EXPECT_NE(log.empty() ? std::string::npos
                               : log.back().find("Test: a change that was interrupted was not finished, " +

@@ -56,6 +56,16 @@ inline std::vector<std::string> DetentionDays(int from, int to) {
     return cells;
 }
 
+// What the user is told of a change whose journal was set aside at the
+// start: the change as its journal names it, why, and the journal's new name.
+inline std::string SetAsideMessage(const std::string& what, const std::string& why,
+                                   const std::string& kept = "maindata.journal.bad") {
+    return "The program stopped while it was writing a change of many records (" + what +
+           "), and it could not be completed: " + why +
+           ". Nothing more of it was written; its journal was kept as \"" + kept +
+           "\". Please look at the records it changes before making it again.";
+}
+
 class RecordingWindows : public StoreWindows {
 public:
     void ShowNewYearWindow(Workspace&, const std::string& caption) override {

@@ -436,12 +436,8 @@ TEST_F(NameOrderTest, MoveJournalThatNoLongerFitsIsSetAside) {
         const std::vector<std::string> log = Lines("Log.dat");
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
-        EXPECT_EQ(MessageTexts(),
-                  std::vector<std::string>{
-                      "The program stopped while it was writing a change of many records (Name order: " +
-                      c.move + "), and it could not be completed: " + c.logged +
-                      ". Nothing more of it was written; its journal was kept as \"maindata.move.bad\". "
-                      "Please look at the records it changes before making it again."});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{test::SetAsideMessage(
+                                      "Name order: " + c.move, c.logged, "maindata.move.bad")});
     }
 }
 

@@ -422,15 +422,20 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
         std::string logged;
     };
     std::string whole;
+    // A school of six whose files were opened once (the clean copies made);
+    // `whole` holds its extension file.
+    auto buildOpened = [&] {
+        test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
+        whole = dir.Read("extend.dat");
+        Workspace first;
+        WireWorkspace(first);
+        EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
+        CloseAllFiles(first);
+    };
     const std::vector<Case> cases = {
         {"records put back from the clean copy",
          [&] {
-             test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
-             whole = dir.Read("extend.dat");
-             Workspace first;
-             WireWorkspace(first);
-             EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
-             CloseAllFiles(first);
+             buildOpened();
              dir.Write("extend.dat",
                        whole.substr(0, whole.size() / 2 / kExtensionRecordLength * kExtensionRecordLength));
          },
@@ -446,12 +451,7 @@ TEST_F(OpeningRepairsTest, AStopAtAnyWriteOfAChainRepairTellsAndLogsItOnce) {
          "kept for Baker Bo, the history of Abbott Amy was cut at that link"},
         {"a record zeroed and the count with it, put back from the clean copy",
          [&] {
-             test::BuildSchool(dir.Path(), {.students = 6, .entriesPerStudent = 40});
-             whole = dir.Read("extend.dat");
-             Workspace first;
-             WireWorkspace(first);
-             EXPECT_EQ(OpenFiles(first, OpenMode::SkipCheck), 0);
-             CloseAllFiles(first);
+             buildOpened();
              std::string zeroed = whole;
              for (const std::size_t record : {1, 3})
                  std::fill_n(zeroed.begin() + static_cast<long>((record - 1) * kExtensionRecordLength),
