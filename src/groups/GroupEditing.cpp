@@ -37,19 +37,6 @@ void TellWriteProblem(Workspace& ws, const std::string& what, int error) {
          "VRS", MsgIcon::Exclamation);
 }
 
-// Writes the current student back; a problem is told and stops the caller.
-bool WriteBack(Workspace& ws, long n) {
-    if (const int error = ws.store.students.Write(n, ws.store.CurrentStudent.Bytes()); error != kFileOk) {
-        Tell(ws.platform,
-             "The record of " + TrimBlanks(ws.store.CurrentStudent.StudentName()) +
-                 " could not be written (" + FileErrorText(error) +
-                 "). The records after it were not changed.",
-             "VRS", MsgIcon::Exclamation);
-        return false;
-    }
-    return true;
-}
-
 // Gives the current student, record `n`, the ethnic code `code` and writes
 // it back, in one change with its request where the route sends it; a
 // problem is told and stops the caller.
