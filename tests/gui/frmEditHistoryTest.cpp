@@ -8,6 +8,7 @@
 #include "entry/EncoderFixture.h"
 #include "entry/gui/EditEntryDialog.h"
 #include "platform/gui/GridAdapter.h"
+#include "platform/gui/WarningLabel.h"
 #include "platform/gui/WindowHelpers.h"
 #include "student/HistoryEditor.h"
 #include "student/gui/frmDemeritHistory.h"
