@@ -26,6 +26,7 @@
 #include "store/formats/Exceptions.h"
 #include "store/records/DayCode.h"
 #include "store/records/RecordFile.h"
+#include "store/records/StudentAppend.h"
 #include "store/records/StudentRecord.h"
 
 namespace varsen {
@@ -71,13 +72,11 @@ std::set<std::string> ListedNumbers(const std::vector<std::string>& lines) {
     return numbers;
 }
 
-// The numbers the exceptions files name, up to their end lines: the shared
-// file, with the changes the publisher made, and this workstation's own,
-// with those it made itself (also one whose request a stop kept from the
-// publisher: its student is no student the publisher lost).
-std::set<std::string> ExceptionNumbers(const Workspace& ws, const fs::path& shared) {
+// The numbers the exceptions files of `folders` name, up to their end
+// lines: students removed, and the numbers students left and took.
+std::set<std::string> ExceptionNumbers(const std::vector<fs::path>& folders) {
     std::set<std::string> numbers;
-    for (const fs::path& folder : {shared, ws.paths.WorkingDir}) {
+    for (const fs::path& folder : folders) {
         const auto lines = ReadExceptions(folder);
         if (!lines)
             continue;
@@ -190,6 +189,30 @@ void Post(Workspace& ws, const fs::path& shared, const std::string& safeNumber, 
     Trace(ws, "Posted " + final.filename().string());
 }
 
+// The numbers the requests waiting in the shared folder give to students of
+// the student file, or to students they add. Each file's lines are read in
+// their order, so that a number given to a student another line renumbered
+// counts too.
+std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared) {
+    std::vector<fs::path> files;
+    for (const std::string& extension :
+         {std::string(kRequestTakenExtension), std::string(kRequestTakenExtension) + ".old",
+          std::string(kRequestExtension), std::string(kRequestAppendExtension)}) {
+        for (fs::path& file : FilesWithExtension(shared, extension))
+            files.push_back(std::move(file));
+    }
+    std::set<std::string> given;
+    for (const fs::path& file : files) {
+        for (NumberGiven& number : NumbersGivenIn(file)) {
+            const bool held = !number.from || (number.from->byNumber && given.count(number.from->key)) ||
+                              FindNamedStudent(ws, *number.from) != 0;
+            if (held)
+                given.insert(std::move(number.number));
+        }
+    }
+    return given;
+}
+
 }  // namespace
 
 void DDRS(Workspace& ws) {
@@ -279,7 +302,11 @@ void DDRS(Workspace& ws) {
         if (stillSent->count(TrimBlanks(number)))
             continue;
         if (!exceptions)
-            exceptions = ExceptionNumbers(ws, shared);
+            // The shared file, with the changes the publisher made, and this
+            // workstation's own, with those it made itself (also one whose
+            // request a stop kept from the publisher: its student is no
+            // student the publisher lost).
+            exceptions = ExceptionNumbers({shared, ws.paths.WorkingDir});
         if (exceptions->count(TrimBlanks(number)))
             continue;
         const std::optional<std::string> safeNumber = SafeName(number);
@@ -316,6 +343,62 @@ std::vector<NumberGiven> NumbersGivenIn(const fs::path& requestFile) {
     }
     std::erase_if(given, [](const NumberGiven& g) { return g.number.empty(); });
     return given;
+}
+
+bool TakeRecoveryRecords(Workspace& ws, const fs::path& shared) {
+    bool took = false;
+    std::optional<std::set<std::string>> given;
+    std::optional<std::set<std::string>> excepted;
+    for (const fs::path& file : FilesWithExtension(shared, kRecoveryRecordExtension)) {
+        const std::string name = file.filename().string();
+        Trace(ws, "SOS file=" + name);
+        const std::optional<std::string> bytes = ReadFileBytes(file);
+        if (!bytes)
+            continue;
+        took = true;
+        const StudentRecord posted(bytes->size() >= 2 * kStudentRecordLength
+                                       ? bytes->substr(kStudentRecordLength, kStudentRecordLength)
+                                       : std::string());
+        if (posted.IsEmptySlot() || posted.IsEndMarker()) {
+            AppendEvent(ws, "Recovery record " + name + " holds no student; removed");
+            RemoveFile(file);
+            continue;
+        }
+        const std::string number = posted.StudentNumber();
+        bool known = false;
+        for (long n = 1; n <= ws.store.RecordCount && !known; ++n)
+            known = StudentRecord(ws.store.students.Read(n)).StudentNumber() == number;
+        if (!known && !TrimBlanks(number).empty()) {
+            if (!excepted)
+                excepted = ExceptionNumbers({ws.paths.WorkingDir});
+            known = excepted->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: the student of its number was removed or renumbered here");
+        }
+        if (!known) {
+            if (!given)
+                given = NumbersRequestsGive(ws, shared);
+            known = given->count(TrimBlanks(number)) > 0;
+            if (known)
+                AppendEvent(ws, "Recovery record " + name +
+                                    " not added: a request that waits gives its number to a student");
+        }
+        if (!known) {
+            if (const int error = AppendStudentRecord(ws.store, posted); error != kFileOk) {
+                // Kept for the next call: the student is not lost with the file.
+                AppendEvent(
+                    ws, "Recovery record " + name + " not added (file error " + std::to_string(error) + ")");
+                continue;
+            }
+            // Out of name order at the end: the next search by name sorts the file first.
+            ws.store.RecordAddedFlag = true;
+            AppendEvent(ws, posted.StudentName() + "recovered in DDRS");
+        }
+        RemoveFile(file);
+    }
+    Trace(ws, "SOS file=");
+    return took;
 }
 
 }  // namespace varsen

@@ -48,4 +48,16 @@ struct NumberGiven {
 // lines; none when it cannot be read.
 std::vector<NumberGiven> NumbersGivenIn(const std::filesystem::path& requestFile);
 
+// The publisher's side: takes the students other stations posted for
+// recovery. A number the student file lacks is added at its end; an
+// existing student is never overwritten, and nor is a second copy made of a
+// student that a waiting request adds or renumbers to the posted number (a
+// station compared its students while the request waited): the request
+// brings it. Nor is a student added again under a number the exceptions
+// file names: the publisher removed it, or it left the number for another (a
+// station's copy older than the change, which a comparison that raced with
+// it posted, or another station gave in answer to the question). True when
+// a recovery file was taken.
+bool TakeRecoveryRecords(Workspace& ws, const std::filesystem::path& shared);
+
 }  // namespace varsen
