@@ -110,7 +110,9 @@ bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     StoreState& store = ws.store;
     if (!IsLostExtension(store.extensions.View(1)))
         return false;
-    const long counter = ExtensionRecord(store.extensions.Read(1)).CounterValue();
+    // Stray digits of the damaged record count only where a count can be one.
+    const long read = ExtensionRecord(store.extensions.Read(1)).CounterValue();
+    const long counter = read >= 1 && read <= kMaxLinkedExtension ? read : 0;
     const long counted = std::max({counter, store.extensions.Count(), CleanCopyCount(ws)});
     if (counter < 1 && counted < 2)
         return false;
@@ -119,7 +121,7 @@ bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     store.extensions.Write(1, store.CurrentExtension.Bytes());
     change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +
                ", the count of its records, was damaged" +
-               (counter >= 1 ? " (it read" + NumberText(counter) + ")" : std::string()) +
+               (read != 0 ? " (it read" + NumberText(read) + ")" : std::string()) +
                ": written whole as" + NumberText(counted));
     std::string told;
     if (counted != counter) {

@@ -228,6 +228,25 @@ TEST_F(OpenFilesTest, ExtensionCounterBehindTheFileIsRaisedToItsRecordsAndLogged
     }
 }
 
+// A counter record that lost bytes is counted again from what is left; a
+// number its stray digits still say counts only where a count can be one,
+// or the file would take no record more.
+TEST_F(OpenFilesTest, ALostCounterRecordCountsNoNumberPastTheLargestCount) {
+    WriteStudents({Student("Abbott Amy"), Marker()});
+    const std::string inUse(kExtensionRecordLength, 'x');
+    for (const std::string digits : {"123456", "10000", "-5"}) {
+        SCOPED_TRACE(digits);
+        std::string counter = digits + std::string(kExtensionRecordLength - digits.size(), '\0');
+        dir.Write("extend.dat", counter + inUse + inUse);
+        std::filesystem::remove(dir / "RX.dat");
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_EQ(Open(), 0);
+        EXPECT_EQ(ExtensionRecord(dir.Read("extend.dat").substr(0, kExtensionRecordLength)).CounterValue(), 3);
+        CloseAllFiles(ws);
+        fakes.prompter.messages.clear();
+    }
+}
+
 TEST_F(OpenFilesTest, TempFilesOfWritersKilledBeforeThisStartAreRemovedOnANormalOpening) {
     WriteStudents({Student("Abbott Amy"), Marker()});
     const auto beforeStart = ProgramStartTime() - std::chrono::hours(1);
