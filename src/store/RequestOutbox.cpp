@@ -38,17 +38,22 @@ PublisherRequest MakeRequest(Workspace& ws, std::string_view code, std::string_v
     return request;
 }
 
-std::vector<std::string> OutboxLines(const Workspace& ws) {
+// The outbox's lines; none where there is no outbox, nullopt where it
+// stands but cannot be read (then nothing may rewrite it).
+std::optional<std::vector<std::string>> OutboxLines(const Workspace& ws) {
     if (!ws.WorkFileExists(kRequestOutboxFile))
-        return {};
-    return ReadTextLines(ws.WorkFile(kRequestOutboxFile)).value_or(std::vector<std::string>{});
+        return std::vector<std::string>{};
+    return ReadTextLines(ws.WorkFile(kRequestOutboxFile));
 }
 
 // The outbox without the requests of `done` (by identity), and without
 // lines set aside: read again, so that whatever joined it meanwhile stays.
 void TakeOut(Workspace& ws, const std::set<std::string>& done, const std::set<std::string>& setAside) {
+    std::optional<std::vector<std::string>> lines = OutboxLines(ws);
+    if (!lines)
+        return;  // sent again from it later; the publisher knows each by its identity
     std::vector<std::string> kept;
-    for (std::string& line : OutboxLines(ws)) {
+    for (std::string& line : *lines) {
         if (setAside.count(line))
             continue;
         const std::optional<PublisherRequest> request = ReadOutboxLine(line);
@@ -65,11 +70,17 @@ void TakeOut(Workspace& ws, const std::set<std::string>& done, const std::set<st
 }
 
 // Lines that read as no request: kept beside the outbox, told and logged.
-void SetAside(Workspace& ws, const std::vector<std::string>& lines) {
+// False when they could not be kept there: they stay in the outbox.
+bool SetAside(Workspace& ws, const std::vector<std::string>& lines) {
     if (lines.empty())
-        return;
+        return true;
     const std::string aside = std::string(kRequestOutboxFile) + std::string(kSetAsideExtension);
-    AppendTextLines(ws.WorkFile(aside), lines);
+    if (const int error = AppendTextLines(ws.WorkFile(aside), lines); error != kFileOk) {
+        AppendEvent(ws, std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
+                            " read as no request to the publisher and could not be kept in " + aside +
+                            " (file error " + std::to_string(error) + "); they stay where they are");
+        return false;
+    }
     AppendEvent(ws, std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
                         " read as no request to the publisher; they were kept in " + aside);
     Tell(ws.platform,
@@ -79,6 +90,7 @@ void SetAside(Workspace& ws, const std::vector<std::string>& lines) {
              "\"; please look at the changes you made since the publisher last applied them, and tell the "
              "publisher of any that are missing.",
          std::string(kSharingTitle), MsgIcon::Exclamation);
+    return true;
 }
 
 // What handing requests on in order came to.
@@ -137,7 +149,7 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
 
 std::vector<PublisherRequest> WaitingRequests(const Workspace& ws) {
     std::vector<PublisherRequest> requests;
-    for (const std::string& line : OutboxLines(ws)) {
+    for (const std::string& line : OutboxLines(ws).value_or(std::vector<std::string>{})) {
         if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
             requests.push_back(std::move(*request));
     }
@@ -162,9 +174,13 @@ void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderI
         change->Queue(OutboxLine(request));
         return;
     }
-    std::vector<std::string> lines = OutboxLines(ws);
-    lines.push_back(OutboxLine(request));
-    if (const int error = WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), lines); error != kFileOk) {
+    // An outbox that cannot be read is not written over: what waits there
+    // would be lost. The request is sent at once instead.
+    std::optional<std::vector<std::string>> lines = OutboxLines(ws);
+    if (lines)
+        lines->push_back(OutboxLine(request));
+    if (const int error = lines ? WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), *lines) : kFileIoError;
+        error != kFileOk) {
         AppendEvent(ws, "Request " + request.code + " sent without waiting in " +
                             std::string(kRequestOutboxFile) + " (file error " + std::to_string(error) + ")");
         // Sent after those that wait, in their order; it cannot wait for a
@@ -191,7 +207,7 @@ OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
     OutboxSend result;
     if (ws.store.openChange)
         return result;
-    const std::vector<std::string> lines = OutboxLines(ws);
+    const std::vector<std::string> lines = OutboxLines(ws).value_or(std::vector<std::string>{});
     if (lines.empty())
         return result;
     std::vector<PublisherRequest> requests;
@@ -205,9 +221,11 @@ OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
     const Handed handed = HandOn(ws, requests);
     result.sent = handed.done.size();
     result.waiting = handed.waiting;
+    // Damaged lines leave the outbox only once they are kept beside it.
+    if (!damaged.empty() && !SetAside(ws, damaged))
+        damaged.clear();
     if (!handed.done.empty() || !damaged.empty())
         TakeOut(ws, handed.done, std::set<std::string>(damaged.begin(), damaged.end()));
-    SetAside(ws, damaged);
     if (result.waiting > 0)
         TellWaiting(ws, told, result.waiting, handed.why);
     return result;

@@ -2,6 +2,7 @@
 
 #include "SharingFixture.h"
 #include "sharing/RequestFile.h"
+#include "store/RequestOutbox.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
@@ -92,6 +93,26 @@ TEST_F(RequestFileTest, ARequestTheOutboxCannotKeepIsSentAsItIsAfterThoseWaiting
               (std::vector<std::string>{"Request", EditorLine("CID", "ed", {"1", "2"})}));
     EXPECT_TRUE(fakes.prompter.messages.empty());
     EXPECT_FALSE(fs::exists(dir / "ed" / "RequestsToSend.txt"));
+}
+
+// A line of the outbox that reads as no request leaves it only once it is
+// kept beside it; where that cannot be written, it stays where it is, and
+// the user is not told it was kept.
+TEST_F(RequestFileTest, ADamagedOutboxLineLeavesTheOutboxOnlyOnceItIsKeptBesideIt) {
+    const fs::path outbox = dir / "ed" / "RequestsToSend.txt";
+    WriteTextFileAtomic(outbox, {"no request at all"});
+    fs::create_directories(dir / "ed" / "RequestsToSend.txt.bad" / "in the way");
+    SendWaitingRequests(editor, WaitingTold::Silently);
+    EXPECT_EQ(ReadTextLines(outbox), std::vector<std::string>{"no request at all"});
+    EXPECT_TRUE(fakes.prompter.messages.empty()) << ::testing::PrintToString(MessageTexts());
+
+    fs::remove_all(dir / "ed" / "RequestsToSend.txt.bad");
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    SendWaitingRequests(editor, WaitingTold::Silently);
+    EXPECT_FALSE(fs::exists(outbox));
+    EXPECT_EQ(ReadTextLines(dir / "ed" / "RequestsToSend.txt.bad"),
+              std::vector<std::string>{"no request at all"});
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
 }
 
 TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {

@@ -121,8 +121,8 @@ bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     store.extensions.Write(1, store.CurrentExtension.Bytes());
     change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +
                ", the count of its records, was damaged" +
-               (read != 0 ? " (it read" + NumberText(read) + ")" : std::string()) +
-               ": written whole as" + NumberText(counted));
+               (read != 0 ? " (it read" + NumberText(read) + ")" : std::string()) + ": written whole as" +
+               NumberText(counted));
     std::string told;
     if (counted != counter) {
         told =

@@ -241,7 +241,8 @@ TEST_F(OpenFilesTest, ALostCounterRecordCountsNoNumberPastTheLargestCount) {
         std::filesystem::remove(dir / "RX.dat");
         fakes.prompter.answers = {MsgAnswer::Ok};
         ASSERT_EQ(Open(), 0);
-        EXPECT_EQ(ExtensionRecord(dir.Read("extend.dat").substr(0, kExtensionRecordLength)).CounterValue(), 3);
+        EXPECT_EQ(ExtensionRecord(dir.Read("extend.dat").substr(0, kExtensionRecordLength)).CounterValue(),
+                  3);
         CloseAllFiles(ws);
         fakes.prompter.messages.clear();
     }
