@@ -1,7 +1,5 @@
 #include "store/records/DateBoxes.h"
 
-#include <algorithm>
-
 #include "store/records/StoreState.h"
 
 namespace varsen {
@@ -22,23 +20,8 @@ DateBoxRules RulesOf(DateRule rule) {
     return {};
 }
 
-std::string_view RuleWords(DateRule rule) {
-    switch (rule) {
-        case DateRule::OpenYear:
-            return "a day of the open year, a month and day the one nearest today";
-        case DateRule::EntryGrid:
-            return "a day of the open year its month and day name, the one nearest today";
-        case DateRule::UpToToday:
-            return "a day of the open year up to today, a month and day the one nearest today";
-        case DateRule::AnyDayOfYear:
-            return "any day of the open year, a month and day its day in the year";
-    }
-    return {};
-}
-
 const DateBoxRow& RowOf(DateBox box) {
-    return *std::find_if(kDateBoxes.begin(), kDateBoxes.end(),
-                         [box](const DateBoxRow& row) { return row.box == box; });
+    return kDateBoxes.at(static_cast<std::size_t>(box));
 }
 
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, DateBox box, std::string text) {
@@ -57,20 +40,25 @@ DateBoxStep StepDateBox(const DateState& dates, year_month_day today, DateBox bo
     const std::string shown =
         RowOf(box).form == DateForm::MonthDay ? MonthDayOf(to, dates.USA) : DayText(to, dates.USA);
     const DateBoxReading reading = ReadDateBox(dates, today, box, shown);
+    // The box does not step from a day of the year out of it, and says so
+    // in the words of the year's first or last day, also where the month
+    // and day shown would be read as another day.
+    if (from.code) {
+        const DateBoxReading full =
+            reading.date == to ? reading : ReadDateBox(dates, today, box, DayText(to, dates.USA));
+        if (full.problem == DateBoxProblem::BeforeOpenYear ||
+            full.problem == DateBoxProblem::OutsideOpenYear) {
+            step.refusal = full;
+            return step;
+        }
+    }
     if (reading.date != to) {
         step.refusal.problem = DateBoxProblem::TooFarAhead;
         step.refusal.reason = std::string(kTooFarFromTodayReason);
         return step;
     }
-    // The box moves through days without a code (before the year begins the
-    // entry window shows today, and is stepped into the year), but does not
-    // step from a day of the year out of it.
-    const bool leavesTheYear = reading.problem == DateBoxProblem::BeforeOpenYear ||
-                               reading.problem == DateBoxProblem::OutsideOpenYear;
-    if (from.code && leavesTheYear) {
-        step.refusal = reading;
-        return step;
-    }
+    // The box moves through days without a code: before the year begins the
+    // entry window shows today, and is stepped into the year.
     step.text = shown;
     return step;
 }

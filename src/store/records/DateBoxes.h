@@ -4,6 +4,7 @@
 // here, so what the table says is what the window does.
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,6 @@ enum class DateRule {
     AnyDayOfYear,
 };
 DateBoxRules RulesOf(DateRule rule);
-std::string_view RuleWords(DateRule rule);
 
 // How a box writes a day it proposes or steps to.
 enum class DateForm {
@@ -93,6 +93,16 @@ inline constexpr std::array<DateBoxRow, 17> kDateBoxes{{
      false},
     {DateBox::GroupReportTo, "frmGroupReports", "textEnd", DateRule::AnyDayOfYear, DateForm::DayText, false},
 }};
+
+// Each box's row stands at the box's place in the table.
+constexpr bool RowsInBoxOrder() {
+    for (std::size_t i = 0; i < kDateBoxes.size(); ++i) {
+        if (kDateBoxes[i].box != static_cast<DateBox>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsInBoxOrder() && kDateBoxes.back().box == DateBox::GroupReportTo);
 
 const DateBoxRow& RowOf(DateBox box);
 

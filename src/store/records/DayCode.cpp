@@ -430,10 +430,6 @@ std::string OpenYearBeginsText(const DateState& dates) {
     return BeginsText(dates, StartOf(dates));
 }
 
-std::string OpenYearEndsText(const DateState& dates) {
-    return EndsText(dates, StartOf(dates));
-}
-
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, std::string dateBox,
                            DateBoxRules rules) {
     DateBoxReading reading;

@@ -95,8 +95,6 @@ std::optional<std::chrono::year_month_day> DayOfCode(const DateState& dates, std
 // Why no day before the open school year can be entered: "The 2026-2027
 // school year begins on Aug 1".
 std::string OpenYearBeginsText(const DateState& dates);
-// Why no day after it can: "The 2026-2027 school year ends on Jul 31".
-std::string OpenYearEndsText(const DateState& dates);
 
 // How a date box reads a month and day typed without a year. A year typed
 // with the date always says which day is meant.

@@ -204,6 +204,12 @@ void CheckStep(const Workspace& ws, const Calendar& c, const DateBoxRow& row, ye
         // The box stays on a day, and says why in words of its own.
         EXPECT_NE(DateBoxWarning(step.refusal, "(not a date)"), "(not a date)")
             << where() << " from " << from;
+        // A step from a day of the year out of it says where the year begins or ends.
+        if (before.code && !inYearAfter) {
+            EXPECT_TRUE(step.refusal.problem == DateBoxProblem::BeforeOpenYear ||
+                        step.refusal.problem == DateBoxProblem::OutsideOpenYear)
+                << where() << " from " << from << ": " << step.refusal.reason;
+        }
     }
     if (inYearBefore && inYearAfter && before.code && after.code) {
         EXPECT_TRUE(stepped) << where() << " from " << from;
