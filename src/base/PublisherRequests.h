@@ -4,11 +4,15 @@
 // outbox every request waits in until it is sent, are in
 // store/changes/Requests.h and store/RequestOutbox.h.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varsen {
 
 struct Workspace;
+
+// The title of what the user is told of sharing and of the requests.
+inline constexpr std::string_view kNetworkSharingTitle = "Network Sharing";
 
 // One request as this workstation made it.
 struct PublisherRequest {

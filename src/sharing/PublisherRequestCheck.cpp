@@ -9,6 +9,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
@@ -18,7 +19,6 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
-#include "sharing/RequestStudent.h"
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
@@ -33,9 +33,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/formats/CsvFields.h"
-#include "store/formats/Exceptions.h"
 #include "store/records/History.h"
-#include "store/records/StudentAppend.h"
 
 namespace varsen {
 
@@ -100,7 +98,7 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
                 " is now signed on as Publisher in the shared folder. This workstation no longer applies the "
                 "changes the other workstations send, and its own work is not published. Relaunch VRS to "
                 "work with the publisher's data.",
-            "Network Sharing", MsgIcon::Exclamation);
+            std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/changes/Requests.h"
@@ -14,14 +15,6 @@
 namespace varsen {
 
 namespace {
-
-void NotSent(Workspace& ws, const std::string& code, const std::string& why) {
-    AppendEvent(ws, "Request " + code + " not sent to the publisher: " + why);
-    Tell(ws.platform,
-         "This change was made on this workstation but could not be sent to the publisher (" + why +
-             "). Please tell the publisher of it.",
-         std::string(kPrivilegeExceededTitle), MsgIcon::Exclamation);
-}
 
 // The shared folder failed after the requests stood whole in the file, and
 // they could not be taken back: they go to the publisher with the next one.
@@ -126,14 +119,14 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
         request.payload =
             made.code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : made.fields;
         if (request.payload.size() != static_cast<std::size_t>(count)) {
-            NotSent(ws, made.code,
-                    "it carries " + std::to_string(request.payload.size()) + " fields where " +
-                        std::to_string(count) + " belong");
+            TellRequestNotSent(ws, made.code,
+                               "it carries " + std::to_string(request.payload.size()) + " fields where " +
+                                   std::to_string(count) + " belong");
             continue;
         }
         // One request a line: a line end inside a field would split it.
         if (HoldsLineEnd(request.payload) || HoldsLineEnd({request.stationUser})) {
-            NotSent(ws, made.code, "a field holds a line end");
+            TellRequestNotSent(ws, made.code, "a field holds a line end");
             continue;
         }
         lines.push_back(RequestFileLine(request));
@@ -147,7 +140,7 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
     const auto waitingFile = UserFile(shared, senderId, kRequestExtension);
     const auto appendFile = UserFile(shared, senderId, kRequestAppendExtension);
     if (!waitingFile || !appendFile) {
-        NotSent(ws, codes, "the user id names no file");
+        TellRequestNotSent(ws, codes, "the user id names no file");
         return {Delivery::Outcome::Dropped, {}};
     }
     RenewSignOnMarker(ws, shared);

@@ -4,9 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,6 +12,7 @@
 #include "base/FileSystem.h"
 #include "base/RenameOver.h"
 #include "base/Text.h"
+#include "base/WorkingFolderLock.h"
 #include "sharing/FolderClock.h"
 #include "sharing/UserTable.h"
 #include "store/Workspace.h"
@@ -30,12 +28,8 @@ fs::path HolderPath(const fs::path& folder) {
 // A line no other workstation writes: who takes the lock, and a random
 // token of this taking.
 std::string NewClaim(const Workspace& ws) {
-    std::random_device random;
-    const std::uint64_t token = (static_cast<std::uint64_t>(random()) << 32) ^ random();
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(token));
     const std::string who = !ws.paths.UserId.empty() ? ws.paths.UserId : ws.paths.ProfileUserName;
-    return std::string(text) + "," + std::to_string(::getpid()) + "," + who;
+    return RandomHex(16) + "," + std::to_string(::getpid()) + "," + who;
 }
 
 // The line of a holder file; nullopt when there is none, or when what stands

@@ -108,20 +108,9 @@ fs::path WebEngineFile(const Workspace& ws) {
     return ResolveFileName(SharedOrWorkingFolder(ws), kWebEngineFileName);
 }
 
-std::optional<std::string> WebEngineFolderLine(const Workspace& ws) {
-    std::error_code ec;
-    const fs::path file = WebEngineFile(ws);
-    if (!fs::is_regular_file(file, ec))
-        return std::nullopt;
-    const auto lines = ReadTextLines(file);
-    if (!lines || lines->size() < 2)
-        return std::nullopt;
-    return (*lines)[1];
-}
-
 namespace {
 
-// Line 2 of the web engine file `file`, blanks trimmed; nullopt when the
+// Line 2 of the web engine file `file`, as it stands; nullopt when the
 // file or the line is missing.
 std::optional<std::string> FolderLineOf(const fs::path& file) {
     std::error_code ec;
@@ -130,7 +119,12 @@ std::optional<std::string> FolderLineOf(const fs::path& file) {
     const auto lines = ReadTextLines(file);
     if (!lines || lines->size() < 2)
         return std::nullopt;
-    return TrimBlanks((*lines)[1]);
+    return (*lines)[1];
+}
+
+// The same, blanks trimmed; empty where there is none.
+std::string TrimmedFolderLineOf(const fs::path& file) {
+    return TrimBlanks(FolderLineOf(file).value_or(""));
 }
 
 bool SameWebFolder(const std::string& a, const std::string& b) {
@@ -138,6 +132,10 @@ bool SameWebFolder(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::optional<std::string> WebEngineFolderLine(const Workspace& ws) {
+    return FolderLineOf(WebEngineFile(ws));
+}
 
 WebEngineCarried CarryWebEngineSetting(const fs::path& working, const fs::path& shared) {
     WebEngineCarried carried;
@@ -152,11 +150,11 @@ WebEngineCarried CarryWebEngineSetting(const fs::path& working, const fs::path& 
         carried.error = error;
         return carried;
     }
-    carried.folder = FolderLineOf(own).value_or("");
+    carried.folder = TrimmedFolderLineOf(own);
     const auto sharedSetting = [&] {
         const fs::path on = ResolveFileName(shared, kWebEngineFileName);
         if (fs::is_regular_file(on, ec)) {
-            carried.sharedFolder = FolderLineOf(on).value_or("");
+            carried.sharedFolder = TrimmedFolderLineOf(on);
             carried.outcome = SameWebFolder(*carried.sharedFolder, carried.folder)
                                   ? WebEngineCarried::Outcome::Nothing
                                   : WebEngineCarried::Outcome::SharedKeepsItsOwn;
@@ -186,7 +184,11 @@ std::optional<std::string> WebEngineLeftInWorkingFolder(const Workspace& ws) {
     const fs::path shared(ws.paths.SharingPath);
     if (FileExistsCi(shared, kWebEngineFileName) || FileExistsCi(shared, kWebEngineOffFileName))
         return std::nullopt;
-    return FolderLineOf(ResolveFileName(ws.paths.WorkingDir, kWebEngineFileName));
+    const std::optional<std::string> line =
+        FolderLineOf(ResolveFileName(ws.paths.WorkingDir, kWebEngineFileName));
+    if (!line)
+        return std::nullopt;
+    return TrimBlanks(*line);
 }
 
 SetWebPathResult SetWebPath(Workspace& ws, const fs::path& folder) {

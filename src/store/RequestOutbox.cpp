@@ -21,8 +21,6 @@ namespace varsen {
 
 namespace {
 
-constexpr std::string_view kSharingTitle = "Network Sharing";
-
 PublisherRequest MakeRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                              std::vector<std::string> fields) {
     PublisherRequest request;
@@ -89,7 +87,7 @@ bool SetAside(Workspace& ws, const std::vector<std::string>& lines) {
              aside +
              "\"; please look at the changes you made since the publisher last applied them, and tell the "
              "publisher of any that are missing.",
-         std::string(kSharingTitle), MsgIcon::Exclamation);
+         std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
     return true;
 }
 
@@ -134,14 +132,14 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
              "This change was made on this workstation, but it has not reached the publisher yet (" + why +
                  "). It waits on this workstation and is sent when the shared folder can be written again. "
                  "Please do not enter it again.",
-             std::string(kSharingTitle), MsgIcon::Exclamation);
+             std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
     } else {
         Tell(ws.platform,
              "Changes made on this workstation have not all reached the publisher yet (" + why +
                  "): " + std::to_string(waiting) +
                  " request(s) wait on this workstation and are sent when the shared folder can be written "
                  "again. Please do not enter those changes again.",
-             std::string(kSharingTitle), MsgIcon::Exclamation);
+             std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
     }
 }
 
@@ -154,6 +152,14 @@ std::vector<PublisherRequest> WaitingRequests(const Workspace& ws) {
             requests.push_back(std::move(*request));
     }
     return requests;
+}
+
+void TellRequestNotSent(Workspace& ws, const std::string& code, const std::string& why) {
+    AppendEvent(ws, "Request " + code + " not sent to the publisher: " + why);
+    Tell(ws.platform,
+         "This change was made on this workstation but could not be sent to the publisher (" + why +
+             "). Please tell the publisher of it.",
+         std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
 }
 
 std::string NextRequestId(Workspace& ws) {
@@ -191,11 +197,7 @@ void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderI
         if (!handed.done.empty())
             TakeOut(ws, handed.done, {});
         if (!handed.done.count(request.id)) {
-            AppendEvent(ws, "Request " + request.code + " not sent to the publisher: " + handed.why);
-            Tell(ws.platform,
-                 "This change was made on this workstation but could not be sent to the publisher (" +
-                     handed.why + "). Please tell the publisher of it.",
-                 std::string(kSharingTitle), MsgIcon::Exclamation);
+            TellRequestNotSent(ws, request.code, handed.why);
         }
         return;
     }

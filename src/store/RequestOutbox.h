@@ -29,6 +29,10 @@ struct Workspace;
 // its own, also when it began as a copy of another (a fork).
 std::string NextRequestId(Workspace& ws);
 
+// Tells the user, and the event log, that the request `code` made with a
+// change on this workstation could not be sent, and why.
+void TellRequestNotSent(Workspace& ws, const std::string& code, const std::string& why);
+
 // When a request made outside a change is sent.
 enum class Sending {
     Now,

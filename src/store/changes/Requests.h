@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/PublisherRequests.h"
+
 namespace varsen {
 
 struct Workspace;
 
 // The privilege warning for a role word, as the user reads it.
 std::string PrivilegeExceededText(std::string_view netUserStatus);
-inline constexpr std::string_view kPrivilegeExceededTitle = "Network Sharing";
+inline constexpr std::string_view kPrivilegeExceededTitle = kNetworkSharingTitle;
 
 // The request codes a workstation sends.
 inline constexpr std::string_view kLogRequestCode = "LOG";
