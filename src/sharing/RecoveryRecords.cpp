@@ -35,6 +35,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The number a request of `code` with `fields` gives a student: a new
+// student's ("ADD", its fourth field), or the new number of a number change
+// ("BIO" "i"); none for any other request, or a blank number.
+std::optional<NumberGiven> NumberGivenBy(std::string_view code, const std::vector<std::string>& fields) {
+    std::optional<NumberGiven> given;
+    if (code == kAddRequestCode && fields.size() == 7) {
+        given = NumberGiven{TrimBlanks(fields[3]), std::nullopt};
+    } else if (code == kBioRequestCode && fields.size() == 1 && fields[0].starts_with(kBioNumber)) {
+        if (std::optional<NamedStudent> from = ReadStudentIdent(std::string_view(fields[0]).substr(1)))
+            given = NumberGiven{TrimBlanks(from->rest), std::move(from)};
+    }
+    if (given && given->number.empty())
+        return std::nullopt;
+    return given;
+}
+
 void TrapLine(Workspace& ws, const std::string& what) {
     Trace(ws, "--- ERROR TRAP - DDRS/SkipItGuys/7 " + what);
 }
@@ -99,14 +115,8 @@ std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shar
     std::set<std::string> numbers;
     // Those still waiting on this workstation to be sent count the same.
     for (const PublisherRequest& waiting : WaitingRequests(ws)) {
-        if (waiting.code == kAddRequestCode && waiting.fields.size() == 7) {
-            numbers.insert(TrimBlanks(waiting.fields[3]));
-        } else if (waiting.code == kBioRequestCode && waiting.fields.size() == 1 &&
-                   waiting.fields[0].starts_with(kBioNumber)) {
-            if (const std::optional<NamedStudent> from =
-                    ReadStudentIdent(std::string_view(waiting.fields[0]).substr(1)))
-                numbers.insert(TrimBlanks(from->rest));
-        }
+        if (std::optional<NumberGiven> given = NumberGivenBy(waiting.code, waiting.fields))
+            numbers.insert(std::move(given->number));
     }
     const std::string setAside = std::string(kRequestTakenExtension) + ".old";
     for (std::string_view extension :
@@ -331,17 +341,9 @@ std::vector<NumberGiven> NumbersGivenIn(const fs::path& requestFile) {
         const ReadRequest read = ReadRequestLine(line);
         if (!read.request)
             continue;
-        const RequestLine& request = *read.request;
-        if (request.code == kAddRequestCode) {
-            given.push_back({TrimBlanks(request.payload[3]), std::nullopt});
-        } else if (request.code == kBioRequestCode && request.payload[0].starts_with(kBioNumber)) {
-            std::optional<NamedStudent> from =
-                ReadStudentIdent(std::string_view(request.payload[0]).substr(1));
-            if (from)
-                given.push_back({TrimBlanks(from->rest), std::move(from)});
-        }
+        if (std::optional<NumberGiven> number = NumberGivenBy(read.request->code, read.request->payload))
+            given.push_back(std::move(*number));
     }
-    std::erase_if(given, [](const NumberGiven& g) { return g.number.empty(); });
     return given;
 }
 
