@@ -88,19 +88,6 @@ void CommitOrEnd(Workspace& ws, JournalledChange& change) {
         StudentFileNotWritten(ws, "NameOrder/Journal", error);
 }
 
-// Whether the change can write the exceptions file: nothing stands under
-// its name yet, or a file that may be written.
-bool ExceptionsFileWritable(const std::filesystem::path& folder) {
-    if (folder.empty())
-        return false;
-    const std::filesystem::path path = ResolveFileName(folder, kExceptionsFile);
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        return true;
-    return std::filesystem::is_regular_file(status) && ::access(path.c_str(), W_OK) == 0;
-}
-
 // Writes a record that is about to become an end marker to the exceptions
 // file, so that it can be fetched back from the day's backup, and logs it.
 // False (the record is then kept) when the exceptions line cannot be written.
@@ -723,6 +710,17 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
         ws.Windows().ShowTimedNotice(ws, notice);
     }
     EndProgram(ws);
+}
+
+bool ExceptionsFileWritable(const std::filesystem::path& folder) {
+    if (folder.empty())
+        return false;
+    const std::filesystem::path path = ResolveFileName(folder, kExceptionsFile);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return true;
+    return std::filesystem::is_regular_file(status) && ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace varsen

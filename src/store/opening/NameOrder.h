@@ -4,6 +4,7 @@
 // record into place, CheckOrder restores the order of the whole file
 // (merging duplicates, removing records marked for deletion), and the rebuild
 // writes a file without blank records when the end marker was lost.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -116,5 +117,9 @@ bool HoldsBlankRecords(std::string_view wholeRecords);
 // program. Students put back in the place of blank records, or blank records
 // nothing was put back for, are named in a message that waits for OK.
 [[noreturn]] void RepairLostEndOfFileMarker(Workspace& ws);
+
+// Whether a change can write the exceptions file of `folder`: nothing
+// stands under its name yet, or a file that may be written.
+bool ExceptionsFileWritable(const std::filesystem::path& folder);
 
 }  // namespace varsen

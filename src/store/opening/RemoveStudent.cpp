@@ -32,6 +32,11 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
     // bringing the student back, a removal without its line would let it
     // bring the student back unasked, and a removal the publisher is not
     // told of comes back with the next publication.
+    if (!ExceptionsFileWritable(ws.paths.WorkingDir)) {
+        result.problem = "The student was not removed: " + std::string(kExceptionsFile) +
+                         " could not be written (" + FileErrorText(kPathFileAccessError) + ").";
+        return result;
+    }
     JournalledChange change(ws, "Removal of " + TrimBlanks(result.before.StudentName()) + " [" +
                                     TrimBlanks(result.before.StudentNumber()) + "]");
     change.Append(kExceptionsFile, {ExceptionLineText(ws.dates.dj, result.before, TodayWithoutCode(ws))});
