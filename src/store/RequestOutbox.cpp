@@ -128,6 +128,8 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
     AppendEvent(ws,
                 std::to_string(waiting) + " request(s) to the publisher wait on this workstation: " + why);
     if (told == WaitingTold::ChangeMade) {
+        if (std::exchange(ws.requestNumbering.toldWaiting, true))
+            return;
         Tell(ws.platform,
              "This change was made on this workstation, but it has not reached the publisher yet (" + why +
                  "). It waits on this workstation and is sent when the shared folder can be written again. "
@@ -230,6 +232,8 @@ OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
         TakeOut(ws, handed.done, std::set<std::string>(damaged.begin(), damaged.end()));
     if (result.waiting > 0)
         TellWaiting(ws, told, result.waiting, handed.why);
+    else
+        ws.requestNumbering.toldWaiting = false;
     return result;
 }
 

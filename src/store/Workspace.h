@@ -77,6 +77,9 @@ struct RequestNumbering {
     std::string run;  // the run's token, made with its first request
     long pid = 0;     // the process that made it
     long made = 0;    // the requests made under it
+    // The user was told that a change waits to be sent: the next changes
+    // made while the shared folder stays out of reach are not told again.
+    bool toldWaiting = false;
 };
 
 // Whom the messages about damaged files tell the school to contact.

@@ -115,6 +115,26 @@ TEST_F(RequestFileTest, ADamagedOutboxLineLeavesTheOutboxOnlyOnceItIsKeptBesideI
     EXPECT_EQ(fakes.prompter.messages.size(), 1u);
 }
 
+// While the shared folder cannot be reached, the changes made one after
+// another wait, and the user is told so once, not at every change; once a
+// send gets through, a new failure is told again.
+TEST_F(RequestFileTest, ChangesThatWaitForTheSharedFolderAreToldOnceUntilASendGetsThrough) {
+    const std::string reachable = editor.paths.SharingPath;
+    const auto sendWhileGone = [&](int changes) {
+        editor.paths.SharingPath = (dir / "gone").string() + "/";
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        for (int i = 0; i < changes; ++i)
+            SendRequest(editor, kNumberRequestCode, "ed", {std::to_string(i), "x"});
+        EXPECT_EQ(fakes.prompter.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+        editor.paths.SharingPath = reachable;
+    };
+    sendWhileGone(3);
+    SendRequest(editor, kNumberRequestCode, "ed", {"9", "y"});
+    EXPECT_EQ(SharedRequests("ed.req").size(), 5u);
+    sendWhileGone(2);
+}
+
 TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {
     SendRequest(editor, kEntryRequestCode, "", {"x"});
     SendRequest(editor, "XYZ", "ed", {"x"});
