@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/FileSystem.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 std::optional<std::chrono::milliseconds> g_staleHoldAge;
 std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)> g_clockAhead;
+std::function<void()> g_beforeClockLook;
 
 using Stamp = std::chrono::nanoseconds;
 
@@ -67,6 +69,8 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, 
     const std::optional<Stamp> then = StampOf(file, stamp);
     if (!then)
         return std::nullopt;
+    if (g_beforeClockLook)
+        g_beforeClockLook();
     const std::optional<Stamp> now = FolderNow(file.parent_path(), stamp);
     if (!now)
         return std::nullopt;
@@ -105,6 +109,14 @@ FolderClockAheadForTesting::FolderClockAheadForTesting(
 
 FolderClockAheadForTesting::~FolderClockAheadForTesting() {
     g_clockAhead = nullptr;
+}
+
+PauseAtEachClockLookForTesting::PauseAtEachClockLookForTesting(std::function<void()> look) {
+    g_beforeClockLook = std::move(look);
+}
+
+PauseAtEachClockLookForTesting::~PauseAtEachClockLookForTesting() {
+    g_beforeClockLook = nullptr;
 }
 
 }  // namespace varsen

@@ -74,4 +74,15 @@ public:
     FolderClockAheadForTesting& operator=(const FolderClockAheadForTesting&) = delete;
 };
 
+// Calls `look` just before every reading of a shared folder's clock (each
+// AgeOnFolderClock) while it lives: a workstation stopped at the moment it
+// looks how old its hold is, so that a test looks at each such moment.
+class PauseAtEachClockLookForTesting {
+public:
+    explicit PauseAtEachClockLookForTesting(std::function<void()> look);
+    ~PauseAtEachClockLookForTesting();
+    PauseAtEachClockLookForTesting(const PauseAtEachClockLookForTesting&) = delete;
+    PauseAtEachClockLookForTesting& operator=(const PauseAtEachClockLookForTesting&) = delete;
+};
+
 }  // namespace varsen

@@ -142,12 +142,14 @@ int UserTableLock::Release() {
     const std::optional<fs::path> aside = tablelock::SetClaimAside(folder_, claim_, claim_);
     if (!aside) {
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
+        tablelock::ClosePlace(folder_, claim_);
         return kFileNotFound;
     }
     const int freed = tablelock::FreeHeldTable(folder_, *aside, claim_);
     if (freed != kFileOk)
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
     RemoveFile(*aside);
+    tablelock::ClosePlace(folder_, claim_);
     return freed;
 }
 
@@ -158,6 +160,7 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (!tablelock::ClaimStands(folder_, claim_)) {
         held_ = false;
         AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
+        tablelock::ClosePlace(folder_, claim_);
         return kFileNotFound;
     }
     const std::vector<std::string> lines = UserTableLines(table);
@@ -172,19 +175,10 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (!aside) {
         // Broken and taken while the new table was written: it is not
         // ours to put in place.
-        RemoveFile(draft);
+        tablelock::ClosePlace(folder_, claim_);
         AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
         return kFileNotFound;
     }
-    // A holder stalled past the stale age may have left this holder's table
-    // under a name of its moment, or with a second free name: the table gets
-    // its held name back and loses the free one before it is replaced, so
-    // that the free name never stands for the table replaced.
-    const fs::path held = folder_ / kUserTableHeldFile;
-    if (!IsFile(held))
-        tablelock::RestoreTableNames(folder_);
-    if (NamesOneFile(folder_ / kUserTableFile, held))
-        tablelock::TakeBackFreeName(folder_, claim_);
     // The new table takes the held table's place in one step, and then its
     // free name: the table is never missing, and a stop between leaves the
     // new table held, as a lock without its holder's line.
@@ -192,6 +186,7 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     RemoveFile(draft);
     if (placed != kFileOk) {
         RemoveFile(*aside);
+        tablelock::ClosePlace(folder_, claim_);
         AppendEvent(*ws_,
                     "The network control file was not rewritten: its lock was held so long that another "
                     "workstation may have taken it");
@@ -203,6 +198,7 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (tablelock::FreeHeldTable(folder_, *aside, claim_) != kFileOk)
         AppendEvent(*ws_, "The new network control file is in place; " + std::string(kLockTakenByAnother));
     RemoveFile(*aside);
+    tablelock::ClosePlace(folder_, claim_);
     // The program folder's copy follows the table it was taken from: a
     // digest or password replaced here is not left there.
     if (!ws_->paths.BasePath.empty())
@@ -246,8 +242,9 @@ struct Sighting {
 // line was last set aside beside it (a release, a rewrite or a break under
 // way), whichever came later. nullopt when the clock cannot be read.
 std::optional<std::chrono::milliseconds> UnclaimedAge(const fs::path& shared) {
-    std::optional<std::chrono::milliseconds> age =
-        AgeOnFolderClock(shared / kUserTableHeldFile, FileStamp::Changed);
+    const fs::path held = shared / kUserTableHeldFile;
+    std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(
+        IsFile(held) ? held : tablelock::PlacedTable(shared).value_or(held), FileStamp::Changed);
     std::error_code ec;
     for (fs::directory_iterator it(shared, ec), end; age && !ec && it != end; it.increment(ec)) {
         if (!tablelock::IsAsideName(LowerAscii(it->path().filename().string())))
@@ -274,6 +271,35 @@ bool Stale(const fs::path& shared, const Sighting& seen) {
     return age && *age > limit;
 }
 
+// Settles a lock this workstation has just claimed: every other holder's
+// place is taken away before this one acts, its own place is made, and the
+// table stands held, a free table beside a stale lock taking the held name
+// (through the place, as a holder changes the table's names). False, the
+// claim and the place let go, when the table is not held: the lock went
+// elsewhere meanwhile.
+bool SettleHeldTable(const fs::path& shared, const std::string& claim) {
+    const fs::path held = shared / kUserTableHeldFile;
+    const fs::path table = shared / kUserTableFile;
+    tablelock::FenceOtherPlaces(shared, claim);
+    bool settled = tablelock::OpenPlace(shared, claim);
+    if (settled && IsFile(table)) {
+        // A workstation that names the table "cntrl.hld" meanwhile finds
+        // this holder's line and waits.
+        const fs::path place = tablelock::PlacePath(shared, claim);
+        if (IsFile(held))
+            RenameNoReplace(held, place / "cntrl-stale.hld");
+        if (RenameNoReplace(table, place / kUserTableHeldFile) == kFileOk &&
+            RenameNoReplace(place / kUserTableHeldFile, held) != kFileOk)
+            RenameNoReplace(place / kUserTableHeldFile, table);
+    }
+    if (settled && IsFile(held))
+        return true;
+    if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim))
+        RemoveFile(*own);
+    tablelock::ClosePlace(shared, claim);
+    return false;
+}
+
 // Breaks the stale lock seen and takes it over: the old holder's line is
 // taken away (only when it is still the one seen) and this workstation's
 // put in its place. A stale lock beside a free table gives way to the table.
@@ -286,21 +312,8 @@ bool BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen,
     const bool created = tablelock::CreateClaim(shared, claim);
     if (aside)
         RemoveFile(*aside);
-    if (!created)
+    if (!created || !SettleHeldTable(shared, claim))
         return false;
-    const fs::path held = shared / kUserTableHeldFile;
-    const fs::path table = shared / kUserTableFile;
-    if (IsFile(table)) {
-        RemoveFile(held);
-        // A workstation that names the table "cntrl.hld" meanwhile finds
-        // this holder's line and waits.
-        RenameNoReplace(table, held);
-    }
-    if (!IsFile(held)) {
-        if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim))
-            RemoveFile(*own);
-        return false;
-    }
     AppendEvent(ws, "The lock on the network control file was broken: it was held by " +
                         (seen.claim ? tablelock::ClaimOwner(*seen.claim)
                                     : std::string("a workstation that left no name")) +
@@ -403,7 +416,8 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
     };
     for (;;) {
         Trace(ws, "Testing for cntrl.hld -- see if someone else is logging on right now.");
-        if (!IsFile(held)) {
+        // A holder moving the table between its names has it in its place.
+        if (!IsFile(held) && (IsFile(table) || !tablelock::PlacedTable(shared))) {
             seen.reset();
             Trace(ws, "Test to see if file name is cntrl.csv");
             if (IsFile(table)) {
@@ -415,6 +429,8 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 // its own there first, and then holds it.
                 const int renamed = RenameNoReplace(table, held);
                 if (renamed == kFileOk && tablelock::CreateClaim(shared, claim)) {
+                    if (!SettleHeldTable(shared, claim))
+                        continue;
                     tablelock::RemoveLeftLockFiles(shared);
                     return UserTableLock(ws, shared, claim);
                 }

@@ -196,15 +196,76 @@ namespace {
 constexpr std::string_view kDropPrefix = "cntrl-drop.";
 constexpr std::string_view kStrayPrefix = "cntrl-stray.";
 
-fs::path DropPath(const fs::path& folder, const std::string& claim) {
-    return folder / (std::string(kDropPrefix) + claim.substr(0, 16));
-}
+}  // namespace
 
-fs::path StrayPath(const fs::path& folder, const std::string& claim) {
-    return folder / (std::string(kStrayPrefix) + claim.substr(0, 16));
-}
+namespace {
+
+// A holder's place: a folder of its own beside the table, named by its
+// claim's token ("cntrl-place." and the token); one taken away by a breaker
+// is renamed "cntrl-fenced." + the breaker's token + "." + the holder's.
+constexpr std::string_view kPlacePrefix = "cntrl-place.";
+constexpr std::string_view kFencedPrefix = "cntrl-fenced.";
 
 }  // namespace
+
+fs::path PlacePath(const fs::path& folder, const std::string& claim) {
+    return folder / (std::string(kPlacePrefix) + claim.substr(0, 16));
+}
+
+bool OpenPlace(const fs::path& folder, const std::string& claim) {
+    const fs::path place = PlacePath(folder, claim);
+    std::error_code ec;
+    fs::create_directory(place, ec);
+    return !ec && IsFolder(place) && ClaimStands(folder, claim);
+}
+
+void ClosePlace(const fs::path& folder, const std::string& claim) {
+    RemoveFolderTree(PlacePath(folder, claim));
+}
+
+std::optional<fs::path> PlacedTable(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!LowerAscii(it->path().filename().string()).starts_with(kPlacePrefix))
+            continue;
+        if (const fs::path table = it->path() / kUserTableHeldFile; IsFile(table))
+            return table;
+    }
+    return std::nullopt;
+}
+
+void FenceOtherPlaces(const fs::path& folder, const std::string& claim) {
+    const fs::path own = PlacePath(folder, claim);
+    std::vector<fs::path> places;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = LowerAscii(it->path().filename().string());
+        if (it->path() != own && (name.starts_with(kPlacePrefix) || name.starts_with(kFencedPrefix)))
+            places.push_back(it->path());
+    }
+    for (const fs::path& place : places) {
+        const std::string name = place.filename().string();
+        fs::path fenced = place;
+        if (LowerAscii(name).starts_with(kPlacePrefix)) {
+            fenced = folder / (std::string(kFencedPrefix) + claim.substr(0, 16) + "." +
+                               name.substr(kPlacePrefix.size()));
+            if (RenameNoReplace(place, fenced) != kFileOk) {
+                // A file system that moves folders only by the plain rename:
+                // the fenced name is this holder's own, where nothing stands.
+                std::error_code moved;
+                fs::rename(place, fenced, moved);
+                if (moved)
+                    continue;
+            }
+        }
+        // The table its holder was moving between its names, stopped there:
+        // the held name, unless the table stands under one of its names.
+        const fs::path table = fenced / kUserTableHeldFile;
+        if (IsFile(table) && !PathExists(folder / kUserTableHeldFile) && !PathExists(folder / kUserTableFile))
+            RenameNoReplace(table, folder / kUserTableHeldFile);
+        RemoveFolderTree(fenced);
+    }
+}
 
 // When neither of the table's names stands, a holder's moment between them
 // (a release stopped there, or stalled past the stale age and still going)
@@ -214,7 +275,7 @@ fs::path StrayPath(const fs::path& folder, const std::string& claim) {
 bool RestoreTableNames(const fs::path& folder) {
     const fs::path held = folder / kUserTableHeldFile;
     const fs::path table = folder / kUserTableFile;
-    if (PathExists(held) || PathExists(table))
+    if (PathExists(held) || PathExists(table) || PlacedTable(folder))
         return false;
     std::vector<std::pair<fs::path, fs::path>> moments;
     std::error_code ec;
@@ -232,33 +293,11 @@ bool RestoreTableNames(const fs::path& folder) {
     return false;
 }
 
-// A holder that gave the held table its free name as a second name, and
-// then found its line old (the lock may have been broken and be held by
-// another now), takes the free name back: first under a name of its own,
-// so that a free table the holder of the moment made of it meanwhile (by
-// dropping its held name) is put back, never removed.
-void TakeBackFreeName(const fs::path& folder, const std::string& claim) {
-    const fs::path held = folder / kUserTableHeldFile;
-    const fs::path table = folder / kUserTableFile;
-    const fs::path stray = StrayPath(folder, claim);
-    if (RenameNoReplace(table, stray) != kFileOk)
-        return;
-    // A second name, or a table the held one has replaced since: it goes.
-    if (NameCount(stray) > 1 || IsFile(held)) {
-        RemoveFile(stray);
-        return;
-    }
-    // The table itself, freed meanwhile: it is put back, unless a free
-    // table took its name in the meantime.
-    if (RenameNoReplace(stray, table) == kFileAlreadyExists)
-        RemoveFile(stray);
-}
-
 // The new table a holder writes before it takes the held table's place:
-// under a name of its own, so that a holder whose lock was broken while it
-// stalled never writes where the new holder's table stands.
+// in its place, so that a holder whose lock was broken while it stalled
+// never writes where the new holder's table stands.
 fs::path DraftPath(const fs::path& folder, const std::string& claim) {
-    return folder / ("cntrl-new." + claim.substr(0, 16) + ".tmp");
+    return PlacePath(folder, claim) / "cntrl-new.tmp";
 }
 
 namespace {
@@ -331,70 +370,105 @@ int PutTableInPlace(const fs::path& folder, const fs::path& draft, const fs::pat
         return exchanged;
     if (ClaimStillYoung(aside))
         return kFileOk;
+    // A workstation that broke the lock took this holder's place away after
+    // the new table stood, and holds it: the change is made. The old table
+    // goes back only from the place, so never once the place was taken.
+    if (!IsFolder(draft.parent_path()))
+        return kFileOk;
     struct stat placed {};
-    if (::lstat(held.c_str(), &placed) == 0 && placed.st_dev == drafted.st_dev &&
-        placed.st_ino == drafted.st_ino)
-        ExchangeNames(draft, held, cannot);
-    return kFileNotFound;
+    if (::lstat(held.c_str(), &placed) != 0 || placed.st_dev != drafted.st_dev ||
+        placed.st_ino != drafted.st_ino)
+        return kFileNotFound;
+    return ExchangeNames(draft, held, cannot) == kFileOk ? kFileNotFound : kFileOk;
 }
 
 namespace {
 
-// Gives "cntrl.hld" its free name by renaming, where the file system keeps
-// no second names. A holder stalled before or inside the rename finds its
-// claim old afterwards: the lock may have been broken and taken meanwhile,
-// and the name is given back to whoever holds it now. 0 when the table
-// stands free.
-int FreeHeldTableByRenaming(const fs::path& folder, const fs::path& aside) {
+// Gives the held table its free name by moving it through the holder's
+// place, where the file system keeps no second names: the table is moved
+// into the place and from there to the free name. A look at the claim's age
+// between the steps gives the held name back where it grew old. 0 when the
+// table stands free.
+int FreeHeldTableByMoving(const fs::path& folder, const fs::path& aside, const std::string& claim) {
     const fs::path held = folder / kUserTableHeldFile;
+    const fs::path placed = PlacePath(folder, claim) / kUserTableHeldFile;
+    if (const int moved = RenameNoReplace(held, placed); moved != kFileOk)
+        return moved;
+    if (!ClaimStillYoung(aside)) {
+        RenameNoReplace(placed, held);
+        return kFileNotFound;
+    }
+    const int freed = RenameNoReplace(placed, folder / kUserTableFile);
+    if (freed != kFileOk)
+        RenameNoReplace(placed, held);
+    return freed;
+}
+
+// A holder that gave the held table its free name, and then found its line
+// old (a workstation of an earlier kind may have broken the lock by the
+// table's names alone), takes the free name back into its place: never once
+// a workstation that broke the lock took the place away. A second name, or a
+// table the held one has replaced since, goes; the table itself, freed
+// meanwhile, is put back.
+void TakeBackFreeName(const fs::path& folder, const std::string& claim) {
     const fs::path table = folder / kUserTableFile;
-    const int freed = RenameNoReplace(held, table);
-    if (freed != kFileOk || ClaimStillYoung(aside))
-        return freed;
-    RenameNoReplace(table, held);
-    return kFileNotFound;
+    const fs::path taken = PlacePath(folder, claim) / kUserTableFile;
+    if (RenameNoReplace(table, taken) != kFileOk)
+        return;
+    if (NameCount(taken) > 1 || IsFile(folder / kUserTableHeldFile) ||
+        RenameNoReplace(taken, table) == kFileAlreadyExists)
+        RemoveFile(taken);
 }
 
 }  // namespace
 
 // Gives the held table its free name for the holder of `claim`, whose claim
-// is set aside under `aside`. The free name is given first as a second name
-// of the held table, and the held name dropped only while the claim is
-// young: a holder stalled at any moment past the stale age, whose lock
-// another workstation broke and holds, never lets the table stand free
-// under that workstation, and takes back what it did. A holder finds its
-// table under a second free name another left, or under a name another took
-// it away to for a moment, as its own. 0 when the table stands free.
+// is set aside under `aside`. Each name is given or taken through the
+// holder's place: the free name as a second name made there first, the held
+// name dropped by moving it there. A workstation that breaks the lock takes
+// every other holder's place away before it acts, so each step of a holder
+// stopped past the stale age finds no place and fails rather than lands on
+// the table another holds; a holder that finds its claim old between its
+// steps (a workstation of an earlier kind may have broken the lock by the
+// table's names alone) undoes only from its place. Once the held name is
+// dropped the table stands free: nothing is put back over what other
+// workstations have written since. 0 when the table stands free.
 int FreeHeldTable(const fs::path& folder, const fs::path& aside, const std::string& claim) {
     const fs::path held = folder / kUserTableHeldFile;
     const fs::path table = folder / kUserTableFile;
+    const fs::path place = PlacePath(folder, claim);
+    const fs::path staged = place / kUserTableFile;
+    const fs::path dropped = place / kUserTableHeldFile;
     bool cannot = false;
-    int linked = LinkNoReplace(held, table, cannot);
+    const int linked = LinkNoReplace(held, staged, cannot);
     if (cannot)
-        return FreeHeldTableByRenaming(folder, aside);
-    if (linked == kFileNotFound && RestoreTableNames(folder))
-        linked = LinkNoReplace(held, table, cannot);
-    if (linked == kFileAlreadyExists && NamesOneFile(table, held))
-        linked = kFileOk;
+        return FreeHeldTableByMoving(folder, aside, claim);
     if (linked != kFileOk)
         return linked;
+    if (!ClaimStillYoung(aside)) {
+        RemoveFile(staged);
+        return kFileNotFound;
+    }
+    if (const int freed = RenameNoReplace(staged, table); freed != kFileOk) {
+        RemoveFile(staged);
+        return freed;
+    }
     if (!ClaimStillYoung(aside)) {
         TakeBackFreeName(folder, claim);
         return kFileNotFound;
     }
-    const fs::path drop = DropPath(folder, claim);
-    if (const int dropped = RenameNoReplace(held, drop); dropped != kFileOk)
-        return dropped;
-    if (ClaimStillYoung(aside)) {
-        RemoveFile(drop);
-        return kFileOk;
+    if (const int moved = RenameNoReplace(held, dropped); moved != kFileOk)
+        return moved;
+    if (!ClaimStillYoung(aside)) {
+        // An earlier kind of workstation that broke the lock may have held
+        // the table under the name just dropped: it gets it back, from the
+        // place, that is unless this program's next holder took the place.
+        if (RenameNoReplace(dropped, held) != kFileOk)
+            RemoveFile(dropped);
+        return kFileNotFound;
     }
-    // Stalled between the look and the drop: the held name goes back to
-    // whoever holds the lock now, and the free name this holder gave too.
-    if (RenameNoReplace(drop, held) != kFileOk && PathExists(drop) && (NameCount(drop) > 1 || IsFile(held)))
-        RemoveFile(drop);
-    TakeBackFreeName(folder, claim);
-    return kFileNotFound;
+    RemoveFile(dropped);
+    return kFileOk;
 }
 
 }  // namespace varsen::tablelock

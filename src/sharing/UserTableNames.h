@@ -1,12 +1,14 @@
 #pragma once
 // The files the user table's lock is made of in the shared folder, beside
 // the table's own names ("cntrl.csv" free, "cntrl.hld" held): the holder's
-// line, lines set aside by a release or a break under way, the new table a
-// holder drafts, and the names a holder gives the table for a moment as it
-// gives it back. Every step that changes them is one rename, link or
-// creation that one workstation only can make; a holder stalled past the
-// stale age, whose lock another broke meanwhile, undoes what it did
-// without ever letting the table stand free under the new holder.
+// line, lines set aside by a release or a break under way, and each
+// holder's place, a folder of its own that holds the new table it drafts
+// and the names it gives the table for a moment as it gives it back. Every
+// step that changes them is one rename, link or creation that one
+// workstation only can make; a workstation that breaks the lock takes the
+// other holders' places away before it acts, so a holder stalled past the
+// stale age, whose lock another broke meanwhile, finds each of its later
+// steps failing and never lets the table stand free under the new holder.
 // For the lock itself (sharing/UserTable.h) only.
 #include <chrono>
 #include <filesystem>
@@ -76,14 +78,33 @@ bool ClaimStands(const std::filesystem::path& folder, const std::string& claim);
 // back.
 bool RestoreTableNames(const std::filesystem::path& folder);
 
-// A holder that gave the held table its free name as a second name, and
-// then found its line old, takes the free name back, never removing a free
-// table that the holder of the moment made of it meanwhile.
-void TakeBackFreeName(const std::filesystem::path& folder, const std::string& claim);
+// A holder's place: a folder of its own beside the table, through which it
+// makes every change to the table's names. A workstation that breaks the
+// lock takes every other holder's place away before it acts, so a holder
+// stopped past the stale age whose lock was broken finds each of its later
+// renames failing, never landing on the table another holds.
+std::filesystem::path PlacePath(const std::filesystem::path& folder, const std::string& claim);
+
+// Makes the place of the holder of `claim`, once it holds the lock: true
+// when the place stands and the claim still does after it was made (a
+// breaker that took the place away before it stood took the claim first).
+bool OpenPlace(const std::filesystem::path& folder, const std::string& claim);
+
+// Removes the holder's place and what it holds, once its work is done.
+void ClosePlace(const std::filesystem::path& folder, const std::string& claim);
+
+// The table a holder stopped between two of its names left in its place
+// (neither "cntrl.csv" nor "cntrl.hld" stands meanwhile): the lock is held.
+std::optional<std::filesystem::path> PlacedTable(const std::filesystem::path& folder);
+
+// Taken by a workstation that has just written its claim: every other
+// holder's place is taken away (a table found in one becomes the held
+// table, where neither of the table's names stands) and removed.
+void FenceOtherPlaces(const std::filesystem::path& folder, const std::string& claim);
 
 // The new table a holder writes before it takes the held table's place:
-// under a name of its own, so that a holder whose lock was broken while it
-// stalled never writes where the new holder's table stands.
+// in its place, so that a holder whose lock was broken while it stalled
+// never writes where the new holder's table stands.
 std::filesystem::path DraftPath(const std::filesystem::path& folder, const std::string& claim);
 
 // Taken by a new holder: what stopped holders left, once it has stood
@@ -95,13 +116,15 @@ void RemoveLeftLockFiles(const std::filesystem::path& folder);
 bool ClaimStillYoung(const std::filesystem::path& aside);
 
 // Puts the new table `draft` in the place of the held table, while the
-// holder's claim (set aside under `aside`) is still young. 0 when the new
-// table stands as "cntrl.hld".
+// holder's claim (set aside under `aside`) is still young, or where a
+// workstation that broke the lock since holds it. 0 when the new table
+// stands as "cntrl.hld".
 int PutTableInPlace(const std::filesystem::path& folder, const std::filesystem::path& draft,
                     const std::filesystem::path& aside);
 
 // Gives the held table its free name for the holder of `claim`, whose claim
-// is set aside under `aside`. 0 when the table stands free.
+// is set aside under `aside`, through the holder's place: a holder whose
+// place was taken away renames nothing. 0 when the table stands free.
 int FreeHeldTable(const std::filesystem::path& folder, const std::filesystem::path& aside,
                   const std::string& claim);
 

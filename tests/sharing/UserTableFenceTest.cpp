@@ -1,0 +1,128 @@
+// A workstation setting its password (taking the lock, rewriting the table
+// and giving it back), stopped in a process of its own before each of its
+// writes and each of its looks at the shared folder's clock, while that
+// clock moves past the stale age: two other workstations set their
+// passwords meanwhile, breaking its lock, and it is then let go on. Every
+// password a user was told is set is in the table afterwards, the stopped
+// one's included only when it was told so, the table ends free with no
+// lock left, and every user logs on with the password they were told.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LockStation.h"
+#include "SharedFolderClock.h"
+#include "base/FileSystem.h"
+#include "sharing/FolderClock.h"
+#include "sharing/LogOn.h"
+#include "sharing/UserTable.h"
+#include "store/formats/Secrets.h"
+#include "support/TempDir.h"
+#include "support/Workstations.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// `id` sets the password "<id>-new" in place of "<id>-old". 0 when it was
+// told the password is set, 1 when it was told in a message box that it
+// was not, 2 when it was not told.
+int SetNewPassword(const fs::path& root, const std::string& id, std::ostream& report) {
+    LockStation station(root, id);
+    station.fakes.prompter.inputs = {id + "-old"};
+    station.fakes.prompter.answers = {MsgAnswer::Ok};
+    LogOnForm form;
+    form.userId = id;
+    form.password = form.password2 = id + "-new";
+    form.role = RoleOption::Editor;
+    const PasswordSetResult result = SetPassword(station.ws, form, HashCost::Minimum);
+    report << id << "'s password change gave " << static_cast<int>(result) << "; ";
+    for (const MessageRequest& message : station.fakes.prompter.messages)
+        report << message.text << "; ";
+    if (result == PasswordSetResult::Set)
+        return 0;
+    return station.fakes.prompter.messages.empty() ? 2 : 1;
+}
+
+TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
+    const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
+    const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
+    const std::vector<std::string> others{"bob", "cat"};
+    for (std::size_t stop = 1;; ++stop) {
+        SCOPED_TRACE("ann stopped at her step " + std::to_string(stop));
+        TempDir root;
+        const fs::path shared = root / "shared";
+        fs::create_directories(shared);
+        WriteTextFileAtomic(shared / "cntrl.csv",
+                            {UserLine("ann", "ann-old", "Publish"), UserLine("bob", "bob-old", "Edit"),
+                             UserLine("cat", "cat-old", "Edit")});
+        const MovableFolderClock clock(root / "clock");
+        clock.StandStill();
+
+        RunningChild ann = Workstations::Start([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
+            std::size_t steps = 0;
+            const auto step = [&] {
+                if (++steps == stop)
+                    StopThisProcess();
+            };
+            const PauseAtEachWriteForTesting writes(1, [&](std::size_t) { step(); });
+            const PauseAtEachClockLookForTesting looks(step);
+            return SetNewPassword(root.Path(), "ann", report);
+        });
+        if (!ann.WaitStopped(deadline())) {
+            // Ann's change has fewer steps: the sweep is done.
+            const ChildEnd end = ann.WaitUntil(deadline());
+            EXPECT_TRUE(end.Passed()) << end.report;
+            EXPECT_GT(stop, 20u);
+            break;
+        }
+        // Ann is stopped past the stale age: each other breaks her lock.
+        clock.MoveTo(3 * stale);
+        std::vector<ChildEnd> ends;
+        for (const std::string& id : others) {
+            ends.push_back(Workstations::Run(
+                [&](std::ostream& report) {
+                    const FolderClockAheadForTesting ahead = clock.Follow();
+                    return SetNewPassword(root.Path(), id, report);
+                },
+                30s));
+        }
+        ann.Continue();
+        ends.push_back(ann.WaitUntil(deadline()));
+        ASSERT_TRUE(ends.back().exited) << ends.back().report;
+
+        const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
+        ASSERT_TRUE(table) << ::testing::PrintToString(NamesIn(shared));
+        std::vector<std::string> left = NamesIn(shared);
+        std::erase(left, std::string(kFolderClockFile));
+        EXPECT_EQ(left, std::vector<std::string>{"cntrl.csv"});
+        const std::vector<std::string> ids{"bob", "cat", "ann"};
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const std::optional<UserTableLine> line = LineOf(*table, ids[i]);
+            ASSERT_TRUE(line);
+            const bool told = ends[i].exited && ends[i].exitCode == 0;
+            // The others met no live holder: each was told its password is
+            // set. Ann was told whichever way it went.
+            EXPECT_TRUE(told || (ids[i] == "ann" && ends[i].exitCode == 1)) << ends[i].report;
+            EXPECT_TRUE(CheckUserPassword(*line, ids[i] + (told ? "-new" : "-old"))) << ends[i].report;
+            // And logs on with it, through the lock.
+            LockStation station(root.Path(), ids[i] + "-check");
+            UserTableLock lock = station.Lock();
+            ASSERT_TRUE(lock.Held());
+            const std::optional<std::vector<UserTableLine>> held = lock.Read();
+            ASSERT_TRUE(held);
+            EXPECT_EQ(
+                CheckLogOnPassword(lock, *held, ids[i], ids[i] + (told ? "-new" : "-old"), HashCost::Minimum),
+                PasswordOutcome::Done);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test
