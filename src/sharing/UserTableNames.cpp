@@ -80,6 +80,8 @@ std::string ClaimOwner(const std::string& claim) {
 // Writes `claim` as the holder file, only when there is none: of two
 // workstations that claim one lock, one only succeeds.
 bool CreateClaim(const fs::path& folder, const std::string& claim) {
+    if (WriteStoppedForTesting(HolderPath(folder)))
+        return false;
     const int fd =
         ::open(HolderPath(folder).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -188,17 +190,14 @@ bool ClaimStands(const fs::path& folder, const std::string& claim) {
 
 namespace {
 
-// The names a holder gives the table for a moment as it frees it, each of
-// the holder's own ("cntrl-drop." or "cntrl-stray." and its token): the
-// held table while its held name is dropped, and the free name taken back
-// by a holder that finds it may have lost its lock. Neither starts with
-// "cntrl.", so no workstation takes either for the table itself.
+// The names a holder of an earlier version gave the table for a moment as
+// it freed it, in the shared folder itself ("cntrl-drop." or "cntrl-stray."
+// and its token): the held table while its held name was dropped, and the
+// free name taken back by a holder that found it may have lost its lock.
+// Neither starts with "cntrl.", so no workstation takes either for the
+// table itself; one left behind is given its name back.
 constexpr std::string_view kDropPrefix = "cntrl-drop.";
 constexpr std::string_view kStrayPrefix = "cntrl-stray.";
-
-}  // namespace
-
-namespace {
 
 // A holder's place: a folder of its own beside the table, named by its
 // claim's token ("cntrl-place." and the token); one taken away by a breaker
@@ -214,6 +213,8 @@ fs::path PlacePath(const fs::path& folder, const std::string& claim) {
 
 bool OpenPlace(const fs::path& folder, const std::string& claim) {
     const fs::path place = PlacePath(folder, claim);
+    if (WriteStoppedForTesting(place))
+        return false;
     std::error_code ec;
     fs::create_directory(place, ec);
     return !ec && IsFolder(place) && ClaimStands(folder, claim);
