@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
             const ChildEnd end = ann.WaitUntil(deadline());
             EXPECT_TRUE(end.Passed()) << end.report;
             EXPECT_GT(stop, 20u);
+            std::cout << "[ stops ] a password change: stopped at each of " << stop - 1
+                      << " writes and looks at the clock\n";
             break;
         }
         // Ann is stopped past the stale age: each other breaks her lock.
