@@ -271,21 +271,25 @@ bool Stale(const fs::path& shared, const Sighting& seen) {
     return age && *age > limit;
 }
 
+// How a lock this workstation has just claimed settled: held; lost (the
+// lock went elsewhere meanwhile); or without a place, where the shared
+// folder lets no folder be made in it, and the table was given back.
+enum class Settled { Held, Lost, NoPlace };
+
 // Settles a lock this workstation has just claimed: every other holder's
 // place is taken away before this one acts, its own place is made, and the
 // table stands held, a free table beside a stale lock taking the held name
-// (through the place, as a holder changes the table's names). False, the
-// claim and the place let go, when the table is not held: the lock went
-// elsewhere meanwhile.
-bool SettleHeldTable(const fs::path& shared, const std::string& claim) {
+// (through the place, as a holder changes the table's names). Else the claim
+// and the place are let go.
+Settled SettleHeldTable(const fs::path& shared, const std::string& claim) {
     const fs::path held = shared / kUserTableHeldFile;
     const fs::path table = shared / kUserTableFile;
+    const fs::path place = tablelock::PlacePath(shared, claim);
     tablelock::FenceOtherPlaces(shared, claim);
-    bool settled = tablelock::OpenPlace(shared, claim);
+    const bool settled = tablelock::OpenPlace(shared, claim);
     if (settled && IsFile(table)) {
         // A workstation that names the table "cntrl.hld" meanwhile finds
         // this holder's line and waits.
-        const fs::path place = tablelock::PlacePath(shared, claim);
         if (IsFile(held))
             RenameNoReplace(held, place / "cntrl-stale.hld");
         if (RenameNoReplace(table, place / kUserTableHeldFile) == kFileOk &&
@@ -293,33 +297,43 @@ bool SettleHeldTable(const fs::path& shared, const std::string& claim) {
             RenameNoReplace(place / kUserTableHeldFile, table);
     }
     if (settled && IsFile(held))
-        return true;
-    if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim))
+        return Settled::Held;
+    // Still this workstation's, but no place could be made: the table is
+    // given back its free name (where nobody took the claim meanwhile), so
+    // that the lock is not taken again and again for ever.
+    const bool noPlace = !settled && !IsFolder(place) && tablelock::ClaimStands(shared, claim);
+    if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim)) {
+        if (noPlace)
+            RenameNoReplace(held, table);
         RemoveFile(*own);
+    }
     tablelock::ClosePlace(shared, claim);
-    return false;
+    return noPlace ? Settled::NoPlace : Settled::Lost;
 }
 
 // Breaks the stale lock seen and takes it over: the old holder's line is
 // taken away (only when it is still the one seen) and this workstation's
 // put in its place. A stale lock beside a free table gives way to the table.
-// False when the lock changed meanwhile, or another workstation broke it
+// Lost when the lock changed meanwhile, or another workstation broke it
 // first.
-bool BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen, const std::string& claim) {
+Settled BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& seen,
+                       const std::string& claim) {
     std::optional<fs::path> aside;
     if (seen.claim && !(aside = tablelock::SetClaimAside(shared, *seen.claim, claim)))
-        return false;
+        return Settled::Lost;
     const bool created = tablelock::CreateClaim(shared, claim);
     if (aside)
         RemoveFile(*aside);
-    if (!created || !SettleHeldTable(shared, claim))
-        return false;
+    if (!created)
+        return Settled::Lost;
+    if (const Settled settled = SettleHeldTable(shared, claim); settled != Settled::Held)
+        return settled;
     AppendEvent(ws, "The lock on the network control file was broken: it was held by " +
                         (seen.claim ? tablelock::ClaimOwner(*seen.claim)
                                     : std::string("a workstation that left no name")) +
                         " for longer than a copy takes");
     Trace(ws, "   A stale lock on cntrl.hld was broken");
-    return true;
+    return Settled::Held;
 }
 
 }  // namespace
@@ -394,6 +408,14 @@ void TellWrongHolder(Workspace& ws, const fs::path& shared) {
          std::string(kNetworkingErrorTitle), MsgIcon::Exclamation);
 }
 
+// The shared folder lets no folder be made in it, which the lock needs:
+// the lock is not taken.
+UserTableLock NoPlace(Workspace& ws) {
+    AppendEvent(ws, "The network control file cannot be locked: no folder can be made in the shared folder");
+    Trace(ws, "   No folder can be made in the shared folder: the lock cannot be taken");
+    return UserTableLock();
+}
+
 }  // namespace
 
 UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
@@ -429,8 +451,11 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 // its own there first, and then holds it.
                 const int renamed = RenameNoReplace(table, held);
                 if (renamed == kFileOk && tablelock::CreateClaim(shared, claim)) {
-                    if (!SettleHeldTable(shared, claim))
+                    if (const Settled settled = SettleHeldTable(shared, claim); settled != Settled::Held) {
+                        if (settled == Settled::NoPlace)
+                            return NoPlace(ws);
                         continue;
+                    }
                     tablelock::RemoveLeftLockFiles(shared);
                     return UserTableLock(ws, shared, claim);
                 }
@@ -480,10 +505,13 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
         if (!seen || seen->claim != now.claim)
             seen = now;
         if (Stale(shared, *seen)) {
-            if (BreakStaleLock(ws, shared, *seen, claim)) {
+            const Settled broke = BreakStaleLock(ws, shared, *seen, claim);
+            if (broke == Settled::Held) {
                 tablelock::RemoveLeftLockFiles(shared);
                 return UserTableLock(ws, shared, claim);
             }
+            if (broke == Settled::NoPlace)
+                return NoPlace(ws);
             seen.reset();
             continue;
         }
