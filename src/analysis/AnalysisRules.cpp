@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "platform/Platform.h"
+#include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceRules.h"
 #include "store/records/DateBoxes.h"
@@ -105,6 +106,9 @@ DefaultRange DefaultDateRange(Workspace& ws) {
     range.to = OpenYearDayText(ws.dates, Today(ws));
     ws.Timers().StopNetworkTimers();
     std::string oldest;
+    // Every student without a date takes today's in one change: a stop
+    // part-way never leaves some of them given it and not the others.
+    JournalledChange change(ws, "Analysis: today's date given to the students collected since no date");
     for (long n = 1; n <= ws.store.RecordCount; ++n) {
         StudentRecord record(ws.store.students.Read(n));
         std::string since = record.DataSinceCode();
@@ -117,6 +121,8 @@ DefaultRange DefaultDateRange(Workspace& ws) {
         if (oldest.empty() || since < oldest)
             oldest = since;
     }
+    if (range.fileError == 0)
+        range.fileError = change.Commit();
     std::optional<std::string> from;
     if (!oldest.empty())
         from = TryConvertDateCode(ws.dates, oldest, Today(ws));

@@ -182,13 +182,19 @@ std::optional<std::string> RenameNoteFile(Workspace& ws, std::string_view notePa
         if (!existing)
             existing = target;
         auto lines = ReadTextLines(note);
-        if (!lines)
+        std::optional<std::string> kept = ReadFileBytes(*existing);
+        if (!lines || !kept)
             return "The note of " + CurrentStudentLabel(ws) + " kept its name " + fileName +
                    ": it could not be read.";
         lines->insert(lines->begin(), std::string());
-        error = AppendTextLines(*existing, *lines);
+        // The note is rewritten whole with the draft's text after it, and
+        // the draft then goes. A note that ends with the draft's text already
+        // was written by a run stopped before the draft went (the entry is
+        // entered again): only the draft goes, and the text stands once.
+        const std::string added = JoinCrlf(*lines);
+        error = kept->ends_with(added) ? kFileOk : WriteFileAtomic(*existing, *kept + added);
         if (error == kFileOk)
-            std::filesystem::remove(note, ec);
+            error = RemoveFile(note);
     }
     if (error != kFileOk)
         return "The note of " + CurrentStudentLabel(ws) + " kept its name " + fileName + " (" +

@@ -38,9 +38,10 @@ int MarkedCount(const std::vector<ReportListItem>& items) {
         std::count_if(items.begin(), items.end(), [](const auto& i) { return i.marked; }));
 }
 
-std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box) {
+std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box,
+                                          const std::optional<LeftDateBox>& left) {
     // Read as the report reads its dates, so a date taken here is taken there.
-    const DateBoxReading reading = ReadDateBox(ws, row, box);
+    const DateBoxReading reading = ReadLeftDateBox(ws, row, box, left);
     if (!reading.code)
         return std::nullopt;
     return reading.monthDay;

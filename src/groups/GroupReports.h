@@ -36,8 +36,11 @@ int MarkedCount(const std::vector<ReportListItem>& items);
 
 // A date box's text (DateBox::GroupReportFrom or GroupReportTo) rewritten
 // as a report between two dates takes it ("09-01"), a day of the year after
-// today too; nullopt when the box holds no date such a report takes.
-std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box);
+// today too; nullopt when the box holds no date such a report takes. A box
+// the window rewrote when it was left (`left`) stands for the day read then
+// while it shows that text (ReadLeftDateBox).
+std::optional<std::string> ReportDateText(const Workspace& ws, DateBox row, const std::string& box,
+                                          const std::optional<LeftDateBox>& left = std::nullopt);
 
 // Takes the mark off every item whose student has an empty history; returns
 // how many marks were taken off.

@@ -12,7 +12,6 @@
 #include "platform/Platform.h"
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
-#include "store/WorkspaceLogs.h"
 #include "store/WorkspaceStaff.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"
@@ -388,7 +387,11 @@ ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent
         const long n = FindListed(ws, targets[i].record, targets[i].hint);
         if (n == 0)
             continue;
-        const RemovedStudent removed = RemoveStudentRecord(ws, n);
+        // Its line of the event log goes with the removal, in its change.
+        const RemovedStudent removed = RemoveStudentRecord(ws, n, [&](const StudentRecord& before) {
+            AppendChangeEvent(ws, TrimBlanks(before.StudentName()) + " [" +
+                                      TrimBlanks(before.StudentNumber()) + "] - " + wording.logReason);
+        });
         if (!removed.removed) {
             Tell(ws.platform,
                  removed.problem.value_or("The student was not removed.") +
@@ -398,8 +401,6 @@ ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent
         }
         ++result.deleted;
         ws.DataChanged = true;
-        AppendEvent(ws, TrimBlanks(removed.before.StudentName()) + " [" +
-                            TrimBlanks(removed.before.StudentNumber()) + "] - " + wording.logReason);
         // The records behind the removed one moved up by one.
         for (std::size_t j = i + 1; j < targets.size(); ++j) {
             if (targets[j].hint > n)

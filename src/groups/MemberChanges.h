@@ -117,8 +117,8 @@ struct DeletionWording {
 // The hidden deletion of every listed student: confirmed by the user, only
 // where ChangesWholeFile holds, and only with the verification code. Each
 // student still found as listed is removed through RemoveStudentRecord
-// (its exceptions line written, the file kept in name order) and logged. A
-// failure stops the deletion and is told.
+// (its exceptions line written, the file kept in name order) and logged in
+// the same change. A failure stops the deletion and is told.
 ListDeletion DeleteListedStudents(Workspace& ws, const std::vector<ListedStudent>& listed,
                                   const DeletionWording& wording);
 // The deletion as the member list asks for it, logged with the list's caption.

@@ -296,7 +296,9 @@ std::string FromToReportTitle(std::string_view start, std::string_view end) {
 }
 
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
-                              const std::string& endBox, DateBox startRow, DateBox endRow) {
+                              const std::string& endBox, DateBox startRow, DateBox endRow,
+                              const std::optional<LeftDateBox>& startLeft,
+                              const std::optional<LeftDateBox>& endLeft) {
     ReportPeriod period;
     period.startBox = startBox;
     period.endBox = endBox;
@@ -309,9 +311,9 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         period.reportDays = kShortReportDays;
         return period;
     }
-    const auto read = [&](std::string& box, std::string& code, DateBox row, int which,
-                          std::string_view name) {
-        const DateBoxReading reading = ReadDateBox(ws, row, box);
+    const auto read = [&](std::string& box, std::string& code, DateBox row,
+                          const std::optional<LeftDateBox>& left, int which, std::string_view name) {
+        const DateBoxReading reading = ReadLeftDateBox(ws, row, box, left);
         if (reading.code) {
             box = reading.monthDay;
             code = *reading.code;
@@ -338,8 +340,8 @@ ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const st
         }
         return false;
     };
-    if (!read(period.startBox, period.fromCode, startRow, 1, "The start date") ||
-        !read(period.endBox, period.toCode, endRow, 2, "The end date"))
+    if (!read(period.startBox, period.fromCode, startRow, startLeft, 1, "The start date") ||
+        !read(period.endBox, period.toCode, endRow, endLeft, 2, "The end date"))
         return period;
     period.title = FromToReportTitle(period.startBox, period.endBox);
     period.reportDays = kFromToReportDays;

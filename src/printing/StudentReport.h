@@ -4,6 +4,7 @@
 // and, when the school asks for parent signatures, a consequence legend and
 // a signature block at the foot of the last page. The heading block is also
 // what the note printout of the notes window prints above a note.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,9 @@ std::string FromToReportTitle(std::string_view start, std::string_view end);
 // the report to print. The From-To dates are read by their boxes' rows of
 // the date-box table (the student's report options by default; the group
 // reports take any day of the year, one after today too); the first date
-// refused names its box and why, and nothing is to print.
+// refused names its box and why, and nothing is to print. A box the window
+// rewrote when it was left (`startLeft`, `endLeft`) stands for the day read
+// then while it shows that text (ReadLeftDateBox).
 enum class ReportChoice { Full, Short, FromTo };
 struct ReportPeriod {
     std::string title;
@@ -60,7 +63,9 @@ struct ReportPeriod {
 };
 ReportPeriod ReadReportPeriod(const Workspace& ws, ReportChoice choice, const std::string& startBox,
                               const std::string& endBox, DateBox startRow = DateBox::ReportFrom,
-                              DateBox endRow = DateBox::ReportTo);
+                              DateBox endRow = DateBox::ReportTo,
+                              const std::optional<LeftDateBox>& startLeft = std::nullopt,
+                              const std::optional<LeftDateBox>& endLeft = std::nullopt);
 
 struct StudentReportResult {
     bool printed = false;   // there was a printer to print on

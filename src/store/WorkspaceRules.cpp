@@ -120,4 +120,14 @@ DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text,
     return StepDateBox(ws.dates, Today(ws), box, text, days);
 }
 
+LeftDateBox LeaveDateBox(const Workspace& ws, DateBox box, std::string typed,
+                         const std::optional<LeftDateBox>& before) {
+    return LeaveDateBox(ws.dates, Today(ws), box, std::move(typed), before);
+}
+
+DateBoxReading ReadLeftDateBox(const Workspace& ws, DateBox box, std::string text,
+                               const std::optional<LeftDateBox>& left) {
+    return ReadLeftDateBox(ws.dates, Today(ws), box, std::move(text), left);
+}
+
 }  // namespace varsen

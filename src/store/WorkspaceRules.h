@@ -61,6 +61,11 @@ bool MergeMissingEntries(Workspace& ws, StudentRecord& kept, long keptAt, const 
 // of the date-box table), and its date stepped a day (StepDateBox).
 DateBoxReading ReadDateBox(const Workspace& ws, DateBox box, std::string text);
 DateBoxStep StepDateBox(const Workspace& ws, DateBox box, std::string_view text, int days);
+// The same for a box a window rewrote when it was left (LeaveDateBox, ReadLeftDateBox).
+LeftDateBox LeaveDateBox(const Workspace& ws, DateBox box, std::string typed,
+                         const std::optional<LeftDateBox>& before = std::nullopt);
+DateBoxReading ReadLeftDateBox(const Workspace& ws, DateBox box, std::string text,
+                               const std::optional<LeftDateBox>& left);
 
 // The start-up's conversion: closes the record files, converts
 // (RecodeDatesToJanuaryYear), shows "Your data files have been repaired" and

@@ -245,6 +245,30 @@ TEST_F(AnalysisDatesTest, CurrentYearRunsFromTheOldestDataSinceAndFillsTheUnset)
     EXPECT_NE(timers.calls.find("stop"), std::string::npos);
 }
 
+// Every student without a date is given today's in one change: the write
+// check passes it, and a stop at any of its writes leaves all of them
+// given it or none.
+TEST_F(AnalysisDatesTest, TheUnsetDatesAreGivenInOneChange) {
+    auto lay = [&] {
+        StudentRecord a = Student("Ames A"), b = Student("Bell B"), c = Student("Cole C");
+        a.SetDataSinceCode("AA");
+        b.SetDataSinceCode(EncodeDayNumber(25));
+        c.SetDataSinceCode("AA");
+        OpenStudents({a, b, c, Marker()}, 3);
+    };
+    auto given = [&] { return OnDisk(1).DataSinceCode() + "|" + OnDisk(3).DataSinceCode(); };
+    lay();
+    const DefaultRange range = DefaultDateRange(ws);
+    EXPECT_EQ(range.fileError, 0);
+    EXPECT_EQ(range.from, "08-25-08");
+    EXPECT_EQ(given(), ws.dates.dj + "|" + ws.dates.dj);
+    EXPECT_EQ(OnDisk(2).DataSinceCode(), EncodeDayNumber(25));
+
+    const StopPoints points = ExpectWholeOrNone(
+        lay, [&] { DefaultDateRange(ws); }, given);
+    EXPECT_GT(points.writes, 0u);
+}
+
 TEST_F(AnalysisDatesTest, AReportRunsOnlyOnTwoDatesInOrder) {
     const DateCheckResult run = CheckAnalysisDates(ws, "09-01-08", "09-01-08");
     EXPECT_EQ(run.check, DateCheck::Run);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "entry/EncoderFixture.h"
 #include "groups/GroupReports.h"
 #include "printing/StudentReport.h"
+#include "store/WorkspaceRules.h"
+#include "store/records/DayCode.h"
 
 namespace varsen::test {
 namespace {
@@ -85,6 +89,74 @@ TEST_F(GroupReportsTest, TheQuestionBeforePrintingFollowsTheMarks) {
     }
     fakes.prompter.answers = {MsgAnswer::Ok};
     EXPECT_TRUE(ConfirmGroupReports(ws, items));
+}
+
+// The window's boxes as the user leaves them (each left twice, as tabbing
+// through them does) and Print reads them.
+struct LeftBoxes {
+    LeftDateBox start, end;
+};
+LeftBoxes Leave(const Workspace& ws, const std::string& start, const std::string& end) {
+    LeftBoxes boxes{LeaveDateBox(ws, DateBox::GroupReportFrom, start),
+                    LeaveDateBox(ws, DateBox::GroupReportTo, end)};
+    boxes.start = LeaveDateBox(ws, DateBox::GroupReportFrom, boxes.start.shown, boxes.start);
+    boxes.end = LeaveDateBox(ws, DateBox::GroupReportTo, boxes.end.shown, boxes.end);
+    return boxes;
+}
+ReportPeriod PrintPeriod(const Workspace& ws, const LeftBoxes& boxes) {
+    return ReadReportPeriod(ws, ReportChoice::FromTo, boxes.start.shown, boxes.end.shown,
+                            DateBox::GroupReportFrom, DateBox::GroupReportTo, boxes.start, boxes.end);
+}
+
+// An August school whose year runs from 1 August 2027 to 31 July 2028, on
+// days around the year's edges: the dates typed into the boxes at the
+// year's edges, with their year and as a month and day, are printed for
+// the day read when each box was left; a date refused there prints nothing.
+TEST_F(GroupReportsTest, PrintTakesTheDaysReadWhenTheBoxesWereLeftAtTheYearsEdges) {
+    using namespace std::chrono;
+    const year_month_day first = 2027y / August / 1, last = 2028y / July / 31;
+    ws.dates.OpenYear = 2027;
+    const std::vector<year_month_day> todays = {
+        2027y / July / 11, 2027y / July / 20, 2027y / July / 31, first, 2028y / February / 1, last};
+    std::vector<std::string> typed;
+    for (const year_month_day day :
+         {2027y / July / 31, first, 2027y / August / 2, 2028y / July / 30, last, 2028y / August / 1}) {
+        typed.push_back(DayText(day, true));
+        typed.push_back(MonthDayOf(day, true));
+        typed.push_back(std::to_string(static_cast<unsigned>(day.month())) + "/" +
+                        std::to_string(static_cast<unsigned>(day.day())) + "/" +
+                        std::to_string(static_cast<int>(day.year())));
+    }
+    int printedPeriods = 0;
+    for (const year_month_day today : todays) {
+        fakes.clock.Set(static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
+                        static_cast<unsigned>(today.day()));
+        ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+        for (const std::string& start : typed) {
+            for (const std::string& end : typed) {
+                const DateBoxReading from = ReadDateBox(ws, DateBox::GroupReportFrom, start);
+                const DateBoxReading to = ReadDateBox(ws, DateBox::GroupReportTo, end);
+                if (!from.code || !to.code)
+                    continue;
+                SCOPED_TRACE("today " + DayText(today, true) + ", typed " + start + " to " + end);
+                const ReportPeriod period = PrintPeriod(ws, Leave(ws, start, end));
+                ASSERT_EQ(period.refusedBox, 0) << period.problem;
+                EXPECT_EQ(period.fromCode, *from.code);
+                EXPECT_EQ(period.toCode, *to.code);
+                ++printedPeriods;
+            }
+        }
+    }
+    EXPECT_GT(printedPeriods, 0);
+
+    // On 20 July 2027 the year's last day typed with its year prints.
+    fakes.clock.Set(2027, 7, 20);
+    ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+    const ReportPeriod period = PrintPeriod(ws, Leave(ws, "8/1/2027", "7/31/2028"));
+    ASSERT_EQ(period.refusedBox, 0) << period.problem;
+    EXPECT_EQ(PrintGroupReports(ws, items, period, false).printed, 4);
+    EXPECT_TRUE(std::any_of(fakes.printer.items.begin(), fakes.printer.items.end(),
+                            [](const auto& item) { return item.text.find("From: 08-01 to 07-31") == 0; }));
 }
 
 }  // namespace

@@ -324,6 +324,43 @@ TEST_F(MemberChangesTest, HiddenDeleteNeedsTheCodeAndRemovesExactlyTheListedStud
     EXPECT_NE(log.back().find("Chen Cy [1003]"), std::string::npos);
 }
 
+// Each student's line of the event log goes with its removal: stopped at
+// any write, then the next start, every student gone from the file is
+// logged once and every student still there is not.
+TEST_F(MemberChangesTest, HiddenDeleteLogsEachRemovalWithItAtAnyStop) {
+    const std::vector<ListedStudent> listed = {{1, "Adams, Ann"}, {3, "Chen, Cy"}, {4, "Dunn, Di"}};
+    const std::vector<std::string> names = {"Adams Ann [1001]", "Chen Cy [1003]", "Dunn Di [1004]"};
+    auto lay = [&] {
+        OpenSchool();
+        std::filesystem::remove(dir / std::string(kEventLogFile));
+        std::filesystem::remove(dir / std::string(kExceptionsFile));
+    };
+    auto run = [&] {
+        fakes.prompter.inputs = {"617"};
+        DeleteListedStudents(ws, listed, "A-Art club");
+    };
+    lay();
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    const std::size_t writes = WritesOf(run);
+    ASSERT_GT(writes, 3u);
+    for (std::size_t stop = 0; stop < writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        lay();
+        StoppedAfter(stop, {MsgAnswer::Yes}, run);
+        NextStart();
+        const std::vector<std::string> onDisk = NamesOnDisk();
+        const std::vector<std::string> log = LogLines();
+        for (const std::string& name : names) {
+            const bool kept =
+                std::find(onDisk.begin(), onDisk.end(), name.substr(0, name.find(" ["))) != onDisk.end();
+            const auto logged = std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+                return line.find(name + " - deleted with") != std::string::npos;
+            });
+            EXPECT_EQ(logged, kept ? 0 : 1) << name;
+        }
+    }
+}
+
 TEST_F(MemberChangesTest, HiddenDeleteIsRefusedOnAnEditorAndPassesOverRowsNoLongerInTheFile) {
     OpenSchool();
     Editor();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "entry/EncoderFixture.h"
 #include "groups/gui/frmGroupReports.h"
@@ -104,6 +105,31 @@ TEST_F(frmGroupReportsTest, AReportBetweenTwoDatesTakesOnlyDatesItCanRead) {
 
     window.Option1->click();
     EXPECT_FALSE(window.textEnd->isEnabled());
+}
+
+// Before its year begins (1 August 2009), the year's days typed with their
+// year are shown as their months and days and printed for those days.
+TEST_F(frmGroupReportsTest, DatesTypedWithTheirYearBeforeTheYearBeginsPrint) {
+    ws.dates.OpenYear = 2009;
+    fakes.clock.Set(2009, 7, 20);
+    ASSERT_TRUE(TODAY(ws.dates, fakes.clock));
+    frmGroupReports window(ws, items);
+    window.Option3->click();
+    window.textStart->setText("8/1/2009");
+    emit window.textStart->editingFinished();
+    window.textEnd->setText("7/31/2010");
+    emit window.textEnd->editingFinished();
+    // Tabbing through the boxes leaves them again as they show.
+    emit window.textStart->editingFinished();
+    emit window.textEnd->editingFinished();
+    EXPECT_EQ(window.textStart->text(), "08-01");
+    EXPECT_EQ(window.textEnd->text(), "07-31");
+    ASSERT_TRUE(window.Command3->isEnabled());
+    Print(window);
+    ASSERT_FALSE(fakes.prompter.messages.empty());
+    EXPECT_EQ(fakes.prompter.messages.back().text, "Print only one report on Ann Baker.");
+    EXPECT_TRUE(std::any_of(fakes.printer.items.begin(), fakes.printer.items.end(),
+                            [](const auto& item) { return item.text.starts_with("From: 08-01 to 07-31"); }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,41 @@ TEST_F(NotesStoreTest, AnEncodedNoteIsAddedToTheNoteKeptUnderTheFormerKey) {
     dir.Write(NotesName() + "1001Aa.tmp", "Third.\r\n");
     EXPECT_EQ(RenameNoteFile(ws, (Notes() / "1001Aa.tmp").string(), "Da<B1XDB"), std::nullopt);
     EXPECT_EQ(NoteText(NoteFileStem("Da<B1XDB") + ".axt"), "Third.\r\n");
+}
+
+// A draft added to an identical entry's note, stopped at any write, then
+// added again (the entry offered again and entered): the note holds the
+// draft's text once and the draft is gone.
+TEST_F(NotesStoreTest, ADraftAddedToAnotherNoteIsAddedOnceWhereverItWasStopped) {
+    const std::string entry = "Dab:1XDB";
+    const std::string kept = NoteFileStem(entry) + ".cxt";
+    const fs::path draft = Notes() / "1001At.tmp";
+    auto lay = [&] {
+        dir.Write(NotesName() + kept, "First.\r\n");
+        dir.Write(NotesName() + "1001At.tmp", "Second.\r\n");
+    };
+    lay();
+    std::size_t writes = 0;
+    {
+        CrashAfterWritesForTesting count(std::numeric_limits<std::size_t>::max());
+        EXPECT_EQ(RenameNoteFile(ws, draft.string(), entry), std::nullopt);
+        writes = count.WritesSeen();
+    }
+    EXPECT_EQ(NoteText(kept), "First.\r\n\r\nSecond.\r\n");
+    ASSERT_GE(writes, 2u);
+    for (std::size_t stop = 0; stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        lay();
+        {
+            CrashAfterWritesForTesting crash(stop);
+            RenameNoteFile(ws, draft.string(), entry);
+        }
+        if (fs::exists(draft)) {
+            EXPECT_EQ(RenameNoteFile(ws, draft.string(), entry), std::nullopt);
+        }
+        EXPECT_EQ(NoteText(kept), "First.\r\n\r\nSecond.\r\n");
+        EXPECT_FALSE(fs::exists(draft));
+    }
 }
 
 TEST_F(NotesStoreTest, TheEntryNotesWindowWritesNothingOnASubscribeOnlyWorkstation) {

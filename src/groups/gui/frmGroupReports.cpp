@@ -8,6 +8,7 @@
 #include "printing/StudentReport.h"
 #include "store/ShowRecord.h"
 #include "store/Workspace.h"
+#include "store/WorkspaceRules.h"
 #include "store/records/DateBoxes.h"
 
 namespace varsen {
@@ -124,9 +125,11 @@ void frmGroupReports::RegisterHelp() {
                          "Check this box to remove marks from students with empty discipline records to "
                          "print fewer reports.");
     helpTexts_->Register(Frame1, [this] {
-        if (Option3->isChecked() && !ReportDateText(ws_, DateBox::GroupReportFrom, FromQt(textStart->text())))
+        if (Option3->isChecked() &&
+            !ReportDateText(ws_, DateBox::GroupReportFrom, FromQt(textStart->text()), startLeft_))
             return QStringLiteral("You need enter a correct starting date");
-        if (Option3->isChecked() && !ReportDateText(ws_, DateBox::GroupReportTo, FromQt(textEnd->text())))
+        if (Option3->isChecked() &&
+            !ReportDateText(ws_, DateBox::GroupReportTo, FromQt(textEnd->text()), endLeft_))
             return QStringLiteral("You need to enter a correct ending date");
         return QStringLiteral("Select the range of dates to be included here.");
     });
@@ -222,8 +225,10 @@ void frmGroupReports::DateBoxLeft(QLineEdit* box) {
         return;
     QLineEdit* other = box == textStart ? textEnd : textStart;
     const DateBox row = box == textStart ? DateBox::GroupReportFrom : DateBox::GroupReportTo;
-    if (const std::optional<std::string> date = ReportDateText(ws_, row, FromQt(box->text()))) {
-        box->setText(ToQt(*date));
+    std::optional<LeftDateBox>& left = LeftOf(box);
+    left = LeaveDateBox(ws_, row, FromQt(box->text()), left);
+    if (left->reading.code) {
+        box->setText(ToQt(left->shown));
         Command3->setEnabled(true);
         other->setEnabled(true);
         warning->setVisible(help->isChecked());
@@ -243,7 +248,7 @@ void frmGroupReports::Command3Click() {
                                                        : ReportChoice::Full;
     const ReportPeriod period =
         ReadReportPeriod(ws_, choice, FromQt(textStart->text()), FromQt(textEnd->text()),
-                         DateBox::GroupReportFrom, DateBox::GroupReportTo);
+                         DateBox::GroupReportFrom, DateBox::GroupReportTo, startLeft_, endLeft_);
     if (items_.empty() || period.refusedBox != 0) {
         ws_.platform.prompter->Beep();
         return;

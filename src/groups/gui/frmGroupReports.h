@@ -11,9 +11,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 #include <vector>
 
 #include "groups/GroupReports.h"
+#include "store/records/DateBoxes.h"
 
 namespace varsen {
 
@@ -56,10 +58,16 @@ private:
     void chkSkipClick();
     void KindChosen();
     void DateBoxLeft(QLineEdit* box);
+    // What the box was left with: the day typed, which its rewritten month
+    // and day alone may not name.
+    std::optional<LeftDateBox>& LeftOf(const QLineEdit* box) {
+        return box == textStart ? startLeft_ : endLeft_;
+    }
     void Command3Click();
 
     Workspace& ws_;
     std::vector<ReportListItem> items_;
+    std::optional<LeftDateBox> startLeft_, endLeft_;
     HelpTexts* helpTexts_ = nullptr;
 };
 

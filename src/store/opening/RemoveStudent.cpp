@@ -13,7 +13,7 @@
 namespace varsen {
 
 RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
-                                   const std::function<void(const StudentRecord&)>& tellPublisher) {
+                                   const std::function<void(const StudentRecord&)>& alongside) {
     RemovedStudent result;
     StoreState& store = ws.store;
     if (recordNumber < 1 || recordNumber > store.RecordCount) {
@@ -50,8 +50,8 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
         // student, and the count ends before it.
         CheckOrder(ws);
         store.CurrentRecordNumber = 0;
-        if (tellPublisher)
-            tellPublisher(result.before);
+        if (alongside)
+            alongside(result.before);
         error = change.Commit();
     }
     if (error != kFileOk) {

@@ -22,11 +22,11 @@ struct RemovedStudent {
 // vanished students cannot bring it back unasked), its name becomes the end
 // marker's and the record is written in place, CheckOrder takes the record
 // behind the last student and sets RecordCount to the last student, all in
-// one change (store/ChangeJournal.h, or the change open around it) with the
-// requests `tellPublisher` makes of it (given the record as it was). The
-// record window closes; no record is current afterwards and NameToCheck is
-// empty. The history and extension records stay in the files.
+// one change (store/ChangeJournal.h, or the change open around it) with what
+// `alongside` adds to it, given the record as it was (the requests that tell
+// the publisher of it, its line of the event log). The record window closes; no record is current afterwards
+// and NameToCheck is empty. The history and extension records stay in the files.
 RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
-                                   const std::function<void(const StudentRecord&)>& tellPublisher = {});
+                                   const std::function<void(const StudentRecord&)>& alongside = {});
 
 }  // namespace varsen

@@ -1,5 +1,9 @@
 #include "store/records/DateBoxes.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "store/records/StoreState.h"
 
 namespace varsen {
@@ -26,6 +30,23 @@ const DateBoxRow& RowOf(DateBox box) {
 
 DateBoxReading ReadDateBox(const DateState& dates, year_month_day today, DateBox box, std::string text) {
     return ReadDateBox(dates, today, std::move(text), RulesOf(RowOf(box).rule));
+}
+
+LeftDateBox LeaveDateBox(const DateState& dates, year_month_day today, DateBox box, std::string typed,
+                         const std::optional<LeftDateBox>& before) {
+    if (before && before->reading.code && typed == before->shown)
+        return *before;
+    LeftDateBox left;
+    left.reading = ReadDateBox(dates, today, box, typed);
+    left.shown = left.reading.code ? left.reading.monthDay : std::move(typed);
+    return left;
+}
+
+DateBoxReading ReadLeftDateBox(const DateState& dates, year_month_day today, DateBox box, std::string text,
+                               const std::optional<LeftDateBox>& left) {
+    if (left && left->reading.code && left->reading.date && text == left->shown)
+        return ReadDateBox(dates, today, box, DayText(*left->reading.date, dates.USA));
+    return ReadDateBox(dates, today, box, std::move(text));
 }
 
 DateBoxStep StepDateBox(const DateState& dates, year_month_day today, DateBox box, std::string_view text,

@@ -110,6 +110,29 @@ const DateBoxRow& RowOf(DateBox box);
 DateBoxReading ReadDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
                            std::string text);
 
+// A date box a window rewrote when the user left it: the text it shows
+// since (the day's month and day where a date was taken, else what was
+// typed) and what was read then. A month and day alone may name another day
+// than the one typed with its year: before the year begins, a box that takes
+// any day of the year reads "07-31" as the July before it where "7/31/2028"
+// was typed. So while the box shows the text it was left with, it stands for
+// the day read then (ReadLeftDateBox).
+struct LeftDateBox {
+    std::string shown;
+    DateBoxReading reading;
+};
+// The box left with `typed` in it, `before` what it was left with last: a
+// box left again still showing the text a taken date was rewritten as
+// stands for that date; else `typed` is read.
+LeftDateBox LeaveDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
+                         std::string typed, const std::optional<LeftDateBox>& before = std::nullopt);
+// The reading of a box that shows `text`: where it shows what it was left
+// with and a day was taken then, that day read again with its year (a day
+// the open year no longer holds is refused as any typed date is); else
+// `text` read.
+DateBoxReading ReadLeftDateBox(const DateState& dates, std::chrono::year_month_day today, DateBox box,
+                               std::string text, const std::optional<LeftDateBox>& left);
+
 // The box's arrows: the text of the day `days` after (before, when
 // negative) the day the box's text names, written in the box's form. No
 // step is taken when the text names no day, when the step would leave the

@@ -6,7 +6,8 @@
 // around today, the year's first and last days and the days of February's
 // end, typed as a month and day and as a full date, and stepped with its
 // arrows where it has them: the date taken is the one meant, or the refusal
-// names the true reason.
+// names the true reason; a box left with a date taken and read again as it
+// then shows it gives the day read when it was left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,8 +162,21 @@ void CheckReading(const Workspace& ws, const Calendar& c, const DateBoxRow& row,
         ASSERT_TRUE(reading.code) << where() << " refused: " << DateBoxWarning(reading, "(not a date)");
         EXPECT_EQ(*reading.code, EncodeDayNumber(static_cast<int>(Days(c.first, *meant)) + 1)) << where();
         EXPECT_EQ(reading.monthDay, MonthDayOf(*meant, ws.dates.USA)) << where();
-        // The entry grid keeps the month and day, and its batch reads them
-        // again: the same day.
+        // A window that rewrites the box when it is left (as its month and
+        // day) and reads it again at Print, the box left once more on the
+        // way, takes the day read when the box was left, also where the
+        // month and day alone would name another day (a date typed with its
+        // year before the year begins).
+        // (A month and day typed is shown as typed: only a year is dropped.)
+        if (typed.withYear) {
+            LeftDateBox left = LeaveDateBox(ws, row.box, typed.text);
+            EXPECT_EQ(left.reading.code, reading.code) << where();
+            left = LeaveDateBox(ws, row.box, left.shown, left);
+            EXPECT_EQ(left.shown, reading.monthDay) << where();
+            EXPECT_EQ(ReadLeftDateBox(ws, row.box, left.shown, left).code, reading.code) << where();
+        }
+        // The entry grid keeps the month and day alone, and its batch reads
+        // them again: the same day.
         if (rules.keptAsMonthDay) {
             EXPECT_EQ(ReadDateBox(ws, row.box, reading.monthDay).code, reading.code) << where();
         }
