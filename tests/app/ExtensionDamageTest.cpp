@@ -169,5 +169,30 @@ TEST_F(ExtensionDamageTest, ATornRecordNoCopyHoldsKeepsTheCellsItStillHolds) {
     }
 }
 
+// A record cut part-way at the file's end that no history leads into (a
+// spill stopped before its counter and link were written) holds nothing to
+// lose: it is written blank and told so, once, and the day's backup is taken.
+TEST_F(ExtensionDamageTest, ACutRecordNoHistoryLeadsIntoIsWrittenBlank) {
+    Write("extend.dat", Read("extend.dat") + "IAB1A .AC" + std::string(50, ' '));
+    fs::remove(Home() / "RX.dat");
+    RemoveDailyBackups();
+
+    ASSERT_TRUE(StartsOn(16)) << Told();
+    EXPECT_NE(Joined().find("ended part-way through a record that no student's history leads into: it was "
+                            "written blank, and no entry was lost."),
+              std::string::npos)
+        << Told();
+    EXPECT_EQ(Read("extend.dat").size() % kExtensionRecordLength, 0u);
+    EXPECT_EQ(EntriesOf("maindata.dat"), entries);
+    EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"), entries);
+    told.clear();
+    ASSERT_TRUE(CloseProgram());
+    const std::string mended = Read("extend.dat");
+    ASSERT_TRUE(StartsOn(16));
+    ASSERT_TRUE(CloseProgram());
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_TRUE(Read("extend.dat") == mended);
+}
+
 }  // namespace
 }  // namespace varsen::test
