@@ -14,20 +14,19 @@ namespace {
 
 constexpr const char* kBackupTitle = "Daily Backup";
 
-}  // namespace
-
-void MaintenanceBackups::DailyBackUp(Workspace& ws) {
-    const DailyBackupResult result = varsen::DailyBackUp(ws);
-    dailyBackupPutOff_ = result.outcome == DailyBackupOutcome::PutOff;
-    // Told once, at the start whose backup failed; the trace keeps the details.
+// Told once, at the start whose backup was not made; the trace keeps the details.
+void TellDailyBackup(Workspace& ws, const DailyBackupResult& result) {
     if (std::optional<std::string> problem = DailyBackupProblemText(result))
         Tell(ws.platform, *problem, kBackupTitle, MsgIcon::Exclamation);
 }
 
-void MaintenanceBackups::PrepareRecoveryFiles(Workspace& ws) {
-    const RecoveryFilesResult result = varsen::PrepareRecoveryFiles(ws);
-    sparePutOff_ = result.putOff;
-    if (!result.keptBecause.empty())
+void TellSpare(Workspace& ws, const RecoveryFilesResult& result) {
+    if (result.putOff)
+        Tell(ws.platform,
+             "The spare copy of the student file (safeNet.bkp) was not renewed: " + result.putOffBecause +
+                 ". The earlier one was kept; it is renewed at the next start.",
+             kBackupTitle, MsgIcon::Exclamation);
+    else if (!result.keptBecause.empty())
         Tell(ws.platform,
              "The spare copy of the student file (safeNet.bkp) was not renewed: " + result.keptBecause + "." +
                  (ws.WorkFileExists(kSafeNetFile) ? " It was kept as it was." : ""),
@@ -39,6 +38,23 @@ void MaintenanceBackups::PrepareRecoveryFiles(Workspace& ws) {
              kBackupTitle, MsgIcon::Exclamation);
 }
 
+}  // namespace
+
+// A copy put off waits, untold, for the opening that follows to mend the file.
+void MaintenanceBackups::DailyBackUp(Workspace& ws) {
+    const DailyBackupResult result = varsen::DailyBackUp(ws);
+    dailyBackupPutOff_ = result.outcome == DailyBackupOutcome::PutOff;
+    if (!dailyBackupPutOff_)
+        TellDailyBackup(ws, result);
+}
+
+void MaintenanceBackups::PrepareRecoveryFiles(Workspace& ws) {
+    const RecoveryFilesResult result = varsen::PrepareRecoveryFiles(ws);
+    sparePutOff_ = result.putOff;
+    if (!sparePutOff_)
+        TellSpare(ws, result);
+}
+
 void MaintenanceBackups::BackUpTime(Workspace& ws) {
     RemindOfBackup(ws);
 }
@@ -46,11 +62,12 @@ void MaintenanceBackups::BackUpTime(Workspace& ws) {
 void MaintenanceBackups::TakePutOffCopies(Workspace& ws) {
     if (!dailyBackupPutOff_ && !sparePutOff_)
         return;
-    // Each is tried once more: a file still damaged puts it off again, quietly.
+    // Each is tried once more: one put off again, by damage the opening
+    // could not mend, is told with why.
     if (dailyBackupPutOff_)
-        DailyBackUp(ws);
+        TellDailyBackup(ws, varsen::DailyBackUp(ws));
     if (sparePutOff_)
-        PrepareRecoveryFiles(ws);
+        TellSpare(ws, varsen::PrepareRecoveryFiles(ws));
     dailyBackupPutOff_ = sparePutOff_ = false;
     // The copies closed the record files; the opening that mended them has
     // checked them already, so they are opened again as they stand.

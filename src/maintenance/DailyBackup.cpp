@@ -217,6 +217,7 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
         if (!putOffBecause.empty()) {
             Trace(ws, "Daily backup put off until the record files are mended: " + putOffBecause);
             result.outcome = DailyBackupOutcome::PutOff;
+            result.putOffBecause = putOffBecause;
         } else {
             Trace(ws, "Daily backup not taken: " + refusedBecause);
             result.outcome = DailyBackupOutcome::Refused;
@@ -266,6 +267,9 @@ std::optional<std::string> DailyBackupProblemText(const DailyBackupResult& resul
         return "Today's backup of your data was not made: " + result.refusedBecause +
                ". The earlier backups were kept as they were. If students are missing, look at Roll Back "
                "Data in the utilities window.";
+    if (result.outcome == DailyBackupOutcome::PutOff)
+        return "Today's backup of your data was not made: " + result.putOffBecause +
+               ". The earlier backups were kept as they were; the backup is tried again at the next start.";
     if (result.outcome == DailyBackupOutcome::Failed)
         return "Today's backup of your data could not be made: " + result.failedFile + " (" +
                FileErrorText(result.error) + "). The " + result.slot +

@@ -37,6 +37,7 @@ struct DailyBackupResult {
     std::string failedFile;  // the file whose copy failed
     int error = 0;
     std::string refusedBecause;  // why the slot was kept
+    std::string putOffBecause;   // the damage that put it off
 };
 
 // Takes today's backup unless the slot's marker holds today's date
@@ -56,7 +57,8 @@ struct DailyBackupResult {
 DailyBackupResult DailyBackUp(Workspace& ws);
 
 // What the user is told once when today's backup was not made; nullopt when
-// it was, or was not due.
+// it was, or was not due. A backup put off is told only when the opening
+// could not mend what put it off (MaintenanceBackups::TakePutOffCopies).
 std::optional<std::string> DailyBackupProblemText(const DailyBackupResult& result);
 
 }  // namespace varsen

@@ -94,6 +94,7 @@ RecoveryFilesResult PrepareRecoveryFiles(Workspace& ws) {
     // opening has mended the file.
     if (std::optional<std::string> damage = StudentFileDamage(students)) {
         result.putOff = true;
+        result.putOffBecause = "the student file " + *damage;
         Trace(ws, "safeNet.bkp put off until the student file is mended: it " + *damage);
         return result;
     }

@@ -12,6 +12,7 @@ struct RecoveryFilesResult {
     bool spareWritten = false;
     std::string keptBecause;           // why the old spare was kept rather than renewed
     bool putOff = false;               // the student file is damaged: the spare waits for the mend
+    std::string putOffBecause;         // the damage, as "the student file ..."
     bool restartCodesCleared = false;  // a student without events carried a restart code
     int error = 0;                     // the file error that kept the spare from being renewed
 };

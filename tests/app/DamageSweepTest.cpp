@@ -13,14 +13,18 @@
 //   repairs nothing tells nothing.
 //
 // The extension file: every record zeroed, a cut at every record boundary
-// and inside each record, some with the student file cut too; with its
-// copies whole, with its clean copy RX.dat damaged the same way, or with the
-// daily backup damaged the same way. One copy always holds what the damage
-// took, so whatever the shape:
+// and inside each record, some with the student file cut too; with its clean
+// copy RX.dat damaged the same way, with the daily backup damaged the same
+// way, or with no copy at all. Where one copy holds what the damage took:
 // - each student's whole history is there after the start, every entry in
 //   its order, and the clean copy and the day's backup hold it too;
-// - the repair is told once, never as history lost, and the next start asks
-//   and tells nothing.
+// - the repair is told once, never as history lost.
+// With no copy, each student's history is kept up to where the file lost it,
+// and the loss is told once. Whatever the shape and the copies:
+// - the start leaves the file whole: the daily backup is taken of it as
+//   mended, and holds what the files hold;
+// - the opening is a fixed point: the next start changes no byte of the
+//   record files, and asks and tells nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +36,8 @@
 
 #include "app/DamagedSchool.h"
 #include "base/FileSystem.h"
+#include "store/opening/OpeningRepairs.h"
+#include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
 #include "support/TempDir.h"
 
@@ -209,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Copies, DamageSweepTest,
 
 // Which copy of the extension file is damaged the same way as the file; the
 // other holds what the damage took. (With both whole, the clean copy serves
-// as it does with the backup damaged.)
-enum class ExtensionCopies { CleanCopyDamaged, BackupDamaged };
+// as it does with the backup damaged.) Or neither is there: RX.dat and the
+// daily backups are gone.
+enum class ExtensionCopies { CleanCopyDamaged, BackupDamaged, None };
 
 struct ExtensionDamage {
     std::string name;
@@ -281,9 +288,12 @@ protected:
                 return "RX.dat";
             case ExtensionCopies::BackupDamaged:
                 return "ThursdayExtend.bkp";
+            case ExtensionCopies::None:
+                return {};
         }
         return {};
     }
+    bool NoCopy() const { return GetParam() == ExtensionCopies::None; }
     // Every student's history, entry by entry in its order, in the student
     // file `file` walked into `extensions`.
     void ExpectWholeHistories(const std::string& file, const std::string& extensions) const {
@@ -298,38 +308,97 @@ protected:
         }
     }
 
+    // With no copy: every student is there, each history kept in its order
+    // up to where the file lost it. True when some entry was lost.
+    bool ExpectHistoriesKeptUpToTheLoss() const {
+        const SchoolEntries now = EntriesOf("maindata.dat", "extend.dat");
+        bool lost = false;
+        for (const auto& [name, cells] : entries) {
+            const auto found = now.find(name);
+            if (found == now.end()) {
+                ADD_FAILURE() << "lost " << name;
+                continue;
+            }
+            const std::vector<std::string>& kept = found->second;
+            EXPECT_TRUE(kept.size() <= cells.size() && std::equal(kept.begin(), kept.end(), cells.begin()))
+                << name;
+            lost = lost || kept.size() < cells.size();
+        }
+        return lost;
+    }
+    // Today's backup was taken, and holds what the files hold; the check
+    // that puts it off finds nothing left to mend.
+    void ExpectTodaysBackup() const {
+        RecordFile students, extensions;
+        ASSERT_EQ(students.OpenForReading(Home() / "maindata.dat", kStudentRecordLength), kFileOk);
+        ASSERT_EQ(extensions.OpenForReading(Home() / "extend.dat", kExtensionRecordLength), kFileOk);
+        EXPECT_EQ(ExtensionFileDamage(students, extensions), std::nullopt);
+        bool marked = false;
+        for (const auto& entry : fs::directory_iterator(Home()))
+            marked = marked || entry.path().filename().string().starts_with("Last Friday.");
+        EXPECT_TRUE(marked) << "no daily backup was taken";
+        EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"),
+                  EntriesOf("maindata.dat", "extend.dat"));
+    }
+
     // One case: the damaged start, a Close, the next start and its Close.
     void Sweep(const ExtensionDamage& damage) {
         StartFromTheFirstDay();
         DamageFile("extend.dat", damage.apply);
-        DamageFile(DamagedCopy(), damage.apply);
+        if (NoCopy()) {
+            fs::remove(Home() / "RX.dat");
+            RemoveDailyBackups();
+        } else {
+            DamageFile(DamagedCopy(), damage.apply);
+        }
         if (damage.students)
             DamageFile("maindata.dat", damage.students);
 
-        // No launch takes the day's backup of a file that lacks history.
+        // No launch takes the day's backup of a file that lacks history a copy holds.
         ASSERT_TRUE(StartsAfterDamage([&](const std::string& when) {
             SCOPED_TRACE(when);
-            if (fs::exists(Home() / "FridayExtend.bkp"))
+            if (!NoCopy() && fs::exists(Home() / "FridayExtend.bkp"))
                 ExpectWholeHistories("FridayMaindata.bkp", "FridayExtend.bkp");
         })) << Told();
-        ExpectWholeHistories("maindata.dat", "extend.dat");
-        // Told, and told true: a copy held every record the damage took. The
-        // user is asked to take records from a backup only when the clean
-        // copy lacks them.
         const std::vector<std::string> repairs = told;
         EXPECT_FALSE(repairs.empty());
-        for (const std::string& text : repairs) {
-            for (const std::string lost :
-                 {"no copy", "not put back", "the older history of", "no clean copy"})
-                EXPECT_EQ(text.find(lost), std::string::npos) << text;
-            if (GetParam() == ExtensionCopies::BackupDamaged) {
-                EXPECT_EQ(text.find("from that backup?"), std::string::npos) << text;
+        if (NoCopy()) {
+            // What no copy holds is lost, and told so.
+            if (ExpectHistoriesKeptUpToTheLoss()) {
+                EXPECT_TRUE(std::any_of(repairs.begin(), repairs.end(), [](const std::string& text) {
+                    return text.find("was lost") != std::string::npos;
+                })) << Told();
+            }
+        } else {
+            ExpectWholeHistories("maindata.dat", "extend.dat");
+            // Told, and told true: a copy held every record the damage took.
+            // The user is asked to take records from a backup only when the
+            // clean copy lacks them.
+            for (const std::string& text : repairs) {
+                for (const std::string lost :
+                     {"no copy", "not put back", "the older history of", "no clean copy"})
+                    EXPECT_EQ(text.find(lost), std::string::npos) << text;
+                if (GetParam() == ExtensionCopies::BackupDamaged) {
+                    EXPECT_EQ(text.find("from that backup?"), std::string::npos) << text;
+                }
             }
         }
+        // The start left nothing for the next to mend: the day's backup was
+        // taken of the files as mended.
+        ExpectTodaysBackup();
         ASSERT_TRUE(CloseProgram());
+        const std::string students = Read("maindata.dat");
+        const std::string extensions = Read("extend.dat");
+
+        // A fixed point: the next start and its Close change no byte and tell nothing.
         ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
         ASSERT_TRUE(CloseProgram());
         EXPECT_EQ(told, repairs) << Told();
+        EXPECT_TRUE(Read("maindata.dat") == students) << "the next start rewrote the student file";
+        EXPECT_TRUE(Read("extend.dat") == extensions) << "the next start rewrote the extension file";
+        ExpectTodaysBackup();
+        if (NoCopy())
+            return;
         ExpectWholeHistories("maindata.dat", "extend.dat");
         ExpectWholeHistories("FridayMaindata.bkp", "FridayExtend.bkp");
         // The clean copy follows the mended file, record for record.
@@ -340,7 +409,7 @@ protected:
     std::string whole;  // extend.dat as the first day left it
 };
 
-TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAndTheMendIsToldOnce) {
+TEST_P(ExtensionDamageSweepTest, TheStartMendsToAFixedPointTellsItOnceAndTakesTheDaysBackup) {
     const std::vector<ExtensionDamage> damages =
         ExtensionDamages(static_cast<long>(whole.size() / kExtensionRecordLength));
     ASSERT_EQ(damages.size(), 3 * 41u + 6u);
@@ -359,13 +428,16 @@ TEST_P(ExtensionDamageSweepTest, EveryStudentsWholeHistoryIsThereAfterTheStartAn
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ExtensionDamageSweepTest,
-                         ::testing::Values(ExtensionCopies::CleanCopyDamaged, ExtensionCopies::BackupDamaged),
+                         ::testing::Values(ExtensionCopies::CleanCopyDamaged, ExtensionCopies::BackupDamaged,
+                                           ExtensionCopies::None),
                          [](const ::testing::TestParamInfo<ExtensionCopies>& info) {
                              switch (info.param) {
                                  case ExtensionCopies::CleanCopyDamaged:
                                      return std::string("WithTheCleanCopyDamagedToo");
                                  case ExtensionCopies::BackupDamaged:
                                      return std::string("WithTheBackupDamagedToo");
+                                 case ExtensionCopies::None:
+                                     return std::string("WithNoCopyAtAll");
                              }
                              return std::string();
                          });

@@ -169,5 +169,76 @@ TEST_F(ExtensionDamageTest, ATornRecordNoCopyHoldsKeepsTheCellsItStillHolds) {
     }
 }
 
+// A record cut part-way at the file's end that no history leads into (a
+// spill stopped before its counter and link were written) holds nothing to
+// lose: it is written blank and told so, once, and the day's backup is taken.
+TEST_F(ExtensionDamageTest, ACutRecordNoHistoryLeadsIntoIsWrittenBlank) {
+    Write("extend.dat", Read("extend.dat") + "IAB1A .AC" + std::string(50, ' '));
+    fs::remove(Home() / "RX.dat");
+    RemoveDailyBackups();
+
+    ASSERT_TRUE(StartsOn(16)) << Told();
+    EXPECT_NE(Joined().find("ended part-way through a record that no student's history leads into: it was "
+                            "written blank, and no entry was lost."),
+              std::string::npos)
+        << Told();
+    EXPECT_EQ(Read("extend.dat").size() % kExtensionRecordLength, 0u);
+    EXPECT_EQ(EntriesOf("maindata.dat"), entries);
+    EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"), entries);
+    told.clear();
+    ASSERT_TRUE(CloseProgram());
+    const std::string mended = Read("extend.dat");
+    ASSERT_TRUE(StartsOn(16));
+    ASSERT_TRUE(CloseProgram());
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_TRUE(Read("extend.dat") == mended);
+}
+
+// Twin records of one student (both whole, or one with its link to the older
+// history cut) beside an extension file cut where no copy holds it: the
+// opening cuts the lost history and merges the twins, and leaves nothing for
+// the next opening, which changes no byte and tells nothing; the day's
+// backup is taken of the files as mended.
+TEST_F(ExtensionDamageTest, TwinsMergedBesideLostHistoryLeaveAFixedPoint) {
+    enum class LinkCut { Neither, First, Second };
+    for (const long student : {3L, 17L}) {
+        for (const LinkCut linkCut : {LinkCut::Neither, LinkCut::First, LinkCut::Second}) {
+            for (const std::size_t cut : {std::size_t{774}, std::size_t{30 * kExtensionRecordLength + 8}}) {
+                SCOPED_TRACE("student " + std::to_string(student) + ", link cut " +
+                             std::to_string(int(linkCut)) + ", cut at " + std::to_string(cut));
+                fs::remove_all(dir / "vrs");
+                SetUp();
+                std::string bytes = Read("maindata.dat");
+                const std::size_t at = static_cast<std::size_t>(student - 1) * kStudentRecordLength;
+                StudentRecord first(bytes.substr(at, kStudentRecordLength));
+                StudentRecord second = first;
+                for (std::size_t c = 0; c < kHistoryCells && linkCut != LinkCut::Neither; ++c) {
+                    if (HistoryWalk::IsLinkCell(first.Cell(c)))
+                        (linkCut == LinkCut::First ? first : second).SetCell(c, kEmptyHistoryCell);
+                }
+                bytes.replace(at, kStudentRecordLength, first.Bytes() + second.Bytes());
+                Write("maindata.dat", bytes);
+                fs::resize_file(Home() / "extend.dat", cut);
+                fs::remove(Home() / "RX.dat");
+                RemoveDailyBackups();
+
+                ASSERT_TRUE(StartsOn(16)) << Told();
+                EXPECT_NE(Joined().find("in the student file twice"), std::string::npos) << Told();
+                EXPECT_NE(Joined().find("was lost"), std::string::npos) << Told();
+                EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"), EntriesOf("maindata.dat"));
+                told.clear();
+                ASSERT_TRUE(CloseProgram());
+                const std::string students = Read("maindata.dat");
+                const std::string extensions = Read("extend.dat");
+                ASSERT_TRUE(StartsOn(16));
+                ASSERT_TRUE(CloseProgram());
+                EXPECT_EQ(told, std::vector<std::string>{});
+                EXPECT_TRUE(Read("maindata.dat") == students);
+                EXPECT_TRUE(Read("extend.dat") == extensions);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varsen::test

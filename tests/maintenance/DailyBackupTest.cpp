@@ -4,6 +4,7 @@
 
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
+#include "maintenance/Backups.h"
 #include "store/formats/Exceptions.h"
 #include "store/lookup/StudentLookup.h"
 #include "store/opening/SafeNet.h"
@@ -131,6 +132,34 @@ TEST_F(DailyBackupTest, WeekdaysChooseTheSlotAndTheWeekendSharesOne) {
     }
     // Sunday rewrote Saturday's set and marker.
     EXPECT_EQ(WorkFilesNamed("Last WeekEnd"), std::vector<std::string>{"Last WeekEnd." + ws.dates.dj});
+}
+
+// A copy put off because a record file is damaged waits quietly for the
+// opening to mend it; put off again after the opening, it is told, with why,
+// once: the school must not go on without its copies unknowing.
+TEST_F(DailyBackupTest, ACopyStillPutOffAfterTheOpeningIsToldWhy) {
+    const std::string students = work.Read("maindata.dat");
+    work.Write("extend.dat", work.Read("extend.dat") + "cut");
+    work.Write("maindata.dat", students + "partial record");
+    MaintenanceBackups backups;
+    backups.DailyBackUp(ws);
+    backups.PrepareRecoveryFiles(ws);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
+    EXPECT_TRUE(WorkFilesNamed("Last ").empty());
+
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    backups.TakePutOffCopies(ws);
+    EXPECT_TRUE(WorkFilesNamed("Last ").empty());
+    EXPECT_EQ(
+        fakes.prompter.Texts(),
+        (std::vector<std::string>{
+            "Today's backup of your data was not made: the student file ends part-way through a record. "
+            "The earlier backups were kept as they were; the backup is tried again at the next start.",
+            "The spare copy of the student file (safeNet.bkp) was not renewed: the student file ends "
+            "part-way through a record. The earlier one was kept; it is renewed at the next start."}));
+    fakes.prompter.messages.clear();
+    backups.TakePutOffCopies(ws);
+    EXPECT_TRUE(fakes.prompter.messages.empty());
 }
 
 TEST_F(DailyBackupTest, BlanksInsideStudentNumbersAreRemovedInTheFileAndItsBackup) {

@@ -372,6 +372,24 @@ std::optional<std::string> RoundTripProblem(const SiteState& s, const std::strin
     return std::nullopt;
 }
 
+// Whether the values, with the code line as the writer stores it, would read
+// back as they are: the one reading of the code line that the check before a
+// save and the writer share. A stored hash is written as it stands, damaged
+// or not; a plain code is written as its hash, for which any hash stands
+// here (making it costs the full hashing work, which only the write pays).
+// A code line that alone would not read back is named as the code.
+std::optional<std::string> CodeAndValuesProblem(const SiteState& site) {
+    const std::string codeLine =
+        IsHashedVerificationCode(site.VerificationCode) ? site.VerificationCode : kCodeLinePlaceholder;
+    std::optional<std::string> problem = RoundTripProblem(site, codeLine);
+    if (problem && codeLine != kCodeLinePlaceholder && !RoundTripProblem(site, kCodeLinePlaceholder)) {
+        return std::string(
+            "The verification code stored in site.dat is damaged and cannot be stored again. Type a new "
+            "verification code in both of its boxes in the Site Editor's options, then save.");
+    }
+    return problem;
+}
+
 // Puts the hash of the plain code in place of the file's code line (the
 // twelfth line the reader takes), keeping every other byte, so that the code
 // does not stay in clear until the site editor next writes.
@@ -649,8 +667,7 @@ std::optional<std::string> SiteDataWriteProblem(const SiteState& site) {
                    "or is \"done\" or \"free\".";
         }
     }
-    // Any hash stands for the code line: a hash is written as it is.
-    return RoundTripProblem(site, kCodeLinePlaceholder);
+    return CodeAndValuesProblem(site);
 }
 
 std::vector<std::string> SiteHeaderLines(const SiteState& site) {
@@ -669,8 +686,10 @@ std::vector<std::string> SiteTailLines(const SiteState& site) {
 }
 
 std::optional<std::vector<std::string>> SiteDataLines(const SiteState& site) {
+    if (CodeAndValuesProblem(site))
+        return std::nullopt;
     std::optional<std::string> codeLine = StoredVerificationCode(site.VerificationCode);
-    if (!codeLine || RoundTripProblem(site, *codeLine))
+    if (!codeLine)
         return std::nullopt;
     return BuildSiteLines(site, *codeLine);
 }
@@ -690,11 +709,11 @@ int HashStoredVerificationCode(const fs::path& file) {
 }
 
 int WriteSiteData(const SiteState& site, const fs::path& path) {
+    if (CodeAndValuesProblem(site))
+        return kSiteNotWritable;
     std::optional<std::string> codeLine = StoredVerificationCode(site.VerificationCode);
     if (!codeLine)
         return kFileIoError;
-    if (RoundTripProblem(site, *codeLine))
-        return kSiteNotWritable;
     return WriteTextFileAtomic(path, BuildSiteLines(site, *codeLine));
 }
 

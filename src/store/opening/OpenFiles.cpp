@@ -403,9 +403,10 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
         MendCutStudentFile(ws, repairs);
     else
         store.RecordCount = CountStudents(ws);
-    // Records put back from the clean copy may stand past the counter.
-    if (RepairExtensionChains(ws, repairs) > 0)
-        RaiseExtensionCounter(ws);
+    // Records put back from a copy, or a cut last record written whole or
+    // blank, may stand past the counter: raised now, not by the next opening.
+    RepairExtensionChains(ws, repairs);
+    RaiseExtensionCounter(ws);
     if (fullCheck)
         ReportJunkStudents(ws, repairs);
     TellOpeningRepairs(ws, repairs);

@@ -217,8 +217,10 @@ struct ChainCounts {
     long cutLost = 0;                         // students whose history no copy holds was cut
     long cutHeld = 0;                         // students whose history was cut while a backup holds it
     const ExtensionCopy* declined = nullptr;  // the backup that holds it
-    long rewritten = 0;      // records that lost only what follows their cells, written whole again
-    long sharedRecords = 0;  // records kept for one of the chains leading into them
+    long rewritten = 0;            // records that lost only what follows their cells, written whole again
+    long sharedRecords = 0;        // records kept for one of the chains leading into them
+    std::vector<long> ended;       // the records broken chains were ended at
+    bool blankedUnlinked = false;  // a cut record no chain led into was written blank
     long Restored() const {
         long restored = 0;
         for (const ExtensionCopy& copy : copies)
@@ -317,13 +319,19 @@ void TakeFromCopies(Workspace& ws, ChainCounts& counts, std::vector<BrokenChain>
 }
 
 // The cells of a record that lost bytes which are still whole: those before
-// the first cell that lost any.
+// the first cell that lost any (a record cut part-way ends in a short one).
 std::size_t WholeCells(std::string_view record) {
     std::size_t cells = 0;
-    while (cells < kExtensionCells &&
+    while (cells < kExtensionCells && (cells + 1) * kHistoryCellLength <= record.size() &&
            record.substr(cells * kHistoryCellLength, kHistoryCellLength).find('\0') == std::string_view::npos)
         ++cells;
     return cells;
+}
+
+// Whether record n holds any byte of the file: a record cut part-way, at the
+// file's end, does, though the count of whole records leaves it out.
+bool HoldsBytes(const RecordFile& extensions, long n) {
+    return n >= 1 && static_cast<std::size_t>(n - 1) * kExtensionRecordLength < extensions.FileLength();
 }
 
 // A record that lost bytes written whole again with its `whole` cells: a
@@ -335,9 +343,11 @@ ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const Stude
     // A student record's name that lost bytes too must not make this record lost again.
     std::string name = student.StudentName();
     std::replace(name.begin(), name.end(), '\0', ' ');
-    const std::string_view slot = torn.substr(kCells, kHistoryCellLength);
-    if (whole == kExtensionCells && slot.find('\0') == std::string_view::npos &&
-        HistoryWalk::IsLinkCell(slot)) {
+    const std::string_view slot = torn.size() >= kCells + kHistoryCellLength
+                                      ? torn.substr(kCells, kHistoryCellLength)
+                                      : std::string_view();
+    if (whole == kExtensionCells && slot.size() == kHistoryCellLength &&
+        slot.find('\0') == std::string_view::npos && HistoryWalk::IsLinkCell(slot)) {
         std::string raw(torn.substr(0, kCells + kHistoryCellLength));
         raw += '/';
         raw += name.substr(0, kExtensionRecordLength - raw.size() - 2);
@@ -361,11 +371,12 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
         const Link bad = b.chain.links.back();
         const bool writtenBefore = std::find(written.begin(), written.end(), bad.target) != written.end();
         written.push_back(bad.target);
+        counts.ended.push_back(bad.target);
         const std::string found = MissingText(b.student, n, bad);
         const std::string why = b.declinedHolder ? ", which " + b.declinedHolder->File().file +
                                                        " holds and the user chose not to put back"
                                                  : " and no copy of it was found";
-        const std::size_t whole = bad.target <= store.extensions.Count() && !writtenBefore
+        const std::size_t whole = HoldsBytes(store.extensions, bad.target) && !writtenBefore
                                       ? WholeCells(store.extensions.View(bad.target))
                                       : 0;
         if (whole > 0) {
@@ -406,6 +417,28 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
     } else {
         ++counts.cutLost;
     }
+}
+
+// A record the file's end cut part-way, once the chains are mended, holds
+// nothing a walk reads: its chain was ended before it, or none led into it.
+// It is written blank (empty cells, no owner), so that the file ends whole
+// and no later opening or backup finds it cut; a later spill may take it.
+// The loss was told with the chain that led into it; a record none led into
+// is told as written blank. Returns 0 or a file error.
+int BlankCutRecord(Workspace& ws, ChainCounts& counts) {
+    RecordFile& extensions = ws.store.extensions;
+    if (extensions.FileLength() % kExtensionRecordLength == 0)
+        return kFileOk;
+    const long n = extensions.Count() + 1;
+    const std::string found = std::string(kLogPrefix) + "extension record" + NumberText(n) + " of " +
+                              std::string(kExtensionFile) + " was cut part-way at the end of the file";
+    if (int error = extensions.Write(n, ExtensionRecord::FromSpill({}, {}).Bytes()); error != kFileOk) {
+        AppendChangeEvent(ws, found + ", the record could not be written blank: " + FileErrorText(error));
+        return error;
+    }
+    AppendChangeEvent(ws, found + ": written blank, as no history leads into it now");
+    counts.blankedUnlinked = std::find(counts.ended.begin(), counts.ended.end(), n) == counts.ended.end();
+    return kFileOk;
 }
 
 // Whether some record is in more than one chain.
@@ -564,6 +597,7 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
     JournalledChange change(ws, "Opening: the mend of the extension file's chains");
     if (MendBrokenChains(ws, counts))
         SettleSharedRecords(ws, counts);
+    BlankCutRecord(ws, counts);
     for (const ExtensionCopy& copy : counts.copies) {
         if (copy.taken == 0)
             continue;
@@ -599,6 +633,11 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
                        (counts.rewritten == 1 ? "it" : "them") +
                        " was found: " + (counts.rewritten == 1 ? "it was" : "they were") +
                        " written whole again, and no entry was lost.");
+    }
+    if (counts.blankedUnlinked) {
+        told.push_back(
+            "The extension file ended part-way through a record that no student's history leads into: it "
+            "was written blank, and no entry was lost.");
     }
     if (counts.sharedRecords > 0) {
         told.push_back(CountedText(counts.sharedRecords, "record", "records") +

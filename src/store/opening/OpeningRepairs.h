@@ -30,8 +30,10 @@ struct OpeningRepairs {
 // cells it still holds, and a link to a record lost altogether is cut (the
 // link cell becomes an empty cell). A record two chains lead into is kept for
 // the student whose name it bears (or, when it bears neither name, the first
-// in the file); the other chain is cut at its link to it. Returns the number
-// of records put back, which may stand past the extension counter.
+// in the file); the other chain is cut at its link to it. A record the file's
+// end cut part-way that no chain then leads into is written blank, so that
+// the file ends whole. Returns the number of records put back; they, and a
+// cut record written whole or blank, may stand past the extension counter.
 long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs);
 
 // What the opening would mend in the extension file beside the student file

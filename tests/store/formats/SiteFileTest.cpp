@@ -535,6 +535,54 @@ TEST_F(SiteFileTest, ADamagedHashIsToldAndLoggedAndChangesNothing) {
     EXPECT_TRUE(CheckVerificationCode(ws.site, "617"));
 }
 
+// The check before a save and the writer read a damaged code line one way:
+// what the check lets through is written and reads back the same, and what
+// the writer would refuse the check tells first, naming the code.
+TEST_F(SiteFileTest, TheCheckAndTheWriterAgreeOnADamagedCodeLine) {
+    std::optional<std::string> hash = HashVerificationCode("617", HashCost::Minimum);
+    ASSERT_TRUE(hash);
+    const std::string half = hash->substr(0, hash->size() / 2);
+    struct Row {
+        std::string line;  // as the file holds it, before its CR LF
+        bool writable;
+    };
+    const Row rows[] = {
+        {hash->substr(0, hash->size() - 6), true},
+        {"$argon2id$", true},
+        {"$argon2id$v=19$m=65536,t=2,p=1$not base64!$x", true},
+        {*hash + std::string(200, 'A'), true},
+        {"$argon2id$v=19$m=65536,t=2,p=1$" + std::string(1, '\x01') + "x", true},
+        {half + "\r" + hash->substr(half.size()), false},
+        {*hash + "\r\r", false},
+        {"$argon2\r", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.line));
+        Lines lines = GoldenSiteLines();
+        lines[kCodeLine] = row.line;
+        const std::string bytes = JoinCrlf(lines);
+        dir.Write("work/site.dat", bytes);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+        fakes.prompter.messages.clear();
+
+        const std::optional<std::string> problem = SiteDataWriteProblem(ws.site);
+        const int written = WriteSiteData(ws.site, dir / "work/site.dat");
+        EXPECT_EQ(problem.has_value(), written == kSiteNotWritable) << problem.value_or("no problem");
+        EXPECT_EQ(problem.has_value(), !row.writable) << problem.value_or("no problem");
+        if (problem) {
+            EXPECT_NE(problem->find("verification code"), std::string::npos) << *problem;
+            EXPECT_EQ(dir.Read("work/site.dat"), bytes);
+        } else {
+            EXPECT_EQ(written, kFileOk);
+            const std::string code = ws.site.VerificationCode;
+            fakes.prompter.answers = {MsgAnswer::Ok};
+            ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
+            EXPECT_EQ(ws.site.VerificationCode, code);
+        }
+    }
+}
+
 TEST_F(SiteFileTest, WriterRefusesValuesThatWouldNotReadBack) {
     dir.Write("work/site.dat", JoinCrlf(GoldenSiteLines()));
     ASSERT_EQ(LoadSiteData(ws).status, SiteLoadStatus::Loaded);
