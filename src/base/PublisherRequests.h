@@ -37,20 +37,32 @@ struct Delivery {
         // Not in the request file (the shared folder failed, or none is
         // set): to be sent again, as they are.
         Waits,
-        // Never to be sent: they can be no request (the user told why).
+        // Not sent, and none is to be: there is no publisher to send to
+        // (a workstation that does not share), or every one was refused.
         Dropped,
     };
     Outcome outcome = Outcome::Sent;
     std::string why;  // for Waits: what failed, as the user and the event log are told
+    // A request that can never reach the publisher, by its identity, and why.
+    struct Refusal {
+        std::string id;
+        std::string why;
+    };
+    // The requests of the batch that were refused whatever became of the
+    // others: not sent, never to be sent as they are. The caller keeps them
+    // and tells the user; `outcome` speaks of the others.
+    std::vector<Refusal> refused = {};
 };
 
 class PublisherRequests {
 public:
     virtual ~PublisherRequests() = default;
     // Hands requests of one sender to the publisher, in order, together. A
-    // request of the wrong shape (a code outside the ten, a payload of the
-    // wrong count, a field holding a line end) is told and dropped; the
-    // others go. An empty sender id sends nothing. Callers check the
+    // request a request file cannot carry (a code outside the ten, a payload
+    // of the wrong count, a field holding a line end, an identity of other
+    // characters than letters, digits and "-", an empty sender or one that
+    // names no file) is sent as none and named in the delivery's `refused`,
+    // for the caller to keep and tell; the others go. Callers check the
     // workstation's role first.
     virtual Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) = 0;
 };

@@ -24,14 +24,17 @@ std::string IdentityIn(std::string_view line, std::size_t start, std::size_t end
     if (quote == std::string_view::npos || quote + 1 >= field.size() || field[quote + 1] != kIdentityMark)
         return {};
     const std::string id = TrimBlanks(field.substr(quote + 2));
-    // An identity is letters, digits and "-": anything else is no identity of this program's.
-    const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-    });
-    return plain ? id : std::string();
+    // Anything else is no identity of this program's.
+    return IsPlainIdentity(id) ? id : std::string();
 }
 
 }  // namespace
+
+bool IsPlainIdentity(std::string_view id) {
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+    });
+}
 
 std::string_view ReplyFlagOf(std::string_view code) {
     return code == "STF" || code == kTickleCode ? kReplyYes : kReplyNo;

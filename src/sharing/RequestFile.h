@@ -35,6 +35,11 @@ inline constexpr std::string_view kReplyNo = "no";
 // The reply flag a request of `code` carries: "yes" for "STF" and "TKL".
 std::string_view ReplyFlagOf(std::string_view code);
 
+// Whether an identity is letters, digits and "-" only, as every identity
+// this program makes is: only such a one travels behind the reply flag, read
+// back as it was written.
+bool IsPlainIdentity(std::string_view id);
+
 // One request as its line in the file.
 std::string RequestFileLine(const RequestLine& request);
 

@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "sharing/FolderClock.h"
 #include "sharing/RequestFile.h"
@@ -94,20 +95,59 @@ bool HoldsLineEnd(const std::vector<std::string>& fields) {
     return false;
 }
 
+// The payload a request carries in the request file.
+std::vector<std::string> PayloadOf(const PublisherRequest& made) {
+    return made.code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : made.fields;
+}
+
+// Why the request file cannot carry the request as one line the publisher
+// reads back as it was made; empty when it can.
+std::string CannotCarry(const PublisherRequest& made, const std::string& stationUser) {
+    const int count = PayloadFieldCount(made.code);
+    if (count < 0)
+        return "the request code " + made.code + " is none of the ten";
+    const std::size_t carried = PayloadOf(made).size();
+    if (carried != static_cast<std::size_t>(count))
+        return "a request " + made.code + " carries " + std::to_string(carried) + " fields where " +
+               std::to_string(count) + " belong";
+    // One request a line: a line end inside a field would split it.
+    if (HoldsLineEnd(PayloadOf(made)) || HoldsLineEnd({made.date, made.time, stationUser}))
+        return "a field of a request " + made.code + " holds a line end";
+    // The identity stands unquoted behind the reply flag.
+    if (!IsPlainIdentity(made.id))
+        return "the identity of a request " + made.code +
+               " holds other characters than letters, digits and -";
+    return {};
+}
+
 }  // namespace
 
 Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) {
-    if (requests.empty() || requests.front().senderId.empty())
+    Delivery delivery;
+    const auto refuseAll = [&requests, &delivery](const std::string& why) {
+        for (const PublisherRequest& request : requests)
+            delivery.refused.push_back({request.id, why});
+        delivery.outcome = Delivery::Outcome::Dropped;
+        return delivery;
+    };
+    if (requests.empty())
         return {Delivery::Outcome::Dropped, {}};
     const std::string& senderId = requests.front().senderId;
+    if (senderId.empty())
+        return refuseAll("a request names no sender");
+    // A request file bears its sender's id: an id no file can bear can never be sent.
+    if (!SafeName(senderId))
+        return refuseAll("the user id " + senderId + " names no file");
     const std::string stationUser =
         ws.paths.ProfileUserName.empty() ? std::string(kNoProfileUser) : ws.paths.ProfileUserName;
     std::vector<std::string> lines;
     std::string codes;
     for (const PublisherRequest& made : requests) {
-        const int count = PayloadFieldCount(made.code);
-        if (count < 0)
+        const std::string why = CannotCarry(made, stationUser);
+        if (!why.empty()) {
+            delivery.refused.push_back({made.id, why});
             continue;
+        }
         RequestLine request;
         request.code = made.code;
         request.date = made.date;
@@ -116,33 +156,24 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
         request.stationUser = stationUser;
         request.replyFlag = ReplyFlagOf(made.code);
         request.id = made.id;
-        request.payload =
-            made.code == kTickleCode ? std::vector<std::string>{std::string(kTicklePayload)} : made.fields;
-        if (request.payload.size() != static_cast<std::size_t>(count)) {
-            TellRequestNotSent(ws, made.code,
-                               "it carries " + std::to_string(request.payload.size()) + " fields where " +
-                                   std::to_string(count) + " belong");
-            continue;
-        }
-        // One request a line: a line end inside a field would split it.
-        if (HoldsLineEnd(request.payload) || HoldsLineEnd({request.stationUser})) {
-            TellRequestNotSent(ws, made.code, "a field holds a line end");
-            continue;
-        }
+        request.payload = PayloadOf(made);
         lines.push_back(RequestFileLine(request));
         codes += (codes.empty() ? "" : " ") + made.code;
     }
-    if (lines.empty())
-        return {Delivery::Outcome::Dropped, {}};
+    if (lines.empty()) {
+        delivery.outcome = Delivery::Outcome::Dropped;
+        return delivery;
+    }
     const std::filesystem::path shared = SharedFolder(ws);
-    if (shared.empty())
-        return {Delivery::Outcome::Waits, "no shared folder is set"};
+    if (shared.empty()) {
+        delivery.outcome = Delivery::Outcome::Waits;
+        delivery.why = "no shared folder is set";
+        return delivery;
+    }
     const auto waitingFile = UserFile(shared, senderId, kRequestExtension);
     const auto appendFile = UserFile(shared, senderId, kRequestAppendExtension);
-    if (!waitingFile || !appendFile) {
-        TellRequestNotSent(ws, codes, "the user id names no file");
-        return {Delivery::Outcome::Dropped, {}};
-    }
+    if (!waitingFile || !appendFile)
+        return refuseAll("the user id " + senderId + " names no file");
     RenewSignOnMarker(ws, shared);
     const SharedAppend appended =
         AppendUnderTemporaryName(*waitingFile, *appendFile, {std::string(kRequestFileHeader)}, lines);
@@ -153,16 +184,19 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
     if (appended.error != kFileOk) {
         const std::string why =
             "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string();
-        if (!appended.waiting)
-            return {Delivery::Outcome::Waits, why};
+        if (!appended.waiting) {
+            delivery.outcome = Delivery::Outcome::Waits;
+            delivery.why = why;
+            return delivery;
+        }
         SentLater(ws, codes, why);
-        return {Delivery::Outcome::Sent, {}};
+        return delivery;
     }
     if (appended.waiting) {
         AppendEvent(ws, "Request " + codes + " waits in " + appendFile->filename().string() +
                             " until the publisher has taken " + waitingFile->filename().string());
     }
-    return {Delivery::Outcome::Sent, {}};
+    return delivery;
 }
 
 bool RequestsWait(const std::filesystem::path& shared, std::string_view userId) {

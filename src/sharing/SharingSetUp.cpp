@@ -100,6 +100,40 @@ std::optional<SetUpAnswers> AskPublisherQuestions(Workspace& ws, const std::file
     return answers;
 }
 
+// The name of the workstation whose publisher marker is `marker`.
+std::string MarkerStation(const std::string& marker) {
+    return NameFromSafeName(marker.substr(0, marker.size() - kPublisherMarkerExtension.size()));
+}
+
+// A file of the set-up's own could not be written, and the set-up stops.
+// After a bump (`bumpedMarker`) that is no longer nothing: the other
+// publisher is gone and none has taken its place, so the user hears that
+// too, and what gives the shared folder a publisher again. None stands, so
+// a set-up again asks for no bump; and a workstation set up as publisher
+// takes the role at its next start where no marker stands, the bumped one
+// too. The set-up claims nothing for this workstation: with its files not
+// written it would not start as publisher, and its marker would keep every
+// other from the role.
+void TellNotWritten(Workspace& ws, const std::string& what, int error,
+                    const std::optional<std::string>& bumpedMarker) {
+    const std::string failed = what + " could not be written (" + FileErrorText(error) + ").";
+    if (!bumpedMarker) {
+        Tell(ws.platform, failed, "VRS", MsgIcon::Exclamation);
+        return;
+    }
+    const std::string other = MarkerStation(*bumpedMarker);
+    AppendEvent(ws, "Sharing Set Up: " + other + " was bumped off as publisher, and then " + what +
+                        " could not be written (file error " + std::to_string(error) +
+                        "); no workstation publishes in the shared folder");
+    Tell(ws.platform,
+         failed + " " + other +
+             " had already been bumped off as publisher, so no workstation publishes in this shared folder "
+             "now. Once the file can be written, set sharing up again as Publisher here: no bump is asked "
+             "for then. Or start VRS as Publisher at " +
+             other + " again, which takes the role back.",
+         "Sharing Set-Up", MsgIcon::Exclamation);
+}
+
 // Publishes once as the publisher, whatever role this run has.
 void PublishOnce(Workspace& ws) {
     ws.paths.NetUserStatus = "pub";
@@ -289,10 +323,10 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     // through the notice the bumped publisher heeds: without it, its next
     // look would take the marker's loss for an accident and post it again,
     // and the bump would be undone before this workstation starts as
-    // publisher. A bump that fails leaves every file as it was.
+    // publisher. A bump that fails leaves every file as it was; a write of
+    // the set-up's own that fails after it says so (TellNotWritten).
     if (answers.bumpedMarker) {
-        const std::string other = NameFromSafeName(
-            answers.bumpedMarker->substr(0, answers.bumpedMarker->size() - kPublisherMarkerExtension.size()));
+        const std::string other = MarkerStation(*answers.bumpedMarker);
         const BumpOff bumped = BumpPublisherOff(ResolveFileName(shared, *answers.bumpedMarker),
                                                 ws.paths.UserId.empty() ? *answers.newName : ws.paths.UserId);
         if (bumped.outcome != BumpOff::Outcome::Done) {
@@ -305,15 +339,13 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     }
     if (answers.newName) {
         if (const int error = WritePublisherId(folder, *answers.newName); error != kFileOk) {
-            Tell(ws.platform, "The workstation name could not be written (" + FileErrorText(error) + ").",
-                 "VRS", MsgIcon::Exclamation);
+            TellNotWritten(ws, "The workstation name", error, answers.bumpedMarker);
             return result;
         }
     }
     const std::string roleWord = role == ShareAs::Publisher ? "Publish" : "Subscribe";
     if (const int error = WriteSharingFile(folder, roleWord, sharedText); error != kFileOk) {
-        Tell(ws.platform, std::string(kSharingFile) + " could not be written (" + FileErrorText(error) + ").",
-             "VRS", MsgIcon::Exclamation);
+        TellNotWritten(ws, std::string(kSharingFile), error, answers.bumpedMarker);
         return result;
     }
     result.written = true;

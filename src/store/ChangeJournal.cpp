@@ -38,6 +38,16 @@ std::optional<std::string> TextNow(const Workspace& ws, std::string_view name) {
     return ReadFileBytes(ResolveFileName(ws.paths.WorkingDir, name));
 }
 
+// The bytes that put `lines` on a text file holding `text`, each on a line
+// of its own: a stop that cut the file's last line end (or left half of it)
+// must not join the first of them to the line before, two lines lost.
+std::string LinesPutOn(std::string_view text, const std::vector<std::string>& lines) {
+    const std::string_view lineEnd = text.empty() || text.ends_with('\n') ? ""
+                                     : text.ends_with('\r')               ? "\n"
+                                                                          : "\r\n";
+    return std::string(lineEnd) + JoinCrlf(lines);
+}
+
 // The record files the journal writes to, opened; why not, when one is missing.
 std::optional<std::string> OpenJournalFiles(Workspace& ws, const Journal& journal,
                                             std::array<RecordFile, kFileCount>& files) {
@@ -631,11 +641,12 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             std::find_if(journal.texts.rbegin(), journal.texts.rend(),
                          [&appended = name](const JournalText& text) { return text.name == appended; });
         if (rewritten != journal.texts.rend()) {
-            rewritten->after += JoinCrlf(lines);
+            rewritten->after += LinesPutOn(rewritten->after, lines);
             continue;
         }
         std::optional<std::string> before = TextNow(ws_, name);
-        std::string after = before.value_or(std::string()) + JoinCrlf(lines);
+        std::string after = before.value_or(std::string());
+        after += LinesPutOn(after, lines);
         JournalText& text =
             journal.texts.emplace_back(JournalText{name, std::move(before), std::move(after)});
         text.appends = true;

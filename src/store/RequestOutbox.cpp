@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -36,12 +37,34 @@ PublisherRequest MakeRequest(Workspace& ws, std::string_view code, std::string_v
     return request;
 }
 
+// The lines of the outbox's bytes. Every field of a line is escaped, so a
+// CR stands in none: a line ends at CRLF, LF or a CR alone (as an outbox
+// another system rewrote may end them), and no request is read as a piece
+// of another.
+std::vector<std::string> OutboxTextLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
 // The outbox's lines; none where there is no outbox, nullopt where it
 // stands but cannot be read (then nothing may rewrite it).
 std::optional<std::vector<std::string>> OutboxLines(const Workspace& ws) {
     if (!ws.WorkFileExists(kRequestOutboxFile))
         return std::vector<std::string>{};
-    return ReadTextLines(ws.WorkFile(kRequestOutboxFile));
+    const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(kRequestOutboxFile));
+    if (!bytes)
+        return std::nullopt;
+    return OutboxTextLines(*bytes);
 }
 
 // The outbox without the requests of `done` (by identity), and without
@@ -67,24 +90,41 @@ void TakeOut(Workspace& ws, const std::set<std::string>& done, const std::set<st
         WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), kept, Flush::Later);
 }
 
-// Lines that read as no request: kept beside the outbox, told and logged.
-// False when they could not be kept there: they stay in the outbox.
-bool SetAside(Workspace& ws, const std::vector<std::string>& lines) {
-    if (lines.empty())
+// A line that leaves the outbox unsent, and why.
+struct Unsent {
+    std::string line;
+    std::string why;
+};
+
+// Lines that can never be sent (they read as no request, or as one the
+// publisher's request file cannot carry): kept beside the outbox, told once
+// and logged. False when they could not be kept there: they stay where they
+// are.
+bool SetAside(Workspace& ws, const std::vector<Unsent>& unsent) {
+    if (unsent.empty())
         return true;
+    std::vector<std::string> lines;
+    std::vector<std::string> whys;
+    for (const Unsent& item : unsent) {
+        lines.push_back(item.line);
+        if (std::find(whys.begin(), whys.end(), item.why) == whys.end())
+            whys.push_back(item.why);
+    }
+    std::string why;
+    for (const std::string& each : whys)
+        why += (why.empty() ? "" : "; ") + each;
     const std::string aside = std::string(kRequestOutboxFile) + std::string(kSetAsideExtension);
+    const std::string what = std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
+                             " cannot be sent to the publisher (" + why + ")";
     if (const int error = AppendTextLines(ws.WorkFile(aside), lines); error != kFileOk) {
-        AppendEvent(ws, std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
-                            " read as no request to the publisher and could not be kept in " + aside +
-                            " (file error " + std::to_string(error) + "); they stay where they are");
+        AppendEvent(ws, what + " and could not be kept in " + aside + " (file error " +
+                            std::to_string(error) + "); they stay where they are");
         return false;
     }
-    AppendEvent(ws, std::to_string(lines.size()) + " line(s) of " + std::string(kRequestOutboxFile) +
-                        " read as no request to the publisher; they were kept in " + aside);
+    AppendEvent(ws, what + "; they were kept in " + aside);
     Tell(ws.platform,
-         "Some changes made on this workstation were to be sent to the publisher, but what was kept of them "
-         "is damaged. It was kept in \"" +
-             aside +
+         "Some changes made on this workstation could not be sent to the publisher (" + why +
+             "). What was kept of them is in \"" + aside +
              "\"; please look at the changes you made since the publisher last applied them, and tell the "
              "publisher of any that are missing.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
@@ -93,8 +133,9 @@ bool SetAside(Workspace& ws, const std::vector<std::string>& lines) {
 
 // What handing requests on in order came to.
 struct Handed {
-    std::set<std::string> done;  // the identities sent, or dropped as no request
-    std::size_t waiting = 0;     // from the first that could not be sent on
+    std::set<std::string> done;                  // the identities sent, or dropped with no publisher
+    std::map<std::string, std::string> refused;  // identities never to be sent, and why
+    std::size_t waiting = 0;                     // from the first that could not be sent on
     std::string why;
 };
 
@@ -110,16 +151,45 @@ Handed HandOn(Workspace& ws, const std::vector<PublisherRequest>& requests) {
         const std::vector<PublisherRequest> batch(requests.begin() + static_cast<std::ptrdiff_t>(first),
                                                   requests.begin() + static_cast<std::ptrdiff_t>(end));
         const Delivery delivery = ws.Requests().Deliver(ws, batch);
+        for (const Delivery::Refusal& refusal : delivery.refused)
+            handed.refused.emplace(refusal.id, refusal.why);
         if (delivery.outcome == Delivery::Outcome::Waits) {
             handed.why = delivery.why;
-            handed.waiting = requests.size() - first;
+            for (std::size_t i = first; i < requests.size(); ++i)
+                handed.waiting += handed.refused.count(requests[i].id) ? 0 : 1;
             break;
         }
-        for (const PublisherRequest& request : batch)
-            handed.done.insert(request.id);
+        for (const PublisherRequest& request : batch) {
+            if (!handed.refused.count(request.id))
+                handed.done.insert(request.id);
+        }
         first = end;
     }
     return handed;
+}
+
+// The lines of `lines` that hold a request handing on refused, with why.
+std::vector<Unsent> RefusedLines(const std::vector<std::string>& lines, const Handed& handed) {
+    std::vector<Unsent> refused;
+    if (handed.refused.empty())
+        return refused;
+    for (const std::string& line : lines) {
+        const std::optional<PublisherRequest> request = ReadOutboxLine(line);
+        if (!request)
+            continue;
+        if (const auto found = handed.refused.find(request->id); found != handed.refused.end())
+            refused.push_back({line, found->second});
+    }
+    return refused;
+}
+
+// The lines kept beside the outbox leave it, with the requests sent.
+void TakeOutSent(Workspace& ws, const Handed& handed, const std::vector<Unsent>& setAside) {
+    std::set<std::string> lines;
+    for (const Unsent& item : setAside)
+        lines.insert(item.line);
+    if (!handed.done.empty() || !lines.empty())
+        TakeOut(ws, handed.done, lines);
 }
 
 void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std::string& why) {
@@ -193,12 +263,24 @@ void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderI
                             std::string(kRequestOutboxFile) + " (file error " + std::to_string(error) + ")");
         // Sent after those that wait, in their order; it cannot wait for a
         // later try itself when it fails.
-        std::vector<PublisherRequest> requests = WaitingRequests(ws);
+        std::vector<std::string> outbox = OutboxLines(ws).value_or(std::vector<std::string>{});
+        std::vector<PublisherRequest> requests;
+        for (const std::string& line : outbox) {
+            if (std::optional<PublisherRequest> waiting = ReadOutboxLine(line))
+                requests.push_back(std::move(*waiting));
+        }
         requests.push_back(request);
         const Handed handed = HandOn(ws, requests);
-        if (!handed.done.empty())
-            TakeOut(ws, handed.done, {});
-        if (!handed.done.count(request.id)) {
+        outbox.push_back(OutboxLine(request));
+        std::vector<Unsent> refused = RefusedLines(outbox, handed);
+        const bool kept = SetAside(ws, refused);
+        if (!kept)
+            refused.clear();
+        TakeOutSent(ws, handed, refused);
+        if (const auto found = handed.refused.find(request.id); found != handed.refused.end()) {
+            if (!kept)
+                TellRequestNotSent(ws, request.code, found->second);
+        } else if (!handed.done.count(request.id)) {
             TellRequestNotSent(ws, request.code, handed.why);
         }
         return;
@@ -215,21 +297,28 @@ OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told) {
     if (lines.empty())
         return result;
     std::vector<PublisherRequest> requests;
-    std::vector<std::string> damaged;
     for (const std::string& line : lines) {
         if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
             requests.push_back(std::move(*request));
-        else if (!line.empty())
-            damaged.push_back(line);
     }
     const Handed handed = HandOn(ws, requests);
     result.sent = handed.done.size();
     result.waiting = handed.waiting;
-    // Damaged lines leave the outbox only once they are kept beside it.
-    if (!damaged.empty() && !SetAside(ws, damaged))
-        damaged.clear();
-    if (!handed.done.empty() || !damaged.empty())
-        TakeOut(ws, handed.done, std::set<std::string>(damaged.begin(), damaged.end()));
+    // The lines that can never be sent, in their order: damaged ones, and
+    // requests handing on refused. They leave the outbox only once they are
+    // kept beside it.
+    std::vector<Unsent> unsent;
+    for (const std::string& line : lines) {
+        const std::optional<PublisherRequest> request = ReadOutboxLine(line);
+        if (!request && !line.empty())
+            unsent.push_back({line, "what was kept of a request is damaged"});
+        else if (const auto found = request ? handed.refused.find(request->id) : handed.refused.end();
+                 found != handed.refused.end())
+            unsent.push_back({line, found->second});
+    }
+    if (!SetAside(ws, unsent))
+        unsent.clear();
+    TakeOutSent(ws, handed, unsent);
     if (result.waiting > 0)
         TellWaiting(ws, told, result.waiting, handed.why);
     else

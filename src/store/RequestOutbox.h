@@ -50,7 +50,7 @@ enum class Sending {
 // change is written (a change that is dropped drops it); otherwise it goes
 // into the outbox at once and is sent as `sending` says. When the outbox
 // cannot be written the request is sent at once as it is, and the event log
-// says so.
+// says so; one that cannot be sent then is kept beside the outbox, or told.
 void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderId,
                   std::vector<std::string> fields, Sending sending = Sending::Now);
 
@@ -66,7 +66,7 @@ enum class WaitingTold {
 };
 
 struct OutboxSend {
-    std::size_t sent = 0;     // requests that reached the shared folder (or were dropped as no request)
+    std::size_t sent = 0;     // requests that reached the shared folder (or were dropped: no publisher)
     std::size_t waiting = 0;  // requests still in the outbox
 };
 
@@ -74,9 +74,11 @@ struct OutboxSend {
 // consecutive ones of one sender together. A sending that fails leaves
 // that request and every later one in the outbox, in order, for the next
 // try; the user is told as `told` says, and the event log keeps it. A line
-// of the outbox that reads as no request is set aside (kept in the file
-// under the outbox's name and ".bad"), told and logged. Nothing is sent
-// while a change is open: its commit sends.
+// of the outbox that can never be sent (it reads as no request, or the
+// publisher's side refused the request it holds) is set aside: kept in the
+// file under the outbox's name and ".bad", told once and logged; where it
+// cannot be kept there it stays in the outbox. Lines end in CRLF, LF or a
+// CR alone. Nothing is sent while a change is open: its commit sends.
 OutboxSend SendWaitingRequests(Workspace& ws, WaitingTold told);
 
 }  // namespace varsen

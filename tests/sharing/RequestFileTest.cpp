@@ -135,10 +135,14 @@ TEST_F(RequestFileTest, ChangesThatWaitForTheSharedFolderAreToldOnceUntilASendGe
     sendWhileGone(2);
 }
 
+// Such a request is kept beside the outbox, and the user told of each.
 TEST_F(RequestFileTest, NothingIsWrittenWithoutASenderOrForAnUnknownCode) {
+    fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
     SendRequest(editor, kEntryRequestCode, "", {"x"});
     SendRequest(editor, "XYZ", "ed", {"x"});
     EXPECT_FALSE(InShared("ed.req"));
+    EXPECT_EQ(fakes.prompter.messages.size(), 2u);
+    EXPECT_EQ(Lines("ed/RequestsToSend.txt.bad").size(), 2u);
 }
 
 TEST_F(RequestFileTest, ARequestOfTheWrongFieldCountIsNotSentAndTheUserIsTold) {

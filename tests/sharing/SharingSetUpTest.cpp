@@ -357,6 +357,85 @@ TEST_F(SharingSetUpTest, ASetUpThatDidNotBecomePublisherSaysSoAndWritesTheRoleIt
     }
 }
 
+// The set-up bumps the other publisher before it writes its own files. A
+// write of its own that then fails (at every write of the set-up in turn)
+// leaves no publisher: the user is told that the other publisher was
+// bumped, not only what failed, and the event log keeps it; setting up
+// again then makes this workstation the publisher without another bump.
+TEST_F(SharingSetUpTest, AWriteThatFailsAfterTheBumpSaysTheOtherPublisherWasBumpedAndASetUpAgainPublishes) {
+    const auto reset = [&] {
+        for (const auto& entry : fs::directory_iterator(shared()))
+            fs::remove(entry.path());
+        fs::remove(dir / "myID.txt");
+        fs::remove(dir / "Log.dat");
+        dir.Write("sharing.txt", kOldSharing);
+        dir.Write("shared/Office.pub", "OTHERHOST,/srv/vrs,4242\r\n");
+        ws.paths.NetUserStatus = "Subscribe";
+        ws.paths.SimplePublisher = false;
+        sharing.roles.clear();
+        fakes.prompter.messages.clear();
+        Answer({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok}, {"Library", "4711"});
+    };
+    reset();
+    std::size_t writes = 0;
+    {
+        CrashAfterWritesForTesting count(1000000);
+        ASSERT_TRUE(SetUpSharing(ws, shared(), ShareAs::Publisher, true).written);
+        writes = count.WritesSeen();
+    }
+    // The folder-rights test's own writes come first: one that fails stops
+    // the set-up before any question.
+    std::size_t rightsTest = 0;
+    {
+        CrashAfterWritesForTesting count(1000000);
+        ASSERT_FALSE(TestFolderRights(shared(), ws.dates.dj, 0));
+        rightsTest = count.WritesSeen();
+    }
+    std::size_t failedAfterTheBump = 0;
+    for (std::size_t write = rightsTest + 1; write <= writes; ++write) {
+        SCOPED_TRACE("write " + std::to_string(write) + " of " + std::to_string(writes) + " fails");
+        reset();
+        SharingSetUpResult result;
+        {
+            FailOneWriteForTesting fail(write);
+            result = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
+        }
+        const bool bumped = !fs::exists(shared() / "Office.pub");
+        const std::vector<std::string> texts = MessageTexts();
+        const bool toldBumped = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("Office had already been bumped off as publisher") != std::string::npos;
+        });
+        if (result.written || !bumped) {
+            EXPECT_FALSE(toldBumped) << ::testing::PrintToString(texts);
+            continue;
+        }
+        ++failedAfterTheBump;
+        EXPECT_TRUE(toldBumped) << ::testing::PrintToString(texts);
+        EXPECT_EQ(dir.Read("sharing.txt"), kOldSharing);
+        const std::vector<std::string> logged = Lines("Log.dat");
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("Office was bumped off as publisher") != std::string::npos;
+        })) << ::testing::PrintToString(logged);
+
+        // Set up again, nothing failing: no bump is asked for, and this
+        // workstation publishes.
+        fakes.prompter.messages.clear();
+        if (fs::exists(dir / "myID.txt"))
+            Answer({MsgAnswer::Yes, MsgAnswer::Ok});
+        else
+            Answer({MsgAnswer::Yes, MsgAnswer::Ok}, {"Library"});
+        const SharingSetUpResult again = SetUpSharing(ws, shared(), ShareAs::Publisher, true);
+        EXPECT_TRUE(again.written);
+        EXPECT_TRUE(again.publishedAsPublisher);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                      "This button may alter your VRS sharing capabilities. Are you sure you "
+                                      "want to do this?",
+                                      "Publish path written to sharing.txt"}));
+        EXPECT_TRUE(fs::exists(shared() / "Library.pub"));
+    }
+    EXPECT_GE(failedAfterTheBump, 2u) << "the name file and the sharing file each failed after the bump";
+}
+
 // A web engine set up before the workstation shared its data is carried
 // into the shared folder, where a sharing workstation looks for it, when the
 // workstation becomes the publisher and the shared folder has no setting of
