@@ -379,6 +379,12 @@ void TellUntold(Workspace& ws) {
 
 constexpr std::string_view kDamagedJournal = "its journal is damaged";
 
+// What the start tells of a finished change that asked for no words of its own.
+std::string DefaultTell(std::string_view what) {
+    constexpr std::size_t kLongest = 200;
+    return FinishedChangeText(PrintableText(what.substr(0, kLongest)));
+}
+
 // What became of one journal file.
 enum class JournalEnd { Finished, SetAside, Damaged, Owners };
 
@@ -488,7 +494,7 @@ void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
 }
 
 JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
-    tell_ = FinishedChangeText(PrintableText(std::string_view(what_).substr(0, 200)));
+    tell_ = DefaultTell(what_);
     StoreState& store = ws.store;
     // A change whose record files were closed under it has lost its writes
     // and is dropped whatever comes: one begun then (a rebuild from the file
@@ -613,7 +619,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         Append(kUntoldFile, std::exchange(untold_, {}));
     Journal journal;
     journal.what = what_;
-    journal.tell = tell_;
+    // An owner's change is told of by its owner, which says what became of
+    // its work, unless the change asked for words of its own.
+    journal.tell = ownerLines && tell_ == DefaultTell(what_) ? std::string() : tell_;
     journal.logLines = logLines_;
     journal.owned = ownerLines != nullptr;
     if (ownerLines)
