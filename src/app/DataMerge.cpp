@@ -118,8 +118,8 @@ void MarkCarriedOver(StudentRecord& record) {
 
 void TellMergeWaits(Workspace& ws, int error) {
     Tell(ws.platform,
-         "Your student files were merged, but the merged files could not be put in place (file error " +
-             std::to_string(error) + "). They will be put in place when you relaunch VRS.",
+         "Your student files were merged, but the merged files could not be put in place (" +
+             FileErrorText(error) + "). They will be put in place when you relaunch VRS.",
          std::string(kFileErrorTitle), MsgIcon::Critical);
 }
 
@@ -372,8 +372,7 @@ void SwapInNewData(Workspace& ws) {
     AppendEvent(ws,
                 "NewData.dat could not be put in place (file error " + std::to_string(swap.fileError) + ")");
     Tell(ws.platform,
-         "The new student file NewData.dat could not be put in place (file error " +
-             std::to_string(swap.fileError) +
+         "The new student file NewData.dat could not be put in place (" + FileErrorText(swap.fileError) +
              "). VRS goes on with your current student file and will try again at the next launch.",
          std::string(kFileErrorTitle), MsgIcon::Exclamation);
 }
@@ -387,8 +386,8 @@ void MergeOldStudentFile(Workspace& ws) {
         TellMergeWaits(ws, merged.fileError);
     } else {
         Tell(ws.platform,
-             "Your old student file maindata.merge could not be merged into the new one (file error " +
-                 std::to_string(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
+             "Your old student file maindata.merge could not be merged into the new one (" +
+                 FileErrorText(merged.fileError) + "). Nothing was changed. Please relaunch VRS.",
              std::string(kFileErrorTitle), MsgIcon::Critical);
     }
     EndProgram(ws);

@@ -122,8 +122,8 @@ void RemoveRecoveredStudents(Workspace& ws) {
         Trace(ws, "--- ERROR TRAP - RemoveRecoveredStudents/" + std::to_string(result.fileError));
         Tell(ws.platform,
              "Last year's students could not be removed: the student file could not be "
-             "rebuilt (file error " +
-                 std::to_string(result.fileError) + "). Please relaunch VRS",
+             "rebuilt (" +
+                 FileErrorText(result.fileError) + "). Please relaunch VRS",
              std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }

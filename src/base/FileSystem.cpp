@@ -170,7 +170,9 @@ std::string FileErrorText(int error) {
         case kPathFileAccessError:
             return "Path/File access error";
         default:
-            return "Error " + std::to_string(error);
+            // A number alone tells the user nothing; the event log keeps it
+            // where the caller logs the failure.
+            return "An unexpected file error";
     }
 }
 

@@ -248,8 +248,8 @@ std::string Message(const StoppedBatch& result) {
                        std::string(kNotEnteredFile) + "\", and the entry window offers " +
                        (n == 1 ? "it" : "them") + " when it next opens.";
         } else {
-            message += " and could not be kept in \"" + std::string(kNotEnteredFile) + "\" (file error " +
-                       std::to_string(result.fileError) + "). The next start tries again.";
+            message += " and could not be kept in \"" + std::string(kNotEnteredFile) + "\" (" +
+                       FileErrorText(result.fileError) + "). The next start tries again.";
         }
         message += "\n";
         for (const NotEnteredEntry& kept : result.kept)
@@ -302,7 +302,7 @@ StoppedBatch PutAside(Workspace& ws, const fs::path& file) {
     result.message = "The journal of a batch that was stopped part way, \"" + std::string(kBatchJournalFile) +
                      "\", could not be read. ";
     result.message += error == kFileOk ? "It was kept as \"" + aside.filename().string() + "\"."
-                                       : "It stays where it is (file error " + std::to_string(error) + ").";
+                                       : "It stays where it is (" + FileErrorText(error) + ").";
     result.message += " Some entries of that batch may be missing from the students' records.";
     return result;
 }

@@ -319,7 +319,7 @@ std::optional<std::string> CommitLine(Workspace& ws, LineWork& work, std::string
         }
     }
     if (int error = WriteCurrentRecord(ws); error != kFileOk)
-        return std::string(kRecordNotWritten) + "file error " + std::to_string(error) + ")";
+        return std::string(kRecordNotWritten) + FileErrorText(error) + ")";
     if (work.journal) {
         if (int error = work.journal->Entered(work.index); error != kFileOk)
             work.journalError = error;

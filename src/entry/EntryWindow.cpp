@@ -339,8 +339,8 @@ NotEnteredInGrid OfferNotEntered(Workspace& ws, bool minorMode, EntryGrid& grid)
         return offered;
     TakenEntries taken = TakeNotEntered(ws, minorMode, FitsGrid);
     if (taken.fileError != kFileOk) {
-        offered.message = "The entries could not be taken out of \"" + std::string(kNotEnteredFile) +
-                          "\" (file error " + std::to_string(taken.fileError) + "). They stay there.";
+        offered.message = "The entries could not be taken out of \"" + std::string(kNotEnteredFile) + "\" (" +
+                          FileErrorText(taken.fileError) + "). They stay there.";
         return offered;
     }
     EntryBatch batch;
@@ -360,7 +360,7 @@ std::string ReturnNotEntered(Workspace& ws, bool minorMode, NotEnteredInGrid& ta
     if (error == kFileOk)
         return {};
     std::string message = "These entries could not be put back in \"" + std::string(kNotEnteredFile) +
-                          "\" (file error " + std::to_string(error) + "). Please write them down:\n";
+                          "\" (" + FileErrorText(error) + "). Please write them down:\n";
     for (const NotEnteredEntry& kept : entries) {
         message += "    " + kept.entry.date + "  " + kept.entry.student + "  " +
                    TrimBlanks(kept.entry.staffCode) + "  " + kept.entry.codes + "\n";

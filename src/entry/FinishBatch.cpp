@@ -104,9 +104,8 @@ JournalHeader HeaderOf(const Workspace& ws, const std::string& heading, bool min
 }
 
 std::string JournalNotRemoved(int error) {
-    return "The journal of the batch, \"" + std::string(kBatchJournalFile) +
-           "\", could not be removed (file error " + std::to_string(error) +
-           "); the next start of the program removes it.";
+    return "The journal of the batch, \"" + std::string(kBatchJournalFile) + "\", could not be removed (" +
+           FileErrorText(error) + "); the next start of the program removes it.";
 }
 
 std::string JournalMessage(int error) {
@@ -117,8 +116,7 @@ std::string JournalMessage(int error) {
                "Nothing was entered.";
     }
     return "The batch could not be entered: its journal \"" + std::string(kBatchJournalFile) +
-           "\" could not be written in the data folder (file error " + std::to_string(error) +
-           "). Nothing was entered.";
+           "\" could not be written in the data folder (" + FileErrorText(error) + "). Nothing was entered.";
 }
 
 bool IsHeading(std::string_view line) {
@@ -194,17 +192,17 @@ std::string FinishMessage(const FinishResult& result) {
             message += "\nThey are kept in \"" + std::string(kNotEnteredFile) +
                        "\" in the data folder, from where they can be entered again.\n";
         } else {
-            message += "\nThey could not be kept in \"" + std::string(kNotEnteredFile) + "\" (file error " +
-                       std::to_string(result.notEnteredError) + "). Please write them down.\n";
+            message += "\nThey could not be kept in \"" + std::string(kNotEnteredFile) + "\" (" +
+                       FileErrorText(result.notEnteredError) + "). Please write them down.\n";
         }
     }
     if (result.sharedBatchError != kFileOk) {
-        message += "\nThe entries could not be left for the publisher in the shared folder (file error " +
-                   std::to_string(result.sharedBatchError) + "). Nothing was entered.\n";
+        message += "\nThe entries could not be left for the publisher in the shared folder (" +
+                   FileErrorText(result.sharedBatchError) + "). Nothing was entered.\n";
     }
     if (result.batchLogError != kFileOk) {
         message += "\nThe log of this batch could not be written in \"" + std::string(kBatchLogFolder) +
-                   "\" (file error " + std::to_string(result.batchLogError) + ").\n";
+                   "\" (" + FileErrorText(result.batchLogError) + ").\n";
     }
     if (!result.problems.empty()) {
         message += "\n";

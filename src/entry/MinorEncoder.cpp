@@ -56,8 +56,8 @@ std::optional<std::string> AlertCounselor(Workspace& ws) {
         return std::nullopt;
     const std::string name = ws.store.CurrentStudent.StudentName();
     if (int error = AppendCallHomeLines(ws, {CounselorAlertLine(name)}); error != kFileOk) {
-        return "The counselor alert for " + TrimBlanks(name) +
-               " could not be added to the call-home list (file error " + std::to_string(error) + ").";
+        return "The counselor alert for " + TrimBlanks(name) + " could not be added to the call-home list (" +
+               FileErrorText(error) + ").";
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "store/Workspace.h"
 #include "store/changes/ChangeRoute.h"
@@ -79,7 +80,7 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
         error != 0) {
         ws.staff = before;
         result.outcome = WrongTeachAddOutcome::Refused;
-        result.message = "The staff list could not be saved (file error " + std::to_string(error) +
+        result.message = "The staff list could not be saved (" + FileErrorText(error) +
                          "), so the staff code was not added.";
         return result;
     }

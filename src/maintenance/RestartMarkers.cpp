@@ -40,6 +40,13 @@ struct ChosenMarker {
     std::vector<RestartMarker> markers;
     bool existing = false;  // set before: histories may hold it already
 };
+// A date the window cannot take, typed or stepped to by the arrows: where
+// the year begins or ends, as every date box says it.
+void TellRefusedDate(const Workspace& ws, const DateBoxReading& reading, const std::string& dateText) {
+    Tell(ws.platform, DateBoxWarning(reading, dateText + " is not a valid date. Please try again."),
+         std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
+}
+
 std::optional<ChosenMarker> ChooseMarker(Workspace& ws, const MarkerChoice& choice, MarkerResult& result) {
     RestartFileReading reading = ReadRestartFile(ws.paths.WorkingDir);
     if (reading.error != kFileOk) {
@@ -62,8 +69,7 @@ std::optional<ChosenMarker> ChooseMarker(Workspace& ws, const MarkerChoice& choi
     const std::optional<std::string>& dayCode = date.code;
     if (!dayCode) {
         result.status = MarkerStatus::BadDate;
-        Tell(ws.platform, DateBoxWarning(date, choice.dateText + " is not a valid date. Please try again."),
-             std::string(kRestartMarkersCaption), MsgIcon::Exclamation);
+        TellRefusedDate(ws, date, choice.dateText);
         return std::nullopt;
     }
     const int number = chosen.markers.empty() ? 1 : chosen.markers.back().number + 1;
@@ -141,7 +147,10 @@ RestartMarkerList LoadRestartMarkerList(const Workspace& ws) {
 }
 
 std::optional<std::string> MoveDateText(const Workspace& ws, std::string_view dateText, int days) {
-    return StepDateBox(ws, DateBox::RestartMarker, dateText, days).text;
+    DateBoxStep step = StepDateBox(ws, DateBox::RestartMarker, dateText, days);
+    if (!step.text)
+        TellRefusedDate(ws, step.refusal, std::string(dateText));
+    return std::move(step.text);
 }
 
 MarkerResult SetRestartMarkerForAll(Workspace& ws, const MarkerChoice& choice, Progress* progress) {

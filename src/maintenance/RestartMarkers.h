@@ -45,7 +45,9 @@ RestartMarkerList LoadRestartMarkerList(const Workspace& ws);
 
 // The date text `days` days after (before, when negative) the date of
 // `dateText`, as the arrows step it: through the open school year, not out
-// of it; nullopt when the box holds no date or the step would leave the year.
+// of it; nullopt when the box holds no date or the step would leave the
+// year, and the user is told why (where the year begins or ends) in the
+// words of a date typed so.
 std::optional<std::string> MoveDateText(const Workspace& ws, std::string_view dateText, int days);
 
 // The marker to set: an existing one by its number (its own date and text),

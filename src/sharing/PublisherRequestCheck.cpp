@@ -243,9 +243,11 @@ LineRoute RouteOf(const ReadRequest& read, bool noted) {
 
 // Requests whose second application changes nothing the first did not: a
 // shared note copied again is the same note, one removed again stays
-// removed. Begun by a check that stopped, they are applied again.
+// removed; a notes folder moved to its new number is not moved again (and
+// its sender has nothing to enter again for it). Begun by a check that
+// stopped, they are applied again.
 bool RepeatsHarmlessly(std::string_view code) {
-    return code == kNoteRequestCode;
+    return code == kNoteRequestCode || code == kNumberRequestCode;
 }
 
 // The notes of kAppliedRequestsFile but that of the file taken under
@@ -341,6 +343,8 @@ bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& tok
                     std::string_view line, const std::vector<UserTableLine>& users, RequestsSeen& seen) {
     {
         JournalledChange change(ws, "Request line " + std::to_string(n) + " of " + file.name);
+        // Another workstation's change, applied for it: its sender hears of it.
+        change.TellWhenFinished({});
         seen.Note(file.stem, IdentityOf(line));
         if (ApplyRequestLine(ws, file, n, line, users)) {
             NoteInChange(ws, change, token, FileNote{n, {}});
@@ -371,6 +375,8 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
                                     const std::vector<UserTableLine>& users, const fs::path& progressFile,
                                     RequestsSeen& seen) {
     JournalledChange change(ws, "Requests of " + file.name + " from line " + std::to_string(first));
+    // Other workstations' changes, applied for them: their senders hear of them.
+    change.TellWhenFinished({});
     FileNote note;
     std::size_t n = first;
     for (; n <= lines.size(); ++n) {

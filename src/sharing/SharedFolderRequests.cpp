@@ -17,6 +17,23 @@ namespace varsen {
 
 namespace {
 
+// What failed when the request file in the shared folder could not be
+// written, as the user reads it.
+std::string SharedFolderFailure(int error) {
+    switch (error) {
+        case kDeviceUnavailable:
+        case kPathNotFound:
+        case kFileNotFound:
+            return "the shared folder cannot be reached";
+        case kDiskFull:
+            return "the shared folder's disk is full";
+        case kPermissionDenied:
+            return "this workstation may not write in the shared folder";
+        default:
+            return "the request file in the shared folder could not be written";
+    }
+}
+
 // The shared folder failed after the requests stood whole in the file, and
 // they could not be taken back: they go to the publisher with the next one.
 void SentLater(Workspace& ws, const std::string& code, const std::string& why) {
@@ -182,8 +199,10 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
                             " was dropped (" + std::to_string(appended.droppedBytes) + " bytes)");
     }
     if (appended.error != kFileOk) {
-        const std::string why =
-            "file error " + std::to_string(appended.error) + " at " + appendFile->filename().string();
+        // The user is told what failed in words; the number goes to the event log.
+        AppendEvent(ws, "Request " + codes + ": file error " + std::to_string(appended.error) + " at " +
+                            appendFile->filename().string());
+        const std::string why = SharedFolderFailure(appended.error);
         if (!appended.waiting) {
             delivery.outcome = Delivery::Outcome::Waits;
             delivery.why = why;

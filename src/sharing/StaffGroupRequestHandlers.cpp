@@ -67,6 +67,7 @@ RequestOutcome AddGroup(Workspace& ws, const std::string& groupText) {
     // request line it joins it, so that the group and the note that its line
     // was applied reach the disk together and a stop never applies it twice.
     JournalledChange change(ws, "New group " + groupText);
+    change.TellWhenFinished({});  // a request applied for its sender
     change.Rewrite(kFlagFile, GroupFileLines(groups));
     if (const int error = change.Commit(); error != kFileOk)
         return RefuseRequest("the group file could not be written (" + FileErrorText(error) + ")");

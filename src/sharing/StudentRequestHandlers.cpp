@@ -317,6 +317,7 @@ RequestOutcome ReqAddEvent(Workspace& ws, const RequestLine& request) {
     StudentRecord& student = scope.MakeCurrent(recordNumber);
     // The entry, the date order it may call for and a fresh start's marks are one change.
     JournalledChange change(ws, "Request: an entry for " + CurrentStudentLabel(ws));
+    change.TellWhenFinished({});  // a request applied for its sender
     student.SetEditMark(kPublisherMark);
     if (std::optional<RequestOutcome> refused = PutEntryInFront(ws, entry))
         return *refused;
@@ -358,6 +359,7 @@ RequestOutcome ReqEditHistory(Workspace& ws, const RequestLine& request) {
     // The entry and the student's mark, in one change (the publisher's change
     // of the request line, when it runs inside one).
     JournalledChange change(ws, "Request: an entry edited for " + CurrentStudentLabel(ws));
+    change.TellWhenFinished({});  // a request applied for its sender
     const auto applied = [&change] {
         if (const int error = change.Commit(); error != kFileOk)
             return WriteRefused("the student record", error);
@@ -453,6 +455,7 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
     // The record, its exceptions lines and its removal, in one change (the
     // publisher's change of the request line, when it runs inside one).
     JournalledChange change(ws, "Request: field " + std::string(1, letter) + " of student " + named->key);
+    change.TellWhenFinished({});  // a request applied for its sender
     ScopedCurrentStudent scope(ws.store);
     StudentRecord& student = scope.MakeCurrent(recordNumber);
     student.SetEditMark(kPublisherMark);
@@ -582,7 +585,11 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
         return RequestOutcome::Applied();
 
     std::error_code ec;
-    if (fs::exists(*newFolder, ec)) {
+    // Only a folder to move makes one in its way a conflict: with none, the
+    // move was made already (a check stopped after it applies it again) or
+    // there is nothing to move, and the folder of the new number stays.
+    const bool moves = fs::exists(*oldFolder, ec);
+    if (moves && fs::exists(*newFolder, ec)) {
         fs::path freeName = *newFolder;
         do
             freeName += "x";
@@ -598,7 +605,7 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
                          {"Original renamed " + (fs::path(kNetNotesFolder) / freeName.filename()).string(),
                           RuleLine(kConflictRuleWidth)});
     }
-    if (fs::exists(*oldFolder, ec)) {
+    if (moves) {
         if (const int error = RenameNoReplace(*oldFolder, *newFolder); error != kFileOk)
             return RefuseRequest("the notes folder " + oldNumber + " could not be renamed (" +
                                  FileErrorText(error) + ")");

@@ -1,6 +1,7 @@
 #include "sharing/TimerTicks.h"
 
 #include "base/NetRole.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -27,8 +28,16 @@ bool NetworkTimerTick(Workspace& ws) {
         ws.LastActivityTime = now;
         return false;
     }
-    if (now - ws.LastActivityTime <= kQuietBeforePoll)
+    if (now - ws.LastActivityTime <= kQuietBeforePoll) {
+        // An action puts off reading the shared folder, never the changes
+        // made here that wait to be sent: a record window the mouse keeps
+        // moving over would hold them back for as long as it stays open.
+        // They are tried on the clock's beat instead.
+        if (!ws.paths.SharingPath.empty() &&
+            now.time_since_epoch() % kWaitingSendBeat == std::chrono::seconds{0})
+            SendWaitingRequests(ws, WaitingTold::Silently);
         return false;
+    }
     ws.TickWork().PollSharedFolder(ws);
     StampLastActivity(ws);
     // The poll stopped both timers before it touched the shared folder; the

@@ -15,6 +15,9 @@ inline constexpr std::chrono::milliseconds kNetworkTimerInterval{1000};
 // The network timer leaves the shared folder alone while the user is at
 // work: it polls only once this long has passed since the last action.
 inline constexpr std::chrono::seconds kQuietBeforePoll{29};
+// Between polls put off by the user's actions, changes that wait to be sent
+// are tried on the clock's whole half minutes.
+inline constexpr std::chrono::seconds kWaitingSendBeat{30};
 
 struct TimerArming {
     bool web = false;      // start the web timer
@@ -33,8 +36,9 @@ TimerArming StartNetworkingArming(Workspace& ws);
 // never started twice.
 void WebTimerTick(Workspace& ws);
 
-// The network timer's tick: nothing until more than kQuietBeforePoll has
-// passed since the last action; then the shared folder is polled, the
+// The network timer's tick: until more than kQuietBeforePoll has passed
+// since the last action, only the changes that wait to be sent are tried, on
+// the beat of kWaitingSendBeat; then the shared folder is polled, the
 // stamp renewed, so the next poll waits as long again, and the timers the
 // poll stopped are started again (StartNetworking). A stamp that lies in
 // the future (the clock was set back) is taken as an action now. True when it

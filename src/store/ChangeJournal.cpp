@@ -21,7 +21,9 @@
 #include "base/WorkFiles.h"
 #include "store/EndProgram.h"
 #include "store/JournalFormat.h"
+#include "store/NoteSaveMark.h"
 #include "store/RequestOutbox.h"
+#include "store/StoppedChanges.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/SharingFile.h"
@@ -328,12 +330,13 @@ void SetAside(Workspace& ws, const fs::path& file, const Journal& journal, const
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was not finished, " + why +
                         "; its journal was kept as " + aside.filename().string());
     if (!journal.owned || !journal.tell.empty()) {
-        Tell(ws.platform,
-             "The program stopped while it was writing a change of many records (" + WhatOf(journal) +
-                 "), and it could not be completed: " + why +
-                 ". Nothing more of it was written; its journal was kept as \"" + aside.filename().string() +
-                 "\". Please look at the records it changes before making it again.",
-             "VRS", MsgIcon::Exclamation);
+        TellStoppedChange(ws,
+                          "The program stopped while it was writing a change of many records (" +
+                              WhatOf(journal) + "), and it could not be completed: " + why +
+                              ". Nothing more of it was written; its journal was kept as \"" +
+                              aside.filename().string() +
+                              "\". Please look at the records it changes before making it again.",
+                          false);
     }
 }
 
@@ -386,6 +389,12 @@ void TellUntold(Workspace& ws) {
 
 constexpr std::string_view kDamagedJournal = "its journal is damaged";
 
+// What the start tells of a finished change that asked for no words of its own.
+std::string DefaultTell(std::string_view what) {
+    constexpr std::size_t kLongest = 200;
+    return FinishedChangeText(PrintableText(what.substr(0, kLongest)));
+}
+
 // What became of one journal file.
 enum class JournalEnd { Finished, SetAside, Damaged, Owners };
 
@@ -428,8 +437,9 @@ JournalEnd FinishJournal(Workspace& ws, const fs::path& file, std::optional<Jour
         StudentFileNotWritten(ws, "ChangeJournal/Remove", error);
     AppendEvent(ws, WhatOf(journal) + " that was interrupted was finished (" + std::to_string(written) +
                         " of " + std::to_string(journal.records.size()) + " records written at this start)");
+    // Told once, in the words the change left (JournalledChange::TellWhenFinished).
     if (!journal.tell.empty())
-        Tell(ws.platform, journal.tell, "VRS", MsgIcon::Information);
+        TellStoppedChange(ws, journal.tell, true);
     return JournalEnd::Finished;
 }
 
@@ -466,6 +476,7 @@ InterruptedChanges FinishInterruptedChanges(Workspace& ws) {
         }
     }
     TellUntold(ws);
+    FinishStoppedNoteSave(ws);
     return result;
 }
 
@@ -485,14 +496,15 @@ void ChangesTold(Workspace& ws) {
 
 void StudentFileNotWritten(Workspace& ws, const std::string& where, int error) {
     Trace(ws, "--- ERROR TRAP - " + where + "/" + std::to_string(error));
-    Tell(ws.platform,
-         "The student file could not be written (file error " + std::to_string(error) +
-             "). Please relaunch your program.",
-         std::string(kFileErrorTitle), MsgIcon::Critical);
+    Tell(
+        ws.platform,
+        "The student file could not be written (" + FileErrorText(error) + "). Please relaunch your program.",
+        std::string(kFileErrorTitle), MsgIcon::Critical);
     EndProgram(ws);
 }
 
 JournalledChange::JournalledChange(Workspace& ws, std::string what) : ws_(ws), what_(std::move(what)) {
+    tell_ = DefaultTell(what_);
     StoreState& store = ws.store;
     // A change whose record files were closed under it has lost its writes
     // and is dropped whatever comes: one begun then (a rebuild from the file
@@ -536,6 +548,8 @@ void JournalledChange::Log(const std::string& text) {
 }
 
 void JournalledChange::TellOnceWritten(std::string message, std::string title) {
+    // The message tells of the change, also at the start that finishes it.
+    Outer().tell_.clear();
     Outer().untold_.push_back(UntoldLine({std::move(title), std::move(message)}));
 }
 
@@ -615,7 +629,9 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
         Append(kUntoldFile, std::exchange(untold_, {}));
     Journal journal;
     journal.what = what_;
-    journal.tell = tell_;
+    // An owner's change is told of by its owner, which says what became of
+    // its work, unless the change asked for words of its own.
+    journal.tell = ownerLines && tell_ == DefaultTell(what_) ? std::string() : tell_;
     journal.logLines = logLines_;
     journal.owned = ownerLines != nullptr;
     if (ownerLines)

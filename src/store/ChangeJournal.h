@@ -59,8 +59,12 @@ public:
     bool Joined() const { return joined_; }
 
     // What the user is told, once, by the start that finishes this change
-    // after the program was stopped in it. Without it only the event log
-    // says so.
+    // after the program was stopped in it. Without it, the words every
+    // finished change shares (FinishedChangeText, naming the change); a
+    // change that tells of itself through TellOnceWritten is told by that.
+    // Empty: the start tells nothing, only the event log says so; for a
+    // change the program makes of itself, which no user asked for (a repair
+    // of the opening, the requests it applies for other workstations).
     void TellWhenFinished(std::string message) { tell_ = std::move(message); }
     // A line of the event log that belongs to the change: appended once its
     // records are written, before its journal goes, and by the start that
@@ -173,14 +177,15 @@ struct InterruptedChanges {
 // when every record and text file the journal names holds either what it
 // held before the change or what the change puts there, each is written as
 // the change leaves it, the event log gets the change's lines and says so,
-// and the user is told what the change asked for. Then tells the messages
-// of written changes that a stopped program never showed. A journal that
-// does not fit the files (they were written since, by another hand) or
-// cannot be read is set aside under its name and ".bad", nothing written,
-// logged, and the user is told which change did not happen. Works on the
-// files by their names and then refreshes the workspace's open record
-// files. Ends the program when a record file cannot be written (the journal
-// stays for the next launch).
+// and the user is told once that it was finished (TellWhenFinished). Then
+// tells the messages of written changes that a stopped program never
+// showed, and what became of a note save it was stopped in
+// (store/NoteSaveMark.h). A journal that does not fit the files (they were
+// written since, by another hand) or cannot be read is set aside under its
+// name and ".bad", nothing written, logged, and the user is told which
+// change did not happen. Works on the files by their names and then
+// refreshes the workspace's open record files. Ends the program when a
+// record file cannot be written (the journal stays for the next launch).
 InterruptedChanges FinishInterruptedChanges(Workspace& ws);
 
 // The check sum a journal's closing line carries, of every byte before that

@@ -97,6 +97,7 @@ DateConversionResult ConvertDatesToJanuaryYear(Workspace& ws) {
     const auto switchIn = [&ws](const std::vector<std::pair<std::string, std::string>>& copies,
                                 const std::vector<std::string>& yearStartLines) {
         JournalledChange change(ws, "Dates: the data files counted from 1 January");
+        change.TellWhenFinished({});  // the start's own conversion: the event log says it was finished
         for (const auto& [name, copy] : copies)
             change.Replace(name, copy);
         change.Rewrite(kYearStartFile, yearStartLines);

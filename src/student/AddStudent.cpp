@@ -183,8 +183,8 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
         error = change.Commit();
     }
     if (error != kFileOk) {
-        return refuse("The student was not added: the student file could not be written (file error " +
-                          std::to_string(error) + ").",
+        return refuse("The student was not added: the student file could not be written (" +
+                          FileErrorText(error) + ").",
                       NewStudentBox::None);
     }
     MakeCurrent(ws.store, ws.store.RecordCount, student);

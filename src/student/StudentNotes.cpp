@@ -1,10 +1,13 @@
 #include "student/StudentNotes.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/Text.h"
+#include "store/NoteSaveMark.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/changes/Requests.h"
@@ -176,7 +179,25 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     const fs::path saved =
         empty ? (before.empty() ? fs::path() : deleted) : place.Base(NotePrintExtension(print));
     const bool sends = !ws.paths.NetUserStatus.empty() && !saved.empty() && !place.isPrivate;
+    // The mark of the save goes once it is over, saved or failed (and told by the window).
+    struct MarkGoes {
+        Workspace& ws;
+        bool marked = false;
+        ~MarkGoes() {
+            if (marked)
+                ClearNoteSaveMark(ws);
+        }
+    } mark{ws};
     if (sends) {
+        // A stop after the request is queued and before the note is written
+        // is told by the next start (FinishStoppedNoteSave).
+        const std::optional<std::string> bytes = empty ? std::nullopt : std::optional(NoteBytes(text));
+        if (const int error = MarkNoteSave(ws, saved, bytes, "student number " + TrimRight(studentNumber));
+            error != kFileOk) {
+            result.error = error;
+            return result;
+        }
+        mark.marked = true;
         const std::string number = TrimRight(studentNumber);
         SendRequestAfterTheChange(ws, kNoteRequestCode, ws.paths.UserId,
                                   {number, RequestNoteName(number, saved.filename().string())});

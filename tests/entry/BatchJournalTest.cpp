@@ -408,7 +408,7 @@ TEST_F(BatchJournalTest, DoneWithoutAJournalEntersNothing) {
          AtomicWriteTempPath(dir / "Batch Journal.txt").filename().string() + "/x",
          FinishStatus::JournalNotWritten,
          "The batch could not be entered: its journal \"Batch Journal.txt\" could not be written in the data "
-         "folder (file error 75). Nothing was entered."},
+         "folder (Path/File access error). Nothing was entered."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -96,8 +96,9 @@ TEST_F(frmRestartMarkerTest, AnArrowAfterChoosingALineMakesANewMarkerForTheWhole
 }
 
 // The arrows step the marker's date through the open year by its full date,
-// past the half year too, and stay on its first and last days; a day typed
-// before the year is refused with the year's start, and no marker is set.
+// past the half year too, and stay on its first and last days, saying where
+// the year begins or ends as the entry window does; a day typed before the
+// year is refused with the year's start, and no marker is set.
 TEST_F(frmRestartMarkerTest, TheArrowsKeepToTheOpenYearAndADayBeforeItIsRefused) {
     ws.dates.OpenYear = 2008;
     frmUtilities utilities(ws, QStringLiteral("VRS"));
@@ -109,14 +110,22 @@ TEST_F(frmRestartMarkerTest, TheArrowsKeepToTheOpenYearAndADayBeforeItIsRefused)
         const char* from;
         QPushButton* button;
         const char* to;
+        const char* told;  // empty: nothing
     };
     for (const Step& step :
-         {Step{"04-14-09", window->cmdDateUp, "04-15-09"}, Step{"04-15-09", window->cmdDateDown, "04-14-09"},
-          Step{"08-01-08", window->cmdDateDown, "08-01-08"},
-          Step{"07-31-09", window->cmdDateUp, "07-31-09"}}) {
+         {Step{"04-14-09", window->cmdDateUp, "04-15-09", ""},
+          Step{"04-15-09", window->cmdDateDown, "04-14-09", ""},
+          Step{"08-01-08", window->cmdDateDown, "08-01-08", "The 2008-2009 school year begins on Aug 1."},
+          Step{"07-31-09", window->cmdDateUp, "07-31-09", "The 2008-2009 school year ends on Jul 31."}}) {
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
         window->RestartDate->setText(step.from);
         step.button->click();
         EXPECT_EQ(window->RestartDate->text(), step.to) << step.from;
+        EXPECT_EQ(MessageTexts(),
+                  *step.told ? std::vector<std::string>{step.told} : std::vector<std::string>{})
+            << step.from;
+        fakes.prompter.answers.clear();
     }
 
     const std::string before = dir.Read("maindata.dat");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 
 #include "platform/gui/QtText.h"
 #include "store/StandAloneSharing.h"
@@ -85,6 +87,28 @@ TEST_F(frmWorkingDirectoryFixedTest, SetSharingPathClosesTheWindowOnceWrittenAnd
     EXPECT_FALSE(again.cmdSharingOff->isVisible());
     EXPECT_EQ(again.Label1->text(), "<not yet set>");
     EXPECT_FALSE(fs::exists(dir / "sharing.txt"));
+}
+
+// The folder chosen is the one under the tree's cursor, however the cursor
+// got there: moved by the keys (as the arrows and type-ahead move it), then
+// Enter, set sharing to the folder under the cursor, not the one clicked first.
+TEST_F(frmWorkingDirectoryFixedTest, TheKeysChooseTheFolderUnderTheCursor) {
+    fs::create_directories(dir / "other");
+    frmWorkingDirectoryFixed window(ws);
+    window.SetSharingPath();
+    window.show();
+    window.OpenFolder(dir / "shared");
+    const QModelIndex other =
+        qobject_cast<QFileSystemModel*>(window.Dir1->model())->index(ToQt((dir / "other").string()));
+    ASSERT_TRUE(other.isValid());
+    window.Dir1->setFocus();
+    window.Dir1->setCurrentIndex(other);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.Dir1, &enter);
+    EXPECT_EQ(window.Folder(), dir / "other");
+    fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    window.cmdVelk->click();
+    EXPECT_EQ(Lines("sharing.txt"), std::vector<std::string>{"Subscribe," + (dir / "other").string()});
 }
 
 TEST_F(frmWorkingDirectoryFixedTest, AnActionThatEndsTheProgramClosesTheWindowAndHandsTheEndOn) {

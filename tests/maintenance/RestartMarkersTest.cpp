@@ -199,7 +199,8 @@ TEST_F(RestartMarkersTest, OneStudentsMarkerGoesToThatStudentAlone) {
 
 // The marker's date is a day of the open school year: the arrows step by
 // calendar days through the whole year and stop at its first and last day,
-// and a date typed with its year is that day, or refused with the reason.
+// saying where the year begins or ends, and a date typed with its year is
+// that day, or refused with the reason.
 TEST_F(RestartMarkersTest, TheMarkerDateIsTheDayTypedAndTheArrowsKeepToTheOpenYear) {
     using namespace std::chrono;
     Open();
@@ -212,8 +213,13 @@ TEST_F(RestartMarkersTest, TheMarkerDateIsTheDayTypedAndTheArrowsKeepToTheOpenYe
     for (const year_month_day today : {2009y / March / 1, 2008y / October / 15}) {
         SCOPED_TRACE(DayText(today, true));
         on(today);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
         EXPECT_EQ(MoveDateText(ws, "08-01-08", -1), std::nullopt);
         EXPECT_EQ(MoveDateText(ws, "07-31-09", 1), std::nullopt);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"The 2008-2009 school year begins on Aug 1.",
+                                                            "The 2008-2009 school year ends on Jul 31."}));
+        fakes.prompter.messages.clear();
         std::string text = "08-01-08";
         for (sys_days day = 2008y / August / 1; day < sys_days{2009y / July / 31}; day += days{1}) {
             const std::optional<std::string> next = MoveDateText(ws, text, 1);

@@ -623,6 +623,29 @@ TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
         EXPECT_FALSE(InShared(left)) << left;
 }
 
+// A notes folder's move to a new number that a stopped check began: moved
+// already or not yet, the next check leaves the student's notes under the
+// new number, moves nothing else aside, and asks nobody to enter anything
+// again (there is nothing to enter for a move of notes).
+TEST_F(CheckForRequestsTest, ANotesFolderMoveBegunByAStoppedCheckIsFinishedUntold) {
+    for (const bool movedAlready : {false, true}) {
+        SCOPED_TRACE(movedAlready ? "moved already" : "not moved yet");
+        std::filesystem::remove_all(dir / "NetNotes");
+        dir.Write(movedAlready ? "NetNotes/2001/General.txt" : "NetNotes/1001/General.txt",
+                  "the student's\r\n");
+        Leave("ed.rxx", {"Request", EditorLine("CID", "ed", {"1001", "2001"})});
+        Leave("ed.rxp", {"B 2"});
+        sharing.CheckForRequests(ws);
+        EXPECT_EQ(dir.Read("NetNotes/2001/General.txt"), "the student's\r\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "1001"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "2001x"));
+        EXPECT_TRUE(MessageTexts().empty());
+        EXPECT_TRUE(Refusals("ed").empty());
+        for (const char* left : {"ed.rxx", "ed.rxp"})
+            EXPECT_FALSE(InShared(left)) << left;
+    }
+}
+
 // An editor killed inside the append of a request (in a process of its own)
 // leaves its request file under the name of an append under way: the
 // request sent before whole, the cut one half-written. Once it has stood

@@ -314,7 +314,13 @@ TEST_F(RenumberedStudentTest, ANumberChangeStoppedAtAnyWriteLeavesOneStudent) {
         // The editor's next start: the change finished, the shared
         // exceptions taken, its students compared before the download.
         editor.ws.store.CurrentRecordNumber = 0;
-        FinishInterruptedChanges(editor.ws);
+        editor.fakes.prompter.answers = {MsgAnswer::Ok};
+        editor.fakes.prompter.messages.clear();
+        // A number change the start finishes is told once.
+        const bool finished = FinishInterruptedChanges(editor.ws).finished > 0;
+        EXPECT_EQ(editor.fakes.prompter.messages.size(), finished ? 1u : 0u);
+        editor.fakes.prompter.answers.clear();
+        editor.fakes.prompter.messages.clear();
         ASSERT_EQ(TakeSharedExceptions(room.working, school.Shared(), "CK"), kFileOk);
         OpenFiles(editor.ws, OpenMode::SkipCheck);
         DDRS(editor.ws);

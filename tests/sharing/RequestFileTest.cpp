@@ -126,7 +126,11 @@ TEST_F(RequestFileTest, ChangesThatWaitForTheSharedFolderAreToldOnceUntilASendGe
         fakes.prompter.answers = {MsgAnswer::Ok};
         for (int i = 0; i < changes; ++i)
             SendRequest(editor, kNumberRequestCode, "ed", {std::to_string(i), "x"});
-        EXPECT_EQ(fakes.prompter.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+        ASSERT_EQ(fakes.prompter.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+        // What failed, in words; its error number stays in the event log.
+        const std::string& told = fakes.prompter.messages[0].text;
+        EXPECT_NE(told.find("(the shared folder cannot be reached)"), std::string::npos) << told;
+        EXPECT_EQ(told.find("error"), std::string::npos) << told;
         editor.paths.SharingPath = reachable;
     };
     sendWhileGone(3);
@@ -270,6 +274,7 @@ TEST_F(RequestFileTest, ASendTheSharedFolderFailsIsTakenBackOrKeptAndTheUserTold
                   c.kept)
             << told;
         EXPECT_EQ(told.find("could not be sent"), std::string::npos) << told;
+        EXPECT_EQ(told.find("file error"), std::string::npos) << told;
         if (c.fault == Fault::OneWrite) {
             EXPECT_EQ(SharedRequests("ed.req"), earlier);
             EXPECT_FALSE(InShared("ed.rex"));

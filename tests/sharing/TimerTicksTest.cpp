@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "sharing/TimerTicks.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
+#include "store/changes/Requests.h"
 #include "support/Fakes.h"
+#include "support/TempDir.h"
 
 namespace varsen {
 namespace {
@@ -69,6 +72,34 @@ TEST_F(TimerTicksTest, NetworkTickPollsOnlyAfterMoreThan29QuietSecondsAndRenewsT
     At(start + 89s);
     EXPECT_TRUE(NetworkTimerTick(ws));
     EXPECT_EQ(work.polls, 2);
+}
+
+// A record window the mouse keeps moving over stamps an action at every
+// tick, so no poll comes: the changes that wait to be sent go all the same,
+// on the clock's whole half minutes, and the shared folder is not read.
+TEST_F(TimerTicksTest, WaitingChangesAreSentWhileTheUserKeepsActing) {
+    test::TempDir dir;
+    test::RecordingRequests requests;
+    ws.paths.WorkingDir = dir.Path();
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Edit";
+    ws.requests = &requests;
+    QueueRequest(ws, kEntryRequestCode, "ed", {"Dab1 .[1001]"}, Sending::AfterTheChange);
+    ASSERT_EQ(WaitingRequests(ws).size(), 1u);
+    const auto start = 23h + 59min + 40s;
+    for (const auto second : {1s, 5s, 19s}) {
+        At(start + second);
+        StampLastActivity(ws);
+        EXPECT_FALSE(NetworkTimerTick(ws));
+        EXPECT_TRUE(requests.sent.empty()) << second.count();
+    }
+    At(start + 20s);  // midnight, a whole half minute
+    StampLastActivity(ws);
+    EXPECT_FALSE(NetworkTimerTick(ws));
+    ASSERT_EQ(requests.sent.size(), 1u);
+    EXPECT_EQ(requests.sent[0].code, kEntryRequestCode);
+    EXPECT_TRUE(WaitingRequests(ws).empty());
+    EXPECT_EQ(work.polls, 0);
 }
 
 TEST_F(TimerTicksTest, AClockSetBackCountsAsAnActionRatherThanStoppingThePolls) {

@@ -153,7 +153,19 @@ TEST_F(ConsequenceSaveTest, ASaveWithTheMasksKilledAtAnyWriteIsWholeOrNone) {
         SCOPED_TRACE("killed before write " + std::to_string(write) + " of " + std::to_string(*writes));
         lay();
         ASSERT_TRUE(RunKilledBeforeWrite(save, write));
-        NextStart();
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const InterruptedChanges finished = NextStart();
+        // A save the start finishes is told once, by its name; no other stop tells anything.
+        ASSERT_EQ(fakes.prompter.messages.size(), finished.finished > 0 ? 1u : 0u);
+        if (finished.finished > 0) {
+            EXPECT_NE(
+                fakes.prompter.messages[0].text.find("(Consequences: the stages saved and every student "
+                                                     "given the new pattern of active stages)"),
+                std::string::npos)
+                << fakes.prompter.messages[0].text;
+        }
+        fakes.prompter.answers.clear();
         EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
         ASSERT_EQ(ws.store.students.Open(dir / "maindata.dat", kStudentRecordLength), 0);
         ASSERT_TRUE(ReloadSiteSettings(ws).Ok());

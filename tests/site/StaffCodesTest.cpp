@@ -147,9 +147,13 @@ TEST_F(StaffCodesTest, AReassignmentStoppedAtAnyWriteIsWholeOrNotMade) {
         Workspace next;
         next.paths.WorkingDir = dir.Path();
         next.platform = fakes.Wire();
-        FinishInterruptedChanges(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
         EXPECT_TRUE(files() == before || files() == after);
-        EXPECT_TRUE(fakes.prompter.messages.empty());
+        // Only a reassignment the start finished is told, once.
+        EXPECT_EQ(fakes.prompter.messages.size(), finished ? 1u : 0u);
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
     }
 }
 

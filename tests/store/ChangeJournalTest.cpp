@@ -13,6 +13,7 @@
 #include "store/ChangeJournal.h"
 #include "store/JournalFormat.h"
 #include "store/RequestOutbox.h"
+#include "store/StoppedChanges.h"
 #include "store/StoreFilesFixture.h"
 
 namespace varsen::test {
@@ -176,6 +177,8 @@ TEST_F(ChangeJournalTest, AChangeOfTheRecordACutWentThroughIsFinished) {
     const InterruptedChanges done = NextStart();
     EXPECT_EQ(done.finished, 1);
     EXPECT_EQ(done.setAside, 0);
+    // The change asked for no words of its own: it is told once, in the words every finished change shares.
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{FinishedChangeText("Test: the cut record")});
     EXPECT_EQ(dir.Read("maindata.dat"), cut.substr(0, 2 * kStudentRecordLength) + Marker().Bytes());
     EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
     EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal.bad"));

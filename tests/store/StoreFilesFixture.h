@@ -183,11 +183,19 @@ protected:
         fakes.prompter.messages.clear();
     }
     // The next start after a stop: a fresh workspace on this folder finishes
-    // the changes the stopped program left a journal of.
+    // the changes the stopped program left a journal of. Unless the test
+    // queued its own answers, the boxes the start shows (each change it
+    // finished is told) are answered OK; MessageTexts() shows them.
     InterruptedChanges NextStart() {
         Workspace next;
         WireWorkspace(next);
-        return FinishInterruptedChanges(next);
+        const bool answered = fakes.prompter.answers.empty();
+        if (answered)
+            fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+        const InterruptedChanges done = FinishInterruptedChanges(next);
+        if (answered)
+            fakes.prompter.answers.clear();
+        return done;
     }
     // What a table over the stop points of one operation found.
     struct StopPoints {

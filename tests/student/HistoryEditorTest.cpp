@@ -255,11 +255,15 @@ TEST_F(HistoryEditorTest, ARedateStoppedAtAnyWriteLeavesTheHistoryAsBeforeOrAsAf
         StoppedAfter(stop, {}, redate);
         Workspace next;
         WireWorkspace(next);
-        FinishInterruptedChanges(next);
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
         EXPECT_TRUE(Files() == before || Files() == after);
         EXPECT_EQ(RequestsMade(requests, dir.Path()).size(), Files() == after ? 2u : 0u);
         EXPECT_FALSE(std::filesystem::exists(dir / "maindata.journal"));
-        EXPECT_TRUE(fakes.prompter.messages.empty());
+        // Only a change the start finished is told, once.
+        EXPECT_EQ(fakes.prompter.messages.size(), finished ? 1u : 0u);
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
     }
 }
 

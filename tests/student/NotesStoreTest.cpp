@@ -10,11 +10,13 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "entry/EncoderFixture.h"
 #include "entry/EncoderSteps.h"
 #include "entry/EntryNotes.h"
 #include "entry/NotesStore.h"
 #include "printing/PagePrinter.h"
+#include "store/NoteSaveMark.h"
 #include "student/StudentNotes.h"
 
 namespace varsen::test {
@@ -263,6 +265,61 @@ TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
                 break;
         }
     }
+}
+
+// A shared note's save stopped at any of its writes, then the next start:
+// the note is saved, or the user is told once that it was not; a save
+// stopped after its request was queued never leaves the note unsaved untold.
+TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsSavedOrToldAsNotSaved) {
+    RecordingRequests requests;
+    ws.requests = &requests;
+    ws.paths.SharingPath = (dir / "share").string();
+    ws.paths.UserId = "ab";
+    ws.paths.NetUserStatus = "Edit";
+    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+    const NotePlace place{shared, "General"};
+    std::size_t told = 0, saved = 0;
+    for (std::size_t writes = 0;; ++writes) {
+        SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
+        fs::remove_all(dir / "share");
+        fs::remove(dir / std::string(kRequestOutboxFile));
+        fs::remove(dir / std::string(kNoteSaveMarkFile));
+        bool stopped = false;
+        {
+            CrashAfterWritesForTesting crash(writes);
+            fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+            SaveStudentNote(ws, "1001", place, "Called home.", NotePrint::Never);
+            stopped = crash.Crashed();
+        }
+        const bool queued = fs::exists(dir / std::string(kRequestOutboxFile)) &&
+                            dir.Read(std::string(kRequestOutboxFile)).find("CMT") != std::string::npos;
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        NextStart();
+        const std::string note = "share/Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.txt";
+        const bool isSaved = fs::exists(dir / note) && dir.Read(note) == "Called home.\r\n";
+        const std::vector<std::string> texts = MessageTexts();
+        if (isSaved) {
+            EXPECT_TRUE(texts.empty()) << texts.front();
+            ++saved;
+        } else if (queued || !texts.empty()) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(
+                texts[0],
+                "The program stopped while it was saving a note of student number 1001, before the note "
+                "was written: the note was not saved. Please open the note and write it again.");
+            ++told;
+        }
+        EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+        fakes.prompter.answers.clear();
+        fakes.prompter.messages.clear();
+        if (!stopped) {
+            EXPECT_TRUE(isSaved);
+            break;
+        }
+    }
+    EXPECT_GT(told, 0u);
+    EXPECT_GT(saved, 0u);
 }
 
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {

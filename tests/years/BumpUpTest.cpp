@@ -330,6 +330,11 @@ TEST_F(BumpUpStoppedTest, AStopAtAnyWriteLeavesLastYearOrThisYearWhole) {
             } else if (!pointedHere) {
                 EXPECT_EQ(Text(LastYear() / "vrs.dat"), "School\r\n");
             }
+            // Nothing the stopped bump-up wrote under a temporary name is left.
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(IsAtomicWriteTempName(name) || name.ends_with(".new")) << entry.path();
+            }
         }
     }
 }

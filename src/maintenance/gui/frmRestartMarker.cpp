@@ -132,10 +132,9 @@ void frmRestartMarker::LoadList() {
 }
 
 void frmRestartMarker::MoveDate(int days) {
+    // A step the year does not hold is told (MoveDateText) and leaves the date.
     if (auto moved = MoveDateText(ws_, FromQt(RestartDate->text()), days))
         RestartDate->setText(ToQt(*moved));
-    else
-        QApplication::beep();
     // A date moved by hand makes a new marker.
     CurrentMarkers->setCurrentRow(-1);
     CurrentMarkers->clearSelection();

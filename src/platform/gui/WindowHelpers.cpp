@@ -88,6 +88,10 @@ QFont FormFont(std::string_view name, double points, bool bold) {
 }
 
 void UseProgramLook() {
+    // A window or box without a title of its own is titled by the desktop
+    // with the application's name, which would be the program file's
+    // ("varsen"): it takes the name every window of the program shows.
+    QApplication::setApplicationName(QStringLiteral("VRS"));
     QApplication::setStyle(new ProgramStyle);
     QApplication::setFont(FormFont(kFormFontName, kFormFontPoints));
 }

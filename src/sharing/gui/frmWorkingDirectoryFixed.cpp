@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QShowEvent>
 
 #include "base/FileSystem.h"
@@ -96,6 +97,17 @@ frmWorkingDirectoryFixed::frmWorkingDirectoryFixed(Workspace& ws, QWidget* paren
     help->setText(QString::fromLatin1(kBackgroundHelp));
 
     connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        Run([&] { OpenFolder(PathFromQt(model_->filePath(index))); });
+    });
+    // The folder under the cursor is the one chosen, however the cursor got
+    // there: by the mouse, the arrow keys or typing a folder's first letters.
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid())
+                    Run([&] { ChooseFolder(PathFromQt(model_->filePath(index))); });
+            });
+    // Enter opens the folder under the cursor.
+    connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& index) {
         Run([&] { OpenFolder(PathFromQt(model_->filePath(index))); });
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Run([this] { Command1Click(); }); });
@@ -199,15 +211,20 @@ void frmWorkingDirectoryFixed::SetSharingPath(bool publishWhenDone) {
 }
 
 void frmWorkingDirectoryFixed::OpenFolder(const std::filesystem::path& folder) {
-    folder_ = folder.lexically_normal();
-    if (folder_.has_filename() == false && folder_.has_parent_path() && folder_ != folder_.root_path())
-        folder_ = folder_.parent_path();
-    const QModelIndex index = model_->index(QtPath(folder_.string()));
+    std::filesystem::path opened = folder.lexically_normal();
+    if (opened.has_filename() == false && opened.has_parent_path() && opened != opened.root_path())
+        opened = opened.parent_path();
+    const QModelIndex index = model_->index(QtPath(opened.string()));
     if (index.isValid()) {
         Dir1->setCurrentIndex(index);
         Dir1->expand(index);
         Dir1->scrollTo(index);
     }
+    ChooseFolder(opened);
+}
+
+void frmWorkingDirectoryFixed::ChooseFolder(const std::filesystem::path& folder) {
+    folder_ = folder;
     ShowPath(FolderPath, QtFolder(folder_));
     // Working folders on a network are warned of once each time the choice
     // moves onto one.

@@ -79,6 +79,8 @@ private:
     void Run(const std::function<void()>& step);
     void RegisterHelp();
     void LayOut();
+    // The folder the actions work on, shown; the tree is left as it is.
+    void ChooseFolder(const std::filesystem::path& folder);
 
     Workspace& ws_;
     QFileSystemModel* model_;

@@ -1,5 +1,6 @@
 #include "site/gui/StaffCodesPage.h"
 
+#include "base/FileSystem.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/HelpTexts.h"
 #include "platform/gui/QtText.h"
@@ -258,7 +259,7 @@ void StaffCodesPage::Command5Click() {
     if (const int error = WriteStaffFile(ws_.staff, ws_.paths.WorkingDir); error != 0) {
         ws_.staff = before;
         Tell(ws_.platform,
-             "The staff list could not be saved (file error " + std::to_string(error) +
+             "The staff list could not be saved (" + FileErrorText(error) +
                  "), so the staff code was not added.",
              "VRS", MsgIcon::Exclamation);
         return;

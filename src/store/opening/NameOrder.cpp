@@ -237,6 +237,7 @@ void TestAlpha(Workspace& ws, long& n) {
     }
     // Whole or not at all: a program killed part-way leaves the file whole.
     JournalledChange change(ws, "Name order: the move of record" + NumberText(n) + " into its place");
+    change.TellWhenFinished({});  // a repair of the opening: the event log says it was finished
 
     // The record is carried in hand past its neighbours to the place it
     // belongs, and then moved there in one step (MoveStudentRecord). Until
@@ -298,6 +299,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         progress->Show(std::string(kBuildingListLine), static_cast<int>(file.Count()));
     // The whole check is one change: one journal, however many records move.
     JournalledChange change(ws, "Name order: the order check of the student file");
+    change.TellWhenFinished({});  // a repair of the opening: the event log says it was finished
 
     const long lastAtStart = store.RecordCount;
     // The record this one is compared with (the one before it as it stands
@@ -695,8 +697,8 @@ void RepairLostEndOfFileMarker(Workspace& ws) {
     if (rebuilt.fileError != kFileOk) {
         Trace(ws, "--- ERROR TRAP - RepairLostEndOfFileMarker/" + std::to_string(rebuilt.fileError));
         Tell(ws.platform,
-             "The student file needs repair, but fixdata.tmp could not be written (file error " +
-                 std::to_string(rebuilt.fileError) + "). Please relaunch your program.",
+             "The student file needs repair, but fixdata.tmp could not be written (" +
+                 FileErrorText(rebuilt.fileError) + "). Please relaunch your program.",
              std::string(kFileErrorTitle), MsgIcon::Critical);
         EndProgram(ws);
     }

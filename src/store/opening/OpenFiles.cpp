@@ -117,6 +117,7 @@ bool MendLostExtensionCounter(Workspace& ws, OpeningRepairs& repairs) {
     if (counter < 1 && counted < 2)
         return false;
     JournalledChange change(ws, "Opening: the count of the extension file's records");
+    change.TellWhenFinished({});  // a repair of the opening: what it tells, it tells once written
     store.CurrentExtension = ExtensionRecord::Counter(counted);
     store.extensions.Write(1, store.CurrentExtension.Bytes());
     change.Log("OpenFiles: record 1 of " + std::string(kExtensionFile) +

@@ -17,8 +17,8 @@ void RepairTeacherData(Workspace& ws) {
              MsgIcon::None);
     } else {
         Tell(ws.platform,
-             "Your teacher data file needs to be repaired, but it could not be rewritten (file error " +
-                 std::to_string(error) + "). Please restart your program",
+             "Your teacher data file needs to be repaired, but it could not be rewritten (" +
+                 FileErrorText(error) + "). Please restart your program",
              "VRS", MsgIcon::Critical);
     }
     EndProgram(ws);

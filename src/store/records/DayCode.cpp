@@ -386,10 +386,13 @@ year NamedFirstYear(const DateState& dates, const ParsedDate& start) {
     return year{names - (OctoberInFirstYear(start) ? 0 : 1)};
 }
 
-// "The 2026-2027 school year".
+// "The 2026-2027 school year"; "The 2028 school year" for a year that
+// begins on 1 January and so lies in one calendar year.
 std::string SchoolYearWords(const DateState& dates, const std::optional<ParsedDate>& start) {
     const int names = start ? NamesYear(*start, NamedFirstYear(dates, *start))
                             : (dates.OpenYear != 0 ? dates.OpenYear : kReleaseFirstYear);
+    if (start && start->month == January && start->day == day{1})
+        return "The " + std::to_string(names) + " school year";
     return "The " + NamesForSchoolYear(names).YearText + " school year";
 }
 

@@ -102,14 +102,14 @@ TEST(TypedDateCalendar, EveryDayTypedIsTheDayMeantOrRefusedWithItsReason) {
          CalendarDay(2026, 1, 1),
          CalendarDay(2026, 12, 31),
          {CalendarDay(2025, 12, 10), CalendarDay(2026, 1, 1), CalendarDay(2026, 6, 30)},
-         " school year begins on Jan 1"},
+         "The 2026 school year begins on Jan 1"},
         {"a January year with a leap day",
          "JAN 1, 2026",
          2028,
          CalendarDay(2028, 1, 1),
          CalendarDay(2028, 12, 31),
          {CalendarDay(2027, 12, 20), CalendarDay(2028, 2, 29)},
-         " school year begins on Jan 1"},
+         "The 2028 school year begins on Jan 1"},
     };
     const DateBoxRules strict = RulesOf(DateRule::UpToToday);
     for (const School& school : schools) {
