@@ -380,7 +380,10 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
         if (RouteOf(read, true) != LineRoute::Run)
             break;
         note.last = n;
-        if (SentAgain(ws, file, n, lines[n - 1], seen))
+        // A note is copied into the publisher's own notes, which no data set
+        // carries: one sent again is copied again, the same note.
+        const bool harmless = read.request && RepeatsHarmlessly(read.request->code);
+        if (!harmless && SentAgain(ws, file, n, lines[n - 1], seen))
             continue;
         TraceCode(ws, lines[n - 1]);
         if (std::optional<std::string> why = ApplyOrRefusal(ws, file, read, users))
