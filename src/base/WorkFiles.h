@@ -44,6 +44,11 @@ inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // it in kOldRequestsSeenFile, read until the memory is first written again.
 inline constexpr std::string_view kRequestsSeenFile = "RequestsSeen.dat";
 inline constexpr std::string_view kRequestsSeenCopyFile = "RequestsSeenCopy.dat";
+// The runs noted since the memory above was last written, kept apart so that
+// the change applying a request rewrites a few lines, not the school year's;
+// folded into it once they are many.
+inline constexpr std::string_view kRequestsRecentFile = "RequestsRecent.dat";
+inline constexpr std::string_view kRequestsRecentCopyFile = "RequestsRecentCopy.dat";
 inline constexpr std::string_view kOldRequestsSeenFile = "RequestsSeen.txt";
 // The requests this workstation made that have not reached the shared
 // folder yet (store/RequestOutbox.h): written with the change that makes

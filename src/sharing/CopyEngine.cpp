@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 // The progress shown once each supporting file is copied, in the order of
 // kSupportingDataFiles.
-constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8,  9,  9,  10, 11, 11,
-                                                                           12, 13, 14, 15, 16, 16, 16};
+constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8,  9,  9,  10, 11, 11, 12,
+                                                                           13, 14, 15, 16, 16, 16, 16, 16};
 constexpr int kMainDataProgress = 3;
 constexpr int kExtendedDataProgress = 6;
 // Between the staged and the final name on a line of kCopySwitchFile.
@@ -465,17 +465,20 @@ bool DataSetCopy::StageSupportingFiles(int& error) {
 bool DataSetCopy::StageRequestsSeenOfData(const std::set<std::string>& present, int& error) {
     if (!plan_.intoWorkingFolder)
         return true;
-    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
+    constexpr std::string_view kMemory[] = {kRequestsSeenFile, kRequestsSeenCopyFile, kRequestsRecentFile,
+                                            kRequestsRecentCopyFile};
+    for (std::string_view name : kMemory) {
         if (present.contains(LowerAscii(WithEnding(name, plan_.sourceEnding))))
             return true;
     }
     bool held = false;
-    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile, kOldRequestsSeenFile})
+    for (std::string_view name : kMemory)
         held = held || PathExists(ResolveFileName(plan_.to, name));
+    held = held || PathExists(ResolveFileName(plan_.to, kOldRequestsSeenFile));
     if (!held)
         return true;
     const std::vector<std::string> empty = RequestsSeen().Lines();
-    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
+    for (std::string_view name : kMemory) {
         const fs::path target = ResolveFileName(plan_.to, WithEnding(name, plan_.destinationEnding));
         if ((error = WriteTextFileAtomic(staging_.Add(target), empty, Flush::Later)) != kFileOk)
             return false;

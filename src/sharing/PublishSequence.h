@@ -122,9 +122,14 @@ void RemovePublishedSet(const std::filesystem::path& sharedFolder, std::string_v
 // pubseq.dat, which keeps its name on both sides, always. The memory of the
 // requests the data holds goes with it (sharing/RequestsSeen.h), so that
 // the next publisher applies none of them again.
-inline constexpr std::array<std::string_view, 14> kSupportingDataFiles{
-    kSettingsFile,   kSiteFile,         kStaffFile,        kPublishSequenceFile, kFullHouseFile,
-    kFlagFile,       kRatingTitlesFile, kCallHomeFile,     kMakerFile,           kIdLinkFile,
-    kServeDatesFile, kSlipListFile,     kRequestsSeenFile, kRequestsSeenCopyFile};
+inline constexpr std::array<std::string_view, 16> kSupportingDataFiles{
+    kSettingsFile,       kSiteFile,
+    kStaffFile,          kPublishSequenceFile,
+    kFullHouseFile,      kFlagFile,
+    kRatingTitlesFile,   kCallHomeFile,
+    kMakerFile,          kIdLinkFile,
+    kServeDatesFile,     kSlipListFile,
+    kRequestsSeenFile,   kRequestsSeenCopyFile,
+    kRequestsRecentFile, kRequestsRecentCopyFile};
 
 }  // namespace varsen

@@ -1,5 +1,6 @@
 #include "sharing/RequestsSeen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -73,9 +74,11 @@ struct CopyRead {
     bool missing = false;
     std::string damage;
     RequestsSeen seen;
+    std::string bytes;
+    bool asFirst = false;  // the same bytes as the sound first copy: not read again
 };
 
-CopyRead ReadCopy(const Workspace& ws, std::string_view name) {
+CopyRead ReadCopy(const Workspace& ws, std::string_view name, const CopyRead* first = nullptr) {
     CopyRead read;
     const fs::path path = ws.WorkFile(name);
     std::error_code ec;
@@ -94,7 +97,12 @@ CopyRead ReadCopy(const Workspace& ws, std::string_view name) {
         read.damage = std::string(name) + " cannot be read (file error " + std::to_string(error) + ")";
         return read;
     }
-    read.seen = RequestsSeen::FromBytes(*bytes);
+    if (first && !first->missing && first->damage.empty() && first->bytes == *bytes) {
+        read.asFirst = true;
+        return read;
+    }
+    read.bytes = std::move(*bytes);
+    read.seen = RequestsSeen::FromBytes(read.bytes);
     if (!read.seen.Sound())
         read.damage = std::string(name) + " " + read.seen.Damage();
     return read;
@@ -102,14 +110,13 @@ CopyRead ReadCopy(const Workspace& ws, std::string_view name) {
 
 }  // namespace
 
-bool RequestsSeen::Noted(std::string_view sender, std::string_view run, long number) {
-    Run& r = runs_[KeyOf(run, sender)];
-    if (number <= r.upto || r.above.contains(number))
+bool RequestsSeen::Noted(Run& r, long number) {
+    if (r.Has(number))
         return false;
     if (number == r.upto + 1) {
         r.upto = number;
-        while (!r.above.empty() && *r.above.begin() == r.upto + 1) {
-            r.upto = *r.above.begin();
+        while (!r.above.empty() && *r.above.begin() <= r.upto + 1) {
+            r.upto = std::max(r.upto, *r.above.begin());
             r.above.erase(r.above.begin());
         }
     } else {
@@ -132,6 +139,7 @@ RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
     if (bytes.back() != '\n')
         return damaged("was cut short (its last line has no end)");
     const std::vector<std::string> lines = TextFileLines(bytes);
+    auto& runs = seen.year_.runs;
     if (lines.empty() || lines.front() != kRequestsSeenHeader) {
         // An earlier version's lines: "<run> <number> <sender>", the highest counting.
         for (const std::string& line : lines) {
@@ -139,10 +147,10 @@ RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
             const std::optional<long> number = f.size() == 3 ? RequestNumber(f[1], 1) : std::nullopt;
             if (!number || !IsRunToken(f[0]) || !IsSender(f[2]))
                 return damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
-            Run& r = seen.runs_[KeyOf(f[0], f[2])];
+            Run& r = runs[KeyOf(f[0], f[2])];
             r.upto = std::max(r.upto, *number);
         }
-        seen.dirty_ = true;  // written in this version's form at the next write
+        seen.year_.dirty = true;  // written in this version's form at the next write
         return seen;
     }
     if (lines.size() < 2)
@@ -161,9 +169,9 @@ RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
         if (!upto || !IsRunToken(f[0]) || !IsSender(f[1]))
             return damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
         const std::string key = KeyOf(f[0], f[1]);
-        if (seen.runs_.contains(key))
+        if (runs.contains(key))
             return damaged("names one run twice: " + PrintableText(line.substr(0, 60)));
-        Run& r = seen.runs_[key];
+        Run& r = runs[key];
         r.upto = *upto;
         long previous = *upto + 1;
         for (std::size_t i = 3; i < f.size(); ++i) {
@@ -177,72 +185,128 @@ RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
     return seen;
 }
 
+// One file of the memory and its copy as the working folder holds them.
+struct PartRead {
+    RequestsSeen::Part part;
+    bool unsound = false;
+    bool tookUpCopy = false;
+    bool readOld = false;
+    std::string damage;
+
+    static PartRead Of(const Workspace& ws, std::string_view name, std::string_view copyName,
+                       std::string_view oldName) {
+        PartRead read;
+        CopyRead first = ReadCopy(ws, name);
+        CopyRead second = ReadCopy(ws, copyName, &first);
+        if (second.asFirst) {
+            read.part = std::move(first.seen.year_);
+            return read;
+        }
+        const auto missing = [](std::string_view file) { return std::string(file) + " is missing"; };
+        if (first.missing && second.missing) {
+            // Nothing noted in it yet, or the memory of an earlier version.
+            if (oldName.empty())
+                return read;
+            CopyRead old = ReadCopy(ws, oldName);
+            if (old.missing)
+                return read;
+            read.unsound = !old.damage.empty();
+            read.damage = std::move(old.damage);
+            read.part = std::move(old.seen.year_);
+            read.readOld = true;
+            return read;
+        }
+        // Both copies are written by one change, so either sound one is the memory.
+        if (!first.missing && first.damage.empty()) {
+            read.part = std::move(first.seen.year_);
+            if (second.missing || !second.damage.empty()) {
+                read.part.dirty = true;  // the copy is written again at the next write
+                read.tookUpCopy = !second.damage.empty();
+                read.damage = second.damage;
+            }
+            return read;
+        }
+        if (!second.missing && second.damage.empty()) {
+            read.part = std::move(second.seen.year_);
+            read.part.dirty = true;
+            read.tookUpCopy = true;
+            read.damage = first.missing ? missing(name) : first.damage;
+            return read;
+        }
+        read.unsound = true;
+        read.damage = (first.missing ? missing(name) : first.damage) + "; " +
+                      (second.missing ? missing(copyName) : second.damage);
+        return read;
+    }
+};
+
 RequestsSeen RequestsSeen::Read(const Workspace& ws) {
-    CopyRead first = ReadCopy(ws, kRequestsSeenFile);
-    CopyRead second = ReadCopy(ws, kRequestsSeenCopyFile);
-    if (first.missing && second.missing) {
-        // No request applied to this data yet, or the memory of an earlier version.
-        CopyRead old = ReadCopy(ws, kOldRequestsSeenFile);
-        if (old.missing)
-            return {};
-        if (!old.damage.empty()) {
-            RequestsSeen none;
-            none.unsound_ = true;
-            none.damage_ = std::move(old.damage);
-            return none;
-        }
-        old.seen.readOld_ = true;
-        return std::move(old.seen);
+    PartRead year = PartRead::Of(ws, kRequestsSeenFile, kRequestsSeenCopyFile, kOldRequestsSeenFile);
+    PartRead recent = PartRead::Of(ws, kRequestsRecentFile, kRequestsRecentCopyFile, {});
+    RequestsSeen seen;
+    seen.year_ = std::move(year.part);
+    seen.recent_ = std::move(recent.part);
+    seen.readOld_ = year.readOld;
+    seen.unsound_ = year.unsound || recent.unsound;
+    seen.tookUpCopy_ = year.tookUpCopy || recent.tookUpCopy;
+    for (const std::string* damage : {&year.damage, &recent.damage}) {
+        if (!damage->empty())
+            seen.damage_ += (seen.damage_.empty() ? "" : "; ") + *damage;
     }
-    // Both copies are written by one change, so either sound one is the memory.
-    if (!first.missing && first.damage.empty()) {
-        RequestsSeen seen = std::move(first.seen);
-        if (second.missing || !second.damage.empty()) {
-            seen.dirty_ = true;  // the copy is written again at the next write
-            seen.tookUpCopy_ = !second.damage.empty();
-            seen.damage_.clear();
-            if (seen.tookUpCopy_)
-                seen.damage_ = second.damage;
-        }
-        return seen;
-    }
-    if (!second.missing && second.damage.empty()) {
-        RequestsSeen seen = std::move(second.seen);
-        seen.dirty_ = true;
-        seen.tookUpCopy_ = true;
-        seen.damage_ = first.missing ? std::string(kRequestsSeenFile) + " is missing" : first.damage;
-        return seen;
-    }
-    RequestsSeen none;
-    none.unsound_ = true;
-    none.damage_ = first.missing ? std::string(kRequestsSeenFile) + " is missing" : first.damage;
-    none.damage_ +=
-        "; " + (second.missing ? std::string(kRequestsSeenCopyFile) + " is missing" : second.damage);
-    return none;
+    return seen;
 }
 
 bool RequestsSeen::Seen(std::string_view sender, std::string_view id) const {
     const std::optional<Identity> read = ReadIdentity(id);
     if (!read || !IsSender(sender))
         return false;
-    const auto it = runs_.find(KeyOf(read->run, sender));
-    return it != runs_.end() && (read->number <= it->second.upto || it->second.above.contains(read->number));
+    const std::string key = KeyOf(read->run, sender);
+    for (const Part* part : {&year_, &recent_}) {
+        const auto it = part->runs.find(key);
+        if (it != part->runs.end() && it->second.Has(read->number))
+            return true;
+    }
+    return false;
 }
 
 void RequestsSeen::Note(std::string_view sender, std::string_view id) {
     const std::optional<Identity> read = ReadIdentity(id);
-    if (!read || !IsSender(sender) || !Sound())
+    if (!read || !IsSender(sender) || !Sound() || Seen(sender, id))
         return;
-    if (Noted(sender, read->run, read->number))
-        dirty_ = true;
+    const std::string key = KeyOf(read->run, sender);
+    auto recent = recent_.runs.find(key);
+    if (recent == recent_.runs.end()) {
+        // The recent line of a run begins where the year's leaves it.
+        const auto year = year_.runs.find(key);
+        recent = recent_.runs.emplace(key, Run{year == year_.runs.end() ? 0 : year->second.upto, {}}).first;
+    }
+    Noted(recent->second, read->number);
+    recent_.dirty = true;
+    if (recent_.runs.size() > kRecentRunsBeforeFolding)
+        Fold();
 }
 
-std::vector<std::string> RequestsSeen::Lines() const {
+void RequestsSeen::Fold() {
+    // A recent line's `upto` covers every number up to it (it began where
+    // the year's line left off): the two lines' numbers are joined.
+    for (auto& [key, run] : recent_.runs) {
+        Run& into = year_.runs[key];
+        into.upto = std::max(into.upto, run.upto);
+        into.above.insert(run.above.begin(), run.above.end());
+        while (!into.above.empty() && *into.above.begin() <= into.upto + 1) {
+            into.upto = std::max(into.upto, *into.above.begin());
+            into.above.erase(into.above.begin());
+        }
+    }
+    recent_.runs.clear();
+    year_.dirty = recent_.dirty = true;
+}
+
+std::vector<std::string> RequestsSeen::LinesOf(const Part& part) {
     std::vector<std::string> body;
-    body.reserve(runs_.size());
-    for (const auto& [key, run] : runs_) {
-        const std::size_t blank = key.find(' ');
-        std::string line = key.substr(0, blank) + key.substr(blank) + " " + std::to_string(run.upto);
+    body.reserve(part.runs.size());
+    for (const auto& [key, run] : part.runs) {
+        std::string line = key + " " + std::to_string(run.upto);
         for (const long number : run.above)
             line += " " + std::to_string(number);
         body.push_back(std::move(line));
@@ -255,28 +319,53 @@ std::vector<std::string> RequestsSeen::Lines() const {
     return lines;
 }
 
+std::vector<std::string> RequestsSeen::Lines() const {
+    RequestsSeen whole = *this;
+    whole.Fold();
+    return LinesOf(whole.year_);
+}
+
 void RequestsSeen::WriteInto(JournalledChange& change) {
-    if (!dirty_ || !Sound())
+    if (!Sound())
         return;
-    const std::vector<std::string> lines = Lines();
-    change.Rewrite(kRequestsSeenFile, lines);
-    change.Rewrite(kRequestsSeenCopyFile, lines);
-    if (readOld_)
-        change.Remove(kOldRequestsSeenFile);
-    dirty_ = false;
+    if (year_.dirty) {
+        const std::vector<std::string> lines = LinesOf(year_);
+        change.Rewrite(kRequestsSeenFile, lines);
+        change.Rewrite(kRequestsSeenCopyFile, lines);
+        if (readOld_)
+            change.Remove(kOldRequestsSeenFile);
+    }
+    if (recent_.dirty) {
+        const std::vector<std::string> lines = LinesOf(recent_);
+        change.Rewrite(kRequestsRecentFile, lines);
+        change.Rewrite(kRequestsRecentCopyFile, lines);
+    }
+    year_.dirty = recent_.dirty = readOld_ = false;
 }
 
 int RequestsSeen::WriteNow(Workspace& ws) {
-    if (!dirty_ || !Sound())
+    if (!Sound())
         return kFileOk;
-    const std::vector<std::string> lines = Lines();
-    for (const std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
-        if (const int error = WriteTextFileAtomic(ws.WorkFile(name), lines); error != kFileOk)
+    const auto write = [&](const Part& part, std::string_view name, std::string_view copyName) -> int {
+        const std::vector<std::string> lines = LinesOf(part);
+        for (const std::string_view file : {name, copyName}) {
+            if (const int error = WriteTextFileAtomic(ws.WorkFile(file), lines); error != kFileOk)
+                return error;
+        }
+        return kFileOk;
+    };
+    if (year_.dirty) {
+        if (const int error = write(year_, kRequestsSeenFile, kRequestsSeenCopyFile); error != kFileOk)
             return error;
+        if (readOld_)
+            RemoveFile(ws.WorkFile(kOldRequestsSeenFile));
+        year_.dirty = readOld_ = false;
     }
-    if (readOld_)
-        RemoveFile(ws.WorkFile(kOldRequestsSeenFile));
-    dirty_ = false;
+    if (recent_.dirty) {
+        if (const int error = write(recent_, kRequestsRecentFile, kRequestsRecentCopyFile); error != kFileOk)
+            return error;
+        recent_.dirty = false;
+    }
     return kFileOk;
 }
 

@@ -9,7 +9,11 @@
 // taking over from a publisher that stopped) holds the memory of exactly
 // the data it holds, and never applies again a request its data holds.
 //
-// The file (kRequestsSeenFile, and kRequestsSeenCopyFile the same) is:
+// It is kept in two files, each with a copy written with it: the runs of the
+// school year (kRequestsSeenFile) and those noted since that was last
+// written (kRequestsRecentFile), so that the change applying a request
+// rewrites a few lines and not the year's; a request is seen when either
+// holds it. Each file is:
 //   kRequestsSeenHeader
 //   "<run> <sender> <upto> [<number> ...]"  one line a run of a sender: every
 //                                           number up to `upto` was seen, and
@@ -67,9 +71,9 @@ public:
     // identity).
     void Note(std::string_view sender, std::string_view id);
 
-    // When something was noted since the memory was read or last written
-    // (or a copy is to be taken up), both copies are rewritten whole in
-    // `change`.
+    // What was noted since the memory was read or last written (or a copy to
+    // be taken up) is rewritten whole in `change`, each file with its copy:
+    // the recent runs, and the year's when the recent ones were folded in.
     void WriteInto(JournalledChange& change);
     // The same, each copy written through a temporary file that takes its
     // name and is on the disk before it returns (for a request applied
@@ -77,23 +81,35 @@ public:
     // error.
     int WriteNow(Workspace& ws);
 
-    // The file's lines as written.
+    // The whole memory as one file's lines (the year's runs and the recent
+    // ones together).
     std::vector<std::string> Lines() const;
-    // Runs of senders it holds.
-    std::size_t Runs() const { return runs_.size(); }
+
+    // Once the recent runs are more than this, the next write folds them
+    // into the year's file.
+    static constexpr std::size_t kRecentRunsBeforeFolding = 64;
 
 private:
     struct Run {
         long upto = 0;
         std::set<long> above;  // seen numbers above upto + 1
+        bool Has(long number) const { return number <= upto || above.contains(number); }
     };
-    bool Noted(std::string_view sender, std::string_view run, long number);
+    // One file and its copy: the year's runs, or the recent ones.
+    struct Part {
+        std::map<std::string, Run, std::less<>> runs;  // by "<run> <sender>"
+        bool dirty = false;  // to be written: noted since read or written, or a copy to take up
+    };
+    friend struct PartRead;
+    static bool Noted(Run& run, long number);
+    static std::vector<std::string> LinesOf(const Part& part);
+    void Fold();
 
-    std::map<std::string, Run, std::less<>> runs_;  // by "<run> <sender>"
+    Part year_;
+    Part recent_;
     std::string damage_;
     bool unsound_ = false;
     bool tookUpCopy_ = false;
-    bool dirty_ = false;    // noted since read or written, or a copy to take up
     bool readOld_ = false;  // read from kOldRequestsSeenFile, which goes at the first write
 };
 

@@ -55,6 +55,27 @@ TEST(RequestsSeenTest, EveryIdentityIsKeptWithItsGapsAndReadBackWhole) {
     EXPECT_FALSE(RequestsSeen::FromBytes("abc 17 ed\r\nabc 18").Sound());
 }
 
+// The recent runs, once many, are folded into the year's: a run's numbers
+// split between the two lines are joined, and nothing is forgotten.
+TEST(RequestsSeenTest, RecentRunsFoldIntoTheYearsWithoutLosingANumber) {
+    RequestsSeen seen = RequestsSeen::FromBytes(JoinCrlf([] {
+        RequestsSeen year;
+        year.Note("ed", "first-1");
+        year.Note("ed", "first-4");
+        return year.Lines();
+    }()));
+    ASSERT_TRUE(seen.Sound());
+    seen.Note("ed", "first-2");
+    for (std::size_t run = 0; run <= RequestsSeen::kRecentRunsBeforeFolding; ++run)
+        seen.Note("ed", "r" + std::to_string(run) + "-1");
+    for (const char* id : {"first-1", "first-2", "first-4", "r0-1", "r64-1"})
+        EXPECT_TRUE(seen.Seen("ed", id)) << id;
+    EXPECT_FALSE(seen.Seen("ed", "first-3"));
+    const std::vector<std::string> lines = seen.Lines();
+    EXPECT_EQ(lines[1], "first ed 2 4");
+    EXPECT_EQ(lines.size(), RequestsSeen::kRecentRunsBeforeFolding + 4);
+}
+
 // Two entries of the editor, each a request of its own run.
 class TwoEntries : public RequestsMemoryTest {
 protected:
@@ -98,9 +119,11 @@ TEST_F(TwoEntries, AnEarlierRequestArrivingAfterALaterOneIsApplied) {
 TEST_F(TwoEntries, ADamagedMemoryNeverAppliesTwiceAndNeverWaitsUntold) {
     sharing.CheckForRequests(ws);
     ASSERT_EQ(Held("Dab1 ."), 1);
-    const std::string memory = dir.Read(std::string(kRequestsSeenFile));
-    ASSERT_EQ(dir.Read(std::string(kRequestsSeenCopyFile)), memory);
+    // The check noted the two requests among the recent runs.
+    const std::string memory = dir.Read(std::string(kRequestsRecentFile));
+    ASSERT_EQ(dir.Read(std::string(kRequestsRecentCopyFile)), memory);
     ASSERT_TRUE(RequestsSeen::FromBytes(memory).Sound());
+    ASSERT_FALSE(fs::exists(dir / std::string(kRequestsSeenFile)));
 
     using Damage = std::function<void(const fs::path&)>;
     struct Shape {
@@ -128,45 +151,52 @@ TEST_F(TwoEntries, ADamagedMemoryNeverAppliesTwiceAndNeverWaitsUntold) {
                           raised.replace(raised.find(" ed 2") + 4, 1, "30");
                           WriteFileAtomic(file, raised);
                       }});
-    for (const bool both : {false, true}) {
-        for (const Shape& shape : shapes) {
-            if (both && shape.name == "removed")
-                continue;  // no memory at all is a data set no request was applied to
-            SCOPED_TRACE(shape.name + (both ? " (both copies)" : " (the first copy)"));
-            for (const std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
-                fs::remove_all(dir / std::string(name));
-                dir.Write(std::string(name), memory);
-            }
-            RemoveFile(dir / "Log.dat");
-            fakes.prompter.messages.clear();
-            ws.paths.RequestsMemoryDamageTold = false;
-            shape.damage(dir / std::string(kRequestsSeenFile));
-            if (both)
-                shape.damage(dir / std::string(kRequestsSeenCopyFile));
+    // The memory held as recent runs, or as the year's (folded in).
+    const std::vector<std::pair<std::string_view, std::string_view>> files{
+        {kRequestsRecentFile, kRequestsRecentCopyFile}, {kRequestsSeenFile, kRequestsSeenCopyFile}};
+    for (const auto& [first, copy] : files)
+        for (const bool both : {false, true}) {
+            for (const Shape& shape : shapes) {
+                if (both && shape.name == "removed")
+                    continue;  // no memory at all is a data set no request was applied to
+                SCOPED_TRACE(shape.name + (both ? " (both copies of " : " (the first copy of ") +
+                             std::string(first) + ")");
+                for (const auto& [name, copyName] : files) {
+                    for (const std::string_view file : {name, copyName})
+                        fs::remove_all(dir / std::string(file));
+                }
+                for (const std::string_view file : {first, copy})
+                    dir.Write(std::string(file), memory);
+                RemoveFile(dir / "Log.dat");
+                fakes.prompter.messages.clear();
+                ws.paths.RequestsMemoryDamageTold = false;
+                shape.damage(dir / std::string(first));
+                if (both)
+                    shape.damage(dir / std::string(copy));
 
-            Leave("ed.req", sent);  // sent again
-            fakes.prompter.answers = {MsgAnswer::Ok};
-            sharing.CheckForRequests(ws);
-            EXPECT_EQ(Held("Dab1 ."), 1);
-            EXPECT_EQ(Held("Dcd2 ."), 1);
-            if (!Waiting()) {
-                EXPECT_TRUE(fakes.prompter.messages.empty());
-                fakes.prompter.answers.clear();
-                // A sound copy was taken up in the place of the damaged one.
-                EXPECT_EQ(dir.Read(std::string(kRequestsSeenFile)), memory);
-                continue;
+                Leave("ed.req", sent);  // sent again
+                fakes.prompter.answers = {MsgAnswer::Ok};
+                sharing.CheckForRequests(ws);
+                EXPECT_EQ(Held("Dab1 ."), 1);
+                EXPECT_EQ(Held("Dcd2 ."), 1);
+                if (!Waiting()) {
+                    EXPECT_TRUE(fakes.prompter.messages.empty());
+                    fakes.prompter.answers.clear();
+                    // A sound copy was taken up in the place of the damaged one.
+                    EXPECT_EQ(dir.Read(std::string(first)), memory);
+                    continue;
+                }
+                ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+                EXPECT_NE(fakes.prompter.messages[0].text.find("is damaged"), std::string::npos)
+                    << fakes.prompter.messages[0].text;
+                EXPECT_EQ(Logged("Requests wait: the memory of applied requests").size(), 1u);
+                // Told once: the next check says nothing more, and still applies nothing.
+                sharing.CheckForRequests(ws);
+                EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+                EXPECT_EQ(Held("Dab1 ."), 1);
+                RemoveFile(shared() / "ed.req");
             }
-            ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-            EXPECT_NE(fakes.prompter.messages[0].text.find("is damaged"), std::string::npos)
-                << fakes.prompter.messages[0].text;
-            EXPECT_EQ(Logged("Requests wait: the memory of applied requests").size(), 1u);
-            // Told once: the next check says nothing more, and still applies nothing.
-            sharing.CheckForRequests(ws);
-            EXPECT_EQ(fakes.prompter.messages.size(), 1u);
-            EXPECT_EQ(Held("Dab1 ."), 1);
-            RemoveFile(shared() / "ed.req");
         }
-    }
 }
 
 }  // namespace

@@ -242,6 +242,10 @@ const std::vector<StandAlone>& Table() {
               "twice by whichever workstation publishes"),
         Named(Exact, kRequestsSeenCopyFile,
               "the second copy of that memory, written with it, taken up when the first is damaged"),
+        Named(Exact, kRequestsRecentFile,
+              "the runs of that memory noted since it was last written whole, rewritten with each change "
+              "that applies a request and folded into it once they are many"),
+        Named(Exact, kRequestsRecentCopyFile, "the second copy of those runs, written with them"),
         Named(Exact, kOldRequestsSeenFile,
               "an earlier version's memory of applied requests: read until the memory is written again, "
               "and removed by that write"),
