@@ -25,6 +25,7 @@
 #include "sharing/CopyEngine.h"
 #include "sharing/NotesSync.h"
 #include "sharing/RequestFile.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/StationMarkers.h"
@@ -274,6 +275,23 @@ void BM_PublisherAppliesADaysRequests(benchmark::State& state) {
         if (days.empty() || !LeaveTheDay(ws, shared->Path(), days)) {
             state.SkipWithError("the editors' day could not be laid out");
             return;
+        }
+        // The memory of a school year's requests: two runs a day of each of
+        // thirty workstations for two hundred days, one with a gap.
+        {
+            RequestsSeen year;
+            for (int day = 0; day < 200; ++day) {
+                for (int station = 0; station < 30; ++station) {
+                    for (int run = 0; run < 2; ++run) {
+                        const std::string token =
+                            "r" + std::to_string(day) + "x" + std::to_string(station * 2 + run);
+                        for (const int number : {1, 2, 3, 5})
+                            year.Note("ed" + std::to_string(station), token + "-" + std::to_string(number));
+                    }
+                }
+            }
+            WriteTextFileAtomic(run.Folder() / std::string(kRequestsSeenFile), year.Lines());
+            WriteTextFileAtomic(run.Folder() / std::string(kRequestsSeenCopyFile), year.Lines());
         }
         bench::SyncFiles(run.Folder());
         bench::SyncFiles(shared->Path());

@@ -16,6 +16,7 @@
 #include "maintenance/MediaCopy.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "sharing/RequestsSeen.h"
 #include "store/ChangeJournal.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"
@@ -309,6 +310,40 @@ FuzzResult OpeningEntry(std::string_view bytes) {
     if (std::string outside = Difference(Without(before, own), Without(TreeOf(root.Path()), own));
         !outside.empty())
         result.broken = "outside the working folder: " + outside;
+    return result;
+}
+
+FuzzResult RequestsSeenEntry(std::string_view bytes) {
+    FuzzResult result;
+    Root root;
+    if (!root.Made())
+        return result;
+    const fs::path work = root / "work";
+    Put(work / kRequestsSeenFile, bytes);
+    Workspace ws;
+    ws.paths.WorkingDir = work;
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    result.damaged = !seen.Sound();
+    const Tree before = TreeOf(root.Path());
+    if (result.damaged) {
+        seen.Note("ed", "abc-1");
+        if (seen.Seen("ed", "abc-1"))
+            result.broken = "a damaged memory took a note";
+        else if (seen.WriteNow(ws) != kFileOk || TreeOf(root.Path()) != before)
+            result.broken = "a damaged memory was written";
+        return result;
+    }
+    // Written back whole, it reads as the same memory.
+    const std::vector<std::string> lines = seen.Lines();
+    if (seen.WriteNow(ws) != kFileOk) {
+        result.broken = "a sound memory could not be written";
+        return result;
+    }
+    const RequestsSeen back = RequestsSeen::Read(ws);
+    if (!back.Sound() || back.TookUpCopy())
+        result.broken = "the memory written back reads as damaged: " + back.Damage();
+    else if (back.Lines() != lines)
+        result.broken = "the memory written back is another memory";
     return result;
 }
 

@@ -46,16 +46,21 @@ FuzzResult BackupMarkEntry(std::string_view bytes);
 // the start-up opens them, then once more as the next start would.
 FuzzResult OpeningEntry(std::string_view bytes);
 
+// The memory of applied requests ("RequestsSeen.dat", its copy missing), read
+// as the publisher's check reads it. A memory read as sound is written back
+// as it was read (no identity forgotten, none added); one read as damaged
+// applies nothing and writes nothing.
+FuzzResult RequestsSeenEntry(std::string_view bytes);
+
 // The entries by the names of their targets and folders of found inputs.
 struct FuzzEntry {
     std::string_view name;
     FuzzResult (*run)(std::string_view bytes);
 };
 inline constexpr FuzzEntry kFuzzEntries[] = {
-    {"change_journal", ChangeJournalEntry},
-    {"move_journal", MoveJournalEntry},
-    {"backup_mark", BackupMarkEntry},
-    {"opening", OpeningEntry},
+    {"change_journal", ChangeJournalEntry}, {"move_journal", MoveJournalEntry},
+    {"backup_mark", BackupMarkEntry},       {"opening", OpeningEntry},
+    {"requests_seen", RequestsSeenEntry},
 };
 
 }  // namespace varsen::fuzz

@@ -122,20 +122,34 @@ fs::path SchoolFolders::Home(const StationUser& user) const {
     return stations[user.station].working / std::string(kYearFolder);
 }
 
+// The folders of the school: the shared folder and each workstation's.
+constexpr const char* kSchoolFolders[] = {"shared", "office", "room12", "lab"};
+
 void SchoolFolders::Save(const fs::path& saved) const {
     fs::remove_all(saved);
     fs::create_directories(saved);
     const fs::path root = stations.Shared().parent_path();
-    for (const char* folder : {"shared", "office", "room12"})
-        fs::copy(root / folder, saved / folder, fs::copy_options::recursive);
+    for (const char* folder : kSchoolFolders) {
+        if (fs::exists(root / folder))
+            fs::copy(root / folder, saved / folder, fs::copy_options::recursive);
+    }
 }
 
 void SchoolFolders::PutBack(const fs::path& saved) const {
     const fs::path root = stations.Shared().parent_path();
-    for (const char* folder : {"shared", "office", "room12"}) {
+    for (const char* folder : kSchoolFolders) {
         fs::remove_all(root / folder);
-        fs::copy(saved / folder, root / folder, fs::copy_options::recursive);
+        if (fs::exists(saved / folder))
+            fs::copy(saved / folder, root / folder, fs::copy_options::recursive);
     }
+}
+
+void AddStation(SchoolFolders& school, const StationUser& user) {
+    school.stations.Add(user.station);
+    const fs::path home = school.Home(user);
+    WriteWorkingFolder(home);
+    WriteStudents(home);
+    WriteTextFileAtomic(home / "sharing.txt", {user.roleWord + "," + school.stations.Shared().string()});
 }
 
 std::string Start(LaunchedWorkstation& launch) {
@@ -144,13 +158,8 @@ std::string Start(LaunchedWorkstation& launch) {
 }
 
 std::string MakeSchool(SchoolFolders& school) {
-    for (const StationUser* user : {&Publisher(), &Editor()}) {
-        school.stations.Add(user->station);
-        const fs::path home = school.Home(*user);
-        WriteWorkingFolder(home);
-        WriteStudents(home);
-        WriteTextFileAtomic(home / "sharing.txt", {user->roleWord + "," + school.stations.Shared().string()});
-    }
+    for (const StationUser* user : {&Publisher(), &Editor()})
+        AddStation(school, *user);
     WriteFileAtomic(school.stations.Shared() / "cntrl.csv", UserTable());
     for (const StationUser* user : {&Publisher(), &Editor()}) {
         const ChildEnd end = Workstations::Run(

@@ -29,6 +29,10 @@ struct SchoolFolders {
     void PutBack(const std::filesystem::path& saved) const;
 };
 
+// A workstation of the school that has not started yet: its working
+// folder with the school's students and its sharing file for the user's role.
+void AddStation(SchoolFolders& school, const StationUser& user);
+
 // Writes the school, then the publisher's first start (which publishes it)
 // and the editor's (which downloads it). Empty when done, else why not.
 std::string MakeSchool(SchoolFolders& school);
