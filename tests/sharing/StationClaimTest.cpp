@@ -21,6 +21,7 @@
 #include "base/StationIdentity.h"
 #include "base/WorkingFolderLock.h"
 #include "sharing/FolderClock.h"
+#include "sharing/SignOff.h"
 #include "sharing/StationMarkers.h"
 #include "store/changes/StudentRequests.h"
 #include "store/records/CurrentStudent.h"
@@ -85,10 +86,10 @@ struct RunningProgram {
         SendBioChange(ws, ws.store.CurrentStudent, kBioPhone, phone);
         ws.store.CurrentRecordNumber = 0;
     }
-    // Closed as the user closes it: its claim goes.
+    // Closed as the user closes it, signing off: its claim goes.
     void SignOff() const {
         const OnComputer here(computer_, machineId_);
-        ReleaseStationClaim(program->ws, fs::path(program->ws.paths.SharedPath));
+        EXPECT_TRUE(LoggedOnStation::Ends([this] { SignOffFromSharedFolder(program->ws); }));
     }
 
     std::string computer_;
