@@ -1,5 +1,7 @@
 #include "base/WorkingFolderLock.h"
 
+#include "base/StationIdentity.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,8 +29,10 @@ namespace {
 
 constexpr std::size_t kStationIdDigits = 32;
 
-// The computer a ThisComputerForTesting makes this process run as.
+// The computer a ThisComputerForTesting makes this process run as, and the
+// machine id it has when it is a disk image of another.
 std::optional<std::string> g_computerForTesting;
+std::optional<std::string> g_machineIdForTesting;
 
 // The machine's own id, as the system keeps it; nullopt where it keeps none.
 std::optional<std::string> MachineId() {
@@ -157,11 +162,33 @@ std::string ThisComputer() {
 }
 
 std::string ComputerIdentity() {
+    if (g_machineIdForTesting)
+        return "machine:" + *g_machineIdForTesting;
     if (g_computerForTesting)
         return "host:" + *g_computerForTesting;
     if (const std::optional<std::string> machine = MachineId())
         return "machine:" + *machine;
     return "host:" + ThisComputer();
+}
+
+std::string ThisBoot() {
+    if (g_computerForTesting)
+        return "boot of " + *g_computerForTesting;
+    // A file of the system's, whose size reads as 0 until it is read.
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    std::getline(file, boot);
+    return TrimBlanks(boot);
+}
+
+std::string HeldLockIdentity(const WorkingFolderLock& lock, const fs::path& folder) {
+    struct stat info {};
+    if (!lock.Holds(folder) || ::stat(LockFileOf(folder).c_str(), &info) != 0)
+        return {};
+    const std::string boot = ThisBoot();
+    if (boot.empty())
+        return {};
+    return boot + ":" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 ThisComputerForTesting::ThisComputerForTesting(std::string name) : previous_(g_computerForTesting) {
@@ -170,6 +197,14 @@ ThisComputerForTesting::ThisComputerForTesting(std::string name) : previous_(g_c
 
 ThisComputerForTesting::~ThisComputerForTesting() {
     g_computerForTesting = previous_;
+}
+
+MachineIdForTesting::MachineIdForTesting(std::string machineId) : previous_(g_machineIdForTesting) {
+    g_machineIdForTesting = std::move(machineId);
+}
+
+MachineIdForTesting::~MachineIdForTesting() {
+    g_machineIdForTesting = previous_;
 }
 
 namespace {
@@ -220,17 +255,39 @@ std::optional<StationPlace> ReadPlace(std::string_view line) {
     return StationPlace{fields[1], fields[2], fields[3]};
 }
 
-// Whether the id made for `kept` still names the station at `here`: the same
-// computer, and the same folder by its node (reached by any path, renamed or
-// moved on its disk) or by its path (a disk that numbers its nodes anew
-// when it is mounted again). A copy has another node, and another path or
-// another computer.
+// Whether the id made for `kept` still names the station at `here`. On the
+// computer it was made on: the same folder by its node (reached by any
+// path, renamed or moved on its disk) or by its path (a disk that numbers
+// its nodes anew when it is mounted again). From another computer: the same
+// folder by its node, as a network drive shows it to each computer that
+// reaches it. A copy has another node, and another path or another
+// computer. What this cannot tell (a disk image, a folder moved and then
+// copied back to its path) the claim at the shared folder tells.
 bool SamePlace(const StationPlace& kept, const StationPlace& here) {
-    return kept.computer == here.computer && (kept.node == here.node || kept.path == here.path);
+    if (kept.computer != here.computer)
+        return kept.node == here.node;
+    return kept.node == here.node || kept.path == here.path;
 }
 
 std::string StationIdBytes(const std::string& id, const std::optional<StationPlace>& place) {
     return id + "\r\n" + (place ? PlaceLine(*place) + "\r\n" : std::string());
+}
+
+// The id a station id's file keeps, and the place line after it: none in
+// the file of an earlier version, nullopt inside when the line is damaged.
+struct KeptId {
+    std::string id;
+    std::optional<std::optional<StationPlace>> place;
+};
+
+std::optional<KeptId> ReadKeptId(const OwnFile& file) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+    if (!lines || lines->empty() || !IsStationId(TrimBlanks(lines->front())))
+        return std::nullopt;
+    KeptId kept{TrimBlanks(lines->front()), std::nullopt};
+    if (lines->size() > 1 && !TrimBlanks((*lines)[1]).empty())
+        kept.place = ReadPlace((*lines)[1]);
+    return kept;
 }
 
 }  // namespace
@@ -238,41 +295,38 @@ std::string StationIdBytes(const std::string& id, const std::optional<StationPla
 std::optional<std::string> StationIdOf(const fs::path& folder) {
     const OwnFile file = ResolveOwnFileName(folder, kStationIdFile);
     const std::optional<StationPlace> here = PlaceOf(folder);
-    struct Kept {
-        std::string id;
-        std::optional<StationPlace> place;
-    };
-    const auto kept = [&file]() -> std::optional<Kept> {
-        const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
-        if (!lines || lines->empty() || !IsStationId(TrimBlanks(lines->front())))
-            return std::nullopt;
-        return Kept{TrimBlanks(lines->front()), lines->size() > 1 ? ReadPlace((*lines)[1]) : std::nullopt};
-    };
-    const std::optional<Kept> found = kept();
-    if (found && (!here || !found->place || SamePlace(*found->place, *here))) {
-        // The station's own id. One kept without its place, or found at its
-        // place by the other sign, is tied to where it is now; a rewrite that
+    const std::optional<KeptId> found = ReadKeptId(file);
+    // An id kept without a place (an earlier version's) stays; one with a
+    // damaged place line names no place, not every place.
+    if (found && (!here || !found->place || (*found->place && SamePlace(**found->place, *here)))) {
+        // The station's own id, tied to where it is now; a rewrite that
         // fails keeps the id all the same.
-        if (here && found->place != here)
+        if (here && (!found->place || *found->place != here))
             WriteFileAtomic(file, StationIdBytes(found->id, here));
         return found->id;
     }
-    const std::string id = RandomHex(kStationIdDigits);
-    const std::string bytes = StationIdBytes(id, here);
     if (found) {
         // A copy of another station's folder: it becomes a station of its own.
-        if (WriteFileAtomic(file, bytes) != kFileOk)
-            return std::nullopt;
-        return id;
+        return TakeNewStationId(folder);
     }
+    const std::string id = RandomHex(kStationIdDigits);
+    const std::string bytes = StationIdBytes(id, here);
     int written = WriteNewFileAtomic(file, bytes);
     if (written == kFileAlreadyExists) {
         // Another program made it a moment ago: its id is the station's.
-        if (std::optional<Kept> other = kept())
+        if (std::optional<KeptId> other = ReadKeptId(file))
             return other->id;
         written = WriteFileAtomic(file, bytes);
     }
     if (written != kFileOk)
+        return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> TakeNewStationId(const fs::path& folder) {
+    const std::string id = RandomHex(kStationIdDigits);
+    if (WriteFileAtomic(ResolveOwnFileName(folder, kStationIdFile), StationIdBytes(id, PlaceOf(folder))) !=
+        kFileOk)
         return std::nullopt;
     return id;
 }

@@ -61,14 +61,14 @@ private:
 // lock cannot be looked at.
 std::optional<bool> WorkingFolderLockHeld(const std::filesystem::path& folder);
 
-// The id of the station of `folder`, made and kept there the first time it
-// is asked for (a damaged one is made anew). The id stays the station's
-// while the folder is this one on this computer: reached by another path,
-// renamed or moved on its disk, or after a restart that numbered the disk
-// anew. A copy (another computer, or another folder beside the first) gets
-// a new id. An id kept without its place (by an earlier version) stays and
-// is tied to this place from now on. nullopt when the folder keeps none and
-// takes none.
+// The id of the station of `folder`, made and kept there the first time it is asked for (a
+// damaged one is made anew). It stays while the folder is this one: reached by another path, renamed
+// or moved on its disk, after a restart that numbered the disk anew, or from another computer (a
+// network drive, by its node). A copy beside it or on another computer gets a new id; what a copy
+// cannot tell (a disk image) the claim at the shared folder does (base/StationIdentity.h). An id
+// kept without its place (an earlier version's) stays and is tied here from now on; a damaged place
+// line names no place, and the folder takes a new id. nullopt when the folder keeps none and takes
+// none.
 std::optional<std::string> StationIdOf(const std::filesystem::path& folder);
 
 // Whether `text` has the form of a station id.

@@ -400,6 +400,9 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     // program, and this system never installs or starts it.
     RemoveFile(ResolveFileName(ws.paths.BasePath, kNetAdminUpdate));
 
+    // The station id is this run's before any marker names it: a copy of
+    // a running workstation's folder takes one of its own here.
+    ClaimStation(ws, shared);
     RoleOption role = LimitRole(form.role, user.level);
     if (role == RoleOption::Publisher)
         role = OnePublisher(ws, shared, user.userName);

@@ -9,6 +9,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationMarkers.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "sharing/WebPageEngine.h"
@@ -119,6 +120,9 @@ void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
+    // This run's claim of its station id is stamped anew, so that a copy of
+    // its folder started now finds it at work (sharing/StationMarkers.h).
+    ClaimStation(ws, SharedFolder(ws));
     // Requests that could not be sent before (the shared folder failed)
     // are tried again first.
     if (!ws.paths.SharingPath.empty())

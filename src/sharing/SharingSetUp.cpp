@@ -146,6 +146,7 @@ void PublishOnce(Workspace& ws) {
 // marker, as its next start would, and publishes once; while another
 // publisher's marker stands it publishes nothing. True when it published.
 bool ClaimAndPublish(Workspace& ws, const std::filesystem::path& shared) {
+    ClaimStation(ws, shared);
     const std::optional<std::filesystem::path> marker =
         UserFile(shared, PublisherMarkerName(ws), kPublisherMarkerExtension);
     if (!marker)

@@ -118,6 +118,8 @@ void SignOffFromSharedFolder(Workspace& ws) {
         SignOffPublisher(ws, shared);
     else
         SignOffOtherUser(ws, shared);
+    // The station id is free for the next program that works with this folder.
+    ReleaseStationClaim(ws, shared);
 
     if (!shared.empty() && !ws.dates.LastYearFolder.empty() && ws.dates.dj > kLastYearCopiesKeptUntil) {
         for (const fs::path& copy : FilesWithExtension(shared, "." + ws.dates.LastYearFolder))

@@ -74,6 +74,9 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
     Trace(ws, "Yes we are a publisher");
     const std::string name = PublisherName(ws);
     const fs::path shared(ws.paths.SharedPath);
+    // The station id is this run's before its marker is looked at: a copy
+    // of a running publisher's folder takes one of its own here.
+    ClaimStation(ws, shared);
     Trace(ws, "Checking to see if there is another publisher running");
     if (const std::optional<std::string> other = OtherPublisher(ws, shared, name)) {
         Trace(ws, "Pub file found: " + *other + std::string(kPublisherMarkerExtension));

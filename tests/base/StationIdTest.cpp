@@ -59,6 +59,8 @@ TEST(StationIdTest, TheFolderKeepsItsIdAndACopyGetsItsOwn) {
              return root / "copy";
          },
          "alpha", false},
+        {"the same folder reached from another computer (a network drive)",
+         [](const fs::path& first, const fs::path&) { return first; }, "beta", true},
         {"copied to another computer, at the same path",
          [](const fs::path& first, const fs::path& root) {
              fs::rename(first, root / "original");
@@ -94,25 +96,50 @@ TEST(StationIdTest, TheFolderKeepsItsIdAndACopyGetsItsOwn) {
     }
 }
 
+// A folder on a network drive, used from one computer after another, is one
+// station however often the computer changes.
+TEST(StationIdTest, AFolderUsedFromComputerAfterComputerKeepsItsId) {
+    TempDir root;
+    const fs::path folder = root / "vrs26";
+    fs::create_directories(folder);
+    std::vector<std::string> ids;
+    for (const char* computer : {"alpha", "beta", "alpha", "beta", "gamma"}) {
+        const ThisComputerForTesting here(computer);
+        ids.push_back(StationIdOf(folder).value_or(""));
+    }
+    EXPECT_EQ(ids, std::vector<std::string>(ids.size(), ids.front()));
+    EXPECT_TRUE(IsStationId(ids.front()));
+}
+
 // An id an earlier version kept names no place: it stays the station's, and
-// is tied to where it is from now on. A place that cannot be read says
-// nothing either way: the id stays.
-TEST(StationIdTest, AnIdKeptWithoutARightPlaceStaysTheStations) {
-    for (const char* second : {"", "place,nonsense", "place,0123456789abcdef,12x,0123456789abcdef"}) {
-        SCOPED_TRACE(second);
+// is tied to where it is from now on. A damaged place line names no place
+// either, but not every place: the folder takes an id of its own.
+TEST(StationIdTest, AnEarlierVersionsIdStaysAndADamagedPlaceNamesNoPlace) {
+    struct Case {
+        const char* second;
+        bool stays;
+    };
+    for (const Case& c : {Case{"", true}, Case{"place,nonsense", false},
+                          Case{"place,0123456789abcdef,12x,0123456789abcdef", false},
+                          Case{"place,0123456789abcdef,12,0123456789abcdef,more", false}}) {
+        SCOPED_TRACE(c.second);
         TempDir root;
         const fs::path folder = root / "vrs26";
         fs::create_directories(folder);
         WriteFileAtomic(folder / "station.id",
-                        std::string(kEarlierId) + "\r\n" + (*second ? std::string(second) + "\r\n" : ""));
-        EXPECT_EQ(StationIdOf(folder), kEarlierId);
+                        std::string(kEarlierId) + "\r\n" + (*c.second ? std::string(c.second) + "\r\n" : ""));
+        const std::optional<std::string> id = StationIdOf(folder);
+        ASSERT_TRUE(id && IsStationId(*id));
+        EXPECT_EQ(*id == kEarlierId, c.stays);
         const std::vector<std::string> lines = ReadTextLines(folder / "station.id").value();
         ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], *id);
         EXPECT_TRUE(lines[1].starts_with("place,")) << lines[1];
+        EXPECT_EQ(StationIdOf(folder), id) << "kept once read or made";
         // Tied now: a copy of it is another station.
         fs::copy(folder, root / "copy", fs::copy_options::recursive);
-        EXPECT_NE(StationIdOf(root / "copy"), kEarlierId);
-        EXPECT_EQ(StationIdOf(folder), kEarlierId);
+        EXPECT_NE(StationIdOf(root / "copy"), id);
+        EXPECT_EQ(StationIdOf(folder), id);
     }
 }
 

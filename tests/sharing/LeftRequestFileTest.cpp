@@ -122,6 +122,8 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                     betaSent = 1;
                 } else {
                     sender.Kill();
+                    // The killed program's lock of its folder went with it.
+                    editor.ws.folderLock.Release();
                     LoggedOnStation again(room, school.Shared());
                     ASSERT_EQ(again.LogOnAs("ed", RoleOption::Editor, {MsgAnswer::Ok}),
                               LogOnResult::LoggedOn);

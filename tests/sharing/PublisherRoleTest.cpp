@@ -84,7 +84,8 @@ TEST(PublisherRoleTest, APublisherThatGaveWayPublishesNothingWhenItCloses) {
     EXPECT_EQ(FindPublishedStudentFile(school.Shared(), "vrs26")->sequence, published->sequence);
     EXPECT_TRUE(fs::exists(school.Shared() / "Office.pub"));
 
-    // The office's next start keeps the office's data.
+    // The office's next start keeps the office's data (its first launch has ended).
+    office1.ws.folderLock.Release();
     Launch office2(office, school.Shared());
     EXPECT_EQ(office2.main.caption, "VRS - Publisher");
     EXPECT_EQ(ReadFileBytes(office.working / "maindata.dat").value(), days);

@@ -35,6 +35,9 @@ struct SharingStation {
         ws.sharingStartUp = &sharing;
         ws.downloads = &copies;
         WireOpenFiles(ws);
+        // Held as a start holds it, until this launch ends: the next launch
+        // of the folder is the same station (sharing/StationMarkers.h).
+        ws.folderLock.Take(folders.working);
     }
     CopyOutcome Download() {
         return CopyDataSet(ws, std::filesystem::path(ws.paths.SharingPath), ws.paths.WorkingDir, view)

@@ -39,6 +39,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/PointerFile.h"
 
@@ -264,7 +265,13 @@ const std::vector<StandAlone>& Table() {
         Named(Suffix, kRecoveryRecordExtension, kMarker),
         Named(Suffix, kSequenceRequestExtension, kMarker),
         Named(Exact, kRecoveryOffFile, kMarker),
-        Named(Exact, kStationIdFile, "this workstation's id, made once and never changed"),
+        Named(Suffix, kStationClaimExtension, kMarker),
+        Named(Suffix, kStationClaimAsideExtension,
+              "a station's claim judged ended, set aside by the run taking it over and removed (or given "
+              "its name back when it was another's made meanwhile) at once"),
+        Named(Exact, kStationIdFile,
+              "this workstation's id, made once and rewritten whole only when a copy of another's folder "
+              "takes one of its own"),
         Named(Exact, kPublisherIdFile, "the id this workstation publishes under, rewritten whole"),
         // A publication and the markers of copies (sharing/CopyEngine.h, PublishSequence.h).
         Named(PublishedName, {},
