@@ -22,6 +22,9 @@ struct PathState {
     // The publisher was told that another workstation's marker stands in
     // place of its own: it is told once.
     bool PublisherRoleLostTold = false;
+    // The publisher was told that its memory of applied requests cannot be
+    // read, so the requests wait: it is told once a run.
+    bool RequestsMemoryDamageTold = false;
     std::string WebPath;
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.

@@ -35,11 +35,16 @@ inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
 // check stopped between the two is known to have applied the line or not.
 // A file's note goes once it is finished.
 inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
-// The publisher's memory of the requests it applied or refused, by their
-// identity: "<run> <number>", the highest number of each run of a sender's
-// program, written in the same change as the lines it names. A request sent
-// again after its sender stopped is known by it and applied only once.
-inline constexpr std::string_view kRequestsSeenFile = "RequestsSeen.txt";
+// The memory of the requests whose changes the data of this working folder
+// holds, by their identity (sharing/RequestsSeen.h): written whole, in the
+// same change as the records it names, and carried with the data set by
+// each publication and download, so that whichever workstation publishes
+// knows what its data already holds. Two copies, written together, so that
+// one damaged by a disk is taken up from the other. An earlier version kept
+// it in kOldRequestsSeenFile, read until the memory is first written again.
+inline constexpr std::string_view kRequestsSeenFile = "RequestsSeen.dat";
+inline constexpr std::string_view kRequestsSeenCopyFile = "RequestsSeenCopy.dat";
+inline constexpr std::string_view kOldRequestsSeenFile = "RequestsSeen.txt";
 // The requests this workstation made that have not reached the shared
 // folder yet (store/RequestOutbox.h): written with the change that makes
 // them, sent from there and taken out once they stand in the request file.

@@ -20,6 +20,7 @@
 #include "sharing/DataFileCopy.h"
 #include "sharing/FolderClock.h"
 #include "sharing/RecoveryRecords.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -35,8 +36,8 @@ namespace fs = std::filesystem;
 
 // The progress shown once each supporting file is copied, in the order of
 // kSupportingDataFiles.
-constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8,  9,  9,  10, 11,
-                                                                           11, 12, 13, 14, 15, 16};
+constexpr std::array<int, kSupportingDataFiles.size()> kSupportingProgress{7,  8,  9,  9,  10, 11, 11,
+                                                                           12, 13, 14, 15, 16, 16, 16};
 constexpr int kMainDataProgress = 3;
 constexpr int kExtendedDataProgress = 6;
 // Between the staged and the final name on a line of kCopySwitchFile.
@@ -242,6 +243,7 @@ private:
     std::optional<CopyResult> StageSet();
     std::optional<CopyResult> StageStudentFile();
     bool StageSupportingFiles(int& error);
+    bool StageRequestsSeenOfData(const std::set<std::string>& present, int& error);
     void StageDateAndSequence(int& error);
     // The copy stops: the staged files (and a publication's unsealed set)
     // go, the user is told, and kNoPublishFile stops the copies of this run
@@ -452,6 +454,31 @@ bool DataSetCopy::StageSupportingFiles(int& error) {
             }
         }
         view_.ShowProgress(kSupportingProgress[i]);
+    }
+    return listed || StageRequestsSeenOfData(present, error);
+}
+
+// The memory of applied requests describes the data it came with: a copy
+// into the working folder from a set that carries none (no request was ever
+// applied to it, or an earlier version published it) leaves an empty memory
+// in place of the one the destination held for its old data.
+bool DataSetCopy::StageRequestsSeenOfData(const std::set<std::string>& present, int& error) {
+    if (!plan_.intoWorkingFolder)
+        return true;
+    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
+        if (present.contains(LowerAscii(WithEnding(name, plan_.sourceEnding))))
+            return true;
+    }
+    bool held = false;
+    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile, kOldRequestsSeenFile})
+        held = held || PathExists(ResolveFileName(plan_.to, name));
+    if (!held)
+        return true;
+    const std::vector<std::string> empty = RequestsSeen().Lines();
+    for (std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
+        const fs::path target = ResolveFileName(plan_.to, WithEnding(name, plan_.destinationEnding));
+        if ((error = WriteTextFileAtomic(staging_.Add(target), empty, Flush::Later)) != kFileOk)
+            return false;
     }
     return true;
 }

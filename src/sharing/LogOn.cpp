@@ -11,6 +11,7 @@
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StationMarkers.h"
@@ -419,7 +420,10 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     // the name of an append under way: they wait for the publisher again.
     PutBackOwnLeftRequests(ws, shared, user.userName);
     // Requests an earlier run made and could not send (it was stopped, or
-    // the shared folder failed) go now, before anything is downloaded.
+    // the shared folder failed) go now, before anything is downloaded. The
+    // publisher's data holds its own: its check does not apply them again.
+    if (role == RoleOption::Publisher)
+        NoteOwnWaitingRequestsHeld(ws);
     SendWaitingRequests(ws, WaitingTold::HowMany);
 
     std::string sharedPath = ws.paths.SharingPath;

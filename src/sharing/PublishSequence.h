@@ -119,9 +119,12 @@ void RemovePublishedSet(const std::filesystem::path& sharedFolder, std::string_v
 
 // The text files a data set carries besides the record files, in the order
 // they are copied; each is copied only when the source folder holds it, but
-// pubseq.dat, which keeps its name on both sides, always.
-inline constexpr std::array<std::string_view, 12> kSupportingDataFiles{
-    kSettingsFile,     kSiteFile,     kStaffFile, kPublishSequenceFile, kFullHouseFile,  kFlagFile,
-    kRatingTitlesFile, kCallHomeFile, kMakerFile, kIdLinkFile,          kServeDatesFile, kSlipListFile};
+// pubseq.dat, which keeps its name on both sides, always. The memory of the
+// requests the data holds goes with it (sharing/RequestsSeen.h), so that
+// the next publisher applies none of them again.
+inline constexpr std::array<std::string_view, 14> kSupportingDataFiles{
+    kSettingsFile,   kSiteFile,         kStaffFile,        kPublishSequenceFile, kFullHouseFile,
+    kFlagFile,       kRatingTitlesFile, kCallHomeFile,     kMakerFile,           kIdLinkFile,
+    kServeDatesFile, kSlipListFile,     kRequestsSeenFile, kRequestsSeenCopyFile};
 
 }  // namespace varsen

@@ -667,6 +667,42 @@ void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
         WriteTextFileAtomic(notes, kept, Flush::Later);
 }
 
+// Whether the memory of applied requests can be trusted. A damaged copy is
+// replaced by the sound one; with none sound, the requests wait (any of them
+// may have been applied before), and the user is told once and the event
+// log keeps it.
+bool MemoryLetsRequestsBeApplied(Workspace& ws) {
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    std::string damage = seen.Damage();
+    if (seen.Sound()) {
+        if (!seen.TookUpCopy()) {
+            ws.paths.RequestsMemoryDamageTold = false;
+            return true;
+        }
+        if (const int error = seen.WriteNow(ws); error == kFileOk) {
+            AppendEvent(ws, "The memory of applied requests was taken up from its other copy: " + damage);
+            ws.paths.RequestsMemoryDamageTold = false;
+            return true;
+        } else {
+            damage += "; the sound copy could not be written in its place (file error " +
+                      std::to_string(error) + ")";
+        }
+    }
+    if (ws.paths.RequestsMemoryDamageTold)
+        return false;
+    ws.paths.RequestsMemoryDamageTold = true;
+    AppendEvent(ws, "Requests wait: the memory of applied requests cannot be read: " + damage);
+    Tell(ws.platform,
+         "The changes the other workstations send are not applied: the record of the changes already "
+         "applied to this data (" +
+             std::string(kRequestsSeenFile) + " in the working folder) is damaged: " + damage +
+             ".\n\nWithout it a change could be applied twice. The changes wait in the shared folder and "
+             "nothing is lost. Put the file back from a backup of the working folder, or ask the school's "
+             "support to mend it, then relaunch VRS.",
+         std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
+    return false;
+}
+
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
@@ -677,6 +713,8 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&
         FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty())
+        return false;
+    if (!MemoryLetsRequestsBeApplied(ws))
         return false;
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(shared);
     if (!users) {

@@ -1,19 +1,35 @@
 #pragma once
-// The publisher's memory of the requests it has applied or refused, by
-// their identity (base/PublisherRequests.h): the run of the sender's
-// program that made each and its number in that run. A workstation sends
-// the requests of one run in the order it made them, each into the request
-// file of its sender, and sends again, after a stop, only requests it made
-// before, in the same order; the publisher applies each file's lines in
-// order. So a request whose number is not above the highest seen of its run
-// in its sender's file was seen. The memory is kRequestsSeenFile in the
-// working folder, one line "<run> <number> <sender>" each (the sender as
-// its request file is named, in small letters), the highest of a run and
-// sender counting; its lines are written within the same journalled change
-// that applies the requests they name.
+// The school's memory of the requests applied or refused, by their identity
+// (base/PublisherRequests.h): the run of the sender's program that made each
+// and its number in that run. It describes the data of the working folder
+// that holds it: the publisher writes it whole within the journalled change
+// that applies the requests it names, each publication carries it beside
+// the records (kSupportingDataFiles), and each download takes it with them.
+// So a workstation that takes the publisher role (set-up, bump, log-on,
+// taking over from a publisher that stopped) holds the memory of exactly
+// the data it holds, and never applies again a request its data holds.
+//
+// The file (kRequestsSeenFile, and kRequestsSeenCopyFile the same) is:
+//   kRequestsSeenHeader
+//   "<run> <sender> <upto> [<number> ...]"  one line a run of a sender: every
+//                                           number up to `upto` was seen, and
+//                                           those listed above it
+//   "End <lines> <fingerprint>"             the count of run lines and the
+//                                           Fingerprint of their bytes
+// A run's numbers reach the publisher in order but for a request that
+// waited while a later one went; each is kept until the numbers below it
+// are seen too, and then folded into `upto`. Nothing a sender may still send
+// is ever forgotten: the file grows by one line a run of a sender for the
+// school year, not by one a request.
+//
+// An earlier version kept "<run> <number> <sender>" lines, the highest of a
+// run counting, appended without a header (kOldRequestsSeenFile): such a file is read as it meant
+// (every number up to the highest seen) while each line is whole, and
+// written in this form at the next write.
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +39,26 @@ namespace varsen {
 struct Workspace;
 class JournalledChange;
 
+inline constexpr std::string_view kRequestsSeenHeader = "VRS requests seen 2";
+
 class RequestsSeen {
 public:
-    // The memory as the working folder holds it; lines that read as none
-    // are passed over.
+    // The memory as the working folder holds it. A copy that is damaged (cut,
+    // emptied, a folder in its place, a line joined or changed) is passed
+    // over for the other; the next write puts the sound one in its place.
     static RequestsSeen Read(const Workspace& ws);
+    // The memory of these bytes, as one copy of the file ("" with `why` for
+    // damage). Public for the fuzz target and the tests.
+    static RequestsSeen FromBytes(std::string_view bytes);
+
+    // False when no copy could be read as sound: no request may be applied
+    // on it, since one applied before could not be told from a new one.
+    bool Sound() const { return !unsound_; }
+    // What is wrong: of the copy passed over when the other was taken up, or
+    // of both when the memory is not sound.
+    const std::string& Damage() const { return damage_; }
+    // A copy was passed over and the other taken up (Damage says why).
+    bool TookUpCopy() const { return tookUpCopy_; }
 
     // Whether the request of identity `id` from the request file of
     // `sender` (its stem) was seen; never one without an identity.
@@ -36,22 +67,42 @@ public:
     // identity).
     void Note(std::string_view sender, std::string_view id);
 
-    // What was noted since the memory was read or last written goes into
-    // `change`: its lines appended to the file, or, once the file holds many
-    // lines more than runs, the file rewritten with one line a run.
+    // When something was noted since the memory was read or last written
+    // (or a copy is to be taken up), both copies are rewritten whole in
+    // `change`.
     void WriteInto(JournalledChange& change);
-    // The same, written at once (for a request applied outside a change).
-    // Returns 0 or a file error.
+    // The same, each copy written through a temporary file that takes its
+    // name and is on the disk before it returns (for a request applied
+    // outside a change, noted before it is applied). Returns 0 or a file
+    // error.
     int WriteNow(Workspace& ws);
 
-private:
-    std::vector<std::string> NewLines();
-    bool WantsCompacting() const;
-    std::vector<std::string> AllLines() const;
+    // The file's lines as written.
+    std::vector<std::string> Lines() const;
+    // Runs of senders it holds.
+    std::size_t Runs() const { return runs_.size(); }
 
-    std::map<std::string, long, std::less<>> highest_;
-    std::map<std::string, long, std::less<>> noted_;  // noted since the last write
-    std::size_t lines_ = 0;                           // the lines the file holds
+private:
+    struct Run {
+        long upto = 0;
+        std::set<long> above;  // seen numbers above upto + 1
+    };
+    bool Noted(std::string_view sender, std::string_view run, long number);
+
+    std::map<std::string, Run, std::less<>> runs_;  // by "<run> <sender>"
+    std::string damage_;
+    bool unsound_ = false;
+    bool tookUpCopy_ = false;
+    bool dirty_ = false;    // noted since read or written, or a copy to take up
+    bool readOld_ = false;  // read from kOldRequestsSeenFile, which goes at the first write
 };
+
+// A workstation taking the publisher's role: the requests waiting in its
+// outbox were made by changes its data holds (each journalled with its
+// change), so they are noted as applied in its memory before they are sent
+// to the request file its first check takes. A download of a newer
+// publication after this replaces the memory with the data, and then they
+// are applied as any other. Returns 0 or the file error of the memory.
+int NoteOwnWaitingRequestsHeld(Workspace& ws);
 
 }  // namespace varsen

@@ -12,6 +12,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/SharingTools.h"
 #include "sharing/Publish.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
@@ -335,6 +336,8 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);
+    if (role == ShareAs::Publisher)
+        NoteOwnWaitingRequestsHeld(ws);
     if (publishWhenDone && role == ShareAs::Publisher)
         result.publishedAsPublisher = ClaimAndPublish(ws, shared);
     return result;

@@ -235,10 +235,16 @@ const std::vector<StandAlone>& Table() {
               "the publisher's notes of the request files it applies: a note is written in the change "
               "that applies its lines, and goes only after its file, so one a stop leaves names no file"),
         Named(Exact, kRequestsSeenFile,
-              "the publisher's memory of the requests it applied or refused, by their identities: written "
-              "with the change that applies a request, or before a request applied by itself (a stop "
-              "between leaves that request in doubt and its sender is asked to look at it), so that a "
-              "request sent again is never applied twice"),
+              "the memory of the requests the data holds, by their identities: written whole with the "
+              "change that applies a request, or before a request applied by itself (a stop between "
+              "leaves that request in doubt and its sender is asked to look at it), carried with the "
+              "data set by publications and downloads, so that a request sent again is never applied "
+              "twice by whichever workstation publishes"),
+        Named(Exact, kRequestsSeenCopyFile,
+              "the second copy of that memory, written with it, taken up when the first is damaged"),
+        Named(Exact, kOldRequestsSeenFile,
+              "an earlier version's memory of applied requests: read until the memory is written again, "
+              "and removed by that write"),
         // The requests of this workstation that wait to be sent (store/RequestOutbox.h).
         Named(Prefix, kRequestOutboxFile,
               "the outbox of requests to the publisher: a request goes in before it is sent (with the "
