@@ -14,6 +14,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
+#include "sharing/AppliedRequestFiles.h"
 #include "sharing/Publish.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/RequestDispatch.h"
@@ -452,6 +453,15 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     // on the disk, or was done before it.
     for (std::size_t n = 2; n <= std::min(note.last, lines.size()); ++n)
         progress.done.insert(n);
+    // A line done is in the memory of the data it was applied to (noted
+    // with it, or before it). One this data's memory lacks was done by a
+    // publisher stopped before it published (this workstation took the role
+    // over from it): it is applied here.
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    std::erase_if(progress.done, [&](std::size_t n) {
+        const std::string id = n >= 2 && n <= lines.size() ? IdentityOf(lines[n - 1]) : std::string();
+        return !id.empty() && !seen.Seen(file.stem, id);
+    });
     std::vector<std::size_t> uncertain;
     for (std::size_t n = 2; n <= lines.size(); ++n) {
         if (progress.done.count(n))
@@ -472,7 +482,6 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     ReportUncertain(ws, file, lines, uncertain);
     // A request in doubt that its sender sends again is not applied again:
     // the sender was asked to look at it.
-    RequestsSeen seen = RequestsSeen::Read(ws);
     for (std::size_t n : uncertain)
         seen.Note(file.stem, IdentityOf(lines[n - 1]));
     seen.WriteNow(ws);
@@ -548,8 +557,10 @@ TakenFile TakenFileOf(const fs::path& path, std::string_view extension) {
 }
 
 // Reads and applies a file the publisher holds under the name ".rxx" (or
-// one an older check set aside), then removes it and its progress. False
-// when it could not be read or finished: it stays for the next check.
+// one an older check set aside), then keeps it under its applied name until
+// a publication holds it (sharing/AppliedRequestFiles.h) and removes its
+// progress. False when it could not be read or finished: it stays for the
+// next check.
 bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken,
                      const std::vector<UserTableLine>& users) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
@@ -571,11 +582,20 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
             return false;
     } else {
         RefuseOlderVersion(ws, file, *lines);
+        if (const int error = RemoveFile(taken); error != kFileOk) {
+            AppendEvent(ws, "The refused request file " + taken.filename().string() +
+                                " could not be removed (file error " + std::to_string(error) + ")");
+            return true;
+        }
     }
-    if (const int error = RemoveFile(taken); error != kFileOk) {
-        AppendEvent(ws, "The applied request file " + taken.filename().string() +
-                            " could not be removed (file error " + std::to_string(error) + ")");
-        return true;
+    const fs::path applied = taken.parent_path() / (file.stem + std::string(kRequestAppliedExtension));
+    if (PathExists(taken)) {
+        if (const int error = KeepAppliedFile(taken, applied, *lines); error != kFileOk) {
+            AppendEvent(ws, "The applied request file " + taken.filename().string() +
+                                " could not be kept as " + applied.filename().string() + " (file error " +
+                                std::to_string(error) + ")");
+            return true;
+        }
     }
     const std::string token = ReadProgress(ProgressFileOf(taken)).token;
     RemoveFile(ProgressFileOf(taken));
@@ -583,20 +603,27 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
     return true;
 }
 
-// Takes one waiting request file under the name ".rxx" and applies or
-// refuses each of its lines. A file of the same sender still taken by a
-// check that stopped is finished first. False when the file could not be
-// taken.
-bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<UserTableLine>& users) {
-    const TakenFile file = TakenFileOf(waiting, kRequestExtension);
+// Takes one waiting request file (`extension`: ".req", or ".rxa" for one
+// applied that another publisher's data lacks) under the name ".rxx" and
+// applies or refuses each of its lines. A file of the same sender still
+// taken by a check that stopped is finished first. False when the file
+// could not be taken.
+bool TakeRequestFile(Workspace& ws, const fs::path& waiting, std::string_view extension,
+                     const std::vector<UserTableLine>& users) {
+    const TakenFile file = TakenFileOf(waiting, extension);
     const fs::path taken = TakenNameOf(waiting);
     if (PathExists(taken) && !FinishTakenFile(ws, file, taken, users))
         return false;
+    std::vector<std::string> progress{std::string(kProgressTaken) + " " + NewTakingToken()};
+    if (extension == kRequestAppliedExtension) {
+        if (const std::optional<std::vector<std::string>> lines = ReadTextLines(waiting)) {
+            const std::vector<std::string> marks = MarksOfLinesWithoutIdentity(*lines);
+            progress.insert(progress.end(), marks.begin(), marks.end());
+        }
+    }
     // The progress is there before the file is taken, so that a taken file
     // without one can only be an older check's.
-    if (const int error =
-            WriteFileAtomic(ProgressFileOf(taken),
-                            JoinCrlf({std::string(kProgressTaken) + " " + NewTakingToken()}), Flush::Later);
+    if (const int error = WriteFileAtomic(ProgressFileOf(taken), JoinCrlf(progress), Flush::Later);
         error != kFileOk) {
         AppendEvent(ws, "Requests of " + file.name +
                             " wait: the progress file could not be written (file error " +
@@ -627,6 +654,34 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
     for (const fs::path& old : FilesWithExtension(shared, setAside)) {
         if (FinishTakenFile(ws, TakenFileOf(old, setAside), old, users))
             handled = true;
+    }
+    return handled;
+}
+
+// Request files applied and kept until a publication holds them: one the
+// latest publication holds goes; one whose requests this data lacks (a
+// publisher stopped before it published them, and this workstation took
+// the role over) is taken and applied, its requests this data holds
+// skipped untold; one this data holds and no publication yet makes the
+// check publish. True when a file was taken or waits for the publication.
+bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users) {
+    const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
+    if (applied.empty())
+        return false;
+    const RequestsSeen published = PublishedRequestsSeen(ws, shared);
+    const RequestsSeen held = RequestsSeen::Read(ws);
+    bool handled = false;
+    for (const fs::path& path : applied) {
+        const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
+        if (!lines)
+            continue;
+        const TakenFile file = TakenFileOf(path, kRequestAppliedExtension);
+        if (HoldsEveryRequest(published, file.stem, *lines))
+            RemoveFile(path);
+        else if (HoldsEveryRequest(held, file.stem, *lines))
+            handled = true;
+        else
+            handled = TakeRequestFile(ws, path, kRequestAppliedExtension, users) || handled;
     }
     return handled;
 }
@@ -712,7 +767,8 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&
-        FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty())
+        FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty() &&
+        FilesWithExtension(shared, kRequestAppliedExtension).empty())
         return false;
     if (!MemoryLetsRequestsBeApplied(ws))
         return false;
@@ -723,6 +779,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
         return false;
     }
     bool handled = FinishStoppedChecks(ws, shared, *users);
+    handled = SettleAppliedFiles(ws, shared, *users) || handled;
     // A file that could not be taken stays for a later call, not this one.
     std::set<fs::path> tried;
     while (!waiting.empty()) {
@@ -731,7 +788,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
             if (!tried.insert(file).second)
                 continue;
             tookOne = true;
-            handled = TakeRequestFile(ws, file, *users) || handled;
+            handled = TakeRequestFile(ws, file, kRequestExtension, *users) || handled;
         }
         if (!tookOne)
             break;

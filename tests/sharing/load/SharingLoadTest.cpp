@@ -141,7 +141,7 @@ bool RequestsWait(const fs::path& shared) {
     }
     for (const auto& entry : fs::directory_iterator(shared)) {
         const std::string name = LowerAscii(entry.path().filename().string());
-        if (name.ends_with(".rxx") || name.ends_with(".rxx.old"))
+        if (name.ends_with(".rxx") || name.ends_with(".rxx.old") || name.ends_with(".rxa"))
             return true;
     }
     return false;
