@@ -663,25 +663,47 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 // publisher stopped before it published them, and this workstation took
 // the role over) is taken and applied, its requests this data holds
 // skipped untold; one this data holds and no publication yet makes the
-// check publish. True when a file was taken or waits for the publication.
-bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users) {
+// check publish. The sender's later file, taken by a check that stopped,
+// joins the applied one first, so that the lines are applied in the order
+// they were sent. True when a file was taken or waits for the publication;
+// the senders whose applied file could not be taken are added to `held`:
+// their later requests wait.
+bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
+                        std::set<std::string>& held) {
     const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
     if (applied.empty())
         return false;
     const RequestsSeen published = PublishedRequestsSeen(ws, shared);
-    const RequestsSeen held = RequestsSeen::Read(ws);
+    const RequestsSeen seen = RequestsSeen::Read(ws);
     bool handled = false;
     for (const fs::path& path : applied) {
         const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
-        if (!lines)
-            continue;
         const TakenFile file = TakenFileOf(path, kRequestAppliedExtension);
-        if (HoldsEveryRequest(published, file.stem, *lines))
+        if (!lines) {
+            held.insert(LowerAscii(file.stem));
+            continue;
+        }
+        if (HoldsEveryRequest(published, file.stem, *lines)) {
             RemoveFile(path);
-        else if (HoldsEveryRequest(held, file.stem, *lines))
+            continue;
+        }
+        if (HoldsEveryRequest(seen, file.stem, *lines)) {
+            handled = true;
+            continue;
+        }
+        const fs::path taken = TakenNameOf(path);
+        if (PathExists(taken)) {
+            const std::optional<std::vector<std::string>> later = ReadTextLines(taken);
+            if (!later || KeepAppliedFile(taken, path, *later) != kFileOk) {
+                held.insert(LowerAscii(file.stem));
+                continue;
+            }
+            RemoveFile(ProgressFileOf(taken));
+        }
+        if (TakeRequestFile(ws, path, kRequestAppliedExtension, users))
             handled = true;
         else
-            handled = TakeRequestFile(ws, path, kRequestAppliedExtension, users) || handled;
+            held.insert(LowerAscii(file.stem));
     }
     return handled;
 }
@@ -778,14 +800,16 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
                             " of the shared folder cannot be read, so no sender can be checked");
         return false;
     }
-    bool handled = FinishStoppedChecks(ws, shared, *users);
-    handled = SettleAppliedFiles(ws, shared, *users) || handled;
+    std::set<std::string> held;
+    bool handled = SettleAppliedFiles(ws, shared, *users, held);
+    handled = FinishStoppedChecks(ws, shared, *users) || handled;
     // A file that could not be taken stays for a later call, not this one.
     std::set<fs::path> tried;
     while (!waiting.empty()) {
         bool tookOne = false;
         for (const fs::path& file : waiting) {
-            if (!tried.insert(file).second)
+            if (!tried.insert(file).second ||
+                held.contains(LowerAscii(TakenFileOf(file, kRequestExtension).stem)))
                 continue;
             tookOne = true;
             handled = TakeRequestFile(ws, file, kRequestExtension, *users) || handled;
