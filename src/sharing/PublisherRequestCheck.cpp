@@ -14,6 +14,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
+#include "sharing/AppliedNotes.h"
 #include "sharing/AppliedRequestFiles.h"
 #include "sharing/Publish.h"
 #include "sharing/RecoveryRecords.h"
@@ -247,57 +248,6 @@ LineRoute RouteOf(const ReadRequest& read, bool noted) {
 // removed. Begun by a check that stopped, they are applied again.
 bool RepeatsHarmlessly(std::string_view code) {
     return code == kNoteRequestCode;
-}
-
-// The notes of kAppliedRequestsFile but that of the file taken under
-// `token`; nullopt when there is no notes file.
-std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::string& token) {
-    std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (lines)
-        std::erase_if(*lines, [&](const std::string& line) { return line.starts_with(token + " "); });
-    return lines;
-}
-
-// The note of the file taken under `token`. An earlier version noted each
-// line it applied on a line of its own: the lines are applied in order, so
-// the last of them counts, with every refusal any of them names.
-FileNote NoteOf(Workspace& ws, const std::string& token) {
-    FileNote note;
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (!lines)
-        return note;
-    std::set<std::size_t> refused;
-    for (const std::string& line : *lines) {
-        if (!line.starts_with(token + " "))
-            continue;
-        FileNote one = ReadFileNote(std::string_view(line).substr(token.size() + 1));
-        note.last = std::max(note.last, one.last);
-        for (NotedRefusal& refusal : one.refused) {
-            if (refused.insert(refusal.line).second)
-                note.refused.push_back(std::move(refusal));
-        }
-    }
-    return note;
-}
-
-// A taken file finished: its note goes.
-void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
-    if (token.empty())
-        return;
-    const std::optional<std::vector<std::string>> all = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    const std::optional<std::vector<std::string>> kept = NotesWithout(ws, token);
-    if (all && kept && kept->size() != all->size())
-        WriteTextFileAtomic(ws.WorkFile(kAppliedRequestsFile), *kept, Flush::Later);
-}
-
-// `change` also writes the file's note: `note` takes the place of the one
-// before. Its lines are applied in order, so the note of the last one says
-// which are, and the change stays as small at the file's last line as at
-// its first.
-void NoteInChange(Workspace& ws, JournalledChange& change, const std::string& token, const FileNote& note) {
-    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
-    notes.push_back(token + " " + FileNoteText(note));
-    change.Rewrite(kAppliedRequestsFile, notes);
 }
 
 // Tells the refusals a written change noted that the progress does not
@@ -662,12 +612,11 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 // latest publication holds goes; one whose requests this data lacks (a
 // publisher stopped before it published them, and this workstation took
 // the role over) is taken and applied, its requests this data holds
-// skipped untold; one this data holds and no publication yet makes the
-// check publish. The sender's later file, taken by a check that stopped,
-// joins the applied one first, so that the lines are applied in the order
-// they were sent. True when a file was taken or waits for the publication;
-// the senders whose applied file could not be taken are added to `held`:
-// their later requests wait.
+// skipped untold; one this data holds waits for the next publication. The
+// sender's later file, taken by a check that stopped, joins the applied one
+// first, so that the lines are applied in the order they were sent. True
+// when a file was taken; the senders whose applied file could not be taken
+// are added to `held`: their later requests wait.
 bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
                         std::set<std::string>& held) {
     const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
@@ -687,10 +636,8 @@ bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector
             RemoveFile(path);
             continue;
         }
-        if (HoldsEveryRequest(seen, file.stem, *lines)) {
-            handled = true;
-            continue;
-        }
+        if (HoldsEveryRequest(seen, file.stem, *lines))
+            continue;  // it goes after the next publication
         const fs::path taken = TakenNameOf(path);
         if (PathExists(taken)) {
             const std::optional<std::vector<std::string>> later = ReadTextLines(taken);
@@ -722,26 +669,6 @@ void RemoveLeftProgress(const fs::path& shared) {
         if (LowerAscii(AtomicWriteTargetName(temp.filename().string())).ends_with(kProgressExtension))
             RemoveFile(temp);
     }
-}
-
-// The notes of lines applied from files that are finished go, also those a
-// check stopped before it forgot them: only a file still taken (its
-// progress there) may need its notes.
-void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
-    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
-    if (!lines || lines->empty())
-        return;
-    std::set<std::string> taken;
-    for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension))
-        taken.insert(ReadProgress(progress).token);
-    std::vector<std::string> kept;
-    for (const std::string& line : *lines) {
-        if (taken.count(line.substr(0, line.find(' '))))
-            kept.push_back(line);
-    }
-    if (kept.size() != lines->size())
-        WriteTextFileAtomic(notes, kept, Flush::Later);
 }
 
 // Whether the memory of applied requests can be trusted. A damaged copy is
