@@ -14,6 +14,8 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
+#include "sharing/AppliedNotes.h"
+#include "sharing/AppliedRequestFiles.h"
 #include "sharing/Publish.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/RequestDispatch.h"
@@ -250,57 +252,6 @@ bool RepeatsHarmlessly(std::string_view code) {
     return code == kNoteRequestCode || code == kNumberRequestCode;
 }
 
-// The notes of kAppliedRequestsFile but that of the file taken under
-// `token`; nullopt when there is no notes file.
-std::optional<std::vector<std::string>> NotesWithout(Workspace& ws, const std::string& token) {
-    std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (lines)
-        std::erase_if(*lines, [&](const std::string& line) { return line.starts_with(token + " "); });
-    return lines;
-}
-
-// The note of the file taken under `token`. An earlier version noted each
-// line it applied on a line of its own: the lines are applied in order, so
-// the last of them counts, with every refusal any of them names.
-FileNote NoteOf(Workspace& ws, const std::string& token) {
-    FileNote note;
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    if (!lines)
-        return note;
-    std::set<std::size_t> refused;
-    for (const std::string& line : *lines) {
-        if (!line.starts_with(token + " "))
-            continue;
-        FileNote one = ReadFileNote(std::string_view(line).substr(token.size() + 1));
-        note.last = std::max(note.last, one.last);
-        for (NotedRefusal& refusal : one.refused) {
-            if (refused.insert(refusal.line).second)
-                note.refused.push_back(std::move(refusal));
-        }
-    }
-    return note;
-}
-
-// A taken file finished: its note goes.
-void ForgetAppliedNotes(Workspace& ws, const std::string& token) {
-    if (token.empty())
-        return;
-    const std::optional<std::vector<std::string>> all = ReadTextLines(ws.WorkFile(kAppliedRequestsFile));
-    const std::optional<std::vector<std::string>> kept = NotesWithout(ws, token);
-    if (all && kept && kept->size() != all->size())
-        WriteTextFileAtomic(ws.WorkFile(kAppliedRequestsFile), *kept, Flush::Later);
-}
-
-// `change` also writes the file's note: `note` takes the place of the one
-// before. Its lines are applied in order, so the note of the last one says
-// which are, and the change stays as small at the file's last line as at
-// its first.
-void NoteInChange(Workspace& ws, JournalledChange& change, const std::string& token, const FileNote& note) {
-    std::vector<std::string> notes = NotesWithout(ws, token).value_or(std::vector<std::string>{});
-    notes.push_back(token + " " + FileNoteText(note));
-    change.Rewrite(kAppliedRequestsFile, notes);
-}
-
 // Tells the refusals a written change noted that the progress does not
 // show told, each marked told once it is. False when a mark could not be
 // written: the file waits, and the next check tells what is not marked.
@@ -461,6 +412,15 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     // on the disk, or was done before it.
     for (std::size_t n = 2; n <= std::min(note.last, lines.size()); ++n)
         progress.done.insert(n);
+    // A line done is in the memory of the data it was applied to (noted
+    // with it, or before it). One this data's memory lacks was done by a
+    // publisher stopped before it published (this workstation took the role
+    // over from it): it is applied here.
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    std::erase_if(progress.done, [&](std::size_t n) {
+        const std::string id = n >= 2 && n <= lines.size() ? IdentityOf(lines[n - 1]) : std::string();
+        return !id.empty() && !seen.Seen(file.stem, id);
+    });
     std::vector<std::size_t> uncertain;
     for (std::size_t n = 2; n <= lines.size(); ++n) {
         if (progress.done.count(n))
@@ -481,7 +441,6 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     ReportUncertain(ws, file, lines, uncertain);
     // A request in doubt that its sender sends again is not applied again:
     // the sender was asked to look at it.
-    RequestsSeen seen = RequestsSeen::Read(ws);
     for (std::size_t n : uncertain)
         seen.Note(file.stem, IdentityOf(lines[n - 1]));
     seen.WriteNow(ws);
@@ -557,8 +516,10 @@ TakenFile TakenFileOf(const fs::path& path, std::string_view extension) {
 }
 
 // Reads and applies a file the publisher holds under the name ".rxx" (or
-// one an older check set aside), then removes it and its progress. False
-// when it could not be read or finished: it stays for the next check.
+// one an older check set aside), then keeps it under its applied name until
+// a publication holds it (sharing/AppliedRequestFiles.h) and removes its
+// progress. False when it could not be read or finished: it stays for the
+// next check.
 bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken,
                      const std::vector<UserTableLine>& users) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
@@ -580,11 +541,20 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
             return false;
     } else {
         RefuseOlderVersion(ws, file, *lines);
+        if (const int error = RemoveFile(taken); error != kFileOk) {
+            AppendEvent(ws, "The refused request file " + taken.filename().string() +
+                                " could not be removed (file error " + std::to_string(error) + ")");
+            return true;
+        }
     }
-    if (const int error = RemoveFile(taken); error != kFileOk) {
-        AppendEvent(ws, "The applied request file " + taken.filename().string() +
-                            " could not be removed (file error " + std::to_string(error) + ")");
-        return true;
+    const fs::path applied = taken.parent_path() / (file.stem + std::string(kRequestAppliedExtension));
+    if (PathExists(taken)) {
+        if (const int error = KeepAppliedFile(taken, applied, *lines); error != kFileOk) {
+            AppendEvent(ws, "The applied request file " + taken.filename().string() +
+                                " could not be kept as " + applied.filename().string() + " (file error " +
+                                std::to_string(error) + ")");
+            return true;
+        }
     }
     const std::string token = ReadProgress(ProgressFileOf(taken)).token;
     RemoveFile(ProgressFileOf(taken));
@@ -592,20 +562,27 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
     return true;
 }
 
-// Takes one waiting request file under the name ".rxx" and applies or
-// refuses each of its lines. A file of the same sender still taken by a
-// check that stopped is finished first. False when the file could not be
-// taken.
-bool TakeRequestFile(Workspace& ws, const fs::path& waiting, const std::vector<UserTableLine>& users) {
-    const TakenFile file = TakenFileOf(waiting, kRequestExtension);
+// Takes one waiting request file (`extension`: ".req", or ".rxa" for one
+// applied that another publisher's data lacks) under the name ".rxx" and
+// applies or refuses each of its lines. A file of the same sender still
+// taken by a check that stopped is finished first. False when the file
+// could not be taken.
+bool TakeRequestFile(Workspace& ws, const fs::path& waiting, std::string_view extension,
+                     const std::vector<UserTableLine>& users) {
+    const TakenFile file = TakenFileOf(waiting, extension);
     const fs::path taken = TakenNameOf(waiting);
     if (PathExists(taken) && !FinishTakenFile(ws, file, taken, users))
         return false;
+    std::vector<std::string> progress{std::string(kProgressTaken) + " " + NewTakingToken()};
+    if (extension == kRequestAppliedExtension) {
+        if (const std::optional<std::vector<std::string>> lines = ReadTextLines(waiting)) {
+            const std::vector<std::string> marks = MarksOfLinesWithoutIdentity(*lines);
+            progress.insert(progress.end(), marks.begin(), marks.end());
+        }
+    }
     // The progress is there before the file is taken, so that a taken file
     // without one can only be an older check's.
-    if (const int error =
-            WriteFileAtomic(ProgressFileOf(taken),
-                            JoinCrlf({std::string(kProgressTaken) + " " + NewTakingToken()}), Flush::Later);
+    if (const int error = WriteFileAtomic(ProgressFileOf(taken), JoinCrlf(progress), Flush::Later);
         error != kFileOk) {
         AppendEvent(ws, "Requests of " + file.name +
                             " wait: the progress file could not be written (file error " +
@@ -640,6 +617,53 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
     return handled;
 }
 
+// Request files applied and kept until a publication holds them: one the
+// latest publication holds goes; one whose requests this data lacks (a
+// publisher stopped before it published them, and this workstation took
+// the role over) is taken and applied, its requests this data holds
+// skipped untold; one this data holds waits for the next publication. The
+// sender's later file, taken by a check that stopped, joins the applied one
+// first, so that the lines are applied in the order they were sent. True
+// when a file was taken; the senders whose applied file could not be taken
+// are added to `held`: their later requests wait.
+bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
+                        std::set<std::string>& held) {
+    const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
+    if (applied.empty())
+        return false;
+    const RequestsSeen published = PublishedRequestsSeen(ws, shared);
+    const RequestsSeen seen = RequestsSeen::Read(ws);
+    bool handled = false;
+    for (const fs::path& path : applied) {
+        const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
+        const TakenFile file = TakenFileOf(path, kRequestAppliedExtension);
+        if (!lines) {
+            held.insert(LowerAscii(file.stem));
+            continue;
+        }
+        if (HoldsEveryRequest(published, file.stem, *lines)) {
+            RemoveFile(path);
+            continue;
+        }
+        if (HoldsEveryRequest(seen, file.stem, *lines))
+            continue;  // it goes after the next publication
+        const fs::path taken = TakenNameOf(path);
+        if (PathExists(taken)) {
+            const std::optional<std::vector<std::string>> later = ReadTextLines(taken);
+            if (!later || KeepAppliedFile(taken, path, *later) != kFileOk) {
+                held.insert(LowerAscii(file.stem));
+                continue;
+            }
+            RemoveFile(ProgressFileOf(taken));
+        }
+        if (TakeRequestFile(ws, path, kRequestAppliedExtension, users))
+            handled = true;
+        else
+            held.insert(LowerAscii(file.stem));
+    }
+    return handled;
+}
+
 // A progress file without its request file is left from a check stopped
 // after it removed the file, or before it took it: it is removed, and so is
 // one a check was stopped writing (only the publisher writes them).
@@ -654,26 +678,6 @@ void RemoveLeftProgress(const fs::path& shared) {
         if (LowerAscii(AtomicWriteTargetName(temp.filename().string())).ends_with(kProgressExtension))
             RemoveFile(temp);
     }
-}
-
-// The notes of lines applied from files that are finished go, also those a
-// check stopped before it forgot them: only a file still taken (its
-// progress there) may need its notes.
-void ForgetNotesOfFinishedFiles(Workspace& ws, const fs::path& shared) {
-    const fs::path notes = ws.WorkFile(kAppliedRequestsFile);
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(notes);
-    if (!lines || lines->empty())
-        return;
-    std::set<std::string> taken;
-    for (const fs::path& progress : FilesWithExtension(shared, kProgressExtension))
-        taken.insert(ReadProgress(progress).token);
-    std::vector<std::string> kept;
-    for (const std::string& line : *lines) {
-        if (taken.count(line.substr(0, line.find(' '))))
-            kept.push_back(line);
-    }
-    if (kept.size() != lines->size())
-        WriteTextFileAtomic(notes, kept, Flush::Later);
 }
 
 // Whether the memory of applied requests can be trusted. A damaged copy is
@@ -721,7 +725,8 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
     std::vector<fs::path> waiting = FilesWithExtension(shared, kRequestExtension);
     Trace(ws, "ReqFile=" + FirstName(waiting));
     if (waiting.empty() && FilesWithExtension(shared, kRequestTakenExtension).empty() &&
-        FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty())
+        FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty() &&
+        FilesWithExtension(shared, kRequestAppliedExtension).empty())
         return false;
     if (!MemoryLetsRequestsBeApplied(ws))
         return false;
@@ -731,16 +736,19 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
                             " of the shared folder cannot be read, so no sender can be checked");
         return false;
     }
-    bool handled = FinishStoppedChecks(ws, shared, *users);
+    std::set<std::string> held;
+    bool handled = SettleAppliedFiles(ws, shared, *users, held);
+    handled = FinishStoppedChecks(ws, shared, *users) || handled;
     // A file that could not be taken stays for a later call, not this one.
     std::set<fs::path> tried;
     while (!waiting.empty()) {
         bool tookOne = false;
         for (const fs::path& file : waiting) {
-            if (!tried.insert(file).second)
+            if (!tried.insert(file).second ||
+                held.contains(LowerAscii(TakenFileOf(file, kRequestExtension).stem)))
                 continue;
             tookOne = true;
-            handled = TakeRequestFile(ws, file, *users) || handled;
+            handled = TakeRequestFile(ws, file, kRequestExtension, *users) || handled;
         }
         if (!tookOne)
             break;

@@ -12,6 +12,7 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/AppliedRequestFiles.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestStudent.h"
@@ -109,8 +110,9 @@ std::set<std::string> ExceptionNumbers(const std::vector<fs::path>& folders) {
 // finished: new students and number changes reach it that way, and a
 // recovery record of one would add the student a second time. The file is
 // looked for under each name it takes in the order it moves from one to
-// the next (an append, waiting, taken by the publisher), so that a file
-// moving on between two looks is seen under its next name.
+// the next (an append, waiting, taken by the publisher, applied and not yet
+// published), so that a file moving on between two looks is seen under its
+// next name.
 std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shared) {
     std::set<std::string> numbers;
     // Those still waiting on this workstation to be sent count the same.
@@ -119,8 +121,8 @@ std::set<std::string> NumbersStillSent(const Workspace& ws, const fs::path& shar
             numbers.insert(std::move(given->number));
     }
     const std::string setAside = std::string(kRequestTakenExtension) + ".old";
-    for (std::string_view extension :
-         {kRequestAppendExtension, kRequestExtension, kRequestTakenExtension, std::string_view(setAside)}) {
+    for (std::string_view extension : {kRequestAppendExtension, kRequestExtension, kRequestTakenExtension,
+                                       std::string_view(setAside), kRequestAppliedExtension}) {
         const std::optional<fs::path> file = UserFile(shared, ws.paths.UserId, extension);
         if (!file)
             continue;
@@ -207,7 +209,8 @@ std::set<std::string> NumbersRequestsGive(Workspace& ws, const fs::path& shared)
     std::vector<fs::path> files;
     for (const std::string& extension :
          {std::string(kRequestTakenExtension), std::string(kRequestTakenExtension) + ".old",
-          std::string(kRequestExtension), std::string(kRequestAppendExtension)}) {
+          std::string(kRequestExtension), std::string(kRequestAppendExtension),
+          std::string(kRequestAppliedExtension)}) {
         for (fs::path& file : FilesWithExtension(shared, extension))
             files.push_back(std::move(file));
     }

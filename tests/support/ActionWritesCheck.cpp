@@ -32,6 +32,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "printing/AttendanceLists.h"
 #include "sharing/AckFile.h"
+#include "sharing/AppliedRequestFiles.h"
 #include "sharing/CopyEngine.h"
 #include "sharing/CopyHolds.h"
 #include "sharing/LogOn.h"
@@ -229,6 +230,10 @@ const std::vector<StandAlone>& Table() {
         Named(Suffix, std::string(kRequestTakenExtension) + ".old",
               "a request file the publisher set aside, answered and kept for a person to read; no part "
               "of the program applies it again"),
+        Named(Suffix, kRequestAppliedExtension,
+              "a request file the publisher applied, kept until a publication holds every request in it: "
+              "the memory of applied requests skips what the data holds, so a publisher that takes it up "
+              "again applies none of it twice"),
         Named(Suffix, kProgressExtension,
               "the publisher's note of how far it applied the request file it holds, read only by its "
               "next pass over that file"),

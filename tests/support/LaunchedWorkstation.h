@@ -37,14 +37,18 @@ struct StationUser {
     std::string roleWord;  // the role the start-up leaves, as the user table names the level
 };
 
-// Answers every message with its default button, as a user who clicks OK,
-// and keeps each text; an input box takes the next queued text, or is
-// cancelled.
+// Answers every message with the next queued answer, or with its default
+// button, as a user who clicks OK, and keeps each text; an input box takes
+// the next queued text, or is cancelled.
 class ClickingPrompter : public Prompter {
 public:
     MsgAnswer Message(const MessageRequest& request) override {
         texts.push_back(request.text);
-        return DefaultAnswer(request);
+        if (answers.empty())
+            return DefaultAnswer(request);
+        const MsgAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     std::optional<std::string> Input(const InputRequest&) override {
         if (typed.empty())
@@ -56,6 +60,7 @@ public:
     void Beep() override {}
 
     std::vector<std::string> texts;
+    std::deque<MsgAnswer> answers;
     std::deque<std::optional<std::string>> typed;
 };
 

@@ -9,7 +9,12 @@
 // notices and takes each new publication, comparing its students with the
 // publisher's list first. The publisher applies and publishes as its
 // timers do, without their idle wait. Any workstation is killed (SIGKILL)
-// at random moments and started again. At the end every student is held
+// at random moments and started again. In the middle of the run the
+// publisher changes: one of the kills is the publisher's, and "pat" then
+// logs on at another workstation, the library, which is held back as
+// another publisher's while the killed one's marker stands, bumps it
+// (Utilities, Bump Publisher) and publishes from then on; the requests the
+// office had seen must not be applied again there. At the end every student is held
 // once, under its latest number and name, with every entry once; every
 // change an editor was told it sent is in the last publication; every new
 // group is in the group file once; every editor's next start brings the
@@ -34,7 +39,9 @@
 
 #include "LoadSchool.h"
 #include "base/FileSystem.h"
+#include "base/ProgramEndRequested.h"
 #include "base/Text.h"
+#include "maintenance/SharingTools.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
@@ -65,6 +72,9 @@ constexpr std::uintmax_t kLinesPerPublisherTick = 40;
 // start reads the whole data set, which grows with the requests, and some
 // sixty kills at any count kill each workstation many times over.
 constexpr int kRequestsPerKillGapStep = 4200;
+// The kill that is the publisher's, after which the library publishes.
+constexpr int kPublisherChangeAtKill = 5;
+inline constexpr std::string_view kNewPublisherStation = "library";
 // A run the test waits for ends long before this; a hung one is ended by
 // the ctest limit first.
 constexpr auto kNoLimit = 24h;
@@ -131,7 +141,7 @@ bool RequestsWait(const fs::path& shared) {
     }
     for (const auto& entry : fs::directory_iterator(shared)) {
         const std::string name = LowerAscii(entry.path().filename().string());
-        if (name.ends_with(".rxx") || name.ends_with(".rxx.old"))
+        if (name.ends_with(".rxx") || name.ends_with(".rxx.old") || name.ends_with(".rxa"))
             return true;
     }
     return false;
@@ -175,6 +185,34 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
     }
     launch.Close();
     return 0;
+}
+
+// The publisher at a workstation that takes the role over: while another
+// publisher's marker stands, its start is held back as an editor's (and
+// brings the last publication); it bumps the other publisher off, which
+// ends the program, and starts again as the publisher.
+int RunNewPublisher(const Workstations& school, const StationUser& user, std::ostream& report) {
+    {
+        LaunchedWorkstation launch(school[user.station], user);
+        const std::optional<std::string> stopped = launch.Start();
+        if (stopped && launch.loggedOn && launch.ws.paths.NetUserStatus != user.roleWord) {
+            launch.prompter.answers = {MsgAnswer::Yes};
+            launch.prompter.typed = {std::string(kVerificationCode)};
+            try {
+                const BumpOutcome outcome = BumpPublisher(launch.ws);
+                report << user.id << " at " << user.station << " could not bump the publisher off ("
+                       << static_cast<int>(outcome) << "): " << launch.Messages();
+                return 1;
+            } catch (const ProgramEndRequested&) {
+            }
+        } else if (stopped) {
+            report << user.id << " at " << user.station << ": " << *stopped;
+            return 1;
+        } else {
+            launch.Close();
+        }
+    }
+    return RunPublisher(school, user, report);
 }
 
 // Stores the site file's verification code as a hash of the least cost the
@@ -241,7 +279,11 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     std::mt19937 random(seed);
 
     Workstations school;
-    for (const StationUser& user : Users()) {
+    StationUser newPublisher = Users()[0];
+    newPublisher.station = std::string(kNewPublisherStation);
+    std::vector<StationUser> stationUsers = Users();
+    stationUsers.push_back(newPublisher);
+    for (const StationUser& user : stationUsers) {
         school.Add(user.station);
         WriteWorkingFolder(Home(school, user), {.students = {"Adams Ann", "Baker Bob", "Chen Cy"}});
         ASSERT_EQ(HashVerificationCodeCheaply(Home(school, user) / "site.dat"), kFileOk);
@@ -252,8 +294,15 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     const std::string table = UserTableBytes();
     ASSERT_EQ(WriteFileAtomic(school.Shared() / "cntrl.csv", table), kFileOk);
 
+    // The publisher, at the office until the change of publisher, at the library after it.
+    bool publisherChanged = false;
     const auto routine = [&](std::size_t index) -> ChildRoutine {
         const StationUser& user = Users()[index];
+        if (index == 0 && publisherChanged) {
+            return [&school, &newPublisher](std::ostream& report) {
+                return RunNewPublisher(school, newPublisher, report);
+            };
+        }
         if (index == 0)
             return [&school, &user](std::ostream& report) { return RunPublisher(school, user, report); };
         return [&school, &user, index, requestsEach](std::ostream& report) {
@@ -298,9 +347,12 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
             }
         }
         if (sentSoFar() >= killAt) {
-            const std::size_t victim = random() % running.size();
+            const bool changePublisher = !publisherChanged && kills + 1 == kPublisherChangeAtKill;
+            const std::size_t victim = changePublisher ? 0 : random() % running.size();
             if (running[victim].Running()) {
                 const ChildEnd end = running[victim].Kill();
+                if (changePublisher)
+                    publisherChanged = true;
                 if (end.killed) {
                     ++kills;
                     running[victim] = Workstations::Start(routine(victim));
@@ -323,13 +375,12 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
         reports.push_back(publisher.report);
         publisher = Workstations::Run(routine(0), kNoLimit);
     }
-    ASSERT_TRUE(publisher.Passed()) << HowItEnded(publisher) << publisher.report
-                                    << "; the shared folder holds "
-                                    << ::testing::PrintToString(NamesIn(school.Shared()))
-                                    << "; the publisher's event log ends "
-                                    << ::testing::PrintToString(
-                                           LastLines(Home(school, Users()[0]) / "Log.dat", 12))
-                                    << ::testing::PrintToString(reports);
+    ASSERT_TRUE(publisher.Passed())
+        << HowItEnded(publisher) << publisher.report << "; the shared folder holds "
+        << ::testing::PrintToString(NamesIn(school.Shared())) << "; the publisher's event log ends "
+        << ::testing::PrintToString(
+               LastLines(Home(school, publisherChanged ? newPublisher : Users()[0]) / "Log.dat", 12))
+        << ::testing::PrintToString(reports);
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
 
     // Every editor starts again and takes the last publication.
@@ -343,7 +394,9 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
             << Users()[i].id << "'s student file is not the last publication";
     }
 
-    const GroupFileReading groups = GroupFile(Home(school, Users()[0])).Read();
+    EXPECT_TRUE(publisherChanged) << "the run ended before the change of publisher";
+    const GroupFileReading groups =
+        GroupFile(Home(school, publisherChanged ? newPublisher : Users()[0])).Read();
     EXPECT_EQ(groups.error, kFileOk) << "the publisher's group file";
     Tally tally;
     for (std::size_t i = 1; i < Users().size(); ++i) {

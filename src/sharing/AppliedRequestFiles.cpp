@@ -1,0 +1,89 @@
+#include "sharing/AppliedRequestFiles.h"
+
+#include <optional>
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+#include "base/WorkFiles.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/RequestFile.h"
+#include "sharing/RequestLine.h"
+#include "store/Workspace.h"
+#include "store/formats/CsvFields.h"
+
+namespace varsen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsHeader(const std::string& line) {
+    return ReadCsvLine(line).front() == kRequestFileHeader;
+}
+
+bool HasIdentity(std::string_view line) {
+    const ReadRequest read = ReadRequestLine(line);
+    return read.request && !read.request->id.empty();
+}
+
+}  // namespace
+
+int KeepAppliedFile(const fs::path& taken, const fs::path& applied, const std::vector<std::string>& lines) {
+    if (!PathExists(applied))
+        return RenameNoReplace(taken, applied);
+    const std::optional<std::vector<std::string>> earlier = ReadTextLines(applied);
+    if (!earlier)
+        return kFileNotFound;
+    std::vector<std::string> joined = *earlier;
+    if (joined.empty())
+        joined.emplace_back(kRequestFileHeader);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!(i == 0 && IsHeader(lines[i])) && HasIdentity(lines[i]))
+            joined.push_back(lines[i]);
+    }
+    // A stop between the two leaves the lines in both: the next check adds
+    // them again, and their requests, seen, are not applied twice.
+    if (const int error = WriteTextFileAtomic(applied, joined); error != kFileOk)
+        return error;
+    return RemoveFile(taken);
+}
+
+RequestsSeen PublishedRequestsSeen(const Workspace& ws, const fs::path& shared) {
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
+    if (!published)
+        return {};
+    for (const std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
+        const std::optional<std::string> bytes =
+            ReadFileBytes(ResolveFileName(shared, WithEnding(name, published->ending)));
+        if (!bytes)
+            continue;
+        RequestsSeen seen = RequestsSeen::FromBytes(*bytes);
+        if (seen.Sound())
+            return seen;
+    }
+    return {};
+}
+
+bool HoldsEveryRequest(const RequestsSeen& seen, std::string_view stem,
+                       const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const ReadRequest read = ReadRequestLine(line);
+        if (read.request && !read.request->id.empty() && !seen.Seen(stem, read.request->id))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> MarksOfLinesWithoutIdentity(const std::vector<std::string>& lines) {
+    std::vector<std::string> marks;
+    if (lines.empty())
+        return marks;
+    const bool headed = IsHeader(lines.front());
+    for (std::size_t i = headed ? 1 : 0; i < lines.size(); ++i) {
+        if (!TrimBlanks(lines[i]).empty() && !HasIdentity(lines[i]))
+            marks.push_back("D " + std::to_string(headed ? i + 1 : i + 2));
+    }
+    return marks;
+}
+
+}  // namespace varsen

@@ -1,0 +1,162 @@
+// A publisher stopped for good after it applied requests and before a
+// publication held them, and "pat" taking the role over at another
+// workstation (Utilities, Bump Publisher) with the data of the last
+// publication: the requests the stopped publisher applied are in its data
+// alone, so the files it applied stay in the shared folder until a
+// publication holds them, and the new publisher applies from them what its
+// data lacks. Whatever write of the check the stop fell on, each request is
+// held exactly once in the new publisher's data and in its publication, and
+// nothing is left waiting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maintenance/SharingTools.h"
+#include "sharing/LoggedOnStation.h"
+#include "sharing/PublishSequence.h"
+#include "sharing/RequestFile.h"
+#include "support/StoppedRun.h"
+
+namespace varsen::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The students the editor's requests leave, each once.
+const std::vector<std::string> kSentStudents{"Zorn Alan", "Young Bo", "Xu Cy"};
+
+// The editor's request file, each request with its identity: three new
+// students, the first given another number and then renamed under it (each
+// a line applied in a change of its own and marked done in the progress;
+// the second finds the student only once the first is applied).
+std::vector<std::string> EditorsRequests() {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> requests{
+        {"ADD", {"Zorn Al", "7", "", "3001", "abc", "def", ""}},
+        {"BIO", {"i[3001]3009"}},
+        {"BIO", {"n[3009]Zorn Alan"}},
+        {"ADD", {"Young Bo", "7", "", "3002", "abc", "def", ""}},
+        {"ADD", {"Xu Cy", "7", "", "3003", "abc", "def", ""}}};
+    std::vector<std::string> lines{std::string(kRequestFileHeader)};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const RequestLine request{.code = requests[i].first,
+                                  .date = "10/15/2026",
+                                  .time = "9:30:00 AM",
+                                  .senderId = "ed",
+                                  .stationUser = "His/Her",
+                                  .replyFlag = "no",
+                                  .payload = requests[i].second,
+                                  .id = "run1-" + std::to_string(i + 1)};
+        lines.push_back(RequestFileLine(request));
+    }
+    return lines;
+}
+
+// The names of the students of a student file, end marker left out.
+std::vector<std::string> NamesIn(const fs::path& studentFile) {
+    const std::string bytes = ReadFileBytes(studentFile).value_or("");
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+        const StudentRecord record(bytes.substr(at, kStudentRecordLength));
+        if (record.IsEndMarker())
+            break;
+        names.push_back(TrimBlanks(record.StudentName()));
+    }
+    return names;
+}
+
+// The request files of the shared folder, under any of their names.
+std::vector<std::string> RequestFilesLeft(const fs::path& shared) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string_view ending : {".req", ".rex", ".rxx", ".rxx.old", ".rxa", ".rxp"}) {
+            if (name.ends_with(ending))
+                left.push_back(name);
+        }
+    }
+    return left;
+}
+
+class PublisherTakeOverTest : public ::testing::Test {
+protected:
+    Workstations school;
+    const Workstation& office = school.Add("office");
+    const Workstation& library = school.Add("library");
+};
+
+TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishedAreAppliedOnceByTheNext) {
+    std::size_t writes = 0;
+    for (std::size_t stop = 0; stop == 0 || stop <= writes; ++stop) {
+        SCOPED_TRACE(stop == 0
+                         ? std::string("not stopped")
+                         : "stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        ClearSharedFolder(school.Shared());
+        for (const Workstation* station : {&office, &library}) {
+            fs::remove_all(station->working);
+            fs::create_directories(station->working);
+            WriteWorkingFolder(station->working, {.students = kStationStudents});
+        }
+        WriteStationUsers(school.Shared(), {{"pat", "Publish"}, {"ed", "Edit"}});
+
+        LoggedOnStation office1(office, school.Shared());
+        ASSERT_EQ(office1.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+        office1.ws.Sharing().PublishNow(office1.ws, PublishMoment::Running);
+        ASSERT_EQ(WriteTextFileAtomic(school.Shared() / "ed.req", EditorsRequests()), kFileOk);
+        const auto check = [&] { office1.ws.Sharing().CheckForRequests(office1.ws); };
+        if (stop == 0) {
+            // Its writes counted, and the file it applied kept until the publication holds it.
+            writes = WritesOf(check);
+            ASSERT_GT(writes, 1u);
+            std::cout << "[ stops ] the publisher's check stopped after each of its " << writes
+                      << " writes\n";
+            EXPECT_EQ(RequestFilesLeft(school.Shared()), std::vector<std::string>{"ed.rxa"});
+        } else {
+            RunStoppedAfter(stop, office1.ws.platform, check);
+        }
+
+        // pat at the library: held back as an editor while the office's
+        // marker stands, it brings the last publication, bumps the office
+        // off and logs on as the publisher.
+        {
+            LoggedOnStation held(library, school.Shared());
+            ASSERT_EQ(held.LogOnAs("pat", RoleOption::Publisher, {MsgAnswer::Ok}), LogOnResult::LoggedOn);
+            ASSERT_EQ(held.ws.paths.NetUserStatus, "Edit");
+            held.Download();
+            held.fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+            held.fakes.prompter.inputs = {std::string("4711")};
+            ASSERT_TRUE(LoggedOnStation::Ends([&] { BumpPublisher(held.ws); }));
+        }
+        LoggedOnStation library1(library, school.Shared());
+        ASSERT_EQ(library1.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+        ASSERT_EQ(library1.ws.paths.NetUserStatus, "Publish");
+        for (int check = 0; check < 2; ++check)
+            library1.ws.Sharing().CheckForRequests(library1.ws);
+
+        const std::vector<std::string> held = StudentNames(library.working);
+        const std::optional<PublishedStudentFile> published =
+            FindPublishedStudentFile(school.Shared(), "vrs26");
+        ASSERT_TRUE(published);
+        const std::vector<std::string> publication = NamesIn(published->path);
+        for (const std::string& name : kSentStudents) {
+            EXPECT_EQ(std::count(held.begin(), held.end(), name), 1)
+                << name << " in the new publisher's data";
+            EXPECT_EQ(std::count(publication.begin(), publication.end(), name), 1)
+                << name << " in the last publication";
+        }
+        EXPECT_EQ(std::count(held.begin(), held.end(), "Zorn Al"), 0) << "renamed";
+        EXPECT_EQ(RequestFilesLeft(school.Shared()), std::vector<std::string>{});
+        // Nothing the new publisher skipped as held was told to the editor again.
+        const std::vector<std::string> answers =
+            ReadTextLines(school.Shared() / "ed.ack").value_or(std::vector<std::string>{});
+        EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const std::string& line) {
+            return line.starts_with("REJ");
+        })) << ::testing::PrintToString(answers);
+    }
+}
+
+}  // namespace
+}  // namespace varsen::test
