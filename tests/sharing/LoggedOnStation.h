@@ -20,6 +20,7 @@
 #include "store/formats/Secrets.h"
 #include "store/formats/StaffTable.h"
 #include "store/records/StudentRecord.h"
+#include "support/SchoolBuilder.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen::test {
@@ -83,15 +84,7 @@ struct LoggedOnStation : SharingStation {
 
 // The names of the students of a working folder's student file, end marker left out.
 inline std::vector<std::string> StudentNames(const std::filesystem::path& working) {
-    const std::string bytes = ReadFileBytes(working / "maindata.dat").value_or("");
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
-        const StudentRecord record(bytes.substr(at, kStudentRecordLength));
-        if (record.IsEndMarker())
-            break;
-        names.push_back(TrimBlanks(record.StudentName()));
-    }
-    return names;
+    return StudentNamesIn(ReadFileBytes(working / "maindata.dat").value_or(""));
 }
 
 }  // namespace varsen::test

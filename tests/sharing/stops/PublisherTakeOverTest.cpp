@@ -55,19 +55,6 @@ std::vector<std::string> EditorsRequests() {
     return lines;
 }
 
-// The names of the students of a student file, end marker left out.
-std::vector<std::string> NamesIn(const fs::path& studentFile) {
-    const std::string bytes = ReadFileBytes(studentFile).value_or("");
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
-        const StudentRecord record(bytes.substr(at, kStudentRecordLength));
-        if (record.IsEndMarker())
-            break;
-        names.push_back(TrimBlanks(record.StudentName()));
-    }
-    return names;
-}
-
 // The request files of the shared folder, under any of their names.
 std::vector<std::string> RequestFilesLeft(const fs::path& shared) {
     std::vector<std::string> left;
@@ -140,7 +127,8 @@ TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishe
         const std::optional<PublishedStudentFile> published =
             FindPublishedStudentFile(school.Shared(), "vrs26");
         ASSERT_TRUE(published);
-        const std::vector<std::string> publication = NamesIn(published->path);
+        const std::vector<std::string> publication =
+            StudentNamesIn(ReadFileBytes(published->path).value_or(""));
         for (const std::string& name : kSentStudents) {
             EXPECT_EQ(std::count(held.begin(), held.end(), name), 1)
                 << name << " in the new publisher's data";
