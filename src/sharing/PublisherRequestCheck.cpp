@@ -397,7 +397,8 @@ void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std
 // done. False when progress could not be recorded: the file stays taken for
 // the next check to finish.
 bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken,
-                     const std::vector<std::string>& lines, const std::vector<UserTableLine>& users) {
+                     const std::vector<std::string>& lines, const std::vector<UserTableLine>& users,
+                     RequestsSeen& seen) {
     const fs::path progressFile = ProgressFileOf(taken);
     RequestProgress progress = ReadProgress(progressFile);
     const bool noted = !progress.token.empty();
@@ -416,7 +417,6 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     // with it, or before it). One this data's memory lacks was done by a
     // publisher stopped before it published (this workstation took the role
     // over from it): it is applied here.
-    RequestsSeen seen = RequestsSeen::Read(ws);
     std::erase_if(progress.done, [&](std::size_t n) {
         const std::string id = n >= 2 && n <= lines.size() ? IdentityOf(lines[n - 1]) : std::string();
         return !id.empty() && !seen.Seen(file.stem, id);
@@ -455,9 +455,13 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
     if (!reported.empty())
         AppendTextLines(progressFile, reported);
     // The file waits for the next check from line n.
+    // The memory read for the check may now hold the identity of a line
+    // whose change did not reach the disk: it is read again, so that the
+    // line is applied when its file is taken next, not skipped as sent again.
     const auto wait = [&](std::size_t n, std::string_view why) {
         AppendEvent(ws, "Requests of " + file.name + " wait from line " + std::to_string(n) + ": " +
                             std::string(why));
+        seen = RequestsSeen::Read(ws);
         return false;
     };
     for (std::size_t n = 2; n <= lines.size();) {
@@ -521,14 +525,14 @@ TakenFile TakenFileOf(const fs::path& path, std::string_view extension) {
 // progress. False when it could not be read or finished: it stays for the
 // next check.
 bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken,
-                     const std::vector<UserTableLine>& users) {
+                     const std::vector<UserTableLine>& users, RequestsSeen& seen) {
     const std::optional<std::vector<std::string>> lines = ReadTextLines(taken);
     if (!lines) {
         AppendEvent(ws, "Requests of " + file.name + " wait: the file could not be read");
         return false;
     }
     if (!lines->empty() && ReadCsvLine(lines->front()).front() == kRequestFileHeader) {
-        if (!ApplyTakenLines(ws, file, taken, *lines, users))
+        if (!ApplyTakenLines(ws, file, taken, *lines, users, seen))
             return false;
     } else if (!lines->empty() && ReadsAsThisVersions(file, lines->front())) {
         // A file of this version that lost its first line: its lines are
@@ -537,7 +541,7 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
                             " has no first line; its requests are read as this version's");
         std::vector<std::string> withHeader{std::string(kRequestFileHeader)};
         withHeader.insert(withHeader.end(), lines->begin(), lines->end());
-        if (!ApplyTakenLines(ws, file, taken, withHeader, users))
+        if (!ApplyTakenLines(ws, file, taken, withHeader, users, seen))
             return false;
     } else {
         RefuseOlderVersion(ws, file, *lines);
@@ -568,10 +572,10 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
 // taken by a check that stopped is finished first. False when the file
 // could not be taken.
 bool TakeRequestFile(Workspace& ws, const fs::path& waiting, std::string_view extension,
-                     const std::vector<UserTableLine>& users) {
+                     const std::vector<UserTableLine>& users, RequestsSeen& seen) {
     const TakenFile file = TakenFileOf(waiting, extension);
     const fs::path taken = TakenNameOf(waiting);
-    if (PathExists(taken) && !FinishTakenFile(ws, file, taken, users))
+    if (PathExists(taken) && !FinishTakenFile(ws, file, taken, users, seen))
         return false;
     std::vector<std::string> progress{std::string(kProgressTaken) + " " + NewTakingToken()};
     if (extension == kRequestAppliedExtension) {
@@ -596,22 +600,23 @@ bool TakeRequestFile(Workspace& ws, const fs::path& waiting, std::string_view ex
         return false;
     }
     // Taken: some of its lines may be applied even where it is not finished.
-    FinishTakenFile(ws, file, taken, users);
+    FinishTakenFile(ws, file, taken, users, seen);
     return true;
 }
 
 // Request files a check that stopped part way still holds, and files an
 // older check set aside (".rxx.old"), whose progress was not kept: each is
 // finished.
-bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users) {
+bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
+                         RequestsSeen& seen) {
     bool handled = false;
     for (const fs::path& taken : FilesWithExtension(shared, kRequestTakenExtension)) {
-        if (FinishTakenFile(ws, TakenFileOf(taken, kRequestTakenExtension), taken, users))
+        if (FinishTakenFile(ws, TakenFileOf(taken, kRequestTakenExtension), taken, users, seen))
             handled = true;
     }
     const std::string setAside = std::string(kRequestTakenExtension) + ".old";
     for (const fs::path& old : FilesWithExtension(shared, setAside)) {
-        if (FinishTakenFile(ws, TakenFileOf(old, setAside), old, users))
+        if (FinishTakenFile(ws, TakenFileOf(old, setAside), old, users, seen))
             handled = true;
     }
     return handled;
@@ -627,12 +632,11 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 // when a file was taken; the senders whose applied file could not be taken
 // are added to `held`: their later requests wait.
 bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
-                        std::set<std::string>& held) {
+                        RequestsSeen& seen, std::set<std::string>& held) {
     const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
     if (applied.empty())
         return false;
     const RequestsSeen published = PublishedRequestsSeen(ws, shared);
-    const RequestsSeen seen = RequestsSeen::Read(ws);
     bool handled = false;
     for (const fs::path& path : applied) {
         const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
@@ -656,7 +660,7 @@ bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector
             }
             RemoveFile(ProgressFileOf(taken));
         }
-        if (TakeRequestFile(ws, path, kRequestAppliedExtension, users))
+        if (TakeRequestFile(ws, path, kRequestAppliedExtension, users, seen))
             handled = true;
         else
             held.insert(LowerAscii(file.stem));
@@ -683,26 +687,26 @@ void RemoveLeftProgress(const fs::path& shared) {
 // Whether the memory of applied requests can be trusted. A damaged copy is
 // replaced by the sound one; with none sound, the requests wait (any of them
 // may have been applied before), and the user is told once and the event
-// log keeps it.
-bool MemoryLetsRequestsBeApplied(Workspace& ws) {
+// log keeps it. The memory when it can be trusted.
+std::optional<RequestsSeen> MemoryLetsRequestsBeApplied(Workspace& ws) {
     RequestsSeen seen = RequestsSeen::Read(ws);
     std::string damage = seen.Damage();
     if (seen.Sound()) {
         if (!seen.TookUpCopy()) {
             ws.paths.RequestsMemoryDamageTold = false;
-            return true;
+            return seen;
         }
         if (const int error = seen.WriteNow(ws); error == kFileOk) {
             AppendEvent(ws, "The memory of applied requests was taken up from its other copy: " + damage);
             ws.paths.RequestsMemoryDamageTold = false;
-            return true;
+            return seen;
         } else {
             damage += "; the sound copy could not be written in its place (file error " +
                       std::to_string(error) + ")";
         }
     }
     if (ws.paths.RequestsMemoryDamageTold)
-        return false;
+        return std::nullopt;
     ws.paths.RequestsMemoryDamageTold = true;
     AppendEvent(ws, "Requests wait: the memory of applied requests cannot be read: " + damage);
     Tell(ws.platform,
@@ -713,7 +717,7 @@ bool MemoryLetsRequestsBeApplied(Workspace& ws) {
              "nothing is lost. Put the file back from a backup of the working folder, or ask the school's "
              "support to mend it, then relaunch VRS.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
-    return false;
+    return std::nullopt;
 }
 
 // Every waiting request file, and those that arrive while they are applied.
@@ -728,7 +732,10 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
         FilesWithExtension(shared, std::string(kRequestTakenExtension) + ".old").empty() &&
         FilesWithExtension(shared, kRequestAppliedExtension).empty())
         return false;
-    if (!MemoryLetsRequestsBeApplied(ws))
+    // The memory is read once for the check: each request file's lines
+    // are noted in it as they are applied, and written with their change.
+    std::optional<RequestsSeen> seen = MemoryLetsRequestsBeApplied(ws);
+    if (!seen)
         return false;
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(shared);
     if (!users) {
@@ -737,8 +744,8 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
         return false;
     }
     std::set<std::string> held;
-    bool handled = SettleAppliedFiles(ws, shared, *users, held);
-    handled = FinishStoppedChecks(ws, shared, *users) || handled;
+    bool handled = SettleAppliedFiles(ws, shared, *users, *seen, held);
+    handled = FinishStoppedChecks(ws, shared, *users, *seen) || handled;
     // A file that could not be taken stays for a later call, not this one.
     std::set<fs::path> tried;
     while (!waiting.empty()) {
@@ -748,7 +755,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
                 held.contains(LowerAscii(TakenFileOf(file, kRequestExtension).stem)))
                 continue;
             tookOne = true;
-            handled = TakeRequestFile(ws, file, kRequestExtension, *users) || handled;
+            handled = TakeRequestFile(ws, file, kRequestExtension, *users, *seen) || handled;
         }
         if (!tookOne)
             break;
