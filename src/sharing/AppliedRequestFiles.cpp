@@ -52,16 +52,10 @@ RequestsSeen PublishedRequestsSeen(const Workspace& ws, const fs::path& shared) 
     const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
     if (!published)
         return {};
-    for (const std::string_view name : {kRequestsSeenFile, kRequestsSeenCopyFile}) {
-        const std::optional<std::string> bytes =
-            ReadFileBytes(ResolveFileName(shared, WithEnding(name, published->ending)));
-        if (!bytes)
-            continue;
-        RequestsSeen seen = RequestsSeen::FromBytes(*bytes);
-        if (seen.Sound())
-            return seen;
-    }
-    return {};
+    // The year's runs and the recent ones, each from whichever of its copies is sound.
+    RequestsSeen seen = RequestsSeen::ReadAt(
+        [&](std::string_view name) { return ResolveFileName(shared, WithEnding(name, published->ending)); });
+    return seen.Sound() ? seen : RequestsSeen{};
 }
 
 bool HoldsEveryRequest(const RequestsSeen& seen, std::string_view stem,

@@ -78,9 +78,10 @@ struct CopyRead {
     bool asFirst = false;  // the same bytes as the sound first copy: not read again
 };
 
-CopyRead ReadCopy(const Workspace& ws, std::string_view name, const CopyRead* first = nullptr) {
+CopyRead ReadCopy(const RequestsSeen::PathOf& pathOf, std::string_view name,
+                  const CopyRead* first = nullptr) {
     CopyRead read;
-    const fs::path path = ws.WorkFile(name);
+    const fs::path path = pathOf(name);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (!fs::exists(status)) {
@@ -193,11 +194,11 @@ struct PartRead {
     bool readOld = false;
     std::string damage;
 
-    static PartRead Of(const Workspace& ws, std::string_view name, std::string_view copyName,
+    static PartRead Of(const RequestsSeen::PathOf& pathOf, std::string_view name, std::string_view copyName,
                        std::string_view oldName) {
         PartRead read;
-        CopyRead first = ReadCopy(ws, name);
-        CopyRead second = ReadCopy(ws, copyName, &first);
+        CopyRead first = ReadCopy(pathOf, name);
+        CopyRead second = ReadCopy(pathOf, copyName, &first);
         if (second.asFirst) {
             read.part = std::move(first.seen.year_);
             return read;
@@ -207,7 +208,7 @@ struct PartRead {
             // Nothing noted in it yet, or the memory of an earlier version.
             if (oldName.empty())
                 return read;
-            CopyRead old = ReadCopy(ws, oldName);
+            CopyRead old = ReadCopy(pathOf, oldName);
             if (old.missing)
                 return read;
             read.unsound = !old.damage.empty();
@@ -241,8 +242,12 @@ struct PartRead {
 };
 
 RequestsSeen RequestsSeen::Read(const Workspace& ws) {
-    PartRead year = PartRead::Of(ws, kRequestsSeenFile, kRequestsSeenCopyFile, kOldRequestsSeenFile);
-    PartRead recent = PartRead::Of(ws, kRequestsRecentFile, kRequestsRecentCopyFile, {});
+    return ReadAt([&ws](std::string_view name) { return ws.WorkFile(name); });
+}
+
+RequestsSeen RequestsSeen::ReadAt(const PathOf& pathOf) {
+    PartRead year = PartRead::Of(pathOf, kRequestsSeenFile, kRequestsSeenCopyFile, kOldRequestsSeenFile);
+    PartRead recent = PartRead::Of(pathOf, kRequestsRecentFile, kRequestsRecentCopyFile, {});
     RequestsSeen seen;
     seen.year_ = std::move(year.part);
     seen.recent_ = std::move(recent.part);

@@ -31,6 +31,7 @@
 // (every number up to the highest seen) while each line is whole, and
 // written in this form at the next write.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -51,6 +52,9 @@ public:
     // emptied, a folder in its place, a line joined or changed) is passed
     // over for the other; the next write puts the sound one in its place.
     static RequestsSeen Read(const Workspace& ws);
+    // The same, of the files `pathOf` places (a publication's, say).
+    using PathOf = std::function<std::filesystem::path(std::string_view)>;
+    static RequestsSeen ReadAt(const PathOf& pathOf);
     // The memory of these bytes, as one copy of the file ("" with `why` for
     // damage). Public for the fuzz target and the tests.
     static RequestsSeen FromBytes(std::string_view bytes);

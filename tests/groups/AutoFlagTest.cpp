@@ -265,7 +265,17 @@ TEST_F(AutoFlagTest, UnflagGroupStoppedAtAnyWriteFreesEveryMemberOrNone) {
         StoppedAfter(stop, {MsgAnswer::Yes}, unflag);
         Workspace next;
         WireWorkspace(next);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
         const bool finished = FinishInterruptedChanges(next).finished > 0;
+        // An unflagging the start finishes is told once, by its name.
+        ASSERT_EQ(fakes.prompter.messages.size(), finished ? 1u : 0u);
+        if (finished) {
+            EXPECT_NE(
+                fakes.prompter.messages[0].text.find("(Groups: freeing the group letter A in every record)"),
+                std::string::npos);
+        }
+        fakes.prompter.answers.clear();
         // Freed once the change is written, whether its journal was left or not.
         const bool allFreed = FlagsOnDisk() == freed;
         EXPECT_TRUE(allFreed || FlagsOnDisk() == kept);

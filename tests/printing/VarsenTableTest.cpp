@@ -132,7 +132,17 @@ TEST_F(VarsenTableTest, TheWriteBackStoppedAtAnyWriteIsWholeOrNotMade) {
         StoppedAfter(stop, {}, count);
         Workspace next;
         WireWorkspace(next);
-        FinishInterruptedChanges(next);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers = {MsgAnswer::Ok};
+        const bool finished = FinishInterruptedChanges(next).finished > 0;
+        // A write-back the start finishes is told once, by its name.
+        ASSERT_EQ(fakes.prompter.messages.size(), finished ? 1u : 0u);
+        if (finished) {
+            EXPECT_NE(fakes.prompter.messages[0].text.find(
+                          "(Varsen table: the revalidation of the records counted)"),
+                      std::string::npos);
+        }
+        fakes.prompter.answers.clear();
         EXPECT_TRUE(dir.Read("maindata.dat") == before || dir.Read("maindata.dat") == after);
     }
 }

@@ -20,6 +20,7 @@
 
 #include "ExactlyOnceSchool.h"
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "support/StoppedRun.h"
 
@@ -143,10 +144,19 @@ TEST_F(ChangeOfPublisherTest, ARequestSentAgainAfterTheRoleChangedHandsIsApplied
                     std::string(moment == Moment::NewWorkstation ? "the lab" : "the editor's workstation") +
                     (stop ? " after a stop before the editor's last write" : " after a whole send"));
                 school_->PutBack(Saved());
+                // Whether the request still waits in the editor's outbox after
+                // the stop: its next start sends it again. (A note's save ends
+                // with a write of its own after its request went.)
+                bool waits = false;
                 if (stop > 0) {
                     RunningChild editor = Workstations::Start(EditorMakes(kind, stop));
                     ASSERT_TRUE(editor.WaitStopped(deadline())) << editor.WaitUntil(deadline()).report;
                     editor.Kill();
+                    const std::vector<std::string> outbox =
+                        ReadTextLines(school_->Home(Editor()) / std::string(kRequestOutboxFile))
+                            .value_or(std::vector<std::string>{});
+                    waits = std::any_of(outbox.begin(), outbox.end(),
+                                        [](const std::string& line) { return !TrimBlanks(line).empty(); });
                 } else {
                     ASSERT_TRUE(Workstations::Run(EditorMakes(kind, 0), 120s).Passed());
                 }
@@ -155,11 +165,12 @@ TEST_F(ChangeOfPublisherTest, ARequestSentAgainAfterTheRoleChangedHandsIsApplied
                     Runs(LabPublisher(), 0, false);  // takes the role and the publication
                     Runs(Editor(), 1, true);         // its outbox sends the request again
                     Runs(LabPublisher(), 2, false);
-                    ExpectOnce(kind, LabPublisher(), stop > 0);
+                    ExpectOnce(kind, LabPublisher(), waits);
                 } else {
-                    // The log-on sends the waiting outbox; the data holds the change.
+                    // The log-on sends the waiting outbox; the data holds the
+                    // change (a note sent before the stop is the office's).
                     Runs(PublisherAtTheEditors(), 2, false);
-                    ExpectOnce(kind, PublisherAtTheEditors(), true);
+                    ExpectOnce(kind, PublisherAtTheEditors(), waits || !kind.outsideTheData);
                 }
             }
         }

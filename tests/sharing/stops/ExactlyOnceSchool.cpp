@@ -317,7 +317,7 @@ const std::vector<ChangeKind>& ChangeKinds() {
              if (opened.status == NoteOpenStatus::Opened)
                  SaveStudentNote(ws, "1002", opened.place, kNoteText, opened.print);
          },
-         [](const Held& held) { return Count(held.notes, kNoteText) > 0 ? 1 : 0; }, 0},
+         [](const Held& held) { return Count(held.notes, kNoteText) > 0 ? 1 : 0; }, 0, false, true},
         {"a new group",
          [](LaunchedWorkstation& editor) {
              Workspace& ws = editor.ws;

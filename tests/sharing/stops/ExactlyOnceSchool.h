@@ -69,6 +69,9 @@ struct ChangeKind {
     // question to its user): a check stopped inside it leaves it in doubt,
     // applied at most once and its sender told so.
     bool mayBeInDoubt = false;
+    // Held in the publisher's own notes copy, which no data set carries: a
+    // workstation that takes the role holds it only when it is sent again.
+    bool outsideTheData = false;
 };
 // The students of the school before any change.
 inline constexpr int kStudentCount = 4;
