@@ -240,7 +240,7 @@ bool MarkStudentWithdrawn(Workspace& ws, long recordNumber) {
     if (const int error = WriteWithRequests(
             ws, "Withdrawn: the flags of " + TrimBlanks(student.StudentName()),
             [&] { return ws.store.students.Write(recordNumber, student.Bytes()); },
-            SendingIf(route == ChangeRoute::Request, [&] { SendFlagChange(ws, student, student.Flags()); }));
+            SendingIf(SendsRequest(route), [&] { SendFlagChange(ws, student, student.Flags()); }));
         error != kFileOk) {
         Tell(ws.platform,
              "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +

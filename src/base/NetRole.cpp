@@ -58,6 +58,8 @@ bool WritesWebPages(const PathState& paths) {
 
 ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId) {
     const NetRoleRights& rights = RightsOf(role);
+    if (rights.publishes)
+        return kind != ChangeKind::LocalOnly && hasUserId ? ChangeRoute::Own : ChangeRoute::Local;
     if (rights.keepsChanges)
         return ChangeRoute::Local;
     bool sends = false;

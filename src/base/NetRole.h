@@ -81,8 +81,20 @@ bool WritesWebPages(const PathState& paths);
 enum class ChangeRoute {
     Local,    // written here only
     Request,  // written here and sent to the publisher as a request
+    // The publisher's own: written here, and sent as a request too, which
+    // its data holds (noted with the change, sharing/RequestsSeen.h). Its
+    // own check skips it; until a publication holds it, it goes as any
+    // workstation's change does to whichever workstation publishes next (a
+    // bump, a take-over), which applies it once. Unmarked: the mark "X" is
+    // an editor's, for a change the publisher has not applied yet.
+    Own,
     Refused,  // not made; the user is told it exceeds the role
 };
+
+// Whether a change of this route makes its request.
+constexpr bool SendsRequest(ChangeRoute route) {
+    return route == ChangeRoute::Request || route == ChangeRoute::Own;
+}
 
 // The changes whose route differs between the roles.
 enum class ChangeKind {
@@ -94,9 +106,11 @@ enum class ChangeKind {
     LocalOnly,       // no request carries it (the consequence mask, cleared slips, fresh starts)
 };
 
-// The route of a change of `kind`: kept here by a role that keeps its
-// changes, sent by a role that sends that kind (refused without a user id,
-// as the request file is named after the user), refused otherwise.
+// The route of a change of `kind`: the publisher's own where a request
+// carries it and the publisher has a user id to send it under (kept here
+// otherwise), kept here by another role that keeps its changes, sent by a
+// role that sends that kind (refused without a user id, as the request file
+// is named after the user), refused otherwise.
 ChangeRoute RouteOf(NetRole role, ChangeKind kind, bool hasUserId);
 
 // Whether a user whose level gives `role` may send the publisher a change of

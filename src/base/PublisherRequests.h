@@ -3,6 +3,7 @@
 // publishing workstation. The routines that decide what is sent, and the
 // outbox every request waits in until it is sent, are in
 // store/changes/Requests.h and store/RequestOutbox.h.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace varsen {
 
 struct Workspace;
+class JournalledChange;
 
 // The title of what the user is told of sharing and of the requests.
 inline constexpr std::string_view kNetworkSharingTitle = "Network Sharing";
@@ -27,6 +29,20 @@ struct PublisherRequest {
     std::string senderId;
     std::vector<std::string> fields;  // the payload, kept apart; the request file's writer joins them
 };
+
+// A request's identity as every reader takes it (the outbox, the request
+// file, the memory of the changes a data set holds): the run, letters and
+// digits, then "-" and its number in the run, from 1 up to
+// kHighestRequestNumber. Text that is not of this form is no identity: a line
+// carrying it is damage, never a request to apply again at each look.
+struct RequestIdentity {
+    std::string_view run;
+    long number = 0;
+};
+// No run of the program makes more requests than this; a number above it is
+// damage, and arithmetic on numbers stays far from overflow.
+inline constexpr long kHighestRequestNumber = 1'000'000'000L;
+std::optional<RequestIdentity> ReadRequestIdentity(std::string_view id);
 
 // What became of requests handed to the publisher's side.
 struct Delivery {
@@ -65,6 +81,15 @@ public:
     // for the caller to keep and tell; the others go. Callers check the
     // workstation's role first.
     virtual Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) = 0;
+    // A change this workstation's user made, as it is written: `change`
+    // notes in the memory beside the data (sharing/RequestsSeen.h) the
+    // identities of `requests`, the requests the change made (its data holds
+    // them from now on, and whichever workstation publishes next applies
+    // each once); at the publisher it also makes the next publication come,
+    // and notes `what` where no request carries the change. A workstation
+    // that does not share keeps no such memory.
+    virtual void NoteOwnChange(Workspace&, JournalledChange&, const std::vector<PublisherRequest>&,
+                               std::string_view /*what*/) {}
 };
 
 // A workstation that does not share has no publisher to send to.

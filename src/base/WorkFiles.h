@@ -170,6 +170,12 @@ inline constexpr std::string_view kNoPublishFile = "NoPub.txt";
 // that puts them into the shared folder; the next start publishes while it
 // stands.
 inline constexpr std::string_view kNotPublishedFile = "NotPublished.txt";
+// The changes the publisher's user made that no request carries, one line
+// each in words, written with each change: removed with kNotPublishedFile by
+// the publication that holds them. Where this data is replaced before that
+// (the publisher was bumped, or another took the role over), they are lost
+// from the school's data, and the user is told which (sharing/UnpublishedChanges.h).
+inline constexpr std::string_view kUnpublishedChangesFile = "ChangesNotPublished.txt";
 // Lists the renames of a copy being switched into this folder, so that the
 // next start finishes a switch the program was killed in.
 inline constexpr std::string_view kCopySwitchFile = "copyswitch.dat";

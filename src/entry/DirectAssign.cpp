@@ -386,7 +386,7 @@ LockResult ToggleLockOnFour(Workspace& ws, std::string_view lockCaption) {
     if (const int error = WriteWithRequests(
             ws, "Lock on Four: the flags of " + CurrentStudentLabel(ws),
             [&ws] { return WriteCurrentRecord(ws); },
-            SendingIf(route == ChangeRoute::Request, [&] { SendFlagChange(ws, student, student.Flags()); }));
+            SendingIf(SendsRequest(route), [&] { SendFlagChange(ws, student, student.Flags()); }));
         error != kFileOk)
         lock.result.problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
                                        " could not be written (" + FileErrorText(error) + ").");

@@ -152,13 +152,15 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
 
     StudentRecord& student = ws.store.CurrentStudent;
     const StudentRecord before = student;
-    const bool send = route == ChangeRoute::Request;
+    const bool send = SendsRequest(route);
+    // The editor's mark of a change the publisher has not applied yet.
+    const bool mark = route == ChangeRoute::Request;
     // The entry, the student's mark and the requests are one change.
     JournalledChange change(ws, "Entry edit: an entry of " + CurrentStudentLabel(ws));
     int error = kFileOk;
     if (place->record == HistoryWalk::kStudentRecord) {
         student.SetCell(place->index, result.newEntry);
-        if (send)
+        if (mark)
             student.SetEditMark(kChangedHereMark);
         error = WriteCurrentRecord(ws);
         if (error != kFileOk)
@@ -171,7 +173,7 @@ EditEntryResult ChangeEntryCode(Workspace& ws, EntryEditor editor, int entryNumb
         if (error == kFileOk) {
             result.entryWritten = true;
             ws.store.CurrentExtension = extension;
-            if (send) {
+            if (mark) {
                 student.SetEditMark(kChangedHereMark);
                 if (const int markError = WriteCurrentRecord(ws); markError != kFileOk)
                     result.fileError = markError;

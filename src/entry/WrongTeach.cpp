@@ -73,7 +73,7 @@ WrongTeachAddResult WrongTeachAdd(Workspace& ws, std::string_view typedCode) {
     // role's route for a new entry; the file and the request are one change
     // (the publisher's change of the request line, when it applies one).
     const std::string newCode = ws.staff.FindKey(added.key)->code;
-    const bool sends = CheckChangeAllowed(ws) == ChangeRoute::Request;
+    const bool sends = SendsRequest(CheckChangeAllowed(ws));
     if (const int error = RewriteWithRequests(
             ws, "New staff code " + newCode, kStaffFile, StaffFileLines(ws.staff),
             SendingIf(sends, [&] { SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {newCode}); }));

@@ -165,7 +165,7 @@ void AutoFlagRun::AddTheFlag() {
         MarkSentToNet(ws_);
     int error = WriteCurrentRecord(ws_);
     if (error == kFileOk) {
-        if (route_ == ChangeRoute::Request)
+        if (SendsRequest(route_))
             SendFlagsToNet(ws_);
         error = flagged.Commit();
     }

@@ -44,8 +44,8 @@ bool WriteEthnicCode(Workspace& ws, long n, const std::string& code, ChangeRoute
     StudentRecord& student = ws.store.CurrentStudent;
     const StudentRecord known = student;
     student.SetEthnicCode(code);
-    const bool sends = route == ChangeRoute::Request;
-    if (sends)
+    const bool sends = SendsRequest(route);
+    if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentToPublisherMark));
     const int error = WriteWithRequests(
         ws, "Ethnic codes: the code of " + TrimBlanks(student.StudentName()),
@@ -109,7 +109,7 @@ GroupEditResult AddGroupFlag(Workspace& ws, const std::vector<std::string>& list
     // The group file and the request are one change.
     if (const int error = RewriteWithRequests(
             ws, "New group " + line, kFlagFile, GroupFileLines(groups),
-            SendingIf(route == ChangeRoute::Request,
+            SendingIf(SendsRequest(route),
                       [&] { SendRequest(ws, kFlagRequestCode, ws.paths.UserId, {"+" + line}); }));
         error != kFileOk) {
         TellWriteProblem(ws, "The group file", error);
@@ -281,7 +281,7 @@ NewStaffResult NewStaffMember(Workspace& ws, const std::vector<std::string>& lis
     const std::string code = ws.staff.FindKey(added.key)->code;
     if (const int error = RewriteWithRequests(
             ws, "New staff code " + code, kStaffFile, StaffFileLines(ws.staff),
-            SendingIf(route == ChangeRoute::Request,
+            SendingIf(SendsRequest(route),
                       [&] { SendRequest(ws, kStaffRequestCode, ws.paths.UserId, {code}); }));
         error != kFileOk) {
         ws.staff = before;

@@ -116,7 +116,8 @@ void SendFlagsToNet(Workspace& ws, const std::optional<std::string>& flags) {
         case ChangeRoute::Refused:
             WarnPrivilegeExceeded(ws);
             return;
-        case ChangeRoute::Request: {
+        case ChangeRoute::Request:
+        case ChangeRoute::Own: {
             const StudentRecord& student = ws.store.CurrentStudent;
             SendFlagChange(ws, student, flags.value_or(student.Flags()));
             return;
@@ -202,7 +203,7 @@ AddedMember AddToList(Workspace& ws, const AddTarget& target) {
     if (ws.store.CurrentRecordNumber == 0)
         return result;
     MarkSentToNet(ws);
-    result.written = WriteCurrentWith(ws, SendingIf(RouteOfChange(ws) == ChangeRoute::Request, [&] {
+    result.written = WriteCurrentWith(ws, SendingIf(SendsRequest(RouteOfChange(ws)), [&] {
                                           for (const std::string& flags : sentFlags)
                                               SendFlagsToNet(ws, flags);
                                           if (sentField) {
@@ -290,7 +291,7 @@ bool RemoveMember(Workspace& ws, long recordNumber, std::string_view displayName
     FreeFlag(ws, letter);
     if (route == ChangeRoute::Request)
         MarkSentToNet(ws);
-    return WriteCurrentWith(ws, SendingIf(route == ChangeRoute::Request, [&ws] { SendFlagsToNet(ws); }));
+    return WriteCurrentWith(ws, SendingIf(SendsRequest(route), [&ws] { SendFlagsToNet(ws); }));
 }
 
 long RemoveAllMembers(Workspace& ws, char letter, const std::string& caption, long memberCount) {
@@ -323,7 +324,7 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
             MarkSentToNet(ws);
         if (!WriteCurrent(ws))
             break;
-        if (route == ChangeRoute::Request)
+        if (SendsRequest(route))
             SendFlagsToNet(ws);
         ++changed;
     }

@@ -48,9 +48,15 @@ int KeepAppliedFile(const fs::path& taken, const fs::path& applied, const std::v
     return RemoveFile(taken);
 }
 
-RequestsSeen PublishedRequestsSeen(const Workspace& ws, const fs::path& shared) {
+RequestsSeen PublishedRequestsOfThisData(const Workspace& ws, const fs::path& shared) {
     const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
     if (!published)
+        return {};
+    // A publication sealed by another publisher (one bumped off while it
+    // copied, whose data this one does not hold) holds what this data may lack.
+    const std::optional<PublishSequenceLines> local =
+        ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
+    if (!local || TrustedSequence(local->sequence) != published->sequence)
         return {};
     // The year's runs and the recent ones, each from whichever of its copies is sound.
     RequestsSeen seen = RequestsSeen::ReadAt(

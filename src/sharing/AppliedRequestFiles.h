@@ -1,13 +1,11 @@
 #pragma once
 // A request file the publisher has applied stays in the shared folder, under
-// its sender + kRequestAppliedExtension, until a publication holds every
-// request in it. The changes it made live in the publisher's data alone
-// until that data is published: a publisher stopped for good before its
-// next publication leaves them nowhere else, and the workstation that takes
-// the role over (with the data of the last publication) applies them from
-// this file. Its memory of applied requests (sharing/RequestsSeen.h) skips
-// what its data holds already, so a publisher that finishes the file again
-// applies none of its requests twice.
+// its sender + kRequestAppliedExtension, until this data's memory and a
+// publication this data made or took hold every request in it. The changes it made live in the publisher's
+// data alone until that data is published: a publisher stopped for good before its next publication leaves
+// them nowhere else, and the workstation that takes the role over (with the data of the last publication)
+// applies them from this file. Its memory of applied requests (sharing/RequestsSeen.h) skips what its data
+// holds already, so a publisher that finishes the file again applies none of its requests twice.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,10 +27,12 @@ inline constexpr std::string_view kRequestAppliedExtension = ".rxa";
 int KeepAppliedFile(const std::filesystem::path& taken, const std::filesystem::path& applied,
                     const std::vector<std::string>& lines);
 
-// The memory of applied requests that the latest whole publication in
-// `shared` carries; an empty memory where there is no publication or none
-// of its copies can be read as sound (no applied file goes on it).
-RequestsSeen PublishedRequestsSeen(const Workspace& ws, const std::filesystem::path& shared);
+// The memory that the latest whole publication in `shared` carries, where
+// the working folder's data descends from it: this data made it, or took it
+// (pubseq.dat names it). An empty memory otherwise, where there is no
+// publication, or none of its copies can be read as sound: no applied file
+// goes on it.
+RequestsSeen PublishedRequestsOfThisData(const Workspace& ws, const std::filesystem::path& shared);
 
 // Whether `seen` holds the request of every line of the request file of
 // `stem` whose lines are `lines` (a line without an identity needs none).

@@ -19,9 +19,11 @@
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
 #include "sharing/FolderClock.h"
+#include "sharing/Publish.h"
 #include "sharing/RecoveryRecords.h"
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/UnpublishedChanges.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -556,12 +558,25 @@ CopyResult DataSetCopy::Fetch() {
     if (forced_)
         RemoveFile(ws_.WorkFile(kDownloadAnywayFile));
     view_.ShowStage(CopyStage::SupportingData, StageState::Done);
-    return Finish(CopyOutcome::Copied);
+    const CopyResult copied = Finish(CopyOutcome::Copied);
+    // The data this workstation held as publisher is replaced: what it had
+    // not published is not in the data it now holds.
+    if (plan_.download && plan_.intoWorkingFolder && !options_.archive)
+        TellUnpublishedChangesLost(ws_);
+    return copied;
 }
 
 CopyResult DataSetCopy::Publish() {
     const fs::path& shared = plan_.to;
     const std::string& vrsdir = ws_.dates.VRSDIR;
+    // A publisher acts only while it holds the role: one bumped off while it
+    // copied (stopped, or slow) seals nothing after the bump, since the next
+    // publisher took the role from the last sealed publication, and this
+    // set may hold what that one's data lacks. What it staged is set aside.
+    const bool holdsTheRole = OwnPublisherStanding(ws_, shared) == PublisherStanding::Holds;
+    const auto roleLost = [&] {
+        return holdsTheRole && OwnPublisherStanding(ws_, shared) != PublisherStanding::Holds;
+    };
     ChooseSets(ws_, plan_);
     result_.sequence = plan_.sequence;
     // What a publication stopped before its seal left under this name.
@@ -569,6 +584,12 @@ CopyResult DataSetCopy::Publish() {
     if (auto stopped = StageSet())
         return *stopped;
     const std::vector<fs::path> files = staging_.Finals();
+    if (roleLost()) {
+        staging_.Discard();
+        Trace(ws_,
+              "The publication " + plan_.sequence.Text() + " was set aside: the role was taken meanwhile");
+        return Finish(CopyOutcome::Cancelled);
+    }
     if (int rc = staging_.RenameAll(); rc != kFileOk)
         return Fail(rc);
     // The files the set was read from go on the disk with it: a sealed
@@ -582,6 +603,12 @@ CopyResult DataSetCopy::Publish() {
             current_ = file.filename().string();
             return Fail(kFileNotFound);
         }
+    }
+    if (roleLost()) {
+        RemovePublishedSet(shared, vrsdir, plan_.sequence);
+        Trace(ws_,
+              "The publication " + plan_.sequence.Text() + " was set aside: the role was taken meanwhile");
+        return Finish(CopyOutcome::Cancelled);
     }
     // The working folder names the new publication before the shared folder
     // does: a publisher stopped between the two does not take its own

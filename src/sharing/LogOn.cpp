@@ -11,7 +11,6 @@
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
 #include "sharing/StationMarkers.h"
@@ -423,10 +422,9 @@ LogOnOutcome LogOn(Workspace& ws, const LogOnForm& form, HashCost cost) {
     // the name of an append under way: they wait for the publisher again.
     PutBackOwnLeftRequests(ws, shared, user.userName);
     // Requests an earlier run made and could not send (it was stopped, or
-    // the shared folder failed) go now, before anything is downloaded. The
-    // publisher's data holds its own: its check does not apply them again.
-    if (role == RoleOption::Publisher)
-        NoteOwnWaitingRequestsHeld(ws);
+    // the shared folder failed) go now, before anything is downloaded. A
+    // publisher's check skips those its data holds (its memory notes them
+    // with their changes) and applies those a download took away.
     SendWaitingRequests(ws, WaitingTold::HowMany);
 
     std::string sharedPath = ws.paths.SharingPath;

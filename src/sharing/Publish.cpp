@@ -17,6 +17,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
+#include "sharing/UnpublishedChanges.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -65,7 +66,8 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
             const std::string bumper = FirstItem(*notice);
             Tell(ws.platform,
                  "A user at " + bumper +
-                     " has bumped you off as Publisher. VRS is shutting down without publishing your work!",
+                     " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +
+                     UnpublishedChangesAtBump(ws),
                  "VRS", MsgIcon::Exclamation);
             RemoveFile(*notice);
             EndProgram(ws);
@@ -303,6 +305,12 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         if (ws.paths.NetUserStatus != kPublisherWithoutLogOn)
             TickleSignedOnWorkstations(*shared);
         RemoveFile(ws.WorkFile(kNotPublishedFile));
+        UnpublishedChangesPublished(ws);
+    } else if (!StillThePublisher(ws, *shared)) {
+        // Bumped off while it copied: the copy sealed nothing.
+        if (moment != PublishMoment::ShutDown)
+            OpenFiles(ws, OpenMode::SkipCheck);
+        return PublishResult::NotPublished;
     }
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;

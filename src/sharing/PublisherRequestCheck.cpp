@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/PublisherRequests.h"
+#include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
@@ -27,6 +28,7 @@
 #include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StationNotices.h"
 #include "sharing/StudentRequestHandlers.h"
+#include "sharing/UnpublishedChanges.h"
 #include "sharing/UserTable.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
@@ -78,8 +80,9 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
             std::size_t pos = 0;
             const std::string bumper =
                 lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
-            Tell(ws.platform,
-                 "A user at " + bumper + " has bumped you off as Publisher. VRS is shutting down.");
+            Tell(ws.platform, "A user at " + bumper +
+                                  " has bumped you off as Publisher. VRS is shutting down." +
+                                  UnpublishedChangesAtBump(ws));
             RemoveFile(*notice);
             EndProgram(ws);
         }
@@ -276,14 +279,23 @@ std::string IdentityOf(std::string_view line) {
     return read.request ? read.request->id : std::string();
 }
 
-// A line whose request was applied or refused before, sent again by a
-// sender that stopped before it knew it was sent: it is not applied again.
+// Whether the request file of `stem` is this workstation's user's own: its
+// changes were made here, and its data holds them.
+bool IsOwnRequestFile(const Workspace& ws, std::string_view stem) {
+    const std::optional<std::string> own = SafeName(ws.paths.UserId);
+    return own && LowerAscii(*own) == LowerAscii(stem);
+}
+
+// A line whose change this data holds: applied or refused before (and sent
+// again by a sender that stopped before it knew it was sent), or made here
+// by this workstation's user. It is not applied again.
 bool SentAgain(Workspace& ws, const TakenFile& file, std::size_t n, std::string_view line,
                const RequestsSeen& seen) {
     if (!seen.Seen(file.stem, IdentityOf(line)))
         return false;
-    AppendEvent(ws, "Request line " + std::to_string(n) + " of " + file.name + " from " + file.sender +
-                        " was applied before: it was sent again, and is not applied twice");
+    if (!IsOwnRequestFile(ws, file.stem))
+        AppendEvent(ws, "Request line " + std::to_string(n) + " of " + file.name + " from " + file.sender +
+                            " was applied before: it was sent again, and is not applied twice");
     return true;
 }
 
@@ -469,9 +481,15 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
             ++n;
             continue;
         }
-        const LineRoute route = RouteOf(ReadRequestLine(lines[n - 1]), noted);
+        const ReadRequest read = ReadRequestLine(lines[n - 1]);
+        const LineRoute route = RouteOf(read, noted);
         const std::string mark = std::to_string(n);
-        if (route != LineRoute::Run && SentAgain(ws, file, n, lines[n - 1], seen)) {
+        // A line begun by a check that stopped, whose identity was noted
+        // before it was applied, goes again where it repeats harmlessly: it
+        // may never have been applied, and is no request sent again.
+        const bool begunAgain = progress.known && progress.begun.count(n) && read.request &&
+                                RepeatsHarmlessly(read.request->code);
+        if (route != LineRoute::Run && !begunAgain && SentAgain(ws, file, n, lines[n - 1], seen)) {
             AppendTextLines(progressFile, {"D " + mark});
             ++n;
             continue;
@@ -622,21 +640,25 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
     return handled;
 }
 
-// Request files applied and kept until a publication holds them: one the
-// latest publication holds goes; one whose requests this data lacks (a
-// publisher stopped before it published them, and this workstation took
-// the role over) is taken and applied, its requests this data holds
-// skipped untold; one this data holds waits for the next publication. The
-// sender's later file, taken by a check that stopped, joins the applied one
-// first, so that the lines are applied in the order they were sent. True
-// when a file was taken; the senders whose applied file could not be taken
-// are added to `held`: their later requests wait.
+// Request files applied and kept until a publication holds them. Nothing
+// is trusted that this data does not descend from: one goes only when this
+// data's memory holds every request of it and so does the latest
+// publication, which this data made or took (a publication sealed by a
+// publisher bumped meanwhile is not this data's); one whose requests this
+// data lacks (a publisher stopped, or bumped, before this data held them,
+// and this workstation took the role over) is taken and applied, its
+// requests this data holds skipped untold; one this data holds waits for
+// its next publication. The sender's later file, taken by a check that
+// stopped, joins the applied one first, so that the lines are applied in
+// the order they were sent. True when a file was taken; the senders whose
+// applied file could not be taken are added to `held`: their later
+// requests wait.
 bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
                         RequestsSeen& seen, std::set<std::string>& held) {
     const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
     if (applied.empty())
         return false;
-    const RequestsSeen published = PublishedRequestsSeen(ws, shared);
+    const RequestsSeen published = PublishedRequestsOfThisData(ws, shared);
     bool handled = false;
     for (const fs::path& path : applied) {
         const std::optional<std::vector<std::string>> lines = ReadTextLines(path);
@@ -645,12 +667,11 @@ bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector
             held.insert(LowerAscii(file.stem));
             continue;
         }
-        if (HoldsEveryRequest(published, file.stem, *lines)) {
-            RemoveFile(path);
-            continue;
+        if (HoldsEveryRequest(seen, file.stem, *lines)) {
+            if (HoldsEveryRequest(published, file.stem, *lines))
+                RemoveFile(path);
+            continue;  // else it goes after the next publication
         }
-        if (HoldsEveryRequest(seen, file.stem, *lines))
-            continue;  // it goes after the next publication
         const fs::path taken = TakenNameOf(path);
         if (PathExists(taken)) {
             const std::optional<std::vector<std::string>> later = ReadTextLines(taken);
@@ -771,8 +792,12 @@ std::string RequestsWaitingNotice(const Workspace& ws) {
     if (NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher)
         return {};
     const fs::path shared = SharedFolder(ws);
-    const std::size_t waiting = FilesWithExtension(shared, kRequestExtension).size() +
-                                FilesWithExtension(shared, kRequestTakenExtension).size();
+    std::size_t waiting = 0;
+    for (const std::string_view extension : {kRequestExtension, kRequestTakenExtension}) {
+        // This workstation's own wait for nothing: its data holds them.
+        for (const fs::path& file : FilesWithExtension(shared, extension))
+            waiting += IsOwnRequestFile(ws, TakenFileOf(file, extension).stem) ? 0 : 1;
+    }
     if (waiting == 0)
         return {};
     return "Changes from " + std::to_string(waiting) +

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "store/formats/CsvFields.h"
 
@@ -16,25 +18,17 @@ constexpr std::size_t kCommonFieldCount = 6;
 constexpr std::size_t kIdentityField = 5;
 constexpr char kIdentityMark = '#';
 
-// The identity behind the closing quote of the reply flag, as it stands
-// from `start` to `end` of the line; empty when there is none.
-std::string IdentityIn(std::string_view line, std::size_t start, std::size_t end) {
+// The text behind "#" after the closing quote of the reply flag, as it
+// stands from `start` to `end` of the line; nullopt when there is no "#".
+std::optional<std::string> IdentityIn(std::string_view line, std::size_t start, std::size_t end) {
     const std::string_view field = line.substr(start, end - start);
     const std::size_t quote = field.rfind('"');
     if (quote == std::string_view::npos || quote + 1 >= field.size() || field[quote + 1] != kIdentityMark)
-        return {};
-    const std::string id = TrimBlanks(field.substr(quote + 2));
-    // Anything else is no identity of this program's.
-    return IsPlainIdentity(id) ? id : std::string();
+        return std::nullopt;
+    return TrimBlanks(field.substr(quote + 2));
 }
 
 }  // namespace
-
-bool IsPlainIdentity(std::string_view id) {
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-    });
-}
 
 std::string_view ReplyFlagOf(std::string_view code) {
     return code == "STF" || code == kTickleCode ? kReplyYes : kReplyNo;
@@ -56,7 +50,7 @@ std::string RequestFileLine(const RequestLine& request) {
 ReadRequest ReadRequestLine(std::string_view line) {
     ReadRequest read;
     std::vector<std::string> fields;
-    std::string id;
+    std::optional<std::string> id;
     for (std::size_t pos = 0; pos != std::string_view::npos;) {
         const std::size_t start = pos;
         fields.push_back(NextCsvField(line, pos));
@@ -73,6 +67,13 @@ ReadRequest ReadRequestLine(std::string_view line) {
                      std::to_string(kCommonFieldCount + payload) + " belong";
         return read;
     }
+    // Only this program writes "#", and always with an identity it reads
+    // back: anything else there is damage, told once, never a request to
+    // apply again at each look for want of an identity the memory can hold.
+    if (id && !ReadRequestIdentity(*id)) {
+        read.fault = "the identity of the request is damaged";
+        return read;
+    }
     RequestLine request;
     request.code = std::move(fields[0]);
     request.date = std::move(fields[1]);
@@ -82,7 +83,7 @@ ReadRequest ReadRequestLine(std::string_view line) {
     request.replyFlag = std::move(fields[5]);
     request.payload.assign(std::make_move_iterator(fields.begin() + kCommonFieldCount),
                            std::make_move_iterator(fields.end()));
-    request.id = std::move(id);
+    request.id = id.value_or(std::string());
     read.request = std::move(request);
     return read;
 }

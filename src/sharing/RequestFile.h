@@ -35,11 +35,6 @@ inline constexpr std::string_view kReplyNo = "no";
 // The reply flag a request of `code` carries: "yes" for "STF" and "TKL".
 std::string_view ReplyFlagOf(std::string_view code);
 
-// Whether an identity is letters, digits and "-" only, as every identity
-// this program makes is: only such a one travels behind the reply flag, read
-// back as it was written.
-bool IsPlainIdentity(std::string_view id);
-
 // One request as its line in the file.
 std::string RequestFileLine(const RequestLine& request);
 
@@ -50,7 +45,8 @@ struct ReadRequest {
     std::string fault;
 };
 // The six common fields and exactly the payload count of the code; a line
-// with an unknown code or another count is refused whole.
+// with an unknown code or another count, or with an identity that does not
+// read as one (ReadRequestIdentity), is refused whole.
 ReadRequest ReadRequestLine(std::string_view line);
 
 }  // namespace varsen

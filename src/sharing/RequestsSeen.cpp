@@ -8,11 +8,10 @@
 
 #include "base/FileSystem.h"
 #include "base/NumberText.h"
-#include "base/SafeName.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "store/ChangeJournal.h"
-#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 
 namespace varsen {
@@ -21,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// No workstation's run makes more requests than this; a number above it is
-// damage, and the arithmetic on numbers stays far from overflow.
-constexpr long kHighestRequestNumber = 1'000'000'000L;
 constexpr std::string_view kEndWord = "End";
 
 bool IsRunToken(std::string_view run) {
@@ -45,23 +41,6 @@ std::optional<long> RequestNumber(std::string_view text, long lowest) {
     if (!number || *number < lowest || *number > kHighestRequestNumber)
         return std::nullopt;
     return number;
-}
-
-struct Identity {
-    std::string_view run;
-    long number = 0;
-};
-
-// "<run>-<number>": a run of letters and digits, a number from 1.
-std::optional<Identity> ReadIdentity(std::string_view id) {
-    const std::size_t dash = id.rfind('-');
-    if (dash == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view run = id.substr(0, dash);
-    const std::optional<long> number = RequestNumber(id.substr(dash + 1), 1);
-    if (!IsRunToken(run) || !number)
-        return std::nullopt;
-    return Identity{run, *number};
 }
 
 std::string KeyOf(std::string_view run, std::string_view sender) {
@@ -262,7 +241,7 @@ RequestsSeen RequestsSeen::ReadAt(const PathOf& pathOf) {
 }
 
 bool RequestsSeen::Seen(std::string_view sender, std::string_view id) const {
-    const std::optional<Identity> read = ReadIdentity(id);
+    const std::optional<RequestIdentity> read = ReadRequestIdentity(id);
     if (!read || !IsSender(sender))
         return false;
     const std::string key = KeyOf(read->run, sender);
@@ -275,7 +254,7 @@ bool RequestsSeen::Seen(std::string_view sender, std::string_view id) const {
 }
 
 void RequestsSeen::Note(std::string_view sender, std::string_view id) {
-    const std::optional<Identity> read = ReadIdentity(id);
+    const std::optional<RequestIdentity> read = ReadRequestIdentity(id);
     if (!read || !IsSender(sender) || !Sound() || Seen(sender, id))
         return;
     const std::string key = KeyOf(read->run, sender);
@@ -372,18 +351,6 @@ int RequestsSeen::WriteNow(Workspace& ws) {
         recent_.dirty = false;
     }
     return kFileOk;
-}
-
-int NoteOwnWaitingRequestsHeld(Workspace& ws) {
-    const std::vector<PublisherRequest> waiting = WaitingRequests(ws);
-    if (waiting.empty())
-        return kFileOk;
-    RequestsSeen seen = RequestsSeen::Read(ws);
-    for (const PublisherRequest& request : waiting) {
-        if (const std::optional<std::string> stem = SafeName(request.senderId))
-            seen.Note(*stem, request.id);
-    }
-    return seen.WriteNow(ws);
 }
 
 }  // namespace varsen

@@ -1,13 +1,23 @@
 #pragma once
-// The school's memory of the requests applied or refused, by their identity
-// (base/PublisherRequests.h): the run of the sender's program that made each
-// and its number in that run. It describes the data of the working folder
-// that holds it: the publisher writes it whole within the journalled change
-// that applies the requests it names, each publication carries it beside
-// the records (kSupportingDataFiles), and each download takes it with them.
-// So a workstation that takes the publisher role (set-up, bump, log-on,
-// taking over from a publisher that stopped) holds the memory of exactly
-// the data it holds, and never applies again a request its data holds.
+// The memory beside a data set: the identities (base/PublisherRequests.h)
+// of exactly the changes that data holds, those applied for other
+// workstations and the workstation's own. The one rule every route keeps:
+// - a change noted here is noted in the same journalled change that makes
+//   it: a request line applied by the publisher's check, and a change made
+//   by this workstation's user, whose requests go into the outbox with it
+//   (PublisherRequests::NoteOwnChange), on any workstation of any role;
+// - a publication carries the memory beside the records
+//   (kSupportingDataFiles), and a download replaces data and memory
+//   together;
+// - so a check applies exactly the request lines whose identities this
+//   data lacks, whatever route brought them (the outbox, a request file, a
+//   kept applied file, a file left by an earlier check) and whoever
+//   publishes, and skips the others: a workstation that takes the
+//   publisher's role (set-up, bump, log-on, taking over from a publisher
+//   that stopped) needs no guess about its own waiting requests.
+// Nothing is trusted that this data does not descend from: an applied file
+// goes only when this memory and a publication this data made or took hold
+// its lines (sharing/AppliedRequestFiles.h).
 //
 // It is kept in two files, each with a copy written with it: the runs of the
 // school year (kRequestsSeenFile) and those noted since that was last
@@ -116,13 +126,5 @@ private:
     bool tookUpCopy_ = false;
     bool readOld_ = false;  // read from kOldRequestsSeenFile, which goes at the first write
 };
-
-// A workstation taking the publisher's role: the requests waiting in its
-// outbox were made by changes its data holds (each journalled with its
-// change), so they are noted as applied in its memory before they are sent
-// to the request file its first check takes. A download of a newer
-// publication after this replaces the memory with the data, and then they
-// are applied as any other. Returns 0 or the file error of the memory.
-int NoteOwnWaitingRequestsHeld(Workspace& ws);
 
 }  // namespace varsen

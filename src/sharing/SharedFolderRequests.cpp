@@ -8,6 +8,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
+#include "sharing/UnpublishedChanges.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -130,10 +131,10 @@ std::string CannotCarry(const PublisherRequest& made, const std::string& station
     // One request a line: a line end inside a field would split it.
     if (HoldsLineEnd(PayloadOf(made)) || HoldsLineEnd({made.date, made.time, stationUser}))
         return "a field of a request " + made.code + " holds a line end";
-    // The identity stands unquoted behind the reply flag.
-    if (!IsPlainIdentity(made.id))
-        return "the identity of a request " + made.code +
-               " holds other characters than letters, digits and -";
+    // The identity stands unquoted behind the reply flag, and is read back
+    // as the memory of applied requests reads it.
+    if (!made.id.empty() && !ReadRequestIdentity(made.id))
+        return "the identity of a request " + made.code + " is not a run's token, - and a number";
     return {};
 }
 
@@ -216,6 +217,12 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
                             " until the publisher has taken " + waitingFile->filename().string());
     }
     return delivery;
+}
+
+void SharedFolderRequests::NoteOwnChange(Workspace& ws, JournalledChange& change,
+                                         const std::vector<PublisherRequest>& requests,
+                                         std::string_view what) {
+    NoteOwnChangeInMemory(ws, change, requests, what);
 }
 
 bool RequestsWait(const std::filesystem::path& shared, std::string_view userId) {

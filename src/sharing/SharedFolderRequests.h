@@ -20,6 +20,10 @@ public:
     // that stand whole in the file after a failure, or wait behind the
     // sender's file being taken, go with the next append: they are sent.
     Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) override;
+    // The change's requests noted in the memory of the data, and at the
+    // publisher what it has not published (sharing/UnpublishedChanges.h).
+    void NoteOwnChange(Workspace& ws, JournalledChange& change, const std::vector<PublisherRequest>& requests,
+                       std::string_view what) override;
 };
 
 // Whether requests of user `userId` wait in `shared` for the publisher:

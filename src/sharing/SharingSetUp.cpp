@@ -12,7 +12,6 @@
 #include "base/WorkFiles.h"
 #include "maintenance/SharingTools.h"
 #include "sharing/Publish.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
@@ -369,8 +368,6 @@ SharingSetUpResult SetUpSharing(Workspace& ws, const std::filesystem::path& shar
     Tell(ws.platform, roleWord + " path written to sharing.txt", sharedText, MsgIcon::None);
     if (answers.allDataFolders)
         SetUpAllDataFolders(ws, shared);
-    if (role == ShareAs::Publisher)
-        NoteOwnWaitingRequestsHeld(ws);
     if (publishWhenDone && role == ShareAs::Publisher)
         result.publishedAsPublisher = ClaimAndPublish(ws, shared);
     return result;

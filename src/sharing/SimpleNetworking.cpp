@@ -9,7 +9,6 @@
 #include "sharing/FolderRights.h"
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
@@ -90,8 +89,6 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
 
     main.caption += " - Publisher";
     ws.paths.SimplePublisher = true;
-    // Its data holds the changes its outbox still waits to send.
-    NoteOwnWaitingRequestsHeld(ws);
     // Left by an earlier launch that gave way: this one took the role.
     if (FileExistsCi(ws.paths.WorkingDir, kBumperFile))
         RemoveFile(ws.WorkFile(kBumperFile));

@@ -277,8 +277,7 @@ long RemoveShortDayFlags(Workspace& ws, std::string& problem) {
         if (const int error = WriteWithRequests(
                 ws, "Options: the short-window flag of " + TrimBlanks(student.StudentName()),
                 [&] { return store.students.Write(n, student.Bytes()); },
-                SendingIf(route == ChangeRoute::Request,
-                          [&] { SendFlagChange(ws, student, student.Flags()); }));
+                SendingIf(SendsRequest(route), [&] { SendFlagChange(ws, student, student.Flags()); }));
             error != kFileOk) {
             problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
                       FileErrorText(error) + ").";
@@ -342,7 +341,7 @@ StudentIdImport ImportStudentNumbers(Workspace& ws) {
         if (WriteWithRequests(
                 ws, "Options: the student number of " + TrimBlanks(student.StudentName()),
                 [&] { return store.students.Write(store.CurrentRecordNumber, student.Bytes()); },
-                SendingIf(route == ChangeRoute::Request, [&] {
+                SendingIf(SendsRequest(route), [&] {
                     StudentRecord sent = before;
                     SendBioChange(ws, sent, kBioNumber, number);
                 })) != kFileOk) {

@@ -593,9 +593,10 @@ void JournalledChange::RewriteBytes(std::string_view fileName, std::string bytes
     Outer().rewrites_.emplace_back(std::string(fileName), std::move(bytes));
 }
 
-void JournalledChange::Queue(const std::string& outboxLine) {
-    Append(kRequestOutboxFile, {outboxLine});
+void JournalledChange::Queue(const PublisherRequest& request) {
+    Append(kRequestOutboxFile, {OutboxLine(request)});
     Outer().sendsRequests_ = true;
+    Outer().queued_.push_back(request);
 }
 
 void JournalledChange::Drop() {
@@ -647,6 +648,11 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
                 journal.held.push_back({f, n, before, after});
         }
     }
+    // A change that writes anything notes what it holds beside the data
+    // (the identities of its requests), in its own journal.
+    if ((asked_ || !queued_.empty()) && (!journal.held.empty() || !rewrites_.empty() || !appends_.empty() ||
+                                         !renames_.empty() || !switches_.empty()))
+        ws_.Requests().NoteOwnChange(ws_, *this, queued_, what_);
     for (const auto& [name, bytes] : rewrites_) {
         std::optional<std::string> before = TextNow(ws_, name);
         if (before != bytes)

@@ -38,6 +38,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/PublisherRequests.h"
+
 namespace varsen {
 
 struct Workspace;
@@ -65,7 +67,12 @@ public:
     // Empty: the start tells nothing, only the event log says so; for a
     // change the program makes of itself, which no user asked for (a repair
     // of the opening, the requests it applies for other workstations).
-    void TellWhenFinished(std::string message) { tell_ = std::move(message); }
+    // An empty message also marks the change as the program's own: no user
+    // asked for it (PublisherRequests::NoteOwnChange is not told of it).
+    void TellWhenFinished(std::string message) {
+        asked_ = !message.empty();
+        tell_ = std::move(message);
+    }
     // A line of the event log that belongs to the change: appended once its
     // records are written, before its journal goes, and by the start that
     // finishes it when the program stopped first (where the log does not
@@ -105,9 +112,11 @@ public:
     void Remove(std::string_view fileName, std::string_view keptAs = {});
     // The same, with these bytes.
     void RewriteBytes(std::string_view fileName, std::string bytes);
-    // A request to the publisher made during the change, as its line of the
-    // outbox: written into the outbox with the change, which then sends it.
-    void Queue(const std::string& outboxLine);
+    // A request to the publisher made during the change: written into the
+    // outbox with the change, which then sends it; its identity is noted in
+    // the memory beside the data with the change (PublisherRequests::
+    // NoteOwnChange), since the data holds it from then on.
+    void Queue(const PublisherRequest& request);
 
     // Writes the change (journal, records, removal). Returns 0 when it is on
     // the disk (or joined another change); otherwise the error of the
@@ -152,7 +161,9 @@ private:
     bool holdsStudents_ = false;
     bool holdsExtensions_ = false;
     long recordCount_ = 0;
-    bool sendsRequests_ = false;  // requests went into the outbox with it
+    bool sendsRequests_ = false;            // requests went into the outbox with it
+    std::vector<PublisherRequest> queued_;  // those requests
+    bool asked_ = true;                     // a user asked for it (TellWhenFinished)
 };
 
 // The name a file of the working folder is written under before a change

@@ -10,6 +10,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/NetRole.h"
 #include "base/PublisherRequests.h"
 #include "base/WorkFiles.h"
 #include "base/WorkingFolderLock.h"
@@ -197,6 +198,11 @@ void TellWaiting(Workspace& ws, WaitingTold told, std::size_t waiting, const std
         return;
     AppendEvent(ws,
                 std::to_string(waiting) + " request(s) to the publisher wait on this workstation: " + why);
+    // The publisher's own requests wait beside its data, which holds their
+    // changes and publishes them: sent on a later tick, or by its next start
+    // to whichever workstation publishes then. Nothing is for its user to do.
+    if (RightsOf(ws.paths.NetUserStatus).publishes)
+        return;
     if (told == WaitingTold::ChangeMade) {
         if (std::exchange(ws.requestNumbering.toldWaiting, true))
             return;
@@ -249,7 +255,7 @@ void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderI
                   std::vector<std::string> fields, Sending sending) {
     const PublisherRequest request = MakeRequest(ws, code, senderId, std::move(fields));
     if (JournalledChange* change = ws.store.openChange) {
-        change->Queue(OutboxLine(request));
+        change->Queue(request);
         return;
     }
     // An outbox that cannot be read is not written over: what waits there

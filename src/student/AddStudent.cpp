@@ -175,7 +175,7 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     JournalledChange change(ws, "New student " + TrimBlanks(student.StudentName()));
     int error = AppendStudentRecord(ws.store, student);
     if (error == kFileOk) {
-        if (route == ChangeRoute::Request) {
+        if (SendsRequest(route)) {
             SendRequest(ws, kAddRequestCode, ws.paths.UserId,
                         {student.StudentName(), student.GradeCode(), student.Phone(), student.StudentNumber(),
                          form.roll, form.advisor, student.Flags()});

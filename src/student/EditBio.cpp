@@ -58,7 +58,7 @@ public:
             route_ = CheckChangeAllowed(ws_);
         return *route_ != ChangeRoute::Refused;
     }
-    bool Sends() const { return route_ == ChangeRoute::Request; }
+    bool Sends() const { return route_ && SendsRequest(*route_); }
 
     // Writes the record with a field changed from `before` and only then
     // tells the publisher of it (after `sendFirst`, when given): the record
@@ -66,7 +66,7 @@ public:
     // sent. False (the user told) when it could not be written.
     bool WriteAndSend(const StudentRecord& before, char letter, std::string_view value,
                       const std::function<void()>& sendFirst = {}) {
-        if (Sends())
+        if (route_ == ChangeRoute::Request)
             student_.SetEditMark(std::string(1, kSentToPublisherMark));
         if (!Write())
             return false;

@@ -315,8 +315,8 @@ HistoryEditOutcome ToggleEvent(Workspace& ws, long recordNumber, const ShownEven
     JournalledChange change(ws, EditName(ws, "the deletion or restoring"));
     if (ClearMarkOfLastNonProgressive(ws, places->front().entry))
         studentChanged = true;
-    const bool send = route == ChangeRoute::Request;
-    if (send) {
+    const bool send = SendsRequest(route);
+    if (route == ChangeRoute::Request) {
         student.SetEditMark(std::string(1, kSentMark));
         studentChanged = true;
     }
@@ -377,12 +377,12 @@ HistoryEditOutcome RedateEvent(Workspace& ws, long recordNumber, const ShownEven
     std::vector<std::string> moved;
     for (const HistoryEntryPlace& place : *places)
         moved.push_back(place.entry.substr(0, kKeptPart) + *date.code);
-    const bool send = route == ChangeRoute::Request;
+    const bool send = SendsRequest(route);
     // The entries leave their places and come back in front in one change:
     // a stop part way never loses one.
     JournalledChange change(ws, EditName(ws, "the new date"));
     StudentRecord& student = ws.store.CurrentStudent;
-    if (send)
+    if (route == ChangeRoute::Request)
         student.SetEditMark(std::string(1, kSentMark));
 
     // Out of their places from the last, so that the places still to be
@@ -465,7 +465,7 @@ HistoryEditOutcome ChangeEventStaff(Workspace& ws, long recordNumber, const Show
             return outcome;
         }
         outcome.written = true;
-        if (route == ChangeRoute::Request)
+        if (SendsRequest(route))
             SendEdit(ws, place.entry, changed);
         renamed.emplace_back(place.entry, changed);
     }
@@ -519,8 +519,9 @@ HistoryEditOutcome ChangeEventStage(Workspace& ws, long recordNumber, const Show
         ws.store.CurrentStudent.SetEditMark(std::string(1, kSentMark));
         if (const int error = WriteCurrentRecord(ws); error != kFileOk)
             TellNotWritten(ws, error);
-        SendEdit(ws, place.entry, changed);
     }
+    if (SendsRequest(route))
+        SendEdit(ws, place.entry, changed);
     if (!CommitEdit(ws, change, outcome))
         return outcome;
     TellNote(ws, UpdateComments(ws, place.entry, changed));

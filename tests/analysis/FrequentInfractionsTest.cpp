@@ -155,7 +155,8 @@ TEST_F(FrequentInfractionsTest, AnUnreadableDateOffersToMarkTheStudentWithdrawnB
         bool written;
         bool sent;
     };
-    for (const Role& role : {Role{"Publish", true, false}, Role{"", true, false}, Role{"Edit", true, true},
+    // The publisher's own change is sent too.
+    for (const Role& role : {Role{"Publish", true, true}, Role{"", true, false}, Role{"Edit", true, true},
                              Role{"Contribute", true, true}, Role{"Subscribe", false, false}}) {
         SCOPED_TRACE(role.status);
         std::vector<StudentRecord> school = School();

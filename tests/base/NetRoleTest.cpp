@@ -36,7 +36,9 @@ TEST(NetRole, EachRoleRoutesEachKindOfChange) {
         ChangeRoute entry, contact, discipline, historyEdit, removal, localOnly;
     };
     for (const Case& c : std::vector<Case>{
-             {NetRole::Publisher, Local, Local, Local, Local, Local, Local},
+             // The publisher's own change goes as a request too, held by its data:
+             // whoever publishes next applies it once.
+             {NetRole::Publisher, Own, Own, Own, Own, Own, Local},
              {NetRole::NotSharing, Local, Local, Local, Local, Local, Local},
              // The share is out of reach: the change is kept on this copy, never lost.
              {NetRole::NetworkDown, Local, Local, Local, Local, Local, Local},
@@ -54,7 +56,10 @@ TEST(NetRole, EachRoleRoutesEachKindOfChange) {
         EXPECT_EQ(RouteOf(c.role, ChangeKind::StudentRemoval, true), c.removal);
         EXPECT_EQ(RouteOf(c.role, ChangeKind::LocalOnly, true), c.localOnly);
         // Without a user id there is no request file to send through.
-        const auto withoutId = [](ChangeRoute route) { return route == Request ? Refused : route; };
+        // The publisher without a user id keeps its change here.
+        const auto withoutId = [](ChangeRoute route) {
+            return route == Request ? Refused : route == Own ? Local : route;
+        };
         EXPECT_EQ(RouteOf(c.role, ChangeKind::Entry, false), withoutId(c.entry));
         EXPECT_EQ(RouteOf(c.role, ChangeKind::ParentContact, false), withoutId(c.contact));
         EXPECT_EQ(RouteOf(c.role, ChangeKind::HistoryEdit, false), withoutId(c.historyEdit));

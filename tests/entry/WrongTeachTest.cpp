@@ -117,12 +117,14 @@ TEST_F(WrongTeachTest, TheRoleDecidesWhetherTheNewCodeIsSentOrWarnedAbout) {
         bool sent;
         bool warned;
     };
-    for (const Case& c : std::vector<Case>{{"Edit", true, false},
-                                           {"Contribute", true, false},
-                                           {"Publish", false, false},
-                                           {"", false, false},
-                                           {"Subscribe", false, true},
-                                           {"Network Down", false, true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"Edit", true, false},
+                           {"Contribute", true, false},
+                           // The publisher's own goes too: whoever publishes next applies it once.
+                           {"Publish", true, false},
+                           {"", false, false},
+                           {"Subscribe", false, true},
+                           {"Network Down", false, true}}) {
         SCOPED_TRACE(c.role);
         ResetStaff();
         requests.sent.clear();

@@ -16,6 +16,7 @@
 #include "sharing/FolderClock.h"
 #include "sharing/PublisherRequestCheck.h"
 #include "sharing/RequestFile.h"
+#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
@@ -626,24 +627,61 @@ TEST_F(CheckForRequestsTest, ASharedNoteBegunByAStoppedCheckIsCopiedAgain) {
 // A notes folder's move to a new number that a stopped check began: moved
 // already or not yet, the next check leaves the student's notes under the
 // new number, moves nothing else aside, and asks nobody to enter anything
-// again (there is nothing to enter for a move of notes).
+// again (there is nothing to enter for a move of notes). So also where the
+// stopped check had noted the request's identity before it began the move:
+// the line is applied again, not skipped as a request sent again.
 TEST_F(CheckForRequestsTest, ANotesFolderMoveBegunByAStoppedCheckIsFinishedUntold) {
-    for (const bool movedAlready : {false, true}) {
-        SCOPED_TRACE(movedAlready ? "moved already" : "not moved yet");
-        std::filesystem::remove_all(dir / "NetNotes");
-        dir.Write(movedAlready ? "NetNotes/2001/General.txt" : "NetNotes/1001/General.txt",
-                  "the student's\r\n");
-        Leave("ed.rxx", {"Request", EditorLine("CID", "ed", {"1001", "2001"})});
-        Leave("ed.rxp", {"B 2"});
-        sharing.CheckForRequests(ws);
-        EXPECT_EQ(dir.Read("NetNotes/2001/General.txt"), "the student's\r\n");
-        EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "1001"));
-        EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "2001x"));
-        EXPECT_TRUE(MessageTexts().empty());
-        EXPECT_TRUE(Refusals("ed").empty());
-        for (const char* left : {"ed.rxx", "ed.rxp"})
-            EXPECT_FALSE(InShared(left)) << left;
+    int run = 0;
+    for (const bool noted : {false, true}) {
+        for (const bool movedAlready : {false, true}) {
+            SCOPED_TRACE(std::string(movedAlready ? "moved already" : "not moved yet") +
+                         (noted ? ", its identity noted" : ""));
+            std::filesystem::remove_all(dir / "NetNotes");
+            dir.Write(movedAlready ? "NetNotes/2001/General.txt" : "NetNotes/1001/General.txt",
+                      "the student's\r\n");
+            std::string line = EditorLine("CID", "ed", {"1001", "2001"});
+            if (noted) {
+                const std::string id = "stoppedrun" + std::to_string(++run) + "-1";
+                line.replace(line.find(",no,"), 4, ",\"no\"#" + id + ",");
+                RequestsSeen seen = RequestsSeen::Read(ws);
+                seen.Note("ed", id);
+                ASSERT_EQ(seen.WriteNow(ws), kFileOk);
+            }
+            Leave("ed.rxx", {"Request", line});
+            Leave("ed.rxp", {"B 2"});
+            sharing.CheckForRequests(ws);
+            EXPECT_EQ(dir.Read("NetNotes/2001/General.txt"), "the student's\r\n");
+            EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "1001"));
+            EXPECT_FALSE(std::filesystem::exists(dir / "NetNotes" / "2001x"));
+            EXPECT_TRUE(MessageTexts().empty());
+            EXPECT_TRUE(Refusals("ed").empty());
+            for (const char* left : {"ed.rxx", "ed.rxp"})
+                EXPECT_FALSE(InShared(left)) << left;
+            std::filesystem::remove(shared() / "ed.rxa");
+        }
     }
+}
+
+// One reading of an identity: a line whose identity no memory can hold (a
+// number that is no number, none at all, 0, above the bound, no run) is
+// damage, refused and told once; it is never applied, nor applied again at
+// each later check of the applied file it is kept in.
+TEST_F(CheckForRequestsTest, ALineWhoseIdentityDoesNotReadIsToldOnceAndNeverApplied) {
+    const std::vector<std::string> damaged{"abc123-1q",          "abc123", "abc123-0", "abc123-1000000001",
+                                           "abc123-99999999999", "-5",     "abc123-+7"};
+    std::vector<std::string> lines{"Request"};
+    for (const std::string& id : damaged) {
+        std::string line = EditorLine("EVE", "ed", {Entry() + "[1001]"});
+        line.replace(line.find(",no,"), 4, ",\"no\"#" + id + ",");
+        lines.push_back(line);
+    }
+    Leave("ed.req", lines);
+    const StudentRecord before = OnDisk(1);
+    for (int check = 0; check < 3; ++check)
+        sharing.CheckForRequests(ws);
+    EXPECT_EQ(OnDisk(1).Bytes(), before.Bytes()) << "a damaged line was applied";
+    ExpectRefusals(Refusals("ed"),
+                   std::vector<std::string>(damaged.size(), "the identity of the request is damaged"));
 }
 
 // An editor killed inside the append of a request (in a process of its own)

@@ -203,7 +203,8 @@ TEST_F(AddStudentTest, EditorsAndContributorsSendTheStudentAsSevenFields) {
     const Case cases[] = {
         {"Edit", "mlane", true, true},
         {"Contribute", "mlane", true, true},
-        {"Publish", "mlane", true, false},
+        // The publisher's own goes too, unmarked (sharing/RequestsSeen.h).
+        {"Publish", "mlane", true, true},
         {"Edit", "", false, false},  // no user id: the request could not be sent
     };
     for (const Case& c : cases) {
@@ -226,7 +227,7 @@ TEST_F(AddStudentTest, EditorsAndContributorsSendTheStudentAsSevenFields) {
             EXPECT_TRUE(requests.sent.empty());
             continue;
         }
-        EXPECT_EQ(OnDisk(101).EditMark(), "X");
+        EXPECT_EQ(OnDisk(101).EditMark(), c.role == std::string("Publish") ? "C" : "X");
         const std::vector<RecordingRequests::Sent> expected = {
             {"ADD",
              "mlane",

@@ -58,14 +58,17 @@ protected:
     EditBioView view;
 };
 
-TEST_F(EditBioTest, APhoneChangeIsWrittenAndOnlyAnEditorSendsIt) {
+// The publisher's own change goes as a request too: whoever publishes next
+// applies it once.
+TEST_F(EditBioTest, APhoneChangeIsWrittenAndSentAsARequest) {
     struct Case {
         const char* role;
         std::vector<RecordingRequests::Sent> sent;
     };
     const std::vector<Case> cases = {
         {"Edit", {{"BIO", "u1", {"p[1001]555-0101"}}}},
-        {"Publish", {}},
+        {"Publish", {{"BIO", "u1", {"p[1001]555-0101"}}}},
+        {"", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);

@@ -242,7 +242,8 @@ const std::vector<StandAlone>& Table() {
               "that applies its lines, and goes only after its file, so one a stop leaves names no file"),
         Named(Exact, kRequestsSeenFile,
               "the memory of the requests the data holds, by their identities: written whole with the "
-              "change that applies a request, or before a request applied by itself (a stop between "
+              "change that applies a request or makes one, or before a request applied by itself (a stop "
+              "between "
               "leaves that request in doubt and its sender is asked to look at it), carried with the "
               "data set by publications and downloads, so that a request sent again is never applied "
               "twice by whichever workstation publishes"),
@@ -252,6 +253,9 @@ const std::vector<StandAlone>& Table() {
               "the runs of that memory noted since it was last written whole, rewritten with each change "
               "that applies a request and folded into it once they are many"),
         Named(Exact, kRequestsRecentCopyFile, "the second copy of those runs, written with them"),
+        Named(Exact, kUnpublishedChangesFile,
+              "the publisher's note in words of its changes that no request carries: appended with each "
+              "change, removed once a publication holds them or, told, once the data is replaced"),
         Named(Exact, kOldRequestsSeenFile,
               "an earlier version's memory of applied requests: read until the memory is written again, "
               "and removed by that write"),

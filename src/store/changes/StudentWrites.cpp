@@ -45,7 +45,7 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
         outcome.problem = EntryProblem(ws, put);
         return outcome;
     }
-    if (route == ChangeRoute::Request) {
+    if (SendsRequest(route)) {
         SendRequest(ws, kEntryRequestCode, ws.paths.UserId, {std::string(entry) + StudentIdent(student)});
     }
     if (!put.Ok())

@@ -40,10 +40,11 @@ struct EntryPut {
 };
 // Puts `entry` in front of the current student's history (spilling first
 // when the history is full) and writes the record. On the Request route the
-// record is marked "X" first and, once the entry is in, it goes to the
-// publisher as "EVE" with the 28-character name (also when the write here
-// failed: the publisher's data is what every workstation takes back). An
-// entry that could not be added is not sent.
+// record is marked "X" first; on a route that sends (the publisher's own
+// too), once the entry is in, it goes to the publisher as "EVE" with the
+// 28-character name (also when the write here failed: the publisher's data
+// is what every workstation takes back). An entry that could not be added
+// is not sent.
 EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute route);
 
 // Puts one entry of a window in front of the current student's history
@@ -107,7 +108,7 @@ int WriteWithRequests(Workspace& ws, std::string what, const std::function<int()
 // always as a change (or in the one open), also without `send`.
 int RewriteWithRequests(Workspace& ws, std::string what, std::string_view file,
                         const std::vector<std::string>& lines, const std::function<void()>& send);
-// `send` where the change is sent (its route is ChangeRoute::Request), and
+// `send` where the change is sent (SendsRequest of its route), and
 // nothing where it is not: WriteWithRequests then only writes.
 inline std::function<void()> SendingIf(bool sends, std::function<void()> send) {
     return sends ? std::move(send) : std::function<void()>();

@@ -8,6 +8,7 @@
 #include "entry/DirectAssign.h"
 #include "groups/GroupEditing.h"
 #include "groups/GroupsWindowModel.h"
+#include "sharing/PublishSequence.h"
 #include "store/formats/GroupFile.h"
 #include "store/formats/Secrets.h"
 #include "store/opening/RecordLookup.h"
@@ -202,6 +203,25 @@ Held HeldIn(const fs::path& working, const fs::path& notesFolder) {
         if (it->is_regular_file(ec))
             held.notes.push_back(ReadFileBytes(it->path()).value_or(""));
     }
+    return held;
+}
+
+std::optional<Held> HeldInPublication(const fs::path& shared) {
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, kYearFolder);
+    if (!published)
+        return std::nullopt;
+    // The set's files under their working names, in a folder of their own.
+    const fs::path copied = shared.parent_path() / "publication.read";
+    fs::remove_all(copied);
+    fs::create_directories(copied);
+    fs::copy_file(published->path, copied / "maindata.dat");
+    for (const std::string_view name : {"flag.dat", "teacher.dat"}) {
+        const fs::path file = ResolveFileName(shared, WithEnding(name, published->ending));
+        if (fs::exists(file))
+            fs::copy_file(file, copied / std::string(name));
+    }
+    Held held = HeldIn(copied, shared / ("Notes" + UpperAscii(std::string(kYearFolder))));
+    fs::remove_all(copied);
     return held;
 }
 

@@ -6,6 +6,7 @@
 // changes the sweeps make.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct Held {
     std::vector<std::string> notes;
 };
 Held HeldIn(const std::filesystem::path& working, const std::filesystem::path& notesFolder);
+// What the last publication of `shared` holds, its notes those of the
+// shared folder's notes folder; nullopt when there is none.
+std::optional<Held> HeldInPublication(const std::filesystem::path& shared);
 
 // One kind of change the windows send to the publisher.
 struct ChangeKind {

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "maintenance/SharingTools.h"
+#include "sharing/FolderClock.h"
 #include "sharing/LoggedOnStation.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestFile.h"
@@ -70,17 +73,9 @@ std::vector<std::string> RequestFilesLeft(const fs::path& shared) {
 
 class PublisherTakeOverTest : public ::testing::Test {
 protected:
-    Workstations school;
-    const Workstation& office = school.Add("office");
-    const Workstation& library = school.Add("library");
-};
-
-TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishedAreAppliedOnceByTheNext) {
-    std::size_t writes = 0;
-    for (std::size_t stop = 0; stop == 0 || stop <= writes; ++stop) {
-        SCOPED_TRACE(stop == 0
-                         ? std::string("not stopped")
-                         : "stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+    // The school as the office's check finds it: the office logged on as
+    // the publisher and published, the editor's requests waiting.
+    void MakeSchool(std::optional<LoggedOnStation>& office1) {
         ClearSharedFolder(school.Shared());
         for (const Workstation* station : {&office, &library}) {
             fs::remove_all(station->working);
@@ -88,26 +83,16 @@ TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishe
             WriteWorkingFolder(station->working, {.students = kStationStudents});
         }
         WriteStationUsers(school.Shared(), {{"pat", "Publish"}, {"ed", "Edit"}});
-
-        LoggedOnStation office1(office, school.Shared());
-        ASSERT_EQ(office1.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
-        office1.ws.Sharing().PublishNow(office1.ws, PublishMoment::Running);
+        office1.emplace(office, school.Shared());
+        ASSERT_EQ(office1->LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+        office1->ws.Sharing().PublishNow(office1->ws, PublishMoment::Running);
         ASSERT_EQ(WriteTextFileAtomic(school.Shared() / "ed.req", EditorsRequests()), kFileOk);
-        const auto check = [&] { office1.ws.Sharing().CheckForRequests(office1.ws); };
-        if (stop == 0) {
-            // Its writes counted, and the file it applied kept until the publication holds it.
-            writes = WritesOf(check);
-            ASSERT_GT(writes, 1u);
-            std::cout << "[ stops ] the publisher's check stopped after each of its " << writes
-                      << " writes\n";
-            EXPECT_EQ(RequestFilesLeft(school.Shared()), std::vector<std::string>{"ed.rxa"});
-        } else {
-            RunStoppedAfter(stop, office1.ws.platform, check);
-        }
+    }
 
-        // pat at the library: held back as an editor while the office's
-        // marker stands, it brings the last publication, bumps the office
-        // off and logs on as the publisher.
+    // pat at the library: held back as an editor while the office's marker
+    // stands, it brings the last publication, bumps the office off and logs
+    // on as the publisher.
+    void LibraryTakesTheRole(std::optional<LoggedOnStation>& library1) {
         {
             LoggedOnStation held(library, school.Shared());
             ASSERT_EQ(held.LogOnAs("pat", RoleOption::Publisher, {MsgAnswer::Ok}), LogOnResult::LoggedOn);
@@ -117,9 +102,15 @@ TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishe
             held.fakes.prompter.inputs = {std::string("4711")};
             ASSERT_TRUE(LoggedOnStation::Ends([&] { BumpPublisher(held.ws); }));
         }
-        LoggedOnStation library1(library, school.Shared());
-        ASSERT_EQ(library1.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
-        ASSERT_EQ(library1.ws.paths.NetUserStatus, "Publish");
+        library1.emplace(library, school.Shared());
+        ASSERT_EQ(library1->LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+        ASSERT_EQ(library1->ws.paths.NetUserStatus, "Publish");
+    }
+
+    // The library's checks as the publisher; then each request the editor
+    // sent is held once by its data and by its last publication, nothing
+    // waits, and the editor was told nothing.
+    void ExpectTheLibraryHoldsEachOnce(LoggedOnStation& library1) {
         for (int check = 0; check < 2; ++check)
             library1.ws.Sharing().CheckForRequests(library1.ws);
 
@@ -143,6 +134,77 @@ TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishe
         EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const std::string& line) {
             return line.starts_with("REJ");
         })) << ::testing::PrintToString(answers);
+    }
+
+    Workstations school;
+    const Workstation& office = school.Add("office");
+    const Workstation& library = school.Add("library");
+};
+
+TEST_F(PublisherTakeOverTest, RequestsAppliedByAPublisherStoppedBeforeItPublishedAreAppliedOnceByTheNext) {
+    std::size_t writes = 0;
+    for (std::size_t stop = 0; stop == 0 || stop <= writes; ++stop) {
+        SCOPED_TRACE(stop == 0
+                         ? std::string("not stopped")
+                         : "stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        std::optional<LoggedOnStation> office1;
+        MakeSchool(office1);
+        const auto check = [&] { office1->ws.Sharing().CheckForRequests(office1->ws); };
+        if (stop == 0) {
+            // Its writes counted, and the file it applied kept until the publication holds it.
+            writes = WritesOf(check);
+            ASSERT_GT(writes, 1u);
+            std::cout << "[ stops ] the publisher's check stopped after each of its " << writes
+                      << " writes\n";
+            EXPECT_EQ(RequestFilesLeft(school.Shared()), std::vector<std::string>{"ed.rxa"});
+        } else {
+            RunStoppedAfter(stop, office1->ws.platform, check);
+        }
+        std::optional<LoggedOnStation> library1;
+        LibraryTakesTheRole(library1);
+        ExpectTheLibraryHoldsEachOnce(*library1);
+    }
+}
+
+// The office stalled (a laptop asleep, a share that hangs), in a process of
+// its own, at each write of its check and of the publication that follows
+// it, while pat takes the role over at the library with the data of the
+// last sealed publication; then the office goes on from where it stood. A
+// publisher bumped off seals no publication after the bump, so the library
+// never takes a publication its data does not descend from for one that
+// holds what it applied; and whatever the office applied reaches the
+// library once. The library logs on as the publisher before the office
+// goes on, as it would while the office stood still.
+TEST_F(PublisherTakeOverTest, APublisherBumpedWhileItCheckedOrCopiedSealsNothingAndLosesNothing) {
+    // The office's hold on the shared folder is broken at once, as one that
+    // stood past the stale age.
+    const StaleHoldAgeForTesting staleAtOnce(std::chrono::milliseconds(0));
+    const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(120); };
+    std::size_t writes = 0;
+    {
+        std::optional<LoggedOnStation> office1;
+        MakeSchool(office1);
+        writes = WritesOf([&] { office1->ws.Sharing().CheckForRequests(office1->ws); });
+    }
+    std::cout << "[ stops ] the publisher stalled at each of the " << writes
+              << " writes of its check and publication\n";
+    for (std::size_t stop = 1; stop <= writes; ++stop) {
+        SCOPED_TRACE("stalled before write " + std::to_string(stop) + " of " + std::to_string(writes));
+        std::optional<LoggedOnStation> office1;
+        MakeSchool(office1);
+        RunningChild stalled = Workstations::Start([&](std::ostream&) {
+            // Told, when it looks again, that it was bumped off.
+            office1->fakes.prompter.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+            const PauseAtWriteForTesting pause(stop, StopThisProcess);
+            LoggedOnStation::Ends([&] { office1->ws.Sharing().CheckForRequests(office1->ws); });
+            return 0;
+        });
+        ASSERT_TRUE(stalled.WaitStopped(deadline())) << stalled.WaitUntil(deadline()).report;
+        std::optional<LoggedOnStation> library1;
+        LibraryTakesTheRole(library1);
+        stalled.Continue();
+        ASSERT_TRUE(stalled.WaitUntil(deadline()).Passed());
+        ExpectTheLibraryHoldsEachOnce(*library1);
     }
 }
 

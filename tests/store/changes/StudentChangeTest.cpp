@@ -36,7 +36,8 @@ TEST_F(StudentChangeTest, AnEntryIsKeptSentOrRefusedByTheRole) {
     };
     const Case cases[] = {
         {"", "", ChangeRoute::Local, false},
-        {"Publish", "pub", ChangeRoute::Local, false},
+        // The publisher's own: sent too, and not marked as waiting for a publisher.
+        {"Publish", "pub", ChangeRoute::Own, false},
         {"Edit", "ed1", ChangeRoute::Request, false},
         {"Contribute", "co1", ChangeRoute::Request, false},
         // The request file is named after the user: without one, nothing can be sent.
@@ -69,8 +70,9 @@ TEST_F(StudentChangeTest, AnEntryIsKeptSentOrRefusedByTheRole) {
         const StudentRecord after = OnDisk(1);
         EXPECT_EQ(after.Cell(0), entry);
         EXPECT_EQ(after.Cell(1), before.Cell(0));
-        if (route == ChangeRoute::Request) {
-            EXPECT_EQ(after.EditMark(), std::string(1, kSentToPublisherMark));
+        if (SendsRequest(route)) {
+            EXPECT_EQ(after.EditMark(), route == ChangeRoute::Request ? std::string(1, kSentToPublisherMark)
+                                                                      : before.EditMark());
             ASSERT_EQ(requests.sent.size(), 1u);
             EXPECT_EQ(requests.sent[0], (RecordingRequests::Sent{
                                             std::string(kEntryRequestCode), c.userId, {entry + "[1001]"}}));
@@ -103,9 +105,12 @@ TEST_F(StudentChangeTest, ABiographicalChangeIsSentOnlyWhereTheRoleSendsIt) {
         const char* status;
         const char* userId;
         bool sent;
+        bool marked = true;  // the record marked as sent to the publisher
     };
-    for (const Case c : {Case{"Edit", "ed1", true}, Case{"Contribute", "co1", true}, Case{"Edit", "", false},
-                         Case{"Publish", "pub", false}, Case{"", "", false}}) {
+    // The publisher's own change goes too, unmarked: its data holds it.
+    for (const Case c :
+         {Case{"Edit", "ed1", true}, Case{"Contribute", "co1", true}, Case{"Edit", "", false},
+          Case{"Publish", "pub", true, false}, Case{"Publish", "", false}, Case{"", "", false}}) {
         SCOPED_TRACE(std::string(c.status) + "/" + c.userId);
         ws.paths.NetUserStatus = c.status;
         ws.paths.UserId = c.userId;
@@ -116,7 +121,7 @@ TEST_F(StudentChangeTest, ABiographicalChangeIsSentOnlyWhereTheRoleSendsIt) {
             ASSERT_EQ(requests.sent.size(), 1u);
             EXPECT_EQ(requests.sent[0].code, kBioRequestCode);
             EXPECT_EQ(requests.sent[0].fields, (std::vector<std::string>{"p[1001]555-0100"}));
-            EXPECT_EQ(student.EditMark(), std::string(1, kSentToPublisherMark));
+            EXPECT_EQ(student.EditMark(), c.marked ? std::string(1, kSentToPublisherMark) : " ");
         } else {
             EXPECT_TRUE(requests.sent.empty());
             EXPECT_EQ(student.EditMark(), " ");

@@ -1,0 +1,44 @@
+#pragma once
+// The publisher's own changes until a publication holds them. A change that
+// makes requests goes, as any workstation's does, through its outbox and
+// request file to whichever workstation publishes next, which applies what
+// its data lacks (sharing/RequestsSeen.h). A change no request carries (the
+// entries of a batch, a fresh start, the site's settings) lives in the
+// publisher's data alone until it is published: it is noted in words in
+// kUnpublishedChangesFile with the change, and where this data is replaced
+// before a publication held it (the publisher was bumped off, or another
+// workstation took the role over while this one was stopped), the user is
+// told which changes were lost and how to enter them again.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/PublisherRequests.h"
+
+namespace varsen {
+
+struct Workspace;
+class JournalledChange;
+
+// The note beside a change of this workstation's user (PublisherRequests::
+// NoteOwnChange): the identities of its requests in the memory of the data;
+// at the publisher, the mark that the data holds what is not published (the
+// next start publishes while it stands), the web timer armed, and the
+// change in words where no request carries it.
+void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
+                           const std::vector<PublisherRequest>& requests, std::string_view what);
+
+// A publication of this data was sealed: every change noted is in it.
+void UnpublishedChangesPublished(Workspace& ws);
+
+// What the user of a publisher that was bumped off is told beside it: the
+// changes made here that no publication holds and no request carries, and
+// that its outbox still holds changes for the next publisher. Empty when
+// there is nothing to tell.
+std::string UnpublishedChangesAtBump(const Workspace& ws);
+
+// This data was just replaced by a download: changes noted as not
+// published are not in it, and the user is told which, once.
+void TellUnpublishedChangesLost(Workspace& ws);
+
+}  // namespace varsen
