@@ -69,6 +69,7 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
                      " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +
                      UnpublishedChangesAtBump(ws),
                  "VRS", MsgIcon::Exclamation);
+            ForgetUnpublishedChanges(ws);
             RemoveFile(*notice);
             EndProgram(ws);
         }
@@ -305,7 +306,7 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         if (ws.paths.NetUserStatus != kPublisherWithoutLogOn)
             TickleSignedOnWorkstations(*shared);
         RemoveFile(ws.WorkFile(kNotPublishedFile));
-        UnpublishedChangesPublished(ws);
+        ForgetUnpublishedChanges(ws);
     } else if (!StillThePublisher(ws, *shared)) {
         // Bumped off while it copied: the copy sealed nothing.
         if (moment != PublishMoment::ShutDown)

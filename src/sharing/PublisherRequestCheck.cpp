@@ -83,6 +83,7 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
             Tell(ws.platform, "A user at " + bumper +
                                   " has bumped you off as Publisher. VRS is shutting down." +
                                   UnpublishedChangesAtBump(ws));
+            ForgetUnpublishedChanges(ws);
             RemoveFile(*notice);
             EndProgram(ws);
         }

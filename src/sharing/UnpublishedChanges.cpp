@@ -70,7 +70,7 @@ void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
         change.Append(kUnpublishedChangesFile, {PrintableText(what)});
 }
 
-void UnpublishedChangesPublished(Workspace& ws) {
+void ForgetUnpublishedChanges(Workspace& ws) {
     if (ws.WorkFileExists(kUnpublishedChangesFile))
         RemoveFile(ws.WorkFile(kUnpublishedChangesFile));
 }
@@ -95,7 +95,7 @@ std::string UnpublishedChangesAtBump(const Workspace& ws) {
 void TellUnpublishedChangesLost(Workspace& ws) {
     const std::vector<std::string> changes = NotedChanges(ws);
     if (changes.empty()) {
-        UnpublishedChangesPublished(ws);
+        ForgetUnpublishedChanges(ws);
         return;
     }
     for (const std::string& change : changes)
@@ -107,7 +107,7 @@ void TellUnpublishedChangesLost(Workspace& ws) {
              "\n\nThe data of this workstation is now the published data, which does not hold them. Please "
              "enter them again.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
-    UnpublishedChangesPublished(ws);
+    ForgetUnpublishedChanges(ws);
 }
 
 }  // namespace varsen

@@ -28,13 +28,14 @@ class JournalledChange;
 void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
                            const std::vector<PublisherRequest>& requests, std::string_view what);
 
-// A publication of this data was sealed: every change noted is in it.
-void UnpublishedChangesPublished(Workspace& ws);
+// A publication of this data was sealed (every change noted is in it), or
+// the user was told of them: the note goes.
+void ForgetUnpublishedChanges(Workspace& ws);
 
 // What the user of a publisher that was bumped off is told beside it: the
 // changes made here that no publication holds and no request carries, and
 // that its outbox still holds changes for the next publisher. Empty when
-// there is nothing to tell.
+// there is nothing to tell. The caller tells it, then forgets them.
 std::string UnpublishedChangesAtBump(const Workspace& ws);
 
 // This data was just replaced by a download: changes noted as not
