@@ -147,8 +147,21 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     // no running station (or that has no line at all) is one a killed
     // station left: the clock moves past its age. A station between taking
     // the table and writing its line meets a breaker at the line, which
-    // only one of them can write.
+    // only one of them can write. The table's free name does not say that
+    // no lock stands: a station killed in its release after the table got
+    // its free name back, and before its held name was dropped, leaves the
+    // table under both names, a lock the others wait for until it is
+    // stale. So the clock moves whenever no line names a running station;
+    // where nothing is held that changes nothing a running station relies
+    // on. A line of a running station may stand beside a lock of the dead:
+    // a releaser's line set aside until it is done, while a station that
+    // took the table freed meanwhile is killed. So the move a kill owes is
+    // made at the first look after it at which no line names a running
+    // station, while the test waits. Each lock of the dead is left at a
+    // kill and aged by the move it owes: a lock still held at the end is
+    // one the program never let go.
     std::chrono::milliseconds moved{0};
+    bool owed = false;
     const auto ageLocksOfTheDead = [&] {
         std::vector<RunningChild*> stopped;
         for (RunningChild& station : running) {
@@ -161,9 +174,10 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
             for (const RunningChild* station : stopped)
                 live = live || station->Pid() == pid;
         }
-        if (!live && !fs::exists(shared / "cntrl.csv")) {
+        if (!live) {
             moved += 2 * std::chrono::duration_cast<std::chrono::milliseconds>(StaleHoldAge());
             clock.MoveTo(moved);
+            owed = false;
         }
         for (RunningChild* station : stopped)
             station->Continue();
@@ -174,13 +188,21 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     std::mt19937 random(20261015);
     // Kill a random running station now and then, and start another in its
     // place: any moment is a moment a station may be killed at.
+    const auto wait = [&](std::chrono::milliseconds time) {
+        if (owed)
+            ageLocksOfTheDead();
+        std::this_thread::sleep_for(time);
+    };
     for (int kill = 0; kill < race.kills; ++kill) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 400));
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + random() % 400);
+        while (std::chrono::steady_clock::now() < next)
+            wait(20ms);
         const std::size_t victim = random() % running.size();
         const ChildEnd end = running[victim].Kill();
         if (end.exited && end.exitCode != 0)
             failures.push_back("a station ended with code " + std::to_string(end.exitCode) + end.report);
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(victim));
+        owed = true;
         ageLocksOfTheDead();
         start();
     }
@@ -200,7 +222,7 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
             failures.push_back("the lock was stuck: a station never finished");
             break;
         }
-        std::this_thread::sleep_for(20ms);
+        wait(20ms);
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     // The table is whole and free again.
