@@ -253,6 +253,13 @@ private:
     CopyResult Fail(int error);
     CopyResult Finish(CopyOutcome outcome);
     bool Required(const fs::path& source, int& error) const;
+    // A workstation that does not publish keeps its data while it holds
+    // changes (by their identities) the publication does not hold yet: made
+    // here and not applied by the publisher yet, or applied by a publisher
+    // whose data it took before that one was bumped. Its later changes are
+    // made on data that holds its earlier ones, and reach a publisher, or
+    // its own check once it takes the role, in the order they were made.
+    bool PublicationLacksChangesHeldHere() const;
 
     Workspace& ws_;
     CopyView& view_;
@@ -265,6 +272,26 @@ private:
     bool forced_ = false;   // ... and the user asked to skip the check once
     CopyResult result_;
 };
+
+bool DataSetCopy::PublicationLacksChangesHeldHere() const {
+    // The publisher takes the published data whatever its own holds: its
+    // own changes then come to its check again (sharing/RequestsSeen.h).
+    if (RightsOf(ws_.paths.NetUserStatus).publishes)
+        return false;
+    const auto published = [&](std::string_view name) {
+        return ResolveFileName(plan_.from, WithEnding(name, plan_.sourceEnding));
+    };
+    // A set an earlier version published carries no memory to compare with.
+    bool carried = false;
+    for (const std::string_view name :
+         {kRequestsSeenFile, kRequestsSeenCopyFile, kRequestsRecentFile, kRequestsRecentCopyFile})
+        carried = carried || PathExists(published(name));
+    if (!carried)
+        return false;
+    const RequestsSeen here = RequestsSeen::Read(ws_);
+    const RequestsSeen there = RequestsSeen::ReadAt(published);
+    return here.Sound() && there.Sound() && !there.HoldsAllOf(here);
+}
 
 bool DataSetCopy::StoppedByEarlierFailure() {
     const fs::path work = ws_.paths.WorkingDir;
@@ -380,6 +407,14 @@ std::optional<CopyResult> DataSetCopy::StageStudentFile() {
                 previous = lines->sequence;
             staging_.Discard();
             LogRefusal(ws_, previous, students.newestEntryDay, *newer);
+            WriteFileAtomic(ws_.WorkFile(kDataRefusedFile), "");
+            return Finish(CopyOutcome::Refused);
+        }
+        if (PublicationLacksChangesHeldHere()) {
+            staging_.Discard();
+            AppendEvent(ws_, ws_.paths.UserId + " is rejecting data download as " + ws_.paths.NetUserStatus +
+                                 ": the publication " + plan_.sequence.Text() +
+                                 " does not hold every change this workstation's data holds yet");
             WriteFileAtomic(ws_.WorkFile(kDataRefusedFile), "");
             return Finish(CopyOutcome::Refused);
         }

@@ -17,6 +17,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
+#include "sharing/StudentRequestHandlers.h"
 #include "sharing/UnpublishedChanges.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -285,6 +286,11 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
             return PublishResult::Failed;
         }
     }
+    // The students the publication no longer lists under a number (renamed,
+    // renumbered or removed here, by the publisher's own changes too) are in
+    // the shared exceptions file before it: a workstation that compares its
+    // students with the list never posts one of them as lost.
+    HandOnExceptions(ws);
     // The role may have been taken while the requests were applied.
     if (!StillThePublisher(ws, *shared)) {
         if (moment != PublishMoment::ShutDown && !ws.store.students.IsOpen())

@@ -485,12 +485,12 @@ bool ApplyTakenLines(Workspace& ws, const TakenFile& file, const fs::path& taken
         const ReadRequest read = ReadRequestLine(lines[n - 1]);
         const LineRoute route = RouteOf(read, noted);
         const std::string mark = std::to_string(n);
-        // A line begun by a check that stopped, whose identity was noted
-        // before it was applied, goes again where it repeats harmlessly: it
-        // may never have been applied, and is no request sent again.
-        const bool begunAgain = progress.known && progress.begun.count(n) && read.request &&
-                                RepeatsHarmlessly(read.request->code);
-        if (route != LineRoute::Run && !begunAgain && SentAgain(ws, file, n, lines[n - 1], seen)) {
+        // A line that repeats harmlessly goes again whenever it comes: one
+        // begun by a check that stopped (its identity noted before it was
+        // applied) may never have been applied, and a notes folder's move
+        // this data holds may still be owed to the shared folder.
+        const bool harmless = read.request && RepeatsHarmlessly(read.request->code);
+        if (route != LineRoute::Run && !harmless && SentAgain(ws, file, n, lines[n - 1], seen)) {
             AppendTextLines(progressFile, {"D " + mark});
             ++n;
             continue;

@@ -89,8 +89,10 @@ std::set<std::string> ListedNumbers(const std::vector<std::string>& lines) {
     return numbers;
 }
 
-// The numbers the exceptions files of `folders` name, up to their end
-// lines: students removed, and the numbers students left and took.
+// The numbers the exceptions files of `folders` name: students removed, and
+// the numbers students left and took. The end line stands where the file
+// was last pruned; the changes made since are appended after it, and count
+// as much.
 std::set<std::string> ExceptionNumbers(const std::vector<fs::path>& folders) {
     std::set<std::string> numbers;
     for (const fs::path& folder : folders) {
@@ -98,9 +100,8 @@ std::set<std::string> ExceptionNumbers(const std::vector<fs::path>& folders) {
         if (!lines)
             continue;
         for (const ExceptionLine& line : *lines) {
-            if (line.number == "AA")
-                break;
-            numbers.insert(line.number);
+            if (line.number != "AA")
+                numbers.insert(line.number);
         }
     }
     return numbers;

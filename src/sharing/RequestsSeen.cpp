@@ -270,6 +270,32 @@ void RequestsSeen::Note(std::string_view sender, std::string_view id) {
         Fold();
 }
 
+bool RequestsSeen::HoldsAllOf(const RequestsSeen& other) const {
+    RequestsSeen mine = *this;
+    mine.Fold();
+    RequestsSeen theirs = other;
+    theirs.Fold();
+    for (const auto& [key, run] : theirs.year_.runs) {
+        const auto found = mine.year_.runs.find(key);
+        if (found == mine.year_.runs.end()) {
+            if (run.upto > 0 || !run.above.empty())
+                return false;
+            continue;
+        }
+        const Run& held = found->second;
+        // Every number up to the other's `upto`, then each one above it.
+        for (long number = held.upto + 1; number <= run.upto; ++number) {
+            if (!held.above.contains(number))
+                return false;
+        }
+        for (const long number : run.above) {
+            if (!held.Has(number))
+                return false;
+        }
+    }
+    return true;
+}
+
 void RequestsSeen::Fold() {
     // A recent line's `upto` covers every number up to it (it began where
     // the year's line left off): the two lines' numbers are joined.

@@ -84,6 +84,9 @@ public:
     // That request is seen from now on (nothing for an empty or malformed
     // identity).
     void Note(std::string_view sender, std::string_view id);
+    // Whether this memory holds every request `other` holds: the data it
+    // describes holds every change of the data `other` describes.
+    bool HoldsAllOf(const RequestsSeen& other) const;
 
     // What was noted since the memory was read or last written (or a copy to
     // be taken up) is rewritten whole in `change`, each file with its copy:

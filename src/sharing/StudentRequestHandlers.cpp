@@ -611,10 +611,24 @@ RequestOutcome reqChangeID(Workspace& ws, const RequestLine& request) {
                                  FileErrorText(error) + ")");
     }
     // The sender moved the student's shared notes folder with the number
-    // when it made the change: a note it saved before it (whose request
-    // found the note gone) is taken from there. A copy not made yet is
-    // made whole by the next note's request.
+    // when it made the change, unless the shared folder was out of reach
+    // then: the move is made here. A folder of the new number there already
+    // keeps the notes it holds, and the old one stays (the event log says so).
+    const std::optional<fs::path> sharedBefore = StudentNotesFolder(ws, oldNumber);
     const std::optional<fs::path> shared = StudentNotesFolder(ws, newNumber);
+    if (sharedBefore && shared && *sharedBefore != *shared &&
+        fs::is_directory(fs::symlink_status(*sharedBefore, ec)) &&
+        LinkFreeBelow(fs::path(ws.paths.SharingPath), *sharedBefore)) {
+        if (fs::exists(fs::symlink_status(*shared, ec)))
+            AppendEvent(ws, "The shared notes of student " + oldNumber +
+                                " stay under that number: notes of " + newNumber + " stand there already");
+        else if (const int error = RenameNoReplace(*sharedBefore, *shared); error != kFileOk)
+            AppendEvent(ws, "The shared notes of student " + oldNumber + " could not be moved to " +
+                                newNumber + " (" + FileErrorText(error) + ")");
+    }
+    // A note saved before the move (whose request found the note gone) is
+    // taken from there. A copy not made yet is made whole by the next
+    // note's request.
     if (shared && fs::is_directory(mirror, ec) && fs::is_directory(fs::symlink_status(*shared, ec)) &&
         LinkFreeBelow(fs::path(ws.paths.SharingPath), *shared) &&
         (fs::create_directories(*newFolder, ec) || !ec))

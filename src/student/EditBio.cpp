@@ -175,10 +175,12 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
         change.Rename(*from, *to);
     const StudentRecord before = student;
     student.SetStudentNumber(number);
-    // The publisher moves the notes folder ("CID") before it takes the number.
-    const bool moved = from.has_value();
+    // The publisher moves the notes folder ("CID") before it takes the
+    // number: its own copy, and the shared one where this workstation could
+    // not (the shared folder was out of reach). A move made already, or of
+    // no folder, moves nothing.
     if (!writer.WriteAndSend(before, kBioNumber, number, [&] {
-            if (moved && writer.Sends())
+            if (!old.empty() && writer.Sends())
                 SendRequest(ws, kNumberRequestCode, ws.paths.UserId, {old, number});
         }))
         return false;

@@ -662,6 +662,38 @@ TEST_F(CheckForRequestsTest, ANotesFolderMoveBegunByAStoppedCheckIsFinishedUntol
     }
 }
 
+// A number change made while the shared folder was out of reach could not
+// move the student's shared notes: the publisher moves them with its own
+// copy when it applies the change ("CID"), also when it is its own and its
+// data holds it. A folder of the new number there already is left alone.
+TEST_F(CheckForRequestsTest, ANotesFolderTheSenderCouldNotMoveIsMovedInTheSharedFolder) {
+    ws.dates.VRSDIR = "vrs08";
+    for (const std::string sender : {"ed", "pat"}) {
+        SCOPED_TRACE(sender);
+        std::filesystem::remove_all(shared() / "NotesVRS08");
+        dir.Write("shared/NotesVRS08/1001/General.txt", "the student's\r\n");
+        std::string line = EditorLine("CID", sender, {"1001", "2001"});
+        const std::string id = sender + "run-1";
+        line.replace(line.find(",no,"), 4, ",\"no\"#" + id + ",");
+        if (sender == "pat") {
+            // The publisher's own: its data holds the change.
+            RequestsSeen seen = RequestsSeen::Read(ws);
+            seen.Note(sender, id);
+            ASSERT_EQ(seen.WriteNow(ws), kFileOk);
+        }
+        Leave(sender + ".req", {"Request", line});
+        sharing.CheckForRequests(ws);
+        EXPECT_EQ(dir.Read("shared/NotesVRS08/2001/General.txt"), "the student's\r\n");
+        EXPECT_FALSE(std::filesystem::exists(shared() / "NotesVRS08" / "1001"));
+        EXPECT_TRUE(Refusals(sender).empty());
+    }
+    dir.Write("shared/NotesVRS08/1001/General.txt", "the old number's\r\n");
+    Leave("ed.req", {"Request", EditorLine("CID", "ed", {"1001", "2001"})});
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(dir.Read("shared/NotesVRS08/1001/General.txt"), "the old number's\r\n");
+    EXPECT_EQ(dir.Read("shared/NotesVRS08/2001/General.txt"), "the student's\r\n");
+}
+
 // One reading of an identity: a line whose identity no memory can hold (a
 // number that is no number, none at all, 0, above the bound, no run) is
 // damage, refused and told once; it is never applied, nor applied again at

@@ -11,6 +11,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
+#include "sharing/RequestsSeen.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"
@@ -317,6 +318,38 @@ TEST_F(CopyEngineTest, ADownloadThatWouldLoseNewerLocalEntriesIsRefusedUnlessFor
     EXPECT_EQ(editorDir.Read("samedata.dat"), before.at("maindata.dat"));
     EXPECT_FALSE(fs::exists(editorDir / "DownLoadAnyWay"));
     EXPECT_FALSE(fs::exists(editorDir / "DataRefused"));
+}
+
+// A workstation that does not publish keeps its data while it holds changes
+// the publication does not hold yet (by the identities its memory names),
+// whatever the days of their entries: its later changes build on them. Once
+// a publication holds them, it takes the data; a publisher always does.
+TEST_F(CopyEngineTest, ADownloadThatWouldLoseChangesThePublicationLacksIsRefusedByAnEditor) {
+    const auto note = [](Workspace& ws, std::string_view sender, std::string_view id) {
+        RequestsSeen seen = RequestsSeen::Read(ws);
+        seen.Note(sender, id);
+        ASSERT_EQ(seen.WriteNow(ws), kFileOk);
+    };
+    note(publisher, "lee", "leerun-1");
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    // A change of the editor, which the publisher has not applied.
+    note(editor, "room12", "edrun-1");
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    const std::string held = editorDir.Read("maindata.dat");
+    EXPECT_EQ(Download().outcome, CopyOutcome::Refused);
+    EXPECT_EQ(editorDir.Read("maindata.dat"), held);
+    EXPECT_TRUE(fs::exists(editorDir / "DataRefused"));
+    EXPECT_NE(editorDir.Read("Log.dat").find("Room12 is rejecting data download as Edit"), std::string::npos);
+    editor.paths.NetUserStatus = "Publish";
+    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
+    editor.paths.NetUserStatus = "Edit";
+    note(editor, "room12", "edrun-2");
+    // The publisher applies both, and publishes.
+    note(publisher, "room12", "edrun-1");
+    note(publisher, "room12", "edrun-2");
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
 }
 
 TEST_F(CopyEngineTest, NothingIsCopiedUnderAScanAfterAFailureOrIntoTheSourceItself) {

@@ -96,6 +96,17 @@ TEST_F(RecoveryRecordsTest, StudentsTheListLacksArePostedOnceAndTheOtherStations
     EXPECT_FALSE(InShared("con+1002.pgg"));
 }
 
+// The exceptions file ends with its end line where it was last pruned; a
+// student removed, renamed or renumbered since is named after it, and is no
+// student the publisher lost either.
+TEST_F(RecoveryRecordsTest, AStudentNamedInTheExceptionsAfterTheirEndLineIsNotPosted) {
+    WriteEditorStudents({Student("Baker Ann", "1001"), Student("Ward Zoe", "2000"), Marker()});
+    WriteList({"1001      "});
+    Leave("exceptions.tmp", {"AJ,1005      ,Pike Roy", "AA,AA,AA", "AJ,2000      ,Ward Zoe"});
+    DDRS(editor);
+    EXPECT_FALSE(InShared("2000.s0s"));
+}
+
 // A student this workstation added, or whose number it changed, and sent to
 // the publisher reaches it as a request; posting it again would add it
 // twice. Whichever name the request file bears (being appended to,

@@ -6,6 +6,8 @@
 #include "LoadSchool.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "sharing/RequestFile.h"
+#include "sharing/SharedFolderFiles.h"
 
 namespace varsen::test::load {
 
@@ -63,10 +65,19 @@ int OtherCells(const StudentRecord& record) {
     int n = 0;
     for (std::size_t i = 0; i < kHistoryCells; ++i) {
         const std::string cell = record.Cell(i);
-        n += cell == kEmptyHistoryCell || cell.starts_with(kEntryHead) || cell.starts_with(kContactHead) ? 0
-                                                                                                         : 1;
+        n += cell == kEmptyHistoryCell || cell.starts_with(kEntryHead) ||
+                     cell.starts_with(kEditedEntryHead) || cell.starts_with(kContactHead)
+                 ? 0
+                 : 1;
     }
     return n;
+}
+
+// The staff codes of a staff file's lines ("<key><code>", the end line left out).
+int StaffCodeCopies(const std::vector<std::string>& staff, const std::string& code) {
+    return static_cast<int>(std::count_if(staff.begin(), staff.end(), [&](const std::string& line) {
+        return line.size() > 2 && TrimBlanks(line.substr(2)) == code;
+    }));
 }
 
 bool NoteHolds(const fs::path& folder, const std::string& text) {
@@ -82,9 +93,32 @@ bool NoteHolds(const fs::path& folder, const std::string& text) {
 
 }  // namespace
 
+bool RequestsWait(const fs::path& shared) {
+    for (const std::string_view extension :
+         {kRequestExtension, kRequestAppendExtension, kRecoveryRecordExtension}) {
+        if (!FilesWithExtension(shared, extension).empty())
+            return true;
+    }
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        const std::string name = LowerAscii(entry.path().filename().string());
+        if (name.ends_with(".rxx") || name.ends_with(".rxx.old") || name.ends_with(".rxa"))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Records(const fs::path& file) {
+    std::vector<std::string> records;
+    const std::string bytes = ReadFileBytes(file).value_or("");
+    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength)
+        records.push_back(bytes.substr(at, kStudentRecordLength));
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
 void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
-                 const std::vector<std::string>& groups, int editorNumber,
-                 const std::map<int, std::vector<Step>>& account, Tally& tally) {
+                 const std::vector<std::string>& groups, const std::vector<std::string>& staff,
+                 int editorNumber, const std::map<int, std::vector<Step>>& account, Tally& tally) {
     const std::map<std::string, std::vector<StudentRecord>> students = StudentsByFamily(publishedStudents);
     for (const auto& [subject, steps] : account) {
         const auto fault = [&](const std::string& what) {
@@ -97,7 +131,9 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
                          : step.told == Told::NotSent ? "not sent"
                                                       : "?");
             tally.faults.push_back(what + " (editor " + std::to_string(editorNumber) + ", " +
-                                   (subject >= kGroupSubjects ? "group of change " : "student of change ") +
+                                   (subject >= kStaffSubjects   ? "staff code of change "
+                                    : subject >= kGroupSubjects ? "group of change "
+                                                                : "student of change ") +
                                    std::to_string(subject % kGroupSubjects) + ";" + told + ")");
         };
         for (const Step& step : steps) {
@@ -108,6 +144,17 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
         const int sentSteps = static_cast<int>(std::count_if(
             steps.begin(), steps.end(), [](const Step& step) { return step.told == Told::Sent; }));
 
+        if (subject >= kStaffSubjects) {
+            for (const Step& step : steps) {
+                const int copies = StaffCodeCopies(staff, step.value);
+                if (copies > 1 || (step.told == Told::Sent && copies == 0))
+                    fault("the staff code " + step.value + " is in the staff file " + std::to_string(copies) +
+                          " times");
+                else
+                    tally.applied += step.told == Told::Sent ? 1 : 0;
+            }
+            continue;
+        }
         if (subject >= kGroupSubjects) {
             for (const Step& step : steps) {
                 const auto copies = std::count(groups.begin(), groups.end(), step.value);
@@ -164,11 +211,15 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
                "the student is named " + name + ", not its latest name");
         for (const auto& [kind, head] :
              {std::pair{Kind::Entry, kEntryHead}, std::pair{Kind::Contact, kContactHead}}) {
-            const int cells = CellsWith(student, head);
+            // The entry, under its first code or the one it was changed to.
+            const int cells =
+                CellsWith(student, head) + (kind == Kind::Entry ? CellsWith(student, kEditedEntryHead) : 0);
             const Step* step = Find(steps, kind);
             expect(cells <= 1 && (cells == 1 || !step || step->told != Told::Sent),
                    "the entry " + std::string(head) + " is held " + std::to_string(cells) + " times");
         }
+        if (const Step* edit = Find(steps, Kind::EntryCode); edit && edit->told == Told::Sent)
+            expect(CellsWith(student, kEditedEntryHead) == 1, "the entry's code change is lost");
         expect(OtherCells(student) == 0, "the history holds an entry nobody made");
         if (const Step* phone = Find(steps, Kind::Phone); phone && phone->told == Told::Sent)
             expect(TrimBlanks(student.Phone()) == PhoneOf(subject), "the phone change is lost");

@@ -1,11 +1,15 @@
 // The editors' side of the load test: the changes each makes through the
 // routines its windows call, and the account it keeps of them.
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "LoadSchool.h"
+#include "base/FileSystem.h"
 #include "base/Text.h"
+#include "entry/EditEntry.h"
 #include "entry/NotesStore.h"
 #include "groups/GroupEditing.h"
 #include "groups/GroupsWindowModel.h"
@@ -41,6 +45,28 @@ std::string UserTableBytes() {
                  "\r\n";
     }
     return table;
+}
+
+unsigned SeedWanted(const char* variable) {
+    if (const char* wanted = std::getenv(variable)) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(wanted, &end, 10);
+        if (end != wanted && *end == '\0')
+            return static_cast<unsigned>(seed);
+    }
+    return std::random_device{}();
+}
+
+int HashVerificationCodeCheaply(const fs::path& site) {
+    const std::optional<std::string> bytes = ReadFileBytes(site);
+    const std::optional<std::string> hash = HashVerificationCode(kVerificationCode, HashCost::Minimum);
+    const std::string line = "\r\n" + std::string(kVerificationCode) + "\r\n";
+    const std::size_t at = bytes ? bytes->find(line) : std::string::npos;
+    if (!hash || at == std::string::npos)
+        return kFileIoError;
+    std::string hashed = *bytes;
+    hashed.replace(at, line.size(), "\r\n" + *hash + "\r\n");
+    return WriteFileAtomic(site, hashed);
 }
 
 void SentLog::Note(char what, int subject, Kind kind, const std::string& value) const {
@@ -95,10 +121,11 @@ namespace {
 // share of the students.
 constexpr int kFirstVisit = 3;
 constexpr int kSecondVisit = 6;
-// A new group every so many changes, each editor from letters of its own.
-constexpr int kChangesPerGroup = 60;
+// A new group now and then, each workstation from letters of its own.
 constexpr std::string_view kGroupLetters[] = {"abcdefghijklmnopqrstuvwxyz0123456789",
-                                              "ABCDEGHIJKLNPQRSTUVXYZ#$%&*;<=>@^_{|}~"};
+                                              "ABCDEGHIJKLNPQRSTUVXYZ#$%&*;<=>@^_{|}~", "FKMO!()+-./:[]"};
+// A new staff code, each workstation's beginning with a letter of its own.
+constexpr std::string_view kStaffInitials = "xyz";
 
 std::string RenumberedAt(int editor, int change, int visit) {
     return std::to_string(editor * 100000 + (visit == kFirstVisit ? 40000 : 70000) + change);
@@ -197,6 +224,27 @@ bool AddGroup(LaunchedWorkstation& editor, char letter, const std::string& capti
     return added;
 }
 
+// The code of the student's entry changed in the history editor's dialog.
+bool ChangeEntryCodeOf(Workspace& ws) {
+    const StudentRecord& student = ws.store.CurrentStudent;
+    for (std::size_t i = 0; i < kHistoryCells; ++i) {
+        const std::string cell = student.Cell(i);
+        if (!cell.starts_with(kEntryHead))
+            continue;
+        return ChangeEntryCode(ws, EntryEditor::Infraction, static_cast<int>(i) + 1, cell,
+                               kEditedEntryHead[3])
+                   .status == EditEntryStatus::Done;
+    }
+    return false;
+}
+
+bool AddStaffCode(LaunchedWorkstation& editor, const std::string& code) {
+    editor.prompter.typed = {code};
+    const bool added = NewStaffMember(editor.ws, StaffCodeItems(editor.ws)).added;
+    editor.prompter.typed.clear();
+    return added;
+}
+
 bool RemoveStudent(LaunchedWorkstation& editor) {
     editor.prompter.typed = {std::string(kVerificationCode)};
     const bool removed = RemoveFromEditor(editor.ws, editor.ws.store.CurrentRecordNumber, "Remove");
@@ -208,7 +256,7 @@ bool RemoveStudent(LaunchedWorkstation& editor) {
 // each made on the student as this workstation holds it then, found by the
 // number it bears after the changes before (a download may have brought a
 // publication from before them: then it is not found, and left alone).
-void Visit(Account& account, int editorNumber, int added, int visit) {
+void Visit(Account& account, int editorNumber, int added, int visit, const ChangeMix& mix) {
     Workspace& ws = account.editor.ws;
     const auto tryChange = [&](Kind kind, const std::string& value, const std::function<bool()>& change) {
         const std::optional<std::string> number = KnownNumber(account.steps[added], editorNumber, added);
@@ -243,6 +291,8 @@ void Visit(Account& account, int editorNumber, int added, int visit) {
     } else {
         if (added % 4 == 0)
             renumber();
+        if (mix.entryCodes && added % 3 == 1)
+            tryChange(Kind::EntryCode, "-", [&] { return ChangeEntryCodeOf(ws); });
         if (added % 7 == 3)
             tryChange(Kind::Removal, "-", [&] { return RemoveStudent(account.editor); });
     }
@@ -251,7 +301,7 @@ void Visit(Account& account, int editorNumber, int added, int visit) {
 }  // namespace
 
 int MakeChange(LaunchedWorkstation& editor, const SentLog& log, std::map<int, std::vector<Step>>& steps,
-               int editorNumber, int change) {
+               int editorNumber, int change, const ChangeMix& mix) {
     Workspace& ws = editor.ws;
     Account account{log, steps, editor};
     if (account.Try(change, Kind::Add, "-", [&] { return AddStudent(editor, editorNumber, change); })) {
@@ -266,11 +316,17 @@ int MakeChange(LaunchedWorkstation& editor, const SentLog& log, std::map<int, st
     RecordWindowUnloaded(ws);
     for (const int visit : {kFirstVisit, kSecondVisit}) {
         if (change > visit)
-            Visit(account, editorNumber, change - visit, visit);
+            Visit(account, editorNumber, change - visit, visit, mix);
     }
-    if (change % kChangesPerGroup == 0) {
+    if (mix.changesPerStaffCode > 0 && change % mix.changesPerStaffCode == 0) {
+        const int n = change / mix.changesPerStaffCode;
+        const std::string code{kStaffInitials[static_cast<std::size_t>(editorNumber - 1)],
+                               static_cast<char>('a' + n / 26 % 26), static_cast<char>('a' + n % 26)};
+        account.Try(kStaffSubjects + change, Kind::Staff, code, [&] { return AddStaffCode(editor, code); });
+    }
+    if (change % mix.changesPerGroup == 0) {
         const std::string_view letters = kGroupLetters[editorNumber - 1];
-        const std::size_t group = static_cast<std::size_t>(change / kChangesPerGroup) - 1;
+        const std::size_t group = static_cast<std::size_t>(change / mix.changesPerGroup) - 1;
         if (group < letters.size()) {
             const char letter = letters[group];
             const std::string caption = "Club" + std::to_string(editorNumber) + "n" + std::to_string(group);

@@ -22,9 +22,10 @@ std::string UserTableBytes();
 inline constexpr std::string_view kVerificationCode = "617";
 
 // What an editor did, one kind a letter, each under the change that added
-// the student it is about (a group under its own count): a new student, its
-// entry and phone; later a number change, a name change, a parent contact,
-// a shared note or the student's removal; and a new group.
+// the student it is about (a group or a staff code under its own count): a
+// new student, its entry and phone; later a number change, a name change, a
+// parent contact, a shared note, its entry's code changed or the student's
+// removal; and a new group or a new staff code.
 enum class Kind : char {
     Add = 'A',
     Entry = 'E',
@@ -33,8 +34,10 @@ enum class Kind : char {
     Name = 'G',
     Contact = 'C',
     Note = 'T',
+    EntryCode = 'D',
     Removal = 'X',
     Group = 'F',
+    Staff = 'S',
 };
 
 // How the user was told a change went: sent, not sent ("could not be
@@ -63,8 +66,9 @@ private:
     std::filesystem::path file_;
 };
 inline constexpr std::string_view kSentLog = "load-sent.txt";
-// The subjects of the groups, apart from the students'.
+// The subjects of the groups and of the staff codes, apart from the students'.
 inline constexpr int kGroupSubjects = 1000000;
+inline constexpr int kStaffSubjects = 2000000;
 
 // The student an editor adds as its change `change`: a family name of
 // letters no other student has, a given name, a number.
@@ -76,6 +80,17 @@ std::string PhoneOf(int change);
 inline constexpr std::string_view kEntryHead = "Dab1 .";
 // A parent contact: the staff "abc" (key "ab"), the first kind of contact.
 inline constexpr std::string_view kContactHead = "Cab1..";
+// The entry after its code was changed.
+inline constexpr std::string_view kEditedEntryHead = "DabB .";
+
+// What a workstation's changes hold besides the new students and their
+// later changes: a new group every so many changes, an entry's code changed
+// at the second visit, a new staff code every so many changes (0: none).
+struct ChangeMix {
+    int changesPerGroup = 60;
+    bool entryCodes = false;
+    int changesPerStaffCode = 0;
+};
 
 // Makes the editor's change `change` through the routines its windows
 // call: a new student with an entry and a phone, then the later changes of
@@ -83,7 +98,25 @@ inline constexpr std::string_view kContactHead = "Cab1..";
 // the log and in `steps`, which holds the log as read at the start. The
 // number of changes it tried, each a request.
 int MakeChange(LaunchedWorkstation& editor, const SentLog& log, std::map<int, std::vector<Step>>& steps,
-               int editorNumber, int change);
+               int editorNumber, int change, const ChangeMix& mix = {});
+
+// The seed the environment variable `variable` names (a whole number), or
+// one drawn now.
+unsigned SeedWanted(const char* variable);
+
+// Stores the site file's verification code as a hash of the least cost the
+// program verifies, as the user table's passwords are: every removal asks
+// for the code, and a hash at the cost the program writes spends most of
+// the test's time on the hash, not on the sharing it checks.
+int HashVerificationCodeCheaply(const std::filesystem::path& site);
+
+// Whether requests wait in `shared` for the publisher under any of their
+// names, or recovery records.
+bool RequestsWait(const std::filesystem::path& shared);
+
+// The records of a student file in order of their bytes: a start may put
+// the students in name order.
+std::vector<std::string> Records(const std::filesystem::path& file);
 
 // What the check of the last publication found.
 struct Tally {
@@ -91,12 +124,12 @@ struct Tally {
     std::vector<std::string> faults;
 };
 
-// Each student and group of the editor's account against the last
-// publication (its student file), the shared notes and the publisher's
-// group file: each student once, under its latest number and name, with
-// each entry once; each new group once.
+// Each student, group and staff code of the editor's account against the
+// last publication (its student file), the shared notes and the publisher's
+// group and staff files: each student once, under its latest number and
+// name, with each entry once; each new group and staff code once.
 void CheckEditor(const std::filesystem::path& publishedStudents, const std::filesystem::path& notes,
-                 const std::vector<std::string>& groups, int editorNumber,
-                 const std::map<int, std::vector<Step>>& steps, Tally& tally);
+                 const std::vector<std::string>& groups, const std::vector<std::string>& staff,
+                 int editorNumber, const std::map<int, std::vector<Step>>& steps, Tally& tally);
 
 }  // namespace varsen::test::load

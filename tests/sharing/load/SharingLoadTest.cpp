@@ -10,15 +10,19 @@
 // publisher's list first. The publisher applies and publishes as its
 // timers do, without their idle wait. Any workstation is killed (SIGKILL)
 // at random moments and started again. In the middle of the run the
-// publisher changes: one of the kills is the publisher's, and "pat" then
-// logs on at another workstation, the library, which is held back as
-// another publisher's while the killed one's marker stands, bumps it
+// publisher changes, and a new school day begins with it, which no
+// publication holds yet: one of the kills is the publisher's, and "pat"
+// then logs on at another workstation, the library, which is held back as
+// another publisher's while the killed one's marker stands, makes a few
+// changes as an editor (their requests wait: the office is gone), bumps it
 // (Utilities, Bump Publisher) and publishes from then on; the requests the
-// office had seen must not be applied again there. At the end every student is held
-// once, under its latest number and name, with every entry once; every
-// change an editor was told it sent is in the last publication; every new
-// group is in the group file once; every editor's next start brings the
-// last publication, and the user table is whole.
+// office had seen must not be applied again there, nor the library's own.
+// The publisher, at the office and then at the library, makes changes of
+// its own between its ticks. At the end every student is held once, under
+// its latest number and name, with every entry once; every change a
+// workstation (an editor or a publisher) was told it made is in the last
+// publication; every new group is in the group file once; every editor's
+// next start brings the last publication, and the user table is whole.
 //
 // VARSEN_LOAD_REQUESTS sets how many requests the editors send (a few
 // thousand by default). The kills and their moments come from a seed, which
@@ -85,39 +89,58 @@ int RequestsWanted() {
     return n > 0 ? n : kDefaultRequests;
 }
 
-// The seed VARSEN_LOAD_SEED names (a whole number), or one drawn now.
-unsigned SeedWanted() {
-    if (const char* wanted = std::getenv("VARSEN_LOAD_SEED")) {
-        char* end = nullptr;
-        const unsigned long long seed = std::strtoull(wanted, &end, 10);
-        if (end != wanted && *end == '\0')
-            return static_cast<unsigned>(seed);
-    }
-    return std::random_device{}();
-}
-
 fs::path Home(const Workstations& school, const StationUser& user) {
     return school[user.station].working / std::string(kYearFolder);
 }
+
+// The school day: the day of the first start, and from the change of
+// publisher on the next (a new day that no publication holds yet). The
+// test writes it into the day file; each start reads it.
+constexpr std::string_view kDayFile = "load-day";
+constexpr unsigned kFirstDay = 15, kNextDay = 16;  // of October 2026
+fs::path DayFile(const Workstations& school) {
+    return school.Shared().parent_path() / std::string(kDayFile);
+}
+
+// The start of a workstation's program on the school day.
+std::optional<std::string> StartOnTheDay(const Workstations& school, LaunchedWorkstation& launch) {
+    launch.fakes.clock.Set(2026, 10, fs::exists(DayFile(school)) ? kNextDay : kFirstDay);
+    return launch.Start();
+}
+
+// The changes a workstation makes whose number follows those of its account.
+int NextChange(const std::map<int, std::vector<Step>>& steps) {
+    int last = 0;
+    for (const auto& [subject, of] : steps) {
+        if (subject < kGroupSubjects)
+            last = subject;
+    }
+    return last + 1;
+}
+
+// The publishers' own changes: no group (the letters are the editors').
+constexpr ChangeMix kPublisherMix{.changesPerGroup = 1 << 30};
+// The numbers of the publishers' accounts, after the editors'.
+constexpr int kOfficeNumber = 3, kLibraryNumber = 4;
+// Changes the library makes as an editor before it takes the role, which
+// wait in the request file the stopped office never takes.
+constexpr int kChangesBeforeTheRole = 3;
 
 // Makes changes until the editor has tried `requests` requests, counting
 // those of its earlier runs, then closes.
 int RunEditor(const Workstations& school, const StationUser& user, int editor, int requests,
               std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
-    if (const std::optional<std::string> stopped = launch.Start()) {
+    if (const std::optional<std::string> stopped = StartOnTheDay(school, launch)) {
         report << user.id << ": " << *stopped;
         return 1;
     }
     const SentLog log(school[user.station].program / std::string(kSentLog));
     std::map<int, std::vector<Step>> steps = log.Read();
-    int tried = 0, last = 0;
-    for (const auto& [subject, of] : steps) {
+    int tried = 0;
+    for (const auto& [subject, of] : steps)
         tried += static_cast<int>(of.size());
-        if (subject < kGroupSubjects)
-            last = subject;
-    }
-    for (int change = last + 1; tried < requests; ++change) {
+    for (int change = NextChange(steps); tried < requests; ++change) {
         tried += MakeChange(launch, log, steps, editor, change);
         if (change % kChangesPerTick == 0) {
             // The network timer's tick, the record windows closed: refusals,
@@ -133,20 +156,6 @@ int RunEditor(const Workstations& school, const StationUser& user, int editor, i
     return 0;
 }
 
-bool RequestsWait(const fs::path& shared) {
-    for (const std::string_view extension :
-         {kRequestExtension, kRequestAppendExtension, kRecoveryRecordExtension}) {
-        if (!FilesWithExtension(shared, extension).empty())
-            return true;
-    }
-    for (const auto& entry : fs::directory_iterator(shared)) {
-        const std::string name = LowerAscii(entry.path().filename().string());
-        if (name.ends_with(".rxx") || name.ends_with(".rxx.old") || name.ends_with(".rxa"))
-            return true;
-    }
-    return false;
-}
-
 // The bytes of the editors' logs so far: how far they are.
 std::uintmax_t EditorsLogged(const Workstations& school) {
     std::uintmax_t bytes = 0;
@@ -159,13 +168,17 @@ std::uintmax_t EditorsLogged(const Workstations& school) {
     return bytes;
 }
 
-int RunPublisher(const Workstations& school, const StationUser& user, std::ostream& report) {
+// The publisher's work: between its ticks, a change of its own now and
+// then (noted in its account, `number`), as its user makes them.
+int RunPublisher(const Workstations& school, const StationUser& user, int number, std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
-    if (const std::optional<std::string> stopped = launch.Start()) {
+    if (const std::optional<std::string> stopped = StartOnTheDay(school, launch)) {
         report << user.id << ": " << *stopped;
         return 1;
     }
     Workspace& ws = launch.ws;
+    const SentLog log(school[user.station].program / std::string(kSentLog));
+    std::map<int, std::vector<Step>> steps = log.Read();
     const fs::path stop = school.Shared().parent_path() / std::string(kStopFile);
     std::uintmax_t tickAt = 0;
     for (;;) {
@@ -175,6 +188,10 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
         // sent meanwhile, however fast the editors send them.
         if (last || EditorsLogged(school) >= tickAt) {
             tickAt = EditorsLogged(school) + kLogLineBytes * kLinesPerPublisherTick;
+            if (!last) {
+                MakeChange(launch, log, steps, number, NextChange(steps), kPublisherMix);
+                RecordWindowUnloaded(ws);
+            }
             ws.TickWork().PollSharedFolder(ws);
             if (ws.DataChanged)
                 ws.TickWork().PublishOnWebTimer(ws);
@@ -189,13 +206,21 @@ int RunPublisher(const Workstations& school, const StationUser& user, std::ostre
 
 // The publisher at a workstation that takes the role over: while another
 // publisher's marker stands, its start is held back as an editor's (and
-// brings the last publication); it bumps the other publisher off, which
-// ends the program, and starts again as the publisher.
+// brings the last publication); its user makes a few changes as an
+// editor's, whose requests wait (the office that would take them is
+// stopped for good), then bumps the other publisher off, which ends the
+// program, and starts again as the publisher, whose data holds those
+// changes.
 int RunNewPublisher(const Workstations& school, const StationUser& user, std::ostream& report) {
     {
         LaunchedWorkstation launch(school[user.station], user);
-        const std::optional<std::string> stopped = launch.Start();
+        const std::optional<std::string> stopped = StartOnTheDay(school, launch);
         if (stopped && launch.loggedOn && launch.ws.paths.NetUserStatus != user.roleWord) {
+            const SentLog log(school[user.station].program / std::string(kSentLog));
+            std::map<int, std::vector<Step>> steps = log.Read();
+            for (int change = 0; change < kChangesBeforeTheRole; ++change)
+                MakeChange(launch, log, steps, kLibraryNumber, NextChange(steps), kPublisherMix);
+            RecordWindowUnloaded(launch.ws);
             launch.prompter.answers = {MsgAnswer::Yes};
             launch.prompter.typed = {std::string(kVerificationCode)};
             try {
@@ -212,29 +237,13 @@ int RunNewPublisher(const Workstations& school, const StationUser& user, std::os
             launch.Close();
         }
     }
-    return RunPublisher(school, user, report);
-}
-
-// Stores the site file's verification code as a hash of the least cost the
-// program verifies, as the user table's passwords are: every removal asks
-// for the code, and a hash at the cost the program writes spends most of
-// the test's time on the hash, not on the sharing it checks.
-int HashVerificationCodeCheaply(const fs::path& site) {
-    const std::optional<std::string> bytes = ReadFileBytes(site);
-    const std::optional<std::string> hash = HashVerificationCode(kVerificationCode, HashCost::Minimum);
-    const std::string line = "\r\n" + std::string(kVerificationCode) + "\r\n";
-    const std::size_t at = bytes ? bytes->find(line) : std::string::npos;
-    if (!hash || at == std::string::npos)
-        return kFileIoError;
-    std::string hashed = *bytes;
-    hashed.replace(at, line.size(), "\r\n" + *hash + "\r\n");
-    return WriteFileAtomic(site, hashed);
+    return RunPublisher(school, user, kLibraryNumber, report);
 }
 
 // Starts a workstation and closes it again: its start-up's work.
 int StartAndClose(const Workstations& school, const StationUser& user, std::ostream& report) {
     LaunchedWorkstation launch(school[user.station], user);
-    if (const std::optional<std::string> stopped = launch.Start()) {
+    if (const std::optional<std::string> stopped = StartOnTheDay(school, launch)) {
         report << user.id << ": " << *stopped;
         return 1;
     }
@@ -258,22 +267,11 @@ std::vector<std::string> LastLines(const fs::path& file, std::size_t count) {
     return lines;
 }
 
-// The records of a student file in order of their bytes: a start may put
-// the students in name order.
-std::vector<std::string> Records(const fs::path& file) {
-    std::vector<std::string> records;
-    const std::string bytes = ReadFileBytes(file).value_or("");
-    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength)
-        records.push_back(bytes.substr(at, kStudentRecordLength));
-    std::sort(records.begin(), records.end());
-    return records;
-}
-
 TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation) {
     const NoDiskWaitsForTesting noDiskWaits;
     const int requests = RequestsWanted();
     const int requestsEach = (requests + 1) / 2;
-    const unsigned seed = SeedWanted();
+    const unsigned seed = SeedWanted("VARSEN_LOAD_SEED");
     std::cout << "[ load ] seed " << seed << " (VARSEN_LOAD_SEED=" << seed << " runs it again)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -304,7 +302,9 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
             };
         }
         if (index == 0)
-            return [&school, &user](std::ostream& report) { return RunPublisher(school, user, report); };
+            return [&school, &user](std::ostream& report) {
+                return RunPublisher(school, user, kOfficeNumber, report);
+            };
         return [&school, &user, index, requestsEach](std::ostream& report) {
             return RunEditor(school, user, static_cast<int>(index), requestsEach, report);
         };
@@ -351,8 +351,11 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
             const std::size_t victim = changePublisher ? 0 : random() % running.size();
             if (running[victim].Running()) {
                 const ChildEnd end = running[victim].Kill();
-                if (changePublisher)
+                if (changePublisher) {
                     publisherChanged = true;
+                    // The next school day begins with the change of publisher.
+                    EXPECT_EQ(WriteFileAtomic(DayFile(school), ""), kFileOk);
+                }
                 if (end.killed) {
                     ++kills;
                     running[victim] = Workstations::Start(routine(victim));
@@ -395,14 +398,23 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
     }
 
     EXPECT_TRUE(publisherChanged) << "the run ended before the change of publisher";
-    const GroupFileReading groups =
-        GroupFile(Home(school, publisherChanged ? newPublisher : Users()[0])).Read();
+    const fs::path finalPublisher = Home(school, publisherChanged ? newPublisher : Users()[0]);
+    const GroupFileReading groups = GroupFile(finalPublisher).Read();
+    const std::vector<std::string> staff =
+        ReadTextLines(finalPublisher / "teacher.dat").value_or(std::vector<std::string>{});
     EXPECT_EQ(groups.error, kFileOk) << "the publisher's group file";
     Tally tally;
+    const fs::path notes = school.Shared() / ("Notes" + UpperAscii(std::string(kYearFolder)));
     for (std::size_t i = 1; i < Users().size(); ++i) {
         const SentLog log(school[Users()[i].station].program / std::string(kSentLog));
-        CheckEditor(last->path, school.Shared() / ("Notes" + UpperAscii(std::string(kYearFolder))),
-                    groups.groups, static_cast<int>(i), log.Read(), tally);
+        CheckEditor(last->path, notes, groups.groups, staff, static_cast<int>(i), log.Read(), tally);
+    }
+    // The changes made at the office as the publisher, and at the library
+    // (as an editor before it took the role, then as the publisher).
+    for (const auto& [station, number] :
+         {std::pair{Users()[0].station, kOfficeNumber}, std::pair{newPublisher.station, kLibraryNumber}}) {
+        const SentLog log(school[station].program / std::string(kSentLog));
+        CheckEditor(last->path, notes, groups.groups, staff, number, log.Read(), tally);
     }
     // The user table is whole and free.
     EXPECT_EQ(ReadFileBytes(school.Shared() / "cntrl.csv"), table);
