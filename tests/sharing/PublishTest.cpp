@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SharingFixture.h"
 #include "entry/EntryWindow.h"
 #include "sharing/CopyEngine.h"
@@ -97,6 +99,25 @@ TEST_F(PublishTest, ThePublisherNumbersAndListsBeforeItCopiesAndTicklesOnceTheSe
     EXPECT_EQ(ws.store.RecordCount, 7);
     EXPECT_EQ(publisher.webPublishes, 2);
     EXPECT_TRUE(fakes.prompter.messages.empty());
+}
+
+// The students a publication no longer lists under a number (renamed,
+// renumbered or removed by the publisher's own changes) are in the shared
+// exceptions file before the copy: a workstation comparing its students
+// with the list posts none of them as lost.
+TEST_F(PublishTest, APublicationHandsTheExceptionsFileOnBeforeItsCopy) {
+    struct CheckedCopy : RecordingDownloads {
+        std::function<void()> check;
+        void CopyDataFiles(Workspace& ws, const fs::path& from, const fs::path& to) override {
+            check();
+            RecordingDownloads::CopyDataFiles(ws, from, to);
+        }
+    } copies;
+    copies.check = [&] { EXPECT_EQ(dir.Read("shared/exceptions.tmp"), dir.Read("exceptions.tmp")); };
+    ws.downloads = &copies;
+    dir.Write("exceptions.tmp", "CK,1002      ,Lane Mary                   \r\n");
+    ws.Sharing().PublishNow(ws, PublishMoment::Running);
+    EXPECT_EQ(copies.copies.size(), 1u);
 }
 
 TEST_F(PublishTest, NothingIsPublishedOffThePublisherInAnArchiveDuringAScanOrUnderTheRecordWindow) {

@@ -206,11 +206,13 @@ TEST_F(OwnChangesTest, AnEditorTakingTheRoleHoldsItsOwnWaitingChangesOnce) {
 
 // The shared folder refuses the editor's request (a folder stands where its
 // append goes), so the change waits in its outbox and its user is told so;
-// the office then publishes with an entry of the same day, which the
-// editor's next start takes in place of its data. When the editor's
-// workstation later takes the role (the shared folder taking writes again
-// once it was set up, or before the start that Bump Publisher holds back),
-// the change is applied there once.
+// the office then publishes with an entry of the same day. The editor's next
+// start would keep its data, which holds a change the publication lacks;
+// its user forces the download (Utilities, Force Download), which takes the
+// publication in place of its data. When the editor's workstation later
+// takes the role (the shared folder taking writes again once it was set up,
+// or before the start that Bump Publisher holds back), the change is
+// applied there once.
 TEST_F(OwnChangesTest, AWaitingChangeADownloadTookAwayIsAppliedOnceWhenItsWorkstationTakesTheRole) {
     const NoDiskWaitsForTesting noDiskWaits;
     const fs::path refusing = Shared() / "ed.rex";
@@ -246,6 +248,8 @@ TEST_F(OwnChangesTest, AWaitingChangeADownloadTookAwayIsAppliedOnceWhenItsWorkst
                 },
                 false);
             ASSERT_TRUE(published.Passed()) << published.report;
+            ASSERT_EQ(WriteFileAtomic(school_->Home(Editor()) / std::string(kDownloadAnywayFile), ""),
+                      kFileOk);
             ASSERT_TRUE(Run(Editor()).Passed());
             // The download took the change away (a group file, which the
             // publication does not carry while the office has none, stays).
