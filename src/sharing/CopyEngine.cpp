@@ -105,6 +105,20 @@ public:
         return kFileOk;
     }
 
+    // The same for names no file bears yet (a publication's, which bear its
+    // sequence): a name another copy took meanwhile fails with
+    // kFileAlreadyExists, and its file stays whole. The names given are put
+    // into `placed`.
+    int RenameAllNew(std::vector<fs::path>& placed) {
+        for (const auto& [staged, final] : Renames()) {
+            if (int rc = RenameNoReplace(staged, final); rc != kFileOk)
+                return rc;
+            placed.push_back(final);
+        }
+        entries_.clear();
+        return kFileOk;
+    }
+
     std::vector<fs::path> Finals() const {
         std::vector<fs::path> finals;
         for (const Entry& entry : entries_)
@@ -625,8 +639,20 @@ CopyResult DataSetCopy::Publish() {
               "The publication " + plan_.sequence.Text() + " was set aside: the role was taken meanwhile");
         return Finish(CopyOutcome::Cancelled);
     }
-    if (int rc = staging_.RenameAll(); rc != kFileOk)
-        return Fail(rc);
+    // The set's names are this publication's alone: a publication another
+    // publisher made meanwhile under the same sequence is never written over
+    // (this one is set aside), and what is set aside is this one's only.
+    std::vector<fs::path> placed;
+    if (int rc = staging_.RenameAllNew(placed); rc != kFileOk) {
+        if (rc != kFileAlreadyExists)
+            return Fail(rc);
+        for (const fs::path& file : placed)
+            RemoveFile(file);
+        staging_.Discard();
+        Trace(ws_, "The publication " + plan_.sequence.Text() +
+                       " was set aside: another publication took its name meanwhile");
+        return Finish(CopyOutcome::Cancelled);
+    }
     // The files the set was read from go on the disk with it: a sealed
     // publication never holds records that the publisher's own folder could
     // still lose.
@@ -640,7 +666,8 @@ CopyResult DataSetCopy::Publish() {
         }
     }
     if (roleLost()) {
-        RemovePublishedSet(shared, vrsdir, plan_.sequence);
+        for (const fs::path& file : placed)
+            RemoveFile(file);
         Trace(ws_,
               "The publication " + plan_.sequence.Text() + " was set aside: the role was taken meanwhile");
         return Finish(CopyOutcome::Cancelled);

@@ -297,6 +297,12 @@ private:
     }
 
     void SetUp(std::size_t s) {
+        // The set-up offers the bump only to a workstation it names for the
+        // first time: one set up before bumps through the utilities.
+        if (MarkerStands() && FileExistsCi(Home(s), kPublisherIdFile)) {
+            Bump(s, false);
+            return;
+        }
         ++setUps_;
         Do(Run{.station = s, .day = day_, .setsUpAsPublisher = true},
            Users()[s].station + " is set up as publisher");
