@@ -111,8 +111,9 @@ void FinishStoppedNoteSave(Workspace& ws, NoteSaveLook look) {
     }
     const std::string name = save->note.filename().string();
     if (look == NoteSaveLook::WhenReachable && !CanBeLookedAt(*save)) {
-        AppendEvent(ws, "A note save that was interrupted could not be looked at, as the folder of its note " +
-                            name + " cannot be reached; it is looked at when the folder can be");
+        AppendEvent(
+            ws, "A note save that was interrupted could not be looked at, as the folder of its note " + name +
+                    " cannot be reached; it is looked at when the folder can be");
         return;
     }
     if (!save->temp.empty()) {
@@ -128,14 +129,15 @@ void FinishStoppedNoteSave(Workspace& ws, NoteSaveLook look) {
                                              : (done ? "had written" : "did not write")) +
                         " its note: " + name);
     if (!done) {
-        TellStoppedChange(ws,
-                          deletion ? "The program stopped while it was deleting a note of " + save->whose +
-                                    ", before the note was deleted: the note was not deleted. Please open the "
-                                    "note and delete it again."
-                              : "The program stopped while it was saving a note of " + save->whose +
-                                    ", before the note was written: the note was not saved. Please open the "
-                                    "note and write it again.",
-                          false);
+        TellStoppedChange(
+            ws,
+            deletion ? "The program stopped while it was deleting a note of " + save->whose +
+                           ", before the note was deleted: the note was not deleted. Please open the "
+                           "note and delete it again."
+                     : "The program stopped while it was saving a note of " + save->whose +
+                           ", before the note was written: the note was not saved. Please open the "
+                           "note and write it again.",
+            false);
     }
     ClearNoteSaveMark(ws);
 }
