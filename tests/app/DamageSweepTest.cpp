@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "store/opening/OpeningRepairs.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
+#include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -366,7 +368,7 @@ protected:
             // What no copy holds is lost, and told so.
             if (ExpectHistoriesKeptUpToTheLoss()) {
                 EXPECT_TRUE(std::any_of(repairs.begin(), repairs.end(), [](const std::string& text) {
-                    return text.find("was lost") != std::string::npos;
+                    return text.find("were lost") != std::string::npos;
                 })) << Told();
             }
         } else {
@@ -425,6 +427,241 @@ TEST_P(ExtensionDamageSweepTest, TheStartMendsToAFixedPointTellsItOnceAndTakesTh
         failed += failures() > before ? 1 : 0;
     }
     EXPECT_EQ(failed, 0) << "of " << damages.size() << " cases";
+}
+
+// ---- twins ------------------------------------------------------------------
+
+// A second record of a student, with the same name and number, whose history
+// overlaps the first's: as a record written twice, or put back from an older
+// copy beside the newer one, leaves it.
+enum class TwinShape {
+    Copy,            // the same record
+    LinkCut,         // the same, its link to the older history cut
+    NewerEntries,    // its newest entries replaced by entries the first lacks
+    OlderCopy,       // an older copy: the first's newest entries missing, leading into the oldest record only
+    OlderWithNewer,  // an older copy with entries of its own in front
+    OwnRecordJoining  // newer entries of its own, spilled into a record of its own that leads into the
+                      // first's chain
+};
+constexpr std::array<TwinShape, 6> kTwinShapes{TwinShape::Copy,           TwinShape::LinkCut,
+                                               TwinShape::NewerEntries,   TwinShape::OlderCopy,
+                                               TwinShape::OlderWithNewer, TwinShape::OwnRecordJoining};
+
+// The entries of `student`'s history, walked into the extension file `extensions` (its bytes).
+std::vector<std::string> WalkedEntries(const StudentRecord& student, const std::string& extensions) {
+    TempDir scratch;
+    scratch.Write("extend.dat", extensions);
+    RecordFile chains;
+    chains.OpenForReading(scratch.Path() / "extend.dat", kExtensionRecordLength);
+    std::vector<std::string> cells;
+    HistoryWalk walk(student, chains);
+    while (walk.Next())
+        cells.emplace_back(walk.Cell());
+    return cells;
+}
+
+// The records a history's chain leads into, newest first.
+std::vector<long> ChainOf(const StudentRecord& student, const std::string& extensions) {
+    TempDir scratch;
+    scratch.Write("extend.dat", extensions);
+    RecordFile chains;
+    chains.OpenForReading(scratch.Path() / "extend.dat", kExtensionRecordLength);
+    std::vector<long> links;
+    HistoryWalk walk(student, chains, {.yieldLinks = true, .linksOnly = true});
+    while (walk.Next())
+        links.push_back(ExtensionLinkTarget(walk.Cell()));
+    return links;
+}
+
+// Entries both twins held count once, as the merge counts them: each entry
+// as often as the twin that holds it most often.
+std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
+                                         const std::vector<std::string>& b) {
+    std::map<std::string, long> most;
+    for (const std::vector<std::string>* cells : {&a, &b}) {
+        std::map<std::string, long> held;
+        for (const std::string& cell : *cells)
+            ++held[cell];
+        for (const auto& [cell, count] : held)
+            most[cell] = std::max(most[cell], count);
+    }
+    std::multiset<std::string> merged;
+    for (const auto& [cell, count] : most) {
+        for (long i = 0; i < count; ++i)
+            merged.insert(cell);
+    }
+    return merged;
+}
+
+// Twins of a student whose histories overlap, one or both of them leading
+// into a record of the extension file that is zeroed or cut (with the copy
+// of the extension file damaged the same way, or none at all). The start
+// mends the chains and merges the twins, and what the merge writes into the
+// extension file is as sound as what the mend left: the next start changes
+// no byte and tells nothing, and the day's backup is taken of the files as
+// mended. Where a copy held what the damage took, the merged student holds
+// every entry either twin held, and every other student a whole history.
+TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
+    enum class Damage { ZeroNewer, ZeroOlder, CutInsideNewer, CutInsideOlder, CutBeforeOlder };
+    constexpr std::array<Damage, 5> kDamages{Damage::ZeroNewer, Damage::ZeroOlder, Damage::CutInsideNewer,
+                                             Damage::CutInsideOlder, Damage::CutBeforeOlder};
+    const long length = static_cast<long>(kExtensionRecordLength);
+    long failed = 0, cases = 0;
+    const auto failures = [] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    for (const long student : {3L, 20L}) {
+        for (std::size_t shape = 0; shape < kTwinShapes.size(); ++shape) {
+            for (const bool twinFirst : {false, true}) {
+                for (std::size_t damage = 0; damage < kDamages.size(); ++damage) {
+                    SCOPED_TRACE("student " + std::to_string(student) + ", twin shape " +
+                                 std::to_string(shape) +
+                                 (twinFirst ? ", the twin first" : ", the twin second") + ", damage " +
+                                 std::to_string(damage));
+                    const int before = failures();
+                    ++cases;
+                    StartFromTheFirstDay();
+                    std::string students = Read("maindata.dat");
+                    std::string extensions = Read("extend.dat");
+                    const std::size_t at = static_cast<std::size_t>(student - 1) * kStudentRecordLength;
+                    const StudentRecord first(students.substr(at, kStudentRecordLength));
+                    const std::string name = TrimBlanks(first.StudentName());
+                    const std::vector<long> chain = ChainOf(first, extensions);
+                    ASSERT_EQ(chain.size(), 2u);
+                    const std::vector<std::string>& held = entries.at(name);
+                    // Entries of another student's record, which this one's lack.
+                    const StudentRecord other(
+                        students.substr(static_cast<std::size_t>(student % kStudents) * kStudentRecordLength,
+                                        kStudentRecordLength));
+                    StudentRecord twin = first;
+                    auto olderCopy = [&] {
+                        // The 21 entries before those the oldest record holds, then the link to it.
+                        const std::size_t oldest = held.size() - kExtensionCells;
+                        for (std::size_t c = 0; c + 1 < kHistoryCells; ++c)
+                            twin.SetCell(c, held[oldest - (kHistoryCells - 1) + c]);
+                        twin.SetCell(kHistoryCells - 1, ExtensionLinkCell(chain.back()));
+                    };
+                    switch (kTwinShapes[shape]) {
+                        case TwinShape::Copy:
+                            break;
+                        case TwinShape::LinkCut:
+                            twin.SetCell(kHistoryCells - 1, kEmptyHistoryCell);
+                            break;
+                        case TwinShape::NewerEntries:
+                            for (std::size_t c = 0; c < 5; ++c)
+                                twin.SetCell(c, other.Cell(c));
+                            break;
+                        case TwinShape::OlderCopy:
+                            olderCopy();
+                            break;
+                        case TwinShape::OlderWithNewer:
+                            olderCopy();
+                            for (std::size_t c = 0; c < 4; ++c)
+                                twin.SetCell(c, other.Cell(c));
+                            break;
+                        case TwinShape::OwnRecordJoining: {
+                            const long own = static_cast<long>(extensions.size()) / length + 1;
+                            std::vector<std::string> spilled;
+                            for (std::size_t c = 8; c + 1 < kHistoryCells; ++c)
+                                spilled.push_back(first.Cell(c));
+                            spilled.push_back(ExtensionLinkCell(chain.front()));
+                            extensions += ExtensionBytes(spilled, first.StudentName());
+                            extensions.replace(0, kExtensionRecordLength,
+                                               ExtensionRecord::Counter(own).Bytes());
+                            for (std::size_t c = 0; c < 13; ++c)
+                                twin.SetCell(c, other.Cell(c));
+                            for (std::size_t c = 13; c + 1 < kHistoryCells; ++c)
+                                twin.SetCell(c, first.Cell(c - 13));
+                            twin.SetCell(kHistoryCells - 1, ExtensionLinkCell(own));
+                            break;
+                        }
+                    }
+                    const std::multiset<std::string> merged =
+                        MergedEntries(held, WalkedEntries(twin, extensions));
+                    students.insert(twinFirst ? at : at + kStudentRecordLength, twin.Bytes());
+                    Write("maindata.dat", students);
+                    const long newer = chain.front(), older = chain.back();
+                    const auto apply = [&](std::string& bytes) {
+                        switch (kDamages[damage]) {
+                            case Damage::ZeroNewer:
+                            case Damage::ZeroOlder: {
+                                const long record = kDamages[damage] == Damage::ZeroNewer ? newer : older;
+                                std::fill_n(bytes.begin() + (record - 1) * length, length, '\0');
+                                break;
+                            }
+                            case Damage::CutInsideNewer:
+                                bytes.resize(static_cast<std::size_t>((newer - 1) * length + 60));
+                                break;
+                            case Damage::CutInsideOlder:
+                                bytes.resize(static_cast<std::size_t>((older - 1) * length + 60));
+                                break;
+                            case Damage::CutBeforeOlder:
+                                bytes.resize(static_cast<std::size_t>((older - 1) * length));
+                                break;
+                        }
+                    };
+                    // The copy damaged with the file holds the twin's own record too.
+                    if (!NoCopy())
+                        Write(DamagedCopy(), extensions);
+                    Write("extend.dat", extensions);
+                    DamageFile("extend.dat", apply);
+                    if (NoCopy()) {
+                        fs::remove(Home() / "RX.dat");
+                        RemoveDailyBackups();
+                    } else {
+                        DamageFile(DamagedCopy(), apply);
+                    }
+
+                    ASSERT_TRUE(StartsAfterDamage([](const std::string&) {})) << Told();
+                    const std::vector<std::string> repairs = told;
+                    const auto toldOf = [&](std::string_view text) {
+                        return std::count_if(repairs.begin(), repairs.end(), [&](const std::string& t) {
+                            return t.find(text) != std::string::npos;
+                        });
+                    };
+                    EXPECT_EQ(toldOf("in the student file twice"), 1) << Told();
+                    const SchoolEntries now = EntriesOf("maindata.dat");
+                    ASSERT_EQ(now.size(), entries.size()) << "a student lost or doubled";
+                    const std::vector<std::string>& mergedNow = now.at(name);
+                    const std::multiset<std::string> mergedHeld(mergedNow.begin(), mergedNow.end());
+                    if (NoCopy()) {
+                        EXPECT_TRUE(
+                            std::includes(merged.begin(), merged.end(), mergedHeld.begin(), mergedHeld.end()))
+                            << "an entry neither twin held";
+                    } else {
+                        EXPECT_EQ(mergedHeld, merged) << name;
+                    }
+                    for (const auto& [other, cells] : entries) {
+                        if (other == name)
+                            continue;
+                        const std::vector<std::string>& kept = now.at(other);
+                        if (NoCopy()) {
+                            EXPECT_TRUE(kept.size() <= cells.size() &&
+                                        std::equal(kept.begin(), kept.end(), cells.begin()))
+                                << other;
+                        } else {
+                            EXPECT_EQ(kept, cells) << other;
+                        }
+                    }
+                    ExpectTodaysBackup();
+                    ASSERT_TRUE(CloseProgram());
+                    const std::string studentsMended = Read("maindata.dat");
+                    const std::string extensionsMended = Read("extend.dat");
+
+                    // A fixed point: the next start and its Close change no byte and tell nothing.
+                    ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
+                    ASSERT_TRUE(CloseProgram());
+                    EXPECT_EQ(told, repairs) << Told();
+                    EXPECT_TRUE(Read("maindata.dat") == studentsMended)
+                        << "the next start rewrote the student file";
+                    EXPECT_TRUE(Read("extend.dat") == extensionsMended)
+                        << "the next start rewrote the extension file";
+                    failed += failures() > before ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << cases << " cases";
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ExtensionDamageSweepTest,
