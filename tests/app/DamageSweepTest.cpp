@@ -298,9 +298,13 @@ protected:
     bool NoCopy() const { return GetParam() == ExtensionCopies::None; }
     // Every student's history, entry by entry in its order, in the student
     // file `file` walked into `extensions`.
-    void ExpectWholeHistories(const std::string& file, const std::string& extensions) const {
+    // All but the student `apart`, whose history a test looks at itself.
+    void ExpectWholeHistories(const std::string& file, const std::string& extensions,
+                              const std::string& apart = {}) const {
         const SchoolEntries now = EntriesOf(file, extensions);
         for (const auto& [name, cells] : entries) {
+            if (name == apart)
+                continue;
             const auto found = now.find(name);
             if (found == now.end()) {
                 ADD_FAILURE() << file << " lost " << name;
@@ -312,10 +316,12 @@ protected:
 
     // With no copy: every student is there, each history kept in its order
     // up to where the file lost it. True when some entry was lost.
-    bool ExpectHistoriesKeptUpToTheLoss() const {
+    bool ExpectHistoriesKeptUpToTheLoss(const std::string& apart = {}) const {
         const SchoolEntries now = EntriesOf("maindata.dat", "extend.dat");
         bool lost = false;
         for (const auto& [name, cells] : entries) {
+            if (name == apart)
+                continue;
             const auto found = now.find(name);
             if (found == now.end()) {
                 ADD_FAILURE() << "lost " << name;
@@ -341,6 +347,19 @@ protected:
         EXPECT_TRUE(marked) << "no daily backup was taken";
         EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"),
                   EntriesOf("maindata.dat", "extend.dat"));
+    }
+    // A fixed point: after a Close, the next start and its Close change no
+    // byte of the record files and tell nothing more than `repairs`, what
+    // the damaged start told.
+    void ExpectTheNextStartChangesNothing(const std::vector<std::string>& repairs) {
+        ASSERT_TRUE(CloseProgram());
+        const std::string students = Read("maindata.dat");
+        const std::string extensions = Read("extend.dat");
+        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
+        ASSERT_TRUE(CloseProgram());
+        EXPECT_EQ(told, repairs) << Told();
+        EXPECT_TRUE(Read("maindata.dat") == students) << "the next start rewrote the student file";
+        EXPECT_TRUE(Read("extend.dat") == extensions) << "the next start rewrote the extension file";
     }
 
     // One case: the damaged start, a Close, the next start and its Close.
@@ -388,16 +407,7 @@ protected:
         // The start left nothing for the next to mend: the day's backup was
         // taken of the files as mended.
         ExpectTodaysBackup();
-        ASSERT_TRUE(CloseProgram());
-        const std::string students = Read("maindata.dat");
-        const std::string extensions = Read("extend.dat");
-
-        // A fixed point: the next start and its Close change no byte and tell nothing.
-        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
-        ASSERT_TRUE(CloseProgram());
-        EXPECT_EQ(told, repairs) << Told();
-        EXPECT_TRUE(Read("maindata.dat") == students) << "the next start rewrote the student file";
-        EXPECT_TRUE(Read("extend.dat") == extensions) << "the next start rewrote the extension file";
+        ExpectTheNextStartChangesNothing(repairs);
         ExpectTodaysBackup();
         if (NoCopy())
             return;
@@ -435,46 +445,103 @@ TEST_P(ExtensionDamageSweepTest, TheStartMendsToAFixedPointTellsItOnceAndTakesTh
 // overlaps the first's: as a record written twice, or put back from an older
 // copy beside the newer one, leaves it.
 enum class TwinShape {
-    Copy,            // the same record
-    LinkCut,         // the same, its link to the older history cut
-    NewerEntries,    // its newest entries replaced by entries the first lacks
-    OlderCopy,       // an older copy: the first's newest entries missing, leading into the oldest record only
-    OlderWithNewer,  // an older copy with entries of its own in front
-    OwnRecordJoining  // newer entries of its own, spilled into a record of its own that leads into the
-                      // first's chain
+    Copy,              // the same record
+    LinkCut,           // the same, its link to the older history cut
+    NewerEntries,      // its newest entries replaced by entries the first lacks
+    OlderCopy,         // the first's newest entries missing, leading into the oldest record only
+    OlderWithNewer,    // an older copy with entries of its own in front
+    OwnRecordJoining,  // entries of its own spilled into a record of its own, leading into the first's chain
 };
 constexpr std::array<TwinShape, 6> kTwinShapes{TwinShape::Copy,           TwinShape::LinkCut,
                                                TwinShape::NewerEntries,   TwinShape::OlderCopy,
                                                TwinShape::OlderWithNewer, TwinShape::OwnRecordJoining};
 
-// The entries of `student`'s history, walked into the extension file `extensions` (its bytes).
-std::vector<std::string> WalkedEntries(const StudentRecord& student, const std::string& extensions) {
+// Where the damage falls in the chain of the student who has a twin: its
+// newer or older record zeroed, the file cut 60 bytes into either, or cut
+// before the older one.
+enum class ChainDamage { ZeroNewer, ZeroOlder, CutInsideNewer, CutInsideOlder, CutBeforeOlder };
+constexpr std::array<ChainDamage, 5> kChainDamages{ChainDamage::ZeroNewer, ChainDamage::ZeroOlder,
+                                                   ChainDamage::CutInsideNewer, ChainDamage::CutInsideOlder,
+                                                   ChainDamage::CutBeforeOlder};
+
+// A student's history walked into the extension file `extensions` (its
+// bytes): the records its chain leads into, newest first, and its entries.
+struct Walked {
+    std::vector<long> chain;
+    std::vector<std::string> entries;
+};
+Walked Walk(const StudentRecord& student, const std::string& extensions) {
     TempDir scratch;
     scratch.Write("extend.dat", extensions);
     RecordFile chains;
     chains.OpenForReading(scratch.Path() / "extend.dat", kExtensionRecordLength);
-    std::vector<std::string> cells;
-    HistoryWalk walk(student, chains);
-    while (walk.Next())
-        cells.emplace_back(walk.Cell());
-    return cells;
+    Walked walked;
+    HistoryWalk walk(student, chains, {.yieldLinks = true});
+    while (walk.Next()) {
+        if (walk.IsLink())
+            walked.chain.push_back(ExtensionLinkTarget(walk.Cell()));
+        else
+            walked.entries.emplace_back(walk.Cell());
+    }
+    return walked;
 }
 
-// The records a history's chain leads into, newest first.
-std::vector<long> ChainOf(const StudentRecord& student, const std::string& extensions) {
-    TempDir scratch;
-    scratch.Write("extend.dat", extensions);
-    RecordFile chains;
-    chains.OpenForReading(scratch.Path() / "extend.dat", kExtensionRecordLength);
-    std::vector<long> links;
-    HistoryWalk walk(student, chains, {.yieldLinks = true, .linksOnly = true});
-    while (walk.Next())
-        links.push_back(ExtensionLinkTarget(walk.Cell()));
-    return links;
+// The twin of `first`, whose history (`held`, newest first) runs through
+// `chain`; `other` is another student's record, whose entries it lacks. A
+// twin with a record of its own appends it to `extensions` and counts it.
+StudentRecord MakeTwin(TwinShape shape, const StudentRecord& first, const std::vector<std::string>& held,
+                       const std::vector<long>& chain, const StudentRecord& other, std::string& extensions) {
+    StudentRecord twin = first;
+    const std::size_t link = kHistoryCells - 1;
+    auto takeNewer = [&](std::size_t cells) {
+        for (std::size_t c = 0; c < cells; ++c)
+            twin.SetCell(c, other.Cell(c));
+    };
+    auto olderCopy = [&] {
+        // The entries just newer than those of the oldest record, then the link to it.
+        const std::size_t oldest = held.size() - kExtensionCells;
+        for (std::size_t c = 0; c < link; ++c)
+            twin.SetCell(c, held[oldest - link + c]);
+        twin.SetCell(link, ExtensionLinkCell(chain.back()));
+    };
+    switch (shape) {
+        case TwinShape::Copy:
+            break;
+        case TwinShape::LinkCut:
+            twin.SetCell(link, kEmptyHistoryCell);
+            break;
+        case TwinShape::NewerEntries:
+            takeNewer(5);
+            break;
+        case TwinShape::OlderCopy:
+            olderCopy();
+            break;
+        case TwinShape::OlderWithNewer:
+            olderCopy();
+            takeNewer(4);
+            break;
+        case TwinShape::OwnRecordJoining: {
+            // Its 13 newest entries are its own; the 8 after them are the
+            // first's newest, and its record holds the first's next 13.
+            const long own = static_cast<long>(extensions.size() / kExtensionRecordLength) + 1;
+            std::vector<std::string> spilled;
+            for (std::size_t c = 8; c < link; ++c)
+                spilled.push_back(first.Cell(c));
+            spilled.push_back(ExtensionLinkCell(chain.front()));
+            extensions += ExtensionBytes(spilled, first.StudentName());
+            extensions.replace(0, kExtensionRecordLength, ExtensionRecord::Counter(own).Bytes());
+            takeNewer(13);
+            for (std::size_t c = 13; c < link; ++c)
+                twin.SetCell(c, first.Cell(c - 13));
+            twin.SetCell(link, ExtensionLinkCell(own));
+            break;
+        }
+    }
+    return twin;
 }
 
-// Entries both twins held count once, as the merge counts them: each entry
-// as often as the twin that holds it most often.
+// The merge counts an entry both twins held once: each entry as often as
+// the twin that holds it most often.
 std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
                                          const std::vector<std::string>& b) {
     std::map<std::string, long> most;
@@ -493,27 +560,47 @@ std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
     return merged;
 }
 
+// The damage `damage` to the bytes of an extension file, in the chain of
+// records `newer` and `older`.
+void DamageChain(ChainDamage damage, long newer, long older, std::string& bytes) {
+    const long length = static_cast<long>(kExtensionRecordLength);
+    switch (damage) {
+        case ChainDamage::ZeroNewer:
+        case ChainDamage::ZeroOlder: {
+            const long record = damage == ChainDamage::ZeroNewer ? newer : older;
+            std::fill_n(bytes.begin() + (record - 1) * length, length, '\0');
+            return;
+        }
+        case ChainDamage::CutInsideNewer:
+        case ChainDamage::CutInsideOlder:
+            bytes.resize(static_cast<std::size_t>(
+                ((damage == ChainDamage::CutInsideNewer ? newer : older) - 1) * length + 60));
+            return;
+        case ChainDamage::CutBeforeOlder:
+            bytes.resize(static_cast<std::size_t>((older - 1) * length));
+            return;
+    }
+}
+
 // Twins of a student whose histories overlap, one or both of them leading
 // into a record of the extension file that is zeroed or cut (with the copy
-// of the extension file damaged the same way, or none at all). The start
-// mends the chains and merges the twins, and what the merge writes into the
-// extension file is as sound as what the mend left: the next start changes
-// no byte and tells nothing, and the day's backup is taken of the files as
-// mended. Where a copy held what the damage took, the merged student holds
-// every entry either twin held, and every other student a whole history.
+// of the extension file damaged the same way, or none at all), the twin
+// before or after the first. The start mends the chains and merges the
+// twins, and what the merge writes into the extension file is as sound as
+// what the mend left: the next start changes no byte and tells nothing, and
+// the day's backup is taken of the files as mended. Where a copy held what
+// the damage took, the merged student holds every entry either twin held,
+// and every other student a whole history; with no copy, nothing that
+// neither held, and every other history up to where the file lost it.
 TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
-    enum class Damage { ZeroNewer, ZeroOlder, CutInsideNewer, CutInsideOlder, CutBeforeOlder };
-    constexpr std::array<Damage, 5> kDamages{Damage::ZeroNewer, Damage::ZeroOlder, Damage::CutInsideNewer,
-                                             Damage::CutInsideOlder, Damage::CutBeforeOlder};
-    const long length = static_cast<long>(kExtensionRecordLength);
-    long failed = 0, cases = 0;
     const auto failures = [] {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     };
+    long failed = 0, cases = 0;
     for (const long student : {3L, 20L}) {
         for (std::size_t shape = 0; shape < kTwinShapes.size(); ++shape) {
             for (const bool twinFirst : {false, true}) {
-                for (std::size_t damage = 0; damage < kDamages.size(); ++damage) {
+                for (std::size_t damage = 0; damage < kChainDamages.size(); ++damage) {
                     SCOPED_TRACE("student " + std::to_string(student) + ", twin shape " +
                                  std::to_string(shape) +
                                  (twinFirst ? ", the twin first" : ", the twin second") + ", damage " +
@@ -526,136 +613,54 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                     const std::size_t at = static_cast<std::size_t>(student - 1) * kStudentRecordLength;
                     const StudentRecord first(students.substr(at, kStudentRecordLength));
                     const std::string name = TrimBlanks(first.StudentName());
-                    const std::vector<long> chain = ChainOf(first, extensions);
+                    const std::vector<long> chain = Walk(first, extensions).chain;
                     ASSERT_EQ(chain.size(), 2u);
-                    const std::vector<std::string>& held = entries.at(name);
-                    // Entries of another student's record, which this one's lack.
                     const StudentRecord other(
                         students.substr(static_cast<std::size_t>(student % kStudents) * kStudentRecordLength,
                                         kStudentRecordLength));
-                    StudentRecord twin = first;
-                    auto olderCopy = [&] {
-                        // The 21 entries before those the oldest record holds, then the link to it.
-                        const std::size_t oldest = held.size() - kExtensionCells;
-                        for (std::size_t c = 0; c + 1 < kHistoryCells; ++c)
-                            twin.SetCell(c, held[oldest - (kHistoryCells - 1) + c]);
-                        twin.SetCell(kHistoryCells - 1, ExtensionLinkCell(chain.back()));
-                    };
-                    switch (kTwinShapes[shape]) {
-                        case TwinShape::Copy:
-                            break;
-                        case TwinShape::LinkCut:
-                            twin.SetCell(kHistoryCells - 1, kEmptyHistoryCell);
-                            break;
-                        case TwinShape::NewerEntries:
-                            for (std::size_t c = 0; c < 5; ++c)
-                                twin.SetCell(c, other.Cell(c));
-                            break;
-                        case TwinShape::OlderCopy:
-                            olderCopy();
-                            break;
-                        case TwinShape::OlderWithNewer:
-                            olderCopy();
-                            for (std::size_t c = 0; c < 4; ++c)
-                                twin.SetCell(c, other.Cell(c));
-                            break;
-                        case TwinShape::OwnRecordJoining: {
-                            const long own = static_cast<long>(extensions.size()) / length + 1;
-                            std::vector<std::string> spilled;
-                            for (std::size_t c = 8; c + 1 < kHistoryCells; ++c)
-                                spilled.push_back(first.Cell(c));
-                            spilled.push_back(ExtensionLinkCell(chain.front()));
-                            extensions += ExtensionBytes(spilled, first.StudentName());
-                            extensions.replace(0, kExtensionRecordLength,
-                                               ExtensionRecord::Counter(own).Bytes());
-                            for (std::size_t c = 0; c < 13; ++c)
-                                twin.SetCell(c, other.Cell(c));
-                            for (std::size_t c = 13; c + 1 < kHistoryCells; ++c)
-                                twin.SetCell(c, first.Cell(c - 13));
-                            twin.SetCell(kHistoryCells - 1, ExtensionLinkCell(own));
-                            break;
-                        }
-                    }
+                    const StudentRecord twin =
+                        MakeTwin(kTwinShapes[shape], first, entries.at(name), chain, other, extensions);
                     const std::multiset<std::string> merged =
-                        MergedEntries(held, WalkedEntries(twin, extensions));
+                        MergedEntries(entries.at(name), Walk(twin, extensions).entries);
                     students.insert(twinFirst ? at : at + kStudentRecordLength, twin.Bytes());
                     Write("maindata.dat", students);
-                    const long newer = chain.front(), older = chain.back();
                     const auto apply = [&](std::string& bytes) {
-                        switch (kDamages[damage]) {
-                            case Damage::ZeroNewer:
-                            case Damage::ZeroOlder: {
-                                const long record = kDamages[damage] == Damage::ZeroNewer ? newer : older;
-                                std::fill_n(bytes.begin() + (record - 1) * length, length, '\0');
-                                break;
-                            }
-                            case Damage::CutInsideNewer:
-                                bytes.resize(static_cast<std::size_t>((newer - 1) * length + 60));
-                                break;
-                            case Damage::CutInsideOlder:
-                                bytes.resize(static_cast<std::size_t>((older - 1) * length + 60));
-                                break;
-                            case Damage::CutBeforeOlder:
-                                bytes.resize(static_cast<std::size_t>((older - 1) * length));
-                                break;
-                        }
+                        DamageChain(kChainDamages[damage], chain.front(), chain.back(), bytes);
                     };
-                    // The copy damaged with the file holds the twin's own record too.
-                    if (!NoCopy())
-                        Write(DamagedCopy(), extensions);
                     Write("extend.dat", extensions);
                     DamageFile("extend.dat", apply);
                     if (NoCopy()) {
                         fs::remove(Home() / "RX.dat");
                         RemoveDailyBackups();
                     } else {
+                        // The copy damaged with the file holds the twin's own record too.
+                        Write(DamagedCopy(), extensions);
                         DamageFile(DamagedCopy(), apply);
                     }
 
                     ASSERT_TRUE(StartsAfterDamage([](const std::string&) {})) << Told();
                     const std::vector<std::string> repairs = told;
-                    const auto toldOf = [&](std::string_view text) {
-                        return std::count_if(repairs.begin(), repairs.end(), [&](const std::string& t) {
-                            return t.find(text) != std::string::npos;
-                        });
-                    };
-                    EXPECT_EQ(toldOf("in the student file twice"), 1) << Told();
-                    const SchoolEntries now = EntriesOf("maindata.dat");
-                    ASSERT_EQ(now.size(), entries.size()) << "a student lost or doubled";
-                    const std::vector<std::string>& mergedNow = now.at(name);
+                    EXPECT_EQ(std::count_if(repairs.begin(), repairs.end(),
+                                            [](const std::string& text) {
+                                                return text.find("in the student file twice") !=
+                                                       std::string::npos;
+                                            }),
+                              1)
+                        << Told();
+                    const std::vector<std::string> mergedNow = EntriesOf("maindata.dat").at(name);
                     const std::multiset<std::string> mergedHeld(mergedNow.begin(), mergedNow.end());
                     if (NoCopy()) {
                         EXPECT_TRUE(
                             std::includes(merged.begin(), merged.end(), mergedHeld.begin(), mergedHeld.end()))
                             << "an entry neither twin held";
+                        ExpectHistoriesKeptUpToTheLoss(name);
                     } else {
                         EXPECT_EQ(mergedHeld, merged) << name;
+                        ExpectWholeHistories("maindata.dat", "extend.dat", name);
                     }
-                    for (const auto& [other, cells] : entries) {
-                        if (other == name)
-                            continue;
-                        const std::vector<std::string>& kept = now.at(other);
-                        if (NoCopy()) {
-                            EXPECT_TRUE(kept.size() <= cells.size() &&
-                                        std::equal(kept.begin(), kept.end(), cells.begin()))
-                                << other;
-                        } else {
-                            EXPECT_EQ(kept, cells) << other;
-                        }
-                    }
+                    EXPECT_EQ(Students("maindata.dat").size(), static_cast<std::size_t>(kStudents));
                     ExpectTodaysBackup();
-                    ASSERT_TRUE(CloseProgram());
-                    const std::string studentsMended = Read("maindata.dat");
-                    const std::string extensionsMended = Read("extend.dat");
-
-                    // A fixed point: the next start and its Close change no byte and tell nothing.
-                    ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
-                    ASSERT_TRUE(CloseProgram());
-                    EXPECT_EQ(told, repairs) << Told();
-                    EXPECT_TRUE(Read("maindata.dat") == studentsMended)
-                        << "the next start rewrote the student file";
-                    EXPECT_TRUE(Read("extend.dat") == extensionsMended)
-                        << "the next start rewrote the extension file";
+                    ExpectTheNextStartChangesNothing(repairs);
                     failed += failures() > before ? 1 : 0;
                 }
             }

@@ -36,6 +36,17 @@ protected:
     std::string NotesName() const { return "Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/"; }
     fs::path Notes() const { return dir / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001"; }
     std::string NoteText(const std::string& name) const { return dir.Read(NotesName() + name); }
+    // A workstation of `role` sharing through the folder "share", its
+    // requests recorded; the shared notes folder of the year.
+    fs::path Share(const std::string& role) {
+        ws.requests = &requests;
+        ws.paths.SharingPath = (dir / "share").string();
+        ws.paths.UserId = "ab";
+        ws.paths.NetUserStatus = role;
+        return dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR));
+    }
+
+    RecordingRequests requests;
 };
 
 TEST_F(NotesStoreTest, DistinctEntriesNeverShareANoteAndNoKeyActsAsAPath) {
@@ -276,12 +287,7 @@ TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
 // tells nothing and keeps the mark for a start that can look. No temporary
 // file a kill inside the note's write leaves stays beside the notes.
 TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
-    RecordingRequests requests;
-    ws.requests = &requests;
-    ws.paths.SharingPath = (dir / "share").string();
-    ws.paths.UserId = "ab";
-    ws.paths.NetUserStatus = "Edit";
-    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+    const fs::path shared = Share("Edit") / "1001";
     const fs::path note = shared / "General.txt";
     const fs::path mark = dir / std::string(kNoteSaveMarkFile);
     const NotePlace place{shared, "General"};
@@ -361,12 +367,7 @@ TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
 // next save, which has reached the notes folder, whatever stands: the user
 // hears of the save that was stopped, and the new save is marked and made.
 TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
-    RecordingRequests requests;
-    ws.requests = &requests;
-    ws.paths.SharingPath = (dir / "share").string();
-    ws.paths.UserId = "ab";
-    ws.paths.NetUserStatus = "Edit";
-    const fs::path notes = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR));
+    const fs::path notes = Share("Edit");
     // A save of 1002's note stopped before the note was written; the
     // student's notes folder has gone since, and the folder of the year with it.
     {
@@ -389,12 +390,7 @@ TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
 }
 
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {
-    RecordingRequests requests;
-    ws.requests = &requests;
-    ws.paths.SharingPath = (dir / "share").string();
-    ws.paths.UserId = "ab";
-    ws.paths.NetUserStatus = "Subscribe";
-    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+    const fs::path shared = Share("Subscribe") / "1001";
     const StudentNoteOpened alert = OpenStudentNote(ws, OwnNote(NoteOption::SharedAlert));
     EXPECT_EQ(alert.title, "Shared Alert:");
     EXPECT_EQ(alert.place.Base(".txt"), shared / "Alert.txt");
