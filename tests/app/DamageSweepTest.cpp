@@ -647,6 +647,10 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                                             }),
                               1)
                         << Told();
+                    // A record both twins led into was one student's: no history was cut short.
+                    for (const std::string& text : repairs)
+                        EXPECT_EQ(text.find("belonged to more than one student's history"), std::string::npos)
+                            << text;
                     const std::vector<std::string> mergedNow = EntriesOf("maindata.dat").at(name);
                     const std::multiset<std::string> mergedHeld(mergedNow.begin(), mergedNow.end());
                     if (NoCopy()) {

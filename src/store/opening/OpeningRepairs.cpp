@@ -593,7 +593,14 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
         std::copy_if(claimants.begin(), claimants.end(), std::back_inserter(named),
                      [&](std::size_t i) { return OwnsExtension(owners[i], shared); });
         const std::size_t keeper = named.size() == 1 ? named[0] : claimants.front();
-        ++counts.sharedRecords;
+        // Twins, the records of one student that the order check merges,
+        // lose nothing: the entries cut off stay in the kept one's history.
+        const bool twins = std::all_of(claimants.begin(), claimants.end(), [&](std::size_t i) {
+            return owners[i].StudentNumber() == owners[keeper].StudentNumber() &&
+                   ShownName(owners[i]) == ShownName(owners[keeper]);
+        });
+        if (!twins)
+            ++counts.sharedRecords;
 
         std::vector<long> cutHolders;
         for (std::size_t i : claimants) {
@@ -610,7 +617,10 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
                 return;
             }
             AppendChangeEvent(ws, found + ": kept for " + ShownName(owners[keeper]) + ", the history of " +
-                                      ShownName(owners[i]) + " was cut at that link");
+                                      ShownName(owners[i]) + " was cut at that link" +
+                                      (twins ? "; the two are records of one student, which the order check "
+                                               "merges"
+                                             : ""));
             cutHolders.push_back(link->holder);
             owners[i] = StudentRecord(store.students.Read(chains[i].student));
             chains[i] = WalkChain(owners[i], chains[i].student, store.extensions);
