@@ -49,18 +49,23 @@ bool HoldsFile(const RequestsSeen& seen, const fs::path& path, std::string_view 
     return lines && HoldsEveryRequest(seen, name.substr(0, name.size() - extension.size()), *lines);
 }
 
-// Whether the publication's memory is this data's: this data was published
-// as it, or taken from it (the working folder's publish sequence is its),
-// and nothing applied to this data since is missing from it. What a check
-// applied waits in the shared folder until a publication holds it (kept
-// applied files, and files a stopped check has taken); this workstation's
-// own changes wait in its outbox or its request file.
-bool IsThisDatasMemory(const Workspace& ws, const fs::path& shared, const Publication& publication) {
-    if (!publication.file || !publication.seen.Sound() || !ws.WorkFileExists(kPublishSequenceFile))
+// Whether this data descends from the publication: this data was published
+// as it, or taken from it (the working folder's publish sequence is its).
+bool DescendsFrom(const Workspace& ws, const Publication& publication) {
+    if (!publication.file || !ws.WorkFileExists(kPublishSequenceFile))
         return false;
     const std::optional<PublishSequenceLines> local =
         ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
-    if (!local || !(TrustedSequence(local->sequence) == publication.file->sequence))
+    return local && TrustedSequence(local->sequence) == publication.file->sequence;
+}
+
+// Whether the publication's memory is this data's: this data descends from
+// it, and nothing applied to this data since is missing from it. What a
+// check applied waits in the shared folder until a publication holds it
+// (kept applied files, and files a stopped check has taken); this
+// workstation's own changes wait in its outbox or its request file.
+bool IsThisDatasMemory(const Workspace& ws, const fs::path& shared, const Publication& publication) {
+    if (!publication.seen.Sound() || !DescendsFrom(ws, publication))
         return false;
     const RequestsSeen& seen = publication.seen;
     const std::string setAside = std::string(kRequestTakenExtension) + ".old";
@@ -125,15 +130,16 @@ void TellDamage(Workspace& ws, const RequestsSeen& seen, bool publicationThere) 
 std::optional<RequestsSeen> MemoryLetsRequestsBeApplied(Workspace& ws, const fs::path& shared) {
     RequestsSeen seen = RequestsSeen::Read(ws);
     // A file with neither copy is one never written, unless the latest
-    // publication holds it: the memory of the school has it, so it was
-    // removed here, or this data is not that publication's.
+    // publication, which this data descends from, holds it: then it was
+    // removed here. (Data of another lineage, a workstation's own that took
+    // the role without the publication, may have had none.)
     std::optional<Publication> publication;
     if (!seen.MissingFiles().empty() || !seen.Sound()) {
         publication = LatestPublication(ws, shared);
         std::vector<std::string> removed;
         for (const std::string& file : seen.MissingFiles()) {
             const std::vector<std::string>& there = publication->seen.MissingFiles();
-            if (publication->file && std::find(there.begin(), there.end(), file) == there.end())
+            if (DescendsFrom(ws, *publication) && std::find(there.begin(), there.end(), file) == there.end())
                 removed.push_back(file);
         }
         if (seen.Sound() && !removed.empty()) {
@@ -143,7 +149,7 @@ std::optional<RequestsSeen> MemoryLetsRequestsBeApplied(Workspace& ws, const fs:
                 const std::string copy = file == kRequestsSeenFile ? std::string(kRequestsSeenCopyFile)
                                                                    : std::string(kRequestsRecentCopyFile);
                 why += (why.empty() ? "" : "; ") + file + " and its copy " + copy +
-                       " are missing, while the latest publication holds them";
+                       " are missing, while the latest publication, which these data come from, holds them";
                 files.push_back(file);
                 files.push_back(copy);
             }

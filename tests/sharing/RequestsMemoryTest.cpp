@@ -299,93 +299,43 @@ TEST_F(TwoEntries, AMemoryNoCopyStandsInForIsTakenFromItsPublicationOrWaitsTold)
         };
     };
     const auto nothing = [] {};
-    const std::vector<Case> cases{
-        {"the recent pair removed, its publication this data's",
-         Layout::Recent,
-         removePair(recent, recentCopy),
-         Publication::Ours,
-         Outcome::Taken,
-         {}},
-        {"the recent pair removed, the publication another data's",
-         Layout::Recent,
-         removePair(recent, recentCopy),
-         Publication::Another,
-         Outcome::Waits,
-         {recent, recentCopy}},
-        {"the recent pair removed, requests applied since the publication",
-         Layout::Recent,
-         removePair(recent, recentCopy),
-         Publication::OursAppliedSince,
-         Outcome::Waits,
-         {recent, recentCopy}},
-        {"the year's pair removed, its publication this data's",
-         Layout::Folded,
-         removePair(year, yearCopy),
-         Publication::Ours,
-         Outcome::Taken,
-         {}},
-        {"the year's pair removed, the publication another data's",
-         Layout::Folded,
-         removePair(year, yearCopy),
-         Publication::Another,
-         Outcome::Waits,
-         {year, yearCopy}},
-        {"no year's file ever written, nor published",
-         Layout::Recent,
-         nothing,
-         Publication::Ours,
-         Outcome::Applied,
-         {}},
-        {"both copies cut, no publication",
-         Layout::Recent,
-         cutPair(recent, recentCopy),
-         Publication::None,
-         Outcome::Waits,
-         {recent, recentCopy}},
-        {"both copies cut, its publication this data's",
-         Layout::Recent,
-         cutPair(recent, recentCopy),
-         Publication::Ours,
-         Outcome::Taken,
-         {}},
-        {"the first copy raised under a new end line",
-         Layout::Recent,
-         [&] { put(recent, raised); },
-         Publication::None,
-         Outcome::Waits,
-         {recent, recentCopy}},
-        {"the copy raised under a new end line",
-         Layout::Folded,
-         [&] { put(yearCopy, raised); },
-         Publication::Another,
-         Outcome::Waits,
-         {year, yearCopy}},
-        {"the first copy raised, its publication this data's",
-         Layout::Recent,
-         [&] { put(recent, raised); },
-         Publication::Ours,
-         Outcome::Taken,
-         {}},
-        {"an earlier version's file cut in its last line",
-         Layout::Earlier,
-         [&] { put(old, run + " 2 ed\r\n" + run + " 3 e"); },
-         Publication::None,
-         Outcome::Applied,
-         {}},
-        {"an earlier version's file empty",
-         Layout::Earlier,
-         [&] { put(old, ""); },
-         Publication::None,
-         Outcome::Applied,
-         {},
-         false},
-        {"an earlier version's file with a line that cannot be read",
-         Layout::Earlier,
-         [&] { put(old, run + " 2 ed\r\n" + run + " two ed\r\n"); },
-         Publication::None,
-         Outcome::Waits,
-         {old}},
+    std::vector<Case> cases;
+    const auto add = [&](std::string name, Layout layout, std::function<void()> damage,
+                         Publication publication, Outcome outcome, std::vector<std::string> named,
+                         bool sentAgain = true) {
+        cases.push_back(
+            {std::move(name), layout, std::move(damage), publication, outcome, std::move(named), sentAgain});
     };
+    add("the recent pair removed, its publication this data's", Layout::Recent,
+        removePair(recent, recentCopy), Publication::Ours, Outcome::Taken, {});
+    // Data that do not come from the publication may never have had a memory.
+    add("the recent pair removed, the publication another data's", Layout::Recent,
+        removePair(recent, recentCopy), Publication::Another, Outcome::Applied, {}, false);
+    add("the recent pair removed, requests applied since the publication", Layout::Recent,
+        removePair(recent, recentCopy), Publication::OursAppliedSince, Outcome::Waits, {recent, recentCopy});
+    add("the year's pair removed, its publication this data's", Layout::Folded, removePair(year, yearCopy),
+        Publication::Ours, Outcome::Taken, {});
+    add("the year's pair removed, requests applied since the publication", Layout::Folded,
+        removePair(year, yearCopy), Publication::OursAppliedSince, Outcome::Waits, {year, yearCopy});
+    add("no year's file ever written, nor published", Layout::Recent, nothing, Publication::Ours,
+        Outcome::Applied, {});
+    add("both copies cut, no publication", Layout::Recent, cutPair(recent, recentCopy), Publication::None,
+        Outcome::Waits, {recent, recentCopy});
+    add("both copies cut, its publication this data's", Layout::Recent, cutPair(recent, recentCopy),
+        Publication::Ours, Outcome::Taken, {});
+    add("the first copy raised under a new end line", Layout::Recent, [&] { put(recent, raised); },
+        Publication::None, Outcome::Waits, {recent, recentCopy});
+    add("the copy raised under a new end line", Layout::Folded, [&] { put(yearCopy, raised); },
+        Publication::Another, Outcome::Waits, {year, yearCopy});
+    add("the first copy raised, its publication this data's", Layout::Recent, [&] { put(recent, raised); },
+        Publication::Ours, Outcome::Taken, {});
+    add("an earlier version's file cut in its last line", Layout::Earlier,
+        [&] { put(old, run + " 2 ed\r\n" + run + " 3 e"); }, Publication::None, Outcome::Applied, {});
+    add(
+        "an earlier version's file empty", Layout::Earlier, [&] { put(old, ""); }, Publication::None,
+        Outcome::Applied, {}, false);
+    add("an earlier version's file with a line that cannot be read", Layout::Earlier,
+        [&] { put(old, run + " 2 ed\r\n" + run + " two ed\r\n"); }, Publication::None, Outcome::Waits, {old});
     const PublishSequence sequence{"AC", 2};
     const std::string ending = PublishedSetEnding(sequence, ws.dates.VRSDIR);
     for (const Case& c : cases) {
