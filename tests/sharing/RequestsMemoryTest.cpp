@@ -124,14 +124,6 @@ protected:
         sent = SharedLines("ed.req");
         ASSERT_EQ(sent.size(), 3u);  // the header and the two requests
     }
-    // How often the publisher's Baker Ann holds the entry that begins so.
-    int Held(const std::string& head) const {
-        const StudentRecord ann = OnDisk(1);
-        int times = 0;
-        for (std::size_t i = 0; i < kHistoryCells; ++i)
-            times += ann.Cell(i) == Entry(head);
-        return times;
-    }
     bool Waiting() const { return InShared("ed.req") || InShared("ed.rxx"); }
     std::vector<std::string> sent;
 };

@@ -70,13 +70,6 @@ protected:
         ASSERT_EQ(ws.store.extensions.Open(dir / "extend.dat", kExtensionRecordLength), 0);
         ws.store.RecordCount = 3;
     }
-    int Held(const std::string& head) const {
-        const StudentRecord ann = OnDisk(1);
-        int times = 0;
-        for (std::size_t i = 0; i < kHistoryCells; ++i)
-            times += ann.Cell(i) == Entry(head);
-        return times;
-    }
     // The latest publication: the data and memory of the working folder as they stand.
     void Publish() {
         const PublishSequence sequence{"AC", 2};
