@@ -89,9 +89,9 @@ std::string UndoneList(const std::vector<std::pair<std::string, long>>& undone) 
 
 std::string QuestionPart(const RollBackOfRequests& requests) {
     if (!requests.undone.empty())
-        return "\r\rIt undoes changes that other workstations sent since then and that were applied here: " +
+        return "\r\rIt also undoes changes of other workstations applied here since then: " +
                UndoneList(requests.undone) +
-               ". They are not applied again: each of these users is told, to enter again what is missing.";
+               ". They are not applied again; each of these users is told to enter again what is missing.";
     if (!requests.uncounted.empty())
         return "\r\r" + requests.uncounted;
     return {};
@@ -109,7 +109,7 @@ void TellSenders(Workspace& ws, std::string_view slot, const RollBackOfRequests&
     }
     for (const auto& [sender, count] : requests.undone) {
         std::string text = "The publisher rolled its data back to the " + std::string(slot) + " backup" +
-                           day + ": " + std::to_string(count) + " of the changes you sent since then " +
+                           day + ": " + std::to_string(count) + " of your changes applied since then " +
                            (count == 1 ? "was" : "were") +
                            " undone with it and will not be applied again. Please look at the students you "
                            "changed and enter again what is missing.";
@@ -118,7 +118,7 @@ void TellSenders(Workspace& ws, std::string_view slot, const RollBackOfRequests&
         SendAck(ws, sender, kRefusedAck, text);
     }
     AppendEvent(ws, "The roll back to the " + std::string(slot) +
-                        " backup undid changes other workstations sent: " + UndoneList(requests.undone) +
+                        " backup undid changes of other workstations: " + UndoneList(requests.undone) +
                         "; each user was told");
 }
 
@@ -166,7 +166,7 @@ RollBackOfRequests RollBackRequestsOf(const Workspace& ws, std::string_view slot
     }
     if (!requests.undone.empty())
         requests.memory->toldIfStopped =
-            "It undid changes that other workstations sent since then, and their "
+            "It undid changes of other workstations applied since then, and their "
             "users were not told: " +
             UndoneList(requests.undone) + ". Please ask them to enter again what is missing.";
     return requests;

@@ -135,7 +135,7 @@ TEST_P(RollBackRequestsTest, EachChangeOfAnotherWorkstationStandsOnceOrItsSender
         ASSERT_TRUE(InShared("ed.ack"));
         const std::vector<std::string> told = Refusals("ed");
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("2 of the changes you sent since then were undone"), std::string::npos)
+        EXPECT_NE(told[0].find("2 of your changes applied since then were undone"), std::string::npos)
             << told[0];
     } else {
         EXPECT_FALSE(InShared("ed.ack"));
