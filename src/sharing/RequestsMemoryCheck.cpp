@@ -113,10 +113,10 @@ void TellDamage(Workspace& ws, const RequestsSeen& seen, bool publicationThere) 
     if (publicationThere) {
         text +=
             "To mend it, let this workstation take the latest publication, whose data carry their own "
-            "record: "
-            "start VRS once as Editor (at the log-on, or without a log-on with Sharing Setup as Other User), "
-            "then again as Publisher. The changes of the other workstations applied here since that "
-            "publication are then applied again from the shared folder, once.";
+            "record: start VRS once as Editor (at the log-on, or without a log-on with Sharing Setup as "
+            "Other User; should it refuse the download, press Force Download in Utilities and start it "
+            "again), then again as Publisher. The changes of the other workstations applied here since "
+            "that publication are then applied again from the shared folder, once.";
     } else {
         text +=
             "There is no publication in the shared folder to take it from: roll the data back to the newest "
