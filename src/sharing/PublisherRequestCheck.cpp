@@ -21,6 +21,7 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
+#include "sharing/RequestsMemoryCheck.h"
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
@@ -622,10 +623,11 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
     return handled;
 }
 
-// Request files applied and kept until a publication holds them: one the
-// latest publication holds goes; one whose requests this data lacks (a
-// publisher stopped before it published them, and this workstation took
-// the role over) is taken and applied, its requests this data holds
+// Request files applied and kept until a publication holds them: one this
+// data and the latest publication hold goes; one whose requests this data
+// lacks (a publisher stopped before it published them, and this
+// workstation took the role over; data rolled back to a day before them)
+// is taken and applied, its requests this data holds
 // skipped untold; one this data holds waits for the next publication. The
 // sender's later file, taken by a check that stopped, joins the applied one
 // first, so that the lines are applied in the order they were sent. True
@@ -645,11 +647,12 @@ bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector
             held.insert(LowerAscii(file.stem));
             continue;
         }
-        if (HoldsEveryRequest(published, file.stem, *lines)) {
+        const bool heldHere = HoldsEveryRequest(seen, file.stem, *lines);
+        if (heldHere && HoldsEveryRequest(published, file.stem, *lines)) {
             RemoveFile(path);
             continue;
         }
-        if (HoldsEveryRequest(seen, file.stem, *lines))
+        if (heldHere)
             continue;  // it goes after the next publication
         const fs::path taken = TakenNameOf(path);
         if (PathExists(taken)) {
@@ -684,42 +687,6 @@ void RemoveLeftProgress(const fs::path& shared) {
     }
 }
 
-// Whether the memory of applied requests can be trusted. A damaged copy is
-// replaced by the sound one; with none sound, the requests wait (any of them
-// may have been applied before), and the user is told once and the event
-// log keeps it. The memory when it can be trusted.
-std::optional<RequestsSeen> MemoryLetsRequestsBeApplied(Workspace& ws) {
-    RequestsSeen seen = RequestsSeen::Read(ws);
-    std::string damage = seen.Damage();
-    if (seen.Sound()) {
-        if (!seen.TookUpCopy()) {
-            ws.paths.RequestsMemoryDamageTold = false;
-            return seen;
-        }
-        if (const int error = seen.WriteNow(ws); error == kFileOk) {
-            AppendEvent(ws, "The memory of applied requests was taken up from its other copy: " + damage);
-            ws.paths.RequestsMemoryDamageTold = false;
-            return seen;
-        } else {
-            damage += "; the sound copy could not be written in its place (file error " +
-                      std::to_string(error) + ")";
-        }
-    }
-    if (ws.paths.RequestsMemoryDamageTold)
-        return std::nullopt;
-    ws.paths.RequestsMemoryDamageTold = true;
-    AppendEvent(ws, "Requests wait: the memory of applied requests cannot be read: " + damage);
-    Tell(ws.platform,
-         "The changes the other workstations send are not applied: the record of the changes already "
-         "applied to this data (" +
-             std::string(kRequestsSeenFile) + " in the working folder) is damaged: " + damage +
-             ".\n\nWithout it a change could be applied twice. The changes wait in the shared folder and "
-             "nothing is lost. Put the file back from a backup of the working folder, or ask the school's "
-             "support to mend it, then relaunch VRS.",
-         std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
-    return std::nullopt;
-}
-
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
@@ -734,7 +701,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
         return false;
     // The memory is read once for the check: each request file's lines
     // are noted in it as they are applied, and written with their change.
-    std::optional<RequestsSeen> seen = MemoryLetsRequestsBeApplied(ws);
+    std::optional<RequestsSeen> seen = MemoryLetsRequestsBeApplied(ws, shared);
     if (!seen)
         return false;
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(shared);
