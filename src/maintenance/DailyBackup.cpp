@@ -161,6 +161,21 @@ std::optional<CopyError> CopyExtensionFile(Workspace& ws, const std::string& bac
     return std::nullopt;
 }
 
+// The memory of applied requests byte for byte, each file beside the data
+// it names; one the working folder does not hold, or cannot read, as an
+// empty file: the data had none of it then.
+std::optional<CopyError> CopyRequestsMemory(Workspace& ws, const std::string& slot) {
+    for (const RequestsMemoryBackup& memory : kRequestsMemoryBackups) {
+        const std::string backupName = SlotFile(slot, memory.suffix);
+        const std::string bytes = ws.WorkFileExists(memory.file)
+                                      ? ReadFileBytes(ws.WorkFile(memory.file)).value_or(std::string())
+                                      : std::string();
+        if (int rc = WriteFileAtomic(ws.WorkFile(backupName), bytes, Flush::Later); rc != kFileOk)
+            return CopyError{backupName, rc};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view SlotWordOf(std::chrono::year_month_day date) {
@@ -238,6 +253,8 @@ DailyBackupResult DailyBackUp(Workspace& ws) {
         failed = CopyTextLines(ws, kSiteFile, SlotFile(slot, kDailySiteBackupSuffix), kSiteRule, false);
     if (!failed)
         failed = CopyExtensionFile(ws, SlotFile(slot, kDailyExtensionBackupSuffix));
+    if (!failed)
+        failed = CopyRequestsMemory(ws, slot);
     // The copies are on the disk before the marker says they are whole.
     if (!failed) {
         if (int rc = FlushFileSystem(ws.paths.WorkingDir); rc != kFileOk)

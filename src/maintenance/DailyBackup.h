@@ -11,11 +11,30 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WorkFiles.h"
 #include "store/opening/DailyBackupSets.h"
 
 namespace varsen {
 
 struct Workspace;
+
+// The memory of applied requests (sharing/RequestsSeen.h) goes into each set
+// beside the data it names, so that a roll back puts the two back together:
+// each file of it as the slot word and its ending, written empty where the
+// working folder did not hold that file (or could not read it). A set taken
+// by an earlier version holds none of them.
+struct RequestsMemoryBackup {
+    std::string_view file;
+    std::string_view suffix;  // of its daily backup
+    std::string_view stem;    // of the names a roll back keeps it under
+};
+inline constexpr std::array<RequestsMemoryBackup, 5> kRequestsMemoryBackups{{
+    {kRequestsSeenFile, "RequestsSeen.bkp", "RequestsSeen"},
+    {kRequestsSeenCopyFile, "RequestsSeenCopy.bkp", "RequestsSeenCopy"},
+    {kRequestsRecentFile, "RequestsRecent.bkp", "RequestsRecent"},
+    {kRequestsRecentCopyFile, "RequestsRecentCopy.bkp", "RequestsRecentCopy"},
+    {kOldRequestsSeenFile, "RequestsSeenTxt.bkp", "RequestsSeenTxt"},
+}};
 
 std::string_view SlotWordOf(std::chrono::year_month_day date);
 
@@ -53,7 +72,8 @@ struct DailyBackupResult {
 // the slot as it was. A student or extension file damaged as the opening
 // finds it (StudentFileDamage, ExtensionFileDamage) is not copied at all: the
 // backup is put off, with the slot as it was, until the opening has mended
-// the file. Ends by leaving "pod" for the web pages.
+// the file. The memory of applied requests is copied with the data
+// (kRequestsMemoryBackups). Ends by leaving "pod" for the web pages.
 DailyBackupResult DailyBackUp(Workspace& ws);
 
 // What the user is told once when today's backup was not made; nullopt when

@@ -113,7 +113,8 @@ std::optional<UndoPoint> FindUndoPoint(Workspace& ws) {
     return newest;
 }
 
-RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly) {
+RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly,
+                            const std::optional<RolledBackMemory>& memory) {
     RollBackResult result;
     const bool slotKnown = std::find(kBackupSlots.begin(), kBackupSlots.end(), slot) != kBackupSlots.end();
     if (!slotKnown || !ws.WorkFileExists(SlotFile(slot, kDailyStudentBackupSuffix))) {
@@ -162,8 +163,11 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
 
     Staging staging(ws);
     JournalledChange change(ws, "Roll back to the " + std::string(slot) + " backup");
-    change.TellWhenFinished("The program was stopped while it rolled your data back to the " +
-                            std::string(slot) + " backup. The roll back has now been finished.");
+    const bool withMemory = memory && !supportFilesOnly;
+    change.TellWhenFinished(
+        "The program was stopped while it rolled your data back to the " + std::string(slot) +
+        " backup. The roll back has now been finished." +
+        (withMemory && !memory->toldIfStopped.empty() ? " " + memory->toldIfStopped : ""));
     auto fail = [&](std::string_view file, int error) {
         staging.Discard();
         result.outcome = RollBackOutcome::Failed;
@@ -178,6 +182,14 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         }
         for (const RolledFile& rolled : kRolledFiles)
             change.Remove(KeptName(rolled.file, kRolledBackAgainSuffix));
+        // A memory kept by an earlier day's roll back goes with that day's
+        // data: an undo of this one leaves the memory as it is unless this
+        // one keeps it.
+        for (const RequestsMemoryBackup& kept : kRequestsMemoryBackups) {
+            change.Remove(std::string(kept.stem) + std::string(kRolledBackAgainSuffix));
+            if (!withMemory)
+                change.Remove(std::string(kept.stem) + std::string(kRolledBackSuffix));
+        }
     }
     for (const RolledFile& rolled : kRolledFiles) {
         const std::string kept = KeptName(rolled.file, keepAs);
@@ -211,6 +223,33 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
             change.Remove(kept);  // a kept file of an earlier roll back must not come back with an undo
         change.Replace(rolled.file, staged, present ? std::string_view(kept) : std::string_view());
     }
+    // The memory names what the data rolled back to hold: the year's file
+    // holds it whole, the recent one nothing, an earlier version's file goes.
+    // What stands now is kept for the undo, as an empty file where nothing does.
+    for (const RequestsMemoryBackup& file : kRequestsMemoryBackups) {
+        if (!withMemory)
+            break;
+        const std::string kept = std::string(file.stem) + std::string(keepAs);
+        const bool present = ws.WorkFileExists(file.file);
+        int error = kFileOk;
+        if (!present) {
+            const std::string staged = staging.Stage(kept, std::string(), error);
+            if (staged.empty())
+                return fail(file.file, error);
+            change.Replace(kept, staged);
+        }
+        if (file.file == kOldRequestsSeenFile) {
+            if (present)
+                change.Remove(file.file, kept);
+            continue;
+        }
+        const bool year = file.file == kRequestsSeenFile || file.file == kRequestsSeenCopyFile;
+        const std::string staged =
+            staging.Stage(file.file, JoinCrlf(year ? memory->year : memory->recent), error);
+        if (staged.empty())
+            return fail(file.file, error);
+        change.Replace(file.file, staged, present ? std::string_view(kept) : std::string_view());
+    }
     if (!rolledBackToday) {
         int error = kFileOk;
         const std::string staged = staging.Stage(
@@ -223,6 +262,7 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     if (int error = change.Commit(); error != kFileOk)
         return fail(kChangeJournalFile, error);
 
+    ws.DataChanged = true;
     if (!ws.paths.SharingPath.empty()) {
         WriteTextFileAtomic(ResolveFileName(ws.paths.SharingPath, kRecoveryOffFile),
                             {ShortDateText(Today(ws), monthFirst)});
@@ -286,6 +326,21 @@ UndoResult UndoRollBack(Workspace& ws) {
         if (ws.WorkFileExists(kept))
             change.Replace(rolled.file, kept, KeptName(rolled.file, kUndoneSuffix));
     }
+    for (const RequestsMemoryBackup& file : kRequestsMemoryBackups) {
+        const std::string kept = std::string(file.stem) + std::string(kRolledBackSuffix);
+        const std::string undone = std::string(file.stem) + std::string(kUndoneSuffix);
+        std::error_code ec;
+        if (!ws.WorkFileExists(kept))
+            continue;
+        if (fs::file_size(ws.WorkFile(kept), ec) != 0 || ec) {
+            change.Replace(file.file, kept, undone);
+            continue;
+        }
+        // Kept empty: the file was not there before the roll back.
+        if (ws.WorkFileExists(file.file))
+            change.Remove(file.file, undone);
+        change.Remove(kept);
+    }
     for (const std::string& marker : UndoMarkers(ws))
         change.Remove(marker);
     change.Remove(kSafeNetFile);
@@ -295,6 +350,7 @@ UndoResult UndoRollBack(Workspace& ws) {
         result.error = error;
         return result;
     }
+    ws.DataChanged = true;
     result.outcome = UndoOutcome::Done;
     return result;
 }

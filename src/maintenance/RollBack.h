@@ -20,6 +20,8 @@ inline constexpr std::string_view kRolledBackSuffix = ".old";
 inline constexpr std::string_view kRolledBackAgainSuffix = ".old2";
 // "old." and the day code of the day the ".old" files were kept.
 inline constexpr std::string_view kUndoMarkerPrefix = "old.";
+// The title of the question before a roll back.
+inline constexpr std::string_view kRollBackQuestionTitle = "Dr. VRS - Roll Back Data";
 
 // The day the files an undo would bring back were kept; nullopt when there
 // is nothing to undo.
@@ -47,16 +49,34 @@ struct RollBackResult {
     std::vector<std::string> skipped;  // support files the backup does not hold, left as they were
 };
 
+// The memory of applied requests that goes back with the student data
+// (sharing/RequestsSeen.h): the lines of the year's file and of the recent
+// one, each written with its copy, in the place of every file of the
+// memory. The caller reads it from the slot's backup of it
+// (kRequestsMemoryBackups). `toldIfStopped` is added to what the user is
+// told when a start finishes the roll back.
+struct RolledBackMemory {
+    std::vector<std::string> year;
+    std::vector<std::string> recent;
+    std::string toldIfStopped;
+};
+
 // Replaces the student, extension, staff, settings and site files by the
 // slot's backup; with `supportFilesOnly` the student and extension files are
-// not touched. The backup is checked first (BackupSetProblem). The new files
-// are written under temporary names and then switch places with the current
-// ones in one journalled change: the files replaced are kept (see above), the
-// recovery copy, which no longer fits, goes. A program stopped in the switch
-// finishes it at its next start, so the set is the old one or the new one,
-// whole. On a sharing workstation "ddrs.off" with today's date is left in the
-// shared folder. The record files are closed; the caller opens them again.
-RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly);
+// not touched. With `memory` (and the student data), the memory of applied
+// requests is replaced too, so that it names the changes the data rolled
+// back to hold; without, it stays as it is. The backup is checked first
+// (BackupSetProblem). The new files are written under temporary names and
+// then switch places with the current ones in one journalled change: the
+// files replaced are kept (see above; a file of the memory that was not
+// there as an empty one), the recovery copy, which no longer fits, goes. A
+// program stopped in the switch finishes it at its next start, so the set is
+// the old one or the new one, whole. The changed data are published at the
+// next tick (DataChanged). On a sharing workstation "ddrs.off" with today's
+// date is left in the shared folder. The record files are closed; the
+// caller opens them again.
+RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFilesOnly,
+                            const std::optional<RolledBackMemory>& memory = std::nullopt);
 
 // What the user is told of a roll back: what is on the disk now.
 MessageRequest RollBackMessage(const RollBackResult& result, std::string_view slot);
@@ -80,9 +100,11 @@ inline constexpr std::string_view kUndoneSuffix = ".undone";
 
 // After the user confirms that every change since the day the files were
 // kept will be lost, puts back each data file that has its ".old" file, in
-// one journalled switch that keeps the files it replaces as ".undone";
-// removes the undo marker and the recovery copy. The record files are
-// closed; the caller opens them again.
+// one journalled switch that keeps the files it replaces as ".undone" (a
+// file of the memory of applied requests kept empty was not there, and
+// goes); removes the undo marker and the recovery copy. The changed data are
+// published at the next tick. The record files are closed; the caller opens
+// them again.
 UndoResult UndoRollBack(Workspace& ws);
 
 }  // namespace varsen

@@ -22,6 +22,7 @@
 #include "sharing/RequestDispatch.h"
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
+#include "sharing/RequestsMemoryCheck.h"
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
@@ -647,13 +648,13 @@ bool FinishStoppedChecks(Workspace& ws, const fs::path& shared, const std::vecto
 // publication, which this data made or took (a publication sealed by a
 // publisher bumped meanwhile is not this data's); one whose requests this
 // data lacks (a publisher stopped, or bumped, before this data held them,
-// and this workstation took the role over) is taken and applied, its
-// requests this data holds skipped untold; one this data holds waits for
-// its next publication. The sender's later file, taken by a check that
-// stopped, joins the applied one first, so that the lines are applied in
-// the order they were sent. True when a file was taken; the senders whose
-// applied file could not be taken are added to `held`: their later
-// requests wait.
+// and this workstation took the role over; data rolled back to a day before
+// them) is taken and applied, its requests this data holds skipped untold;
+// one this data holds waits for its next publication. The sender's later
+// file, taken by a check that stopped, joins the applied one first, so that
+// the lines are applied in the order they were sent. True when a file was
+// taken; the senders whose applied file could not be taken are added to
+// `held`: their later requests wait.
 bool SettleAppliedFiles(Workspace& ws, const fs::path& shared, const std::vector<UserTableLine>& users,
                         RequestsSeen& seen, std::set<std::string>& held) {
     const std::vector<fs::path> applied = FilesWithExtension(shared, kRequestAppliedExtension);
@@ -706,42 +707,6 @@ void RemoveLeftProgress(const fs::path& shared) {
     }
 }
 
-// Whether the memory of applied requests can be trusted. A damaged copy is
-// replaced by the sound one; with none sound, the requests wait (any of them
-// may have been applied before), and the user is told once and the event
-// log keeps it. The memory when it can be trusted.
-std::optional<RequestsSeen> MemoryLetsRequestsBeApplied(Workspace& ws) {
-    RequestsSeen seen = RequestsSeen::Read(ws);
-    std::string damage = seen.Damage();
-    if (seen.Sound()) {
-        if (!seen.TookUpCopy()) {
-            ws.paths.RequestsMemoryDamageTold = false;
-            return seen;
-        }
-        if (const int error = seen.WriteNow(ws); error == kFileOk) {
-            AppendEvent(ws, "The memory of applied requests was taken up from its other copy: " + damage);
-            ws.paths.RequestsMemoryDamageTold = false;
-            return seen;
-        } else {
-            damage += "; the sound copy could not be written in its place (file error " +
-                      std::to_string(error) + ")";
-        }
-    }
-    if (ws.paths.RequestsMemoryDamageTold)
-        return std::nullopt;
-    ws.paths.RequestsMemoryDamageTold = true;
-    AppendEvent(ws, "Requests wait: the memory of applied requests cannot be read: " + damage);
-    Tell(ws.platform,
-         "The changes the other workstations send are not applied: the record of the changes already "
-         "applied to this data (" +
-             std::string(kRequestsSeenFile) + " in the working folder) is damaged: " + damage +
-             ".\n\nWithout it a change could be applied twice. The changes wait in the shared folder and "
-             "nothing is lost. Put the file back from a backup of the working folder, or ask the school's "
-             "support to mend it, then relaunch VRS.",
-         std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
-    return std::nullopt;
-}
-
 // Every waiting request file, and those that arrive while they are applied.
 // True when a file was taken.
 bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
@@ -756,7 +721,7 @@ bool TakeRequestFiles(Workspace& ws, const fs::path& shared) {
         return false;
     // The memory is read once for the check: each request file's lines
     // are noted in it as they are applied, and written with their change.
-    std::optional<RequestsSeen> seen = MemoryLetsRequestsBeApplied(ws);
+    std::optional<RequestsSeen> seen = MemoryLetsRequestsBeApplied(ws, shared);
     if (!seen)
         return false;
     const std::optional<std::vector<UserTableLine>> users = ReadUserTable(shared);

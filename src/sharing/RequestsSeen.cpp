@@ -47,17 +47,20 @@ std::string KeyOf(std::string_view run, std::string_view sender) {
     return std::string(run) + " " + LowerAscii(sender);
 }
 
-// The damage of one copy of the file as the working folder holds it; empty
-// with the memory it holds, "missing" apart.
+// One copy of a file as the folder holds it: its memory, or the damage
+// that keeps it from being read; "missing" apart.
 struct CopyRead {
     bool missing = false;
     std::string damage;
     RequestsSeen seen;
     std::string bytes;
     bool asFirst = false;  // the same bytes as the sound first copy: not read again
+    bool Sound() const { return !missing && damage.empty(); }
 };
 
-CopyRead ReadCopy(const RequestsSeen::PathOf& pathOf, std::string_view name,
+using Reader = RequestsSeen (*)(std::string_view);
+
+CopyRead ReadCopy(const RequestsSeen::PathOf& pathOf, std::string_view name, Reader reader,
                   const CopyRead* first = nullptr) {
     CopyRead read;
     const fs::path path = pathOf(name);
@@ -77,12 +80,12 @@ CopyRead ReadCopy(const RequestsSeen::PathOf& pathOf, std::string_view name,
         read.damage = std::string(name) + " cannot be read (file error " + std::to_string(error) + ")";
         return read;
     }
-    if (first && !first->missing && first->damage.empty() && first->bytes == *bytes) {
+    if (first && first->Sound() && first->bytes == *bytes) {
         read.asFirst = true;
         return read;
     }
     read.bytes = std::move(*bytes);
-    read.seen = RequestsSeen::FromBytes(read.bytes);
+    read.seen = reader(read.bytes);
     if (!read.seen.Sound())
         read.damage = std::string(name) + " " + read.seen.Damage();
     return read;
@@ -107,62 +110,89 @@ bool RequestsSeen::Noted(Run& r, long number) {
 
 RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
     RequestsSeen seen;
-    const auto damaged = [&](std::string why) {
-        RequestsSeen bad;
-        bad.unsound_ = true;
-        bad.damage_ = std::move(why);
-        return bad;
-    };
     if (bytes.empty())
-        return damaged("is empty");
+        return Damaged("is empty");
     // Every line of the file is written with its end: one without was cut.
     if (bytes.back() != '\n')
-        return damaged("was cut short (its last line has no end)");
+        return Damaged("was cut short (its last line has no end)");
     const std::vector<std::string> lines = TextFileLines(bytes);
-    auto& runs = seen.year_.runs;
-    if (lines.empty() || lines.front() != kRequestsSeenHeader) {
-        // An earlier version's lines: "<run> <number> <sender>", the highest counting.
-        for (const std::string& line : lines) {
-            const std::vector<std::string> f = SplitFields(line, ' ');
-            const std::optional<long> number = f.size() == 3 ? RequestNumber(f[1], 1) : std::nullopt;
-            if (!number || !IsRunToken(f[0]) || !IsSender(f[2]))
-                return damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
-            Run& r = runs[KeyOf(f[0], f[2])];
-            r.upto = std::max(r.upto, *number);
-        }
-        seen.year_.dirty = true;  // written in this version's form at the next write
-        return seen;
-    }
+    if (lines.empty() || lines.front() != kRequestsSeenHeader)
+        return Damaged("does not begin with its header line");
     if (lines.size() < 2)
-        return damaged("was cut short (it has no end line)");
+        return Damaged("was cut short (it has no end line)");
     const std::vector<std::string> end = SplitFields(lines.back(), ' ');
     const std::vector<std::string> body(lines.begin() + 1, lines.end() - 1);
     const std::optional<std::size_t> count =
         end.size() == 3 && end[0] == kEndWord ? WholeNumber<std::size_t>(end[1]) : std::nullopt;
     if (!count)
-        return damaged("was cut short (it has no end line)");
+        return Damaged("was cut short (it has no end line)");
     if (*count != body.size() || end[2] != Fingerprint(JoinCrlf(body)))
-        return damaged("was changed or cut (its lines do not match its end line)");
+        return Damaged("was changed or cut (its lines do not match its end line)");
+    auto& runs = seen.year_.runs;
     for (const std::string& line : body) {
         const std::vector<std::string> f = SplitFields(line, ' ');
         const std::optional<long> upto = f.size() >= 3 ? RequestNumber(f[2], 0) : std::nullopt;
         if (!upto || !IsRunToken(f[0]) || !IsSender(f[1]))
-            return damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+            return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
         const std::string key = KeyOf(f[0], f[1]);
         if (runs.contains(key))
-            return damaged("names one run twice: " + PrintableText(line.substr(0, 60)));
+            return Damaged("names one run twice: " + PrintableText(line.substr(0, 60)));
         Run& r = runs[key];
         r.upto = *upto;
         long previous = *upto + 1;
         for (std::size_t i = 3; i < f.size(); ++i) {
             const std::optional<long> number = RequestNumber(f[i], previous + 1);
             if (!number)
-                return damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+                return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
             r.above.insert(*number);
             previous = *number;
         }
     }
     return seen;
+}
+
+RequestsSeen RequestsSeen::FromEarlierVersionBytes(std::string_view bytes) {
+    RequestsSeen seen;
+    // Written in this version's form at the next write.
+    seen.year_.dirty = true;
+    // The earlier version appended a line once its request was applied, so a
+    // last line without its end was cut before that: its request is not
+    // counted, and is applied when it comes.
+    const std::size_t whole = bytes.rfind('\n');
+    bytes = whole == std::string_view::npos ? std::string_view() : bytes.substr(0, whole + 1);
+    for (const std::string& line : TextFileLines(bytes)) {
+        if (TrimBlanks(line).empty())
+            continue;
+        // "<run> <number> <sender>", the highest of a run counting.
+        const std::vector<std::string> f = SplitFields(line, ' ');
+        const std::optional<long> number = f.size() == 3 ? RequestNumber(f[1], 1) : std::nullopt;
+        if (!number || !IsRunToken(f[0]) || !IsSender(f[2]))
+            return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+        Run& r = seen.year_.runs[KeyOf(f[0], f[2])];
+        r.upto = std::max(r.upto, *number);
+    }
+    return seen;
+}
+
+RequestsSeen RequestsSeen::Damaged(std::string why) {
+    RequestsSeen bad;
+    bad.unsound_ = true;
+    bad.damage_ = std::move(why);
+    return bad;
+}
+
+void RequestsSeen::SetDamaged(std::string why, std::vector<std::string> files) {
+    unsound_ = true;
+    tookUpCopy_ = false;
+    damage_ = std::move(why);
+    damagedFiles_ = std::move(files);
+}
+
+void RequestsSeen::WriteWholeNext() {
+    year_.dirty = recent_.dirty = true;
+    // An earlier version's file left beside it would be read if both copies
+    // of the year's went: it goes.
+    readOld_ = true;
 }
 
 // One file of the memory and its copy as the working folder holds them.
@@ -171,52 +201,73 @@ struct PartRead {
     bool unsound = false;
     bool tookUpCopy = false;
     bool readOld = false;
+    bool missing = false;  // neither copy (nor an earlier version's file) stands
     std::string damage;
+    std::vector<std::string> damagedFiles;
 
     static PartRead Of(const RequestsSeen::PathOf& pathOf, std::string_view name, std::string_view copyName,
                        std::string_view oldName) {
         PartRead read;
-        CopyRead first = ReadCopy(pathOf, name);
-        CopyRead second = ReadCopy(pathOf, copyName, &first);
+        CopyRead first = ReadCopy(pathOf, name, &RequestsSeen::FromBytes);
+        CopyRead second = ReadCopy(pathOf, copyName, &RequestsSeen::FromBytes, &first);
         if (second.asFirst) {
             read.part = std::move(first.seen.year_);
             return read;
         }
-        const auto missing = [](std::string_view file) { return std::string(file) + " is missing"; };
+        const auto described = [](const CopyRead& copy, std::string_view file) {
+            return copy.missing ? std::string(file) + " is missing" : copy.damage;
+        };
         if (first.missing && second.missing) {
             // Nothing noted in it yet, or the memory of an earlier version.
-            if (oldName.empty())
+            CopyRead old;
+            old.missing = true;
+            if (!oldName.empty())
+                old = ReadCopy(pathOf, oldName, &RequestsSeen::FromEarlierVersionBytes);
+            if (old.missing) {
+                read.missing = true;
                 return read;
-            CopyRead old = ReadCopy(pathOf, oldName);
-            if (old.missing)
-                return read;
-            read.unsound = !old.damage.empty();
-            read.damage = std::move(old.damage);
-            read.part = std::move(old.seen.year_);
+            }
             read.readOld = true;
+            if (!old.damage.empty())
+                return read.Unsound(old.damage, {std::string(oldName)});
+            read.part = std::move(old.seen.year_);
             return read;
         }
-        // Both copies are written by one change, so either sound one is the memory.
-        if (!first.missing && first.damage.empty()) {
-            read.part = std::move(first.seen.year_);
-            if (second.missing || !second.damage.empty()) {
-                read.part.dirty = true;  // the copy is written again at the next write
-                read.tookUpCopy = !second.damage.empty();
-                read.damage = second.damage;
+        if (first.Sound() && second.Sound()) {
+            // Written together, the two agree: when each reads whole and
+            // they do not, either may be the one changed.
+            if (first.seen.year_.runs == second.seen.year_.runs) {
+                read.part = std::move(first.seen.year_);
+                return read;
+            }
+            return read.Unsound(std::string(name) + " and its copy " + std::string(copyName) +
+                                    " disagree: each reads whole, but they name different requests",
+                                {std::string(name), std::string(copyName)});
+        }
+        if (first.Sound() || second.Sound()) {
+            const bool firstSound = first.Sound();
+            CopyRead& sound = firstSound ? first : second;
+            CopyRead& other = firstSound ? second : first;
+            read.part = std::move(sound.seen.year_);
+            read.part.dirty = true;  // the other copy is written again at the next write
+            // A copy missing beside a sound first one is only written again.
+            if (!firstSound || !other.missing) {
+                read.tookUpCopy = true;
+                read.damage = described(other, firstSound ? copyName : name);
             }
             return read;
         }
-        if (!second.missing && second.damage.empty()) {
-            read.part = std::move(second.seen.year_);
-            read.part.dirty = true;
-            read.tookUpCopy = true;
-            read.damage = first.missing ? missing(name) : first.damage;
-            return read;
-        }
-        read.unsound = true;
-        read.damage = (first.missing ? missing(name) : first.damage) + "; " +
-                      (second.missing ? missing(copyName) : second.damage);
-        return read;
+        std::vector<std::string> files;
+        for (const std::string_view file : {name, copyName})
+            files.emplace_back(file);
+        return read.Unsound(described(first, name) + "; " + described(second, copyName), std::move(files));
+    }
+
+    PartRead& Unsound(std::string why, std::vector<std::string> files) {
+        unsound = true;
+        damage = std::move(why);
+        damagedFiles = std::move(files);
+        return *this;
     }
 };
 
@@ -232,11 +283,19 @@ RequestsSeen RequestsSeen::ReadAt(const PathOf& pathOf) {
     seen.recent_ = std::move(recent.part);
     seen.readOld_ = year.readOld;
     seen.unsound_ = year.unsound || recent.unsound;
-    seen.tookUpCopy_ = year.tookUpCopy || recent.tookUpCopy;
-    for (const std::string* damage : {&year.damage, &recent.damage}) {
-        if (!damage->empty())
-            seen.damage_ += (seen.damage_.empty() ? "" : "; ") + *damage;
+    seen.tookUpCopy_ = !seen.unsound_ && (year.tookUpCopy || recent.tookUpCopy);
+    for (PartRead* part : {&year, &recent}) {
+        // Not sound: only what keeps it from being read is told.
+        if (part->damage.empty() || (seen.unsound_ && !part->unsound))
+            continue;
+        seen.damage_ += (seen.damage_.empty() ? "" : "; ") + part->damage;
+        seen.damagedFiles_.insert(seen.damagedFiles_.end(), part->damagedFiles.begin(),
+                                  part->damagedFiles.end());
     }
+    if (year.missing)
+        seen.missingFiles_.emplace_back(kRequestsSeenFile);
+    if (recent.missing)
+        seen.missingFiles_.emplace_back(kRequestsRecentFile);
     return seen;
 }
 
@@ -335,6 +394,32 @@ std::vector<std::string> RequestsSeen::Lines() const {
     return LinesOf(whole.year_);
 }
 
+std::map<std::string, long> RequestsSeen::CountBeyond(const RequestsSeen& older) const {
+    RequestsSeen mine = *this;
+    mine.Fold();
+    RequestsSeen theirs = older;
+    theirs.Fold();
+    std::map<std::string, long> counts;
+    for (const auto& [key, run] : mine.year_.runs) {
+        const auto found = theirs.year_.runs.find(key);
+        const Run none;
+        const Run& old = found == theirs.year_.runs.end() ? none : found->second;
+        // The numbers up to this run's `upto` that the older one lacks, and
+        // those above it.
+        long beyond = 0;
+        if (run.upto > old.upto) {
+            beyond = run.upto - old.upto;
+            for (auto it = old.above.upper_bound(old.upto); it != old.above.end() && *it <= run.upto; ++it)
+                --beyond;
+        }
+        for (const long number : run.above)
+            beyond += old.Has(number) ? 0 : 1;
+        if (beyond > 0)
+            counts[key.substr(key.find(' ') + 1)] += beyond;
+    }
+    return counts;
+}
+
 void RequestsSeen::WriteInto(JournalledChange& change) {
     if (!Sound())
         return;
@@ -354,27 +439,21 @@ void RequestsSeen::WriteInto(JournalledChange& change) {
 }
 
 int RequestsSeen::WriteNow(Workspace& ws) {
-    if (!Sound())
+    if (!Sound() || (!year_.dirty && !recent_.dirty))
         return kFileOk;
-    const auto write = [&](const Part& part, std::string_view name, std::string_view copyName) -> int {
-        const std::vector<std::string> lines = LinesOf(part);
-        for (const std::string_view file : {name, copyName}) {
-            if (const int error = WriteTextFileAtomic(ws.WorkFile(file), lines); error != kFileOk)
-                return error;
-        }
-        return kFileOk;
-    };
-    if (year_.dirty) {
-        if (const int error = write(year_, kRequestsSeenFile, kRequestsSeenCopyFile); error != kFileOk)
-            return error;
-        if (readOld_)
-            RemoveFile(ws.WorkFile(kOldRequestsSeenFile));
-        year_.dirty = readOld_ = false;
-    }
-    if (recent_.dirty) {
-        if (const int error = write(recent_, kRequestsRecentFile, kRequestsRecentCopyFile); error != kFileOk)
-            return error;
-        recent_.dirty = false;
+    // One change writes a file and its copy: a stop between the two would
+    // leave copies that disagree, which is damage.
+    JournalledChange change(ws, "The memory of applied requests");
+    change.TellWhenFinished({});
+    const bool yearDirty = year_.dirty;
+    const bool recentDirty = recent_.dirty;
+    const bool readOld = readOld_;
+    WriteInto(change);
+    if (const int error = change.Commit(); error != kFileOk) {
+        year_.dirty = yearDirty;
+        recent_.dirty = recentDirty;
+        readOld_ = readOld;
+        return error;
     }
     return kFileOk;
 }

@@ -36,10 +36,19 @@
 // is ever forgotten: the file grows by one line a run of a sender for the
 // school year, not by one a request.
 //
+// The two copies of a file are written together (in one journalled change),
+// so they agree: one damaged or missing is taken up from the other, and two
+// that each read whole but disagree are damage, since either may be the one
+// changed. A file with neither copy was never written (nothing was folded
+// into the year's file yet, or no request was noted at all), unless the
+// latest publication holds it (sharing/RequestsMemoryCheck.h).
+//
 // An earlier version kept "<run> <number> <sender>" lines, the highest of a
-// run counting, appended without a header (kOldRequestsSeenFile): such a file is read as it meant
-// (every number up to the highest seen) while each line is whole, and
-// written in this form at the next write.
+// run counting, appended without a header (kOldRequestsSeenFile): such a
+// file is read as it meant (every number up to the highest seen), its last
+// line passed over when it was cut (that line's request was not applied
+// yet), an empty file as no memory; it is written in this form at the next
+// write.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -68,6 +77,8 @@ public:
     // The memory of these bytes, as one copy of the file ("" with `why` for
     // damage). Public for the fuzz target and the tests.
     static RequestsSeen FromBytes(std::string_view bytes);
+    // The same, of an earlier version's kOldRequestsSeenFile.
+    static RequestsSeen FromEarlierVersionBytes(std::string_view bytes);
 
     // False when no copy could be read as sound: no request may be applied
     // on it, since one applied before could not be told from a new one.
@@ -77,6 +88,19 @@ public:
     const std::string& Damage() const { return damage_; }
     // A copy was passed over and the other taken up (Damage says why).
     bool TookUpCopy() const { return tookUpCopy_; }
+    // The files found damaged or missing where the other copy could not
+    // stand in: what the user is told to mend.
+    const std::vector<std::string>& DamagedFiles() const { return damagedFiles_; }
+    // The files (kRequestsSeenFile, kRequestsRecentFile) of which neither
+    // copy stands where the memory was read, nor, for the year's, an
+    // earlier version's file.
+    const std::vector<std::string>& MissingFiles() const { return missingFiles_; }
+    // Not sound from now on, because of `why`, which names `files`: nothing
+    // is noted in it nor written.
+    void SetDamaged(std::string why, std::vector<std::string> files);
+    // The next write puts every file of this memory in place, over whatever
+    // the working folder holds (a memory taken from a publication).
+    void WriteWholeNext();
 
     // Whether the request of identity `id` from the request file of
     // `sender` (its stem) was seen; never one without an identity.
@@ -92,15 +116,20 @@ public:
     // be taken up) is rewritten whole in `change`, each file with its copy:
     // the recent runs, and the year's when the recent ones were folded in.
     void WriteInto(JournalledChange& change);
-    // The same, each copy written through a temporary file that takes its
-    // name and is on the disk before it returns (for a request applied
-    // outside a change, noted before it is applied). Returns 0 or a file
-    // error.
+    // The same, in a journalled change of its own that is on the disk
+    // before it returns (for a request applied outside a change, noted
+    // before it is applied; inside another change it is written with that
+    // one). Returns 0 or a file error (the memory is then written at the
+    // next write).
     int WriteNow(Workspace& ws);
 
     // The whole memory as one file's lines (the year's runs and the recent
     // ones together).
     std::vector<std::string> Lines() const;
+
+    // How many requests of each sender (by the name of its request file, in
+    // lower case) this memory holds that `older` does not.
+    std::map<std::string, long> CountBeyond(const RequestsSeen& older) const;
 
     // Once the recent runs are more than this, the next write folds them
     // into the year's file.
@@ -111,6 +140,7 @@ private:
         long upto = 0;
         std::set<long> above;  // seen numbers above upto + 1
         bool Has(long number) const { return number <= upto || above.contains(number); }
+        bool operator==(const Run&) const = default;
     };
     // One file and its copy: the year's runs, or the recent ones.
     struct Part {
@@ -118,6 +148,7 @@ private:
         bool dirty = false;  // to be written: noted since read or written, or a copy to take up
     };
     friend struct PartRead;
+    static RequestsSeen Damaged(std::string why);
     static bool Noted(Run& run, long number);
     static std::vector<std::string> LinesOf(const Part& part);
     void Fold();
@@ -125,6 +156,8 @@ private:
     Part year_;
     Part recent_;
     std::string damage_;
+    std::vector<std::string> damagedFiles_;
+    std::vector<std::string> missingFiles_;
     bool unsound_ = false;
     bool tookUpCopy_ = false;
     bool readOld_ = false;  // read from kOldRequestsSeenFile, which goes at the first write

@@ -2,9 +2,9 @@
 // A student's note is saved in the notes folder, beside the change journal's
 // files rather than in a journal: its request to the publisher waits in the
 // outbox before the note is written, so that a stop in between leaves the
-// request to be sent. The mark says which note the save was writing, so
-// that the start after such a stop knows whether the note reached its file,
-// and tells the user of one that did not.
+// request to be sent. The mark says which note the save was writing or
+// deleting, so that the start after such a stop knows whether that was
+// done, and tells the user of a save or a deletion that was not.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,19 +19,33 @@ struct Workspace;
 // by the next start when the program stopped first.
 inline constexpr std::string_view kNoteSaveMarkFile = "notesave.mark";
 
-// Marks a note save begun: the note file `note` is to hold `bytes` (nullopt:
-// the note is moved there as deleted, and only its presence tells). `whose`
-// names the student in what the user may be told. Returns a file error
-// number; nothing is saved without the mark on the disk.
+// Marks a note save begun: the note file `note` is to hold `bytes`, or, with
+// nullopt, is to be deleted (moved aside, to be offered back). `whose` names
+// the student in what the user may be told. A mark that an earlier stopped
+// save left is looked at first (FinishStoppedNoteSave, NoteSaveLook::Now):
+// this save has just reached the notes folder. Returns a file error number;
+// nothing is saved without the mark on the disk.
 int MarkNoteSave(Workspace& ws, const std::filesystem::path& note, const std::optional<std::string>& bytes,
                  std::string_view whose);
 // The save is over (saved, or its failure told): the mark goes.
 void ClearNoteSaveMark(Workspace& ws);
 
-// At a start, a mark a stopped program left: when its note holds what the
-// save was writing, nothing is told (the note and its request stand);
-// otherwise the user is told, once, that the note was not saved. A mark
-// that does not read as one is removed and logged. The mark goes.
-void FinishStoppedNoteSave(Workspace& ws);
+// When a mark is looked at.
+enum class NoteSaveLook {
+    // At a start: a note whose folder cannot be reached (the shared folder
+    // is out of reach, as on a laptop started away from the school) is not
+    // looked at, nothing is told, and the mark stays for the next start.
+    WhenReachable,
+    // Whatever stands: the notes folder was just reached.
+    Now,
+};
+
+// A mark a stopped program left: when its note holds what the save was
+// writing, or is gone as the deletion meant, nothing is told (the note and
+// its request stand); otherwise the user is told, once, that the note was
+// not saved, or not deleted. The temporary file a save stopped part way
+// through writing the note left beside it goes. A mark that does not read
+// as one is removed and logged. The mark goes once it was looked at.
+void FinishStoppedNoteSave(Workspace& ws, NoteSaveLook look = NoteSaveLook::WhenReachable);
 
 }  // namespace varsen

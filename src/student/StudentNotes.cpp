@@ -191,8 +191,10 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     if (sends) {
         // A stop after the request is queued and before the note is written
         // is told by the next start (FinishStoppedNoteSave).
+        // A deletion is marked by the note it moves aside: it is done once that note is gone.
         const std::optional<std::string> bytes = empty ? std::nullopt : std::optional(NoteBytes(text));
-        if (const int error = MarkNoteSave(ws, saved, bytes, "student number " + TrimRight(studentNumber));
+        const fs::path marked = empty ? NewestNote(before) : saved;
+        if (const int error = MarkNoteSave(ws, marked, bytes, "student number " + TrimRight(studentNumber));
             error != kFileOk) {
             result.error = error;
             return result;

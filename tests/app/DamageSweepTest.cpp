@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "store/opening/OpeningRepairs.h"
 #include "store/records/RecordFile.h"
 #include "store/records/StudentRecord.h"
+#include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
 
 namespace varsen::test {
@@ -296,9 +298,13 @@ protected:
     bool NoCopy() const { return GetParam() == ExtensionCopies::None; }
     // Every student's history, entry by entry in its order, in the student
     // file `file` walked into `extensions`.
-    void ExpectWholeHistories(const std::string& file, const std::string& extensions) const {
+    // All but the student `apart`, whose history a test looks at itself.
+    void ExpectWholeHistories(const std::string& file, const std::string& extensions,
+                              const std::string& apart = {}) const {
         const SchoolEntries now = EntriesOf(file, extensions);
         for (const auto& [name, cells] : entries) {
+            if (name == apart)
+                continue;
             const auto found = now.find(name);
             if (found == now.end()) {
                 ADD_FAILURE() << file << " lost " << name;
@@ -310,10 +316,12 @@ protected:
 
     // With no copy: every student is there, each history kept in its order
     // up to where the file lost it. True when some entry was lost.
-    bool ExpectHistoriesKeptUpToTheLoss() const {
+    bool ExpectHistoriesKeptUpToTheLoss(const std::string& apart = {}) const {
         const SchoolEntries now = EntriesOf("maindata.dat", "extend.dat");
         bool lost = false;
         for (const auto& [name, cells] : entries) {
+            if (name == apart)
+                continue;
             const auto found = now.find(name);
             if (found == now.end()) {
                 ADD_FAILURE() << "lost " << name;
@@ -339,6 +347,19 @@ protected:
         EXPECT_TRUE(marked) << "no daily backup was taken";
         EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"),
                   EntriesOf("maindata.dat", "extend.dat"));
+    }
+    // A fixed point: after a Close, the next start and its Close change no
+    // byte of the record files and tell nothing more than `repairs`, what
+    // the damaged start told.
+    void ExpectTheNextStartChangesNothing(const std::vector<std::string>& repairs) {
+        ASSERT_TRUE(CloseProgram());
+        const std::string students = Read("maindata.dat");
+        const std::string extensions = Read("extend.dat");
+        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
+        ASSERT_TRUE(CloseProgram());
+        EXPECT_EQ(told, repairs) << Told();
+        EXPECT_TRUE(Read("maindata.dat") == students) << "the next start rewrote the student file";
+        EXPECT_TRUE(Read("extend.dat") == extensions) << "the next start rewrote the extension file";
     }
 
     // One case: the damaged start, a Close, the next start and its Close.
@@ -366,7 +387,7 @@ protected:
             // What no copy holds is lost, and told so.
             if (ExpectHistoriesKeptUpToTheLoss()) {
                 EXPECT_TRUE(std::any_of(repairs.begin(), repairs.end(), [](const std::string& text) {
-                    return text.find("was lost") != std::string::npos;
+                    return text.find("were lost") != std::string::npos;
                 })) << Told();
             }
         } else {
@@ -386,16 +407,7 @@ protected:
         // The start left nothing for the next to mend: the day's backup was
         // taken of the files as mended.
         ExpectTodaysBackup();
-        ASSERT_TRUE(CloseProgram());
-        const std::string students = Read("maindata.dat");
-        const std::string extensions = Read("extend.dat");
-
-        // A fixed point: the next start and its Close change no byte and tell nothing.
-        ASSERT_EQ(LaunchOn(16).end, StartUpEnd::ShowMainWindow) << Told();
-        ASSERT_TRUE(CloseProgram());
-        EXPECT_EQ(told, repairs) << Told();
-        EXPECT_TRUE(Read("maindata.dat") == students) << "the next start rewrote the student file";
-        EXPECT_TRUE(Read("extend.dat") == extensions) << "the next start rewrote the extension file";
+        ExpectTheNextStartChangesNothing(repairs);
         ExpectTodaysBackup();
         if (NoCopy())
             return;
@@ -425,6 +437,240 @@ TEST_P(ExtensionDamageSweepTest, TheStartMendsToAFixedPointTellsItOnceAndTakesTh
         failed += failures() > before ? 1 : 0;
     }
     EXPECT_EQ(failed, 0) << "of " << damages.size() << " cases";
+}
+
+// ---- twins ------------------------------------------------------------------
+
+// A second record of a student, with the same name and number, whose history
+// overlaps the first's: as a record written twice, or put back from an older
+// copy beside the newer one, leaves it.
+enum class TwinShape {
+    Copy,              // the same record
+    LinkCut,           // the same, its link to the older history cut
+    NewerEntries,      // its newest entries replaced by entries the first lacks
+    OlderCopy,         // the first's newest entries missing, leading into the oldest record only
+    OlderWithNewer,    // an older copy with entries of its own in front
+    OwnRecordJoining,  // entries of its own spilled into a record of its own, leading into the first's chain
+};
+constexpr std::array<TwinShape, 6> kTwinShapes{TwinShape::Copy,           TwinShape::LinkCut,
+                                               TwinShape::NewerEntries,   TwinShape::OlderCopy,
+                                               TwinShape::OlderWithNewer, TwinShape::OwnRecordJoining};
+
+// Where the damage falls in the chain of the student who has a twin: its
+// newer or older record zeroed, the file cut 60 bytes into either, or cut
+// before the older one.
+enum class ChainDamage { ZeroNewer, ZeroOlder, CutInsideNewer, CutInsideOlder, CutBeforeOlder };
+constexpr std::array<ChainDamage, 5> kChainDamages{ChainDamage::ZeroNewer, ChainDamage::ZeroOlder,
+                                                   ChainDamage::CutInsideNewer, ChainDamage::CutInsideOlder,
+                                                   ChainDamage::CutBeforeOlder};
+
+// A student's history walked into the extension file `extensions` (its
+// bytes): the records its chain leads into, newest first, and its entries.
+struct Walked {
+    std::vector<long> chain;
+    std::vector<std::string> entries;
+};
+Walked Walk(const StudentRecord& student, const std::string& extensions) {
+    TempDir scratch;
+    scratch.Write("extend.dat", extensions);
+    RecordFile chains;
+    chains.OpenForReading(scratch.Path() / "extend.dat", kExtensionRecordLength);
+    Walked walked;
+    HistoryWalk walk(student, chains, {.yieldLinks = true});
+    while (walk.Next()) {
+        if (walk.IsLink())
+            walked.chain.push_back(ExtensionLinkTarget(walk.Cell()));
+        else
+            walked.entries.emplace_back(walk.Cell());
+    }
+    return walked;
+}
+
+// The twin of `first`, whose history (`held`, newest first) runs through
+// `chain`; `other` is another student's record, whose entries it lacks. A
+// twin with a record of its own appends it to `extensions` and counts it.
+StudentRecord MakeTwin(TwinShape shape, const StudentRecord& first, const std::vector<std::string>& held,
+                       const std::vector<long>& chain, const StudentRecord& other, std::string& extensions) {
+    StudentRecord twin = first;
+    const std::size_t link = kHistoryCells - 1;
+    auto takeNewer = [&](std::size_t cells) {
+        for (std::size_t c = 0; c < cells; ++c)
+            twin.SetCell(c, other.Cell(c));
+    };
+    auto olderCopy = [&] {
+        // The entries just newer than those of the oldest record, then the link to it.
+        const std::size_t oldest = held.size() - kExtensionCells;
+        for (std::size_t c = 0; c < link; ++c)
+            twin.SetCell(c, held[oldest - link + c]);
+        twin.SetCell(link, ExtensionLinkCell(chain.back()));
+    };
+    switch (shape) {
+        case TwinShape::Copy:
+            break;
+        case TwinShape::LinkCut:
+            twin.SetCell(link, kEmptyHistoryCell);
+            break;
+        case TwinShape::NewerEntries:
+            takeNewer(5);
+            break;
+        case TwinShape::OlderCopy:
+            olderCopy();
+            break;
+        case TwinShape::OlderWithNewer:
+            olderCopy();
+            takeNewer(4);
+            break;
+        case TwinShape::OwnRecordJoining: {
+            // Its 13 newest entries are its own; the 8 after them are the
+            // first's newest, and its record holds the first's next 13.
+            const long own = static_cast<long>(extensions.size() / kExtensionRecordLength) + 1;
+            std::vector<std::string> spilled;
+            for (std::size_t c = 8; c < link; ++c)
+                spilled.push_back(first.Cell(c));
+            spilled.push_back(ExtensionLinkCell(chain.front()));
+            extensions += ExtensionBytes(spilled, first.StudentName());
+            extensions.replace(0, kExtensionRecordLength, ExtensionRecord::Counter(own).Bytes());
+            takeNewer(13);
+            for (std::size_t c = 13; c < link; ++c)
+                twin.SetCell(c, first.Cell(c - 13));
+            twin.SetCell(link, ExtensionLinkCell(own));
+            break;
+        }
+    }
+    return twin;
+}
+
+// The merge counts an entry both twins held once: each entry as often as
+// the twin that holds it most often.
+std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
+                                         const std::vector<std::string>& b) {
+    std::map<std::string, long> most;
+    for (const std::vector<std::string>* cells : {&a, &b}) {
+        std::map<std::string, long> held;
+        for (const std::string& cell : *cells)
+            ++held[cell];
+        for (const auto& [cell, count] : held)
+            most[cell] = std::max(most[cell], count);
+    }
+    std::multiset<std::string> merged;
+    for (const auto& [cell, count] : most) {
+        for (long i = 0; i < count; ++i)
+            merged.insert(cell);
+    }
+    return merged;
+}
+
+// The damage `damage` to the bytes of an extension file, in the chain of
+// records `newer` and `older`.
+void DamageChain(ChainDamage damage, long newer, long older, std::string& bytes) {
+    const long length = static_cast<long>(kExtensionRecordLength);
+    switch (damage) {
+        case ChainDamage::ZeroNewer:
+        case ChainDamage::ZeroOlder: {
+            const long record = damage == ChainDamage::ZeroNewer ? newer : older;
+            std::fill_n(bytes.begin() + (record - 1) * length, length, '\0');
+            return;
+        }
+        case ChainDamage::CutInsideNewer:
+        case ChainDamage::CutInsideOlder:
+            bytes.resize(static_cast<std::size_t>(
+                ((damage == ChainDamage::CutInsideNewer ? newer : older) - 1) * length + 60));
+            return;
+        case ChainDamage::CutBeforeOlder:
+            bytes.resize(static_cast<std::size_t>((older - 1) * length));
+            return;
+    }
+}
+
+// Twins of a student whose histories overlap, one or both of them leading
+// into a record of the extension file that is zeroed or cut (with the copy
+// of the extension file damaged the same way, or none at all), the twin
+// before or after the first. The start mends the chains and merges the
+// twins, and what the merge writes into the extension file is as sound as
+// what the mend left: the next start changes no byte and tells nothing, and
+// the day's backup is taken of the files as mended. Where a copy held what
+// the damage took, the merged student holds every entry either twin held,
+// and every other student a whole history; with no copy, nothing that
+// neither held, and every other history up to where the file lost it.
+TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
+    const auto failures = [] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    long failed = 0, cases = 0;
+    for (const long student : {3L, 20L}) {
+        for (std::size_t shape = 0; shape < kTwinShapes.size(); ++shape) {
+            for (const bool twinFirst : {false, true}) {
+                for (std::size_t damage = 0; damage < kChainDamages.size(); ++damage) {
+                    SCOPED_TRACE("student " + std::to_string(student) + ", twin shape " +
+                                 std::to_string(shape) +
+                                 (twinFirst ? ", the twin first" : ", the twin second") + ", damage " +
+                                 std::to_string(damage));
+                    const int before = failures();
+                    ++cases;
+                    StartFromTheFirstDay();
+                    std::string students = Read("maindata.dat");
+                    std::string extensions = Read("extend.dat");
+                    const std::size_t at = static_cast<std::size_t>(student - 1) * kStudentRecordLength;
+                    const StudentRecord first(students.substr(at, kStudentRecordLength));
+                    const std::string name = TrimBlanks(first.StudentName());
+                    const std::vector<long> chain = Walk(first, extensions).chain;
+                    ASSERT_EQ(chain.size(), 2u);
+                    const StudentRecord other(
+                        students.substr(static_cast<std::size_t>(student % kStudents) * kStudentRecordLength,
+                                        kStudentRecordLength));
+                    const StudentRecord twin =
+                        MakeTwin(kTwinShapes[shape], first, entries.at(name), chain, other, extensions);
+                    const std::multiset<std::string> merged =
+                        MergedEntries(entries.at(name), Walk(twin, extensions).entries);
+                    students.insert(twinFirst ? at : at + kStudentRecordLength, twin.Bytes());
+                    Write("maindata.dat", students);
+                    const auto apply = [&](std::string& bytes) {
+                        DamageChain(kChainDamages[damage], chain.front(), chain.back(), bytes);
+                    };
+                    Write("extend.dat", extensions);
+                    DamageFile("extend.dat", apply);
+                    if (NoCopy()) {
+                        fs::remove(Home() / "RX.dat");
+                        RemoveDailyBackups();
+                    } else {
+                        // The copy damaged with the file holds the twin's own record too.
+                        Write(DamagedCopy(), extensions);
+                        DamageFile(DamagedCopy(), apply);
+                    }
+
+                    ASSERT_TRUE(StartsAfterDamage([](const std::string&) {})) << Told();
+                    const std::vector<std::string> repairs = told;
+                    EXPECT_EQ(std::count_if(repairs.begin(), repairs.end(),
+                                            [](const std::string& text) {
+                                                return text.find("in the student file twice") !=
+                                                       std::string::npos;
+                                            }),
+                              1)
+                        << Told();
+                    // A record both twins led into was one student's: no history was cut short.
+                    for (const std::string& text : repairs)
+                        EXPECT_EQ(text.find("belonged to more than one student's history"), std::string::npos)
+                            << text;
+                    const std::vector<std::string> mergedNow = EntriesOf("maindata.dat").at(name);
+                    const std::multiset<std::string> mergedHeld(mergedNow.begin(), mergedNow.end());
+                    if (NoCopy()) {
+                        EXPECT_TRUE(
+                            std::includes(merged.begin(), merged.end(), mergedHeld.begin(), mergedHeld.end()))
+                            << "an entry neither twin held";
+                        ExpectHistoriesKeptUpToTheLoss(name);
+                    } else {
+                        EXPECT_EQ(mergedHeld, merged) << name;
+                        ExpectWholeHistories("maindata.dat", "extend.dat", name);
+                    }
+                    EXPECT_EQ(Students("maindata.dat").size(), static_cast<std::size_t>(kStudents));
+                    ExpectTodaysBackup();
+                    ExpectTheNextStartChangesNothing(repairs);
+                    failed += failures() > before ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << cases << " cases";
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ExtensionDamageSweepTest,

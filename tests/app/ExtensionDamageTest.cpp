@@ -35,6 +35,21 @@ protected:
         }
         return {};
     }
+    // The entries a student's own record holds, before any link.
+    std::size_t EntriesOnTheRecord(const std::string& name) const {
+        const std::string bytes = Read("maindata.dat");
+        for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+            const StudentRecord student(bytes.substr(at, kStudentRecordLength));
+            if (TrimBlanks(student.StudentName()) != name)
+                continue;
+            std::size_t cells = 0;
+            while (cells < kHistoryCells && !HistoryWalk::IsLinkCell(student.Cell(cells)) &&
+                   !HistoryWalk::IsEmptyCell(student.Cell(cells)))
+                ++cells;
+            return cells;
+        }
+        return 0;
+    }
     std::string Joined() const {
         std::string all;
         for (const std::string& text : told)
@@ -93,7 +108,13 @@ TEST_F(ExtensionDamageTest, AZeroedRecordComesBackFromTheCleanCopyElseTheNewestB
                 EXPECT_NE(all.find("The Thursday backup of 10-15-26 still holds"), std::string::npos) << all;
                 break;
             case From::Nothing:
-                EXPECT_NE(all.find("the older history of 1 student was lost"), std::string::npos) << all;
+                // The record linked from the student's own record is lost: no older entry is left.
+                EXPECT_NE(all.find("The history of " + owner +
+                                   " (no entry of older history kept) now ends where the file lost it: the "
+                                   "entries of older history the file still held were kept, and those older "
+                                   "than them were lost."),
+                          std::string::npos)
+                    << all;
                 break;
         }
         if (row.from != From::Nothing) {
@@ -140,10 +161,13 @@ TEST_F(ExtensionDamageTest, ATornRecordNoCopyHoldsKeepsTheCellsItStillHolds) {
     struct Row {
         std::size_t byte;
         std::size_t entriesLost;  // of the student whose oldest record is torn
-        std::string told;
+        std::string told;         // after the student's name
     };
-    for (const Row& row : {Row{60, 7, "the older history of 1 student was lost"},
-                           Row{120, 0, "written whole again, and no entry was lost"}}) {
+    for (const Row& row :
+         {Row{60, 7,
+              " now ends where the file lost it: the entries of older history the file still held were kept, "
+              "and those older than them were lost."},
+          Row{120, 0, "written whole again, and no entry was lost"}}) {
         SCOPED_TRACE(row.byte);
         fs::remove_all(dir / "vrs");
         SetUp();
@@ -157,9 +181,18 @@ TEST_F(ExtensionDamageTest, ATornRecordNoCopyHoldsKeepsTheCellsItStillHolds) {
         RemoveDailyBackups();
 
         ASSERT_TRUE(StartsOn(16)) << Told();
-        EXPECT_NE(Joined().find(row.told), std::string::npos) << Told();
         SchoolEntries expected = entries;
         expected[owner].resize(expected[owner].size() - row.entriesLost);
+        if (row.entriesLost > 0) {
+            // The user hears whose history ended, and how much of its older history is left.
+            const long older = static_cast<long>(expected[owner].size() - EntriesOnTheRecord(owner));
+            EXPECT_NE(Joined().find("The history of " + owner + " (" + std::to_string(older) +
+                                    " entries of older history kept)" + row.told),
+                      std::string::npos)
+                << Told();
+        } else {
+            EXPECT_NE(Joined().find(row.told), std::string::npos) << Told();
+        }
         EXPECT_EQ(EntriesOf("maindata.dat"), expected);
         told.clear();
         ASSERT_TRUE(CloseProgram());
@@ -224,7 +257,7 @@ TEST_F(ExtensionDamageTest, TwinsMergedBesideLostHistoryLeaveAFixedPoint) {
 
                 ASSERT_TRUE(StartsOn(16)) << Told();
                 EXPECT_NE(Joined().find("in the student file twice"), std::string::npos) << Told();
-                EXPECT_NE(Joined().find("was lost"), std::string::npos) << Told();
+                EXPECT_NE(Joined().find("were lost"), std::string::npos) << Told();
                 EXPECT_EQ(EntriesOf("FridayMaindata.bkp", "FridayExtend.bkp"), EntriesOf("maindata.dat"));
                 told.clear();
                 ASSERT_TRUE(CloseProgram());

@@ -313,13 +313,16 @@ FuzzResult OpeningEntry(std::string_view bytes) {
     return result;
 }
 
-FuzzResult RequestsSeenEntry(std::string_view bytes) {
+namespace {
+
+// `bytes` as the memory file `name` of a working folder that holds no other.
+FuzzResult ReadMemoryFile(std::string_view name, std::string_view bytes) {
     FuzzResult result;
     Root root;
     if (!root.Made())
         return result;
     const fs::path work = root / "work";
-    Put(work / kRequestsSeenFile, bytes);
+    Put(work / name, bytes);
     Workspace ws;
     ws.paths.WorkingDir = work;
     RequestsSeen seen = RequestsSeen::Read(ws);
@@ -344,6 +347,18 @@ FuzzResult RequestsSeenEntry(std::string_view bytes) {
         result.broken = "the memory written back reads as damaged: " + back.Damage();
     else if (back.Lines() != lines)
         result.broken = "the memory written back is another memory";
+    return result;
+}
+
+}  // namespace
+
+FuzzResult RequestsSeenEntry(std::string_view bytes) {
+    FuzzResult result = ReadMemoryFile(kRequestsSeenFile, bytes);
+    if (result.broken.empty()) {
+        const FuzzResult earlier = ReadMemoryFile(kOldRequestsSeenFile, bytes);
+        if (!earlier.broken.empty())
+            result.broken = "as an earlier version's file: " + earlier.broken;
+    }
     return result;
 }
 

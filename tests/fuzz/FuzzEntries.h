@@ -47,9 +47,10 @@ FuzzResult BackupMarkEntry(std::string_view bytes);
 FuzzResult OpeningEntry(std::string_view bytes);
 
 // The memory of applied requests ("RequestsSeen.dat", its copy missing), read
-// as the publisher's check reads it. A memory read as sound is written back
-// as it was read (no identity forgotten, none added); one read as damaged
-// applies nothing and writes nothing.
+// as the publisher's check reads it; then the same bytes as an earlier
+// version's "RequestsSeen.txt". A memory read as sound is written back as it
+// was read (no identity forgotten, none added); one read as damaged applies
+// nothing and writes nothing. `damaged` tells of the first.
 FuzzResult RequestsSeenEntry(std::string_view bytes);
 
 // The entries by the names of their targets and folders of found inputs.

@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 class DailyBackupTest : public BackupFixture {};
 
 TEST_F(DailyBackupTest, FirstLaunchOfTheDayCopiesTheFiveFilesAndMarksTheSlotASecondCopiesNothing) {
+    // The memory of applied requests goes with the data; a file of it the
+    // working folder does not hold is kept empty.
+    work.Write("RequestsRecent.dat", "recent\r\n");
+    work.Write("RequestsRecentCopy.dat", "recent\r\n");
     const DailyBackupResult first = DailyBackUp(ws);
     ASSERT_EQ(first.outcome, DailyBackupOutcome::Taken);
     EXPECT_EQ(first.slot, "Thursday");
@@ -31,6 +35,12 @@ TEST_F(DailyBackupTest, FirstLaunchOfTheDayCopiesTheFiveFilesAndMarksTheSlotASec
     EXPECT_EQ(ReadTextLines(work / ("Last Thursday." + ws.dates.dj)),
               (std::vector<std::string>{"10/15/2026", "09:30 AM"}));
     EXPECT_TRUE(fs::exists(work / "pod"));
+    for (const RequestsMemoryBackup& memory : kRequestsMemoryBackups) {
+        const std::string file(memory.file);
+        EXPECT_EQ(work.Read("Thursday" + std::string(memory.suffix)),
+                  fs::exists(work / file) ? work.Read(file) : std::string())
+            << file;
+    }
 
     // Later the same day: the student file changed, the backup stays the morning's.
     const std::string morning = work.Read("ThursdayMaindata.bkp");

@@ -6,6 +6,7 @@
 
 #include "base/WorkFiles.h"
 #include "maintenance/BackupFixture.h"
+#include "maintenance/DailyBackup.h"
 #include "maintenance/LostRecordSearch.h"
 #include "store/ChangeJournal.h"
 #include "store/lookup/StudentLookup.h"
@@ -180,23 +181,38 @@ TEST_F(RollBackTest, ASharingWorkstationSwitchesTheRecoveryRecordsOffForTheDay) 
     EXPECT_EQ(ReadTextLines(shared / "ddrs.off"), std::vector<std::string>{"10/15/2026"});
 }
 
-// Stopped at any write, the next start finds the five data files as they
-// were or as the roll back leaves them, never a mix.
+// Stopped at any write, the next start finds the five data files and the
+// memory of applied requests as they were or as the roll back leaves them,
+// never a mix.
 TEST_F(RollBackTest, ARollBackStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtTheNextStart) {
     WriteBackup("Monday", "BB", Students(3, "Back"));
     work.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
-    const auto before = DataFiles();
+    work.Write("RequestsRecent.dat", "now\r\n");
+    work.Write("RequestsRecentCopy.dat", "now\r\n");
+    const RolledBackMemory memory{{"year"}, {"recent"}, {}};
+    const auto files = [&] {
+        auto set = DataFiles();
+        for (const RequestsMemoryBackup& kept : kRequestsMemoryBackups) {
+            const std::string name(kept.file);
+            set[name] = fs::exists(work / name) ? work.Read(name) : "(none)";
+        }
+        return set;
+    };
+    const auto before = files();
     const auto reset = [&] {
         for (const std::string& name : WorkFilesNamed(""))
             if (name.find(".old") != std::string::npos || name.rfind("old.", 0) == 0 || name[0] == '.' ||
-                name == "maindata.journal")
+                name == "maindata.journal" || name.rfind("Requests", 0) == 0)
                 fs::remove(work / name);
         for (const auto& [file, bytes] : before)
-            work.Write(file, bytes);
+            if (bytes != "(none)")
+                work.Write(file, bytes);
     };
-    const auto rollBack = [&] { RollBackData(ws, "Monday", false); };
+    const auto rollBack = [&] { RollBackData(ws, "Monday", false, memory); };
     const std::size_t writes = WritesOf(rollBack);
-    const auto after = DataFiles();
+    const auto after = files();
+    EXPECT_EQ(after.at("RequestsSeenCopy.dat"), "year\r\n");
+    EXPECT_EQ(after.at("RequestsRecent.dat"), "recent\r\n");
     ASSERT_NE(after, before);
     for (std::size_t stop = 0; stop < writes; ++stop) {
         SCOPED_TRACE("stopped after write " + std::to_string(stop));
@@ -207,7 +223,7 @@ TEST_F(RollBackTest, ARollBackStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtThe
         next.paths.WorkingDir = work.Path();
         fakes.prompter.answers.assign(1, MsgAnswer::Ok);
         FinishInterruptedChanges(next);
-        const auto now = DataFiles();
+        const auto now = files();
         EXPECT_TRUE(now == before || now == after) << "a mixed set";
         EXPECT_FALSE(fs::exists(work / "maindata.journal"));
     }

@@ -130,6 +130,14 @@ protected:
 
     // History entries of today.
     std::string Entry(const std::string& head = "Dab1 .") const { return head + ws.dates.dj; }
+    // How often the publisher's Baker Ann holds today's entry that begins so.
+    int Held(const std::string& head) const {
+        const StudentRecord ann = OnDisk(1);
+        int times = 0;
+        for (std::size_t i = 0; i < kHistoryCells; ++i)
+            times += ann.Cell(i) == Entry(head);
+        return times;
+    }
 
     CountingSharing sharing;
     SharedFolderRequests requests;

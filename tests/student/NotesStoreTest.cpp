@@ -18,6 +18,7 @@
 #include "printing/PagePrinter.h"
 #include "store/NoteSaveMark.h"
 #include "student/StudentNotes.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -35,6 +36,17 @@ protected:
     std::string NotesName() const { return "Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/"; }
     fs::path Notes() const { return dir / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001"; }
     std::string NoteText(const std::string& name) const { return dir.Read(NotesName() + name); }
+    // A workstation of `role` sharing through the folder "share", its
+    // requests recorded; the shared notes folder of the year.
+    fs::path Share(const std::string& role) {
+        ws.requests = &requests;
+        ws.paths.SharingPath = (dir / "share").string();
+        ws.paths.UserId = "ab";
+        ws.paths.NetUserStatus = role;
+        return dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR));
+    }
+
+    RecordingRequests requests;
 };
 
 TEST_F(NotesStoreTest, DistinctEntriesNeverShareANoteAndNoKeyActsAsAPath) {
@@ -267,68 +279,118 @@ TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
     }
 }
 
-// A shared note's save stopped at any of its writes, then the next start:
-// the note is saved, or the user is told once that it was not; a save
-// stopped after its request was queued never leaves the note unsaved untold.
-TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsSavedOrToldAsNotSaved) {
-    RecordingRequests requests;
-    ws.requests = &requests;
-    ws.paths.SharingPath = (dir / "share").string();
-    ws.paths.UserId = "ab";
-    ws.paths.NetUserStatus = "Edit";
-    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+// A shared note's save, and its deletion (the note saved empty), stopped at
+// any of their writes, then the next start: the note is saved (or deleted),
+// or the user is told once that it was not, in the words of what was meant;
+// a save stopped after its request was queued never leaves the note unsaved
+// untold. A start while the shared folder is out of reach looks at nothing,
+// tells nothing and keeps the mark for a start that can look. No temporary
+// file a kill inside the note's write leaves stays beside the notes.
+TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
+    const fs::path shared = Share("Edit") / "1001";
+    const fs::path note = shared / "General.txt";
+    const fs::path mark = dir / std::string(kNoteSaveMarkFile);
     const NotePlace place{shared, "General"};
-    std::size_t told = 0, saved = 0;
-    for (std::size_t writes = 0;; ++writes) {
-        SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
-        fs::remove_all(dir / "share");
-        fs::remove(dir / std::string(kRequestOutboxFile));
-        fs::remove(dir / std::string(kNoteSaveMarkFile));
-        bool stopped = false;
-        {
-            CrashAfterWritesForTesting crash(writes);
-            fakes.prompter.answers.assign(4, MsgAnswer::Ok);
-            SaveStudentNote(ws, "1001", place, "Called home.", NotePrint::Never);
-            stopped = crash.Crashed();
+    struct Case {
+        std::string text;  // saved; blanks delete the note
+        std::string told;  // when it was not done
+    };
+    for (const Case& c :
+         {Case{"Called home.",
+               "The program stopped while it was saving a note of student number 1001, before the note was "
+               "written: the note was not saved. Please open the note and write it again."},
+          Case{"  ",
+               "The program stopped while it was deleting a note of student number 1001, before the note was "
+               "deleted: the note was not deleted. Please open the note and delete it again."}}) {
+        const bool deletion = c.text == "  ";
+        SCOPED_TRACE(deletion ? "a deletion" : "a save");
+        std::size_t told = 0, done = 0;
+        for (std::size_t writes = 0;; ++writes) {
+            SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
+            fs::remove_all(dir / "share");
+            fs::remove(dir / std::string(kRequestOutboxFile));
+            fs::remove(mark);
+            fs::create_directories(shared);
+            WriteFileAtomic(note, "Old note.\r\n");
+            bool stopped = false;
+            {
+                CrashAfterWritesForTesting crash(writes);
+                fakes.prompter.answers.assign(4, MsgAnswer::Ok);
+                SaveStudentNote(ws, "1001", place, c.text, NotePrint::Never);
+                stopped = crash.Crashed();
+            }
+            const bool queued = fs::exists(dir / std::string(kRequestOutboxFile)) &&
+                                dir.Read(std::string(kRequestOutboxFile)).find("CMT") != std::string::npos;
+            // A kill between the note's temporary file and its rename leaves that file.
+            const fs::path temp = AtomicWriteTempPath(note);
+            const bool marked = fs::exists(mark);
+            if (marked && !deletion)
+                WriteFileAtomic(temp, "Called");
+            fakes.prompter.messages.clear();
+
+            // Away from the school: nothing is looked at, told or removed.
+            fs::rename(dir / "share", dir / "away");
+            NextStart();
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+            EXPECT_EQ(fs::exists(mark), marked);
+            fs::rename(dir / "away", dir / "share");
+
+            NextStart();
+            const bool isDone = deletion ? !fs::exists(note) && fs::exists(shared / "General.del")
+                                         : fs::exists(note) && ReadFileBytes(note) == "Called home.\r\n";
+            const std::vector<std::string> texts = MessageTexts();
+            if (isDone) {
+                EXPECT_EQ(texts, std::vector<std::string>{});
+                ++done;
+            } else {
+                EXPECT_EQ(ReadFileBytes(note), "Old note.\r\n");
+                if (queued || !texts.empty()) {
+                    EXPECT_EQ(texts, std::vector<std::string>{c.told});
+                    ++told;
+                }
+            }
+            EXPECT_FALSE(fs::exists(mark));
+            EXPECT_EQ(LeftTempFiles(dir / "share"), std::vector<fs::path>{});
+            fakes.prompter.answers.clear();
+            fakes.prompter.messages.clear();
+            if (!stopped) {
+                EXPECT_TRUE(isDone);
+                break;
+            }
         }
-        const bool queued = fs::exists(dir / std::string(kRequestOutboxFile)) &&
-                            dir.Read(std::string(kRequestOutboxFile)).find("CMT") != std::string::npos;
-        fakes.prompter.messages.clear();
-        fakes.prompter.answers = {MsgAnswer::Ok};
-        NextStart();
-        const std::string note = "share/Notes" + UpperAscii(ws.dates.VRSDIR) + "/1001/General.txt";
-        const bool isSaved = fs::exists(dir / note) && dir.Read(note) == "Called home.\r\n";
-        const std::vector<std::string> texts = MessageTexts();
-        if (isSaved) {
-            EXPECT_TRUE(texts.empty()) << texts.front();
-            ++saved;
-        } else if (queued || !texts.empty()) {
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(
-                texts[0],
-                "The program stopped while it was saving a note of student number 1001, before the note "
-                "was written: the note was not saved. Please open the note and write it again.");
-            ++told;
-        }
-        EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
-        fakes.prompter.answers.clear();
-        fakes.prompter.messages.clear();
-        if (!stopped) {
-            EXPECT_TRUE(isSaved);
-            break;
-        }
+        EXPECT_GT(told, 0u);
+        EXPECT_GT(done, 1u);
     }
-    EXPECT_GT(told, 0u);
-    EXPECT_GT(saved, 0u);
+}
+
+// A mark the shared folder kept from being looked at is looked at by the
+// next save, which has reached the notes folder, whatever stands: the user
+// hears of the save that was stopped, and the new save is marked and made.
+TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
+    const fs::path notes = Share("Edit");
+    // A save of 1002's note stopped before the note was written; the
+    // student's notes folder has gone since, and the folder of the year with it.
+    {
+        CrashAfterWritesForTesting crash(2);
+        SaveStudentNote(ws, "1002", {notes / "1002", "General"}, "Left early.", NotePrint::Never);
+    }
+    fs::remove_all(notes);
+    NextStart();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    ASSERT_TRUE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+
+    fakes.prompter.answers.assign(2, MsgAnswer::Ok);
+    SaveStudentNote(ws, "1001", {notes / "1001", "General"}, "Called home.", NotePrint::Never);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "The program stopped while it was saving a note of student number 1002, before the note "
+                  "was written: the note was not saved. Please open the note and write it again."});
+    EXPECT_EQ(ReadFileBytes(notes / "1001" / "General.txt"), "Called home.\r\n");
+    EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
 }
 
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {
-    RecordingRequests requests;
-    ws.requests = &requests;
-    ws.paths.SharingPath = (dir / "share").string();
-    ws.paths.UserId = "ab";
-    ws.paths.NetUserStatus = "Subscribe";
-    const fs::path shared = dir / "share" / ("Notes" + UpperAscii(ws.dates.VRSDIR)) / "1001";
+    const fs::path shared = Share("Subscribe") / "1001";
     const StudentNoteOpened alert = OpenStudentNote(ws, OwnNote(NoteOption::SharedAlert));
     EXPECT_EQ(alert.title, "Shared Alert:");
     EXPECT_EQ(alert.place.Base(".txt"), shared / "Alert.txt");

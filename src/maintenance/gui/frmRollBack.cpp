@@ -8,6 +8,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "sharing/RollBackRequests.h"
 #include "store/opening/OpenFiles.h"
 
 namespace varsen {
@@ -19,7 +20,6 @@ constexpr int kRollBackFormHeight = 5460;
 constexpr int kRollBackInnerWidth = 5100;
 constexpr int kOptionTop = 360;
 constexpr int kOptionStep = 360;
-constexpr const char* kRollBackTitle = "Dr. VRS - Roll Back Data";
 constexpr const char* kDefaultCaption = "Roll Back Button";
 
 }  // namespace
@@ -75,7 +75,7 @@ void frmRollBack::Guarded(Fn&& fn) {
         end_ = end;
         reject();
     } catch (const std::exception& e) {
-        Tell(ws_.platform, e.what(), kRollBackTitle, MsgIcon::Critical);
+        Tell(ws_.platform, e.what(), std::string(kRollBackQuestionTitle), MsgIcon::Critical);
     }
 }
 
@@ -113,14 +113,14 @@ void frmRollBack::cmdRollBackClick() {
     const std::string question =
         "Are you sure you want to " + FromQt(cmdRollBack->text()) + "?\r\r" +
         (supportOnly ? " [Support Files Only - Not Student Data]" : " [All Files - Including Student Data]");
-    if (Ask(ws_.platform, {question, kRollBackTitle, MsgButtons::YesNo, MsgIcon::None, 0}) != MsgAnswer::Yes)
-        return;
     // The timers run again however the roll back ends.
     TimerGuard timers(ws_.Timers());
     const std::string slot = chosen_ ? entries_[*chosen_].slot : std::string();
-    const RollBackResult result = RollBackData(ws_, slot, supportOnly);
-    Ask(ws_.platform, RollBackMessage(result, slot));
-    if (result.outcome == RollBackOutcome::Done)
+    const std::optional<RollBackResult> result = AskAndRollBack(ws_, slot, supportOnly, question);
+    if (!result)
+        return;
+    Ask(ws_.platform, RollBackMessage(*result, slot));
+    if (result->outcome == RollBackOutcome::Done)
         accept();
     // Rolled back, or failed with every file as it was: the program goes on with a whole set.
     if (!ws_.store.students.IsOpen())

@@ -212,10 +212,17 @@ struct BrokenChain {
     bool writeFailed = false;
 };
 
+// A student whose history was ended where the extension file lost it: the
+// entries of older history (those the extension file holds) it still has.
+struct EndedHistory {
+    std::string name;
+    long kept = 0;
+};
+
 struct ChainCounts {
     std::vector<ExtensionCopy> copies;        // RX.dat, then the daily backups newest first
-    long cutLost = 0;                         // students whose history no copy holds was cut
-    long cutHeld = 0;                         // students whose history was cut while a backup holds it
+    std::vector<EndedHistory> cutLost;        // students whose history no copy holds was cut
+    std::vector<EndedHistory> cutHeld;        // students whose history was cut while a backup holds it
     const ExtensionCopy* declined = nullptr;  // the backup that holds it
     long rewritten = 0;            // records that lost only what follows their cells, written whole again
     long sharedRecords = 0;        // records kept for one of the chains leading into them
@@ -357,6 +364,16 @@ ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const Stude
     return ExtensionRecord::FromSpill(torn.substr(0, whole * kHistoryCellLength), name);
 }
 
+// The entries of older history a student's history holds: those its chain
+// leads to in the extension file.
+long OlderEntries(const StudentRecord& student, const RecordFile& extensions) {
+    long entries = 0;
+    HistoryWalk walk(student, extensions);
+    while (walk.Next())
+        entries += walk.Record() != HistoryWalk::kStudentRecord ? 1 : 0;
+    return entries;
+}
+
 // A chain no copy mends ends where the file lost it: a record that lost
 // bytes keeps the whole cells it still holds, written whole; a link to a
 // record the file lost altogether is cut.
@@ -410,13 +427,39 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
     }
     if (!ended)
         return;
-    if (b.declinedHolder) {
-        ++counts.cutHeld;
-        if (!counts.declined)
-            counts.declined = b.declinedHolder;
-    } else {
-        ++counts.cutLost;
+    // Twins of one student are one student to the user, who is told what the
+    // longer of their histories kept.
+    EndedHistory history{ShownName(b.student), OlderEntries(b.student, store.extensions)};
+    std::vector<EndedHistory>& told = b.declinedHolder ? counts.cutHeld : counts.cutLost;
+    const auto twin =
+        std::find_if(told.begin(), told.end(), [&](const EndedHistory& h) { return h.name == history.name; });
+    if (twin == told.end())
+        told.push_back(std::move(history));
+    else
+        twin->kept = std::max(twin->kept, history.kept);
+    if (b.declinedHolder && !counts.declined)
+        counts.declined = b.declinedHolder;
+}
+
+// The students whose histories were ended, each with the entries of older
+// history it kept: "Kim Lee (9 entries of older history kept) and Ann Adams
+// (no entry of older history kept)". Past kNamedHistories the rest are
+// counted, and the event log names them.
+constexpr std::size_t kNamedHistories = 10;
+std::string EndedHistoriesText(const std::vector<EndedHistory>& ended) {
+    std::vector<std::string> items;
+    for (const EndedHistory& h : ended) {
+        if (items.size() == kNamedHistories) {
+            const long others = static_cast<long>(ended.size() - kNamedHistories);
+            items.push_back(CountedText(others, "other student", "other students") +
+                            " (the event log names " + (others == 1 ? "the student" : "them") + ")");
+            break;
+        }
+        items.push_back(h.name + " (" +
+                        (h.kept == 0 ? std::string("no entry") : CountedText(h.kept, "entry", "entries")) +
+                        " of older history kept)");
     }
+    return ListedText(items);
 }
 
 // A record the file's end cut part-way, once the chains are mended, holds
@@ -550,7 +593,14 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
         std::copy_if(claimants.begin(), claimants.end(), std::back_inserter(named),
                      [&](std::size_t i) { return OwnsExtension(owners[i], shared); });
         const std::size_t keeper = named.size() == 1 ? named[0] : claimants.front();
-        ++counts.sharedRecords;
+        // Twins, the records of one student that the order check merges,
+        // lose nothing: the entries cut off stay in the kept one's history.
+        const bool twins = std::all_of(claimants.begin(), claimants.end(), [&](std::size_t i) {
+            return owners[i].StudentNumber() == owners[keeper].StudentNumber() &&
+                   ShownName(owners[i]) == ShownName(owners[keeper]);
+        });
+        if (!twins)
+            ++counts.sharedRecords;
 
         std::vector<long> cutHolders;
         for (std::size_t i : claimants) {
@@ -567,7 +617,10 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
                 return;
             }
             AppendChangeEvent(ws, found + ": kept for " + ShownName(owners[keeper]) + ", the history of " +
-                                      ShownName(owners[i]) + " was cut at that link");
+                                      ShownName(owners[i]) + " was cut at that link" +
+                                      (twins ? "; the two are records of one student, which the order check "
+                                               "merges"
+                                             : ""));
             cutHolders.push_back(link->holder);
             owners[i] = StudentRecord(store.students.Read(chains[i].student));
             chains[i] = WalkChain(owners[i], chains[i].student, store.extensions);
@@ -607,24 +660,23 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
             " put back from " +
             (copy.File().IsSpare() ? "its clean copy (" + copy.File().file + ")" : copy.File().shown) + ".");
     }
-    if (counts.cutHeld > 0) {
-        const bool one = counts.cutHeld == 1;
+    if (!counts.cutHeld.empty()) {
+        const bool one = counts.cutHeld.size() == 1;
         told.push_back(
-            "The extension file is missing older history of " +
-            CountedText(counts.cutHeld, "student", "students") + ", which was not put back. " +
-            counts.declined->File().ShownFirst() +
+            "The extension file is missing older history of " + EndedHistoriesText(counts.cutHeld) +
+            ", which was not put back. " + counts.declined->File().ShownFirst() +
             " still holds it: Roll Back Data in the utilities window can bring your data back to it. " +
             (one ? "The student's history now ends where the file lost it."
                  : "Their histories now end where the file lost them."));
     }
-    if (counts.cutLost > 0) {
-        const bool one = counts.cutLost == 1;
+    if (!counts.cutLost.empty()) {
+        const bool one = counts.cutLost.size() == 1;
         told.push_back(
-            "The extension file is missing records of older history, and no copy of them was found: "
-            "the older history of " +
-            CountedText(counts.cutLost, "student", "students") + " was lost. " +
-            (one ? "The student's history now ends where the file lost it."
-                 : "Their histories now end where the file lost them."));
+            "The extension file is missing records of older history, and no copy of them was found. " +
+            std::string(one ? "The history of " : "The histories of ") + EndedHistoriesText(counts.cutLost) +
+            (one ? " now ends where the file lost it" : " now end where the file lost them") +
+            ": the entries of older history the file still held were kept, and those older than them were "
+            "lost.");
     }
     if (counts.rewritten > 0) {
         told.push_back(CountedText(counts.rewritten, "record", "records") +

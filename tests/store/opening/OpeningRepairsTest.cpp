@@ -190,8 +190,8 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                  {{"is missing from extend.dat and no copy of it was found: the history was cut at "
                    "that link",
                    broken}},
-                 "the older history of " + std::to_string(broken) +
-                     " students was lost. Their histories now end where the file lost them."};
+                 "now end where the file lost them: the entries of older history the file still held "
+                 "were kept, and those older than them were lost."};
          }},
         {"extension file cut to half, clean copy kept",
          [&] {
@@ -216,8 +216,9 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                    "was "
                    "found: the 5 whole cells it still held were kept, and the history ends there",
                    1}},
-                 "the older history of 1 student was lost. The student's history now ends where the file "
-                 "lost it.",
+                 "The history of Abbott Amy (5 entries of older history kept) now ends where the file "
+                 "lost it: the entries of older history the file still held were kept, and those older than "
+                 "them were lost.",
                  [&] {
                      const ExtensionRecord kept(dir.Read("extend.dat").substr(kExtensionRecordLength));
                      EXPECT_EQ(kept, ExtensionRecord::FromSpill(std::string(40, 'T'),
@@ -382,7 +383,7 @@ TEST_F(OpeningRepairsTest, EveryRepairOfOneOpeningIsToldInOneMessage) {
     ExpectOneMessageTelling(
         {"The student file ended part-way through the record of Eve Ed, past the end of its history: the "
          "record was kept whole.",
-         "the older history of 1 student was lost",
+         "The history of Cole Cy (no entry of older history kept) now ends where the file lost it",
          "1 record of older history belonged to more than one student's history.",
          "1 record of the student file holds no student's data"});
     EXPECT_EQ(LogCount("maindata.dat ended 247 bytes into record 5, Eve Ed 5: the record was kept"), 1);
