@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -451,10 +450,11 @@ enum class TwinShape {
     OlderCopy,         // the first's newest entries missing, leading into the oldest record only
     OlderWithNewer,    // an older copy with entries of its own in front
     OwnRecordJoining,  // entries of its own spilled into a record of its own, leading into the first's chain
+    ByteLost,          // as NewerEntries, and the oldest cell of its record lost a byte (code 0 inside it)
 };
-constexpr std::array<TwinShape, 6> kTwinShapes{TwinShape::Copy,           TwinShape::LinkCut,
-                                               TwinShape::NewerEntries,   TwinShape::OlderCopy,
-                                               TwinShape::OlderWithNewer, TwinShape::OwnRecordJoining};
+constexpr std::array<TwinShape, 7> kTwinShapes{
+    TwinShape::Copy,           TwinShape::LinkCut,          TwinShape::NewerEntries, TwinShape::OlderCopy,
+    TwinShape::OlderWithNewer, TwinShape::OwnRecordJoining, TwinShape::ByteLost};
 
 // Where the damage falls in the chain of the student who has a twin: its
 // newer or older record zeroed, the file cut 60 bytes into either, or cut
@@ -513,6 +513,16 @@ StudentRecord MakeTwin(TwinShape shape, const StudentRecord& first, const std::v
         case TwinShape::NewerEntries:
             takeNewer(5);
             break;
+        case TwinShape::ByteLost: {
+            takeNewer(5);
+            std::size_t oldest = 0;
+            while (oldest + 1 < link && !HistoryWalk::IsLinkCell(twin.Cell(oldest + 1)))
+                ++oldest;
+            std::string cell = twin.Cell(oldest);
+            cell[2] = '\0';
+            twin.SetCell(oldest, cell);
+            break;
+        }
         case TwinShape::OlderCopy:
             olderCopy();
             break;
@@ -538,26 +548,6 @@ StudentRecord MakeTwin(TwinShape shape, const StudentRecord& first, const std::v
         }
     }
     return twin;
-}
-
-// The merge counts an entry both twins held once: each entry as often as
-// the twin that holds it most often.
-std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
-                                         const std::vector<std::string>& b) {
-    std::map<std::string, long> most;
-    for (const std::vector<std::string>* cells : {&a, &b}) {
-        std::map<std::string, long> held;
-        for (const std::string& cell : *cells)
-            ++held[cell];
-        for (const auto& [cell, count] : held)
-            most[cell] = std::max(most[cell], count);
-    }
-    std::multiset<std::string> merged;
-    for (const auto& [cell, count] : most) {
-        for (long i = 0; i < count; ++i)
-            merged.insert(cell);
-    }
-    return merged;
 }
 
 // The damage `damage` to the bytes of an extension file, in the chain of
@@ -589,9 +579,10 @@ void DamageChain(ChainDamage damage, long newer, long older, std::string& bytes)
 // twins, and what the merge writes into the extension file is as sound as
 // what the mend left: the next start changes no byte and tells nothing, and
 // the day's backup is taken of the files as mended. Where a copy held what
-// the damage took, the merged student holds every entry either twin held,
-// and every other student a whole history; with no copy, nothing that
-// neither held, and every other history up to where the file lost it.
+// the damage took, the merged student holds every entry either twin held
+// (a cell that lost a byte with a blank for it, once it is in the extension
+// file), and every other student a whole history; with no copy, nothing
+// that neither held, and every other history up to where the file lost it.
 TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
     const auto failures = [] {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -621,7 +612,7 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                     const StudentRecord twin =
                         MakeTwin(kTwinShapes[shape], first, entries.at(name), chain, other, extensions);
                     const std::multiset<std::string> merged =
-                        MergedEntries(entries.at(name), Walk(twin, extensions).entries);
+                        Blanked(MergedEntries(entries.at(name), Walk(twin, extensions).entries));
                     students.insert(twinFirst ? at : at + kStudentRecordLength, twin.Bytes());
                     Write("maindata.dat", students);
                     const auto apply = [&](std::string& bytes) {
@@ -652,7 +643,8 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                         EXPECT_EQ(text.find("belonged to more than one student's history"), std::string::npos)
                             << text;
                     const std::vector<std::string> mergedNow = EntriesOf("maindata.dat").at(name);
-                    const std::multiset<std::string> mergedHeld(mergedNow.begin(), mergedNow.end());
+                    const std::multiset<std::string> mergedHeld =
+                        Blanked(std::multiset<std::string>(mergedNow.begin(), mergedNow.end()));
                     if (NoCopy()) {
                         EXPECT_TRUE(
                             std::includes(merged.begin(), merged.end(), mergedHeld.begin(), mergedHeld.end()))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -168,6 +169,34 @@ std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_vi
     for (std::size_t i = 0; i < kExtensionCells; ++i)
         text += i < cells.size() ? cells[i] : std::string(kEmptyHistoryCell);
     return ExtensionRecord::FromSpill(text, owner).Bytes();
+}
+
+std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
+                                         const std::vector<std::string>& b) {
+    std::map<std::string, long> most;
+    for (const std::vector<std::string>* cells : {&a, &b}) {
+        std::map<std::string, long> held;
+        for (const std::string& cell : *cells)
+            ++held[cell];
+        for (const auto& [cell, count] : held)
+            most[cell] = std::max(most[cell], count);
+    }
+    std::multiset<std::string> merged;
+    for (const auto& [cell, count] : most) {
+        for (long i = 0; i < count; ++i)
+            merged.insert(cell);
+    }
+    return merged;
+}
+
+std::multiset<std::string> Blanked(const std::multiset<std::string>& entries) {
+    std::multiset<std::string> blanked;
+    for (std::string entry : entries) {
+        std::replace_if(
+            entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+        blanked.insert(entry);
+    }
+    return blanked;
 }
 
 std::vector<std::string> StudentNamesIn(std::string_view studentFile) {

@@ -3,6 +3,7 @@
 // name order closed by the end marker, and an extension file whose chains are
 // grown by the history routines themselves.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,16 @@ std::vector<std::string> StudentNamesIn(std::string_view studentFile);
 // The bytes of one extension record of `owner` holding `cells`, the rest of
 // its cells empty.
 std::string ExtensionBytes(const std::vector<std::string>& cells, std::string_view owner);
+
+// The entries of two records of one student (twins) as the order check's
+// merge leaves them, which counts an entry both held once: each entry as
+// often as the twin that holds it most often.
+std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
+                                         const std::vector<std::string>& b);
+
+// Entries with each byte below 32 read as a blank, as the program writes a
+// cell that lost a byte (which only damage leaves in a student's record)
+// into an extension record.
+std::multiset<std::string> Blanked(const std::multiset<std::string>& entries);
 
 }  // namespace varsen::test

@@ -244,17 +244,6 @@ void TellMergedTwins(Workspace& ws, const CheckOrderResult& order) {
     ChangesTold(ws);
 }
 
-// The twins' merged histories went into the extension file after its chains
-// were mended: they are checked as the next opening would check them, and
-// the counter raised past what they took, so that the next opening finds
-// nothing left to mend. Whatever the check mends is told now, once.
-void CheckMergedChains(Workspace& ws) {
-    OpeningRepairs merged;
-    RepairExtensionChains(ws, merged);
-    RaiseExtensionCounter(ws);
-    TellOpeningRepairs(ws, merged);
-}
-
 // The record the caller was working on may have been moved or replaced by
 // another workstation (or by the order check): find it again by its name.
 void CheckHeldRecord(Workspace& ws, const std::string& heldName, long heldNumber) {
@@ -428,11 +417,13 @@ int OpenFiles(Workspace& ws, OpenMode mode) {
     LoadRatingTitles(ws);
     if (fullCheck) {
         Trace(ws, "OpenFiles is calling sub CheckOrder");
-        const CheckOrderResult order = CheckOrder(ws);
-        TellMergedTwins(ws, order);
+        // The twins it merges spill into the extension file after the chain
+        // mend: the merge writes only records of the kept twin's own chain and
+        // records past every one in use, each whole and with cells that read
+        // as sound (ExtensionCellsText), so the next opening finds nothing to
+        // mend in them.
+        TellMergedTwins(ws, CheckOrder(ws));
         Trace(ws, "Returned to OpenFiles from sub CheckOrder");
-        if (order.duplicatesMerged > 0)
-            CheckMergedChains(ws);
     }
     CheckHeldRecord(ws, heldName, heldNumber);
     TestBenchLine(ws, "Exit OpenFiles");

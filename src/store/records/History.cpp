@@ -170,7 +170,8 @@ HistoryResult SpillHistoryToExtension(const StudentTarget& target, NetworkTimers
     }
     const std::string history = student.History();
     const ExtensionRecord spilled =
-        ExtensionRecord::FromSpill(std::string_view(history).substr(kKeptAfterSpill), student.StudentName());
+        ExtensionRecord::FromSpill(ExtensionCellsText(std::string_view(history).substr(kKeptAfterSpill)),
+                                   ExtensionOwnerText(student.StudentName()));
     if (int err = target.extensions.Write(next, spilled.Bytes()); err != kFileOk) {
         return WriteFailed(err);
     }

@@ -1,5 +1,6 @@
 #include "store/records/StudentRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/Text.h"
@@ -121,6 +122,20 @@ long ExtensionLinkTarget(std::string_view cell) {
         n = n * 10 + (c - '0');
     }
     return n;
+}
+
+std::string ExtensionCellsText(std::string_view cells) {
+    std::string text(cells);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+    return text;
+}
+
+std::string ExtensionOwnerText(std::string_view nameField) {
+    std::string owner(nameField.substr(0, kExtensionOwnerLength));
+    owner.resize(kExtensionOwnerLength, ' ');
+    std::replace(owner.begin(), owner.end(), '\0', ' ');
+    return owner;
 }
 
 std::string StudentIdent(const StudentRecord& student) {

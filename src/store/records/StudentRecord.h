@@ -173,6 +173,18 @@ std::string ExtensionLinkCell(long recordNumber);
 // The record number a link cell names, or 0 when the cell is not a link.
 long ExtensionLinkTarget(std::string_view cell);
 
+// History cells as the program writes them into an extension record: a byte
+// below 32, which no entry holds and only damage leaves in a student's
+// record, is written as a blank. In an extension record a NUL marks a record
+// that lost bytes, whose history the next opening ends before it, and any
+// other such byte among the cells a damaged record, which the opening asks
+// about: the cells moved there must not read as either.
+std::string ExtensionCellsText(std::string_view cells);
+// The owner's name as the program writes it into an extension record: the
+// first 13 characters of the name field, blank-padded, a NUL written as a
+// blank for the same reason.
+std::string ExtensionOwnerText(std::string_view nameField);
+
 // How a request to the publisher names a student: "[" + the student number
 // without trailing blanks + "]", or the 28-character name when the record has
 // no number.

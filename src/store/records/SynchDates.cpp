@@ -202,9 +202,7 @@ std::optional<SynchResult> PlanRefill(const StudentTarget& target, const std::ve
         plan.counter = last;
     }
 
-    const std::string nameField = target.student.StudentName();
-    std::string ownerTail("/");
-    ownerTail.append(nameField, 0, kExtensionOwnerLength).append("\r\n");
+    const std::string ownerTail = "/" + ExtensionOwnerText(target.student.StudentName()) + "\r\n";
     std::string tail = ownerTail;
     std::size_t capacity = kLowestExtensionEvents;
     std::size_t remaining = events.size();  // events[0, remaining) are still to place
@@ -213,7 +211,7 @@ std::optional<SynchResult> PlanRefill(const StudentTarget& target, const std::ve
         const std::size_t take = std::min(capacity, remaining - 1);
         std::string text;
         for (std::size_t i = remaining - take; i < remaining; ++i)
-            text += events[i];
+            text += ExtensionCellsText(events[i]);
         remaining -= take;
         text += tail;
         text.resize(kExtensionRecordLength, ' ');

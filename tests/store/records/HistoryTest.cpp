@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "store/opening/ExtensionCheck.h"
 #include "store/records/History.h"
 #include "store/records/HistoryWalk.h"
+#include "store/records/SynchDates.h"
 #include "store/rules/HistoryText.h"
 #include "support/SchoolBuilder.h"
 #include "support/TempDir.h"
@@ -283,6 +287,55 @@ TEST_F(HistoryTest, NextExtensionRecordComesFromTheCounterOrTheFileLength) {
         EXPECT_EQ(ExtensionRecord(store.extensions.Read(1)).CounterValue(), tc.expected);
         EXPECT_EQ(Student().Cell(8), ExtensionLinkCell(tc.expected));
         EXPECT_EQ(ExtensionRecord(store.extensions.Read(tc.expected)).OwnerName(), "Lane Ruth    ");
+    }
+}
+
+// A cell of the student's record that lost a byte (a NUL or another byte
+// below 32 inside it, which no entry holds) goes into the extension file
+// with a blank for that byte, whether a spill or the date order takes it
+// there: a NUL would make the record read as one that lost bytes, whose
+// history the next opening ends before it, and another such byte as a
+// damaged record, which the opening asks about. Every entry stays.
+TEST_F(HistoryTest, ACellThatLostAByteGoesIntoTheExtensionFileWithABlankForIt) {
+    for (const char lost : {'\0', '\x07', '\x1F'}) {
+        for (const bool byDate : {false, true}) {
+            SCOPED_TRACE("byte " + std::to_string(static_cast<int>(lost)) +
+                         (byDate ? ", date order" : ", spill"));
+            SetExtensionFile("");
+            std::string history;
+            for (int i = 21; i >= 1; --i)
+                history += Entry(i);
+            history += "////////";
+            // The spill takes the 10th newest entry; the date order, put
+            // after a spill, the newest entry once it is older than all.
+            std::string damaged = byDate ? "Maba .AA" : Entry(12);
+            damaged[2] = lost;
+            if (byDate) {
+                Student().SetHistory(history);
+                ASSERT_TRUE(Add(22).Ok());
+                Student().SetCell(0, damaged);
+            } else {
+                history.replace(9 * kHistoryCellLength, kHistoryCellLength, damaged);
+                Student().SetHistory(history);
+            }
+            std::vector<std::string> entries = Walk();
+            ASSERT_TRUE(byDate ? SynchDates(Target()).Ok() : Add(22).Ok());
+            if (!byDate)
+                entries.insert(entries.begin(), Entry(22));
+
+            ASSERT_EQ(store.extensions.Count(), 2);
+            const std::string_view spilled = store.extensions.View(2);
+            EXPECT_FALSE(IsLostExtension(spilled));
+            EXPECT_FALSE(IsDamagedExtension(spilled));
+            std::string blanked = damaged;
+            blanked[2] = ' ';
+            EXPECT_NE(spilled.find(blanked), std::string_view::npos);
+            std::replace(entries.begin(), entries.end(), damaged, blanked);
+            std::vector<std::string> now = Walk();
+            std::sort(entries.begin(), entries.end());
+            std::sort(now.begin(), now.end());
+            EXPECT_EQ(now, entries);
+        }
     }
 }
 
