@@ -15,6 +15,7 @@
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "site/WebEngineSettings.h"
 #include "store/EndProgram.h"

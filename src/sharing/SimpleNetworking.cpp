@@ -11,6 +11,7 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/RequestOutbox.h"

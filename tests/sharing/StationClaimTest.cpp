@@ -2,8 +2,8 @@
 // back, copied by an earlier version, imaged onto a computer with the same
 // machine id, reached from a second computer), two programs that run at
 // once never run as one station: the one that finds its id claimed by the
-// other at the shared folder takes an id of its own and says so, and only
-// one of them publishes. A folder used by one program after another stays
+// other at the shared folder, and sees the claim renewed, takes an id of
+// its own and says so, and only one of them publishes. A folder used by one program after another stays
 // one station. Each program is a workspace of its own holding its folder's
 // lock, on the computer the case names; the shared folder's clock moves
 // only when the test moves it.
@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "LoggedOnStation.h"
+#include "OnComputer.h"
 #include "SharedFolderClock.h"
 #include "base/StationIdentity.h"
 #include "base/WorkingFolderLock.h"
 #include "sharing/FolderClock.h"
+#include "sharing/SharedFolderSharing.h"
 #include "sharing/SignOff.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/changes/StudentRequests.h"
 #include "store/records/CurrentStudent.h"
@@ -34,17 +37,6 @@ namespace fs = std::filesystem;
 // A program running on the computer `computer` (a disk image of another
 // when `machineId` is given), logged on as "pat" with the publisher's role
 // asked for, while the test holds it.
-// This process on the computer `name`, or on one running a disk image of
-// the computer with the machine id `machineId`.
-struct OnComputer {
-    OnComputer(const std::string& name, const std::optional<std::string>& machineId) : computer(name) {
-        if (machineId)
-            machine.emplace(*machineId);
-    }
-    ThisComputerForTesting computer;
-    std::optional<MachineIdForTesting> machine;
-};
-
 struct RunningProgram {
     RunningProgram(const Workstation& folders, const fs::path& shared, std::string computer,
                    std::optional<std::string> machineId = std::nullopt)
@@ -69,6 +61,12 @@ struct RunningProgram {
                 return true;
         }
         return false;
+    }
+    // A tick of the claim timer.
+    void RenewClaim() const {
+        const OnComputer here(computer_, machineId_);
+        SharedFolderTimerWork work;
+        work.RenewOnClaimTimer(program->ws, true);
     }
     // A poll of the shared folder, as the network timer makes one (a
     // publisher that lost its station's id, and so its marker, is told so).
@@ -97,6 +95,25 @@ struct RunningProgram {
     std::unique_ptr<LoggedOnStation> program;
     WorkingFolderLock::Outcome took = WorkingFolderLock::Outcome::Failed;
     std::string idBefore;
+};
+
+// While it lives, the program `running` renews its claim each time another
+// looks at the shared folder's clock: its claim timer ticks while another
+// program, started beside it, watches its claim.
+class RenewsWhileWatched {
+public:
+    explicit RenewsWhileWatched(const RunningProgram& running)
+        : looks_([this, &running] {
+              if (renewing_)
+                  return;
+              renewing_ = true;
+              running.RenewClaim();
+              renewing_ = false;
+          }) {}
+
+private:
+    bool renewing_ = false;
+    PauseAtEachClockLookForTesting looks_;
 };
 
 class StationClaimTest : public ::testing::Test {
@@ -212,7 +229,9 @@ TEST_F(StationClaimTest, TwoProgramsAtOnceNeverRunAsOneStation) {
         ASSERT_TRUE(one.Runs());
         EXPECT_TRUE(one.Publishes());
         EXPECT_EQ(one.Id(), id) << "the first program is the station it was";
+        std::optional<RenewsWhileWatched> renewing(one);
         const RunningProgram two(second, school.Shared(), secondComputer, machineId);
+        renewing.reset();
         EXPECT_EQ(two.Runs(), c.secondRuns);
         if (!two.Runs())
             continue;
@@ -272,7 +291,7 @@ TEST_F(StationClaimTest, OneProgramAfterAnotherStaysOneStation) {
             }
             if (c.clockMoved)
                 clock.StandStill(++moves * 2 *
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(SenderGoneAge()));
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(kClaimGoneAge));
         }
     }
 }
@@ -286,7 +305,7 @@ TEST_F(StationClaimTest, AProgramStoppedPastTheStallAgeGivesWayAtItsNextPoll) {
     WriteTextFileAtomic(other.working / "station.id", {id});
     const RunningProgram one(office, school.Shared(), "alpha");
     ASSERT_EQ(one.Id(), id);
-    clock.StandStill(2 * std::chrono::duration_cast<std::chrono::milliseconds>(SenderGoneAge()));
+    clock.StandStill(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kClaimGoneAge));
     const RunningProgram two(other, school.Shared(), "alpha");
     EXPECT_EQ(two.Id(), id);
     EXPECT_FALSE(two.ToldOfNewId());

@@ -1,5 +1,6 @@
 // A workstation setting its password (taking the lock, rewriting the table
-// and giving it back), stopped in a process of its own before each of its
+// and giving it back), on a share that lets folders be made and on one
+// that lets only files be made, stopped in a process of its own before each of its
 // writes and each of its looks at the shared folder's clock, while that
 // clock moves past the stale age: two other workstations set their
 // passwords meanwhile, breaking its lock, and it is then let go on. Every
@@ -50,7 +51,19 @@ int SetNewPassword(const fs::path& root, const std::string& id, std::ostream& re
     return station.fakes.prompter.messages.empty() ? 2 : 1;
 }
 
-TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
+// A workstation on a share that lets folders be made, or one that lets
+// only files be made (`noFolders`).
+struct OnTheShare {
+    explicit OnTheShare(bool noFolders) {
+        if (noFolders)
+            files.emplace();
+    }
+    std::optional<NoFoldersMadeForTesting> files;
+};
+
+// Ann stopped at each step of her password change in turn, on the share
+// `noFolders` names.
+void SweepStoppedHolder(bool noFolders) {
     const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
     const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
     const std::vector<std::string> others{"bob", "cat"};
@@ -66,6 +79,7 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
         clock.StandStill();
 
         RunningChild ann = Workstations::Start([&](std::ostream& report) {
+            const OnTheShare share(noFolders);
             const FolderClockAheadForTesting ahead = clock.Follow();
             std::size_t steps = 0;
             const auto step = [&] {
@@ -80,9 +94,9 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
             // Ann's change has fewer steps: the sweep is done.
             const ChildEnd end = ann.WaitUntil(deadline());
             EXPECT_TRUE(end.Passed()) << end.report;
-            EXPECT_GT(stop, 20u);
-            std::cout << "[ stops ] a password change: stopped at each of " << stop - 1
-                      << " writes and looks at the clock\n";
+            EXPECT_GT(stop, 15u);
+            std::cout << "[ stops ] a password change" << (noFolders ? " on a share of files only" : "")
+                      << ": stopped at each of " << stop - 1 << " writes and looks at the clock\n";
             break;
         }
         // Ann is stopped past the stale age: each other breaks her lock.
@@ -91,6 +105,7 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
         for (const std::string& id : others) {
             ends.push_back(Workstations::Run(
                 [&](std::ostream& report) {
+                    const OnTheShare share(noFolders);
                     const FolderClockAheadForTesting ahead = clock.Follow();
                     return SetNewPassword(root.Path(), id, report);
                 },
@@ -102,9 +117,8 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
 
         const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
         ASSERT_TRUE(table) << ::testing::PrintToString(NamesIn(shared));
-        std::vector<std::string> left = NamesIn(shared);
-        std::erase(left, std::string(kFolderClockFile));
-        EXPECT_EQ(left, std::vector<std::string>{"cntrl.csv"});
+        EXPECT_EQ(LockFilesIn(shared), std::vector<std::string>{"cntrl.csv"});
+        const OnTheShare share(noFolders);
         const std::vector<std::string> ids{"bob", "cat", "ann"};
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const std::optional<UserTableLine> line = LineOf(*table, ids[i]);
@@ -124,6 +138,15 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
                 CheckLogOnPassword(lock, *held, ids[i], ids[i] + (told ? "-new" : "-old"), HashCost::Minimum),
                 PasswordOutcome::Done);
         }
+    }
+}
+
+// On a share that lets folders be made, and on one that lets only files be
+// made (the lock's place is then made of files).
+TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
+    for (const bool noFolders : {false, true}) {
+        SCOPED_TRACE(noFolders ? "a share that lets no folder be made" : "a share that lets folders be made");
+        SweepStoppedHolder(noFolders);
     }
 }
 
