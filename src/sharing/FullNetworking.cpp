@@ -156,7 +156,7 @@ StartUpRestart RunFullNetworking(Workspace& ws, MainWindowState& main, const Log
                 openLogOn(ws);
             Trace(ws, "Returning from frmLogOn");
         } else if (folderThere) {
-            if (RestoreNewestUserTableCopy(ws, shared))
+            if (RestoreNewestUserTableCopy(ws, shared, PersonsCopy::NotOffered))
                 continue;
             // The administration program is not part of this system: it is
             // neither installed nor started.

@@ -137,10 +137,14 @@ Verdict FirstVerdict(const Workspace& ws, const ClaimSeen& seen, const fs::path&
     const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(claim, FileStamp::Written);
     if (age && *age > kClaimGoneAge)
         return Verdict::Ended;
-    // This very folder on this computer, last renewed before the computer
-    // started: a restart ended the program that made it.
     if (!seen.computer.empty() && seen.computer == here.computer && !seen.folder.empty() &&
-        seen.folder == here.folder && seen.boot != here.boot) {
+        seen.folder == here.folder) {
+        // This very folder, in this run of this computer: only one program
+        // at a time holds its lock, and this one does.
+        if (seen.boot == here.boot)
+            return HoldsOwnFolder(ws) ? Verdict::Ended : Verdict::Undecided;
+        // Last renewed before the computer started: a restart ended the
+        // program that made it.
         const std::optional<std::chrono::milliseconds> uptime = ThisBootUptime();
         if (age && uptime && *age >= *uptime)
             return Verdict::Ended;

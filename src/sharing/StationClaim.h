@@ -13,11 +13,12 @@
 // under its name meanwhile.
 //
 // A claim of another run is ended when it was made through the very lock
-// this program holds, when this folder made it on an earlier start of this
-// computer (it was last renewed before the computer started: a restart ends
-// every program), when it has gone unrenewed for kClaimGoneAge, or when it is
-// empty or unreadable while this program holds the folder's lock (a
-// program stopped while it wrote it). Any other claim (another computer,
+// this program holds, or by this very folder on this computer since it
+// started (this program holds the folder's lock), when this folder made it
+// on an earlier start of this computer (it was last renewed before the
+// computer started: a restart ends every program), when it has gone
+// unrenewed for kClaimGoneAge, or when it is empty or unreadable while this
+// program holds the folder's lock (a program stopped while it wrote it). Any other claim (another computer,
 // a disk image, a folder moved and copied back) is watched at the start:
 // seen renewed, another program runs as this station, and this one takes a
 // new id and says so; left unrenewed, it is taken over with no word, so

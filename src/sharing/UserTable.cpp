@@ -545,9 +545,9 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 std::this_thread::sleep_for(tablelock::kLockPoll);
             } else {
                 passesWithoutTable = 0;
-                if (HasUserTableCopy(ws)) {
+                if (HasUserTableCopy(ws, shared, PersonsCopy::Offered)) {
                     Trace(ws, "   NO it isn't here. We will get a fresh copy from the BasePath Dir.");
-                    if (RestoreNewestUserTableCopy(ws, shared))
+                    if (RestoreNewestUserTableCopy(ws, shared, PersonsCopy::Offered))
                         continue;
                 }
                 OfferToTurnNetworkingOff(ws);

@@ -108,7 +108,7 @@ bool Newer(const FoundCopy& a, const FoundCopy& b) {
 }
 
 // The newest copy of every one this workstation finds.
-std::optional<FoundCopy> NewestCopy(const Workspace& ws, const fs::path& shared) {
+std::optional<FoundCopy> NewestCopy(const Workspace& ws, const fs::path& shared, PersonsCopy persons) {
     std::optional<FoundCopy> newest = ReadOwnCopy(ws);
     const auto consider = [&newest](std::optional<FoundCopy> found) {
         if (found && (!newest || Newer(*found, *newest)))
@@ -121,7 +121,7 @@ std::optional<FoundCopy> NewestCopy(const Workspace& ws, const fs::path& shared)
     }
     // The program folder's table that a person put there, as an earlier
     // version restored from.
-    if (!newest) {
+    if (!newest && persons == PersonsCopy::Offered) {
         const std::optional<std::string> local =
             ReadFileBytes(ResolveFileName(ws.paths.BasePath, kUserTableFile));
         if (local && HoldsUsers(*local))
@@ -185,12 +185,12 @@ void KeepUserTableCopies(Workspace& ws, const fs::path& shared, const std::vecto
     KeepUserTableCopies(ws, shared, JoinCrlf(lines), seenAt);
 }
 
-bool HasUserTableCopy(const Workspace& ws) {
-    return FileExistsCi(ws.paths.BasePath, kUserTableCopy) || FileExistsCi(ws.paths.BasePath, kUserTableFile);
+bool HasUserTableCopy(const Workspace& ws, const fs::path& shared, PersonsCopy persons) {
+    return NewestCopy(ws, shared, persons).has_value();
 }
 
-bool RestoreNewestUserTableCopy(Workspace& ws, const fs::path& shared) {
-    const std::optional<FoundCopy> copy = NewestCopy(ws, shared);
+bool RestoreNewestUserTableCopy(Workspace& ws, const fs::path& shared, PersonsCopy persons) {
+    const std::optional<FoundCopy> copy = NewestCopy(ws, shared, persons);
     if (!copy)
         return false;
     SiteState site;

@@ -48,8 +48,14 @@ void KeepUserTableCopies(Workspace& ws, const std::filesystem::path& shared,
                          const std::vector<std::string>& lines,
                          std::optional<std::chrono::nanoseconds> seenAt);
 
-// Whether this workstation keeps a copy it could restore from.
-bool HasUserTableCopy(const Workspace& ws);
+// Whether the program folder's "cntrl.csv", which a person put there, is
+// among the copies: the lock offers it, the start does not (it goes to the
+// network-down window instead).
+enum class PersonsCopy { Offered, NotOffered };
+
+// Whether this workstation finds a copy it could put back as the table of
+// `shared`: its own, or one another posted there.
+bool HasUserTableCopy(const Workspace& ws, const std::filesystem::path& shared, PersonsCopy persons);
 
 // Puts the newest copy found (this workstation's own, or one another
 // posted in `shared`) in the shared folder as its table, once the user has
@@ -57,7 +63,7 @@ bool HasUserTableCopy(const Workspace& ws);
 // password set or changed since must be set again; the event log keeps it.
 // False when there is no copy, the code was not given or the table could not
 // be written.
-bool RestoreNewestUserTableCopy(Workspace& ws, const std::filesystem::path& shared);
+bool RestoreNewestUserTableCopy(Workspace& ws, const std::filesystem::path& shared, PersonsCopy persons);
 
 // The age `age` in words: "12 minutes", "3 hours", "2 days".
 std::string AgeInWords(std::chrono::milliseconds age);

@@ -27,6 +27,7 @@
 #include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/changes/StudentRequests.h"
+#include "store/formats/CsvFields.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -314,6 +315,33 @@ TEST_F(StationClaimTest, AProgramStoppedPastTheStallAgeGivesWayAtItsNextPoll) {
     EXPECT_NE(one.Id(), id);
     two.Poll();
     EXPECT_EQ(two.Id(), id);
+}
+
+// A program that renewed its claim all along finds it taken by another run
+// that names it as the one taken over (a copy of its computer started a
+// moment before, which took the claim for one left before that start): it
+// takes the claim back, told nothing, and keeps its id. A claim of another
+// run that names no such thing is another program at work: it gives way.
+TEST_F(StationClaimTest, AClaimTakenFromAProgramThatRenewedItAllAlongIsTakenBack) {
+    for (const bool namesIt : {true, false}) {
+        SCOPED_TRACE(namesIt ? "the taker names it" : "the claim names another run");
+        ClearSharedFolder(school.Shared());
+        fs::remove_all(office.working);
+        const std::string id = Prepare(office, "alpha");
+        const RunningProgram one(office, school.Shared(), "alpha");
+        ASSERT_EQ(one.Id(), id);
+        const fs::path claim = school.Shared() / (id + ".stn");
+        std::vector<std::string> fields = ReadCsvLine(ReadTextLines(claim).value().front());
+        ASSERT_EQ(fields.size(), 7u);
+        fields[1] = "feedfacefeedface";
+        fields[6] = namesIt ? one.program->ws.RunId : std::string("0123456789abcdef");
+        WriteTextFileAtomic(claim, {CsvLine(fields)});
+        one.RenewClaim();
+        EXPECT_EQ(one.ToldOfNewId(), !namesIt);
+        EXPECT_EQ(one.Id() == id, namesIt);
+        EXPECT_EQ(ReadCsvLine(ReadTextLines(claim).value().front())[1],
+                  namesIt ? one.program->ws.RunId : "feedfacefeedface");
+    }
 }
 
 }  // namespace

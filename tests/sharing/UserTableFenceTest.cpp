@@ -61,9 +61,10 @@ struct OnTheShare {
     std::optional<NoFoldersMadeForTesting> files;
 };
 
-// Ann stopped at each step of her password change in turn, on the share
-// `noFolders` names.
-void SweepStoppedHolder(bool noFolders) {
+// Ann stopped at each step of her password change in turn, she on a share
+// that lets her make no folder where `annNoFolders`, the others where
+// `othersNoFolders`.
+void SweepStoppedHolder(bool annNoFolders, bool othersNoFolders) {
     const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
     const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
     const std::vector<std::string> others{"bob", "cat"};
@@ -79,7 +80,7 @@ void SweepStoppedHolder(bool noFolders) {
         clock.StandStill();
 
         RunningChild ann = Workstations::Start([&](std::ostream& report) {
-            const OnTheShare share(noFolders);
+            const OnTheShare share(annNoFolders);
             const FolderClockAheadForTesting ahead = clock.Follow();
             std::size_t steps = 0;
             const auto step = [&] {
@@ -95,7 +96,10 @@ void SweepStoppedHolder(bool noFolders) {
             const ChildEnd end = ann.WaitUntil(deadline());
             EXPECT_TRUE(end.Passed()) << end.report;
             EXPECT_GT(stop, 15u);
-            std::cout << "[ stops ] a password change" << (noFolders ? " on a share of files only" : "")
+            std::cout << "[ stops ] a password change"
+                      << (annNoFolders      ? " on a share of files only"
+                          : othersNoFolders ? " beside workstations that make no folder"
+                                            : "")
                       << ": stopped at each of " << stop - 1 << " writes and looks at the clock\n";
             break;
         }
@@ -105,7 +109,7 @@ void SweepStoppedHolder(bool noFolders) {
         for (const std::string& id : others) {
             ends.push_back(Workstations::Run(
                 [&](std::ostream& report) {
-                    const OnTheShare share(noFolders);
+                    const OnTheShare share(othersNoFolders);
                     const FolderClockAheadForTesting ahead = clock.Follow();
                     return SetNewPassword(root.Path(), id, report);
                 },
@@ -118,7 +122,7 @@ void SweepStoppedHolder(bool noFolders) {
         const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
         ASSERT_TRUE(table) << ::testing::PrintToString(NamesIn(shared));
         EXPECT_EQ(LockFilesIn(shared), std::vector<std::string>{"cntrl.csv"});
-        const OnTheShare share(noFolders);
+        const OnTheShare share(othersNoFolders);
         const std::vector<std::string> ids{"bob", "cat", "ann"};
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const std::optional<UserTableLine> line = LineOf(*table, ids[i]);
@@ -141,12 +145,20 @@ void SweepStoppedHolder(bool noFolders) {
     }
 }
 
-// On a share that lets folders be made, and on one that lets only files be
-// made (the lock's place is then made of files).
+// On a share that lets folders be made, on one that lets only files be
+// made (the lock's place is then made of files), and on one that lets Ann
+// make folders and the others not.
 TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
-    for (const bool noFolders : {false, true}) {
-        SCOPED_TRACE(noFolders ? "a share that lets no folder be made" : "a share that lets folders be made");
-        SweepStoppedHolder(noFolders);
+    struct Case {
+        const char* name;
+        bool annNoFolders;
+        bool othersNoFolders;
+    };
+    for (const Case& c : {Case{"a share that lets folders be made", false, false},
+                          Case{"a share that lets no folder be made", true, true},
+                          Case{"a share that lets Ann alone make folders", false, true}}) {
+        SCOPED_TRACE(c.name);
+        SweepStoppedHolder(c.annNoFolders, c.othersNoFolders);
     }
 }
 
