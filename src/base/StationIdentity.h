@@ -2,7 +2,7 @@
 // What tells one station, one working folder's lock and one computer's run
 // from another, beyond what base/WorkingFolderLock.h gives: for the claim a
 // running program makes of its station id at the shared folder
-// (sharing/StationMarkers.h).
+// (sharing/StationClaim.h).
 #include <chrono>
 #include <filesystem>
 #include <optional>

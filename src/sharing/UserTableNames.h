@@ -3,7 +3,9 @@
 // the table's own names ("cntrl.csv" free, "cntrl.hld" held): the holder's
 // line, lines set aside by a release or a break under way, and each
 // holder's place, a folder of its own that holds the new table it drafts
-// and the names it gives the table for a moment as it gives it back. Every
+// and the names it gives the table for a moment as it gives it back (or,
+// where the share lets no folder be made, files of its own: the held table
+// under the place's name and the draft beside it). Every
 // step that changes them is one rename, link or creation that one
 // workstation only can make; a workstation that breaks the lock takes the
 // other holders' places away before it acts, so a holder stalled past the
