@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -226,6 +227,7 @@ TEST_F(StationRenewalTest, AClaimLeftCutOrEmptyIsNoOtherProgram) {
     Prepare(office);
     const std::optional<std::size_t> writes = ChildWrites(logsOn);
     ASSERT_TRUE(writes);
+    std::cout << "[ stops ] a publisher's log-on: killed before each of " << *writes << " writes\n";
     for (std::size_t write = 1; write <= *writes; ++write) {
         SCOPED_TRACE("the log-on killed before its write " + std::to_string(write) + " of " +
                      std::to_string(*writes));
