@@ -51,6 +51,30 @@ int RemoveFolderTree(const fs::path& path) {
     return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
 
+namespace {
+
+bool g_noFoldersMade = false;
+
+}  // namespace
+
+int MakeFolder(const fs::path& path) {
+    if (WriteStoppedForTesting(path))
+        return kDiskFull;
+    if (g_noFoldersMade)
+        return kPermissionDenied;
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return kFileOk;
+    return errno == EEXIST ? kFileAlreadyExists : FileErrorFromErrno(errno);
+}
+
+NoFoldersMadeForTesting::NoFoldersMadeForTesting() : previous_(g_noFoldersMade) {
+    g_noFoldersMade = true;
+}
+
+NoFoldersMadeForTesting::~NoFoldersMadeForTesting() {
+    g_noFoldersMade = previous_;
+}
+
 int RenameOver(const fs::path& from, const fs::path& to) {
     if (WriteStoppedForTesting(to))
         return kDiskFull;

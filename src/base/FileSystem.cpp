@@ -724,6 +724,31 @@ int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines
     return AppendLines(path, lines, false, NoFollowOpen::CreateNew);
 }
 
+int FillFileInPlace(const fs::path& path, std::string_view bytes) {
+    const bool stopped = WriteStoppedForTesting(path);
+    if (stopped)
+        bytes = bytes.substr(0, bytes.size() / 2);  // what a kill in the middle of the write leaves
+    const int fd = OpenNoFollow(path, NoFollowOpen::Write);
+    if (fd < 0)
+        return FileErrorFromErrno(errno);
+    int rc = ::ftruncate(fd, 0) == 0 ? kFileOk : FileErrorFromErrno(errno);
+    std::size_t done = 0;
+    while (rc == kFileOk && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            rc = FileErrorFromErrno(errno);
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (rc == kFileOk && !stopped)
+        rc = FlushToDisk(fd);
+    if (::close(fd) != 0 && rc == kFileOk)
+        rc = FileErrorFromErrno(errno);
+    return stopped ? kDiskFull : rc;
+}
+
 int TruncateFile(const fs::path& path, std::uintmax_t length) {
     if (WriteStoppedForTesting(path))
         return kDiskFull;

@@ -182,6 +182,14 @@ std::optional<std::string> TakeFileHandedOver(const fs::path& path, const fs::pa
 // kFileAlreadyExists when one does.
 int WriteNewTextFile(const fs::path& path, const std::vector<std::string>& lines);
 
+// Writes `bytes` as the whole of the file `path`, in place, and waits for
+// the disk: only where a plain file of that one name stands (kFileNotFound
+// where none does; none is made). For a file made before it is filled,
+// whose name another program may take away meanwhile. Not whole until it
+// returns 0: a stop part way leaves part of the bytes. One write for
+// CrashAfterWritesForTesting.
+int FillFileInPlace(const fs::path& path, std::string_view bytes);
+
 // Cuts a file back to `length` bytes: an append taken back.
 int TruncateFile(const fs::path& path, std::uintmax_t length);
 
@@ -232,6 +240,12 @@ int RemoveFile(const fs::path& path);
 // Removes a folder and everything in it; a folder that is not there is no
 // error. Returns 0 or an error number. One write for CrashAfterWritesForTesting.
 int RemoveFolderTree(const fs::path& path);
+
+// Makes the folder `path`, whose parent stands. Returns 0,
+// kFileAlreadyExists, or another error number: kPermissionDenied where the
+// file system lets no folder be made there (a share that grants rights to
+// files but not to folders). One write for CrashAfterWritesForTesting.
+int MakeFolder(const fs::path& path);
 
 // Renames `from` to `to` only when `to` does not exist (atomically, where the
 // file system allows). Returns 0, kFileAlreadyExists, or another error.
@@ -331,6 +345,20 @@ public:
     ~PauseAtEachWriteForTesting();
     PauseAtEachWriteForTesting(const PauseAtEachWriteForTesting&) = delete;
     PauseAtEachWriteForTesting& operator=(const PauseAtEachWriteForTesting&) = delete;
+};
+
+// Test hook: while it lives, MakeFolder makes no folder and says
+// kPermissionDenied, as a shared folder that grants rights to files but not
+// to folders.
+class NoFoldersMadeForTesting {
+public:
+    NoFoldersMadeForTesting();
+    ~NoFoldersMadeForTesting();
+    NoFoldersMadeForTesting(const NoFoldersMadeForTesting&) = delete;
+    NoFoldersMadeForTesting& operator=(const NoFoldersMadeForTesting&) = delete;
+
+private:
+    bool previous_;
 };
 
 // Test hook: counts the flushes to disk (FlushToDisk) made while it lives.

@@ -2,10 +2,12 @@
 // What tells one station, one working folder's lock and one computer's run
 // from another, beyond what base/WorkingFolderLock.h gives: for the claim a
 // running program makes of its station id at the shared folder
-// (sharing/StationMarkers.h).
+// (sharing/StationClaim.h).
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace varsen {
 
@@ -19,6 +21,17 @@ std::optional<std::string> TakeNewStationId(const std::filesystem::path& folder)
 // where the system keeps one, else empty. A ThisComputerForTesting is a
 // system started of its own.
 std::string ThisBoot();
+
+// How long this computer has run since it started, time asleep counted;
+// nullopt where the system does not say. A ThisComputerForTesting started
+// long ago (a day), unless a BootForTesting says otherwise.
+std::optional<std::chrono::milliseconds> ThisBootUptime();
+
+// What tells the working folder `folder` from every other folder of this
+// computer, the same after a restart: its node on its disk and its full
+// path, links resolved. A copy has a node of its own; a folder moved and
+// copied back has the path, not the node. Empty when it cannot be looked at.
+std::string FolderIdentity(const std::filesystem::path& folder);
 
 // What tells the lock's file of `folder`, which `lock` holds, from every
 // other file while this computer runs: its disk, its node and this run of
@@ -39,6 +52,19 @@ public:
 
 private:
     std::optional<std::string> previous_;
+};
+
+// While it lives, this process runs on the start `boot` of its computer,
+// `uptime` after it: with a ThisComputerForTesting, that computer restarted.
+class BootForTesting {
+public:
+    BootForTesting(std::string boot, std::chrono::milliseconds uptime);
+    ~BootForTesting();
+    BootForTesting(const BootForTesting&) = delete;
+    BootForTesting& operator=(const BootForTesting&) = delete;
+
+private:
+    std::optional<std::pair<std::string, std::chrono::milliseconds>> previous_;
 };
 
 }  // namespace varsen

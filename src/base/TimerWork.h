@@ -15,6 +15,10 @@ public:
     // requests other workstations left in the shared folder, every other role
     // reads the acknowledgements of its own requests.
     virtual void PollSharedFolder(Workspace&) {}
+    // The claim timer's tick, whatever the user does: the claim of this
+    // run's station id is renewed. Another program's that took it is given
+    // way to only where `mayGiveWay` (no other sharing work is under way).
+    virtual void RenewOnClaimTimer(Workspace&, bool /*mayGiveWay*/) {}
 };
 
 }  // namespace varsen

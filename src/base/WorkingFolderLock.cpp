@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -33,6 +35,10 @@ constexpr std::size_t kStationIdDigits = 32;
 // machine id it has when it is a disk image of another.
 std::optional<std::string> g_computerForTesting;
 std::optional<std::string> g_machineIdForTesting;
+// The start of the computer a BootForTesting makes this process run on.
+std::optional<std::pair<std::string, std::chrono::milliseconds>> g_bootForTesting;
+// How long ago a computer of a test started, unless a BootForTesting says.
+constexpr std::chrono::hours kTestComputerUptime{24};
 
 // The machine's own id, as the system keeps it; nullopt where it keeps none.
 std::optional<std::string> MachineId() {
@@ -172,6 +178,8 @@ std::string ComputerIdentity() {
 }
 
 std::string ThisBoot() {
+    if (g_bootForTesting)
+        return g_bootForTesting->first;
     if (g_computerForTesting)
         return "boot of " + *g_computerForTesting;
     // A file of the system's, whose size reads as 0 until it is read.
@@ -179,6 +187,18 @@ std::string ThisBoot() {
     std::string boot;
     std::getline(file, boot);
     return TrimBlanks(boot);
+}
+
+std::optional<std::chrono::milliseconds> ThisBootUptime() {
+    if (g_bootForTesting)
+        return g_bootForTesting->second;
+    if (g_computerForTesting)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(kTestComputerUptime);
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(now.tv_sec) +
+                                                                 std::chrono::nanoseconds(now.tv_nsec));
 }
 
 std::string HeldLockIdentity(const WorkingFolderLock& lock, const fs::path& folder) {
@@ -197,6 +217,15 @@ ThisComputerForTesting::ThisComputerForTesting(std::string name) : previous_(g_c
 
 ThisComputerForTesting::~ThisComputerForTesting() {
     g_computerForTesting = previous_;
+}
+
+BootForTesting::BootForTesting(std::string boot, std::chrono::milliseconds uptime)
+    : previous_(g_bootForTesting) {
+    g_bootForTesting.emplace(std::move(boot), uptime);
+}
+
+BootForTesting::~BootForTesting() {
+    g_bootForTesting = previous_;
 }
 
 MachineIdForTesting::MachineIdForTesting(std::string machineId) : previous_(g_machineIdForTesting) {
@@ -227,8 +256,9 @@ bool AllOf(std::string_view text, std::string_view allowed, std::size_t most) {
     return !text.empty() && text.size() <= most && text.find_first_not_of(allowed) == std::string_view::npos;
 }
 
-// Where `folder` is now; nullopt when it cannot be looked at.
-std::optional<StationPlace> PlaceOf(const fs::path& folder) {
+// The node of `folder` on its disk and its full path, links resolved;
+// nullopt when it cannot be looked at.
+std::optional<std::pair<std::string, std::string>> NodeAndPath(const fs::path& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         return std::nullopt;
@@ -236,8 +266,15 @@ std::optional<StationPlace> PlaceOf(const fs::path& folder) {
     fs::path full = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     if (ec)
         full = folder;
-    return StationPlace{Fingerprint(ComputerIdentity()), std::to_string(info.st_ino),
-                        Fingerprint(FolderText(full))};
+    return std::pair(std::to_string(info.st_ino), FolderText(full));
+}
+
+// Where `folder` is now; nullopt when it cannot be looked at.
+std::optional<StationPlace> PlaceOf(const fs::path& folder) {
+    const std::optional<std::pair<std::string, std::string>> where = NodeAndPath(folder);
+    if (!where)
+        return std::nullopt;
+    return StationPlace{Fingerprint(ComputerIdentity()), where->first, Fingerprint(where->second)};
 }
 
 std::string PlaceLine(const StationPlace& place) {
@@ -291,6 +328,11 @@ std::optional<KeptId> ReadKeptId(const OwnFile& file) {
 }
 
 }  // namespace
+
+std::string FolderIdentity(const fs::path& folder) {
+    const std::optional<std::pair<std::string, std::string>> where = NodeAndPath(folder);
+    return where ? where->first + ":" + where->second : std::string();
+}
 
 std::optional<std::string> StationIdOf(const fs::path& folder) {
     const OwnFile file = ResolveOwnFileName(folder, kStationIdFile);

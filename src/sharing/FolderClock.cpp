@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "base/FileSystem.h"
@@ -84,6 +85,43 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const fs::path& file, 
 bool RenewStamp(const fs::path& file) {
     const int fd = OpenNoFollow(file, NoFollowOpen::Write);
     return fd >= 0 && StampNow(fd, FileStamp::Written).has_value();
+}
+
+std::optional<std::chrono::nanoseconds> RenewStampIf(const fs::path& file,
+                                                     const std::function<bool(std::string_view bytes)>& own) {
+    const int fd = OpenNoFollow(file, NoFollowOpen::Read);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string bytes;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+    constexpr std::size_t kMostBytes = 4096;
+    char buffer[512];
+    while (read && bytes.size() < kMostBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            read = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!read || !own(bytes)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::optional<Stamp> stamped = StampNow(fd, FileStamp::Written);
+    if (!stamped)
+        return std::nullopt;
+    return OnFolderClock(*stamped);
+}
+
+std::optional<std::chrono::nanoseconds> FolderClockNow(const fs::path& folder) {
+    const std::optional<Stamp> now = FolderNow(folder, FileStamp::Written);
+    if (!now)
+        return std::nullopt;
+    return OnFolderClock(*now);
 }
 
 std::chrono::milliseconds StaleHoldAge() {

@@ -40,6 +40,18 @@ std::optional<std::chrono::milliseconds> AgeOnFolderClock(const std::filesystem:
 // False when the file is not there, or is a link or has a second name.
 bool RenewStamp(const std::filesystem::path& file);
 
+// Renews the stamps of `file` as RenewStamp does, only where the bytes it
+// holds are `own`'s: they are read through the one open file that is then
+// stamped, so that a file put under the name meanwhile is never stamped.
+// The shared folder's clock at the renewal, as a test moves it (comparable
+// with FolderClockNow); nullopt when nothing was stamped.
+std::optional<std::chrono::nanoseconds> RenewStampIf(const std::filesystem::path& file,
+                                                     const std::function<bool(std::string_view bytes)>& own);
+
+// The clock of the shared folder `folder` now, as a test moves it; nullopt
+// when it cannot be read.
+std::optional<std::chrono::nanoseconds> FolderClockNow(const std::filesystem::path& folder);
+
 // The age past which a hold is taken for one left by a copy, or a lock,
 // whose workstation died: kStaleHold, unless a test has shortened it.
 std::chrono::milliseconds StaleHoldAge();

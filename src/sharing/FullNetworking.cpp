@@ -1,5 +1,7 @@
 #include "sharing/FullNetworking.h"
 
+#include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "base/FileSystem.h"
@@ -7,10 +9,12 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
+#include "sharing/FolderClock.h"
 #include "sharing/FolderRights.h"
 #include "sharing/LogOn.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/UserTable.h"
+#include "sharing/UserTableCopies.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -137,19 +141,22 @@ StartUpRestart RunFullNetworking(Workspace& ws, MainWindowState& main, const Log
         if (folderThere && !ws.dates.LastYearFolder.empty())
             RemoveFile(ResolveFileName(shared, "FullHouse." + ws.dates.LastYearFolder));
 
+        // The moment the copy speaks of comes before the table is read:
+        // a copy is never newer than the table it holds.
+        const std::optional<std::chrono::nanoseconds> seenAt =
+            folderThere ? FolderClockNow(shared) : std::nullopt;
         const std::optional<fs::path> table = folderThere ? FindUserTable(shared) : std::nullopt;
         Trace(ws, "Testing for cntrl.* = " + (table ? table->filename().string() : std::string()));
         if (table) {
             // Read and rewritten without following a link placed under either name.
             if (const std::optional<std::string> bytes = ReadFileBytes(*table))
-                WriteFileAtomic(ws.paths.BasePath / std::string(kUserTableCopy), *bytes);
+                KeepUserTableCopies(ws, shared, *bytes, seenAt);
             Trace(ws, "Loading frmLogOn");
             if (openLogOn)
                 openLogOn(ws);
             Trace(ws, "Returning from frmLogOn");
         } else if (folderThere) {
-            if (FileExistsCi(ws.paths.BasePath, kUserTableCopy) &&
-                RestoreUserTableFromCopy(ws, shared, ResolveFileName(ws.paths.BasePath, kUserTableCopy)))
+            if (RestoreNewestUserTableCopy(ws, shared, PersonsCopy::NotOffered))
                 continue;
             // The administration program is not part of this system: it is
             // neither installed nor started.

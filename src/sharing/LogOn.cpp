@@ -13,6 +13,7 @@
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderRequests.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
 #include "store/EndProgram.h"

@@ -9,7 +9,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
-#include "sharing/StationMarkers.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "sharing/WebPageEngine.h"
@@ -113,6 +113,10 @@ void SharedFolderSharing::RefreshWeb(Workspace& ws) {
         PublishWeb(ws);
 }
 
+void SharedFolderTimerWork::RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) {
+    RenewStationClaim(ws, SharedFolder(ws), mayGiveWay);
+}
+
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
     // A publication ends with the web pages (sharing/Publish.h), so the
     // pages follow the data set without a second run here.
@@ -120,9 +124,9 @@ void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
-    // This run's claim of its station id is stamped anew, so that a copy of
-    // its folder started now finds it at work (sharing/StationMarkers.h).
-    ClaimStation(ws, SharedFolder(ws));
+    // The claim timer renews this run's claim of its station id; a poll
+    // does too, and gives the id up where another program took it rightly.
+    RenewStationClaim(ws, SharedFolder(ws), true);
     // Requests that could not be sent before (the shared folder failed)
     // are tried again first.
     if (!ws.paths.SharingPath.empty())

@@ -61,6 +61,8 @@ public:
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).
     void PollSharedFolder(Workspace& ws) override;
+    // The claim of this run's station id is renewed (sharing/StationClaim.h).
+    void RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) override;
 };
 
 }  // namespace varsen

@@ -14,6 +14,7 @@
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "site/WebEngineSettings.h"
 #include "store/EndProgram.h"

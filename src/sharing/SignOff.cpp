@@ -9,6 +9,7 @@
 #include "sharing/Publish.h"
 #include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/RequestOutbox.h"

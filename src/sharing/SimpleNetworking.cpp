@@ -10,6 +10,7 @@
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/EndProgram.h"
 #include "store/RequestOutbox.h"

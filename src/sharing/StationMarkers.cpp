@@ -1,19 +1,14 @@
 #include "sharing/StationMarkers.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/FileSystem.h"
 #include "base/StationIdentity.h"
 #include "base/Text.h"
 #include "base/WorkingFolderLock.h"
-#include "platform/Platform.h"
-#include "sharing/FolderClock.h"
 #include "store/Workspace.h"
-#include "store/WorkspaceLogs.h"
 #include "store/formats/CsvFields.h"
 
 namespace varsen {
@@ -39,69 +34,6 @@ bool NoOtherProgramHere(const Workspace& ws) {
         return true;
     // A lock that cannot be looked at was never taken there either.
     return !WorkingFolderLockHeld(ws.paths.WorkingDir).value_or(false);
-}
-
-// The first field of a station's claim.
-constexpr std::string_view kClaimMark = "run";
-// How often a claim is looked at again when it changes under this program's
-// hands (another program makes or takes one at the same moment).
-constexpr int kClaimRounds = 4;
-
-// A station's claim as read: the run that made it and the identity of the
-// working folder's lock that run held (empty when it held none). A claim
-// that reads as none has neither: it is never this run's, and never left by
-// a run of this lock.
-struct ClaimSeen {
-    std::string run;
-    std::string lock;
-};
-
-std::string LockFingerprint(const Workspace& ws) {
-    const std::string identity = HeldLockIdentity(ws.folderLock, ws.paths.WorkingDir);
-    return identity.empty() ? std::string() : Fingerprint(identity);
-}
-
-std::string ClaimLine(const Workspace& ws) {
-    return CsvLine({std::string(kClaimMark), ws.RunId, LockFingerprint(ws)});
-}
-
-// The claim at `claim`; nullopt when there is none.
-std::optional<ClaimSeen> ReadClaim(const fs::path& claim) {
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(claim);
-    if (!lines)
-        return PathExists(claim) ? std::optional(ClaimSeen{}) : std::nullopt;
-    const std::vector<std::string> fields =
-        lines->empty() ? std::vector<std::string>{} : ReadCsvLine(lines->front());
-    if (fields.size() != 3 || fields[0] != kClaimMark || fields[1].empty())
-        return ClaimSeen{};
-    return ClaimSeen{fields[1], fields[2]};
-}
-
-// Whether the run that made `seen` has ended: it held the very lock this
-// program holds now, or its claim went unstamped far longer than any stall
-// of a program at work (a claim whose age cannot be read is taken as live).
-bool ClaimEnded(const Workspace& ws, const ClaimSeen& seen, const fs::path& claim) {
-    if (!seen.lock.empty() && seen.lock == LockFingerprint(ws))
-        return true;
-    const std::optional<std::chrono::milliseconds> age = AgeOnFolderClock(claim, FileStamp::Written);
-    return age && *age > SenderGoneAge();
-}
-
-// Takes the claim `seen`, judged ended, out of the way: it is set aside
-// under a name of this run's, and removed there unless it turns out to be
-// another's made meanwhile, which gets its name back.
-void SetAsideEndedClaim(const Workspace& ws, const fs::path& claim, const ClaimSeen& seen) {
-    const fs::path aside = claim.parent_path() / (claim.stem().string() + "-" + ws.RunId +
-                                                  std::string(kStationClaimAsideExtension));
-    std::error_code ec;
-    fs::rename(claim, aside, ec);
-    if (ec)
-        return;
-    const std::optional<ClaimSeen> taken = ReadClaim(aside);
-    if (taken && (taken->run != seen.run || taken->lock != seen.lock) &&
-        RenameNoReplace(aside, claim) == kFileOk)
-        return;
-    RemoveFile(aside);
 }
 
 }  // namespace
@@ -143,64 +75,6 @@ bool OwnPublisherMarker(const Workspace& ws, const fs::path& marker) {
         !SameFolder(fs::path(fields[1]), ws.paths.WorkingDir))
         return false;
     return NoOtherProgramHere(ws);
-}
-
-StationClaim ClaimStation(Workspace& ws, const fs::path& shared) {
-    if (shared.empty())
-        return StationClaim::NotClaimed;
-    bool tookNewId = false;
-    const auto told = [&ws, &tookNewId](StationClaim claim) {
-        if (tookNewId)
-            Tell(ws.platform, std::string(kStationTakenMessage), std::string(kStationTakenTitle),
-                 MsgIcon::Exclamation);
-        return claim == StationClaim::Held && tookNewId ? StationClaim::TookNewId : claim;
-    };
-    for (int round = 0; round < kClaimRounds; ++round) {
-        const std::string id = StationId(ws);
-        const fs::path claim = ResolveFileName(shared, id + std::string(kStationClaimExtension));
-        const std::optional<ClaimSeen> seen = ReadClaim(claim);
-        if (!seen) {
-            const int written = WriteNewTextFile(claim, {ClaimLine(ws)});
-            if (written == kFileOk)
-                return told(StationClaim::Held);
-            if (written != kFileAlreadyExists) {
-                AppendEvent(ws, "The station's claim " + claim.filename().string() +
-                                    " could not be posted (" + FileErrorText(written) + ")");
-                return told(StationClaim::NotClaimed);
-            }
-        } else if (seen->run == ws.RunId) {
-            RenewStamp(claim);
-            return told(StationClaim::Held);
-        } else if (ClaimEnded(ws, *seen, claim)) {
-            SetAsideEndedClaim(ws, claim, *seen);
-        } else if (!ws.folderLock.Holds(ws.paths.WorkingDir)) {
-            // The id is the folder's, and without its lock this program may
-            // share the folder with the one that claimed it: the folder's id
-            // is not changed under that program's hands.
-            AppendEvent(ws, "The station id " + id +
-                                " is claimed by another run; this program holds no lock "
-                                "of its working folder and leaves the id as it is");
-            return told(StationClaim::NotClaimed);
-        } else if (TakeNewStationId(ws.paths.WorkingDir)) {
-            // Another program runs as this station now: this one becomes a
-            // station of its own, under an id nobody holds.
-            AppendEvent(ws, "The station id " + id + " is claimed by another run; a new id is taken");
-            tookNewId = true;
-        } else {
-            AppendEvent(ws, "The station id " + id + " is claimed by another run; no new id could be kept");
-            return told(StationClaim::NotClaimed);
-        }
-    }
-    return told(StationClaim::NotClaimed);
-}
-
-void ReleaseStationClaim(const Workspace& ws, const fs::path& shared) {
-    if (shared.empty())
-        return;
-    const fs::path claim = ResolveFileName(shared, StationId(ws) + std::string(kStationClaimExtension));
-    const std::optional<ClaimSeen> seen = ReadClaim(claim);
-    if (seen && seen->run == ws.RunId)
-        RemoveFile(claim);
 }
 
 std::optional<std::string> StationMarkerName(const Workspace& ws) {

@@ -12,18 +12,8 @@
 // still runs, the working folder's lock says: only one program at a time
 // holds it, and it is free once that program has ended or died.
 //
-// A station id is one running program's: the program claims it at the
-// shared folder, where every program that may run with it looks, in
-// "<id>.stn", holding its run and the identity of its working folder's
-// lock, stamped anew at every poll. A program that finds the claim of
-// another run there, stamped lately, and not made by a run of the very lock
-// it holds itself, takes another id and says so: a copy of the folder (by
-// hand, a disk image, a folder moved and copied back, an earlier version's
-// file) never runs as the station its original runs as. A claim unstamped
-// far longer than any stall of a program at work, or left by an earlier run
-// of the lock this program holds, was left by a program that ended: it is
-// taken over, so that a folder used by one program after another stays one
-// station.
+// A station id is one running program's: it claims the id at the shared
+// folder (sharing/StationClaim.h).
 //
 // The sign-on marker and the notice of new data ("<station>.act",
 // "<station>.tkl") belong to one workstation's run under one user id: the id
@@ -71,34 +61,6 @@ std::optional<std::string> StationMarkerName(const Workspace& ws);
 // That marker or notice in `shared`, with `extension` (".act", ".tkl").
 std::optional<std::filesystem::path> StationFile(const Workspace& ws, const std::filesystem::path& shared,
                                                  std::string_view extension);
-
-// The claim of a station id in the shared folder: "<id>" and this.
-inline constexpr std::string_view kStationClaimExtension = ".stn";
-// A claim judged ended, set aside by the run that takes it over:
-// "<id>-<run>" and this.
-inline constexpr std::string_view kStationClaimAsideExtension = ".stx";
-
-// What the user is told when this workstation takes a new id.
-inline constexpr std::string_view kStationTakenMessage =
-    "Another VRS program is running as this workstation at this moment: this data folder is a copy of its "
-    "folder, or was copied from it. This workstation goes on as a workstation of its own.";
-inline constexpr std::string_view kStationTakenTitle = "Network Sharing";
-
-enum class StationClaim {
-    Held,        // this run holds the station's id at the shared folder
-    TookNewId,   // another run held it: this one took a new id (the user was told)
-    NotClaimed,  // no shared folder, or the claim could not be written
-};
-
-// Claims this workstation's station id at `shared`, or stamps the claim this
-// run holds anew; takes a new id, and tells the user, where another running
-// program holds it (only while this program holds its working folder's
-// lock: without it, the folder may be that program's own). Called where the
-// program starts to share (log-on, the publisher's start) and at each poll.
-StationClaim ClaimStation(Workspace& ws, const std::filesystem::path& shared);
-
-// Gives up this run's claim at `shared`, where it still holds it (signing off).
-void ReleaseStationClaim(const Workspace& ws, const std::filesystem::path& shared);
 
 // Between the user id and the tag of the station in the name of a sign-on
 // marker or notice of new data (StationMarkerName).

@@ -1,6 +1,7 @@
 #include "sharing/TimerTicks.h"
 
 #include "base/NetRole.h"
+#include "sharing/StationClaim.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 
@@ -44,6 +45,14 @@ bool NetworkTimerTick(Workspace& ws) {
     // tick starts them again, or the next poll would never come.
     ws.Timers().StartNetworking();
     return true;
+}
+
+std::chrono::milliseconds ClaimTimerInterval() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(kClaimRenewal);
+}
+
+void ClaimTimerTick(Workspace& ws, bool mayGiveWay) {
+    ws.TickWork().RenewOnClaimTimer(ws, mayGiveWay);
 }
 
 }  // namespace varsen

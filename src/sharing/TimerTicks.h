@@ -45,4 +45,14 @@ void WebTimerTick(Workspace& ws);
 // polled.
 bool NetworkTimerTick(Workspace& ws);
 
+// The claim timer's interval: the claim of the station id is renewed this
+// often, whatever the user does and whether or not the other two timers run
+// (sharing/StationClaim.h).
+std::chrono::milliseconds ClaimTimerInterval();
+
+// The claim timer's tick. `mayGiveWay` is false while another tick of the
+// main window is under way (a message box of its work stands): the claim
+// is renewed, and a claim another program took is dealt with at a later tick.
+void ClaimTimerTick(Workspace& ws, bool mayGiveWay);
+
 }  // namespace varsen

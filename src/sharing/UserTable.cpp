@@ -11,6 +11,7 @@
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
 #include "sharing/FolderClock.h"
+#include "sharing/UserTableCopies.h"
 #include "sharing/UserTableNames.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -35,6 +36,9 @@ std::optional<std::vector<UserTableLine>> ReadUserTable(const fs::path& sharedFo
         if (std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(path))
             return table;
     }
+    // Held in a holder's place of files (sharing/UserTableNames.h).
+    if (const std::optional<fs::path> placed = tablelock::PlacedTable(sharedFolder))
+        return ReadUserTableFile(*placed);
     return std::nullopt;
 }
 
@@ -92,8 +96,12 @@ constexpr int kLooksForALostTable = 3;
 
 }  // namespace
 
-UserTableLock::UserTableLock(Workspace& ws, fs::path sharedFolder, std::string claim)
-    : ws_(&ws), folder_(std::move(sharedFolder)), claim_(std::move(claim)), held_(true) {}
+UserTableLock::UserTableLock(Workspace& ws, fs::path sharedFolder, std::string claim, bool placeOfFiles)
+    : ws_(&ws),
+      folder_(std::move(sharedFolder)),
+      claim_(std::move(claim)),
+      held_(true),
+      placeOfFiles_(placeOfFiles) {}
 
 UserTableLock::~UserTableLock() {
     Release();
@@ -103,7 +111,8 @@ UserTableLock::UserTableLock(UserTableLock&& other) noexcept
     : ws_(other.ws_),
       folder_(std::move(other.folder_)),
       claim_(std::move(other.claim_)),
-      held_(std::exchange(other.held_, false)) {}
+      held_(std::exchange(other.held_, false)),
+      placeOfFiles_(other.placeOfFiles_) {}
 
 UserTableLock& UserTableLock::operator=(UserTableLock&& other) noexcept {
     if (this != &other) {
@@ -112,6 +121,7 @@ UserTableLock& UserTableLock::operator=(UserTableLock&& other) noexcept {
         folder_ = std::move(other.folder_);
         claim_ = std::move(other.claim_);
         held_ = std::exchange(other.held_, false);
+        placeOfFiles_ = other.placeOfFiles_;
     }
     return *this;
 }
@@ -119,6 +129,8 @@ UserTableLock& UserTableLock::operator=(UserTableLock&& other) noexcept {
 std::optional<std::vector<UserTableLine>> UserTableLock::Read() const {
     if (!held_)
         return std::nullopt;
+    if (placeOfFiles_)
+        return ReadUserTableFile(tablelock::PlacePath(folder_, claim_));
     // A holder stalled past the stale age may have taken the held name away
     // for a moment as it went on: it is given back first.
     const fs::path held = folder_ / kUserTableHeldFile;
@@ -139,45 +151,77 @@ int UserTableLock::Release() {
     if (!held_)
         return 0;
     held_ = false;
+    const tablelock::Place kind = placeOfFiles_ ? tablelock::Place::Files : tablelock::Place::Folder;
     const std::optional<fs::path> aside = tablelock::SetClaimAside(folder_, claim_, claim_);
     if (!aside) {
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
-        tablelock::ClosePlace(folder_, claim_);
+        tablelock::ClosePlace(folder_, claim_, kind);
         return kFileNotFound;
     }
-    const int freed = tablelock::FreeHeldTable(folder_, *aside, claim_);
+    // From a place of files the table takes its free name in one step: a
+    // holder whose place a breaker took away renames nothing.
+    const int freed = placeOfFiles_
+                          ? RenameNoReplace(tablelock::PlacePath(folder_, claim_), folder_ / kUserTableFile)
+                          : tablelock::FreeHeldTable(folder_, *aside, claim_);
     if (freed != kFileOk)
         AppendEvent(*ws_, std::string(kLockTakenByAnother));
     RemoveFile(*aside);
-    tablelock::ClosePlace(folder_, claim_);
+    tablelock::ClosePlace(folder_, claim_, kind);
     return freed;
 }
 
 int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (!held_)
         return kFileNotFound;
+    const tablelock::Place kind = placeOfFiles_ ? tablelock::Place::Files : tablelock::Place::Folder;
     // A holder whose lock was broken while it stalled writes nothing.
     if (!tablelock::ClaimStands(folder_, claim_)) {
         held_ = false;
         AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
-        tablelock::ClosePlace(folder_, claim_);
+        tablelock::ClosePlace(folder_, claim_, kind);
         return kFileNotFound;
     }
     const std::vector<std::string> lines = UserTableLines(table);
-    const fs::path draft = tablelock::DraftPath(folder_, claim_);
-    if (int error = WriteTextFileAtomic(draft, lines)) {
-        RemoveFile(draft);
+    const fs::path draft = tablelock::DraftPath(folder_, claim_, kind);
+    // A draft of files was made when the lock was taken, and is filled in
+    // place: one a breaker took away is not made again.
+    const int drafted =
+        placeOfFiles_ ? FillFileInPlace(draft, JoinCrlf(lines)) : WriteTextFileAtomic(draft, lines);
+    if (drafted != kFileOk) {
+        if (!placeOfFiles_)
+            RemoveFile(draft);
         Release();
-        return error;
+        return drafted;
     }
     held_ = false;
     const std::optional<fs::path> aside = tablelock::SetClaimAside(folder_, claim_, claim_);
     if (!aside) {
         // Broken and taken while the new table was written: it is not
         // ours to put in place.
-        tablelock::ClosePlace(folder_, claim_);
+        tablelock::ClosePlace(folder_, claim_, kind);
         AppendEvent(*ws_, "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
         return kFileNotFound;
+    }
+    // The copies of the table (sharing/UserTableCopies.h) say when it was
+    // seen so: before it is put in place, never later than it stood.
+    const std::optional<std::chrono::nanoseconds> seenAt = FolderClockNow(folder_);
+    if (placeOfFiles_) {
+        // The new table takes the free name from its draft in one step,
+        // and the held one goes from the place: a holder whose place a
+        // breaker took away puts nothing in place.
+        const fs::path place = tablelock::PlacePath(folder_, claim_);
+        const int freed = RenameNoReplace(draft, folder_ / kUserTableFile);
+        if (freed == kFileOk)
+            RemoveFile(place);
+        RemoveFile(*aside);
+        tablelock::ClosePlace(folder_, claim_, kind);
+        if (freed != kFileOk) {
+            AppendEvent(*ws_,
+                        "The network control file was not rewritten: " + std::string(kLockTakenByAnother));
+            return kFileNotFound;
+        }
+        KeepUserTableCopies(*ws_, folder_, lines, seenAt);
+        return kFileOk;
     }
     // The new table takes the held table's place in one step, and then its
     // free name: the table is never missing, and a stop between leaves the
@@ -186,7 +230,7 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     RemoveFile(draft);
     if (placed != kFileOk) {
         RemoveFile(*aside);
-        tablelock::ClosePlace(folder_, claim_);
+        tablelock::ClosePlace(folder_, claim_, kind);
         AppendEvent(*ws_,
                     "The network control file was not rewritten: its lock was held so long that another "
                     "workstation may have taken it");
@@ -198,11 +242,8 @@ int UserTableLock::Replace(const std::vector<UserTableLine>& table) {
     if (tablelock::FreeHeldTable(folder_, *aside, claim_) != kFileOk)
         AppendEvent(*ws_, "The new network control file is in place; " + std::string(kLockTakenByAnother));
     RemoveFile(*aside);
-    tablelock::ClosePlace(folder_, claim_);
-    // The program folder's copy follows the table it was taken from: a
-    // digest or password replaced here is not left there.
-    if (!ws_->paths.BasePath.empty())
-        WriteTextFileAtomic(ws_->paths.BasePath / std::string(kUserTableCopy), lines);
+    tablelock::ClosePlace(folder_, claim_, kind);
+    KeepUserTableCopies(*ws_, folder_, lines, seenAt);
     return kFileOk;
 }
 
@@ -271,10 +312,59 @@ bool Stale(const fs::path& shared, const Sighting& seen) {
     return age && *age > limit;
 }
 
-// How a lock this workstation has just claimed settled: held; lost (the
-// lock went elsewhere meanwhile); or without a place, where the shared
-// folder lets no folder be made in it, and the table was given back.
-enum class Settled { Held, Lost, NoPlace };
+// How a lock this workstation has just claimed settled: held, through a
+// place that is a folder or one made of files; lost (the lock went
+// elsewhere meanwhile); or without a place, where the shared folder lets
+// no file be made in it either, and the table was given back.
+enum class Settled { Held, HeldInFiles, Lost, NoPlace };
+
+bool IsHeld(Settled settled) {
+    return settled == Settled::Held || settled == Settled::HeldInFiles;
+}
+
+// Lets go of a lock this workstation claimed and could not settle: the
+// claim is set aside and the place closed; where nobody took the claim
+// meanwhile and no place could be made, the table is given back its free
+// name, so that the lock is not taken again and again for ever.
+Settled LetGo(const fs::path& shared, const std::string& claim, tablelock::Place kind, bool noPlace) {
+    if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim)) {
+        if (noPlace)
+            RenameNoReplace(shared / kUserTableHeldFile, shared / kUserTableFile);
+        RemoveFile(*own);
+    }
+    tablelock::ClosePlace(shared, claim, kind);
+    return noPlace ? Settled::NoPlace : Settled::Lost;
+}
+
+// Settles a lock in a place of files, where the shared folder lets no
+// folder be made: the draft is made first, then the held table moves to the
+// place's name (a free table beside a stale lock takes it, the stale one set
+// aside and removed), and the claim must still stand after both. A breaker
+// that came meanwhile takes both away, or finds the table back under its
+// held name.
+Settled SettleInFiles(const fs::path& shared, const std::string& claim) {
+    const fs::path held = shared / kUserTableHeldFile;
+    const fs::path table = shared / kUserTableFile;
+    const fs::path place = tablelock::PlacePath(shared, claim);
+    if (tablelock::OpenFilePlace(shared, claim) != kFileOk)
+        return LetGo(shared, claim, tablelock::Place::Files, tablelock::ClaimStands(shared, claim));
+    int moved = kFileNotFound;
+    if (IsFile(table)) {
+        const fs::path stale = place.string() + ".old";
+        RenameNoReplace(held, stale);
+        moved = RenameNoReplace(table, place);
+        RemoveFile(stale);
+    } else {
+        moved = RenameNoReplace(held, place);
+    }
+    if (moved == kFileOk && tablelock::ClaimStands(shared, claim))
+        return Settled::HeldInFiles;
+    // The table goes back under its held name, unless a breaker took it
+    // from the place first.
+    if (moved == kFileOk && !PathExists(held) && !PathExists(table))
+        RenameNoReplace(place, held);
+    return LetGo(shared, claim, tablelock::Place::Files, false);
+}
 
 // Settles a lock this workstation has just claimed: every other holder's
 // place is taken away before this one acts, its own place is made, and the
@@ -286,7 +376,10 @@ Settled SettleHeldTable(const fs::path& shared, const std::string& claim) {
     const fs::path table = shared / kUserTableFile;
     const fs::path place = tablelock::PlacePath(shared, claim);
     tablelock::FenceOtherPlaces(shared, claim);
-    const bool settled = tablelock::OpenPlace(shared, claim);
+    const tablelock::PlaceOpened opened = tablelock::OpenPlace(shared, claim);
+    if (opened == tablelock::PlaceOpened::NoFolders)
+        return SettleInFiles(shared, claim);
+    const bool settled = opened == tablelock::PlaceOpened::Folder;
     if (settled && IsFile(table)) {
         // A workstation that names the table "cntrl.hld" meanwhile finds
         // this holder's line and waits.
@@ -298,17 +391,9 @@ Settled SettleHeldTable(const fs::path& shared, const std::string& claim) {
     }
     if (settled && IsFile(held))
         return Settled::Held;
-    // Still this workstation's, but no place could be made: the table is
-    // given back its free name (where nobody took the claim meanwhile), so
-    // that the lock is not taken again and again for ever.
+    // Still this workstation's, but no place could be made.
     const bool noPlace = !settled && !IsFolder(place) && tablelock::ClaimStands(shared, claim);
-    if (const std::optional<fs::path> own = tablelock::SetClaimAside(shared, claim, claim)) {
-        if (noPlace)
-            RenameNoReplace(held, table);
-        RemoveFile(*own);
-    }
-    tablelock::ClosePlace(shared, claim);
-    return noPlace ? Settled::NoPlace : Settled::Lost;
+    return LetGo(shared, claim, tablelock::Place::Folder, noPlace);
 }
 
 // Breaks the stale lock seen and takes it over: the old holder's line is
@@ -326,43 +411,18 @@ Settled BreakStaleLock(Workspace& ws, const fs::path& shared, const Sighting& se
         RemoveFile(*aside);
     if (!created)
         return Settled::Lost;
-    if (const Settled settled = SettleHeldTable(shared, claim); settled != Settled::Held)
+    const Settled settled = SettleHeldTable(shared, claim);
+    if (!IsHeld(settled))
         return settled;
     AppendEvent(ws, "The lock on the network control file was broken: it was held by " +
                         (seen.claim ? tablelock::ClaimOwner(*seen.claim)
                                     : std::string("a workstation that left no name")) +
                         " for longer than a copy takes");
     Trace(ws, "   A stale lock on cntrl.hld was broken");
-    return Settled::Held;
+    return settled;
 }
 
 }  // namespace
-
-bool RestoreUserTableFromCopy(Workspace& ws, const fs::path& shared, const fs::path& copy) {
-    SiteState site;
-    if (LoadSiteFile(ws.paths, site).status != SiteLoadStatus::Loaded)
-        return false;
-    if (AskVerificationCode(ws.platform, site, std::string(kRestoreCodePrompt),
-                            std::string(kNetworkingErrorTitle)) != CodeAnswer::Accepted)
-        return false;
-    const std::optional<std::string> bytes = ReadFileBytes(copy);
-    if (!bytes)
-        return false;
-    // Written beside the table under a name of its own, then given the
-    // table's name only where no table has appeared meanwhile.
-    const fs::path draft = shared / "cntrl-restore.tmp";
-    if (WriteFileAtomic(draft, *bytes) != kFileOk) {
-        RemoveFile(draft);
-        return false;
-    }
-    const int moved = RenameNoReplace(draft, shared / kUserTableFile);
-    RemoveFile(draft);
-    if (moved != kFileOk && moved != kFileAlreadyExists)
-        return false;
-    AppendEvent(ws, "Net control file restored", 55);
-    Tell(ws.platform, std::string(kUserTableRestored));
-    return true;
-}
 
 namespace {
 
@@ -390,6 +450,8 @@ std::optional<fs::path> FindUserTable(const fs::path& folder) {
     for (int pass = 1;; ++pass) {
         if (std::optional<fs::path> found = ListUserTable(folder))
             return found;
+        if (std::optional<fs::path> placed = tablelock::PlacedTable(folder))
+            return placed;
         if (pass >= kLooksForALostTable)
             return std::nullopt;
         std::this_thread::sleep_for(tablelock::kLockPoll);
@@ -408,11 +470,15 @@ void TellWrongHolder(Workspace& ws, const fs::path& shared) {
          std::string(kNetworkingErrorTitle), MsgIcon::Exclamation);
 }
 
-// The shared folder lets no folder be made in it, which the lock needs:
-// the lock is not taken.
-UserTableLock NoPlace(Workspace& ws) {
-    AppendEvent(ws, "The network control file cannot be locked: no folder can be made in the shared folder");
-    Trace(ws, "   No folder can be made in the shared folder: the lock cannot be taken");
+// The shared folder lets no file be made in it beside the table, which the
+// lock needs: the lock is not taken, and the user is told what the share
+// needs.
+UserTableLock NoPlace(Workspace& ws, const fs::path& shared) {
+    AppendEvent(ws, "The network control file cannot be locked: no file can be made in the shared folder");
+    Trace(ws, "   No file can be made in the shared folder: the lock cannot be taken");
+    Tell(ws.platform,
+         std::string(kNoLockRightsMessage) + PathShown(shared) + std::string(kNoLockRightsAdvice),
+         std::string(kNetworkingErrorTitle), MsgIcon::Exclamation);
     return UserTableLock();
 }
 
@@ -451,13 +517,13 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 // its own there first, and then holds it.
                 const int renamed = RenameNoReplace(table, held);
                 if (renamed == kFileOk && tablelock::CreateClaim(shared, claim)) {
-                    if (const Settled settled = SettleHeldTable(shared, claim); settled != Settled::Held) {
-                        if (settled == Settled::NoPlace)
-                            return NoPlace(ws);
+                    const Settled settled = SettleHeldTable(shared, claim);
+                    if (settled == Settled::NoPlace)
+                        return NoPlace(ws, shared);
+                    if (!IsHeld(settled))
                         continue;
-                    }
                     tablelock::RemoveLeftLockFiles(shared);
-                    return UserTableLock(ws, shared, claim);
+                    return UserTableLock(ws, shared, claim, settled == Settled::HeldInFiles);
                 }
                 if (refused(renamed))
                     return UserTableLock();
@@ -479,10 +545,9 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
                 std::this_thread::sleep_for(tablelock::kLockPoll);
             } else {
                 passesWithoutTable = 0;
-                const fs::path localCopy = ResolveFileName(ws.paths.BasePath, kUserTableFile);
-                if (IsFile(localCopy)) {
+                if (HasUserTableCopy(ws, shared, PersonsCopy::Offered)) {
                     Trace(ws, "   NO it isn't here. We will get a fresh copy from the BasePath Dir.");
-                    if (RestoreUserTableFromCopy(ws, shared, localCopy))
+                    if (RestoreNewestUserTableCopy(ws, shared, PersonsCopy::Offered))
                         continue;
                 }
                 OfferToTurnNetworkingOff(ws);
@@ -506,12 +571,12 @@ UserTableLock TestCntrlHld(Workspace& ws, const fs::path& shared) {
             seen = now;
         if (Stale(shared, *seen)) {
             const Settled broke = BreakStaleLock(ws, shared, *seen, claim);
-            if (broke == Settled::Held) {
+            if (IsHeld(broke)) {
                 tablelock::RemoveLeftLockFiles(shared);
-                return UserTableLock(ws, shared, claim);
+                return UserTableLock(ws, shared, claim, broke == Settled::HeldInFiles);
             }
             if (broke == Settled::NoPlace)
-                return NoPlace(ws);
+                return NoPlace(ws, shared);
             seen.reset();
             continue;
         }

@@ -48,6 +48,14 @@ inline constexpr std::string_view kWrongHolderMessage =
 inline constexpr std::string_view kWrongHolderAdvice =
     ", where only the lock's own file may stand. Please remove it, then log on again.";
 
+// The shared folder lets this workstation make no file beside the table,
+// which the lock needs: said between these two texts, the folder.
+inline constexpr std::string_view kNoLockRightsMessage =
+    "The network control file cannot be locked: this workstation may not make files in the shared folder ";
+inline constexpr std::string_view kNoLockRightsAdvice =
+    ". Every VRS user needs the right to make, change, rename and delete files in the shared folder. "
+    "Please ask whoever looks after the network to grant it, then log on again.";
+
 struct UserTableLine {
     std::string userName;       // the id typed at log-on
     std::string alternativeId;  // a second id that may be typed instead
@@ -55,7 +63,8 @@ struct UserTableLine {
     std::string level;          // the level word: its first three letters give the highest role
 };
 
-// The table of `sharedFolder`: "cntrl.csv", or "cntrl.hld" while it is held.
+// The table of `sharedFolder`: "cntrl.csv", or "cntrl.hld" while it is held
+// (or the table held in a holder's place of files).
 // nullopt when neither is there or the file cannot be read. A line with
 // fewer than four fields leaves the missing ones empty; empty lines are
 // passed over.
@@ -96,8 +105,11 @@ inline constexpr std::string_view kRestoreCodePrompt =
 class UserTableLock {
 public:
     UserTableLock() = default;
-    // Counts as held: "cntrl.hld" is there and the holder file holds `claim`.
-    UserTableLock(Workspace& ws, std::filesystem::path sharedFolder, std::string claim);
+    // Counts as held: "cntrl.hld" is there, or the table stands in the
+    // holder's place of files (`placeOfFiles`, sharing/UserTableNames.h),
+    // and the holder file holds `claim`.
+    UserTableLock(Workspace& ws, std::filesystem::path sharedFolder, std::string claim,
+                  bool placeOfFiles = false);
     ~UserTableLock();
     UserTableLock(UserTableLock&& other) noexcept;
     UserTableLock& operator=(UserTableLock&& other) noexcept;
@@ -131,6 +143,7 @@ private:
     std::filesystem::path folder_;
     std::string claim_;
     bool held_ = false;
+    bool placeOfFiles_ = false;
 };
 
 // Takes the lock on the table of `sharedFolder` (the shared folder, as
@@ -152,18 +165,12 @@ private:
 UserTableLock TestCntrlHld(Workspace& ws, const std::filesystem::path& sharedFolder);
 
 // The user table in `sharedFolder` in any of its forms (free, held or being
-// rewritten): the first file named "cntrl.*", letter case ignored. The table
+// rewritten): the first file named "cntrl.*", letter case ignored, else the
+// table a holder holds in a place of files. The table
 // moves between its names as workstations take it and let it go, and one
 // listing may see it under none: a folder that shows none is looked at
 // again, as the lock does, before the table counts as missing.
 std::optional<std::filesystem::path> FindUserTable(const std::filesystem::path& sharedFolder);
-
-// Puts the program folder's copy `copy` in the shared folder as its table,
-// once the user has given the site's verification code, and records it in
-// the event log; the user is told. False when the code was not given or
-// the copy could not be made.
-bool RestoreUserTableFromCopy(Workspace& ws, const std::filesystem::path& sharedFolder,
-                              const std::filesystem::path& copy);
 
 // ---- Passwords ----
 

@@ -211,17 +211,56 @@ fs::path PlacePath(const fs::path& folder, const std::string& claim) {
     return folder / (std::string(kPlacePrefix) + claim.substr(0, 16));
 }
 
-bool OpenPlace(const fs::path& folder, const std::string& claim) {
-    const fs::path place = PlacePath(folder, claim);
-    if (WriteStoppedForTesting(place))
-        return false;
-    std::error_code ec;
-    fs::create_directory(place, ec);
-    return !ec && IsFolder(place) && ClaimStands(folder, claim);
+namespace {
+
+// The draft of a place of files: the place's name and this.
+constexpr std::string_view kFileDraftSuffix = ".new";
+
+// What follows the place's prefix in a place's name, or the fenced prefix
+// and the breaker's token in a fenced one's: the holder's token, and for a
+// place of files the draft's suffix.
+std::string PlaceRest(const std::string& lowerName) {
+    if (lowerName.starts_with(kPlacePrefix))
+        return lowerName.substr(kPlacePrefix.size());
+    const std::string fenced = lowerName.substr(kFencedPrefix.size());
+    const std::size_t dot = fenced.find('.');
+    return dot == std::string::npos ? std::string() : fenced.substr(dot + 1);
 }
 
-void ClosePlace(const fs::path& folder, const std::string& claim) {
-    RemoveFolderTree(PlacePath(folder, claim));
+// The table a place holds (`entry` the place under its own or a fenced
+// name): in a folder, under the held name; of files, the place itself,
+// never its draft.
+std::optional<fs::path> TableInPlace(const fs::path& entry) {
+    if (IsFolder(entry)) {
+        const fs::path table = entry / kUserTableHeldFile;
+        return IsFile(table) ? std::optional(table) : std::nullopt;
+    }
+    const std::string rest = PlaceRest(LowerAscii(entry.filename().string()));
+    if (IsFile(entry) && !rest.empty() && rest.find('.') == std::string::npos)
+        return entry;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PlaceOpened OpenPlace(const fs::path& folder, const std::string& claim) {
+    const fs::path place = PlacePath(folder, claim);
+    const int made = MakeFolder(place);
+    if (made == kPermissionDenied)
+        return PlaceOpened::NoFolders;
+    return made == kFileOk && IsFolder(place) && ClaimStands(folder, claim) ? PlaceOpened::Folder
+                                                                            : PlaceOpened::Lost;
+}
+
+int OpenFilePlace(const fs::path& folder, const std::string& claim) {
+    return WriteNewTextFile(DraftPath(folder, claim, Place::Files), {});
+}
+
+void ClosePlace(const fs::path& folder, const std::string& claim, Place kind) {
+    if (kind == Place::Folder)
+        RemoveFolderTree(PlacePath(folder, claim));
+    else
+        RemoveFile(DraftPath(folder, claim, Place::Files));
 }
 
 std::optional<fs::path> PlacedTable(const fs::path& folder) {
@@ -229,19 +268,20 @@ std::optional<fs::path> PlacedTable(const fs::path& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!LowerAscii(it->path().filename().string()).starts_with(kPlacePrefix))
             continue;
-        if (const fs::path table = it->path() / kUserTableHeldFile; IsFile(table))
+        if (std::optional<fs::path> table = TableInPlace(it->path()))
             return table;
     }
     return std::nullopt;
 }
 
 void FenceOtherPlaces(const fs::path& folder, const std::string& claim) {
-    const fs::path own = PlacePath(folder, claim);
+    const std::string own = LowerAscii(claim.substr(0, 16));
     std::vector<fs::path> places;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = LowerAscii(it->path().filename().string());
-        if (it->path() != own && (name.starts_with(kPlacePrefix) || name.starts_with(kFencedPrefix)))
+        if (name.starts_with(kFencedPrefix) ||
+            (name.starts_with(kPlacePrefix) && PlaceRest(name).substr(0, own.size()) != own))
             places.push_back(it->path());
     }
     for (const fs::path& place : places) {
@@ -259,11 +299,12 @@ void FenceOtherPlaces(const fs::path& folder, const std::string& claim) {
                     continue;
             }
         }
-        // The table its holder was moving between its names, stopped there:
-        // the held name, unless the table stands under one of its names.
-        const fs::path table = fenced / kUserTableHeldFile;
-        if (IsFile(table) && !PathExists(folder / kUserTableHeldFile) && !PathExists(folder / kUserTableFile))
-            RenameNoReplace(table, folder / kUserTableHeldFile);
+        // The table its holder held in a place of files, or was moving
+        // between its names, stopped there: the held name, unless the table
+        // stands under one of its names.
+        const std::optional<fs::path> table = TableInPlace(fenced);
+        if (table && !PathExists(folder / kUserTableHeldFile) && !PathExists(folder / kUserTableFile))
+            RenameNoReplace(*table, folder / kUserTableHeldFile);
         RemoveFolderTree(fenced);
     }
 }
@@ -297,8 +338,11 @@ bool RestoreTableNames(const fs::path& folder) {
 // The new table a holder writes before it takes the held table's place:
 // in its place, so that a holder whose lock was broken while it stalled
 // never writes where the new holder's table stands.
-fs::path DraftPath(const fs::path& folder, const std::string& claim) {
-    return PlacePath(folder, claim) / "cntrl-new.tmp";
+fs::path DraftPath(const fs::path& folder, const std::string& claim, Place kind) {
+    const fs::path place = PlacePath(folder, claim);
+    if (kind == Place::Files)
+        return place.string() + std::string(kFileDraftSuffix);
+    return place / "cntrl-new.tmp";
 }
 
 namespace {

@@ -3,7 +3,9 @@
 // the table's own names ("cntrl.csv" free, "cntrl.hld" held): the holder's
 // line, lines set aside by a release or a break under way, and each
 // holder's place, a folder of its own that holds the new table it drafts
-// and the names it gives the table for a moment as it gives it back. Every
+// and the names it gives the table for a moment as it gives it back (or,
+// where the share lets no folder be made, files of its own: the held table
+// under the place's name and the draft beside it). Every
 // step that changes them is one rename, link or creation that one
 // workstation only can make; a workstation that breaks the lock takes the
 // other holders' places away before it acts, so a holder stalled past the
@@ -78,23 +80,41 @@ bool ClaimStands(const std::filesystem::path& folder, const std::string& claim);
 // back.
 bool RestoreTableNames(const std::filesystem::path& folder);
 
-// A holder's place: a folder of its own beside the table, through which it
-// makes every change to the table's names. A workstation that breaks the
-// lock takes every other holder's place away before it acts, so a holder
-// stopped past the stale age whose lock was broken finds each of its later
-// renames failing, never landing on the table another holds.
+// A holder's place, through which it makes every change to the table's
+// names. A workstation that breaks the lock takes every other holder's
+// place away before it acts, so a holder stopped past the stale age whose
+// lock was broken finds each of its later renames failing, never landing
+// on the table another holds. A place is a folder of the holder's own
+// beside the table; where the shared folder lets no folder be made (a share
+// that grants rights to files only), it is made of files: the held table
+// itself under the place's name, which the holder frees by giving it the
+// table's free name, and the new table's draft beside it, made empty when
+// the lock is taken and filled in place. Either way, each step that puts a
+// table under one of the table's names moves a name the holder made before
+// it found its claim standing, and that a breaker takes away.
+enum class Place { Folder, Files };
 std::filesystem::path PlacePath(const std::filesystem::path& folder, const std::string& claim);
 
-// Makes the place of the holder of `claim`, once it holds the lock: true
-// when the place stands and the claim still does after it was made (a
-// breaker that took the place away before it stood took the claim first).
-bool OpenPlace(const std::filesystem::path& folder, const std::string& claim);
+// How making the place of a holder went.
+enum class PlaceOpened {
+    Folder,     // the place's folder stands, and the claim still does after it was made
+    NoFolders,  // the shared folder lets no folder be made: the place is to be made of files
+    Lost,       // the claim went meanwhile (a breaker took it before the place stood)
+};
+// Makes the folder of the place of the holder of `claim`, once it holds the
+// lock.
+PlaceOpened OpenPlace(const std::filesystem::path& folder, const std::string& claim);
 
-// Removes the holder's place and what it holds, once its work is done.
-void ClosePlace(const std::filesystem::path& folder, const std::string& claim);
+// Makes the draft of a place of files, empty: 0 or a file error.
+int OpenFilePlace(const std::filesystem::path& folder, const std::string& claim);
 
-// The table a holder stopped between two of its names left in its place
-// (neither "cntrl.csv" nor "cntrl.hld" stands meanwhile): the lock is held.
+// Removes the holder's place and what it holds, once its work is done; of a
+// place of files the draft only, never the table under the place's name.
+void ClosePlace(const std::filesystem::path& folder, const std::string& claim, Place kind);
+
+// The table a holder holds in its place of files, or stopped between two of
+// its names left in its place (neither "cntrl.csv" nor "cntrl.hld" stands
+// meanwhile): the lock is held.
 std::optional<std::filesystem::path> PlacedTable(const std::filesystem::path& folder);
 
 // Taken by a workstation that has just written its claim: every other
@@ -105,7 +125,7 @@ void FenceOtherPlaces(const std::filesystem::path& folder, const std::string& cl
 // The new table a holder writes before it takes the held table's place:
 // in its place, so that a holder whose lock was broken while it stalled
 // never writes where the new holder's table stands.
-std::filesystem::path DraftPath(const std::filesystem::path& folder, const std::string& claim);
+std::filesystem::path DraftPath(const std::filesystem::path& folder, const std::string& claim, Place kind);
 
 // Taken by a new holder: what stopped holders left, once it has stood
 // unchanged for the stale age on the shared folder's clock.

@@ -82,6 +82,21 @@ struct RequestNumbering {
     bool toldWaiting = false;
 };
 
+// This run's claim of its station id at the shared folder
+// (sharing/StationClaim.h), renewed on a timer once the run has claimed it.
+struct StationClaimState {
+    // The run has claimed its id where it starts to share: from then on the
+    // claim is renewed, and taken again where it went.
+    bool started = false;
+    std::filesystem::path file;  // the claim this run holds; empty while it holds none
+    std::string from;            // the run whose claim this one took over, judged ended
+    // The shared folder's clock at the claim's last renewal.
+    std::optional<std::chrono::nanoseconds> renewedAt;
+    // Another run's claim of the id, as this run first saw it while it held
+    // none: seen renewed since, it is another program at work.
+    std::string otherSeen;
+};
+
 // Whom the messages about damaged files tell the school to contact.
 struct SupportContact {
     std::string Phone = "your district's technology help desk";
@@ -127,6 +142,7 @@ struct Workspace {
     // other run of the program on this working folder.
     WorkingFolderLock folderLock;
     std::string RunId = RandomHex(16);
+    StationClaimState stationClaim;
     RequestNumbering requestNumbering;
 
     // Subsystems reached through narrow interfaces; each pointer is null until

@@ -61,6 +61,7 @@
 #include "printing/gui/frmTaskManager.h"
 #include "printing/gui/frmVarsenLists.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "sharing/StationClaim.h"
 #include "sharing/gui/frmCopyDataFiles.h"
 #include "sharing/gui/frmLogOn.h"
 #include "sharing/gui/frmWorkingDirectoryFixed.h"
@@ -467,6 +468,14 @@ TEST_F(WindowLookTest, EveryWindowShowsItsTextsWholeUnderATitleOfItsOwn) {
              auto window = std::make_unique<frmWait>();
              window->Show("Checking the student file", 10);
              window->PrintLine("Checking the extension file");
+             return window;
+         }},
+        {"frmWaitClaimCheck",
+         [&] {
+             // A start that checks whether another program runs as its station.
+             auto window = std::make_unique<frmWait>();
+             window->Show(std::string(kClaimCheckCaption), static_cast<int>(kClaimGoneAge.count()));
+             window->SetValue(20);
              return window;
          }},
         {"frmCopyDataFiles",

@@ -5,18 +5,22 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "analysis/gui/frmDataAnalysis.h"
 #include "app/MainWindowHelp.h"
 #include "app/gui/frmMain.h"
+#include "base/WorkingFolderLock.h"
 #include "maintenance/gui/frmUtilities.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
 #include "printing/ClearSlips.h"
 #include "printing/gui/frmAwardSlip.h"
 #include "printing/gui/frmVarsenTable.h"
+#include "sharing/SharedFolderSharing.h"
+#include "sharing/StationClaim.h"
 #include "student/gui/frmContactHome.h"
 #include "support/Fakes.h"
 #include "support/TempDir.h"
@@ -265,6 +269,9 @@ TEST_F(frmMainTest, TimersAndArchiveNotice) {
     window.StopNetworkTimers();
     EXPECT_FALSE(window.WebTimer->isActive());
     EXPECT_FALSE(window.NetWorkTimer->isActive());
+    // The claim timer runs from the window's making, whatever stops the others.
+    EXPECT_TRUE(window.ClaimTimer->isActive());
+    EXPECT_EQ(window.ClaimTimer->interval(), 30000);
 
     window.show();
     window.ShowArchiveNotice(ws, "[Archived Data 2025-2026]\rclose this program");
@@ -307,6 +314,31 @@ TEST_F(frmMainTest, ThePublisherIsToldThatRequestsWait) {
     for (int tick = 0; tick < 5; ++tick)
         QMetaObject::invokeMethod(window.NetWorkTimer, "timeout", Qt::DirectConnection);
     EXPECT_TRUE(window.lblRequestsWait->isHidden());
+}
+
+// The claim of the station id is renewed at the claim timer's tick while
+// the user is at work, the network timer stopped by a window and put off by
+// the user's last action.
+TEST_F(frmMainTest, TheClaimTimerRenewsTheClaimWhateverTheUserDoes) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    std::filesystem::create_directories(dir / "work");
+    ws.paths.WorkingDir = dir / "work";
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    SharedFolderTimerWork work;
+    ws.timerWork = &work;
+    ASSERT_EQ(ws.folderLock.Take(ws.paths.WorkingDir), WorkingFolderLock::Outcome::Taken);
+    ASSERT_EQ(ClaimStation(ws, dir / "shared"), StationClaim::Held);
+    const std::filesystem::path claim = ws.stationClaim.file;
+    const auto old = std::filesystem::last_write_time(claim) - std::chrono::hours(1);
+    std::filesystem::last_write_time(claim, old);
+    frmMain window(ws);
+    window.StopNetworkTimers();
+    StampLastActivity(ws);
+    QMetaObject::invokeMethod(window.ClaimTimer, "timeout", Qt::DirectConnection);
+    EXPECT_GT(std::filesystem::last_write_time(claim), old + std::chrono::minutes(59));
+    ReleaseStationClaim(ws, dir / "shared");
 }
 
 TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "sharing/FolderClock.h"
 #include "sharing/UserTable.h"
+#include "sharing/UserTableCopies.h"
 #include "store/Workspace.h"
 #include "store/formats/Secrets.h"
 #include "support/Fakes.h"
+#include "support/Workstations.h"
 
 namespace varsen::test {
 
@@ -42,6 +45,15 @@ inline std::string UserLine(const std::string& id, const std::string& password, 
 inline std::optional<UserTableLine> LineOf(const std::vector<UserTableLine>& table, const std::string& id) {
     const UserTableLine* line = FindUser(table, id);
     return line ? std::optional(*line) : std::nullopt;
+}
+
+// The names of the shared folder `shared` that the lock may leave: all but
+// the probe of its clock and the workstations' copies of the table.
+inline std::vector<std::string> LockFilesIn(const std::filesystem::path& shared) {
+    std::vector<std::string> left = NamesIn(shared);
+    std::erase(left, std::string(kFolderClockFile));
+    std::erase_if(left, [](const std::string& name) { return name.starts_with(kPostedUserTableCopyPrefix); });
+    return left;
 }
 
 struct LockStation {

@@ -36,7 +36,7 @@ struct SharingStation {
         ws.downloads = &copies;
         WireOpenFiles(ws);
         // Held as a start holds it, until this launch ends: the next launch
-        // of the folder is the same station (sharing/StationMarkers.h).
+        // of the folder is the same station (sharing/StationClaim.h).
         ws.folderLock.Take(folders.working);
     }
     CopyOutcome Download() {

@@ -2,8 +2,8 @@
 // back, copied by an earlier version, imaged onto a computer with the same
 // machine id, reached from a second computer), two programs that run at
 // once never run as one station: the one that finds its id claimed by the
-// other at the shared folder takes an id of its own and says so, and only
-// one of them publishes. A folder used by one program after another stays
+// other at the shared folder, and sees the claim renewed, takes an id of
+// its own and says so, and only one of them publishes. A folder used by one program after another stays
 // one station. Each program is a workspace of its own holding its folder's
 // lock, on the computer the case names; the shared folder's clock moves
 // only when the test moves it.
@@ -17,13 +17,17 @@
 #include <vector>
 
 #include "LoggedOnStation.h"
+#include "OnComputer.h"
 #include "SharedFolderClock.h"
 #include "base/StationIdentity.h"
 #include "base/WorkingFolderLock.h"
 #include "sharing/FolderClock.h"
+#include "sharing/SharedFolderSharing.h"
 #include "sharing/SignOff.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "store/changes/StudentRequests.h"
+#include "store/formats/CsvFields.h"
 #include "store/records/CurrentStudent.h"
 
 namespace varsen::test {
@@ -34,17 +38,6 @@ namespace fs = std::filesystem;
 // A program running on the computer `computer` (a disk image of another
 // when `machineId` is given), logged on as "pat" with the publisher's role
 // asked for, while the test holds it.
-// This process on the computer `name`, or on one running a disk image of
-// the computer with the machine id `machineId`.
-struct OnComputer {
-    OnComputer(const std::string& name, const std::optional<std::string>& machineId) : computer(name) {
-        if (machineId)
-            machine.emplace(*machineId);
-    }
-    ThisComputerForTesting computer;
-    std::optional<MachineIdForTesting> machine;
-};
-
 struct RunningProgram {
     RunningProgram(const Workstation& folders, const fs::path& shared, std::string computer,
                    std::optional<std::string> machineId = std::nullopt)
@@ -69,6 +62,12 @@ struct RunningProgram {
                 return true;
         }
         return false;
+    }
+    // A tick of the claim timer.
+    void RenewClaim() const {
+        const OnComputer here(computer_, machineId_);
+        SharedFolderTimerWork work;
+        work.RenewOnClaimTimer(program->ws, true);
     }
     // A poll of the shared folder, as the network timer makes one (a
     // publisher that lost its station's id, and so its marker, is told so).
@@ -97,6 +96,25 @@ struct RunningProgram {
     std::unique_ptr<LoggedOnStation> program;
     WorkingFolderLock::Outcome took = WorkingFolderLock::Outcome::Failed;
     std::string idBefore;
+};
+
+// While it lives, the program `running` renews its claim each time another
+// looks at the shared folder's clock: its claim timer ticks while another
+// program, started beside it, watches its claim.
+class RenewsWhileWatched {
+public:
+    explicit RenewsWhileWatched(const RunningProgram& running)
+        : looks_([this, &running] {
+              if (renewing_)
+                  return;
+              renewing_ = true;
+              running.RenewClaim();
+              renewing_ = false;
+          }) {}
+
+private:
+    bool renewing_ = false;
+    PauseAtEachClockLookForTesting looks_;
 };
 
 class StationClaimTest : public ::testing::Test {
@@ -212,7 +230,9 @@ TEST_F(StationClaimTest, TwoProgramsAtOnceNeverRunAsOneStation) {
         ASSERT_TRUE(one.Runs());
         EXPECT_TRUE(one.Publishes());
         EXPECT_EQ(one.Id(), id) << "the first program is the station it was";
+        std::optional<RenewsWhileWatched> renewing(one);
         const RunningProgram two(second, school.Shared(), secondComputer, machineId);
+        renewing.reset();
         EXPECT_EQ(two.Runs(), c.secondRuns);
         if (!two.Runs())
             continue;
@@ -272,7 +292,7 @@ TEST_F(StationClaimTest, OneProgramAfterAnotherStaysOneStation) {
             }
             if (c.clockMoved)
                 clock.StandStill(++moves * 2 *
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(SenderGoneAge()));
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(kClaimGoneAge));
         }
     }
 }
@@ -286,7 +306,7 @@ TEST_F(StationClaimTest, AProgramStoppedPastTheStallAgeGivesWayAtItsNextPoll) {
     WriteTextFileAtomic(other.working / "station.id", {id});
     const RunningProgram one(office, school.Shared(), "alpha");
     ASSERT_EQ(one.Id(), id);
-    clock.StandStill(2 * std::chrono::duration_cast<std::chrono::milliseconds>(SenderGoneAge()));
+    clock.StandStill(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kClaimGoneAge));
     const RunningProgram two(other, school.Shared(), "alpha");
     EXPECT_EQ(two.Id(), id);
     EXPECT_FALSE(two.ToldOfNewId());
@@ -295,6 +315,33 @@ TEST_F(StationClaimTest, AProgramStoppedPastTheStallAgeGivesWayAtItsNextPoll) {
     EXPECT_NE(one.Id(), id);
     two.Poll();
     EXPECT_EQ(two.Id(), id);
+}
+
+// A program that renewed its claim all along finds it taken by another run
+// that names it as the one taken over (a copy of its computer started a
+// moment before, which took the claim for one left before that start): it
+// takes the claim back, told nothing, and keeps its id. A claim of another
+// run that names no such thing is another program at work: it gives way.
+TEST_F(StationClaimTest, AClaimTakenFromAProgramThatRenewedItAllAlongIsTakenBack) {
+    for (const bool namesIt : {true, false}) {
+        SCOPED_TRACE(namesIt ? "the taker names it" : "the claim names another run");
+        ClearSharedFolder(school.Shared());
+        fs::remove_all(office.working);
+        const std::string id = Prepare(office, "alpha");
+        const RunningProgram one(office, school.Shared(), "alpha");
+        ASSERT_EQ(one.Id(), id);
+        const fs::path claim = school.Shared() / (id + ".stn");
+        std::vector<std::string> fields = ReadCsvLine(ReadTextLines(claim).value().front());
+        ASSERT_EQ(fields.size(), 7u);
+        fields[1] = "feedfacefeedface";
+        fields[6] = namesIt ? one.program->ws.RunId : std::string("0123456789abcdef");
+        WriteTextFileAtomic(claim, {CsvLine(fields)});
+        one.RenewClaim();
+        EXPECT_EQ(one.ToldOfNewId(), !namesIt);
+        EXPECT_EQ(one.Id() == id, namesIt);
+        EXPECT_EQ(ReadCsvLine(ReadTextLines(claim).value().front())[1],
+                  namesIt ? one.program->ws.RunId : "feedfacefeedface");
+    }
 }
 
 }  // namespace

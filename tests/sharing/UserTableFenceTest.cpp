@@ -1,5 +1,6 @@
 // A workstation setting its password (taking the lock, rewriting the table
-// and giving it back), stopped in a process of its own before each of its
+// and giving it back), on a share that lets folders be made and on one
+// that lets only files be made, stopped in a process of its own before each of its
 // writes and each of its looks at the shared folder's clock, while that
 // clock moves past the stale age: two other workstations set their
 // passwords meanwhile, breaking its lock, and it is then let go on. Every
@@ -50,7 +51,20 @@ int SetNewPassword(const fs::path& root, const std::string& id, std::ostream& re
     return station.fakes.prompter.messages.empty() ? 2 : 1;
 }
 
-TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
+// A workstation on a share that lets folders be made, or one that lets
+// only files be made (`noFolders`).
+struct OnTheShare {
+    explicit OnTheShare(bool noFolders) {
+        if (noFolders)
+            files.emplace();
+    }
+    std::optional<NoFoldersMadeForTesting> files;
+};
+
+// Ann stopped at each step of her password change in turn, she on a share
+// that lets her make no folder where `annNoFolders`, the others where
+// `othersNoFolders`.
+void SweepStoppedHolder(bool annNoFolders, bool othersNoFolders) {
     const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
     const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
     const std::vector<std::string> others{"bob", "cat"};
@@ -66,6 +80,7 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
         clock.StandStill();
 
         RunningChild ann = Workstations::Start([&](std::ostream& report) {
+            const OnTheShare share(annNoFolders);
             const FolderClockAheadForTesting ahead = clock.Follow();
             std::size_t steps = 0;
             const auto step = [&] {
@@ -80,9 +95,12 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
             // Ann's change has fewer steps: the sweep is done.
             const ChildEnd end = ann.WaitUntil(deadline());
             EXPECT_TRUE(end.Passed()) << end.report;
-            EXPECT_GT(stop, 20u);
-            std::cout << "[ stops ] a password change: stopped at each of " << stop - 1
-                      << " writes and looks at the clock\n";
+            EXPECT_GT(stop, 15u);
+            std::cout << "[ stops ] a password change"
+                      << (annNoFolders      ? " on a share of files only"
+                          : othersNoFolders ? " beside workstations that make no folder"
+                                            : "")
+                      << ": stopped at each of " << stop - 1 << " writes and looks at the clock\n";
             break;
         }
         // Ann is stopped past the stale age: each other breaks her lock.
@@ -91,6 +109,7 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
         for (const std::string& id : others) {
             ends.push_back(Workstations::Run(
                 [&](std::ostream& report) {
+                    const OnTheShare share(othersNoFolders);
                     const FolderClockAheadForTesting ahead = clock.Follow();
                     return SetNewPassword(root.Path(), id, report);
                 },
@@ -102,9 +121,8 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
 
         const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
         ASSERT_TRUE(table) << ::testing::PrintToString(NamesIn(shared));
-        std::vector<std::string> left = NamesIn(shared);
-        std::erase(left, std::string(kFolderClockFile));
-        EXPECT_EQ(left, std::vector<std::string>{"cntrl.csv"});
+        EXPECT_EQ(LockFilesIn(shared), std::vector<std::string>{"cntrl.csv"});
+        const OnTheShare share(othersNoFolders);
         const std::vector<std::string> ids{"bob", "cat", "ann"};
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const std::optional<UserTableLine> line = LineOf(*table, ids[i]);
@@ -124,6 +142,23 @@ TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAn
                 CheckLogOnPassword(lock, *held, ids[i], ids[i] + (told ? "-new" : "-old"), HashCost::Minimum),
                 PasswordOutcome::Done);
         }
+    }
+}
+
+// On a share that lets folders be made, on one that lets only files be
+// made (the lock's place is then made of files), and on one that lets Ann
+// make folders and the others not.
+TEST(UserTableFenceTest, AHolderStoppedAtAnyStepPastTheStaleAgeNeverWritesOverAnothersWork) {
+    struct Case {
+        const char* name;
+        bool annNoFolders;
+        bool othersNoFolders;
+    };
+    for (const Case& c : {Case{"a share that lets folders be made", false, false},
+                          Case{"a share that lets no folder be made", true, true},
+                          Case{"a share that lets Ann alone make folders", false, true}}) {
+        SCOPED_TRACE(c.name);
+        SweepStoppedHolder(c.annNoFolders, c.othersNoFolders);
     }
 }
 

@@ -143,9 +143,7 @@ TEST(UserTableFreeStallTest, AHolderStalledWhileItGivesTheTableBackNeverFreesAno
                 EXPECT_TRUE(CheckUserPassword(*ann, changes && a.exitCode == 0 ? "ann-new" : "ann-old"))
                     << a.report;
                 EXPECT_TRUE(CheckUserPassword(*bob, changes ? "bob-new" : "bob-old"));
-                std::vector<std::string> left = NamesIn(shared);
-                std::erase(left, std::string(kFolderClockFile));
-                EXPECT_EQ(left, std::vector<std::string>{"cntrl.csv"});
+                EXPECT_EQ(LockFilesIn(shared), std::vector<std::string>{"cntrl.csv"});
             }
         }
     }

@@ -293,7 +293,7 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
         EXPECT_TRUE(a.Passed()) << a.report;
         EXPECT_TRUE(b.Passed()) << b.report;
         EXPECT_EQ(ReadFileBytes(root / "shared" / "cntrl.csv"), "ann,a1,from b,Publish\r\n");
-        EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
+        EXPECT_EQ(LockFilesIn(root / "shared"), std::vector<std::string>{"cntrl.csv"});
         if (!early)
             continue;
         EXPECT_GT(pauseAt, 1u);
@@ -346,7 +346,7 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         const ChildEnd again = Workstations::Run(station(false), 60s);
         EXPECT_TRUE(again.Passed()) << again.report;
         EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
-        EXPECT_EQ(NamesIn(root / "shared"), (std::vector<std::string>{"VrsClock.txt", "cntrl.csv"}));
+        EXPECT_EQ(LockFilesIn(root / "shared"), std::vector<std::string>{"cntrl.csv"});
     }
 }
 

@@ -162,9 +162,7 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                     EXPECT_TRUE(CheckUserPassword(*ann, reportedDone ? "ann-new" : "ann-old")) << a.report;
                     EXPECT_TRUE(CheckUserPassword(
                         *bob, work == BreakerWork::ChangesItsPassword ? "bob-new" : "bob-old"));
-                    std::vector<std::string> left = NamesIn(shared);
-                    std::erase(left, std::string(kFolderClockFile));
-                    EXPECT_EQ(left, std::vector<std::string>{"cntrl.csv"});
+                    EXPECT_EQ(LockFilesIn(shared), std::vector<std::string>{"cntrl.csv"});
                 }
             }
         }

@@ -15,6 +15,7 @@
 #include "SharedFolderClock.h"
 #include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
+#include "sharing/UserTableCopies.h"
 #include "store/StoreFilesFixture.h"
 #include "support/WorkingFolder.h"
 #include "support/Workstations.h"
@@ -59,12 +60,14 @@ protected:
 
     fs::path shared() const { return dir / "shared"; }
     bool InShared(const std::string& name) const { return fs::exists(shared() / name); }
-    // The shared folder's files but the probe the lock reads the folder's clock by.
+    // The shared folder's files but the probe the lock reads the folder's
+    // clock by and the workstations' copies of the table.
     std::vector<std::string> SharedFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(shared())) {
-            if (entry.path().filename() != kFolderClockFile)
-                names.push_back(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (name != kFolderClockFile && !name.starts_with(kPostedUserTableCopyPrefix))
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -446,7 +449,9 @@ TEST_F(UserTableTest, ALostTableIsRestoredFromTheLocalCopyOnlyWithTheCode) {
     UserTableLock lock = Lock();
     EXPECT_TRUE(lock.Held());
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
-    EXPECT_EQ(fakes.prompter.messages[0].text, kUserTableRestored);
+    // A copy a person put there says nothing of when it was made.
+    EXPECT_EQ(fakes.prompter.messages[0].text,
+              std::string(kUserTableRestored) + "\n\n" + std::string(kRestoredCopyAgeUnknown));
     EXPECT_TRUE(fakes.prompter.prompts.back().masked);
     EXPECT_EQ(dir.Read("shared/cntrl.hld"), "local\r\n");
     EXPECT_EQ(Logged("Net control file restored").size(), 1u);

@@ -40,8 +40,10 @@
 #include "sharing/RequestFile.h"
 #include "sharing/RequestProgress.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/UserTable.h"
+#include "sharing/UserTableCopies.h"
 #include "store/PointerFile.h"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
@@ -308,6 +310,9 @@ const std::vector<StandAlone>& Table() {
         Named(Exact, kUserTableCopy,
               "this workstation's copy of the user table, rewritten whole, taken only when the shared "
               "one is lost"),
+        Named(Exact, kUserTableCopySeenFile,
+              "when the table in this workstation's copy was seen so, rewritten whole after the copy: one "
+              "that speaks of other bytes leaves the copy of unknown age"),
         // Copies made of the data.
         Named(Suffix, ".bkp", kDailyBackup),
         Named(Prefix, kBackupMarkerPrefix, kDailyBackup),

@@ -103,6 +103,11 @@ frmMain::frmMain(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) 
     NetWorkTimer->setObjectName("NetWorkTimer");
     NetWorkTimer->setInterval(kNetworkTimerInterval);
     connect(NetWorkTimer, &QTimer::timeout, this, [this] { NetWorkTimerTimer(); });
+    ClaimTimer = new QTimer(this);
+    ClaimTimer->setObjectName("ClaimTimer");
+    ClaimTimer->setInterval(ClaimTimerInterval());
+    connect(ClaimTimer, &QTimer::timeout, this, [this] { ClaimTimerTimer(); });
+    ClaimTimer->start();
 }
 
 void frmMain::BuildBanner() {
@@ -541,6 +546,13 @@ void frmMain::NetWorkTimerTimer() {
     if (polled || ++ticksSinceCount_ >= kTicksBetweenCounts)
         ShowRequestsWaiting();
     inTick_ = false;
+}
+
+void frmMain::ClaimTimerTimer() {
+    // Within a tick's work (a message box of it stands) the claim is renewed
+    // all the same; it is given up, where another program took it, only
+    // between ticks.
+    RunGuarded([this] { ClaimTimerTick(ws_, !inTick_); });
 }
 
 void frmMain::ShowRequestsWaiting() {

@@ -93,6 +93,10 @@ public:
     QLabel* Label2;
     QTimer* WebTimer;
     QTimer* NetWorkTimer;
+    // Renews this run's claim of its station id, from the window's making to
+    // its end: StopNetworkTimers leaves it running, and no user action puts
+    // it off.
+    QTimer* ClaimTimer;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +144,7 @@ private:
     void chkHelpClick();
     void WebTimerTimer();
     void NetWorkTimerTimer();
+    void ClaimTimerTimer();
 
     Workspace& ws_;
     HelpTexts* helpTexts_ = nullptr;
