@@ -1,28 +1,32 @@
 #!/usr/bin/env python3
 """Checks the include graph of src/ against the program's layers.
 
-Fails on an include that runs up the layer order, on two folders that
-include each other, and on a Qt header in core (anything outside a gui/
-folder and main.cpp). Usage: layers.py [SRC_DIR]; prints each fault and
+Fails on an include that runs up the layer order, on two folders of
+different layers that include each other, and on a Qt header in core
+(anything outside a gui/ folder and main.cpp). Usage: layers.py [SRC_DIR]; prints each fault and
 exits with 1 when there is one.
 """
 import os
 import re
 import sys
 
-# Lowest first, from the one list the build reads too (tools/layers.txt). A
-# file may include its own folder and any folder before it. A gui/ folder
-# sits above all core: it may include any core header, and the windows of
-# its own folder or of a lower one.
+# Lowest first, from the one list the build reads too (tools/layers.txt):
+# one layer a line, of one folder or of several separated by blanks, which
+# share the layer's rank and may include each other. A file may include its
+# own layer and any layer before it. A gui/ folder sits above all core: it
+# may include any core header, and the windows of its own layer or of a
+# lower one.
 LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.txt")
 
 
 def read_layers(path=LAYERS_FILE):
+    """The layers, lowest first, each the list of its folders."""
     with open(path, encoding="utf-8") as f:
-        return [line.strip() for line in f if line.strip() and not line.lstrip().startswith("#")]
+        return [line.split() for line in f if line.strip() and not line.lstrip().startswith("#")]
 
 
 LAYERS = read_layers()
+RANKS = {folder: number for number, layer in enumerate(LAYERS) for folder in layer}
 
 QT_HEADER = re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]+/|^q[a-z]+\.h$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -40,7 +44,7 @@ def folder_of(path):
 
 
 def rank(folder):
-    return LAYERS.index(folder) if folder in LAYERS else None
+    return RANKS.get(folder)
 
 
 def check(src):
@@ -79,8 +83,9 @@ def check(src):
                         faults.append(f"{where}: '{target}' is a window of a higher folder")
                     elif not gui and theirs > own:
                         faults.append(f"{where}: '{target}' runs up from {folder} to {tfolder}")
-                    # A window may use any core; loops are looked for among core files.
-                    if tfolder != folder and not gui and not tgui:
+                    # A window may use any core; loops are looked for among core
+                    # files of different layers.
+                    if theirs != own and not gui and not tgui:
                         edges.add((folder, tfolder))
     for a, b in sorted(edges):
         if a < b and (b, a) in edges:

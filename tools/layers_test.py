@@ -15,6 +15,14 @@ CASES = [
     ({"store/A.cpp": "#include <QString>\n"}, "Qt header"),
     ({"entry/gui/frmX.cpp": '#include <QString>\n#include "app/StartUp.h"\n', "app/StartUp.h": ""}, None),
     ({"misc/A.h": ""}, "not in the layer order"),
+    # sharing and sharing/requests make one layer: each may include the
+    # other, and a higher layer either; a lower one may include neither.
+    ({"sharing/B.h": '#include "sharing/requests/A.h"\n', "sharing/requests/A.h": '#include "sharing/B.h"\n',
+      "app/C.h": '#include "sharing/requests/A.h"\n'}, None),
+    ({"years/C.h": '#include "sharing/requests/A.h"\n', "sharing/requests/A.h": ""},
+     "runs up from years to sharing/requests"),
+    ({"years/gui/frmC.h": '#include "sharing/requests/gui/frmA.h"\n', "sharing/requests/gui/frmA.h": ""},
+     "window of a higher folder"),
 ]
 
 

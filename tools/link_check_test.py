@@ -2,10 +2,11 @@
 """Shows that the link check of the layers fails on a call that runs up.
 
 Builds a small tree of three layers with the build's own layer functions
-(cmake/VarsenLayers.cmake) in a temporary folder: the lowest layer keeps to
-the order and its link check links; the middle one calls a function of the
-highest, and its link check must fail on that call even though nothing
-includes a header of the higher layer. Usage: link_check_test.py [CMAKE]
+(cmake/VarsenLayers.cmake) in a temporary folder: the lowest layer is one of
+two folders that call each other, which its link check takes as one library
+and links; the middle one calls a function of the highest, and its link
+check must fail on that call even though nothing includes a header of the
+higher layer. Usage: link_check_test.py [CMAKE]
 """
 import os
 import shutil
@@ -17,8 +18,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 FILES = {
-    "layers.txt": "# lowest first\nlow\nmid\nhigh\nmain.cpp\n",
-    "src/low/Low.cpp": "int Low() { return 1; }\n",
+    "layers.txt": "# lowest first\nlow low/part\nmid\nhigh\nmain.cpp\n",
+    # The two folders of one layer call each other.
+    "src/low/Low.cpp": "int PartOnly();\nint Low() { return 1; }\nint LowTwice() { return 2 * PartOnly(); }\n",
+    "src/low/part/Part.cpp": "int Low();\nint PartOnly() { return Low() + 1; }\n",
     # A scratch call up the order, declared in place: no include betrays it.
     "src/mid/Mid.cpp": "int Low();\nint HighOnly();\nint Mid() { return Low() + HighOnly(); }\n",
     "src/high/High.cpp": "int Mid();\nint HighOnly() { return 2; }\nint High() { return Mid(); }\n",
@@ -55,7 +58,7 @@ def main():
         clean = link("varsen_low_links")
         if clean.returncode != 0:
             failed += 1
-            print("FAILED: the lowest layer's link check did not link:\n" + clean.stdout + clean.stderr)
+            print("FAILED: the lowest layer (low and low/part) did not link:\n" + clean.stdout + clean.stderr)
         upward = link("varsen_mid_links")
         if upward.returncode == 0 or "HighOnly" not in upward.stdout + upward.stderr:
             failed += 1

@@ -82,7 +82,7 @@ enum class ChangeRoute {
     Local,    // written here only
     Request,  // written here and sent to the publisher as a request
     // The publisher's own: written here, and sent as a request too, which
-    // its data holds (noted with the change, sharing/RequestsSeen.h). Its
+    // its data holds (noted with the change, sharing/requests/RequestsSeen.h). Its
     // own check skips it; until a publication holds it, it goes as any
     // workstation's change does to whichever workstation publishes next (a
     // bump, a take-over), which applies it once. Unmarked: the mark "X" is

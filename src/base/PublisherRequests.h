@@ -82,7 +82,7 @@ public:
     // workstation's role first.
     virtual Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) = 0;
     // A change this workstation's user made, as it is written: `change`
-    // notes in the memory beside the data (sharing/RequestsSeen.h) the
+    // notes in the memory beside the data (sharing/requests/RequestsSeen.h) the
     // identities of `requests`, the requests the change made (its data holds
     // them from now on, and whichever workstation publishes next applies
     // each once); at the publisher it also makes the next publication come,

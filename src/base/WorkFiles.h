@@ -36,7 +36,7 @@ inline constexpr std::string_view kChangeJournalFile = "maindata.journal";
 // A file's note goes once it is finished.
 inline constexpr std::string_view kAppliedRequestsFile = "RequestsApplied.txt";
 // The memory of the requests whose changes the data of this working folder
-// holds, by their identity (sharing/RequestsSeen.h): written whole, in the
+// holds, by their identity (sharing/requests/RequestsSeen.h): written whole, in the
 // same change as the records it names, and carried with the data set by
 // each publication and download, so that whichever workstation publishes
 // knows what its data already holds. Two copies, written together, so that
@@ -174,7 +174,7 @@ inline constexpr std::string_view kNotPublishedFile = "NotPublished.txt";
 // each in words, written with each change: removed with kNotPublishedFile by
 // the publication that holds them. Where this data is replaced before that
 // (the publisher was bumped, or another took the role over), they are lost
-// from the school's data, and the user is told which (sharing/UnpublishedChanges.h).
+// from the school's data, and the user is told which (sharing/requests/UnpublishedChanges.h).
 inline constexpr std::string_view kUnpublishedChangesFile = "ChangesNotPublished.txt";
 // Lists the renames of a copy being switched into this folder, so that the
 // next start finishes a switch the program was killed in.

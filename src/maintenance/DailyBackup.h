@@ -18,7 +18,7 @@ namespace varsen {
 
 struct Workspace;
 
-// The memory of applied requests (sharing/RequestsSeen.h) goes into each set
+// The memory of applied requests (sharing/requests/RequestsSeen.h) goes into each set
 // beside the data it names, so that a roll back puts the two back together:
 // each file of it as the slot word and its ending, written empty where the
 // working folder did not hold that file (or could not read it). A set taken

@@ -50,7 +50,7 @@ struct RollBackResult {
 };
 
 // The memory of applied requests that goes back with the student data
-// (sharing/RequestsSeen.h): the lines of the year's file and of the recent
+// (sharing/requests/RequestsSeen.h): the lines of the year's file and of the recent
 // one, each written with its copy, in the place of every file of the
 // memory. The caller reads it from the slot's backup of it
 // (kRequestsMemoryBackups). `toldIfStopped` is added to what the user is

@@ -20,10 +20,10 @@
 #include "sharing/DataFileCopy.h"
 #include "sharing/FolderClock.h"
 #include "sharing/Publish.h"
-#include "sharing/RecoveryRecords.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
-#include "sharing/UnpublishedChanges.h"
+#include "sharing/requests/RecoveryRecords.h"
+#include "sharing/requests/RequestsSeen.h"
+#include "sharing/requests/UnpublishedChanges.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -289,7 +289,7 @@ private:
 
 bool DataSetCopy::PublicationLacksChangesHeldHere() const {
     // The publisher takes the published data whatever its own holds: its
-    // own changes then come to its check again (sharing/RequestsSeen.h).
+    // own changes then come to its check again (sharing/requests/RequestsSeen.h).
     if (RightsOf(ws_.paths.NetUserStatus).publishes)
         return false;
     const auto published = [&](std::string_view name) {

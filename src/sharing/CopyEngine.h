@@ -104,7 +104,7 @@ class CopyEngine : public Downloads {
 public:
     // The copy window; none (a tool without windows) runs the copy unseen.
     void SetView(CopyView* view) { view_ = view; }
-    // Posts the students the publisher's list lacks (sharing/RecoveryRecords.h).
+    // Posts the students the publisher's list lacks (sharing/requests/RecoveryRecords.h).
     void DDRS(Workspace& ws) override;
     void CopyDataFiles(Workspace& ws, const std::filesystem::path& from,
                        const std::filesystem::path& to) override;

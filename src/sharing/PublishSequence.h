@@ -120,7 +120,7 @@ void RemovePublishedSet(const std::filesystem::path& sharedFolder, std::string_v
 // The text files a data set carries besides the record files, in the order
 // they are copied; each is copied only when the source folder holds it, but
 // pubseq.dat, which keeps its name on both sides, always. The memory of the
-// requests the data holds goes with it (sharing/RequestsSeen.h), so that
+// requests the data holds goes with it (sharing/requests/RequestsSeen.h), so that
 // the next publisher applies none of them again.
 inline constexpr std::array<std::string_view, 16> kSupportingDataFiles{
     kSettingsFile,       kSiteFile,

@@ -19,7 +19,7 @@ public:
     StartUpRestart FullNetworking(Workspace& ws, MainWindowState& main) override;
     void FullNetworkingRole(Workspace& ws, MainWindowState& main) override;
     // The publisher applies the requests and recovery records other
-    // workstations left (sharing/PublisherRequestCheck.h).
+    // workstations left (sharing/requests/PublisherRequestCheck.h).
     void CheckForRequests(Workspace& ws) override;
     // A user the user table of the shared folder holds, by user name or
     // alternative id; nobody while the table cannot be read.

@@ -16,7 +16,7 @@
 #include "maintenance/MediaCopy.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 #include "store/ChangeJournal.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"

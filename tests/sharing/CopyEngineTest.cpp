@@ -11,7 +11,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"

@@ -2,8 +2,8 @@
 
 #include "SharingFixture.h"
 #include "base/WorkFiles.h"
-#include "sharing/RecoveryRecords.h"
-#include "sharing/RequestFile.h"
+#include "sharing/requests/RecoveryRecords.h"
+#include "sharing/requests/RequestFile.h"
 #include "store/JournalFormat.h"
 
 namespace varsen::test {

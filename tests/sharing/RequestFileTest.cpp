@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SharingFixture.h"
-#include "sharing/RequestFile.h"
+#include "sharing/requests/RequestFile.h"
 #include "store/RequestOutbox.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/Requests.h"

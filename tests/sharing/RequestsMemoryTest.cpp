@@ -13,7 +13,7 @@
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/records/CurrentStudent.h"

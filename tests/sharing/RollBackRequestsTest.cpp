@@ -15,7 +15,7 @@
 #include "maintenance/DailyBackup.h"
 #include "maintenance/RollBack.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RollBackRequests.h"
+#include "sharing/requests/RollBackRequests.h"
 #include "store/changes/ChangeRoute.h"
 #include "store/changes/StudentWrites.h"
 #include "store/records/CurrentStudent.h"

@@ -12,10 +12,10 @@
 
 #include "base/Text.h"
 #include "sharing/AckFile.h"
-#include "sharing/RequestFile.h"
-#include "sharing/SharedFolderRequests.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/StationMarkers.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/SharedFolderRequests.h"
 #include "store/StoreFilesFixture.h"
 #include "store/formats/StaffTable.h"
 

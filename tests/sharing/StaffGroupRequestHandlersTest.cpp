@@ -5,8 +5,8 @@
 
 #include "SharingFixture.h"
 #include "entry/WrongTeach.h"
-#include "sharing/RequestDispatch.h"
-#include "sharing/StaffGroupRequestHandlers.h"
+#include "sharing/requests/RequestDispatch.h"
+#include "sharing/requests/StaffGroupRequestHandlers.h"
 #include "store/changes/Requests.h"
 #include "store/changes/StudentRequests.h"
 #include "store/formats/GroupFile.h"

@@ -9,7 +9,7 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "entry/EncoderFixture.h"
-#include "sharing/StudentRequestHandlers.h"
+#include "sharing/requests/StudentRequestHandlers.h"
 #include "store/formats/Exceptions.h"
 
 namespace varsen::test {

@@ -203,7 +203,7 @@ TEST_F(AddStudentTest, EditorsAndContributorsSendTheStudentAsSevenFields) {
     const Case cases[] = {
         {"Edit", "mlane", true, true},
         {"Contribute", "mlane", true, true},
-        // The publisher's own goes too, unmarked (sharing/RequestsSeen.h).
+        // The publisher's own goes too, unmarked (sharing/requests/RequestsSeen.h).
         {"Publish", "mlane", true, true},
         {"Edit", "", false, false},  // no user id: the request could not be sent
     };

@@ -8,7 +8,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
-#include "sharing/RollBackRequests.h"
+#include "sharing/requests/RollBackRequests.h"
 #include "store/opening/OpenFiles.h"
 
 namespace varsen {

@@ -6,8 +6,8 @@
 #include "LoadSchool.h"
 #include "base/FileSystem.h"
 #include "base/Text.h"
-#include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/requests/RequestFile.h"
 
 namespace varsen::test::load {
 

@@ -1,7 +1,7 @@
 // A workstation's own changes across a change of publisher. Each change a
 // workstation's user makes is noted in the memory beside its data in the
 // change that makes it, whatever its role, and a download replaces data and
-// memory together (sharing/RequestsSeen.h). So, for every kind of change
+// memory together (sharing/requests/RequestsSeen.h). So, for every kind of change
 // the windows send:
 // - an editor that takes the publisher's role (Bump Publisher and its
 //   log-on as publisher, or the sharing set-up as publisher) before the old

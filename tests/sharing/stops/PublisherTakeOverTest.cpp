@@ -21,7 +21,7 @@
 #include "sharing/FolderClock.h"
 #include "sharing/LoggedOnStation.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestFile.h"
+#include "sharing/requests/RequestFile.h"
 #include "support/StoppedRun.h"
 
 namespace varsen::test {

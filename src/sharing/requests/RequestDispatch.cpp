@@ -1,10 +1,10 @@
-#include "sharing/RequestDispatch.h"
+#include "sharing/requests/RequestDispatch.h"
 
 #include <array>
 #include <string_view>
 
-#include "sharing/StaffGroupRequestHandlers.h"
-#include "sharing/StudentRequestHandlers.h"
+#include "sharing/requests/StaffGroupRequestHandlers.h"
+#include "sharing/requests/StudentRequestHandlers.h"
 
 namespace varsen {
 

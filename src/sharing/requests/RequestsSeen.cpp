@@ -1,4 +1,4 @@
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "sharing/AppliedRequestFiles.h"
+#include "sharing/requests/AppliedRequestFiles.h"
 
 #include <optional>
 
@@ -6,8 +6,8 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestFile.h"
-#include "sharing/RequestLine.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/RequestLine.h"
 #include "store/Workspace.h"
 #include "store/formats/CsvFields.h"
 

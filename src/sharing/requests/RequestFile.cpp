@@ -1,4 +1,4 @@
-#include "sharing/RequestFile.h"
+#include "sharing/requests/RequestFile.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "sharing/AppliedNotes.h"
+#include "sharing/requests/AppliedNotes.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +9,8 @@
 
 #include "base/FileSystem.h"
 #include "base/WorkFiles.h"
-#include "sharing/RequestProgress.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/requests/RequestProgress.h"
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 

@@ -4,7 +4,7 @@
 // checks it) and applies it to the publisher's own files, marking every
 // record it changes "W". None of them uses the common fields. A handler that
 // cannot apply its request changes nothing and says why.
-#include "sharing/RequestLine.h"
+#include "sharing/requests/RequestLine.h"
 
 namespace varsen {
 

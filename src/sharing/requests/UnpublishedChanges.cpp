@@ -1,4 +1,4 @@
-#include "sharing/UnpublishedChanges.h"
+#include "sharing/requests/UnpublishedChanges.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 #include "store/ChangeJournal.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"

@@ -1,4 +1,4 @@
-#include "sharing/StaffGroupRequestHandlers.h"
+#include "sharing/requests/StaffGroupRequestHandlers.h"
 
 #include <array>
 #include <chrono>
@@ -13,8 +13,8 @@
 #include "base/WorkFiles.h"
 #include "entry/WrongTeach.h"
 #include "platform/Platform.h"
-#include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/requests/RequestStudent.h"
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/formats/GroupFile.h"

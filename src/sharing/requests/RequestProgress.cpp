@@ -1,4 +1,4 @@
-#include "sharing/RequestProgress.h"
+#include "sharing/requests/RequestProgress.h"
 
 #include <charconv>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "sharing/RollBackRequests.h"
+#include "sharing/requests/RollBackRequests.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,10 +13,10 @@
 #include "maintenance/DailyBackup.h"
 #include "platform/Prompter.h"
 #include "sharing/AckFile.h"
-#include "sharing/AppliedRequestFiles.h"
-#include "sharing/RequestFile.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/requests/AppliedRequestFiles.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/RequestsSeen.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A roll back to a daily backup (maintenance/RollBack.h) on a workstation
-// that may share. The memory of applied requests (sharing/RequestsSeen.h)
+// that may share. The memory of applied requests (sharing/requests/RequestsSeen.h)
 // goes back with the data, from the backup's copy of it, so that it names
 // exactly the changes the data rolled back to hold: a change another
 // workstation sent that still stands in the shared folder (a request file

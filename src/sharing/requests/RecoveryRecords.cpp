@@ -1,4 +1,4 @@
-#include "sharing/RecoveryRecords.h"
+#include "sharing/requests/RecoveryRecords.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,12 +12,12 @@
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
-#include "sharing/AppliedRequestFiles.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestFile.h"
-#include "sharing/RequestStudent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/StationMarkers.h"
+#include "sharing/requests/AppliedRequestFiles.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/RequestStudent.h"
 #include "store/EndProgram.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"

@@ -21,7 +21,7 @@ public:
     // sender's file being taken, go with the next append: they are sent.
     Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) override;
     // The change's requests noted in the memory of the data, and at the
-    // publisher what it has not published (sharing/UnpublishedChanges.h).
+    // publisher what it has not published (sharing/requests/UnpublishedChanges.h).
     void NoteOwnChange(Workspace& ws, JournalledChange& change, const std::vector<PublisherRequest>& requests,
                        std::string_view what) override;
 };

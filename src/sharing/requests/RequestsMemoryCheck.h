@@ -1,5 +1,5 @@
 #pragma once
-// The memory of applied requests (sharing/RequestsSeen.h) as the
+// The memory of applied requests (sharing/requests/RequestsSeen.h) as the
 // publisher's check takes it before it applies anything:
 // - a damaged or missing copy is taken up from the other, sound one;
 // - a memory that cannot be read (no sound copy, copies that disagree, an
@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 
 namespace varsen {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "sharing/RequestLine.h"
+#include "sharing/requests/RequestLine.h"
 
 namespace varsen {
 

@@ -1,4 +1,4 @@
-#include "sharing/PublisherRequestCheck.h"
+#include "sharing/requests/PublisherRequestCheck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,22 +15,22 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/AckFile.h"
-#include "sharing/AppliedNotes.h"
-#include "sharing/AppliedRequestFiles.h"
 #include "sharing/Publish.h"
-#include "sharing/RecoveryRecords.h"
-#include "sharing/RequestDispatch.h"
-#include "sharing/RequestFile.h"
-#include "sharing/RequestProgress.h"
-#include "sharing/RequestsMemoryCheck.h"
-#include "sharing/RequestsSeen.h"
 #include "sharing/SharedFolderFiles.h"
-#include "sharing/SharedFolderRequests.h"
-#include "sharing/StaffGroupRequestHandlers.h"
 #include "sharing/StationNotices.h"
-#include "sharing/StudentRequestHandlers.h"
-#include "sharing/UnpublishedChanges.h"
 #include "sharing/UserTable.h"
+#include "sharing/requests/AppliedNotes.h"
+#include "sharing/requests/AppliedRequestFiles.h"
+#include "sharing/requests/RecoveryRecords.h"
+#include "sharing/requests/RequestDispatch.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/RequestProgress.h"
+#include "sharing/requests/RequestsMemoryCheck.h"
+#include "sharing/requests/RequestsSeen.h"
+#include "sharing/requests/SharedFolderRequests.h"
+#include "sharing/requests/StaffGroupRequestHandlers.h"
+#include "sharing/requests/StudentRequestHandlers.h"
+#include "sharing/requests/UnpublishedChanges.h"
 #include "store/ChangeJournal.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"
@@ -332,7 +332,7 @@ bool ApplyAloneLine(Workspace& ws, const TakenFile& file, const std::string& tok
 // tells the refusals among them: a refusal is told only once the change
 // that notes it is on the disk, so that a stop between them neither loses
 // it nor applies the line later. A handler that refuses its request has
-// changed nothing (sharing/StudentRequestHandlers.h), so the lines applied
+// changed nothing (sharing/requests/StudentRequestHandlers.h), so the lines applied
 // around it are kept. The line after the run, or nullopt when its change or
 // a mark of a told refusal could not be written.
 std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, RequestProgress& progress,
@@ -541,7 +541,7 @@ TakenFile TakenFileOf(const fs::path& path, std::string_view extension) {
 
 // Reads and applies a file the publisher holds under the name ".rxx" (or
 // one an older check set aside), then keeps it under its applied name until
-// a publication holds it (sharing/AppliedRequestFiles.h) and removes its
+// a publication holds it (sharing/requests/AppliedRequestFiles.h) and removes its
 // progress. False when it could not be read or finished: it stays for the
 // next check.
 bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken,

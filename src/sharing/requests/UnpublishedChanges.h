@@ -2,7 +2,7 @@
 // The publisher's own changes until a publication holds them. A change that
 // makes requests goes, as any workstation's does, through its outbox and
 // request file to whichever workstation publishes next, which applies what
-// its data lacks (sharing/RequestsSeen.h). A change no request carries (the
+// its data lacks (sharing/requests/RequestsSeen.h). A change no request carries (the
 // entries of a batch, a fresh start, the site's settings) lives in the
 // publisher's data alone until it is published: it is noted in words in
 // kUnpublishedChangesFile with the change, and where this data is replaced

@@ -17,7 +17,7 @@
 //   that stopped) needs no guess about its own waiting requests.
 // Nothing is trusted that this data does not descend from: an applied file
 // goes only when this memory and a publication this data made or took hold
-// its lines (sharing/AppliedRequestFiles.h).
+// its lines (sharing/requests/AppliedRequestFiles.h).
 //
 // It is kept in two files, each with a copy written with it: the runs of the
 // school year (kRequestsSeenFile) and those noted since that was last
@@ -41,7 +41,7 @@
 // that each read whole but disagree are damage, since either may be the one
 // changed. A file with neither copy was never written (nothing was folded
 // into the year's file yet, or no request was noted at all), unless the
-// latest publication holds it (sharing/RequestsMemoryCheck.h).
+// latest publication holds it (sharing/requests/RequestsMemoryCheck.h).
 //
 // An earlier version kept "<run> <number> <sender>" lines, the highest of a
 // run counting, appended without a header (kOldRequestsSeenFile): such a

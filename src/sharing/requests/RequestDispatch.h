@@ -1,6 +1,6 @@
 #pragma once
 // Which handler applies a request of each code on the publisher.
-#include "sharing/RequestLine.h"
+#include "sharing/requests/RequestLine.h"
 
 namespace varsen {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sharing/RequestStudent.h"
+#include "sharing/requests/RequestStudent.h"
 
 namespace varsen {
 

@@ -1,12 +1,12 @@
 #pragma once
 // The publisher's notes of the request files it applies, one line a taken
 // file in kAppliedRequestsFile of the working folder, under the token of
-// its taking (sharing/RequestProgress.h): written within each journalled
+// its taking (sharing/requests/RequestProgress.h): written within each journalled
 // change that applies lines of the file, and gone once the file is finished.
 #include <filesystem>
 #include <string>
 
-#include "sharing/RequestProgress.h"
+#include "sharing/requests/RequestProgress.h"
 
 namespace varsen {
 

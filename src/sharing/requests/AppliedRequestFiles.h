@@ -4,14 +4,14 @@
 // publication this data made or took hold every request in it. The changes it made live in the publisher's
 // data alone until that data is published: a publisher stopped for good before its next publication leaves
 // them nowhere else, and the workstation that takes the role over (with the data of the last publication)
-// applies them from this file. Its memory of applied requests (sharing/RequestsSeen.h) skips what its data
-// holds already, so a publisher that finishes the file again applies none of its requests twice.
+// applies them from this file. Its memory of applied requests (sharing/requests/RequestsSeen.h) skips what
+// its data holds already, so a publisher that finishes the file again applies none of its requests twice.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sharing/RequestsSeen.h"
+#include "sharing/requests/RequestsSeen.h"
 
 namespace varsen {
 

@@ -1,4 +1,4 @@
-#include "sharing/RequestStudent.h"
+#include "sharing/requests/RequestStudent.h"
 
 #include <vector>
 

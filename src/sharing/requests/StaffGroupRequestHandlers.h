@@ -4,7 +4,7 @@
 // payload has its code's field count (the caller checks it). A handler that
 // cannot apply its request changes nothing and says why; the caller answers
 // the sender with that reason.
-#include "sharing/RequestLine.h"
+#include "sharing/requests/RequestLine.h"
 
 namespace varsen {
 

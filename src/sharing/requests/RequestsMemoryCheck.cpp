@@ -1,4 +1,4 @@
-#include "sharing/RequestsMemoryCheck.h"
+#include "sharing/requests/RequestsMemoryCheck.h"
 
 #include <algorithm>
 #include <string>
@@ -10,10 +10,10 @@
 #include "base/SafeName.h"
 #include "base/WorkFiles.h"
 #include "platform/Prompter.h"
-#include "sharing/AppliedRequestFiles.h"
 #include "sharing/PublishSequence.h"
-#include "sharing/RequestFile.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/requests/AppliedRequestFiles.h"
+#include "sharing/requests/RequestFile.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"

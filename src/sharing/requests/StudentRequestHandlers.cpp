@@ -1,4 +1,4 @@
-#include "sharing/StudentRequestHandlers.h"
+#include "sharing/requests/StudentRequestHandlers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "base/WorkFiles.h"
 #include "entry/NotesStore.h"
 #include "sharing/NotesSync.h"
-#include "sharing/RequestStudent.h"
+#include "sharing/requests/RequestStudent.h"
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
