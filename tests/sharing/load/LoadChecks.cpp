@@ -110,8 +110,11 @@ bool RequestsWait(const fs::path& shared) {
 std::vector<std::string> Records(const fs::path& file) {
     std::vector<std::string> records;
     const std::string bytes = ReadFileBytes(file).value_or("");
-    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength)
-        records.push_back(bytes.substr(at, kStudentRecordLength));
+    for (std::size_t at = 0; at + kStudentRecordLength <= bytes.size(); at += kStudentRecordLength) {
+        StudentRecord record(bytes.substr(at, kStudentRecordLength));
+        record.SetEditMark(" ");
+        records.push_back(record.Bytes());
+    }
     std::sort(records.begin(), records.end());
     return records;
 }

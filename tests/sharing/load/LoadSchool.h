@@ -114,8 +114,10 @@ int HashVerificationCodeCheaply(const std::filesystem::path& site);
 // names, or recovery records.
 bool RequestsWait(const std::filesystem::path& shared);
 
-// The records of a student file in order of their bytes: a start may put
-// the students in name order.
+// The records of a student file in order of their bytes, each with its edit
+// mark set aside: a start may put the students in name order, and a start
+// that checks the order marks a record another workstation created or
+// changed ("C", "R", "E") with its own "W", which is no change of the data.
 std::vector<std::string> Records(const std::filesystem::path& file);
 
 // What the check of the last publication found.
