@@ -13,39 +13,11 @@
 # failed with the first lines of its failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ $# -lt 2 ]]; then
-    echo "usage: bash tools/sweep-seeds.sh FIRST COUNT [AT_ONCE]" >&2
-    exit 2
-fi
-first=$1
-count=$2
-at_once=${3:-2}
-program=build-test/tests/test_sharing_load
-if [[ ! -x $program ]]; then
-    echo "$program is not built: run bash tools/test.sh first" >&2
-    exit 2
-fi
-logs=build-test/sweep-seeds
-mkdir -p "$logs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QT_QPA_PLATFORM=offscreen
-
-run_one() {
-    local seed=$1
-    if VARSEN_SWEEP_SEED=$seed "$program" --gtest_filter='SharingSweepTest.*' >"$logs/$seed.log" 2>&1; then
-        echo "$seed passed"
-    else
-        echo "$seed FAILED"
-    fi
-}
-export -f run_one
-export program logs
-
-echo "Running the sweep on seeds $first to $((first + count - 1)), $at_once at a time; logs in $logs/."
-results=$(seq "$first" $((first + count - 1)) | xargs -P "$at_once" -I{} bash -c 'run_one {}')
-passed=$(grep -c ' passed$' <<<"$results" || true)
-failed=$(grep ' FAILED$' <<<"$results" | cut -d' ' -f1 | sort -n || true)
+kind=sweep
+what="sweep"
+seed_variable=VARSEN_SWEEP_SEED
+filter="SharingSweepTest.*"
+source tools/seeds-common.sh
 # What the runs made and applied, summed over the seeds.
 made=0 applied=0 kills=0 bumps=0 stalled=0 setups=0 logons=0 away=0
 for seed in $(seq "$first" $((first + count - 1))); do
@@ -64,11 +36,4 @@ done
 echo "$passed of $count seeds passed; $made changes told made, $applied applied; $kills kills," \
     "$bumps bumps ($stalled while a publication stalled), $setups set-ups, $logons log-ons as publisher," \
     "$away runs with the shared folder out of reach."
-if [[ -n $failed ]]; then
-    for seed in $failed; do
-        echo "--- seed $seed ($logs/$seed.log):"
-        grep -E -m6 'Failure|faults|Expected|Which is|held|lost|not applied|ERROR' "$logs/$seed.log" ||
-            tail -5 "$logs/$seed.log"
-    done
-    exit 1
-fi
+end_with_failures
