@@ -14,7 +14,7 @@ namespace {
 // A school of its own: validation rewrites the student records.
 using ValidatedSchool = bench::BenchSchool;
 
-const ValidatedSchool& TheSchool(int students) {
+const ValidatedSchool& TheValidatedSchool(int students) {
     static bench::SchoolsBySize schools;
     return schools.Get(students);
 }
@@ -36,7 +36,7 @@ bool OpenSchool(Workspace& ws, const ValidatedSchool& school) {
 }
 
 void ValidateEveryStudent(benchmark::State& state, bool write) {
-    const ValidatedSchool& school = TheSchool(bench::Students(state));
+    const ValidatedSchool& school = TheValidatedSchool(bench::Students(state));
     Workspace ws;
     if (!OpenSchool(ws, school)) {
         state.SkipWithError("cannot open the record files");

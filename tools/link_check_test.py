@@ -2,11 +2,12 @@
 """Shows that the link check of the layers fails on a call that runs up.
 
 Builds a small tree of three layers with the build's own layer functions
-(cmake/VarsenLayers.cmake) in a temporary folder: the lowest layer is one of
-two folders that call each other, which its link check takes as one library
-and links; the middle one calls a function of the highest, and its link
-check must fail on that call even though nothing includes a header of the
-higher layer. Usage: link_check_test.py [CMAKE]
+(cmake/VarsenLayers.cmake) and linker (cmake/VarsenLinker.cmake) in a
+temporary folder: the lowest layer is one of two folders that call each
+other, which its link check takes as one library and links; the middle one
+calls a function of the highest, and its link check must fail on that call
+even though nothing includes a header of the higher layer.
+Usage: link_check_test.py [CMAKE]
 """
 import os
 import shutil
@@ -27,6 +28,7 @@ FILES = {
     "src/high/High.cpp": "int Mid();\nint HighOnly() { return 2; }\nint High() { return Mid(); }\n",
     "CMakeLists.txt": """cmake_minimum_required(VERSION 3.25)
 project(LinkCheckTest CXX)
+include({root}/cmake/VarsenLinker.cmake)
 include({root}/cmake/VarsenLayers.cmake)
 varsen_read_layers(folders ${{CMAKE_SOURCE_DIR}}/layers.txt)
 add_library(check_main OBJECT {root}/tools/LinkCheck.cpp)

@@ -6,12 +6,23 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 jobs="${VARSEN_JOBS:-$(nproc)}"
 echo "Building the tests in build-test/ with $jobs parallel jobs (VARSEN_JOBS sets the number)."
-# One compile per batch of source files (a unity build) roughly halves the
-# build on a small machine. It also makes two file-local helpers of one name
-# clash, so such helpers are shared or named for their file. Precompiled
-# headers would cost more than they save over so few compiles.
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVARSEN_SANITIZE=ON \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+# One compile for all the source files of a library or test program (a unity
+# build, whole): each header's inline and template code is parsed, and with
+# the sanitizers instrumented, once per program instead of once per file,
+# which more than halves the build. It also makes two file-local helpers of
+# one name clash, so such helpers are shared or named for their file. The
+# run command's build compiles each file alone. Precompiled headers would
+# cost more than they save over so few compiles. Clang compiles this build
+# in half the time GCC takes, with the same sanitizers; the run command's
+# build stays with GCC, so the code builds with both.
+# A build-test/ that another compiler built starts anew: CMake would drop its
+# cache, and the options below with it, at the change of compiler.
+if [ -f build-test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build-test/CMakeCache.txt; then
+    rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
+fi
+cmake -S . -B build-test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DVARSEN_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build build-test -j "$jobs"
 # The leak checker's walk of dynamically loaded thread-local storage can
 # read garbage on this C library and stop with "fatal error": it skips that

@@ -26,7 +26,7 @@ constexpr int kDefaultTrigger = 2;
 // Every third minor within the call-home window alerts the counselor.
 constexpr int kCounselorAlertEvery = 3;
 
-void Note(std::vector<std::string>& problems, std::optional<std::string> problem) {
+void NoteProblem(std::vector<std::string>& problems, std::optional<std::string> problem) {
     if (problem)
         problems.push_back(std::move(*problem));
 }
@@ -105,21 +105,21 @@ LineOutcome EncodeTimeoutLine(Workspace& ws, const EntryLineParts& line,
 
     if (line.noteIndex >= 0 && static_cast<std::size_t>(line.noteIndex) < noteStack.size() &&
         !noteStack[static_cast<std::size_t>(line.noteIndex)].empty()) {
-        Note(problems, RenameNoteFile(ws, noteStack[static_cast<std::size_t>(line.noteIndex)], entry));
+        NoteProblem(problems, RenameNoteFile(ws, noteStack[static_cast<std::size_t>(line.noteIndex)], entry));
     }
-    Note(problems, CheckTopDuplicate(ws, 4, 1, DropWrite::WithTheLine));
+    NoteProblem(problems, CheckTopDuplicate(ws, 4, 1, DropWrite::WithTheLine));
     // The triggered detention stands in front of the line's own cells.
     if (TriggerDetention(ws, problems))
         ++ownCells;
 
-    Note(problems, MarkForPublisher(ws));
+    NoteProblem(problems, MarkForPublisher(ws));
     if (auto failed = CommitLine(ws, work, line.dayCode, ownCells))
         return Refused(*failed);
     // Counted on the record as written; an entry that was not written alerts no one.
-    Note(problems, AlertCounselor(ws));
-    Note(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
+    NoteProblem(problems, AlertCounselor(ws));
+    NoteProblem(problems, SynchWhenOlder(ws, line.dayCode, ownCells));
     if (site.CallHomeOn == "yes")
-        Note(problems, RunCallHomeCheck(ws));
+        NoteProblem(problems, RunCallHomeCheck(ws));
     if (auto failed = ValidationFailureText(ValidateStudentRecord(ws)))
         problems.push_back("The record of " + TrimBlanks(student.StudentName()) +
                            std::string(kNotBroughtUpToDate) + *failed + ".");

@@ -289,7 +289,7 @@ void BeginAwardPage(PagePrinter& page) {
 
 void PrintCuttingLine(PagePrinter& page, int k) {
     PrintSurface& printer = page.Printer();
-    printer.SetPosition(0, (printer.PageHeight() - kSlipCuttingMargin) * k / kSlipsPerPage);
+    printer.SetPosition(0, (printer.PageHeight() - kSlipCuttingMargin) * k / kAwardSlipsPerPage);
     page.PrintRuleLine();
 }
 
@@ -363,7 +363,7 @@ void PrintAwardBatch(Workspace& ws, PagePrinter& page, const std::vector<std::st
             onPage = 0;
         }
         previousCode = key->staffCode;
-        if (++onPage > kSlipsPerPage) {
+        if (++onPage > kAwardSlipsPerPage) {
             if (++fullPages % kPagesPerDocument == 0)
                 printer.EndDocument();
             else
@@ -384,7 +384,7 @@ void PrintAwardTestPage(Workspace& ws, PagePrinter& page, const AwardSlipStyle& 
     page.Printer().SetDocumentName("Award slips test page");
     BeginAwardPage(page);
     ScopedCurrentStudent borrowed(ws.store);
-    for (long n = 1; n <= std::min<long>(kSlipsPerPage, ws.store.RecordCount); ++n) {
+    for (long n = 1; n <= std::min<long>(kAwardSlipsPerPage, ws.store.RecordCount); ++n) {
         ReadRecord(ws, borrowed, n);
         NormalizeDemeritField(ws);
         PrintAward(ws, page, style);

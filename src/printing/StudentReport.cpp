@@ -83,7 +83,7 @@ std::pair<std::string, std::string> SplitWord(const std::string& text) {
     return {text.substr(0, blank + 1), text.substr(blank + 1)};
 }
 
-void PrintAt(PrintSurface& printer, int x, const std::string& text) {
+void PrintReportTextAt(PrintSurface& printer, int x, const std::string& text) {
     printer.SetPosition(x, printer.Y());
     printer.PrintText(text);
 }
@@ -427,11 +427,11 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     if (kind == ReportHeading::NoteTitle)
         return;
 
-    PrintAt(printer, kReportDateX, "date");
-    PrintAt(printer, kReportStaffX, "staff");
-    PrintAt(printer, kTypeX, "type");
-    PrintAt(printer, kConsHeadX, "cons");
-    PrintAt(printer, kReportDescriptionX, "description");
+    PrintReportTextAt(printer, kReportDateX, "date");
+    PrintReportTextAt(printer, kReportStaffX, "staff");
+    PrintReportTextAt(printer, kTypeX, "type");
+    PrintReportTextAt(printer, kConsHeadX, "cons");
+    PrintReportTextAt(printer, kReportDescriptionX, "description");
     if (ws.settings.ShowDemerits == "yes" && ReadsAsZero(text))
         pages.PrintRightAligned(" current demerits");
     else
@@ -443,12 +443,12 @@ void PrintStudentReportHeader(Workspace& ws, PagePrinter& pages, std::string& te
     printer.SetPosition(0, secondRuleY + kRuleLift);
 
     if (kind == ReportHeading::NoteEvent) {
-        PrintAt(printer, kReportDateX, text.substr(0, 5));
+        PrintReportTextAt(printer, kReportDateX, text.substr(0, 5));
         auto [unused, rest] = SplitWord(text);
         auto [staff, afterStaff] = SplitWord(rest);
         auto [type, description] = SplitWord(afterStaff);
-        PrintAt(printer, kReportStaffX, staff);
-        PrintAt(printer, kTypeX, type);
+        PrintReportTextAt(printer, kReportStaffX, staff);
+        PrintReportTextAt(printer, kTypeX, type);
         printer.SetPosition(kReportDescriptionX, printer.Y());
         printer.PrintLine(description);
         printer.PrintLine(" ");
@@ -528,12 +528,12 @@ StudentReportResult PrintStudentReport(Workspace& ws, const ReportPeriod& period
         const EntryColumns c = ColumnsOf(ws, cell);
         printer.SetBold(bold);
         if (bold)
-            PrintAt(printer, kMarkX, std::string(kMark));
-        PrintAt(printer, kReportDateX, c.date);
-        PrintAt(printer, kReportStaffX, c.staff);
-        PrintAt(printer, kTypeX, c.type);
-        PrintAt(printer, c.bracketed ? kConsX : kConsX + printer.TextWidth("("), c.cons);
-        PrintAt(printer, kReportDescriptionX, c.description);
+            PrintReportTextAt(printer, kMarkX, std::string(kMark));
+        PrintReportTextAt(printer, kReportDateX, c.date);
+        PrintReportTextAt(printer, kReportStaffX, c.staff);
+        PrintReportTextAt(printer, kTypeX, c.type);
+        PrintReportTextAt(printer, c.bracketed ? kConsX : kConsX + printer.TextWidth("("), c.cons);
+        PrintReportTextAt(printer, kReportDescriptionX, c.description);
         if (bold && ws.settings.ShowDemerits == "yes")
             pages.PrintRightAligned(c.demerits);
         else

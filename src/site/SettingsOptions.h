@@ -18,9 +18,10 @@ struct Workspace;
 // The grade letters in their order: K, grades 1 to 9, then A to C for 10 to 12.
 inline constexpr std::string_view kGradeLetters = "K123456789ABC";
 
-// Marker files whose presence is the setting; the boxes switch them at the click.
+// Marker files whose presence is the setting; the boxes switch them at the
+// click (the comments marker, kAlwaysPrintCommentsMarker, is the student
+// report's).
 inline constexpr std::string_view kIncludeIdMarker = "includeID.txt";
-inline constexpr std::string_view kAlwaysPrintCommentsMarker = "AlwaysPrintComments.txt";
 bool MarkerPresent(const Workspace& ws, std::string_view marker);
 // Creates the empty marker (emptying one that is there) or deletes it.
 // 0 or a file error number.

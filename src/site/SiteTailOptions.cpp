@@ -20,7 +20,7 @@ constexpr char kFirstStageMark = '@';
 constexpr std::string_view kProgressive = "prog";
 constexpr int kDefaultTrigger = 2;
 
-int Value(std::string_view text) {
+int TailValue(std::string_view text) {
     return static_cast<int>(LeadingNumber(text));
 }
 
@@ -39,7 +39,7 @@ Options2Values Options2From(const SiteState& site) {
     std::string number = rule.empty() ? std::string() : rule.substr(1);
     if (std::size_t prog = number.find(kProgressive); prog != std::string::npos)
         number.resize(prog);
-    v.numberToTrigger = Value(number) > 0 ? number : std::to_string(kDefaultTrigger);
+    v.numberToTrigger = TailValue(number) > 0 ? number : std::to_string(kDefaultTrigger);
     v.counselorAlert = StartsWithYes(site.CounselorAlert);
     v.none = site.StageNoteMessage == "no";
     if (v.none) {
@@ -60,7 +60,7 @@ Options2Values Options2From(const SiteState& site) {
 std::string TriggerRuleLine(const Options2Values& v) {
     if (!v.doubleMinor)
         return "no";
-    const int count = Value(v.numberToTrigger);
+    const int count = TailValue(v.numberToTrigger);
     std::string line = count == kDefaultTrigger ? "yes" : "y" + TrimLeft(v.numberToTrigger);
     if (v.triggeredProg)
         line += kProgressive;
@@ -103,7 +103,7 @@ SiteState SiteWithOptions2(const SiteState& site, const Options2Values& v) {
     s.DoubleMinorRule = TriggerRuleLine(v);
     s.CounselorAlert = v.counselorAlert ? "yes" : "no";
     s.StageNoteMessage = v.none ? "no" : StageMessageLine(v);
-    s.FadingDays = Value(v.fading);
+    s.FadingDays = TailValue(v.fading);
     return s;
 }
 

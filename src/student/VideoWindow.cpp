@@ -12,6 +12,7 @@
 #include "store/changes/Requests.h"
 #include "store/changes/StudentWrites.h"
 #include "store/opening/NameOrder.h"
+#include "store/opening/SafeNet.h"
 #include "store/records/Names.h"
 
 namespace varsen {
@@ -25,9 +26,8 @@ constexpr double kFrameExtraHeight = 170;
 
 constexpr char kNonProgMark = '\\';
 constexpr char kNoNonProgMark = '.';
-// Records recovered from the safety net, and merged ones, may stand out of
-// the file's name order.
-constexpr std::string_view kRecoveredMark = "R";
+// Records recovered from the safety net (kRecoveredMark), and merged ones,
+// may stand out of the file's name order.
 constexpr std::string_view kMergedMark = "C";
 
 std::string OwesQuestion(OwesBox box, const StudentRecord& student, bool ticked) {

@@ -71,14 +71,14 @@ std::vector<Damage> Damages(long students) {
         std::string name = "zeroed record";
         for (long r : records)
             name += " " + std::to_string(r);
-        damages.push_back({name, [records, length](std::string& b) {
+        damages.push_back({name, [records](std::string& b) {
                                for (long r : records)
                                    std::fill_n(b.begin() + (r - 1) * length, length, '\0');
                            }});
     }
     // Both at once: the cut is mended first, then the blank record.
     damages.push_back({"zeroed record 5 and cut 200 bytes into record " + std::to_string(students - 5),
-                       [length, students](std::string& b) {
+                       [students](std::string& b) {
                            std::fill_n(b.begin() + 4 * length, length, '\0');
                            b.resize(static_cast<std::size_t>((students - 6) * length + 200));
                        }});
@@ -237,8 +237,8 @@ std::vector<ExtensionDamage> ExtensionDamages(long records) {
     auto cutTo = [](long size) {
         return [size](std::string& b) { b.resize(std::min(b.size(), static_cast<std::size_t>(size))); };
     };
-    auto zero = [length](long record) {
-        return [record, length](std::string& b) {
+    auto zero = [](long record) {
+        return [record](std::string& b) {
             if (b.size() >= static_cast<std::size_t>(record * length))
                 std::fill_n(b.begin() + (record - 1) * length, length, '\0');
         };
@@ -261,7 +261,7 @@ std::vector<ExtensionDamage> ExtensionDamages(long records) {
     // records 2k and 2k + 1).
     const long studentLength = static_cast<long>(kStudentRecordLength);
     for (const long student : {3L, 10L, 20L}) {
-        auto cutStudent = [student, studentLength](std::string& b) {
+        auto cutStudent = [student](std::string& b) {
             b.resize(static_cast<std::size_t>((student - 1) * studentLength + 200));
         };
         damages.push_back({"extension record " + std::to_string(2 * student + 1) +

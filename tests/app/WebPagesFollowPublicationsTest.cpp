@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const StationUser kPublisher{"office", "pat", "pat-secret", RoleOption::Publisher, "Publish"};
+const StationUser kWebPublisher{"office", "pat", "pat-secret", RoleOption::Publisher, "Publish"};
 
 class WebPagesFollowPublicationsTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         WriteWorkingFolder(Home());
         ASSERT_EQ(WriteTextFileAtomic(Home() / "sharing.txt", {"Publish," + school.Shared().string()}),
                   kFileOk);
-        const std::string hash = HashVerificationCode(kPublisher.password, HashCost::Minimum).value();
+        const std::string hash = HashVerificationCode(kWebPublisher.password, HashCost::Minimum).value();
         ASSERT_EQ(WriteTextFileAtomic(school.Shared() / "cntrl.csv",
                                       {"pat,PAT,\"" + hash + "\",Publish", "ed,ED,\"" + hash + "\",Edit"}),
                   kFileOk);
@@ -109,7 +109,7 @@ TEST_F(WebPagesFollowPublicationsTest, EveryPublicationMakesTheLevelPagesOfItsSt
     };
     std::optional<LaunchedWorkstation> running;
     const auto start = [&] {
-        running.emplace(office, kPublisher);
+        running.emplace(office, kWebPublisher);
         ASSERT_EQ(running->Start(), std::nullopt);
     };
     const auto close = [&] {
@@ -189,7 +189,7 @@ TEST_F(WebPagesFollowPublicationsTest, AWebEngineSetUpBeforeSharingFollowsThePub
     fs::remove(Home() / "sharing.txt");
     fs::remove(school.Shared() / "htmlpath");
     {
-        LaunchedWorkstation alone(office, kPublisher);
+        LaunchedWorkstation alone(office, kWebPublisher);
         ASSERT_EQ(RunStartUp(alone.ws, alone.ws.paths.BasePath).end, StartUpEnd::ShowMainWindow)
             << alone.Messages();
         ASSERT_EQ(SetWebPath(alone.ws, Web()).error, kFileOk);
@@ -207,7 +207,7 @@ TEST_F(WebPagesFollowPublicationsTest, AWebEngineSetUpBeforeSharingFollowsThePub
         alone.ws.platform.prompter = &alone.prompter;
         alone.Close();
     }
-    LaunchedWorkstation publisher(office, kPublisher);
+    LaunchedWorkstation publisher(office, kWebPublisher);
     ASSERT_EQ(publisher.Start(), std::nullopt);
     EXPECT_EQ(WebEngineFolderLine(publisher.ws), Web().string() + "/") << "the Web Engine tab shows it off";
     EditorSendsNewStudent("Webb Student", "9001");

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The sharing users this workstation's user table holds.
-class KnownUsers : public StandAloneSharing {
+class MessageKnownUsers : public StandAloneSharing {
 public:
     bool KnownSender(Workspace&, std::string_view userId) override { return userId == "kim"; }
 };
@@ -38,7 +38,7 @@ protected:
         ws.paths.UserId = "pat";
         ws.messageWindow = &messages;
     }
-    KnownUsers known;
+    MessageKnownUsers known;
     QtMessageWindow messages;
 };
 

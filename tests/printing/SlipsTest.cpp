@@ -179,7 +179,7 @@ TEST_F(SlipsTest, NobodyOwingIsToldAndNothingPrints) {
     EXPECT_TRUE(fakes.printer.items.empty());
 }
 
-class RecordingWebPages : public WebPages {
+class SlipWebPages : public WebPages {
 public:
     bool HTML(Workspace&, const std::string& name, const std::vector<std::string>& body) override {
         for (const std::string& line : body)
@@ -200,7 +200,7 @@ TEST_F(SlipsTest, AStudentFromRecord9000OnIsFoundByEveryReaderOfTheDaysLists) {
     Open();
     ws.site.StageNoteMessage = "a:Bring your planner";
     ws.site.ConsequenceTable[1][0] = "Lunch Detention";
-    RecordingWebPages web;
+    SlipWebPages web;
     ws.webPages = &web;
     ws.paths.WebPath = dir.Path().string();
     for (const bool byGrade : {false, true}) {
@@ -237,7 +237,7 @@ TEST_F(SlipsTest, AStudentsNameIsEscapedInTheWebCopies) {
     students.back().SetStageMarks("..2");
     Open();
     ws.site.ConsequenceTable[1][0] = "Lunch Detention";
-    RecordingWebPages web;
+    SlipWebPages web;
     ws.webPages = &web;
     ws.paths.WebPath = dir.Path().string();
     PrintSlips(ws, choice);

@@ -16,18 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class SignOn { WithoutLogOn, LogOn };
+enum class BumpSignOn { WithoutLogOn, LogOn };
 
 TEST(SetUpBumpTest, APublisherBumpedByTheSetUpEndsAndTheWorkstationSetUpPublishes) {
-    for (const SignOn signOn : {SignOn::WithoutLogOn, SignOn::LogOn}) {
-        SCOPED_TRACE(signOn == SignOn::LogOn ? "logged on" : "without log-on");
+    for (const BumpSignOn signOn : {BumpSignOn::WithoutLogOn, BumpSignOn::LogOn}) {
+        SCOPED_TRACE(signOn == BumpSignOn::LogOn ? "logged on" : "without log-on");
         Workstations school;
         const Workstation& office = school.Add("office");
         const Workstation& library = school.Add("library");
         WriteWorkingFolder(office.working, {.students = kStationStudents});
         WriteWorkingFolder(library.working, {.students = kStationStudents});
         WriteStationUsers(school.Shared(), {{"pat", "Publish"}, {"lee", "Publish"}});
-        const bool logOn = signOn == SignOn::LogOn;
+        const bool logOn = signOn == BumpSignOn::LogOn;
         const std::string marker = logOn ? "pat" : "Office";
         if (!logOn) {
             WriteTextFileAtomic(office.working / "sharing.txt", {"Publish," + school.Shared().string()});

@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kTable = "ann,a1,a1,Publish\r\nbob,b1,b1,Edit\r\n";
+constexpr std::string_view kRaceTable = "ann,a1,a1,Publish\r\nbob,b1,b1,Edit\r\n";
 
 // Inside the lock each holder posts "inside" with its process id, made only
 // when there is none. Finding one of a process that still runs means two
@@ -129,7 +129,7 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     StaleHoldAgeForTesting stale(std::chrono::minutes(10));
     TempDir root;
     fs::create_directories(root / "shared");
-    root.Write("shared/cntrl.csv", std::string(kTable));
+    root.Write("shared/cntrl.csv", std::string(kRaceTable));
     const MovableFolderClock clock(root / "clock");
     constexpr int kRounds = 25;
     const auto hangGuard = [] { return std::chrono::steady_clock::now() + 120s; };
@@ -226,7 +226,7 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     // The table is whole and free again.
-    EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
+    EXPECT_EQ(root.Read("shared/cntrl.csv"), kRaceTable);
     EXPECT_FALSE(fs::exists(root / "shared" / "cntrl.hld"));
 }
 
@@ -246,7 +246,7 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
         TempDir root;
         fs::create_directories(root / "shared");
         fs::create_directories(root / "signals");
-        root.Write("shared/cntrl.csv", std::string(kTable));
+        root.Write("shared/cntrl.csv", std::string(kRaceTable));
         const fs::path signals = root / "signals";
         const MovableFolderClock clock(root / "clock");
 
@@ -318,7 +318,7 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         // young, however long the first workstation takes to look at it.
         const MovableFolderClock clock(root / "clock");
         clock.StandStill();
-        root.Write("shared/cntrl.csv", std::string(kTable));
+        root.Write("shared/cntrl.csv", std::string(kRaceTable));
         for (const std::string& name : left)
             root.Write("shared/" + name, "0123456789abcdef,7,gone\r\n");
         fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
@@ -345,7 +345,7 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
         const ChildEnd again = Workstations::Run(station(false), 60s);
         EXPECT_TRUE(again.Passed()) << again.report;
-        EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
+        EXPECT_EQ(root.Read("shared/cntrl.csv"), kRaceTable);
         EXPECT_EQ(LockFilesIn(root / "shared"), std::vector<std::string>{"cntrl.csv"});
     }
 }
@@ -370,7 +370,7 @@ TEST(UserTableLockTrialsTest, AFolderOrLinkUnderTheHoldersNameEndsTheWaitWithAMe
             SCOPED_TRACE(std::string(c.what) + (held ? ", the table held" : ", the table free"));
             TempDir root;
             fs::create_directories(root / "shared");
-            root.Write("shared/cntrl.csv", std::string(kTable));
+            root.Write("shared/cntrl.csv", std::string(kRaceTable));
             c.place(root / "shared" / "cntrl-holder.txt");
             if (held)
                 fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
@@ -387,7 +387,7 @@ TEST(UserTableLockTrialsTest, AFolderOrLinkUnderTheHoldersNameEndsTheWaitWithAMe
                 60s);
             EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
             EXPECT_NE(end.report.find("cntrl-holder.txt"), std::string::npos) << end.report;
-            EXPECT_EQ(root.Read("shared/cntrl.csv"), kTable);
+            EXPECT_EQ(root.Read("shared/cntrl.csv"), kRaceTable);
             EXPECT_FALSE(fs::exists(root / "shared" / "cntrl.hld"));
         }
     }

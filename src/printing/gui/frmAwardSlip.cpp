@@ -480,7 +480,7 @@ void frmAwardSlip::AddStudentClick() {
     PrintAward(page);
     PrintCuttingLine(page, singleCount_);
     PrintedList->addItem(ToQt(NameToLastCommaFirst(ws_.store.CurrentStudent.StudentName())));
-    if (singleCount_ == kSlipsPerPage) {
+    if (singleCount_ == kAwardSlipsPerPage) {
         ws_.platform.printer->EndDocument();
         EndPrintout(ws_.platform);
         singleCount_ = 0;

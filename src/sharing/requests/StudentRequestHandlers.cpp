@@ -99,7 +99,7 @@ bool IsGradeCode(const Workspace& ws, std::string_view grade) {
     return span.empty() || span.find(grade) != std::string::npos;
 }
 
-bool IsDayCode(std::string_view code) {
+bool IsRequestDayCode(std::string_view code) {
     return code.size() == kDayCodeLength && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' &&
            code[1] <= kLastSecondDayLetter;
 }
@@ -439,7 +439,7 @@ RequestOutcome ReqEditBio(Workspace& ws, const RequestLine& request) {
                 return RefuseRequest("the grade " + trimmed + " is not one of this school's");
             break;
         case kBioDataSince:
-            if (!IsDayCode(trimmed))
+            if (!IsRequestDayCode(trimmed))
                 return RefuseRequest("the date code " + trimmed + " is not a day code");
             break;
         case kBioName:

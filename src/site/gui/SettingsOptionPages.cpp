@@ -9,6 +9,7 @@
 #include "platform/gui/Guard.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/WindowHelpers.h"
+#include "printing/StudentReport.h"
 #include "site/SiteEditorReload.h"
 #include "store/EndProgram.h"
 #include "store/Workspace.h"

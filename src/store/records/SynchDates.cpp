@@ -60,7 +60,7 @@ SynchResult Unchanged(SynchStatus status, std::string message, long badRecord = 
     return r;
 }
 
-SynchResult WriteFailed(int error) {
+SynchResult SynchWriteFailed(int error) {
     SynchResult r;
     r.status = SynchStatus::FileError;
     r.fileError = error;
@@ -255,16 +255,16 @@ SynchResult SynchDates(const StudentTarget& target, bool markersRemoved) {
     if (plan.counter != 0) {
         if (int err = target.extensions.Write(1, ExtensionRecord::Counter(plan.counter).Bytes());
             err != kFileOk)
-            return WriteFailed(err);
+            return SynchWriteFailed(err);
     }
     for (const auto& [number, text] : plan.extensionWrites) {
         if (int err = target.extensions.Write(number, text); err != kFileOk)
-            return WriteFailed(err);
+            return SynchWriteFailed(err);
     }
     target.student.SetHistory(plan.history);
     if (target.recordNumber != 0) {
         if (int err = target.students.Write(target.recordNumber, target.student.Bytes()); err != kFileOk)
-            return WriteFailed(err);
+            return SynchWriteFailed(err);
     }
     SynchResult done;
     done.newExtensions = plan.newRecords;

@@ -123,7 +123,9 @@ void CheckEditor(const fs::path& publishedStudents, const fs::path& notes,
                  const std::vector<std::string>& groups, const std::vector<std::string>& staff,
                  int editorNumber, const std::map<int, std::vector<Step>>& account, Tally& tally) {
     const std::map<std::string, std::vector<StudentRecord>> students = StudentsByFamily(publishedStudents);
-    for (const auto& [subject, steps] : account) {
+    for (const auto& entry : account) {
+        const int subject = entry.first;
+        const std::vector<Step>& steps = entry.second;
         const auto fault = [&](const std::string& what) {
             if (tally.faults.size() >= 20)
                 return;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono;
 
-StudentRecord RemovedStudent(std::string_view name, std::string_view number) {
+StudentRecord RemovedStudentRecord(std::string_view name, std::string_view number) {
     StudentRecord r = StudentRecord::NewStudent(name, "AB", 254, false);
     r.SetStudentNumber(number);
     return r;
@@ -34,7 +34,7 @@ TEST(DatedExceptionLines, ADayWithoutItsOwnCodeIsCarriedBehindTheName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string line = ExceptionLineText("AB", RemovedStudent(c.name, c.number), c.date);
+        const std::string line = ExceptionLineText("AB", RemovedStudentRecord(c.name, c.number), c.date);
         EXPECT_EQ(line, c.line);
         const ExceptionLine read = ParseExceptionLine(line);
         EXPECT_EQ(read.dayCode, "AB");

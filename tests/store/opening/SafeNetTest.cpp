@@ -19,7 +19,7 @@ namespace {
 using test::FakePlatform;
 using test::TempDir;
 
-StudentRecord Student(std::string_view name, std::string_view number, std::string_view mark = "C") {
+StudentRecord NetStudent(std::string_view name, std::string_view number, std::string_view mark = "C") {
     StudentRecord r = StudentRecord::NewStudent(name, "AB", 254, false);
     r.SetStudentNumber(number);
     r.SetEditMark(mark);
@@ -31,7 +31,7 @@ std::string StudentFileBytes(const std::vector<StudentRecord>& students) {
     std::string bytes;
     for (const StudentRecord& s : students)
         bytes += s.Bytes();
-    StudentRecord marker = students.empty() ? Student("", "") : students.back();
+    StudentRecord marker = students.empty() ? NetStudent("", "") : students.back();
     marker.MakeEndMarker();
     return bytes + marker.Bytes();
 }
@@ -119,23 +119,23 @@ protected:
 
 // Lane Ruth was deleted today; this morning's backup, marked "Last Monday."
 // with today's code, still holds her.
-class RemovedStudent : public SafeNetFixture {
+class ARemovedStudent : public SafeNetFixture {
 protected:
     void SetUp() override {
         SafeNetFixture::SetUp();
-        SetStudents({Student("Adams Amy", "A1"), Student("Moss Tom", "M1")});
-        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
+        SetStudents({NetStudent("Adams Amy", "A1"), NetStudent("Moss Tom", "M1")});
+        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Lane Ruth", "L1")), 0);
         dir.Write("Last Monday." + ws.dates.dj, "");
         dir.Write("Mondaymaindata.bkp",
-                  StudentFileBytes({Student("Adams Amy", "A1"), Student("Lane Ruth", "L1", "X"),
-                                    Student("Moss Tom", "M1")}));
+                  StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent("Lane Ruth", "L1", "X"),
+                                    NetStudent("Moss Tom", "M1")}));
         // Another weekday's backup, of another day, must not be taken.
         dir.Write("Last Friday.AB", "");
-        dir.Write("Fridaymaindata.bkp", StudentFileBytes({Student("Lane Ruth", "L1", "F")}));
+        dir.Write("Fridaymaindata.bkp", StudentFileBytes({NetStudent("Lane Ruth", "L1", "F")}));
     }
 };
 
-TEST_F(RemovedStudent, AskedAndRecoveredFromThatDaysBackup) {
+TEST_F(ARemovedStudent, AskedAndRecoveredFromThatDaysBackup) {
     fakes.prompter.answers = {MsgAnswer::Yes};
     SafeNetResult r = CheckSafeNet(ws, "Lane Ruth", {}, search);
     ASSERT_EQ(fakes.prompter.messages.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(RemovedStudent, AskedAndRecoveredFromThatDaysBackup) {
     EXPECT_EQ(At(2).EditMark(), "X");  // the mark it had in the backup
 }
 
-TEST_F(RemovedStudent, DeclinedOrDuringVerificationNothingChanges) {
+TEST_F(ARemovedStudent, DeclinedOrDuringVerificationNothingChanges) {
     fakes.prompter.answers = {MsgAnswer::No};
     EXPECT_EQ(CheckSafeNet(ws, "Lane Ruth", {}, search).outcome, SafeNetOutcome::Declined);
     ws.store.CurrentRecordNumber = 1;
@@ -167,10 +167,11 @@ TEST_F(RemovedStudent, DeclinedOrDuringVerificationNothingChanges) {
 }
 
 TEST_F(SafeNetFixture, RemovedStudentWithoutNumberIsFoundInTheBackupByName) {
-    SetStudents({Student("Moss Tom", "M1")});
-    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "")), 0);
+    SetStudents({NetStudent("Moss Tom", "M1")});
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Lane Ruth", "")), 0);
     dir.Write("Last WeekEnd." + ws.dates.dj, "");
-    dir.Write("weekendMaindata.bkp", StudentFileBytes({Student("Adams Amy", ""), Student("Lane Ruth", "")}));
+    dir.Write("weekendMaindata.bkp",
+              StudentFileBytes({NetStudent("Adams Amy", ""), NetStudent("Lane Ruth", "")}));
     fakes.prompter.answers = {MsgAnswer::Yes};
     SafeNetResult r = CheckSafeNet(ws, "Lane Ruth", {}, search);
     EXPECT_EQ(r.outcome, SafeNetOutcome::RestoredFromBackup);
@@ -179,9 +180,10 @@ TEST_F(SafeNetFixture, RemovedStudentWithoutNumberIsFoundInTheBackupByName) {
 }
 
 TEST_F(SafeNetFixture, VanishedStudentIsRestoredFromTheSafetyNetWithMarkR) {
-    SetStudents({Student("Adams Amy", "A1")});
-    dir.Write("safeNet.bkp", StudentFileBytes({Student("Adams Amy", "A1"), Student("Kent Bo", "K1", "W"),
-                                               Student("Lane Ruth", "L1", "W")}));
+    SetStudents({NetStudent("Adams Amy", "A1")});
+    dir.Write("safeNet.bkp",
+              StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent("Kent Bo", "K1", "W"),
+                                NetStudent("Lane Ruth", "L1", "W")}));
     dir.Write("testBench", "");
     const std::string lane = "Lane Ruth" + std::string(19, ' ');
 
@@ -205,9 +207,9 @@ TEST_F(SafeNetFixture, VanishedStudentIsRestoredFromTheSafetyNetWithMarkR) {
 }
 
 TEST_F(SafeNetFixture, EndLineOfTheExceptionsFileMatchesOnlyASearchForAA) {
-    SetStudents({Student("Adams Amy", "A1")});
+    SetStudents({NetStudent("Adams Amy", "A1")});
     dir.Write("exceptions.tmp", "AA,AA,AA\r\n");
-    dir.Write("safeNet.bkp", StudentFileBytes({Student("Aa Aa", "AA1")}));
+    dir.Write("safeNet.bkp", StudentFileBytes({NetStudent("Aa Aa", "AA1")}));
     EXPECT_EQ(CheckSafeNet(ws, "AA", {.dataCheck = true}, search).outcome, SafeNetOutcome::LeftRemoved);
     EXPECT_EQ(CheckSafeNet(ws, "A", {.dataCheck = true}, search).outcome, SafeNetOutcome::NotFound);
     EXPECT_EQ(CheckSafeNet(ws, "Aa Aa", {.dataCheck = true}, search).outcome,
@@ -215,9 +217,9 @@ TEST_F(SafeNetFixture, EndLineOfTheExceptionsFileMatchesOnlyASearchForAA) {
 }
 
 TEST_F(SafeNetFixture, EditorWorkstationRestoresNothing) {
-    SetStudents({Student("Adams Amy", "A1")});
-    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
-    dir.Write("safeNet.bkp", StudentFileBytes({Student("Kent Bo", "K1")}));
+    SetStudents({NetStudent("Adams Amy", "A1")});
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Lane Ruth", "L1")), 0);
+    dir.Write("safeNet.bkp", StudentFileBytes({NetStudent("Kent Bo", "K1")}));
     for (const char* role : {"Edit", "contribute", "SUBSCRIBE"}) {
         ws.paths.NetUserStatus = role;
         EXPECT_EQ(CheckSafeNet(ws, "Lane Ruth", {}, search).outcome, SafeNetOutcome::NotAllowed);
@@ -235,14 +237,14 @@ class Verification : public SafeNetFixture {
 protected:
     void SetUp() override {
         SafeNetFixture::SetUp();
-        SetStudents({Student("Adams Amy", "A1", "C"), Student("Moss Tom", "M1", "E")});
-        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Lane Ruth", "L1")), 0);
+        SetStudents({NetStudent("Adams Amy", "A1", "C"), NetStudent("Moss Tom", "M1", "E")});
+        ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Lane Ruth", "L1")), 0);
         dir.Write("Last Thursday." + ws.dates.dj, "");
-        dir.Write("Thursdaymaindata.bkp", StudentFileBytes({Student("Lane Ruth", "L1")}));
+        dir.Write("Thursdaymaindata.bkp", StudentFileBytes({NetStudent("Lane Ruth", "L1")}));
         dir.Write("safeNet.bkp",
-                  StudentFileBytes({Student("Adams Amy", "A1"), Student("Baker Bo", "B1"),
-                                    Student("Lane Ruth", "L1"), Student("Moss Tom", "M1"),
-                                    Student("Van Buren Martin", "V1"), Student("Young Zed", "")}));
+                  StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent("Baker Bo", "B1"),
+                                    NetStudent("Lane Ruth", "L1"), NetStudent("Moss Tom", "M1"),
+                                    NetStudent("Van Buren Martin", "V1"), NetStudent("Young Zed", "")}));
     }
 };
 
@@ -288,9 +290,9 @@ TEST_F(Verification, RecoveryToolNamesEachRestoredStudentAndSortsTheFile) {
 // the end marker like any other: verified, restored, and matched in either case.
 TEST_F(SafeNetFixture, NamesBeginningWithAnAccentedLetterAreVerifiedAndRestored) {
     const std::string elise = Utf8ToCp1252("Élise Abel"), edouard = Utf8ToCp1252("Édouard Eve");
-    SetStudents({Student("Adams Amy", "A1")});
-    dir.Write("safeNet.bkp",
-              StudentFileBytes({Student("Adams Amy", "A1"), Student(elise, "E1"), Student(edouard, "")}));
+    SetStudents({NetStudent("Adams Amy", "A1")});
+    dir.Write("safeNet.bkp", StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent(elise, "E1"),
+                                               NetStudent(edouard, "")}));
     const SafeNetResult byName = CheckSafeNet(ws, Utf8ToCp1252("éDOUARD EVE"), {}, search);
     EXPECT_EQ(byName.outcome, SafeNetOutcome::RestoredFromSafeNet);
     EXPECT_EQ(TrimBlanks(byName.restoredName), edouard);
@@ -307,7 +309,7 @@ TEST_F(SafeNetFixture, VerificationCoversEveryStudentOfALargeCopy) {
     for (int i = 0; i < 2100; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Student%04d Kim", i);
-        all.push_back(Student(name, std::to_string(10000 + i)));
+        all.push_back(NetStudent(name, std::to_string(10000 + i)));
     }
     dir.Write("safeNet.bkp", StudentFileBytes(all));
     all.pop_back();
@@ -324,15 +326,16 @@ TEST_F(SafeNetFixture, VerificationCoversEveryStudentOfALargeCopy) {
 // number is blank; a student a user removed or renamed is not missing, and
 // nothing after the copy's end marker is a student.
 TEST_F(SafeNetFixture, VanishedStudentsAreThoseTheVerificationWouldRestore) {
-    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Gone Gil", "G7")), 0);
-    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, Student("Renamed Rae", "")), 0);
-    std::string copy =
-        StudentFileBytes({Student("Adams Amy", "A1"), Student("Baker Bo", ""), Student("Cole Cy", "C3"),
-                          Student("Gone Gil", "G7"), Student("Lost Lu", "L9"), Student("Renamed Rae", ""),
-                          Student("Ward Wyn", "")});
-    copy += Student("After Al", "Z1").Bytes();
-    const std::string current = StudentFileBytes({Student("Adams Amy", "A1"), Student("BAKER BO", ""),
-                                                  Student("Cole Cyril", "C3"), Student("Renamed Ray", "")});
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Gone Gil", "G7")), 0);
+    ASSERT_EQ(AppendException(ws.paths.WorkingDir, ws.dates.dj, NetStudent("Renamed Rae", "")), 0);
+    std::string copy = StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent("Baker Bo", ""),
+                                         NetStudent("Cole Cy", "C3"), NetStudent("Gone Gil", "G7"),
+                                         NetStudent("Lost Lu", "L9"), NetStudent("Renamed Rae", ""),
+                                         NetStudent("Ward Wyn", "")});
+    copy += NetStudent("After Al", "Z1").Bytes();
+    const std::string current =
+        StudentFileBytes({NetStudent("Adams Amy", "A1"), NetStudent("BAKER BO", ""),
+                          NetStudent("Cole Cyril", "C3"), NetStudent("Renamed Ray", "")});
     std::vector<std::string> missing;
     for (const StudentRecord& record : VanishedStudents(copy, current, ws.paths.WorkingDir))
         missing.push_back(TrimBlanks(record.StudentName()));

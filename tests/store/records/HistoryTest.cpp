@@ -25,11 +25,11 @@ public:
 };
 
 // Two distinct letters for entry i, so every entry of a test can be told apart.
-std::string Day(int i) {
+std::string EntryDay(int i) {
     return {static_cast<char>('A' + i / 25), static_cast<char>('A' + i % 25)};
 }
 std::string Entry(int i) {
-    return "Maba ." + Day(i);
+    return "Maba ." + EntryDay(i);
 }
 
 class HistoryTest : public ::testing::Test {
@@ -47,7 +47,9 @@ protected:
         OpenExtensions();
     }
     StudentTarget Target() { return CurrentStudentTarget(store); }
-    HistoryResult Add(int i) { return AddHistoryEntries(Target(), timers, {}, "a", Day(i), "", "ab", 'M'); }
+    HistoryResult Add(int i) {
+        return AddHistoryEntries(Target(), timers, {}, "a", EntryDay(i), "", "ab", 'M');
+    }
     StudentRecord& Student() { return store.CurrentStudent; }
     std::vector<std::string> Walk(HistoryWalkOptions options = {}) {
         std::vector<std::string> cells;
@@ -109,7 +111,7 @@ TEST_F(HistoryTest, FillingTheHistorySpillsAndChainsTheExtensions) {
 // The stop rule: "/" or a cell beginning with a blank or a lower byte ends
 // the walk; with AtFill "/" alone does; with Never no cell does.
 TEST_F(HistoryTest, TheStopRuleDecidesWhichCellsEndTheWalk) {
-    const std::string blank = " aba ." + Day(4), nul = std::string(1, '\0') + "aba ." + Day(3);
+    const std::string blank = " aba ." + EntryDay(4), nul = std::string(1, '\0') + "aba ." + EntryDay(3);
     std::string history = Entry(5) + blank + nul + Entry(2) + std::string(8, '/') + Entry(1);
     history.resize(kHistoryLength, '/');
     Student().SetHistory(history);
@@ -245,7 +247,7 @@ TEST_F(HistoryTest, WritersWorkOnTheRecordTheyAreHanded) {
     StudentRecord other = StudentRecord::NewStudent("Moss Ada", "AB", 30, false);
     const StudentTarget target{other, 2, store.students, store.extensions};
     for (int i = 1; i <= 22; ++i)
-        ASSERT_TRUE(AddHistoryEntries(target, timers, {}, "a", Day(i), "", "ab", 'M').Ok());
+        ASSERT_TRUE(AddHistoryEntries(target, timers, {}, "a", EntryDay(i), "", "ab", 'M').Ok());
     EXPECT_EQ(other.Cell(0), Entry(22));
     EXPECT_EQ(other.Cell(8), "EXTE0002");
     EXPECT_EQ(StudentRecord(store.students.Read(2)), other);

@@ -19,7 +19,7 @@
 namespace varsen {
 namespace {
 
-using Cells = std::vector<std::string>;
+using CellList = std::vector<std::string>;
 
 // An event: six characters of kind, staff key, code, stage and extra, then
 // the code of day `day`.
@@ -27,13 +27,13 @@ std::string Ev(const std::string& six, int day) {
     return six + EncodeDayNumber(day);
 }
 // Distinct events of days from..to, newest (highest day) first.
-Cells Days(int newest, int oldest) {
-    Cells cells;
+CellList Days(int newest, int oldest) {
+    CellList cells;
     for (int d = newest; d >= oldest; --d)
         cells.push_back(Ev("Mab1 .", d));
     return cells;
 }
-Cells Join(Cells a, const Cells& b) {
+CellList Join(CellList a, const CellList& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -60,7 +60,7 @@ protected:
     std::string Name13() { return Student().StudentName().substr(0, kExtensionOwnerLength); }
 
     // Puts the cells (newest first) in the student record and writes it.
-    void SetStudent(const Cells& cells) {
+    void SetStudent(const CellList& cells) {
         std::string history;
         for (const auto& c : cells)
             history += c;
@@ -69,7 +69,7 @@ protected:
         ASSERT_EQ(ws.store.students.Write(ws.store.CurrentRecordNumber, Student().Bytes()), 0);
     }
     // A spilled extension record: up to 14 cells, "/", the owner, CR LF.
-    void SetExtension(long n, const Cells& cells) {
+    void SetExtension(long n, const CellList& cells) {
         std::string raw;
         for (const auto& c : cells)
             raw += c;
@@ -102,9 +102,9 @@ protected:
     }
 
     // The events of the written record and its chain, as every reader sees them.
-    Cells EventsOnFile() {
+    CellList EventsOnFile() {
         StudentRecord onFile(ws.store.students.Read(ws.store.CurrentRecordNumber));
-        Cells cells;
+        CellList cells;
         HistoryWalk walk(onFile, ws.store.extensions);
         EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) { cells.emplace_back(w.Cell()); }),
                   HistoryWalkEnd::Complete);
@@ -121,11 +121,11 @@ TEST_F(SynchDatesTest, DeletedEntriesAndRemovedMarkersAreDropped) {
     struct Case {
         const char* name;
         bool markersRemoved;
-        Cells input, expected;
+        CellList input, expected;
     };
-    const Cells mixed = {Ev("Dab12X", 9), Ev("Xab12X", 8), Ev("xab1 .", 8), Ev("Ro1001", 7),
-                         Ev("Yab5.-", 6), Ev("vo1002", 5), Ev("Cab1..", 4), Ev("wRESH-", 3),
-                         Ev("Zo11.-", 2), Ev("Vo1..5", 2), Ev("Wab1a1", 1), Ev("zab1..", 1)};
+    const CellList mixed = {Ev("Dab12X", 9), Ev("Xab12X", 8), Ev("xab1 .", 8), Ev("Ro1001", 7),
+                            Ev("Yab5.-", 6), Ev("vo1002", 5), Ev("Cab1..", 4), Ev("wRESH-", 3),
+                            Ev("Zo11.-", 2), Ev("Vo1..5", 2), Ev("Wab1a1", 1), Ev("zab1..", 1)};
     const std::vector<Case> cases = {
         {"deleted twins", false, mixed, {Ev("Dab12X", 9), Ev("Ro1001", 7), Ev("Cab1..", 4)}},
         {"markers removed", true, mixed, {Ev("Dab12X", 9), Ev("Cab1..", 4)}},
@@ -154,7 +154,7 @@ TEST_F(SynchDatesTest, AHistoryOfDeletedEntriesEmptiesAndLeavesTheExtensionsAlon
 TEST_F(SynchDatesTest, OrdersByDateWithSingleEventsBeforeRunsOfTheSameDate) {
     struct Case {
         const char* name;
-        Cells input, expected;
+        CellList input, expected;
     };
     const std::string a = Ev("Dab12X", 15), b = Ev("Dab23X", 18), c = Ev("Cab1..", 15);
     const std::string x1 = Ev("Dab14X", 20), s1 = Ev("Tab5.-", 18), s2 = Ev("Tab6.-", 15),
@@ -253,7 +253,7 @@ TEST_F(SynchDatesTest, AChainThatWouldNeedAnUnlinkableRecordIsRefusedAndChangesN
 TEST_F(SynchDatesTest, ADamagedChainChangesNothing) {
     struct Case {
         const char* name;
-        Cells student, ext2, ext3;
+        CellList student, ext2, ext3;
         long badRecord;
     };
     const std::vector<Case> cases = {
@@ -354,7 +354,7 @@ TEST_F(SynchDatesTest, AnOwnerNameLikeTheFingerprintIsNoDamage) {
     SetExtension(2, {Ev("Dab11X", 2)});
     SetStudent({Ev("Dab11X", 1), Ev("Dab11X", 3), "EXTE0002"});
     EXPECT_TRUE(Synch().Ok());
-    EXPECT_EQ(EventsOnFile(), Cells({Ev("Dab11X", 3), Ev("Dab11X", 2), Ev("Dab11X", 1)}));
+    EXPECT_EQ(EventsOnFile(), CellList({Ev("Dab11X", 3), Ev("Dab11X", 2), Ev("Dab11X", 1)}));
 }
 
 TEST_F(SynchDatesTest, SynchAllRunsEveryStudentAndPassesOverADamagedOne) {
