@@ -1,9 +1,10 @@
 #include "sharing/UserTableCopies.h"
 
-#include <charconv>
-#include <system_error>
+#include <optional>
+#include <string_view>
 
 #include "base/FileSystem.h"
+#include "base/NumberText.h"
 #include "base/Text.h"
 #include "platform/Platform.h"
 #include "sharing/FolderClock.h"
@@ -26,12 +27,10 @@ constexpr std::string_view kPostedCopyHeader = "VRS user table copy 1";
 // The characters of the station id that tag its posted copy.
 constexpr std::size_t kCopyTagLength = 16;
 
-std::optional<long long> WholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
+// A number a copy's seen line holds: whole, and not below 0.
+std::optional<long long> SeenNumber(std::string_view text) {
+    const std::optional<long long> value = WholeNumber<long long>(text);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 std::string SeenText(std::chrono::nanoseconds seenAt) {
@@ -75,7 +74,7 @@ std::optional<FoundCopy> ReadOwnCopy(const Workspace& ws) {
     const std::optional<std::vector<std::string>> seen = ReadTextLines(OwnCopySeen(ws));
     if (seen && !seen->empty()) {
         const std::vector<std::string> fields = SplitFields(seen->front(), ',');
-        const std::optional<long long> at = fields.size() == 2 ? WholeNumber(fields[0]) : std::nullopt;
+        const std::optional<long long> at = fields.size() == 2 ? SeenNumber(fields[0]) : std::nullopt;
         if (at && fields[1] == Fingerprint(*bytes))
             found.seenAt = std::chrono::nanoseconds(*at);
     }
@@ -92,7 +91,7 @@ std::optional<FoundCopy> ReadPostedCopy(const fs::path& file) {
         return std::nullopt;
     const std::vector<std::string> fields = SplitFields(bytes->substr(0, lineEnd), ',');
     const std::optional<long long> at =
-        fields.size() == 2 && fields[0] == kPostedCopyHeader ? WholeNumber(fields[1]) : std::nullopt;
+        fields.size() == 2 && fields[0] == kPostedCopyHeader ? SeenNumber(fields[1]) : std::nullopt;
     std::string table = bytes->substr(lineEnd + 2);
     if (!at || !HoldsUsers(table))
         return std::nullopt;
