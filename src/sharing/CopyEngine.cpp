@@ -21,6 +21,7 @@
 #include "sharing/FolderClock.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/requests/RecoveryRecords.h"
 #include "sharing/requests/RequestsSeen.h"
 #include "sharing/requests/UnpublishedChanges.h"
@@ -330,6 +331,8 @@ CopyResult DataSetCopy::Run(fs::path from, fs::path to) {
     if (FileExistsCi(ws_.paths.WorkingDir, kRebuildMarkerFile))
         std::swap(from, to);
     plan_ = PlanFolders(ws_, std::move(from), std::move(to));
+    if (plan_.publication && PublicationWaitsForSharedFolder(ws_, plan_.to))
+        return result_;
     if (StoppedByEarlierFailure())
         return result_;
     RemoveFile(ws_.WorkFile(kDataRefusedFile));

@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/requests/RequestFile.h"
@@ -52,12 +53,15 @@ std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
     return fs::path(sharing.sharedPath);
 }
 
-// Whether this workstation may publish: its marker stands. A publisher whose
+// Whether this workstation may publish: the shared folder is in reach
+// (sharing/SharedFolderReach.h) and its marker stands. A publisher whose
 // marker another workstation removed with a bump-off notice is told who and
 // the program ends; one whose marker is gone without a notice posts it again
 // where no other publisher's stands, and is otherwise told that its work was
 // not published.
 bool StillThePublisher(Workspace& ws, const fs::path& shared) {
+    if (PublicationWaitsForSharedFolder(ws, shared))
+        return false;
     switch (OwnPublisherStanding(ws, shared)) {
         case PublisherStanding::Holds:
             return true;
@@ -244,6 +248,8 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         TellPublishFailed(ws, "The sharing file " + std::string(kSharingFile) + " names no shared folder.");
         return PublishResult::Failed;
     }
+    if (PublicationWaitsForSharedFolder(ws, *shared))
+        return PublishResult::NotPublished;
     // Activating networking publishes before the shared folder was ever
     // opened: the copy tells the shared side by it.
     if (ws.paths.SharingPath.empty()) {

@@ -14,6 +14,7 @@
 
 #include "EncoderFixture.h"
 #include "base/Text.h"
+#include "entry/EntryNotes.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/SharedBatches.h"
@@ -335,6 +336,24 @@ TEST_F(SharedBatchesTest, AStationThatCannotReachTheSharedFolderEntersNothingAnd
     ASSERT_EQ(kept.entries.size(), 1u);
     EXPECT_EQ(kept.entries[0].entry, entry);
     EXPECT_EQ(StudentRecord(kim->store.students.Read(1)).Cell(0), kEmptyHistoryCell);
+}
+
+// The shared folder's path gone, as a network drive that dropped out leaves
+// it: neither the publisher's entry window, nor an editor's Done, note or
+// message makes it anew, where nobody would look for what they left. The
+// editor's entries wait to be entered again.
+TEST_F(SharedBatchesTest, AMissingSharedFolderIsMadeAnewByNoWindow) {
+    fs::remove_all(dir / "shared");
+    auto kim = Station("kim");
+    const BatchEntry entry{GridDate(0), "Ann Baker", "abc", "A", ""};
+    EXPECT_TRUE(PublisherEntrySetUp(ws, false).lists.waiting.empty());
+    const FinishResult left = FinishBatch(*kim, Batch({entry}), false);
+    EXPECT_EQ(left.sharedBatchError, kDeviceUnavailable);
+    ASSERT_EQ(left.notEntered.size(), 1u);
+    EXPECT_EQ(TakeNotEntered(*kim, false).entries.size(), 1u);
+    EXPECT_EQ(WriteEntryNote(*kim, "1001", "Late again.").error, kDeviceUnavailable);
+    EXPECT_EQ(SendMessage(*kim, "pat", "Please load my batch."), kDeviceUnavailable);
+    EXPECT_FALSE(fs::exists(dir / "shared"));
 }
 
 TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {

@@ -17,6 +17,7 @@
 #include "sharing/AckFile.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "sharing/requests/AppliedNotes.h"
@@ -780,7 +781,7 @@ void PublisherCheckForRequests(Workspace& ws) {
     if (ws.store.CurrentRecordNumber > 0)
         return;
     const fs::path shared = SharedFolder(ws);
-    if (shared.empty())
+    if (shared.empty() || !SharedFolderInReach(ws, shared, ReachTold::EventLogOnly))
         return;
 
     if (!StillHoldsTheRole(ws, shared))
