@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/FileSystem.h"
+#include "base/PublisherRequests.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
@@ -98,8 +99,8 @@ bool SharedFolderInReach(Workspace& ws, const fs::path& shared, ReachTold told) 
                             " cannot be reached (missing, or none of the school's files in it): nothing is "
                             "written there");
     if (told == ReachTold::User && !std::exchange(paths.SharedFolderOutOfReachTold, true))
-        Tell(ws.platform, SharedFolderOutOfReachText(FolderText(shared)),
-             std::string(kSharedFolderOutOfReachTitle), MsgIcon::Exclamation);
+        Tell(ws.platform, SharedFolderOutOfReachText(FolderText(shared)), std::string(kNetworkSharingTitle),
+             MsgIcon::Exclamation);
     return false;
 }
 

@@ -21,9 +21,9 @@
 //   - request files and their answers (".req", ".rex", ".rxx", ".rxa",
 //     ".rxp", ".ack", ".acx", ".axx"), recovery records and the questions
 //     about them (".s0s", ".pgg": sharing/SharedFolderFiles.h).
-// Folders do not count (the batch and notes folders were made anew by
-// earlier versions in a folder that was not the school's), nor does the
-// probe a reading of the folder's clock leaves in any folder it reads.
+// Folders do not count (a mount point may hold the batch or notes folders
+// a window made there while the share was out), nor does the probe a
+// reading of the folder's clock leaves in any folder it reads.
 //
 // A shared folder found out of reach begins a spell: the event log notes
 // it, and the user is told once, in plain words, that the shared folder
@@ -37,9 +37,8 @@ namespace varsen {
 
 struct Workspace;
 
-inline constexpr std::string_view kSharedFolderOutOfReachTitle = "Network Sharing";
-
-// What the user is told at the start of a spell, the folder named.
+// What the user is told at the start of a spell, the folder named, under
+// the title kNetworkSharingTitle.
 std::string SharedFolderOutOfReachText(std::string_view folder);
 
 // The judgement alone: `folder` is a folder, and one listing of it finds one
