@@ -81,15 +81,19 @@ bool CanBeLookedAt(const NoteSave& save) {
 
 }  // namespace
 
-int MarkNoteSave(Workspace& ws, const fs::path& note, const std::optional<std::string>& bytes,
-                 std::string_view whose) {
-    FinishStoppedNoteSave(ws, NoteSaveLook::Now);
+NoteSaveMarked MarkNoteSave(Workspace& ws, const fs::path& note, const std::optional<std::string>& bytes,
+                            std::string_view whose, NoteSaveLook look) {
+    FinishStoppedNoteSave(ws, look);
+    // One mark at a time: one that waits for its folder is not written over.
+    if (look == NoteSaveLook::WhenReachable && FileExistsCi(ws.paths.WorkingDir, kNoteSaveMarkFile))
+        return {};
     // Written as the change journal's files are: before what it covers.
     const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
-    return WriteTextFileAtomic(
+    const int error = WriteTextFileAtomic(
         ws.WorkFile(kNoteSaveMarkFile),
         {std::string(kMarkTitle), note.string(), bytes ? JournalSum(*bytes) : std::string(kDeletedMark),
          PrintableText(whose), bytes ? AtomicWriteTempPath(note).filename().string() : std::string()});
+    return {error == kFileOk, error};
 }
 
 void ClearNoteSaveMark(Workspace& ws) {

@@ -342,7 +342,8 @@ const std::vector<StandAlone>& Table() {
         Named(InNotesFolder, {},
               "a student's note: saved whole under its print option's name, later than the notes of its "
               "key it replaces, which go after it, so the newest is the one read and a stop leaves the "
-              "note as it was or as saved"),
+              "note as it was or as saved; deleted by moving it aside after the other notes of its key "
+              "went, so a stop leaves it as it was or deleted"),
         // A new year's folder made under its staging name (years/YearFolders.h).
         Named(InStagedFolder, ".new",
               "a file of a new year's folder made under its staging name: no reader takes the folder "
