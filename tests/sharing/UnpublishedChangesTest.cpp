@@ -61,8 +61,12 @@ TEST_F(UnpublishedChangesTest, APublicationHoldsThemAndNothingIsToldLater) {
     LoggedOnStation publisher(office, school.Shared());
     ASSERT_EQ(publisher.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
     ClearSlips(publisher);
-    EXPECT_EQ(ReadTextLines(office.working / std::string(kUnpublishedChangesFile)),
-              std::vector<std::string>{std::string(kClearSlips)});
+    // Each line: the change's identity, which its data's memory names, and its words.
+    const std::vector<std::string> noted =
+        ReadTextLines(office.working / std::string(kUnpublishedChangesFile))
+            .value_or(std::vector<std::string>{});
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_TRUE(noted[0].ends_with(" " + std::string(kClearSlips))) << noted[0];
     publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
     EXPECT_FALSE(fs::exists(office.working / std::string(kUnpublishedChangesFile)));
 }
