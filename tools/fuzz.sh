@@ -23,16 +23,22 @@
 # (FuzzFoundInputsTest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
-shift || true
-if ! [[ $seconds =~ ^[0-9]+$ ]]; then
-    echo "usage: tools/fuzz.sh [seconds per target] [target ...]" >&2
-    exit 2
+seconds=60
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
 fi
+mapfile -t known < <(grep -E '^[a-z_]+$' tests/fuzz/targets.txt)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    mapfile -t targets < <(grep -E '^[a-z_]+$' tests/fuzz/targets.txt)
+    targets=("${known[@]}")
 fi
+for target in "${targets[@]}"; do
+    if ! printf '%s\n' "${known[@]}" | grep -qx -- "$target"; then
+        echo "No fuzz target is named $target (tests/fuzz/targets.txt lists them)." >&2
+        exit 2
+    fi
+done
 jobs=${FUZZ_JOBS:-3}
 runs=${FUZZ_RUNS:--1}
 
