@@ -828,8 +828,12 @@ int FinishInterruptedCopy(const fs::path& folder) {
             at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(0, at));
         const std::optional<fs::path> final =
             at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(at + 1));
-        // A file renamed before the program stopped is in place already.
-        if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged))
+        // A file renamed before the program stopped is in place already. A
+        // line whose staged file is no staging of its final name was not
+        // written by a switch: it moves nothing.
+        if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged) ||
+            !IsAtomicWriteTempName(staged->filename().string()) ||
+            AtomicWriteTargetName(staged->filename().string()) != final->filename().string())
             continue;
         if (RenameOver(*staged, *final) != kFileOk)
             return -1;

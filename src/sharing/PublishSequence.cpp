@@ -20,10 +20,16 @@ bool IsDayCode(std::string_view text) {
     return text.size() == 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z';
 }
 
-// A number of decimal digits only; nullopt for anything else.
+// The digits of a sequence's number at most: more publications than a day
+// can hold, and far from the largest number, so that the next publication's
+// number is always one more.
+constexpr std::size_t kSequenceNumberDigits = 9;
+
+// A number of decimal digits only, kSequenceNumberDigits at most; nullopt
+// for anything else.
 std::optional<long> DigitsValue(std::string_view text) {
     long value = 0;
-    if (text.empty())
+    if (text.empty() || text.size() > kSequenceNumberDigits)
         return std::nullopt;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 0)

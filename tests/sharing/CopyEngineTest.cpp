@@ -500,6 +500,7 @@ TEST(PublishSequenceTest, PublishedNamesGiveTheirSequence) {
                                            {"maindata.vrs26", std::nullopt},
                                            {"maindata.C12.vrs26", std::nullopt},
                                            {"maindata.CKx.vrs26", std::nullopt},
+                                           {"maindata.ZZ9223372036854775807.vrs26", std::nullopt},
                                            {"extend.vrs26", std::nullopt}})
         EXPECT_EQ(SequenceOfPublishedName(c.name, "vrs26"), c.expected) << c.name;
     EXPECT_EQ(PublishedStudentFileName({"CK", 12}, "vrs26"), "maindata.CK12.vrs26");
@@ -518,8 +519,14 @@ TEST(PublishSequenceTest, TheThreeSequenceRules) {
     struct Stored {
         std::string line, read;
     };
-    for (const Stored& s : std::vector<Stored>{
-             {"CK12", "CK12"}, {"0", "0"}, {"17", "AA0"}, {"", "AA0"}, {"ck1", "AA0"}, {"CK", "AA0"}})
+    for (const Stored& s : std::vector<Stored>{{"CK12", "CK12"},
+                                               {"0", "0"},
+                                               {"17", "AA0"},
+                                               {"", "AA0"},
+                                               {"ck1", "AA0"},
+                                               {"CK", "AA0"},
+                                               {"CK999999999", "CK999999999"},
+                                               {"ZZ9223372036854775807", "AA0"}})
         EXPECT_EQ(TrustedSequence(s.line).Text(), s.read) << s.line;
 
     struct Next {
