@@ -52,8 +52,13 @@ std::optional<NoteSave> ReadMark(const std::vector<std::string>& lines) {
         return std::nullopt;
     NoteSave save;
     // The mark is only read: its path is looked at, never written; only a
-    // temporary file of that note's own name, beside it, may go.
+    // temporary file of that note's own name, beside it, may go. A save
+    // names its note by a whole path of its notes folder: a path relative to
+    // wherever the program runs, or one that climbs out of its folders, is
+    // no mark of it.
     save.note = fs::path(lines[1]);
+    if (!save.note.is_absolute() || save.note.lexically_normal() != save.note)
+        return std::nullopt;
     save.whose = lines[3];
     if (first) {
         save.movedToCopy = lines[2] == kFirstMovedMark;

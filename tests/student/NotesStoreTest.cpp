@@ -447,6 +447,27 @@ TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
     EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
 }
 
+// A mark that names its note by a path relative to wherever the program
+// runs, or by one that climbs out of a folder, is no mark a save wrote: it
+// goes, logged, and nothing it names is looked at or removed.
+TEST_F(NotesStoreTest, AMarkNamingANoteOutsideAWholePathTouchesNothing) {
+    dir.Write("elsewhere/.General.txt.tmp12", "kept");
+    for (const std::string& named : {std::string("elsewhere/General.txt"),
+                                     (dir / "Private" / ".." / "elsewhere" / "General.txt").string()}) {
+        SCOPED_TRACE(named);
+        dir.Write(std::string(kNoteSaveMarkFile),
+                  "Varsen note save 2\r\n" + named +
+                      "\r\n0123456789abcdef\r\nstudent number 1001\r\n.General.txt.tmp12\r\n");
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.Path());
+        FinishStoppedNoteSave(ws, NoteSaveLook::Now);
+        fs::current_path(before);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+        EXPECT_EQ(dir.Read("elsewhere/.General.txt.tmp12"), "kept");
+    }
+}
+
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {
     const fs::path shared = Share("Subscribe") / "1001";
     const StudentNoteOpened alert = OpenStudentNote(ws, OwnNote(NoteOption::SharedAlert));
