@@ -170,7 +170,7 @@ FuzzResult UnpublishedChangesEntry(std::string_view bytes) {
     Put(station.Work() / kUnpublishedChangesFile, bytes);
     Put(station.Work() / kNotPublishedFile, "");
     const Tree before = TreeOf(station.root.Path());
-    UnpublishedChangesAtBump(ws);
+    UnpublishedChangesAtBump(ws, station.Shared());
     TellUnpublishedChangesLost(ws);
     const int told = station.prompter.messages;
     TellUnpublishedChangesLost(ws);
