@@ -1,11 +1,13 @@
-// The publisher's shared folder drops out while its user works: an empty
-// folder stands in its place, as a network drive that dropped out leaves
-// its mount point. Each workstation runs in a process of its own, started
-// as the program starts; the publisher "pat" records a parent contact for
-// Baker Bob (its request carries it) and enters a batch of two infractions
-// (no request carries them), and its timers tick as the main window's do.
-// Nothing is written into the empty folder, and the user is told once that
-// the shared folder cannot be reached. Then the folder is back, and
+// The publisher's shared folder drops out while its user works: its path is
+// gone, or an empty folder stands in its place, as a network drive that
+// dropped out leaves its mount point. Each workstation runs in a process of
+// its own, started as the program starts; the publisher "pat" opens the
+// entry window, records a parent contact for Baker Bob (its request carries
+// it) and enters a batch of two infractions (no request carries them), and
+// its timers tick as the main window's do.
+// Nothing is written into the empty folder, no folder is made in place of
+// the missing one, and the user is told once that the shared folder cannot
+// be reached. Then the folder is back, and
 // - without a bump, the publisher's next tick publishes what waited, and the
 //   editor's next start holds it;
 // - with a bump meanwhile (the editor bumps pat off and takes the role from
@@ -19,12 +21,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExactlyOnceSchool.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "entry/FinishBatch.h"
+#include "entry/SharedBatches.h"
 #include "maintenance/SharingTools.h"
 #include "sharing/SharedFolderReach.h"
 #include "sharing/TimerTicks.h"
@@ -114,8 +118,10 @@ TEST_F(ShareOutOfReachTest, WhatWasMadeWhileTheSharedFolderWasOutOfReachIsPublis
     const ChangeKind& contact = *std::find_if(
         ChangeKinds().begin(), ChangeKinds().end(),
         [](const ChangeKind& kind) { return std::string_view(kind.name) == "a parent contact"; });
-    for (const bool bumped : {false, true}) {
-        SCOPED_TRACE(bumped ? "bumped meanwhile" : "not bumped");
+    for (const auto& [emptyFolder, bumped] : {std::pair{false, false}, std::pair{false, true},
+                                              std::pair{true, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string(emptyFolder ? "an empty folder in its place" : "its path missing") +
+                     (bumped ? ", bumped meanwhile" : ", not bumped"));
         school_->PutBack(Saved());
         const fs::path shared = school_->stations.Shared();
         const fs::path away = shared.parent_path() / "away";
@@ -132,6 +138,7 @@ TEST_F(ShareOutOfReachTest, WhatWasMadeWhileTheSharedFolderWasOutOfReachIsPublis
             contact.make(launch);
             RecordWindowUnloaded(ws);
             const std::string today = ConvertDateCode(ws.dates, ws.dates.dj, Today(ws)).substr(0, 5);
+            PublisherEntrySetUp(ws, false);  // the entry window opens
             FinishBatch(
                 ws, EntryBatch{{{today, "Ann Adams", "abc ", "A", ""}, {today, "Cy Chen", "abc ", "A", ""}}},
                 false);
@@ -145,10 +152,14 @@ TEST_F(ShareOutOfReachTest, WhatWasMadeWhileTheSharedFolderWasOutOfReachIsPublis
         });
         ASSERT_TRUE(pat.WaitStopped(deadline())) << pat.WaitUntil(deadline()).report;
         fs::rename(shared, away);
-        fs::create_directory(shared);
+        if (emptyFolder)
+            fs::create_directory(shared);
         pat.Continue();
         ASSERT_TRUE(pat.WaitStopped(deadline())) << pat.WaitUntil(deadline()).report;
-        EXPECT_EQ(NamesIn(shared), std::vector<std::string>{}) << "written where nobody looks";
+        if (emptyFolder)
+            EXPECT_EQ(NamesIn(shared), std::vector<std::string>{}) << "written where nobody looks";
+        else
+            EXPECT_FALSE(fs::exists(shared)) << "made anew where nobody looks";
         fs::remove_all(shared);
         fs::rename(away, shared);
         if (bumped) {
