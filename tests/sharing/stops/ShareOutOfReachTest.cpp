@@ -118,8 +118,8 @@ TEST_F(ShareOutOfReachTest, WhatWasMadeWhileTheSharedFolderWasOutOfReachIsPublis
     const ChangeKind& contact = *std::find_if(
         ChangeKinds().begin(), ChangeKinds().end(),
         [](const ChangeKind& kind) { return std::string_view(kind.name) == "a parent contact"; });
-    for (const auto& [emptyFolder, bumped] : {std::pair{false, false}, std::pair{false, true},
-                                              std::pair{true, false}, std::pair{true, true}}) {
+    for (const auto& [emptyFolder, bumped] :
+         {std::pair{false, false}, std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
         SCOPED_TRACE(std::string(emptyFolder ? "an empty folder in its place" : "its path missing") +
                      (bumped ? ", bumped meanwhile" : ", not bumped"));
         school_->PutBack(Saved());
