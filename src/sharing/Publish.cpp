@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/requests/RequestFile.h"
@@ -253,6 +254,7 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
 
     if (!StillThePublisher(ws, *shared))
         return PublishResult::NotPublished;
+    RemoveOwnLeftTemporaries(ws, *shared);
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.
     WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);

@@ -105,7 +105,8 @@ std::optional<PublishedStudentFile> FindPublishedStudentFile(const std::filesyst
 // every file of this program's published names that belongs neither to
 // `current` nor to `previous` (a download may still be reading that one),
 // each set's seal first, and the temporary files of those names last
-// written before `olderThan`. Returns how many went.
+// written before `olderThan` that name no writer (sharing/SharedTemporaries.h
+// removes those that do). Returns how many went.
 int RemoveEarlierPublications(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
                               const PublishSequence& current,
                               const std::optional<PublishedStudentFile>& previous,

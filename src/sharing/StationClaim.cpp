@@ -15,6 +15,7 @@
 #include "base/WorkingFolderLock.h"
 #include "platform/Platform.h"
 #include "sharing/FolderClock.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/StationMarkers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -287,8 +288,9 @@ StationClaim ClaimStation(Workspace& ws, const fs::path& shared) {
     bool tookNewId = false;
     // The claim timer keeps the claim from here on; not while the claim is
     // watched (the wait window lets timers tick).
-    const auto told = [&ws, &tookNewId](StationClaim claim) {
+    const auto told = [&ws, &tookNewId, &shared](StationClaim claim) {
         ws.stationClaim.started = true;
+        RemoveOwnLeftTemporaries(ws, shared);
         if (tookNewId)
             TellNewId(ws);
         return claim == StationClaim::Held && tookNewId ? StationClaim::TookNewId : claim;
