@@ -49,8 +49,10 @@ TempWriter TempWriterOf(const Workspace& ws) {
 }
 
 int RemoveOwnLeftTemporaries(Workspace& ws, const fs::path& shared) {
+    // A run whose claim another program took over (this one stalled past
+    // the claim's age) acts for the station no more.
     const TempWriter own = TempWriterOf(ws);
-    if (shared.empty() || own.station.empty())
+    if (shared.empty() || own.station.empty() || !StillHoldsStationClaim(ws))
         return 0;
     int removed = 0;
     std::error_code ec;

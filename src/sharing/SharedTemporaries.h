@@ -24,9 +24,10 @@ struct Workspace;
 TempWriter TempWriterOf(const Workspace& ws);
 
 // Removes from `shared` the temporary files that earlier runs of this
-// station left, while this run holds its station's claim (nothing
-// otherwise: a copy of its working folder may run as the same station
-// until the claim tells them apart). Logs and returns how many went.
+// station left, while this run holds its station's claim, as the claim
+// reads now (nothing otherwise: a copy of its working folder may run as the
+// same station until the claim tells them apart). Logs and returns how
+// many went.
 int RemoveOwnLeftTemporaries(Workspace& ws, const std::filesystem::path& shared);
 
 }  // namespace varsen

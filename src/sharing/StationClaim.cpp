@@ -430,4 +430,11 @@ void ReleaseStationClaim(Workspace& ws, const fs::path& shared) {
         RemoveFile(claim);
 }
 
+bool StillHoldsStationClaim(const Workspace& ws) {
+    if (ws.stationClaim.file.empty())
+        return false;
+    const ClaimLook look = LookAt(ws.stationClaim.file);
+    return look.seen && look.seen->run == ws.RunId;
+}
+
 }  // namespace varsen

@@ -156,5 +156,19 @@ TEST_F(SharedTemporariesTest, WhatAStoppedWriteLeftGoesAtTheNextStartOrPublicati
     }
 }
 
+// A run stalled past its claim's age, whose claim another program of the
+// station took over meanwhile, removes nothing of that program's writes at
+// its next publication.
+TEST_F(SharedTemporariesTest, ARunWhoseClaimWasTakenOverRemovesNothing) {
+    Office stalled(office, shared);
+    ASSERT_EQ(stalled.Claim(), StationClaim::Held);
+    const std::string takenBy = "fedcba9876543210";
+    ASSERT_EQ(WriteTextFileAtomic(stalled.ws.stationClaim.file, {"run," + takenBy + ",a lock"}), kFileOk);
+    const std::string underWay = ".pubseq.dat." + station + "-" + takenBy + ".tmp4242";
+    ASSERT_EQ(WriteFileAtomic(shared / underWay, "x"), kFileOk);
+    stalled.Publish();
+    EXPECT_EQ(Temporaries(shared), std::set<std::string>{underWay});
+}
+
 }  // namespace
 }  // namespace varsen::test
