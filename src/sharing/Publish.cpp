@@ -65,7 +65,7 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
         case PublisherStanding::BumpedOff: {
             const std::optional<fs::path> notice =
                 UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
-            const std::string bumper = FirstItem(*notice);
+            const std::string bumper = PrintableExcerpt(FirstItem(*notice));
             Tell(ws.platform,
                  "A user at " + bumper +
                      " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +

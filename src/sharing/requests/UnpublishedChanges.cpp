@@ -1,9 +1,12 @@
 #include "sharing/requests/UnpublishedChanges.h"
 
-#include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/FileSystem.h"
+#include "base/Logs.h"
 #include "base/NetRole.h"
 #include "base/SafeName.h"
 #include "base/Text.h"
@@ -21,28 +24,46 @@ namespace {
 // The most changes the user is told by name; the others are counted.
 constexpr std::size_t kChangesNamed = 12;
 
-// The changes noted, each once, in the order they were made.
-std::vector<std::string> NotedChanges(const Workspace& ws) {
+// The note as read: the changes it names, each once, in the order they were
+// made; and the error of a note that stands but cannot be read (a folder
+// under its name, a file without rights).
+struct Noted {
     std::vector<std::string> changes;
+    int error = kFileOk;
+};
+
+Noted NotedChanges(const Workspace& ws) {
+    Noted noted;
     if (!ws.WorkFileExists(kUnpublishedChangesFile))
-        return changes;
-    for (std::string& line :
-         ReadTextLines(ws.WorkFile(kUnpublishedChangesFile)).value_or(std::vector<std::string>{})) {
-        line = PrintableText(TrimBlanks(line));
-        if (!line.empty() && std::find(changes.begin(), changes.end(), line) == changes.end())
-            changes.push_back(std::move(line));
+        return noted;
+    const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(kUnpublishedChangesFile), noted.error);
+    if (!bytes)
+        return noted;
+    // One look a line, however many lines the note has.
+    std::unordered_set<std::string> seen;
+    for (std::string& line : TextFileLines(*bytes)) {
+        std::string change = TrimBlanks(line);
+        if (!change.empty() && seen.insert(change).second)
+            noted.changes.push_back(std::move(change));
     }
-    return changes;
+    return noted;
 }
 
 std::string Listed(const std::vector<std::string>& changes) {
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i)
-        text += "\n- " + changes[i];
+        text += "\n- " + PrintableExcerpt(changes[i]);
     if (changes.size() > kChangesNamed)
         text +=
             "\n- and " + std::to_string(changes.size() - kChangesNamed) + " more (the event log names them)";
     return text;
+}
+
+// The note named, for the words that tell it could not be read.
+std::string NoteNotRead(const Workspace& ws, int error) {
+    return "The note of the changes made here that were not published, \"" +
+           std::string(kUnpublishedChangesFile) + "\" in the working folder " +
+           PathShown(ws.paths.WorkingDir) + ", could not be read (" + FileErrorText(error) + ")";
 }
 
 }  // namespace
@@ -77,12 +98,18 @@ void ForgetUnpublishedChanges(Workspace& ws) {
 
 std::string UnpublishedChangesAtBump(const Workspace& ws) {
     std::string text;
-    const std::vector<std::string> changes = NotedChanges(ws);
-    if (!changes.empty()) {
+    const Noted noted = NotedChanges(ws);
+    if (!noted.changes.empty()) {
         text +=
             "\n\nThese changes made here were not published, and are not in the data of the new "
             "publisher:" +
-            Listed(changes) + "\nPlease enter them again once VRS has started again.";
+            Listed(noted.changes) + "\nPlease enter them again once VRS has started again.";
+    }
+    if (noted.error != kFileOk) {
+        text += "\n\n" + NoteNotRead(ws, noted.error) +
+                ": changes made here since the last publication may not be in the data of the new publisher. "
+                "Please look at them once VRS has started again, enter again what is missing, and move what "
+                "stands under that name out of the working folder.";
     }
     if (!WaitingRequests(ws).empty()) {
         text +=
@@ -93,17 +120,34 @@ std::string UnpublishedChangesAtBump(const Workspace& ws) {
 }
 
 void TellUnpublishedChangesLost(Workspace& ws) {
-    const std::vector<std::string> changes = NotedChanges(ws);
-    if (changes.empty()) {
+    const Noted noted = NotedChanges(ws);
+    if (noted.error != kFileOk) {
+        const std::string notRead = NoteNotRead(ws, noted.error);
+        AppendEvent(ws, notRead);
+        Tell(ws.platform,
+             notRead +
+                 ". The data of this workstation is now the published data: changes made here while this "
+                 "workstation was the publisher that were not published are not in it. Please look at the "
+                 "changes made here since the last publication, enter again what is missing, and move what "
+                 "stands under that name out of the working folder.",
+             std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
+    }
+    if (noted.changes.empty()) {
         ForgetUnpublishedChanges(ws);
         return;
     }
-    for (const std::string& change : changes)
-        AppendEvent(ws, "Not published before this data was replaced by the published data: " + change);
+    std::vector<std::string> logged;
+    for (const std::string& change : noted.changes) {
+        const std::vector<std::string> lines =
+            EventLines(ws.Events(), "Not published before this data was replaced by the published data: " +
+                                        PrintableExcerpt(change, kExcerptLength, 1));
+        logged.insert(logged.end(), lines.begin(), lines.end());
+    }
+    AppendEventLines(ws, logged);
     Tell(ws.platform,
          "These changes were made here while this workstation was the publisher, and were not published "
          "before another workstation took the role over:" +
-             Listed(changes) +
+             Listed(noted.changes) +
              "\n\nThe data of this workstation is now the published data, which does not hold them. Please "
              "enter them again.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
