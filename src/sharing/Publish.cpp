@@ -254,6 +254,7 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
 
     if (!StillThePublisher(ws, *shared))
         return PublishResult::NotPublished;
+    // What stopped writes of this station's earlier runs left there goes.
     RemoveOwnLeftTemporaries(ws, *shared);
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.

@@ -287,7 +287,8 @@ StationClaim ClaimStation(Workspace& ws, const fs::path& shared) {
         return StationClaim::NotClaimed;
     bool tookNewId = false;
     // The claim timer keeps the claim from here on; not while the claim is
-    // watched (the wait window lets timers tick).
+    // watched (the wait window lets timers tick). Held, it lets this run
+    // remove what earlier runs of the station left in the shared folder.
     const auto told = [&ws, &tookNewId, &shared](StationClaim claim) {
         ws.stationClaim.started = true;
         RemoveOwnLeftTemporaries(ws, shared);

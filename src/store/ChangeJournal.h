@@ -137,7 +137,7 @@ public:
     // file's name and what to do. For the caller's message.
     std::string ErrorText(int error) const;
     // Whether such a text file stopped the last Commit.
-    bool StoppedByTextFile() const { return !stoppedBy_.empty(); }
+    bool StoppedByTextFile() const { return !Outer().stoppedBy_.empty(); }
 
 private:
     int Write(const std::filesystem::path& journal, const std::vector<std::string>* ownerLines);
