@@ -32,9 +32,10 @@ std::string TwoCharacters(std::string_view text) {
     return out;
 }
 
-// A byte that damage took: below a blank. No writer puts one in a cell.
-bool LostByte(char c) {
-    return static_cast<unsigned char>(c) < ' ';
+// A byte that damage may have taken: below a blank (no writer puts one in a
+// cell), or the blank such a byte is written as.
+bool PerhapsLost(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
 // Spills a history that has no empty cell left. False when the spill was
@@ -70,7 +71,7 @@ bool SameEntry(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && !LostByte(a[i]) && !LostByte(b[i]))
+        if (a[i] != b[i] && !PerhapsLost(a[i]) && !PerhapsLost(b[i]))
             return false;
     }
     return true;
@@ -79,15 +80,15 @@ bool SameEntry(std::string_view a, std::string_view b) {
 std::string JoinedEntry(std::string_view a, std::string_view b) {
     std::string joined(a);
     for (std::size_t i = 0; i < joined.size() && i < b.size(); ++i) {
-        if (LostByte(joined[i]))
+        if (PerhapsLost(joined[i]) && !PerhapsLost(b[i]))
             joined[i] = b[i];
     }
     return ExtensionCellsText(joined);
 }
 
 std::optional<std::string_view> WholeDayCode(std::string_view cell) {
-    if (cell.size() != kHistoryCellLength || LostByte(cell[kHistoryCellLength - 2]) ||
-        LostByte(cell[kHistoryCellLength - 1]))
+    if (cell.size() != kHistoryCellLength || PerhapsLost(cell[kHistoryCellLength - 2]) ||
+        PerhapsLost(cell[kHistoryCellLength - 1]))
         return std::nullopt;
     return cell.substr(kHistoryCellLength - 2);
 }

@@ -52,15 +52,17 @@ bool HoldsEntry(std::string_view cell);
 
 // Whether two cells are copies of one entry, either of which may have lost
 // bytes to damage: at every place the two bytes are the same, or one of them
-// is below 32. Both must hold an entry (HoldsEntry).
+// was perhaps lost: it is below 32, or a blank, which a lost byte is written
+// as once the cell is written again. Both must hold an entry (HoldsEntry).
 bool SameEntry(std::string_view a, std::string_view b);
 
 // The entry two copies of it (SameEntry) make together: each byte from the
-// copy that did not lose it, a blank where both did.
+// copy that holds it, a blank where neither does.
 std::string JoinedEntry(std::string_view a, std::string_view b);
 
 // The day code of an entry (its last two characters), or nothing when
-// damage took a byte of it.
+// damage took a byte of it: a byte below 32, or the blank such a byte is
+// written as (a day code is two letters, or the fill of old data).
 std::optional<std::string_view> WholeDayCode(std::string_view cell);
 
 // Whether putting an entry in front would push a cell out of the history:

@@ -1,5 +1,6 @@
 #include "store/records/HistoryMerge.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "store/records/History.h"
 #include "store/records/HistoryCells.h"
 #include "store/records/HistoryWalk.h"
+#include "store/records/StudentRecord.h"
 #include "store/records/SynchDates.h"
 
 namespace varsen {
@@ -21,9 +23,10 @@ constexpr std::string_view kBeforeEveryDay = "";
 constexpr std::string_view kAfterEveryDay = "\xff\xff";
 
 // One entry of a history as the merge reads it: the cell as it stands (a
-// byte lost to damage still below 32), where it lies, and the days it can be
-// of: its own, or, when its day code lost a byte, those between the entries
-// around it whose day codes are whole (a history stands in date order).
+// byte lost to damage below 32, or a blank once the cell was written again),
+// where it lies, and the days it can be of: its own, or, when its day code
+// lost a byte, those between the entries around it whose day codes are whole
+// (a history stands in date order).
 struct HeldEntry {
     HistoryEntryPlace place;
     std::string fromDay, toDay;
@@ -67,6 +70,24 @@ bool CopiesOfOneEntry(const HeldEntry& a, const HeldEntry& b) {
     return SameEntry(a.place.entry, b.place.entry) && a.fromDay <= b.toDay && b.fromDay <= a.toDay;
 }
 
+bool HoldsLostByte(std::string_view cell) {
+    return std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
+}
+
+// How sure a match of two copies is: first the places where both hold a
+// byte that cannot have been lost (a blank may be one written for a lost
+// byte), then those where either does, so that of two matches as sure the
+// one that makes the entry whole goes first.
+int Sureness(std::string_view a, std::string_view b) {
+    int both = 0, either = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const bool inA = static_cast<unsigned char>(a[i]) > ' ', inB = static_cast<unsigned char>(b[i]) > ' ';
+        both += inA && inB ? 1 : 0;
+        either += inA || inB ? 1 : 0;
+    }
+    return both * static_cast<int>(kHistoryCellLength + 1) + either;
+}
+
 }  // namespace
 
 MergeResult MergeMissingEntries(const StudentTarget& kept, NetworkTimers& timers,
@@ -79,11 +100,14 @@ MergeResult MergeMissingEntries(const StudentTarget& kept, NetworkTimers& timers
 
     // An entry both hold counts once: each of the other's entries is matched
     // with one the kept record holds as it stands, else with one the same
-    // but where a copy lost a byte (whichever copy it is). What is left of
-    // the other's is missing.
+    // but where a copy lost a byte (whichever copy it is). Two cells that
+    // lost the same byte may have been two entries: they are matched only
+    // as copies, after the whole ones. What is left of the other's is missing.
     std::map<std::string_view, std::vector<std::size_t>> unmatched;
-    for (std::size_t i = keptEntries.size(); i-- > 0;)
-        unmatched[keptEntries[i].place.entry].push_back(i);
+    for (std::size_t i = keptEntries.size(); i-- > 0;) {
+        if (!HoldsLostByte(keptEntries[i].place.entry))
+            unmatched[keptEntries[i].place.entry].push_back(i);
+    }
     std::vector<HeldEntry*> left;
     for (HeldEntry& entry : otherEntries) {
         auto it = unmatched.find(entry.place.entry);
@@ -94,25 +118,36 @@ MergeResult MergeMissingEntries(const StudentTarget& kept, NetworkTimers& timers
         keptEntries[it->second.back()].matched = true;
         it->second.pop_back();
     }
-    // A kept entry that lost a byte its copy still holds takes the byte back.
+    // The copies where one lost bytes, the surest first, so that a copy is
+    // never taken for a weaker match while a stronger one waits. A kept entry
+    // that lost a byte its copy still holds takes the byte back.
+    struct Copies {
+        int sureness;
+        HeldEntry* other;
+        HeldEntry* kept;
+    };
+    std::vector<Copies> copies;
+    for (HeldEntry* entry : left) {
+        for (HeldEntry& candidate : keptEntries) {
+            if (!candidate.matched && CopiesOfOneEntry(candidate, *entry))
+                copies.push_back({Sureness(candidate.place.entry, entry->place.entry), entry, &candidate});
+        }
+    }
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const Copies& a, const Copies& b) { return a.sureness > b.sureness; });
     std::vector<HistoryEntryPlace> mended;
+    for (const Copies& copy : copies) {
+        if (copy.other->matched || copy.kept->matched)
+            continue;
+        copy.other->matched = copy.kept->matched = true;
+        if (const std::string joined = JoinedEntry(copy.kept->place.entry, copy.other->place.entry);
+            joined != copy.kept->place.entry)
+            mended.push_back({copy.kept->place.record, copy.kept->place.index, joined});
+    }
     std::vector<std::string> missing;
     for (const HeldEntry* entry : left) {
-        HeldEntry* copy = nullptr;
-        for (HeldEntry& candidate : keptEntries) {
-            if (!candidate.matched && CopiesOfOneEntry(candidate, *entry)) {
-                copy = &candidate;
-                break;
-            }
-        }
-        if (copy == nullptr) {
+        if (!entry->matched)
             missing.push_back(entry->place.entry);
-            continue;
-        }
-        copy->matched = true;
-        if (const std::string joined = JoinedEntry(copy->place.entry, entry->place.entry);
-            joined != copy->place.entry)
-            mended.push_back({copy->place.record, copy->place.index, joined});
     }
     result.merged = true;
     if (missing.empty() && mended.empty())

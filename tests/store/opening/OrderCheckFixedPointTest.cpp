@@ -253,9 +253,10 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
         for (long n = 1; n <= 4; ++n)
             held[static_cast<std::size_t>(n)] = EntriesOf(recordAt(n), whole);
         std::vector<std::vector<std::pair<std::string, std::string>>> lostBytes(3);
-        const auto loseByte = [&](long n, std::string cell, std::string& trace) {
+        // A NUL too unless `nul` is false.
+        const auto loseByte = [&](long n, std::string cell, std::string& trace, bool nul) {
             const std::size_t byte = static_cast<std::size_t>(pick(0, kHistoryCellLength - 1));
-            const int value = pick(0, 1) == 0 ? 0 : pick(1, 31);
+            const int value = nul && pick(0, 1) == 0 ? 0 : pick(1, 31);
             trace += " byte " + std::to_string(byte) + " = " + std::to_string(value);
             if (HoldsEntry(cell)) {
                 std::vector<std::string>& entries = held[static_cast<std::size_t>(n)];
@@ -281,7 +282,7 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
                 (!HoldsEntry(bytes) && bytes != kEmptyHistoryCell))
                 continue;
             trace += ", record " + std::to_string(n) + " cell " + std::to_string(cell);
-            damaged.SetCell(cell, loseByte(n, bytes, trace));
+            damaged.SetCell(cell, loseByte(n, bytes, trace, true));
             students.replace(static_cast<std::size_t>(n - 1) * kStudentRecordLength, kStudentRecordLength,
                              damaged.Bytes());
         }
@@ -325,11 +326,11 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
                                 owner = ExtensionLinkTarget(walk.Cell()) == record ? n : owner;
                         }
                         const std::size_t at = from + cell * kHistoryCellLength;
-                        std::string bytes = extensions.substr(at, kHistoryCellLength);
                         trace += " cell " + std::to_string(cell);
-                        bytes = loseByte(owner, bytes, trace);
-                        if (bytes.find('\0') == std::string::npos)
-                            extensions.replace(at, kHistoryCellLength, bytes);
+                        if (owner != 0)
+                            extensions.replace(
+                                at, kHistoryCellLength,
+                                loseByte(owner, extensions.substr(at, kHistoryCellLength), trace, false));
                     }
                     std::fill(extensions.begin() + static_cast<std::ptrdiff_t>(from + into),
                               extensions.begin() + static_cast<std::ptrdiff_t>(from + kExtensionRecordLength),
@@ -389,13 +390,16 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
                 for (std::size_t i = std::min(count, undamaged[s].count(entry)); i > 0; --i)
                     extra.erase(extra.find(entry));
             }
-            // Anything else is what is left of a cell that lost a byte, once.
+            // Anything else is what is left of a cell that lost a byte, once,
+            // and never beside the whole entry that cell held.
             std::vector<std::pair<std::string, std::string>> cells = lostBytes[s];
+            const std::multiset<std::string> all = test::Blanked({now.begin(), now.end()});
             for (const std::string& entry : extra) {
-                const auto cell = std::find_if(cells.begin(), cells.end(),
-                                               [&](const auto& c) { return LeftOf(entry, c.second); });
+                const auto cell = std::find_if(cells.begin(), cells.end(), [&](const auto& c) {
+                    return LeftOf(entry, c.second) && all.count(c.first) == (entry == c.first ? 1u : 0u);
+                });
                 if (cell == cells.end()) {
-                    ADD_FAILURE() << "an entry no cell held: " << entry;
+                    ADD_FAILURE() << "an entry no cell held, or held twice: " << entry;
                     continue;
                 }
                 cells.erase(cell);
