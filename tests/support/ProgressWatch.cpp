@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace varsen::test {
@@ -79,9 +80,15 @@ private:
             const std::optional<std::string> failure = state_.Failure(Clock::now(), limit_);
             if (!failure)
                 continue;
-            std::fflush(nullptr);
-            std::fprintf(stderr, "\n%s\n", failure->c_str());
-            std::fflush(stderr);
+            // Written past the stream buffers, whose locks the stalled
+            // thread may hold.
+            const std::string text = "\n" + *failure + "\n";
+            for (std::size_t done = 0; done < text.size();) {
+                const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
             for (const int pid : state_.Children()) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
