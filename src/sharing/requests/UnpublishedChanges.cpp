@@ -35,7 +35,9 @@ std::vector<std::string> NotedChanges(const Workspace& ws) {
     return changes;
 }
 
-std::string Listed(const std::vector<std::string>& changes) {
+}  // namespace
+
+std::string ListedChanges(const std::vector<std::string>& changes) {
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i)
         text += "\n- " + changes[i];
@@ -44,8 +46,6 @@ std::string Listed(const std::vector<std::string>& changes) {
             "\n- and " + std::to_string(changes.size() - kChangesNamed) + " more (the event log names them)";
     return text;
 }
-
-}  // namespace
 
 void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
                            const std::vector<PublisherRequest>& requests, std::string_view what) {
@@ -82,7 +82,7 @@ std::string UnpublishedChangesAtBump(const Workspace& ws) {
         text +=
             "\n\nThese changes made here were not published, and are not in the data of the new "
             "publisher:" +
-            Listed(changes) + "\nPlease enter them again once VRS has started again.";
+            ListedChanges(changes) + "\nPlease enter them again once VRS has started again.";
     }
     if (!WaitingRequests(ws).empty()) {
         text +=
@@ -103,7 +103,7 @@ void TellUnpublishedChangesLost(Workspace& ws) {
     Tell(ws.platform,
          "These changes were made here while this workstation was the publisher, and were not published "
          "before another workstation took the role over:" +
-             Listed(changes) +
+             ListedChanges(changes) +
              "\n\nThe data of this workstation is now the published data, which does not hold them. Please "
              "enter them again.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);

@@ -42,4 +42,8 @@ std::string UnpublishedChangesAtBump(const Workspace& ws);
 // published are not in it, and the user is told which, once.
 void TellUnpublishedChangesLost(Workspace& ws);
 
+// Changes in words as the user is told them, one a line: the first dozen,
+// and how many more.
+std::string ListedChanges(const std::vector<std::string>& changes);
+
 }  // namespace varsen
