@@ -125,12 +125,12 @@ std::string ThrownAwayByForceDownload(const Workspace& ws) {
                "applied again on the published data.\n\nDownload the published data now?";
     text += " These are held only at this workstation and are not in the published data:";
     if (entries > 0)
-        text += "\n- " + std::to_string(entries) +
-                " entries of your batches that wait for the publisher: they are back once the publisher has "
-                "entered them and published";
+        text += "\n- " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                " of your batches that wait for the publisher: they are back once the publisher has entered "
+                "them and published";
     if (unrequested > 0)
-        text += "\n- " + std::to_string(unrequested) +
-                " changes made here that no request carries: they are lost, and are to be entered again";
+        text += "\n- " + std::to_string(unrequested) + (unrequested == 1 ? " change" : " changes") +
+                " made here that no request carries: they are lost, and are to be entered again";
     return text +
            "\n\nYour changes that wait for the publisher are applied again on the published data. Download "
            "the "
