@@ -13,6 +13,7 @@
 #include "base/WorkFiles.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
+#include "sharing/LineOfDescent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
@@ -68,7 +69,7 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
             Tell(ws.platform,
                  "A user at " + bumper +
                      " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +
-                     UnpublishedChangesAtBump(ws),
+                     UnpublishedChangesAtBump(ws, shared),
                  "VRS", MsgIcon::Exclamation);
             ForgetUnpublishedChanges(ws);
             RemoveFile(*notice);
@@ -132,6 +133,21 @@ void ApplyWaitingRequests(Workspace& ws, const fs::path& shared, const std::func
         }
         waiting = std::move(left);
     }
+}
+
+// Takes the latest publication in place of this data, which does not
+// follow it, and applies once what the data held that the publication
+// lacks: the requests of this workstation and of others it had applied,
+// which wait in the shared folder until a publication holds them. False
+// when the publication could not be taken: nothing is published.
+bool TakeLatest(Workspace& ws, const fs::path& shared, const std::function<void()>& applyRequests) {
+    if (!TakeLatestPublication(ws, shared)) {
+        AppendEvent(ws, "Not published: the latest publication could not be taken");
+        return false;
+    }
+    if (ws.store.students.IsOpen() && ws.store.students.Count() > kFewestRecordsForRequests)
+        applyRequests();
+    return true;
 }
 
 }  // namespace
@@ -232,8 +248,13 @@ int TickleSignedOnWorkstations(const fs::path& shared) {
     return tickled;
 }
 
-PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
-                             const std::function<void()>& applyRequests) {
+namespace {
+
+// One publication. `takeLatestAgain`: where another publication took this
+// one's place in the line while it copied, the data takes that publication
+// and is published once more after it.
+PublishResult PublishOnce(Workspace& ws, PublishMoment moment, const std::function<void()>& applyRequests,
+                          bool takeLatestAgain) {
     if (ws.dates.Archive != "current" || NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher ||
         ws.store.CurrentRecordNumber > 0 || ws.StudentWindow().RecordWindowShown())
         return PublishResult::NotPublished;
@@ -256,6 +277,9 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.
     WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);
+    // Data that missed publications is never published over them.
+    if (!DataFollowsLatestPublication(ws, *shared) && !TakeLatest(ws, *shared, applyRequests))
+        return PublishResult::NotPublished;
 
     if (ws.paths.NetUserStatus != kPublisherWithoutLogOn) {
         // A publisher that logged on goes by its user id from now on; the
@@ -311,6 +335,8 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     if (SealedNewPublication(ws, *shared, before)) {
         if (ws.paths.NetUserStatus != kPublisherWithoutLogOn)
             TickleSignedOnWorkstations(*shared);
+        if (ws.WorkFileExists(kStartOfLineFile))
+            RemoveFile(ws.WorkFile(kStartOfLineFile));
         RemoveFile(ws.WorkFile(kNotPublishedFile));
         ForgetUnpublishedChanges(ws);
     } else if (!StillThePublisher(ws, *shared)) {
@@ -318,6 +344,16 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         if (moment != PublishMoment::ShutDown)
             OpenFiles(ws, OpenMode::SkipCheck);
         return PublishResult::NotPublished;
+    } else if (!DataFollowsLatestPublication(ws, *shared)) {
+        // Another publication took this one's place in the line meanwhile (a
+        // copy of this folder, or a workstation that took the role while
+        // this one was stopped): this one was set aside. The data takes that
+        // publication, and what it held comes back on it.
+        if (!TakeLatest(ws, *shared, applyRequests) || !takeLatestAgain) {
+            ws.DataChanged = true;
+            return PublishResult::NotPublished;
+        }
+        return PublishOnce(ws, moment, applyRequests, false);
     }
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;
@@ -325,6 +361,13 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     OpenFiles(ws, OpenMode::SkipCheck);
     ws.Sharing().PublishWeb(ws);
     return PublishResult::Published;
+}
+
+}  // namespace
+
+PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
+                             const std::function<void()>& applyRequests) {
+    return PublishOnce(ws, moment, applyRequests, true);
 }
 
 }  // namespace varsen

@@ -367,18 +367,6 @@ bool CarriesMemory(const RequestsSeen::PathOf& pathOf) {
     return false;
 }
 
-// The memory of the latest publication of the shared folder as it stands
-// now: a change it holds comes with the next download, and is not lost.
-RequestsSeen LatestPublishedMemory(const Workspace& ws) {
-    const fs::path shared = SharedFolder(ws);
-    const std::optional<PublishedStudentFile> latest =
-        shared.empty() ? std::nullopt : FindPublishedStudentFile(shared, ws.dates.VRSDIR);
-    if (!latest)
-        return RequestsSeen();
-    return RequestsSeen::ReadAt(
-        [&](std::string_view name) { return ResolveFileName(shared, WithEnding(name, latest->ending)); });
-}
-
 // The changes of this workstation's own runs that its data held, the
 // publication lacks and no line carries: their words.
 std::vector<std::string> OwnChangesLost(const Workspace& ws, const RequestsSeen& held,
@@ -393,8 +381,11 @@ std::vector<std::string> OwnChangesLost(const Workspace& ws, const RequestsSeen&
     const std::set<std::string> setAside = SetAsideIdentities(ws);
     const auto unaccounted = [&] {
         std::vector<RequestsSeen::Held> lost = held.HeldBeyond(published, own, kMostOwnChangesLookedFor);
+        // The publisher's own changes no request carries are told by the
+        // note of what it did not publish (UnpublishedChanges.h).
         std::erase_if(lost, [&](const RequestsSeen::Held& change) {
-            return search.Has(change.sender, change.Id()) || setAside.contains(change.Id());
+            return change.sender == kUnpublishedChangeSender || search.Has(change.sender, change.Id()) ||
+                   setAside.contains(change.Id());
         });
         return lost;
     };
@@ -408,10 +399,10 @@ std::vector<std::string> OwnChangesLost(const Workspace& ws, const RequestsSeen&
     lost = unaccounted();
     if (lost.empty())
         return {};
-    const RequestsSeen latest = LatestPublishedMemory(ws);
-    if (latest.Sound())
+    const fs::path shared = SharedFolder(ws);
+    if (const std::optional<RequestsSeen> latest = shared.empty() ? std::nullopt : LatestPublishedMemory(ws, shared))
         std::erase_if(
-            lost, [&](const RequestsSeen::Held& change) { return latest.Seen(change.sender, change.Id()); });
+            lost, [&](const RequestsSeen::Held& change) { return latest->Seen(change.sender, change.Id()); });
     return LostInWords(ws, lost, runs);
 }
 

@@ -83,7 +83,7 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
                 lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
             Tell(ws.platform, "A user at " + bumper +
                                   " has bumped you off as Publisher. VRS is shutting down." +
-                                  UnpublishedChangesAtBump(ws));
+                                  UnpublishedChangesAtBump(ws, shared));
             ForgetUnpublishedChanges(ws);
             RemoveFile(*notice);
             EndProgram(ws);
