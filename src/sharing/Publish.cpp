@@ -15,6 +15,7 @@
 #include "sharing/FolderClock.h"
 #include "sharing/LineOfDescent.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/requests/RequestFile.h"
@@ -65,7 +66,7 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
         case PublisherStanding::BumpedOff: {
             const std::optional<fs::path> notice =
                 UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
-            const std::string bumper = FirstItem(*notice);
+            const std::string bumper = PrintableExcerpt(FirstItem(*notice));
             Tell(ws.platform,
                  "A user at " + bumper +
                      " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +
@@ -274,6 +275,8 @@ PublishResult PublishOnce(Workspace& ws, PublishMoment moment, const std::functi
 
     if (!StillThePublisher(ws, *shared))
         return PublishResult::NotPublished;
+    // What stopped writes of this station's earlier runs left there goes.
+    RemoveOwnLeftTemporaries(ws, *shared);
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.
     WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);

@@ -79,8 +79,9 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
         case PublisherStanding::BumpedOff: {
             const std::optional<std::vector<std::string>> lines = ReadTextLines(*notice);
             std::size_t pos = 0;
-            const std::string bumper =
-                lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
+            const std::string bumper = lines && !lines->empty()
+                                           ? PrintableExcerpt(NextCsvField(lines->front(), pos))
+                                           : std::string();
             Tell(ws.platform, "A user at " + bumper +
                                   " has bumped you off as Publisher. VRS is shutting down." +
                                   UnpublishedChangesAtBump(ws, shared));
@@ -101,7 +102,7 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
         ws.paths.PublisherRoleLostTold = true;
         Tell(
             ws.platform,
-            NameFromSafeName(*other) +
+            PrintableExcerpt(NameFromSafeName(*other)) +
                 " is now signed on as Publisher in the shared folder. This workstation no longer applies the "
                 "changes the other workstations send, and its own work is not published. Relaunch VRS to "
                 "work with the publisher's data.",
@@ -196,7 +197,7 @@ bool ReadsAsThisVersions(const TakenFile& file, std::string_view line) {
 // version of the program, whose requests this one cannot read.
 void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines) {
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>() : ReadCsvLine(lines[0]);
-    const std::string name = first.size() > 4 ? first[4] : std::string();
+    const std::string name = first.size() > 4 ? PrintableExcerpt(first[4]) : std::string();
     Ask(ws.platform,
         {name + " is running an older version of the Varsen Software." +
              " Your new version can not handle the requests sent from his/her computer. " + name +
@@ -402,8 +403,8 @@ void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std
     }
     Tell(ws.platform,
          "An earlier check of requests was stopped part way. " + std::to_string(uncertain.size()) +
-             " request(s) of " + file.sender + " may not have been applied; " + file.sender +
-             " is asked to look at them.",
+             " request(s) of " + PrintableExcerpt(file.sender) + " may not have been applied; " +
+             PrintableExcerpt(file.sender) + " is asked to look at them.",
          std::string(kRefusalTitle), MsgIcon::Exclamation);
 }
 
