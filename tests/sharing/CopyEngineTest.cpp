@@ -13,6 +13,7 @@
 #include "sharing/PublishSequence.h"
 #include "sharing/requests/RequestFile.h"
 #include "sharing/requests/RequestsSeen.h"
+#include "sharing/requests/UnpublishedChanges.h"
 #include "store/JournalFormat.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
@@ -439,7 +440,8 @@ TEST_F(CopyEngineTest, AnEditorTakesANewerPublicationWithItsOwnWaitingChangesAga
 // that is kept, else by its run, when and how many. A line set aside at the
 // outbox was told then, a line the publisher refused is in its memory, a
 // line that still waits comes again, and another workstation's change is
-// not this one's to tell.
+// not this one's to tell, nor a change it made as publisher that no request
+// carries (its note of what it did not publish tells that).
 TEST_F(CopyEngineTest, AChangeOfItsOwnThatNoLineCarriesAnyMoreIsToldOnceAfterTheDownload) {
     WireOpenFiles(editor);
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
@@ -464,6 +466,9 @@ TEST_F(CopyEngineTest, AChangeOfItsOwnThatNoLineCarriesAnyMoreIsToldOnceAfterThe
     for (const char* id : {"edrun-1", "edrun-2", "edrun-3", "edrun-4", "edrun-5", "edrun-6", "oldrun-1"})
         held.Note("room12", id);
     held.Note("desk3", "otherrun-1");
+    // A change this workstation made while it published, which no request
+    // carries: its note of what it did not publish tells it.
+    held.Note(std::string(kUnpublishedChangeSender), "edrun-7");
     ASSERT_EQ(held.WriteNow(editor), kFileOk);
     // The publisher refused the fifth, and remembers it.
     RequestsSeen published = RequestsSeen::Read(publisher);

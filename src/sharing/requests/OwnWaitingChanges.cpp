@@ -400,7 +400,8 @@ std::vector<std::string> OwnChangesLost(const Workspace& ws, const RequestsSeen&
     if (lost.empty())
         return {};
     const fs::path shared = SharedFolder(ws);
-    if (const std::optional<RequestsSeen> latest = shared.empty() ? std::nullopt : LatestPublishedMemory(ws, shared))
+    if (const std::optional<RequestsSeen> latest =
+            shared.empty() ? std::nullopt : LatestPublishedMemory(ws, shared))
         std::erase_if(
             lost, [&](const RequestsSeen::Held& change) { return latest->Seen(change.sender, change.Id()); });
     return LostInWords(ws, lost, runs);
