@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +17,8 @@
 #include "entry/SharedBatches.h"
 #include "store/StandAloneSharing.h"
 #include "store/formats/StaffTable.h"
+#include "support/ProgressWatch.h"
+#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
@@ -361,34 +361,27 @@ TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {
 TEST_F(SharedBatchesTest, AMessageSentWhileAnotherIsReadIsNotLost) {
     auto kim = Station("kim");
     constexpr int kSent = 1000;
-    const pid_t sender = ::fork();
-    if (sender == 0) {
+    RunningChild sender = Workstations::Start([&](std::ostream&) {
         for (int i = 0; i < kSent; ++i)
             SendMessage(*kim, "pat", "m" + std::to_string(i));
-        ::_exit(0);
-    }
-    ASSERT_GT(sender, 0);
+        return 0;
+    });
     std::vector<std::string> received;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool senderDone = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (!senderDone && ::waitpid(sender, &status, WNOHANG) == sender)
-            senderDone = true;
+    std::optional<ChildEnd> senderDone;
+    for (;;) {
+        if (!senderDone)
+            senderDone = sender.Ended();
         const std::optional<ReceivedMessage> message = CheckMyMessages(ws);
         if (message) {
             const std::string& text = message->text;
             for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
                 received.push_back(text.substr(at, end - at));
+            NoteProgress("messages received");
         } else if (senderDone) {
             break;
         }
     }
-    if (!senderDone) {
-        ::kill(sender, SIGKILL);
-        ::waitpid(sender, nullptr, 0);
-        FAIL() << "the sender did not finish in time";
-    }
+    EXPECT_TRUE(senderDone->Passed()) << senderDone->report;
     ASSERT_EQ(received.size(), static_cast<std::size_t>(kSent));
     for (int i = 0; i < kSent; ++i)
         EXPECT_EQ(received[i], "kim: m" + std::to_string(i));
