@@ -361,7 +361,7 @@ TEST_F(OwnChangesTest, AnEditorsStartStoppedAtAnyWriteHoldsItsWaitingChangeOnceA
     };
     const auto expectOnce = [&] {
         fs::remove(Shared() / "ed.rex");
-        const ChildEnd next = Workstations::Run(startsStopped(0), 120s);
+        const ChildEnd next = Workstations::Run(startsStopped(0));
         ASSERT_TRUE(next.Passed()) << next.report;
         const Held held = HeldIn(home, home / std::string(kNetNotesFolder));
         EXPECT_EQ(waiting.times(held), 1) << ::testing::PrintToString(LastLog(home));
@@ -377,7 +377,7 @@ TEST_F(OwnChangesTest, AnEditorsStartStoppedAtAnyWriteHoldsItsWaitingChangeOnceA
             << ::testing::PrintToString(boxes);
     };
     fs::remove(told);
-    const ChildEnd whole = Workstations::Run(startsStopped(0), 120s);
+    const ChildEnd whole = Workstations::Run(startsStopped(0));
     ASSERT_TRUE(whole.Passed()) << whole.report;
     std::istringstream writes(whole.report);
     std::size_t first = 0;
@@ -390,13 +390,12 @@ TEST_F(OwnChangesTest, AnEditorsStartStoppedAtAnyWriteHoldsItsWaitingChangeOnceA
     school_->PutBack(saved);
     fs::remove(told);
     expectOnce();
-    const auto deadline = [] { return std::chrono::steady_clock::now() + 120s; };
     for (std::size_t stop = first - 1; stop <= last + 1; ++stop) {
         SCOPED_TRACE("stopped before write " + std::to_string(stop));
         school_->PutBack(saved);
         fs::remove(told);
         RunningChild editor = Workstations::Start(startsStopped(stop));
-        ASSERT_TRUE(editor.WaitStopped(deadline())) << editor.WaitUntil(deadline()).report;
+        ASSERT_TRUE(editor.WaitStopped()) << editor.Wait().report;
         editor.Kill();
         expectOnce();
     }
