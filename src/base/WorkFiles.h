@@ -54,8 +54,8 @@ inline constexpr std::string_view kOldRequestsSeenFile = "RequestsSeen.txt";
 // folder yet (store/RequestOutbox.h): written with the change that makes
 // them, sent from there and taken out once they stand in the request file.
 inline constexpr std::string_view kRequestOutboxFile = "RequestsToSend.txt";
-// The runs of this workstation's program that made requests, one line each
-// ("<token> <date> <time>", written when the run makes its first): the
+// The runs of this workstation's program, one line each ("<token> <date>
+// <time>", written when the run begins its work on the folder): the
 // changes of these runs are this workstation's own (store/RequestOutbox.h).
 inline constexpr std::string_view kRequestRunsFile = "RequestRuns.txt";
 // The requests this workstation sent to its request file, as outbox lines,

@@ -278,23 +278,41 @@ void TellRequestNotSent(Workspace& ws, const std::string& code, const std::strin
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
 }
 
-std::string NextRequestId(Workspace& ws) {
+namespace {
+
+// This process's run: its token, made with its first request or when the
+// program begins to share.
+RequestNumbering& ThisRun(Workspace& ws) {
     RequestNumbering& numbering = ws.requestNumbering;
     const long pid = static_cast<long>(::getpid());
     if (numbering.run.empty() || numbering.pid != pid) {
         numbering.run = RandomHex(16);
         numbering.pid = pid;
         numbering.made = 0;
-        std::string began;
-        if (const Clock* clock = ws.platform.clock) {
-            const LocalDateTime now = clock->Now();
-            began = ShortDateText(now.date, clock->MonthFirst()) + " " +
-                    LongTimeText(now.time, clock->MonthFirst());
-        }
-        AppendKeepingLatest(ws, kRequestRunsFile, {numbering.run + " " + began}, kRequestRunsKept,
-                            kRunLineBytes);
+        numbering.recorded = false;
     }
+    return numbering;
+}
+
+}  // namespace
+
+std::string NextRequestId(Workspace& ws) {
+    RequestNumbering& numbering = ThisRun(ws);
     return numbering.run + "-" + std::to_string(++numbering.made);
+}
+
+void BeginRequestRun(Workspace& ws) {
+    RequestNumbering& numbering = ThisRun(ws);
+    if (numbering.recorded || ws.paths.WorkingDir.empty())
+        return;
+    std::string began;
+    if (const Clock* clock = ws.platform.clock) {
+        const LocalDateTime now = clock->Now();
+        began =
+            ShortDateText(now.date, clock->MonthFirst()) + " " + LongTimeText(now.time, clock->MonthFirst());
+    }
+    AppendKeepingLatest(ws, kRequestRunsFile, {numbering.run + " " + began}, kRequestRunsKept, kRunLineBytes);
+    numbering.recorded = true;
 }
 
 std::vector<OwnRequestRun> OwnRequestRuns(const Workspace& ws) {

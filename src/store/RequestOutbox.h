@@ -27,13 +27,16 @@ struct Workspace;
 
 // The identity of the next request of this run: the run's token, "-" and
 // the request's number in the run, from 1. A process of its own is a run of
-// its own, also when it began as a copy of another (a fork). A new run's
-// token is kept in kRequestRunsFile with the clock's date and time before
-// its first request is made: the changes of the runs listed there are this
-// workstation's own.
+// its own, also when it began as a copy of another (a fork).
 std::string NextRequestId(Workspace& ws);
 
-// A run of this workstation that made requests, as kRequestRunsFile keeps it.
+// The program begins its work on the working folder: this run's token is
+// kept in kRequestRunsFile with the clock's date and time, once a run, so
+// that the changes of the runs listed there are known as this
+// workstation's own.
+void BeginRequestRun(Workspace& ws);
+
+// A run of this workstation, as kRequestRunsFile keeps it.
 struct OwnRequestRun {
     std::string token;
     std::string began;  // the date and time of its first request

@@ -268,8 +268,8 @@ const std::vector<StandAlone>& Table() {
               "the request file, so that a stop in between sends it again and the publisher applies it "
               "once by its identity; lines that read as no request are kept beside it for a person"),
         Named(Exact, kRequestRunsFile,
-              "the tokens of this workstation's runs that made requests: a line appended whole before the "
-              "run's first request, cut back whole to the latest ones; a run it lacks is only not told of"),
+              "the tokens of this workstation's runs: a line appended whole when the run begins its work on "
+              "the folder, cut back whole to the latest ones; a run it lacks is only not told of"),
         Named(Exact, kRequestsSentFile,
               "the requests this workstation sent, as words for the user: each appended whole once it "
               "stands in the request file, cut back whole to the latest ones; a request it lacks is told "
