@@ -18,6 +18,7 @@
 #include "entry/EntryWindow.h"
 #include "entry/SharedBatches.h"
 #include "store/EndProgram.h"
+#include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/Exceptions.h"
@@ -284,6 +285,8 @@ void FinishTrace(Workspace& ws) {
 
 StartUpRestart WorkOutRole(StartUpRun& run) {
     Workspace& ws = run.ws;
+    // The changes this run makes are this workstation's own from here on.
+    BeginRequestRun(ws);
     // A copy that failed in an earlier run stops none of this run's, its
     // downloads first.
     Remove(ws.WorkFile(kNoPublishFile));

@@ -54,6 +54,20 @@ inline constexpr std::string_view kOldRequestsSeenFile = "RequestsSeen.txt";
 // folder yet (store/RequestOutbox.h): written with the change that makes
 // them, sent from there and taken out once they stand in the request file.
 inline constexpr std::string_view kRequestOutboxFile = "RequestsToSend.txt";
+// The runs of this workstation's program, one line each ("<token> <date>
+// <time>", written when the run begins its work on the folder): the
+// changes of these runs are this workstation's own (store/RequestOutbox.h).
+inline constexpr std::string_view kRequestRunsFile = "RequestRuns.txt";
+// The requests this workstation sent to its request file, as outbox lines,
+// the latest few thousand: the words of a change of its own that no
+// publisher will apply any more (sharing/requests/OwnWaitingChanges.h).
+inline constexpr std::string_view kRequestsSentFile = "RequestsSent.txt";
+// The request lines of this workstation's own changes that a download took
+// out of its data and that are applied again on top of the publication it
+// took, and what is told of its changes no request carries any more:
+// staged with the downloaded set and worked off after its switch
+// (sharing/requests/OwnWaitingChanges.h).
+inline constexpr std::string_view kChangesAgainFile = "ChangesAgain.txt";
 // A move into name order as an earlier version journalled it; finished as
 // the change journal is.
 inline constexpr std::string_view kMoveJournalFile = "maindata.move";

@@ -296,10 +296,15 @@ LeftState FindLeftBatch(const fs::path& folder, std::string_view userId,
     return RemoveFile(*cutShort) == kFileOk ? LeftState::NotLeft : LeftState::Unknown;
 }
 
-bool UserBatchWaiting(const Workspace& ws) {
+namespace {
+
+// The batch files of this workstation's user in either mode's folder,
+// under any of their names: the publisher has not entered them yet.
+std::vector<fs::path> UserBatchFiles(const Workspace& ws) {
+    std::vector<fs::path> files;
     const std::optional<std::string> user = SafeName(ws.paths.UserId);
     if (!user)
-        return false;
+        return files;
     const std::string wanted = LowerAscii(*user);
     for (bool minorMode : {false, true}) {
         const fs::path folder = BatchFolder(ws, minorMode);
@@ -307,11 +312,25 @@ bool UserBatchWaiting(const Workspace& ws) {
              {kBatchWritingExtension, kBatchWaitingExtension, kBatchLoadedExtension}) {
             for (const std::string& stem : StemsWith(folder, extension)) {
                 if (LowerAscii(WithoutPlus(stem)) == wanted)
-                    return true;
+                    files.push_back(folder / (stem + std::string(extension)));
             }
         }
     }
-    return false;
+    return files;
+}
+
+}  // namespace
+
+bool UserBatchWaiting(const Workspace& ws) {
+    return !UserBatchFiles(ws).empty();
+}
+
+std::size_t UserBatchEntriesWaiting(const Workspace& ws) {
+    std::size_t entries = 0;
+    for (const fs::path& file : UserBatchFiles(ws))
+        entries +=
+            EntriesFromBatchLines(ReadTextLines(file).value_or(std::vector<std::string>{})).entries.size();
+    return entries;
 }
 
 AltEntryLists ListAltEntries(const Workspace& ws, bool minorMode) {

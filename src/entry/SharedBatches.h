@@ -114,6 +114,8 @@ LeftState FindLeftBatch(const std::filesystem::path& folder, std::string_view us
 // under any of its "+" names) waits in either mode's folder: the publisher
 // has not yet entered it.
 bool UserBatchWaiting(const Workspace& ws);
+// The entries of those batches.
+std::size_t UserBatchEntriesWaiting(const Workspace& ws);
 
 // The publisher's lists: stems of the waiting (".put") and of the unfinished
 // (".wrk") batches, each sorted without regard to letter case.

@@ -176,10 +176,8 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
     Staging staging(ws);
     JournalledChange change(ws, "Roll back to the " + std::string(slot) + " backup");
     const bool withMemory = memory && !supportFilesOnly;
-    change.TellWhenFinished(
-        "The program was stopped while it rolled your data back to the " + std::string(slot) +
-        " backup. The roll back has now been finished." +
-        (withMemory && !memory->toldIfStopped.empty() ? " " + memory->toldIfStopped : ""));
+    change.TellWhenFinished("The program was stopped while it rolled your data back to the " +
+                            std::string(slot) + " backup. The roll back has now been finished.");
     auto fail = [&](std::string_view file, int error) {
         staging.Discard();
         result.outcome = RollBackOutcome::Failed;

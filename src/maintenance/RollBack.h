@@ -53,12 +53,10 @@ struct RollBackResult {
 // (sharing/requests/RequestsSeen.h): the lines of the year's file and of the recent
 // one, each written with its copy, in the place of every file of the
 // memory. The caller reads it from the slot's backup of it
-// (kRequestsMemoryBackups). `toldIfStopped` is added to what the user is
-// told when a start finishes the roll back.
+// (kRequestsMemoryBackups).
 struct RolledBackMemory {
     std::vector<std::string> year;
     std::vector<std::string> recent;
-    std::string toldIfStopped;
 };
 
 // Replaces the student, extension, staff, settings and site files by the

@@ -8,6 +8,7 @@
 #include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/SharedBatches.h"
 #include "store/EndProgram.h"
 #include "store/RecoverySwitch.h"
 #include "store/Workspace.h"
@@ -109,7 +110,37 @@ BumpOutcome BumpPublisher(Workspace& ws) {
     EndProgram(ws);
 }
 
+std::string ThrownAwayByForceDownload(const Workspace& ws) {
+    const std::size_t entries = UserBatchEntriesWaiting(ws);
+    std::size_t unrequested = 0;
+    if (ws.WorkFileExists(kUnpublishedChangesFile)) {
+        for (const std::string& line :
+             ReadTextLines(ws.WorkFile(kUnpublishedChangesFile)).value_or(std::vector<std::string>{}))
+            unrequested += TrimBlanks(line).empty() ? 0 : 1;
+    }
+    std::string text = "Force Download replaces the data of this workstation with the published data.";
+    if (entries == 0 && unrequested == 0)
+        return text +
+               " Nothing is held only at this workstation: your changes that wait for the publisher are "
+               "applied again on the published data.\n\nDownload the published data now?";
+    text += " These are held only at this workstation and are not in the published data:";
+    if (entries > 0)
+        text += "\n- " + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                " of your batches that wait for the publisher: they are back once the publisher has entered "
+                "them and published";
+    if (unrequested > 0)
+        text += "\n- " + std::to_string(unrequested) + (unrequested == 1 ? " change" : " changes") +
+                " made here that no request carries: they are lost, and are to be entered again";
+    return text +
+           "\n\nYour changes that wait for the publisher are applied again on the published data. Download "
+           "the "
+           "published data now?";
+}
+
 int ForceDownload(Workspace& ws) {
+    if (Ask(ws.platform, {ThrownAwayByForceDownload(ws), "Force Download", MsgButtons::YesNo,
+                          MsgIcon::Exclamation, 1}) != MsgAnswer::Yes)
+        return kFileOk;
     if (const int error = WriteTextFileAtomic(ws.WorkFile(kDownloadAnywayFile), {}); error != kFileOk) {
         Tell(ws.platform, "The next download could not be prepared (" + FileErrorText(error) + ").", "VRS",
              MsgIcon::Exclamation);

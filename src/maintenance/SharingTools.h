@@ -39,9 +39,16 @@ struct BumpOff {
 };
 BumpOff BumpPublisherOff(const std::filesystem::path& marker, const std::string& bumper);
 
-// Force Download: leaves the marker that makes the next download take the
-// shared data, asks for a relaunch and ends the program. Returns only when
-// the marker could not be made (the file error, after a message).
+// What Force Download throws away, as its question says it: the entries of
+// this workstation's own batches that wait in the shared folder, and the
+// changes made here that no request carries (noted at a publisher), by count.
+std::string ThrownAwayByForceDownload(const Workspace& ws);
+
+// Force Download: asks, saying what it throws away; then leaves the marker
+// that makes the next download take the shared data, asks for a relaunch
+// and ends the program. Returns when the user declined (0, nothing
+// written), or when the marker could not be made (the file error, after a
+// message).
 int ForceDownload(Workspace& ws);
 
 // Turn DDRS Off (`off`) or On. Only a publisher or a subscriber switches;

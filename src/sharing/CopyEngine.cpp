@@ -15,6 +15,7 @@
 #include "base/RenameOver.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "entry/SharedBatches.h"
 #include "maintenance/UtilitiesLoad.h"
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
@@ -24,6 +25,7 @@
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderReach.h"
 #include "sharing/SharedTemporaries.h"
+#include "sharing/requests/OwnWaitingChanges.h"
 #include "sharing/requests/RecoveryRecords.h"
 #include "sharing/requests/RequestsSeen.h"
 #include "sharing/requests/UnpublishedChanges.h"
@@ -286,13 +288,9 @@ private:
     void RemovePlaced();
     CopyResult Finish(CopyOutcome outcome);
     bool Required(const fs::path& source, int& error) const;
-    // A workstation that does not publish keeps its data while it holds
-    // changes (by their identities) the publication does not hold yet: made
-    // here and not applied by the publisher yet, or applied by a publisher
-    // whose data it took before that one was bumped. Its later changes are
-    // made on data that holds its earlier ones, and reach a publisher, or
-    // its own check once it takes the role, in the order they were made.
-    bool PublicationLacksChangesHeldHere() const;
+    // The file of what is applied again on the data and told once it is in
+    // place (sharing/requests/OwnWaitingChanges.h), staged with the set.
+    bool StageChangesAgain(int& error);
 
     Workspace& ws_;
     CopyView& view_;
@@ -313,24 +311,15 @@ private:
     CopyResult result_;
 };
 
-bool DataSetCopy::PublicationLacksChangesHeldHere() const {
-    // The publisher takes the published data whatever its own holds: its
-    // own changes then come to its check again (sharing/requests/RequestsSeen.h).
-    if (RightsOf(ws_.paths.NetUserStatus).publishes)
-        return false;
-    const auto published = [&](std::string_view name) {
-        return ResolveFileName(plan_.from, WithEnding(name, plan_.sourceEnding));
-    };
-    // A set an earlier version published carries no memory to compare with.
-    bool carried = false;
-    for (const std::string_view name :
-         {kRequestsSeenFile, kRequestsSeenCopyFile, kRequestsRecentFile, kRequestsRecentCopyFile})
-        carried = carried || PathExists(published(name));
-    if (!carried)
-        return false;
-    const RequestsSeen here = RequestsSeen::Read(ws_);
-    const RequestsSeen there = RequestsSeen::ReadAt(published);
-    return here.Sound() && there.Sound() && !there.HoldsAllOf(here);
+bool DataSetCopy::StageChangesAgain(int& error) {
+    const std::optional<std::vector<std::string>> lines =
+        ChangesAgainOfDownload(ws_, [&](std::string_view name) {
+            return ResolveFileName(plan_.from, WithEnding(name, plan_.sourceEnding));
+        });
+    if (!lines)
+        return true;
+    error = WriteTextFileAtomic(staging_.Add(ws_.WorkFile(kChangesAgainFile)), *lines, Flush::Later);
+    return error == kFileOk;
 }
 
 bool DataSetCopy::StoppedByEarlierFailure() {
@@ -436,16 +425,18 @@ std::optional<CopyResult> DataSetCopy::StageStudentFile() {
     if (!checked_)
         return std::nullopt;
 
-    // A download must not throw away entries made here since the data set
-    // was published; a forced download skips the check once. The
-    // workstation's own student file is kept as samedata.dat.
+    // A workstation that does not publish takes every newer publication:
+    // its own changes that wait for the publisher are applied again on top
+    // of it. It keeps its data only while its own entry batches wait in the
+    // shared folder for the publisher's user to enter them: their entries
+    // are in its data and in no request, and would be gone until the
+    // publisher published them. A forced download skips the check once.
+    // The workstation's own student file is kept as samedata.dat.
     const std::optional<std::string> local = ReadFileBytes(ws_.WorkFile(kStudentFile));
-    if (!local)
-        return std::nullopt;
     // A publisher takes the latest publication whatever its data holds: it
     // publishes only data that descends from it (sharing/LineOfDescent.h),
     // and its check applies again what its own data held.
-    if (!forced_ && !RightsOf(ws_.paths.NetUserStatus).publishes) {
+    if (local && !forced_ && !RightsOf(ws_.paths.NetUserStatus).publishes && UserBatchWaiting(ws_)) {
         if (auto newer = NewerLocalRecord(*local, students.sourceRecords, students.newestEntryDay)) {
             std::string previous(kResetSequence);
             if (auto lines = ReadPublishSequenceFile(ws_.WorkFile(kPublishSequenceFile)))
@@ -455,15 +446,11 @@ std::optional<CopyResult> DataSetCopy::StageStudentFile() {
             WriteFileAtomic(ws_.WorkFile(kDataRefusedFile), "");
             return Finish(CopyOutcome::Refused);
         }
-        if (PublicationLacksChangesHeldHere()) {
-            staging_.Discard();
-            AppendEvent(ws_, ws_.paths.UserId + " is rejecting data download as " + ws_.paths.NetUserStatus +
-                                 ": the publication " + plan_.sequence.Text() +
-                                 " does not hold every change this workstation's data holds yet");
-            WriteFileAtomic(ws_.WorkFile(kDataRefusedFile), "");
-            return Finish(CopyOutcome::Refused);
-        }
     }
+    if (!StageChangesAgain(error))
+        return Fail(error);
+    if (!local)
+        return std::nullopt;
     if (int rc = WriteFileAtomic(staging_.Add(ws_.WorkFile(kSameDataFile)), *local, Flush::Later);
         rc != kFileOk)
         return Fail(rc);
@@ -608,6 +595,11 @@ void DataSetCopy::StageDateAndSequence(int& error) {
 CopyResult DataSetCopy::Fetch() {
     checked_ = plan_.download && plan_.intoWorkingFolder && !options_.archive;
     forced_ = checked_ && FileExistsCi(ws_.paths.WorkingDir, kDownloadAnywayFile);
+    // What an earlier download staged to apply again and a stop left
+    // undone is applied on the data it was meant for before they are
+    // replaced; what it has to tell is told after this download.
+    if (checked_)
+        WorkOffChangesAgain(ws_, false);
     for (int attempt = 1;; ++attempt) {
         ChooseSets(ws_, plan_);
         result_.sequence = plan_.sequence;
@@ -639,11 +631,15 @@ CopyResult DataSetCopy::Fetch() {
         RemoveFile(ws_.WorkFile(kDownloadAnywayFile));
     view_.ShowStage(CopyStage::SupportingData, StageState::Done);
     const CopyResult copied = Finish(CopyOutcome::Copied);
-    // The data this workstation held as publisher is replaced: what it had
-    // not published is not in the data it now holds.
-    if (plan_.download && plan_.intoWorkingFolder && !options_.archive) {
+    if (checked_) {
+        // The data is no longer a roll back's: it is the publication's.
         if (ws_.WorkFileExists(kStartOfLineFile))
             RemoveFile(ws_.WorkFile(kStartOfLineFile));
+        // This workstation's own waiting changes again on top of the data
+        // it took, and what no publisher will apply told.
+        WorkOffChangesAgain(ws_, true);
+        // The data this workstation held as publisher is replaced: what it
+        // had not published is not in the data it now holds.
         TellUnpublishedChangesLost(ws_);
     }
     return copied;

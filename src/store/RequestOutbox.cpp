@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +14,7 @@
 #include "base/LogFormat.h"
 #include "base/NetRole.h"
 #include "base/PublisherRequests.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "base/WorkingFolderLock.h"
 #include "store/ChangeJournal.h"
@@ -91,6 +94,36 @@ void TakeOut(Workspace& ws, const std::set<std::string>& done, const std::set<st
         WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), kept, Flush::Later);
 }
 
+// Appends `lines` to the working folder's `file`, which keeps only its
+// latest `kept` lines: once it holds about twice as many (by its size at
+// `bytesPerLine` a line) it is rewritten whole with the latest. A file that
+// cannot be written keeps nothing of them: it is a record for the user's
+// words, and the work it records goes on without it (the event log says so).
+void AppendKeepingLatest(Workspace& ws, std::string_view file, const std::vector<std::string>& lines,
+                         std::size_t kept, std::uintmax_t bytesPerLine) {
+    if (ws.paths.WorkingDir.empty() || lines.empty())
+        return;
+    const std::filesystem::path path = ws.WorkFile(file);
+    if (const int error = AppendTextLines(path, lines); error != kFileOk) {
+        AppendEvent(ws,
+                    std::string(file) + " could not be written (file error " + std::to_string(error) + ")");
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) <= 2 * kept * bytesPerLine || ec)
+        return;
+    std::optional<std::vector<std::string>> all = ReadTextLines(path);
+    if (!all || all->size() <= kept)
+        return;
+    all->erase(all->begin(), all->end() - static_cast<std::ptrdiff_t>(kept));
+    WriteTextFileAtomic(path, *all, Flush::Later);
+}
+
+// The size of a line of kRequestRunsFile and of kRequestsSentFile, about,
+// by which each is cut back to its latest lines.
+constexpr std::uintmax_t kRunLineBytes = 48;
+constexpr std::uintmax_t kSentLineBytes = 160;
+
 // A line that leaves the outbox unsent, and why.
 struct Unsent {
     std::string line;
@@ -160,10 +193,15 @@ Handed HandOn(Workspace& ws, const std::vector<PublisherRequest>& requests) {
                 handed.waiting += handed.refused.count(requests[i].id) ? 0 : 1;
             break;
         }
+        std::vector<std::string> sent;
         for (const PublisherRequest& request : batch) {
-            if (!handed.refused.count(request.id))
-                handed.done.insert(request.id);
+            if (handed.refused.count(request.id))
+                continue;
+            handed.done.insert(request.id);
+            if (delivery.outcome == Delivery::Outcome::Sent)
+                sent.push_back(OutboxLine(request));
         }
+        AppendKeepingLatest(ws, kRequestsSentFile, sent, kRequestsSentKept, kSentLineBytes);
         first = end;
     }
     return handed;
@@ -240,15 +278,70 @@ void TellRequestNotSent(Workspace& ws, const std::string& code, const std::strin
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
 }
 
-std::string NextRequestId(Workspace& ws) {
+namespace {
+
+// This process's run: its token, made with its first request or when the
+// program begins to share.
+RequestNumbering& ThisRun(Workspace& ws) {
     RequestNumbering& numbering = ws.requestNumbering;
     const long pid = static_cast<long>(::getpid());
     if (numbering.run.empty() || numbering.pid != pid) {
         numbering.run = RandomHex(16);
         numbering.pid = pid;
         numbering.made = 0;
+        numbering.recorded = false;
     }
+    return numbering;
+}
+
+}  // namespace
+
+std::string NextRequestId(Workspace& ws) {
+    RequestNumbering& numbering = ThisRun(ws);
     return numbering.run + "-" + std::to_string(++numbering.made);
+}
+
+void BeginRequestRun(Workspace& ws) {
+    RequestNumbering& numbering = ThisRun(ws);
+    if (numbering.recorded || ws.paths.WorkingDir.empty())
+        return;
+    std::string began;
+    if (const Clock* clock = ws.platform.clock) {
+        const LocalDateTime now = clock->Now();
+        began =
+            ShortDateText(now.date, clock->MonthFirst()) + " " + LongTimeText(now.time, clock->MonthFirst());
+    }
+    AppendKeepingLatest(ws, kRequestRunsFile, {numbering.run + " " + began}, kRequestRunsKept, kRunLineBytes);
+    numbering.recorded = true;
+}
+
+std::vector<OwnRequestRun> OwnRequestRuns(const Workspace& ws) {
+    std::vector<OwnRequestRun> runs;
+    if (ws.paths.WorkingDir.empty() || !ws.WorkFileExists(kRequestRunsFile))
+        return runs;
+    for (const std::string& line :
+         ReadTextLines(ws.WorkFile(kRequestRunsFile)).value_or(std::vector<std::string>{})) {
+        const std::size_t blank = line.find(' ');
+        const std::string token = line.substr(0, blank);
+        // A token as an identity carries it: letters and digits.
+        if (!ReadRequestIdentity(token + "-1"))
+            continue;
+        runs.push_back(
+            {token, blank == std::string::npos ? std::string() : TrimBlanks(line.substr(blank + 1))});
+    }
+    return runs;
+}
+
+std::vector<PublisherRequest> SentRequests(const Workspace& ws) {
+    std::vector<PublisherRequest> requests;
+    if (ws.paths.WorkingDir.empty() || !ws.WorkFileExists(kRequestsSentFile))
+        return requests;
+    for (const std::string& line :
+         ReadTextLines(ws.WorkFile(kRequestsSentFile)).value_or(std::vector<std::string>{})) {
+        if (std::optional<PublisherRequest> request = ReadOutboxLine(line))
+            requests.push_back(std::move(*request));
+    }
+    return requests;
 }
 
 void QueueRequest(Workspace& ws, std::string_view code, std::string_view senderId,

@@ -14,6 +14,7 @@
 // the run of the program that made it and its number in that run, by which
 // the publisher applies a request that comes twice only once; and the
 // requests of one run reach the shared folder in the order they were made.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,28 @@ struct Workspace;
 // the request's number in the run, from 1. A process of its own is a run of
 // its own, also when it began as a copy of another (a fork).
 std::string NextRequestId(Workspace& ws);
+
+// The program begins its work on the working folder: this run's token is
+// kept in kRequestRunsFile with the clock's date and time, once a run, so
+// that the changes of the runs listed there are known as this
+// workstation's own.
+void BeginRequestRun(Workspace& ws);
+
+// A run of this workstation, as kRequestRunsFile keeps it.
+struct OwnRequestRun {
+    std::string token;
+    std::string began;  // the date and time of its first request
+};
+// The runs kRequestRunsFile lists, oldest first (the latest kRequestRunsKept);
+// a line that reads as none is passed over.
+std::vector<OwnRequestRun> OwnRequestRuns(const Workspace& ws);
+inline constexpr std::size_t kRequestRunsKept = 2000;
+
+// The requests this workstation sent to its request file, oldest first, as
+// kRequestsSentFile keeps them (the latest kRequestsSentKept, each with its
+// identity and payload: the words of a change no publisher applied).
+std::vector<PublisherRequest> SentRequests(const Workspace& ws);
+inline constexpr std::size_t kRequestsSentKept = 5000;
 
 // Tells the user, and the event log, that the request `code` made with a
 // change on this workstation could not be sent, and why.

@@ -74,9 +74,10 @@ enum class OpenMode {
 
 // How this run numbers its requests to the publisher (store/RequestOutbox.h).
 struct RequestNumbering {
-    std::string run;  // the run's token, made with its first request
-    long pid = 0;     // the process that made it
-    long made = 0;    // the requests made under it
+    std::string run;        // the run's token, made with its first request
+    long pid = 0;           // the process that made it
+    long made = 0;          // the requests made under it
+    bool recorded = false;  // its token is in kRequestRunsFile (BeginRequestRun)
     // The user was told that a change waits to be sent: the next changes
     // made while the shared folder stays out of reach are not told again.
     bool toldWaiting = false;

@@ -189,7 +189,7 @@ TEST_F(RollBackTest, ARollBackStoppedAtAnyWriteLeavesTheOldSetOrTheNewWholeAtThe
     work.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
     work.Write("RequestsRecent.dat", "now\r\n");
     work.Write("RequestsRecentCopy.dat", "now\r\n");
-    const RolledBackMemory memory{{"year"}, {"recent"}, {}};
+    const RolledBackMemory memory{{"year"}, {"recent"}};
     const auto files = [&] {
         auto set = DataFiles();
         for (const RequestsMemoryBackup& kept : kRequestsMemoryBackups) {

@@ -160,9 +160,31 @@ TEST_F(SharingToolsTest, BumpPublisherWithoutMarkerAsksNothing) {
     EXPECT_TRUE(prompter().messages.empty());
 }
 
-TEST_F(SharingToolsTest, ForceDownloadLeavesTheMarkerAndEnds) {
+// Force Download says what it throws away before it does: the entries of
+// this user's batches that wait in the shared folder (in either mode's
+// folder, under any of their names) and the changes no request carries,
+// by count. Declined, nothing is written.
+TEST_F(SharingToolsTest, ForceDownloadSaysWhatItThrowsAwayAndLeavesTheMarkerOnlyWhenAgreed) {
+    shared.Write("Alt/jdoe.put", "1001\tAdams Ann\tab\tA\t\r\n\t\t\tB\t\r\n1002\tBaker Bob\tab\tA\t\r\n");
+    shared.Write("Mnr/+jdoe.del", "1003\tChen Cy\tab\tM\t\r\n");
+    shared.Write("Alt/lee.put", "1001\tAdams Ann\tab\tA\t\r\n");
+    work.Write("ChangesNotPublished.txt", "A batch of 2 entries\r\n");
     work.Write("DownLoadAnyWay", "old");
-    prompter().answers = {MsgAnswer::Ok};
+    prompter().answers = {MsgAnswer::No};
+    EXPECT_FALSE(Ends([&] { ForceDownload(ws); }));
+    ASSERT_EQ(prompter().messages.size(), 1u);
+    const MessageRequest asked = prompter().messages[0];
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(asked.defaultButton, 1);
+    for (const std::string words :
+         {"These are held only at this workstation and are not in the published data:",
+          "\n- 3 entries of your batches that wait for the publisher",
+          "\n- 1 change made here that no request carries"})
+        EXPECT_NE(asked.text.find(words), std::string::npos) << words << " in " << asked.text;
+    EXPECT_EQ(work.Read("DownLoadAnyWay"), "old");
+
+    fs::remove(work / "DownLoadAnyWay");
+    prompter().answers = {MsgAnswer::Yes, MsgAnswer::Ok};
     EXPECT_TRUE(Ends([&] { ForceDownload(ws); }));
     EXPECT_EQ(work.Read("DownLoadAnyWay"), "");
     EXPECT_EQ(prompter().messages.back().text, "Relaunch your program to download the data.");

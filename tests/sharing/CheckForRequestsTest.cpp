@@ -701,6 +701,49 @@ TEST_F(CheckForRequestsTest, ALineWhoseIdentityDoesNotReadIsToldOnceAndNeverAppl
                    std::vector<std::string>(damaged.size(), "the identity of the request is damaged"));
 }
 
+// A line the publisher refuses because it cannot read it is remembered by
+// its identity wherever the identity reads on its own (a comma behind it,
+// so that a line cut inside it is not taken for another request's): its
+// sender's next download knows the line settled, and the line sent again
+// is not refused again. A file whose first line is damaged is refused
+// whole, each of its lines remembered so.
+TEST_F(CheckForRequestsTest, ARefusedLineIsRememberedByItsIdentityWhereTheIdentityReads) {
+    const auto withId = [](std::string line, const std::string& id) {
+        return line.replace(line.find(",no"), 3, ",\"no\"#" + id);
+    };
+    struct Case {
+        std::string name, id, line;
+        bool remembered;
+    };
+    const std::vector<Case> cases{
+        {"an unknown code", "edrun-1", withId(EditorLine("XYZ", "ed", {"a"}), "edrun-1"), true},
+        {"a field missing", "edrun-2", withId(EditorLine("EDI", "ed", {"[1001]", Entry()}), "edrun-2"), true},
+        {"a field too many", "edrun-3", withId(EditorLine("EVE", "ed", {Entry() + "[1001]", "x"}), "edrun-3"),
+         true},
+        {"cut behind the identity", "edrun-4", withId(EditorLine("ADD", "ed", {"Zorn Al"}), "edrun-4"), true},
+        {"cut inside the identity", "edrun-55", withId(EditorLine("ADD", "ed", {}), "edrun-5"), false},
+    };
+    std::vector<std::string> lines{"Request"};
+    for (const Case& c : cases)
+        lines.push_back(c.line);
+    Leave("ed.req", lines);
+    // A file of this version whose first line is damaged.
+    Leave("con.req", {"Requ\x01st", withId(EditorLine("EVE", "con", {Entry() + "[1001]"}), "conrun-1")});
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    sharing.CheckForRequests(ws);
+    const RequestsSeen seen = RequestsSeen::Read(ws);
+    for (const Case& c : cases)
+        EXPECT_EQ(seen.Seen("ed", c.id), c.remembered) << c.name;
+    EXPECT_FALSE(seen.Seen("ed", "edrun-5"));
+    EXPECT_TRUE(seen.Seen("con", "conrun-1"));
+    // Sent again, what is remembered is not refused again.
+    const std::size_t refused = Refusals("ed").size();
+    EXPECT_EQ(refused, cases.size());
+    Leave("ed.req", lines);
+    sharing.CheckForRequests(ws);
+    EXPECT_EQ(Refusals("ed").size(), refused + 1);
+}
+
 // An editor killed inside the append of a request (in a process of its own)
 // leaves its request file under the name of an append under way: the
 // request sent before whole, the cut one half-written. Once it has stood

@@ -11,7 +11,10 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
+#include "sharing/requests/RequestFile.h"
 #include "sharing/requests/RequestsSeen.h"
+#include "sharing/requests/UnpublishedChanges.h"
+#include "store/JournalFormat.h"
 #include "store/Workspace.h"
 #include "store/opening/OpenFiles.h"
 #include "store/records/DayCode.h"
@@ -308,64 +311,201 @@ TEST_F(CopyEngineTest, ADownloadWithoutAPublishedStudentFileFails) {
     EXPECT_TRUE(fs::exists(editorDir / "NoPub.txt"));
 }
 
-TEST_F(CopyEngineTest, ADownloadThatWouldLoseNewerLocalEntriesIsRefusedUnlessForced) {
+// A workstation that does not publish keeps its data only while entry
+// batches of its own user wait in the shared folder for the publisher's
+// user to enter them: their entries are in its data and in no request. It
+// takes the data once they went; a publisher takes them whatever waits; a
+// forced download skips the check once.
+TEST_F(CopyEngineTest, ADownloadThatWouldLoseEntriesOfTheEditorsWaitingBatchesIsRefusedUnlessForced) {
     SetNewestEntry(publisherDir, 1, "DD");
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    test::WriteWorkingFolder(editorDir.Path(), {.students = {"Adams Ann", "Baker Bob"}});
-    SetNewestEntry(editorDir, 2, "DE");
-    editorDir.Write("pubseq.dat", "CJ4\r\n08-15-08\r\n");
-    const auto before = Snapshot(editorDir);
+    struct Case {
+        std::string name, batch, role;
+        bool forced;
+        CopyOutcome expected;
+    };
+    const std::vector<Case> cases{
+        {"no batch waits", "", "Edit", false, CopyOutcome::Copied},
+        {"an infraction batch waits", "Alt/Room12.put", "Edit", false, CopyOutcome::Refused},
+        {"a minor batch is loaded at the publisher", "Mnr/+Room12.del", "Edit", false, CopyOutcome::Refused},
+        {"another user's batch waits", "Alt/Desk3.put", "Edit", false, CopyOutcome::Copied},
+        {"at the publisher", "Alt/Room12.put", "Publish", false, CopyOutcome::Copied},
+        {"forced", "Alt/Room12.put", "Edit", true, CopyOutcome::Copied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"Alt", "Mnr"}) {
+            fs::remove_all(shared / folder);
+            fs::create_directories(shared / folder);
+        }
+        if (!c.batch.empty())
+            shared.Write(c.batch, "line\r\n");
+        test::WriteWorkingFolder(editorDir.Path(), {.students = {"Adams Ann", "Baker Bob"}});
+        SetNewestEntry(editorDir, 2, "DE");
+        editorDir.Write("pubseq.dat", "CJ4\r\n08-15-08\r\n");
+        fs::remove(editorDir / "Log.dat");
+        if (c.forced)
+            editorDir.Write("DownLoadAnyWay", "");
+        editor.paths.NetUserStatus = c.role;
+        const auto before = Snapshot(editorDir);
 
-    EXPECT_EQ(Download().outcome, CopyOutcome::Refused);
-    auto after = Snapshot(editorDir);
-    EXPECT_EQ(after.at("maindata.dat"), before.at("maindata.dat"));
-    EXPECT_EQ(after.at("pubseq.dat"), before.at("pubseq.dat"));
-    EXPECT_EQ(after.at("extend.dat"), before.at("extend.dat"));
-    EXPECT_TRUE(after.count("DataRefused"));
-    const std::string log = after.at("Log.dat");
-    EXPECT_NE(log.find("Room12 is rejecting data download as Edit"), std::string::npos);
-    EXPECT_NE(log.find("CJ4.vrs26"), std::string::npos);
-    EXPECT_NE(log.find("Most Recent = DD <> A1ab01DE - Baker Bob"), std::string::npos);
-    EXPECT_FALSE(fs::exists(shared / "Room12.HLD"));
-
-    editorDir.Write("DownLoadAnyWay", "");
-    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(editorDir.Read("maindata.dat"), publisherDir.Read("maindata.dat"));
-    EXPECT_EQ(editorDir.Read("samedata.dat"), before.at("maindata.dat"));
-    EXPECT_FALSE(fs::exists(editorDir / "DownLoadAnyWay"));
-    EXPECT_FALSE(fs::exists(editorDir / "DataRefused"));
+        EXPECT_EQ(Download().outcome, c.expected);
+        EXPECT_FALSE(fs::exists(shared / "Room12.HLD"));
+        if (c.expected == CopyOutcome::Copied) {
+            EXPECT_EQ(editorDir.Read("maindata.dat"), publisherDir.Read("maindata.dat"));
+            EXPECT_EQ(editorDir.Read("samedata.dat"), before.at("maindata.dat"));
+            EXPECT_FALSE(fs::exists(editorDir / "DownLoadAnyWay"));
+            EXPECT_FALSE(fs::exists(editorDir / "DataRefused"));
+            continue;
+        }
+        auto after = Snapshot(editorDir);
+        EXPECT_EQ(after.at("maindata.dat"), before.at("maindata.dat"));
+        EXPECT_EQ(after.at("pubseq.dat"), before.at("pubseq.dat"));
+        EXPECT_EQ(after.at("extend.dat"), before.at("extend.dat"));
+        EXPECT_TRUE(after.count("DataRefused"));
+        const std::string log = after.at("Log.dat");
+        EXPECT_NE(log.find("Room12 is rejecting data download as Edit"), std::string::npos);
+        EXPECT_NE(log.find("CJ4.vrs26"), std::string::npos);
+        EXPECT_NE(log.find("Most Recent = DD <> A1ab01DE - Baker Bob"), std::string::npos);
+    }
+    editor.paths.NetUserStatus = "Edit";
 }
 
-// A workstation that does not publish keeps its data while it holds changes
-// the publication does not hold yet (by the identities its memory names),
-// whatever the days of their entries: its later changes build on them. Once
-// a publication holds them, it takes the data; a publisher always does.
-TEST_F(CopyEngineTest, ADownloadThatWouldLoseChangesThePublicationLacksIsRefusedByAnEditor) {
-    const auto note = [](Workspace& ws, std::string_view sender, std::string_view id) {
-        RequestsSeen seen = RequestsSeen::Read(ws);
-        seen.Note(sender, id);
-        ASSERT_EQ(seen.WriteNow(ws), kFileOk);
-    };
-    note(publisher, "lee", "leerun-1");
+// A workstation that does not publish takes each newer publication, and the
+// changes its data held that the publication lacks (its memory names them)
+// are applied again on top of it from where their requests wait: the
+// outbox and its request file, each once, in the order they were made, its
+// memory naming them. A note's copy is the publisher's alone; a change the
+// publication holds is not applied twice.
+TEST_F(CopyEngineTest, AnEditorTakesANewerPublicationWithItsOwnWaitingChangesAgainOnTop) {
+    WireOpenFiles(editor);
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
     ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
-    // A change of the editor, which the publisher has not applied.
-    note(editor, "room12", "edrun-1");
+    const std::string adams = "Adams Ann" + std::string(19, ' ');
+    const auto request = [&](std::string code, std::string id, std::vector<std::string> payload) {
+        PublisherRequest made{id, "10/15/2026", "9:30:00 AM", std::move(code), "Room12", std::move(payload)};
+        return made;
+    };
+    const PublisherRequest first = request("EVE", "edrun-1", {"Dab1 .CK" + adams});
+    const PublisherRequest second = request("EVE", "edrun-2", {"Dcd2 .CK" + adams});
+    const PublisherRequest note = request("CMT", "edrun-3", {"1001", "1001\\note.txt"});
+    const PublisherRequest flags = request("FLG", "edrun-4", {">" + adams + "A....."});
+    const PublisherRequest applied = request("EVE", "edrun-5", {"Dab5 .CK" + adams});
+    const auto line = [&](const PublisherRequest& made) {
+        RequestLine r{made.code, made.date, made.time, made.senderId, "His/Her", "no", made.fields, made.id};
+        return RequestFileLine(r);
+    };
+    // Made on the editor (its memory names them): the first two and the
+    // applied one reached its request file, the others wait in its outbox.
+    RequestsSeen held = RequestsSeen::Read(editor);
+    for (const char* id : {"edrun-1", "edrun-2", "edrun-3", "edrun-4", "edrun-5"})
+        held.Note("room12", id);
+    ASSERT_EQ(held.WriteNow(editor), kFileOk);
+    shared.Write("Room12.rxa", "Request\r\n" + line(applied) + "\r\n" + line(first) + "\r\n");
+    shared.Write("Room12.req", "Request\r\n" + line(second) + "\r\n");
+    editorDir.Write("RequestsToSend.txt", OutboxLine(note) + "\r\n" + OutboxLine(flags) + "\r\n");
+    // The publisher applied the fifth, and publishes with a student's entry of its own.
+    RequestsSeen published = RequestsSeen::Read(publisher);
+    published.Note("room12", "edrun-5");
+    ASSERT_EQ(published.WriteNow(publisher), kFileOk);
+    SetNewestEntry(publisherDir, 2, "CK");
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    const std::string held = editorDir.Read("maindata.dat");
-    EXPECT_EQ(Download().outcome, CopyOutcome::Refused);
-    EXPECT_EQ(editorDir.Read("maindata.dat"), held);
-    EXPECT_TRUE(fs::exists(editorDir / "DataRefused"));
-    EXPECT_NE(editorDir.Read("Log.dat").find("Room12 is rejecting data download as Edit"), std::string::npos);
-    editor.paths.NetUserStatus = "Publish";
-    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
-    editor.paths.NetUserStatus = "Edit";
-    note(editor, "room12", "edrun-2");
-    // The publisher applies both, and publishes.
-    note(publisher, "room12", "edrun-1");
-    note(publisher, "room12", "edrun-2");
+
+    for (int download = 1; download <= 2; ++download) {
+        SCOPED_TRACE(download);
+        ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+        const std::string bytes = editorDir.Read("maindata.dat");
+        const StudentRecord ann(std::string_view(bytes).substr(0, kStudentRecordLength));
+        const StudentRecord bob(std::string_view(bytes).substr(kStudentRecordLength, kStudentRecordLength));
+        EXPECT_EQ(ann.Cell(0), "Dcd2 .CK");
+        EXPECT_EQ(ann.Cell(1), "Dab1 .CK");
+        EXPECT_EQ(ann.Cell(2), std::string(kEmptyHistoryCell));
+        EXPECT_EQ(ann.Flags().substr(0, 6), "A.....");
+        EXPECT_EQ(bob.Cell(0), "A1ab01CK");
+        const RequestsSeen now = RequestsSeen::Read(editor);
+        for (const char* id : {"edrun-1", "edrun-2", "edrun-4", "edrun-5"})
+            EXPECT_TRUE(now.Seen("room12", id)) << id;
+        EXPECT_FALSE(now.Seen("room12", "edrun-3"));
+        EXPECT_FALSE(fs::exists(editorDir / "ChangesAgain.txt"));
+        EXPECT_TRUE(fakes.prompter.messages.empty());
+    }
+    // Applied by the publisher, they come with its next publication once.
+    test::WriteWorkingFolder(publisherDir.Path());
+    publisherDir.Write("pubseq.dat", ReadFileBytes(shared / "pubseq.dat").value());
+    fs::copy_file(editorDir / "maindata.dat", publisherDir / "maindata.dat",
+                  fs::copy_options::overwrite_existing);
+    for (const char* id : {"edrun-1", "edrun-2", "edrun-3", "edrun-4"})
+        published.Note("room12", id);
+    ASSERT_EQ(published.WriteNow(publisher), kFileOk);
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
-    EXPECT_EQ(Download().outcome, CopyOutcome::Copied);
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(editorDir.Read("maindata.dat"), publisherDir.Read("maindata.dat"));
+}
+
+// A change of this workstation's own runs that its data held, the
+// publication lacks and no line carries any more (its line lost from the
+// request file or the outbox, or undone by a roll back at the publisher) is
+// told once after the download: by the words of the request it sent where
+// that is kept, else by its run, when and how many. A line set aside at the
+// outbox was told then, a line the publisher refused is in its memory, a
+// line that still waits comes again, and another workstation's change is
+// not this one's to tell, nor a change it made as publisher that no request
+// carries (its note of what it did not publish tells that).
+TEST_F(CopyEngineTest, AChangeOfItsOwnThatNoLineCarriesAnyMoreIsToldOnceAfterTheDownload) {
+    WireOpenFiles(editor);
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    const std::string adams = "Adams Ann" + std::string(19, ' ');
+    const auto made = [](std::string code, std::string id, std::vector<std::string> payload) {
+        return PublisherRequest{id,       "10/15/2026",      "9:30:00 AM", std::move(code),
+                                "Room12", std::move(payload)};
+    };
+    const PublisherRequest entry = made("EVE", "edrun-1", {"Dab1 .CK" + adams});
+    const PublisherRequest student = made("ADD", "edrun-3", {"Zorn Al", "7", "", "3001", "", "", ""});
+    const PublisherRequest setAside = made("EVE", "edrun-4", {"Dab4 .CK" + adams});
+    const PublisherRequest waiting = made("EVE", "edrun-6", {"Dab6 .CK" + adams});
+    editorDir.Write("RequestRuns.txt", "oldrun 10/14/2026 8:00:00 AM\r\nedrun 10/15/2026 9:00:00 AM\r\n");
+    editorDir.Write("RequestsSent.txt",
+                    OutboxLine(entry) + "\r\n" + OutboxLine(student) + "\r\n" + OutboxLine(waiting) + "\r\n");
+    editorDir.Write("RequestsToSend.txt.bad", OutboxLine(setAside) + "\r\n");
+    RequestLine line{"EVE",     "10/15/2026", "9:30:00 AM",   "Room12",
+                     "His/Her", "no",         waiting.fields, waiting.id};
+    shared.Write("Room12.req", "Request\r\n" + RequestFileLine(line) + "\r\n");
+    RequestsSeen held = RequestsSeen::Read(editor);
+    for (const char* id : {"edrun-1", "edrun-2", "edrun-3", "edrun-4", "edrun-5", "edrun-6", "oldrun-1"})
+        held.Note("room12", id);
+    held.Note("desk3", "otherrun-1");
+    // A change this workstation made while it published, which no request
+    // carries: its note of what it did not publish tells it.
+    held.Note(std::string(kUnpublishedChangeSender), "edrun-7");
+    ASSERT_EQ(held.WriteNow(editor), kFileOk);
+    // The publisher refused the fifth, and remembers it.
+    RequestsSeen published = RequestsSeen::Read(publisher);
+    published.Note("room12", "edrun-5");
+    ASSERT_EQ(published.WriteNow(publisher), kFileOk);
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+
+    fakes.prompter.answers = {MsgAnswer::Ok};
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string told = fakes.prompter.messages[0].text;
+    EXPECT_EQ(fakes.prompter.messages[0].title, "Network Sharing");
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 6) << told;
+    for (const std::string words : {"\n- 10/15/2026 9:30:00 AM: an entry of the history of Adams Ann\n",
+                                    "\n- 10/15/2026 9:30:00 AM: the new student Zorn Al [3001]\n",
+                                    "\n- 1 change made here in the run of VRS begun 10/14/2026 8:00:00 AM, "
+                                    "whose words are no longer kept",
+                                    "\n- 1 change made here in the run of VRS begun 10/15/2026 9:00:00 AM, "
+                                    "whose words are no longer kept",
+                                    "Please look at these students and enter again what is missing."})
+        EXPECT_NE(told.find(words), std::string::npos) << words << " in " << told;
+    EXPECT_EQ(told.find("Dab4"), std::string::npos);
+    // The change whose line waits is held once, and nothing is told again.
+    const std::string bytes = editorDir.Read("maindata.dat");
+    EXPECT_EQ(StudentRecord(std::string_view(bytes).substr(0, kStudentRecordLength)).Cell(0), "Dab6 .CK");
+    ASSERT_EQ(Download().outcome, CopyOutcome::Copied);
+    EXPECT_EQ(fakes.prompter.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(editorDir / "ChangesAgain.txt"));
 }
 
 TEST_F(CopyEngineTest, NothingIsCopiedUnderAScanAfterAFailureOrIntoTheSourceItself) {

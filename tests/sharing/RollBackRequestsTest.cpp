@@ -2,8 +2,10 @@
 // exactly once: the memory of applied requests goes back with the data (the
 // daily backup keeps it), so that what still stands in the shared folder is
 // applied once more and nothing is taken for applied that the data lack; what
-// nothing brings back is counted by sender in the question before the roll
-// back, and each sender is told.
+// nothing in the shared folder brings back is counted by sender in the
+// question before the roll back. The publisher tells no sender: each
+// sender's workstation alone knows what its outbox still brings back, and
+// tells its user of what stays undone when it takes the next publication.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,15 +133,7 @@ TEST_P(RollBackRequestsTest, EachChangeOfAnotherWorkstationStandsOnceOrItsSender
     }
     const bool undone = c.left == Left::Nothing;
     EXPECT_EQ(question.find("2 from ed") != std::string::npos, undone) << question;
-    if (undone) {
-        ASSERT_TRUE(InShared("ed.ack"));
-        const std::vector<std::string> told = Refusals("ed");
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("2 of your changes applied since then were undone"), std::string::npos)
-            << told[0];
-    } else {
-        EXPECT_FALSE(InShared("ed.ack"));
-    }
+    EXPECT_FALSE(InShared("ed.ack"));
 
     // What comes back is applied once; sent again after that, nothing twice.
     sharing.CheckForRequests(ws);
@@ -163,6 +157,26 @@ INSTANTIATE_TEST_SUITE_P(Left, RollBackRequestsTest,
                                            Case{"SentAgain", Left::SentAgain},
                                            Case{"EarlierVersionSet", Left::EarlierVersionSet}),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A roll back of the support files only leaves the student data and the
+// memory of applied requests as they are: its question names the staff
+// codes it takes out, which a request sent again would not bring back.
+TEST_F(RollBackFixture, ARollBackOfTheSupportFilesOnlyNamesTheStaffCodesItTakesOut) {
+    ASSERT_TRUE(AddStaffMember(ws.staff, "ghi").added);
+    ASSERT_EQ(WriteStaffFile(ws.staff, dir.Path()), kFileOk);
+    fakes.prompter.answers = {MsgAnswer::No};
+    EXPECT_FALSE(AskAndRollBack(ws, slot, true, "Are you sure?"));
+    ASSERT_EQ(fakes.prompter.messages.size(), 1u);
+    const std::string question = fakes.prompter.messages[0].text;
+    EXPECT_NE(question.find("It also takes out 1 staff code(s) added since then: ghi."), std::string::npos)
+        << question;
+    EXPECT_EQ(question.find("from ed"), std::string::npos) << question;
+    fakes.prompter.answers = {MsgAnswer::Yes};
+    ASSERT_EQ(AskAndRollBack(ws, slot, true, "Are you sure?")->outcome, RollBackOutcome::Done);
+    StaffTable after;
+    ASSERT_EQ(LoadStaffTable(after, dir.Path()), StaffFileStatus::Complete);
+    EXPECT_FALSE(after.FindCode("ghi"));
+}
 
 // The undo puts the memory back with the data it named, so that what the
 // data then hold is not applied again.

@@ -267,6 +267,18 @@ const std::vector<StandAlone>& Table() {
               "change it belongs to, by its journal, when it has one) and leaves only once it stands in "
               "the request file, so that a stop in between sends it again and the publisher applies it "
               "once by its identity; lines that read as no request are kept beside it for a person"),
+        Named(Exact, kRequestRunsFile,
+              "the tokens of this workstation's runs: a line appended whole when the run begins its work on "
+              "the folder, cut back whole to the latest ones; a run it lacks is only not told of"),
+        Named(Exact, kRequestsSentFile,
+              "the requests this workstation sent, as words for the user: each appended whole once it "
+              "stands in the request file, cut back whole to the latest ones; a request it lacks is told "
+              "by when and how many"),
+        Named(Exact, kChangesAgainFile,
+              "what a download applies again on the data it took and tells: staged with the set and "
+              "switched in with it, each line applied in a change that notes it in the memory, so that "
+              "the next download finishes what a stop left; rewritten whole once its lines are applied, "
+              "removed before what it tells is shown"),
         Named(Suffix, kSignedOnExtension, kMarker),
         Named(Suffix, kTickleExtension, kMarker),
         Named(Suffix, kPublisherMarkerExtension, kMarker),

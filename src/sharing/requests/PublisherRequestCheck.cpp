@@ -277,10 +277,11 @@ bool TellNotedRefusals(Workspace& ws, const TakenFile& file, const std::vector<s
     return true;
 }
 
-// The identity of the request of a line; empty for a line of an earlier version or none.
+// The identity of the request of a line, read on its own where the line is
+// no request: a refusal of it is remembered by it, so that its sender knows
+// the line settled. Empty for a line of an earlier version or none.
 std::string IdentityOf(std::string_view line) {
-    const ReadRequest read = ReadRequestLine(line);
-    return read.request ? read.request->id : std::string();
+    return ReadRequestLine(line).id;
 }
 
 // Whether the request file of `stem` is this workstation's user's own: its
@@ -361,8 +362,7 @@ std::optional<std::size_t> ApplyRun(Workspace& ws, const TakenFile& file, Reques
         TraceCode(ws, lines[n - 1]);
         if (std::optional<std::string> why = ApplyOrRefusal(ws, file, read, users))
             note.refused.push_back({n, std::move(*why)});
-        if (read.request)
-            seen.Note(file.stem, read.request->id);
+        seen.Note(file.stem, read.id);
     }
     NoteInChange(ws, change, progress.token, note);
     seen.WriteInto(change);
@@ -567,6 +567,14 @@ bool FinishTakenFile(Workspace& ws, const TakenFile& file, const fs::path& taken
             return false;
     } else {
         RefuseOlderVersion(ws, file, *lines);
+        // A line of this version among them (its file lost its first line
+        // and the next is no request) is settled by the refusal.
+        for (const std::string& line : *lines)
+            seen.Note(file.stem, IdentityOf(line));
+        if (seen.WriteNow(ws) != kFileOk)
+            AppendEvent(ws, "The refusal of " + file.name +
+                                " could not be remembered in the memory of applied "
+                                "requests");
         if (const int error = RemoveFile(taken); error != kFileOk) {
             AppendEvent(ws, "The refused request file " + taken.filename().string() +
                                 " could not be removed (file error " + std::to_string(error) + ")");

@@ -51,12 +51,17 @@ ReadRequest ReadRequestLine(std::string_view line) {
     ReadRequest read;
     std::vector<std::string> fields;
     std::optional<std::string> id;
+    bool idWhole = false;  // a comma follows it: a line cut short did not cut it
     for (std::size_t pos = 0; pos != std::string_view::npos;) {
         const std::size_t start = pos;
         fields.push_back(NextCsvField(line, pos));
-        if (fields.size() == kIdentityField + 1)
+        if (fields.size() == kIdentityField + 1) {
             id = IdentityIn(line, start, pos == std::string_view::npos ? line.size() : pos - 1);
+            idWhole = pos != std::string_view::npos;
+        }
     }
+    if (id && idWhole && ReadRequestIdentity(*id))
+        read.id = *id;
     const int payload = PayloadFieldCount(fields.front());
     if (payload < 0) {
         read.fault = "the request code is unknown";

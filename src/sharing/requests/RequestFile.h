@@ -43,6 +43,10 @@ std::string RequestFileLine(const RequestLine& request);
 struct ReadRequest {
     std::optional<RequestLine> request;
     std::string fault;
+    // The identity the line carries, read on its own: also of a line that
+    // is no request (an unknown code, a field missing, a line cut short),
+    // so that a refusal of it is remembered; empty where none reads.
+    std::string id;
 };
 // The six common fields and exactly the payload count of the code; a line
 // with an unknown code or another count, or with an identity that does not

@@ -458,4 +458,36 @@ int RequestsSeen::WriteNow(Workspace& ws) {
     return kFileOk;
 }
 
+std::vector<RequestsSeen::Held> RequestsSeen::HeldBeyond(const RequestsSeen& older,
+                                                         const std::function<bool(std::string_view)>& ofRun,
+                                                         std::size_t most) const {
+    RequestsSeen mine = *this;
+    mine.Fold();
+    RequestsSeen theirs = older;
+    theirs.Fold();
+    std::vector<Held> held;
+    for (const auto& entry : mine.year_.runs) {
+        const std::string& key = entry.first;
+        const Run& run = entry.second;
+        const std::size_t blank = key.find(' ');
+        const std::string token = key.substr(0, blank);
+        if (!ofRun(token))
+            continue;
+        const auto found = theirs.year_.runs.find(key);
+        const Run none;
+        const Run& old = found == theirs.year_.runs.end() ? none : found->second;
+        const std::string sender = key.substr(blank + 1);
+        const auto add = [&](long number) {
+            if (held.size() < most && !old.Has(number))
+                held.push_back({sender, token, number});
+        };
+        // Every number up to the older `upto` is the older one's too.
+        for (long number = old.upto + 1; number <= run.upto && held.size() < most; ++number)
+            add(number);
+        for (const long number : run.above)
+            add(number);
+    }
+    return held;
+}
+
 }  // namespace varsen

@@ -130,6 +130,17 @@ public:
     // How many requests of each sender (by the name of its request file, in
     // lower case) this memory holds that `older` does not.
     std::map<std::string, long> CountBeyond(const RequestsSeen& older) const;
+    // One request this memory holds: its sender (in lower case) and identity.
+    struct Held {
+        std::string sender;
+        std::string run;
+        long number = 0;
+        std::string Id() const { return run + "-" + std::to_string(number); }
+    };
+    // The requests of the runs `ofRun` accepts that this memory holds and
+    // `older` does not, by sender, run and number; at most `most` of them.
+    std::vector<Held> HeldBeyond(const RequestsSeen& older,
+                                 const std::function<bool(std::string_view)>& ofRun, std::size_t most) const;
 
     // Once the recent runs are more than this, the next write folds them
     // into the year's file.

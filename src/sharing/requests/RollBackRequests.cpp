@@ -10,9 +10,9 @@
 #include "base/NetRole.h"
 #include "base/SafeName.h"
 #include "base/Text.h"
+#include "base/WorkFiles.h"
 #include "maintenance/DailyBackup.h"
 #include "platform/Prompter.h"
-#include "sharing/AckFile.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/requests/AppliedRequestFiles.h"
 #include "sharing/requests/RequestFile.h"
@@ -20,7 +20,7 @@
 #include "sharing/requests/UnpublishedChanges.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
-#include "store/WorkspaceLogs.h"
+#include "store/formats/StaffTable.h"
 #include "store/opening/DailyBackupSets.h"
 
 namespace varsen {
@@ -89,38 +89,46 @@ std::string UndoneList(const std::vector<std::pair<std::string, long>>& undone) 
 }
 
 std::string QuestionPart(const RollBackOfRequests& requests) {
+    std::string part;
     if (!requests.undone.empty())
-        return "\r\rIt also undoes changes of other workstations applied here since then: " +
-               UndoneList(requests.undone) +
-               ". They are not applied again; each of these users is told to enter again what is missing.";
-    if (!requests.uncounted.empty())
-        return "\r\r" + requests.uncounted;
-    return {};
+        part =
+            "\r\rIt also undoes changes of other workstations applied here since then that no request file "
+            "brings back: " +
+            UndoneList(requests.undone) +
+            ". Each of these workstations applies again those it still holds, and tells its user of those "
+            "that stay undone, to enter them again.";
+    else if (!requests.uncounted.empty())
+        part = "\r\r" + requests.uncounted;
+    if (!requests.staffCodesUndone.empty()) {
+        std::string codes;
+        for (const std::string& code : requests.staffCodesUndone)
+            codes += (codes.empty() ? "" : ", ") + code;
+        part += "\r\rIt also takes out " + std::to_string(requests.staffCodesUndone.size()) +
+                " staff code(s) added since then: " + codes +
+                ". They are not added again when a workstation sends them again: add again in the staff list "
+                "those still needed.";
+    }
+    return part;
 }
 
-// Each sender hears, in its acknowledgement file, how many of its changes
-// the roll back undid.
-void TellSenders(Workspace& ws, std::string_view slot, const RollBackOfRequests& requests) {
-    if (requests.undone.empty())
-        return;
-    std::string day;
-    for (const BackupEntry& entry : ListDailyBackups(ws)) {
-        if (entry.slot == slot)
-            day = " of " + entry.date;
+// The staff codes the staff file holds that its backup of `slot` lacks: a
+// roll back of the support files only takes them out, while the memory of
+// applied requests stays (the student data stay), so that a request that
+// adds one again is taken for applied.
+std::vector<std::string> StaffCodesUndone(const Workspace& ws, std::string_view slot) {
+    const std::string backup = SlotFile(slot, kDailyStaffBackupSuffix);
+    if (!ws.WorkFileExists(backup) || !ws.WorkFileExists(kStaffFile))
+        return {};
+    StaffTable now;
+    StaffTable before;
+    ParseStaffLines(now, ReadTextLines(ws.WorkFile(kStaffFile)).value_or(std::vector<std::string>{}));
+    ParseStaffLines(before, ReadTextLines(ws.WorkFile(backup)).value_or(std::vector<std::string>{}));
+    std::vector<std::string> codes;
+    for (const StaffRow& row : now.rows) {
+        if (!before.FindCode(row.code))
+            codes.push_back(TrimBlanks(row.code));
     }
-    for (const auto& [sender, count] : requests.undone) {
-        std::string text = "The publisher rolled its data back to the " + std::string(slot) + " backup" +
-                           day + ": " + std::to_string(count) + " of your changes applied since then " +
-                           (count == 1 ? "was" : "were") +
-                           " undone with it and will not be applied again. Please look at the students you "
-                           "changed and enter again what is missing.";
-        // The acknowledgement is read up to its first comma.
-        std::replace(text.begin(), text.end(), ',', ';');
-        SendAck(ws, sender, kRefusedAck, text);
-    }
-    AppendEvent(ws, "The roll back to the " + std::string(slot) +
-                        " backup undid changes of other workstations: " + UndoneList(requests.undone) +
-                        "; each user was told");
+    return codes;
 }
 
 }  // namespace
@@ -144,15 +152,14 @@ RollBackOfRequests RollBackRequestsOf(const Workspace& ws, std::string_view slot
             "its record of the changes applied to its data is damaged (" + backup->Damage() + ")";
         return requests;
     }
-    requests.memory = RolledBackMemory{backup->Lines(), RequestsSeen().Lines(), {}};
+    requests.memory = RolledBackMemory{backup->Lines(), RequestsSeen().Lines()};
     if (!publisher)
         return requests;
     const RequestsSeen now = RequestsSeen::Read(ws);
     if (!now.Sound()) {
         requests.uncounted =
             "The record of the changes applied to your data now is damaged: the changes of other "
-            "workstations "
-            "that this undoes cannot be counted, and their users are not told.";
+            "workstations that this undoes cannot be counted.";
         return requests;
     }
     std::map<std::string, long> undone = now.CountBeyond(*backup);
@@ -166,18 +173,14 @@ RollBackOfRequests RollBackRequestsOf(const Workspace& ws, std::string_view slot
         if (count > 0 && (!own || sender != LowerAscii(*own)) && sender != kUnpublishedChangeSender)
             requests.undone.emplace_back(NameFromSafeName(sender), count);
     }
-    if (!requests.undone.empty())
-        requests.memory->toldIfStopped =
-            "It undid changes of other workstations applied since then, and their "
-            "users were not told: " +
-            UndoneList(requests.undone) + ". Please ask them to enter again what is missing.";
     return requests;
 }
 
 std::optional<RollBackResult> AskAndRollBack(Workspace& ws, std::string_view slot, bool supportFilesOnly,
                                              const std::string& question) {
-    const RollBackOfRequests requests =
-        supportFilesOnly ? RollBackOfRequests{} : RollBackRequestsOf(ws, slot);
+    RollBackOfRequests requests = supportFilesOnly ? RollBackOfRequests{} : RollBackRequestsOf(ws, slot);
+    if (supportFilesOnly)
+        requests.staffCodesUndone = StaffCodesUndone(ws, slot);
     if (Ask(ws.platform, {question + QuestionPart(requests), std::string(kRollBackQuestionTitle),
                           MsgButtons::YesNo, MsgIcon::None, 0}) != MsgAnswer::Yes)
         return std::nullopt;
@@ -187,10 +190,7 @@ std::optional<RollBackResult> AskAndRollBack(Workspace& ws, std::string_view slo
         refused.problem = requests.problem;
         return refused;
     }
-    RollBackResult result = RollBackData(ws, slot, supportFilesOnly, requests.memory);
-    if (result.outcome == RollBackOutcome::Done)
-        TellSenders(ws, slot, requests);
-    return result;
+    return RollBackData(ws, slot, supportFilesOnly, requests.memory);
 }
 
 }  // namespace varsen

@@ -6,13 +6,20 @@
 // workstation sent that still stands in the shared folder (a request file
 // waiting, sent again, or kept applied) is applied once more by the next
 // check, and no change is applied twice. The changes of other workstations
-// applied since that backup that nothing brings back are undone for good:
-// on the publisher the question before the roll back counts them by
-// sender, and each sender is told through its acknowledgement file.
+// applied since that backup that nothing in the shared folder brings back
+// are counted by sender in the question before the roll back on the
+// publisher; each sender's workstation applies again those its outbox still
+// holds and tells its user of those that stay undone, once, when it takes
+// the next publication (sharing/requests/OwnWaitingChanges.h): only it knows
+// which come back.
+//
+// A roll back of the support files only leaves the student data and the
+// memory as they are: its question names the staff codes it takes out,
+// which a request sent again does not bring back.
 //
 // A backup an earlier version took keeps no memory: the memory then stays
 // as it is, and the question says that the changes it undoes cannot be
-// counted and their senders are not told.
+// counted.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +43,8 @@ struct RollBackOfRequests {
     std::vector<std::pair<std::string, long>> undone;
     // On the publisher: why they cannot be counted; empty when they can.
     std::string uncounted;
+    // A roll back of the support files only: the staff codes it takes out.
+    std::vector<std::string> staffCodesUndone;
 };
 
 // What rolling back to the backup of `slot` does to the requests.
@@ -44,8 +53,8 @@ RollBackOfRequests RollBackRequestsOf(const Workspace& ws, std::string_view slot
 // The roll back as the roll back window makes it: asks `question`, to which
 // what the roll back undoes of other workstations' changes is added; rolls
 // back the data with their memory (the student data left out with
-// `supportFilesOnly`, which leaves the memory too) and tells each sender of
-// what was undone. nullopt when the user declined.
+// `supportFilesOnly`, which leaves the memory too, and adds the staff codes
+// it takes out to the question). nullopt when the user declined.
 std::optional<RollBackResult> AskAndRollBack(Workspace& ws, std::string_view slot, bool supportFilesOnly,
                                              const std::string& question);
 

@@ -69,7 +69,16 @@ Noted ReadNote(const Workspace& ws, const RequestsSeen* held) {
     return noted;
 }
 
-std::string Listed(const std::vector<std::string>& changes) {
+// The note named, for the words that tell it could not be read.
+std::string NoteNotRead(const Workspace& ws, int error) {
+    return "The note of the changes made here that were not published, \"" +
+           std::string(kUnpublishedChangesFile) + "\" in the working folder " +
+           PathShown(ws.paths.WorkingDir) + ", could not be read (" + FileErrorText(error) + ")";
+}
+
+}  // namespace
+
+std::string ListedChanges(const std::vector<std::string>& changes) {
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i)
         text += "\n- " + PrintableExcerpt(changes[i]);
@@ -77,13 +86,6 @@ std::string Listed(const std::vector<std::string>& changes) {
         text +=
             "\n- and " + std::to_string(changes.size() - kChangesNamed) + " more (the event log names them)";
     return text;
-}
-
-// The note named, for the words that tell it could not be read.
-std::string NoteNotRead(const Workspace& ws, int error) {
-    return "The note of the changes made here that were not published, \"" +
-           std::string(kUnpublishedChangesFile) + "\" in the working folder " +
-           PathShown(ws.paths.WorkingDir) + ", could not be read (" + FileErrorText(error) + ")";
 }
 
 // The memory of the latest publication of `shared`, whatever data it
@@ -98,8 +100,6 @@ std::optional<RequestsSeen> LatestPublishedMemory(const Workspace& ws, const fs:
         return std::nullopt;
     return seen;
 }
-
-}  // namespace
 
 std::vector<std::string> NotedChanges(const Workspace& ws, const RequestsSeen* held) {
     return ReadNote(ws, held).changes;
@@ -155,7 +155,7 @@ std::string UnpublishedChangesAtBump(const Workspace& ws, const fs::path& shared
         text +=
             "\n\nThese changes made here were not published, and are not in the data of the new "
             "publisher:" +
-            Listed(noted.changes) + "\nPlease enter them again once VRS has started again.";
+            ListedChanges(noted.changes) + "\nPlease enter them again once VRS has started again.";
     }
     if (noted.error != kFileOk) {
         text += "\n\n" + NoteNotRead(ws, noted.error) +
@@ -201,7 +201,7 @@ void TellUnpublishedChangesLost(Workspace& ws) {
     Tell(ws.platform,
          "These changes were made here while this workstation was the publisher, and were not published "
          "before another workstation took the role over:" +
-             Listed(noted.changes) +
+             ListedChanges(noted.changes) +
              "\n\nThe data of this workstation is now the published data, which does not hold them. Please "
              "enter them again.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);

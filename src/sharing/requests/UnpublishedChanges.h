@@ -19,17 +19,18 @@
 // stopped between the two or by a later publisher whose data descends from
 // it) is never told as lost.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/PublisherRequests.h"
+#include "sharing/requests/RequestsSeen.h"
 
 namespace varsen {
 
 struct Workspace;
 class JournalledChange;
-class RequestsSeen;
 
 // The sender under which the memory names the changes no request carries.
 inline constexpr std::string_view kUnpublishedChangeSender = "*publisher";
@@ -58,8 +59,16 @@ std::string UnpublishedChangesAtBump(const Workspace& ws, const std::filesystem:
 // told which, once.
 void TellUnpublishedChangesLost(Workspace& ws);
 
+// Changes in words as the user is told them, one a line: the first dozen,
+// and how many more.
+std::string ListedChanges(const std::vector<std::string>& changes);
+
 // The changes the note names, in words, each once and in the order they were
 // made, but those `held` holds (nullptr: all of them).
 std::vector<std::string> NotedChanges(const Workspace& ws, const RequestsSeen* held);
+
+// The memory of the latest publication of `shared`, whatever data it
+// descends from; nullopt where there is none, or it reads as damaged.
+std::optional<RequestsSeen> LatestPublishedMemory(const Workspace& ws, const std::filesystem::path& shared);
 
 }  // namespace varsen

@@ -6,8 +6,10 @@
 // - an editor that takes the publisher's role (Bump Publisher and its
 //   log-on as publisher, or the sharing set-up as publisher) before the old
 //   publisher applied its requests holds each of its changes once;
-// - a change that waits in an editor's outbox, which a download then took
-//   out of its data, is applied once when that editor takes the role;
+// - a change that waits in an editor's outbox is applied again on top of
+//   each publication the editor takes, once, and once when that editor
+//   takes the role; a download stopped at any write after it took the
+//   publication is finished by the next start;
 // - a change made at the publisher arms the publication, and reaches the
 //   workstation that takes the role over (the publisher bumped off, or
 //   stopped before it published) once, and its publication.
@@ -17,6 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +32,14 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "entry/DirectAssign.h"
+#include "maintenance/RollBack.h"
 #include "maintenance/SharingTools.h"
 #include "sharing/SharingSetUp.h"
+#include "sharing/requests/RequestFile.h"
+#include "sharing/requests/RollBackRequests.h"
+#include "store/JournalFormat.h"
+#include "store/opening/DailyBackupSets.h"
+#include "store/opening/OpenFiles.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
 #include "student/VideoWindow.h"
@@ -46,6 +58,23 @@ StationUser As(const std::string& station, const std::string& id, RoleOption rol
 
 // How a workstation takes the publisher's role from a running one.
 enum class TakeOver { Bump, SetUp };
+
+// A user who clicks the default button of every message, and whose every
+// message is kept at once in a file, one line each (not a write of the
+// program's), so that the test reads what was shown before a kill.
+class WritingDownPrompter : public ClickingPrompter {
+public:
+    explicit WritingDownPrompter(fs::path file) : file_(std::move(file)) {}
+    MsgAnswer Message(const MessageRequest& request) override {
+        std::string text = request.text;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::ofstream(file_, std::ios::app) << text << "\n";
+        return ClickingPrompter::Message(request);
+    }
+
+private:
+    fs::path file_;
+};
 
 class OwnChangesTest : public ::testing::Test {
 protected:
@@ -165,6 +194,35 @@ protected:
         }
     }
 
+    // The office's start, an infraction of Diaz Dan entered and published.
+    static Work OfficeEntersAnInfraction() {
+        return [](LaunchedWorkstation& office, std::ostream&) {
+            Workspace& ws = office.ws;
+            MakeCurrent(ws.store, FindRecordByNumber(ws, "1004"));
+            OpenDirectAssign(ws);
+            DirectAssignForm form;
+            form.infraction = "a fighting";
+            form.consequence = 0;
+            form.staffBox = "abc";
+            form.dateBox = ws.dates.dt;
+            DirectAssignOk(ws, form);
+            RecordWindowUnloaded(ws);
+            ws.Sharing().PublishNow(ws, PublishMoment::Running);
+            return 0;
+        };
+    }
+    // The entries of Diaz Dan: the office's infraction.
+    static int OfficesEntries(const Held& held) {
+        const auto diaz = std::find_if(held.students.begin(), held.students.end(),
+                                       [](const Held::Student& student) { return student.number == "1004"; });
+        return diaz == held.students.end() ? 0 : static_cast<int>(diaz->cells.size());
+    }
+    static const ChangeKind& KindNamed(std::string_view name) {
+        const std::vector<ChangeKind>& kinds = ChangeKinds();
+        return *std::find_if(kinds.begin(), kinds.end(),
+                             [&](const ChangeKind& kind) { return kind.name == name; });
+    }
+
     static std::vector<std::string> LastLog(const fs::path& home) {
         std::vector<std::string> lines = ReadTextLines(home / "Log.dat").value_or(std::vector<std::string>{});
         if (lines.size() > 10)
@@ -203,18 +261,18 @@ TEST_F(OwnChangesTest, AnEditorTakingTheRoleHoldsItsOwnWaitingChangesOnce) {
 // The shared folder refuses the editor's request (a folder stands where its
 // append goes), so the change waits in its outbox and its user is told so;
 // the office then publishes with an entry of the same day. The editor's next
-// start would keep its data, which holds a change the publication lacks;
-// its user forces the download (Utilities, Force Download), which takes the
-// publication in place of its data. When the editor's workstation later
-// takes the role (the shared folder taking writes again once it was set up,
-// or before the start that Bump Publisher holds back), the change is
-// applied there once.
-TEST_F(OwnChangesTest, AWaitingChangeADownloadTookAwayIsAppliedOnceWhenItsWorkstationTakesTheRole) {
+// start takes that publication, the office's entry with it, and applies its
+// own waiting change again on top of it, once. When the editor's
+// workstation later takes the role (the shared folder taking writes again
+// once it was set up, or before the start that Bump Publisher holds back),
+// the change is applied there once.
+TEST_F(OwnChangesTest,
+       AnEditorTakesANewerPublicationWithItsWaitingChangeOnTopAndHoldsItOnceWhenItTakesTheRole) {
     const NoDiskWaitsForTesting noDiskWaits;
     const fs::path refusing = Shared() / "ed.rex";
     for (const ChangeKind& kind : ChangeKinds()) {
         for (const TakeOver how : {TakeOver::SetUp, TakeOver::Bump}) {
-            if (kind.outsideTheData || kind.mayBeInDoubt)
+            if (kind.outsideTheData)
                 continue;
             SCOPED_TRACE(std::string(kind.name) +
                          (how == TakeOver::Bump ? ", Bump Publisher" : ", the set-up"));
@@ -226,41 +284,216 @@ TEST_F(OwnChangesTest, AWaitingChangeADownloadTookAwayIsAppliedOnceWhenItsWorkst
             });
             ASSERT_TRUE(made.Passed()) << made.report;
             ASSERT_TRUE(fs::exists(school_->Home(Editor()) / std::string(kRequestOutboxFile)));
-            const ChildEnd published = Run(
-                Publisher(),
-                [](LaunchedWorkstation& office, std::ostream&) {
-                    Workspace& ws = office.ws;
-                    MakeCurrent(ws.store, FindRecordByNumber(ws, "1004"));
-                    OpenDirectAssign(ws);
-                    DirectAssignForm form;
-                    form.infraction = "a fighting";
-                    form.consequence = 0;
-                    form.staffBox = "abc";
-                    form.dateBox = ws.dates.dt;
-                    DirectAssignOk(ws, form);
-                    RecordWindowUnloaded(ws);
-                    ws.Sharing().PublishNow(ws, PublishMoment::Running);
-                    return 0;
-                },
-                false);
-            ASSERT_TRUE(published.Passed()) << published.report;
-            ASSERT_EQ(WriteFileAtomic(school_->Home(Editor()) / std::string(kDownloadAnywayFile), ""),
-                      kFileOk);
+            ASSERT_TRUE(Run(Publisher(), OfficeEntersAnInfraction(), false).Passed());
             ASSERT_TRUE(Run(Editor()).Passed());
-            // The download took the change away (a group file, which the
-            // publication does not carry while the office has none, stays).
             const fs::path home = school_->Home(Editor());
-            EXPECT_EQ(kind.times(HeldIn(home, home / std::string(kNetNotesFolder))),
-                      kind.name == std::string("a new group") ? 1 : 0)
-                << ::testing::PrintToString(LastLog(home));
+            const Held held = HeldIn(home, home / std::string(kNetNotesFolder));
+            EXPECT_EQ(kind.times(held), 1) << ::testing::PrintToString(LastLog(home));
+            EXPECT_EQ(OfficesEntries(held), 1);
+            EXPECT_EQ(static_cast<int>(held.students.size()), kStudentCount + kind.studentsEach);
             ASSERT_TRUE(fs::exists(home / std::string(kRequestOutboxFile)));
             if (how == TakeOver::Bump)
                 fs::remove(refusing);
             TakeRole(As(Editor().station, "ed", RoleOption::Publisher), how, 2,
                      [&] { fs::remove(refusing); });
             ExpectOnce(kind, As(Editor().station, "ed", RoleOption::Publisher));
+            EXPECT_EQ(OfficesEntries(HeldIn(home, home / std::string(kNetNotesFolder))), 1);
         }
     }
+}
+
+// One change of the editor waits in its outbox (a new student), another's
+// request file was removed before the publisher took it (a phone); the
+// office then publishes with an entry of its own. The editor's next start
+// is stopped at each of its writes from the switch of the data it takes to
+// the end of what it applies again and tells, killed there, and started
+// again: whatever the moment, it holds the office's entry and its waiting
+// change once, and its user was told of the lost change exactly once.
+TEST_F(OwnChangesTest, AnEditorsStartStoppedAtAnyWriteHoldsItsWaitingChangeOnceAndTellsTheLostOneOnce) {
+    const NoDiskWaitsForTesting noDiskWaits;
+    const ChangeKind& waiting = KindNamed("a new student");
+    const ChangeKind& lost = KindNamed("a phone");
+    school_->PutBack(Saved());
+    const ChildEnd made = Run(Editor(), [&](LaunchedWorkstation& editor, std::ostream& report) {
+        lost.make(editor);
+        if (!fs::remove(Shared() / "ed.req"))
+            report << "the phone was not sent";
+        fs::create_directories(Shared() / "ed.rex");
+        waiting.make(editor);
+        return 0;
+    });
+    ASSERT_TRUE(made.Passed()) << made.report;
+    ASSERT_EQ(made.report, "");
+    ASSERT_TRUE(Run(Publisher(), OfficeEntersAnInfraction(), false).Passed());
+    const fs::path saved = Shared().parent_path() / "saved-stops";
+    school_->Save(saved);
+    const fs::path told = Shared().parent_path() / "told.txt";
+    const fs::path home = school_->Home(Editor());
+    // Unstopped, it reports the writes before which the switch's list of
+    // renames first stands, and before which the file of what it applies
+    // again last stands.
+    const auto startsStopped = [&](std::size_t stop) {
+        return [&, stop](std::ostream& report) {
+            LaunchedWorkstation editor(school_->stations[Editor().station], Editor());
+            WritingDownPrompter writing(told);
+            editor.ws.platform.prompter = &writing;
+            std::size_t switched = 0;
+            std::size_t applied = 0;
+            std::optional<PauseAtWriteForTesting> pause;
+            std::optional<PauseAtEachWriteForTesting> watch;
+            if (stop > 0) {
+                pause.emplace(stop, StopThisProcess);
+            } else {
+                watch.emplace(1, [&](std::size_t write) {
+                    if (switched == 0 && fs::exists(home / std::string(kCopySwitchFile)))
+                        switched = write;
+                    if (fs::exists(home / std::string(kChangesAgainFile)))
+                        applied = write;
+                });
+            }
+            if (const std::string stopped = Start(editor); !stopped.empty()) {
+                report << stopped;
+                return 2;
+            }
+            report << switched << " " << applied;
+            return 0;
+        };
+    };
+    const auto expectOnce = [&] {
+        fs::remove(Shared() / "ed.rex");
+        const ChildEnd next = Workstations::Run(startsStopped(0));
+        ASSERT_TRUE(next.Passed()) << next.report;
+        const Held held = HeldIn(home, home / std::string(kNetNotesFolder));
+        EXPECT_EQ(waiting.times(held), 1) << ::testing::PrintToString(LastLog(home));
+        EXPECT_EQ(lost.times(held), 0);
+        EXPECT_EQ(OfficesEntries(held), 1);
+        EXPECT_EQ(static_cast<int>(held.students.size()), kStudentCount + waiting.studentsEach);
+        const std::vector<std::string> boxes = ReadTextLines(told).value_or(std::vector<std::string>{});
+        EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                                [](const std::string& text) {
+                                    return text.find("the phone number of") != std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(boxes);
+    };
+    fs::remove(told);
+    const ChildEnd whole = Workstations::Run(startsStopped(0));
+    ASSERT_TRUE(whole.Passed()) << whole.report;
+    std::istringstream writes(whole.report);
+    std::size_t first = 0;
+    std::size_t last = 0;
+    writes >> first >> last;
+    ASSERT_GT(first, 1u) << whole.report;
+    ASSERT_GT(last, first) << whole.report;
+    std::cout << "[ stops ] the editor's start: stopped at each of its writes " << first - 1 << " to "
+              << last + 1 << "\n";
+    school_->PutBack(saved);
+    fs::remove(told);
+    expectOnce();
+    for (std::size_t stop = first - 1; stop <= last + 1; ++stop) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stop));
+        school_->PutBack(saved);
+        fs::remove(told);
+        RunningChild editor = Workstations::Start(startsStopped(stop));
+        ASSERT_TRUE(editor.WaitStopped()) << editor.Wait().report;
+        editor.Kill();
+        expectOnce();
+    }
+}
+
+// The office applies and publishes two changes of the editor, then rolls
+// its data back to the morning's backup, which holds neither; one of them
+// (a parent contact) still waits in the editor's outbox, as a stop between
+// its send and its leaving the outbox leaves it. The office tells the
+// editor nothing; the editor's next start applies the contact again on the
+// rolled-back publication and tells its user of the other (a phone), which
+// stays undone, once; the office's next check applies the contact, once.
+TEST_F(OwnChangesTest, AfterARollBackAtThePublisherTheEditorIsToldOnlyOfTheChangesThatStayUndone) {
+    const NoDiskWaitsForTesting noDiskWaits;
+    const ChangeKind& undone = KindNamed("a phone");
+    const ChangeKind& back = KindNamed("a parent contact");
+    school_->PutBack(Saved());
+    const fs::path outbox = school_->Home(Editor()) / std::string(kRequestOutboxFile);
+    std::string resent;
+    const ChildEnd made = Run(Editor(), [&](LaunchedWorkstation& editor, std::ostream& report) {
+        undone.make(editor);
+        back.make(editor);
+        const std::vector<std::string> lines =
+            ReadTextLines(Shared() / "ed.req").value_or(std::vector<std::string>{});
+        const ReadRequest read = ReadRequestLine(lines.empty() ? std::string() : lines.back());
+        if (!read.request) {
+            report << "the contact was not sent";
+            return 1;
+        }
+        const RequestLine& r = *read.request;
+        report << OutboxLine({r.id, r.date, r.time, r.code, r.senderId, r.payload});
+        return 0;
+    });
+    ASSERT_TRUE(made.Passed()) << made.report;
+    resent = made.report;
+    const ChildEnd rolledBack = Run(
+        Publisher(),
+        [](LaunchedWorkstation& office, std::ostream& report) {
+            Workspace& ws = office.ws;
+            ws.TickWork().PollSharedFolder(ws);  // applies and publishes them
+            ws.TickWork().PollSharedFolder(ws);  // the applied file goes
+            const std::vector<BackupEntry> backups = ListDailyBackups(ws);
+            if (backups.empty()) {
+                report << "no backup";
+                return 1;
+            }
+            office.prompter.answers = {MsgAnswer::Yes};
+            const std::optional<RollBackResult> result =
+                AskAndRollBack(ws, backups.front().slot, false, "Are you sure?");
+            if (!result || result->outcome != RollBackOutcome::Done) {
+                report << "not rolled back: " << office.Messages();
+                return 1;
+            }
+            report << office.prompter.texts.back();
+            ws.openFiles(ws, OpenMode::Normal);
+            ws.Sharing().PublishNow(ws, PublishMoment::Running);
+            return 0;
+        },
+        false);
+    ASSERT_TRUE(rolledBack.Passed()) << rolledBack.report;
+    EXPECT_NE(rolledBack.report.find("2 from ed"), std::string::npos) << rolledBack.report;
+    ASSERT_EQ(WriteTextFileAtomic(outbox, {resent}), kFileOk);
+
+    ASSERT_TRUE(Run(Editor(), Polls(1)).Passed());
+    ASSERT_TRUE(Run(Publisher(), Polls(2), false).Passed());
+    const ChildEnd last = Run(Editor(), [](LaunchedWorkstation& editor, std::ostream& report) {
+        editor.ws.TickWork().PollSharedFolder(editor.ws);
+        report << editor.Messages();
+        return 0;
+    });
+    ASSERT_TRUE(last.Passed()) << last.report;
+    const fs::path home = school_->Home(Editor());
+    for (const fs::path& data : {home, Shared()}) {
+        const std::optional<Held> held =
+            data == home ? std::optional(HeldIn(home, home / std::string(kNetNotesFolder)))
+                         : HeldInPublication(data);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(back.times(*held), 1) << data;
+        EXPECT_EQ(undone.times(*held), 0) << data;
+    }
+    // Told once, by the editor's own workstation, of the phone alone.
+    const std::vector<std::string> log = ReadTextLines(home / "Log.dat").value_or(std::vector<std::string>{});
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.find("Not in the published data") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(LastLog(home));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.find("the phone number of") != std::string::npos;
+                            }),
+              1);
+    const std::vector<std::string> answers =
+        ReadTextLines(Shared() / "ed.ack").value_or(std::vector<std::string>{});
+    EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const std::string& line) {
+        return line.find("rolled") != std::string::npos;
+    })) << ::testing::PrintToString(answers);
 }
 
 // The publisher's own change, not yet published: the office is bumped off
