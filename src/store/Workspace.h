@@ -95,6 +95,9 @@ struct StationClaimState {
     // Another run's claim of the id, as this run first saw it while it held
     // none: seen renewed since, it is another program at work.
     std::string otherSeen;
+    // The event log says that a damaged claim could not be written anew,
+    // until a renewal succeeds again.
+    bool damageLogged = false;
 };
 
 // Whom the messages about damaged files tell the school to contact.
