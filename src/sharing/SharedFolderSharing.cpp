@@ -4,6 +4,8 @@
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "sharing/Publish.h"
+#include "sharing/PublisherBump.h"
+#include "sharing/PublisherWatch.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
@@ -114,7 +116,16 @@ void SharedFolderSharing::RefreshWeb(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) {
-    RenewStationClaim(ws, SharedFolder(ws), mayGiveWay);
+    const fs::path shared = SharedFolder(ws);
+    RenewStationClaim(ws, shared, mayGiveWay);
+    // A publisher bumped off learns of it within the claim's renewal
+    // interval, also while a student's record or another window is open
+    // (the poll and the publication wait for it to close); not inside
+    // another tick's work, which the end would cut short.
+    if (mayGiveWay)
+        EndIfBumpedOff(ws, shared);
+    // Changes that wait for a publisher that does not work are told, once.
+    WatchForPublisher(ws, shared, mayGiveWay);
 }
 
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {

@@ -61,7 +61,9 @@ public:
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).
     void PollSharedFolder(Workspace& ws) override;
-    // The claim of this run's station id is renewed (sharing/StationClaim.h).
+    // The claim of this run's station id is renewed (sharing/StationClaim.h),
+    // a publisher bumped off ends (sharing/PublisherBump.h), and changes
+    // that wait for no publisher at work are told (sharing/PublisherWatch.h).
     void RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) override;
 };
 

@@ -100,6 +100,16 @@ struct StationClaimState {
     bool damageLogged = false;
 };
 
+// Whether a publisher works for this workstation's requests, as the claim
+// timer last looked (sharing/PublisherWatch.h).
+struct PublisherWatchState {
+    // The claim timer's looks in a row that found this workstation's
+    // changes waiting and no publisher at work.
+    int looksWithout = 0;
+    // The user was told in this spell without a publisher.
+    bool told = false;
+};
+
 // Whom the messages about damaged files tell the school to contact.
 struct SupportContact {
     std::string Phone = "your district's technology help desk";
@@ -146,6 +156,7 @@ struct Workspace {
     WorkingFolderLock folderLock;
     std::string RunId = RandomHex(16);
     StationClaimState stationClaim;
+    PublisherWatchState publisherWatch;
     RequestNumbering requestNumbering;
 
     // Subsystems reached through narrow interfaces; each pointer is null until
