@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/FileSystem.h"
@@ -70,6 +71,10 @@ void WatchForPublisher(Workspace& ws, const fs::path& shared, bool mayTell) {
         watch = {};
         return;
     }
+    // A shared folder out of reach tells nothing of its publisher.
+    std::error_code ec;
+    if (!fs::is_directory(shared, ec))
+        return;
     if (PublisherWorks(shared)) {
         watch = {};
         return;

@@ -35,7 +35,7 @@ bool PublisherWorks(const std::filesystem::path& shared);
 // for kLooksWithoutPublisher looks in a row, the user is told so once
 // (kNoPublisherMessage), where `mayTell` (no other tick's work is under
 // way), else at a later look. The spell ends when a publisher works again,
-// or nothing waits any more.
+// or nothing waits any more; a shared folder out of reach is no look.
 void WatchForPublisher(Workspace& ws, const std::filesystem::path& shared, bool mayTell);
 
 }  // namespace varsen

@@ -46,6 +46,11 @@ protected:
     fs::path Claim() const { return school.Shared() / (std::string(kPublisherStation) + ".stn"); }
     // A change of the editor's waits in its request file in the shared folder.
     void RequestWaits() const { WriteTextFileAtomic(school.Shared() / "ed.req", {"Request"}); }
+    // Or in its outbox.
+    void OutboxWaits() const {
+        const PublisherRequest request{"run9-1", "10/15/2026", "9:30:00 AM", "BIO", "ed", {"p[1001]555"}};
+        WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), {OutboxLine(request)});
+    }
 
     // How often the editor was told that no publisher works, after `ticks` more ticks.
     int ToldAfter(int ticks) {
@@ -102,14 +107,14 @@ TEST_F(PublisherWatchTest, ChangesWaitingWithNoPublisherAtWorkAreToldOnce) {
              RequestWaits();
          },
          1},
-        {"no publisher, the change in the editor's outbox",
-         [&] {
-             const PublisherRequest request{"run9-1", "10/15/2026", "9:30:00 AM",
-                                            "BIO",    "ed",         {"p[1001]555"}};
-             WriteTextFileAtomic(ws.WorkFile(kRequestOutboxFile), {OutboxLine(request)});
-         },
-         1},
+        {"no publisher, the change in the editor's outbox", [&] { OutboxWaits(); }, 1},
         {"no publisher, nothing waiting", [] {}, 0},
+        {"the shared folder out of reach, the change in the editor's outbox",
+         [&] {
+             ws.paths.SharingPath = (school.Shared() / "gone").string() + "/";
+             OutboxWaits();
+         },
+         0},
         {"an older version's publisher marker, which names no station",
          [&] {
              WriteTextFileAtomic(school.Shared() / "pat.pub", {"ALPHA,C:\\VRS\\vrs26,4711"});
@@ -120,6 +125,7 @@ TEST_F(PublisherWatchTest, ChangesWaitingWithNoPublisherAtWorkAreToldOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearSharedFolder(school.Shared());
+        ws.paths.SharingPath = school.Shared().string() + "/";
         RemoveFile(ws.WorkFile(kRequestOutboxFile));
         editor.fakes.prompter.messages.clear();
         ws.publisherWatch = {};

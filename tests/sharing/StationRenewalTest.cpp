@@ -52,8 +52,11 @@ std::chrono::milliseconds Ms(std::chrono::seconds s) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(s);
 }
 
+// Bounds only a program that hangs: a busy publisher's ten minutes of
+// ticks, each web tick a publication, take a minute and more on a machine
+// loaded with other work.
 std::chrono::steady_clock::time_point Deadline() {
-    return std::chrono::steady_clock::now() + 60s;
+    return std::chrono::steady_clock::now() + 300s;
 }
 
 // What a program reports of its log-on: its id, its role and what it was told.
