@@ -176,6 +176,11 @@ inline constexpr std::string_view kNotPublishedFile = "NotPublished.txt";
 // (the publisher was bumped, or another took the role over), they are lost
 // from the school's data, and the user is told which (sharing/requests/UnpublishedChanges.h).
 inline constexpr std::string_view kUnpublishedChangesFile = "ChangesNotPublished.txt";
+// This data is a new start of the line of publications (a roll back at the
+// publisher): its next publication follows the latest publication whatever
+// pubseq.dat names, and it is not replaced by the latest publication before
+// then. Removed by that publication, or by a download that replaces the data.
+inline constexpr std::string_view kStartOfLineFile = "LineStart.txt";
 // Lists the renames of a copy being switched into this folder, so that the
 // next start finishes a switch the program was killed in.
 inline constexpr std::string_view kCopySwitchFile = "copyswitch.dat";

@@ -7,6 +7,7 @@
 
 #include "base/FileSystem.h"
 #include "base/LogFormat.h"
+#include "base/NetRole.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "maintenance/BackupCheck.h"
@@ -21,6 +22,17 @@
 namespace varsen {
 
 namespace {
+
+// The data a roll back (or its undo) leaves at the publisher is a new start
+// of the line of publications: it is published as the successor of the
+// latest publication whatever its pubseq.dat names, and not replaced by the
+// latest publication before then; the next start publishes it.
+void MarkNewStartOfLine(const Workspace& ws, JournalledChange& change) {
+    if (!RightsOf(ws.paths.NetUserStatus).publishes)
+        return;
+    change.RewriteBytes(kStartOfLineFile, "");
+    change.RewriteBytes(kNotPublishedFile, "");
+}
 
 namespace fs = std::filesystem;
 
@@ -259,6 +271,7 @@ RollBackResult RollBackData(Workspace& ws, std::string_view slot, bool supportFi
         change.Replace(todaysMarker, staged);
     }
     change.Remove(kSafeNetFile);
+    MarkNewStartOfLine(ws, change);
     if (int error = change.Commit(); error != kFileOk)
         return fail(kChangeJournalFile, error);
 
@@ -344,6 +357,7 @@ UndoResult UndoRollBack(Workspace& ws) {
     for (const std::string& marker : UndoMarkers(ws))
         change.Remove(marker);
     change.Remove(kSafeNetFile);
+    MarkNewStartOfLine(ws, change);
     if (int error = change.Commit(); error != kFileOk) {
         result.outcome = UndoOutcome::Failed;
         result.failedFile = std::string(kChangeJournalFile);

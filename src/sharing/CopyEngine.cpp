@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "sharing/DataFileCopy.h"
 #include "sharing/FolderClock.h"
+#include "sharing/LineOfDescent.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/requests/RecoveryRecords.h"
@@ -198,8 +199,18 @@ void ChooseSets(const Workspace& ws, CopyPlan& plan) {
         plan.sourceEnding = plan.published ? plan.published->ending : "." + vrsdir;
         return;
     }
-    plan.sequence = NextPublishSequence(
-        plan.published ? std::optional(plan.published->sequence) : std::nullopt, ws.dates.dj);
+    // Above every set the shared folder holds (a set a stopped publisher
+    // left) and the publication this data made last: no sequence names two
+    // data sets, and the sequence never goes back.
+    std::optional<PublishSequence> last = HighestSetSequence(plan.to, vrsdir);
+    if (plan.published && (!last || PublishedBefore(*last, plan.published->sequence)))
+        last = plan.published->sequence;
+    if (const auto local = ReadPublishSequenceFile(ResolveFileName(plan.from, kPublishSequenceFile))) {
+        const PublishSequence made = TrustedSequence(local->sequence);
+        if (!made.dayCode.empty() && (!last || PublishedBefore(*last, made)))
+            last = made;
+    }
+    plan.sequence = NextPublishSequence(last, ws.dates.dj);
     plan.destinationEnding = PublishedSetEnding(plan.sequence, vrsdir);
     plan.destinationMain = PublishedStudentFileName(plan.sequence, vrsdir);
 }
@@ -265,6 +276,10 @@ private:
     // go, the user is told, and kNoPublishFile stops the copies of this run
     // that would meet the same failure.
     CopyResult Fail(int error);
+    // A publication that does not take its place: what it staged and placed
+    // goes, and `why` is traced.
+    CopyResult SetAside(const std::string& why);
+    void RemovePlaced();
     CopyResult Finish(CopyOutcome outcome);
     bool Required(const fs::path& source, int& error) const;
     // A workstation that does not publish keeps its data while it holds
@@ -280,6 +295,13 @@ private:
     CopyOptions options_;
     CopyPlan plan_;
     Staging staging_;
+    // A publication's files placed under their names, its seal last: what a
+    // publication set aside or failed removes, and only that.
+    std::vector<fs::path> placed_;
+    // A publication's working-folder pubseq.dat as it stood, put back where
+    // the publication does not take its place.
+    std::optional<std::string> localSequenceBefore_;
+    bool localSequenceWritten_ = false;
     std::optional<fs::path> ownHold_;
     std::string current_;   // the source file being copied, for the failure message
     bool checked_ = false;  // the download is checked against newer local entries
@@ -414,7 +436,10 @@ std::optional<CopyResult> DataSetCopy::StageStudentFile() {
     const std::optional<std::string> local = ReadFileBytes(ws_.WorkFile(kStudentFile));
     if (!local)
         return std::nullopt;
-    if (!forced_) {
+    // A publisher takes the latest publication whatever its data holds: it
+    // publishes only data that descends from it (sharing/LineOfDescent.h),
+    // and its check applies again what its own data held.
+    if (!forced_ && !RightsOf(ws_.paths.NetUserStatus).publishes) {
         if (auto newer = NewerLocalRecord(*local, students.sourceRecords, students.newestEntryDay)) {
             std::string previous(kResetSequence);
             if (auto lines = ReadPublishSequenceFile(ws_.WorkFile(kPublishSequenceFile)))
@@ -610,8 +635,11 @@ CopyResult DataSetCopy::Fetch() {
     const CopyResult copied = Finish(CopyOutcome::Copied);
     // The data this workstation held as publisher is replaced: what it had
     // not published is not in the data it now holds.
-    if (plan_.download && plan_.intoWorkingFolder && !options_.archive)
+    if (plan_.download && plan_.intoWorkingFolder && !options_.archive) {
+        if (ws_.WorkFileExists(kStartOfLineFile))
+            RemoveFile(ws_.WorkFile(kStartOfLineFile));
         TellUnpublishedChangesLost(ws_);
+    }
     return copied;
 }
 
@@ -628,8 +656,13 @@ CopyResult DataSetCopy::Publish() {
     };
     ChooseSets(ws_, plan_);
     result_.sequence = plan_.sequence;
-    // What a publication stopped before its seal left under this name.
-    RemovePublishedSet(shared, vrsdir, plan_.sequence);
+    // Only data that descends from the latest publication follows it in the
+    // line (sharing/LineOfDescent.h); the caller takes that publication first.
+    if (!options_.archive && !DataFollows(ws_, plan_.published)) {
+        Trace(ws_, "The publication was set aside: this data does not follow the latest publication " +
+                       plan_.published->sequence.Text());
+        return Finish(CopyOutcome::Cancelled);
+    }
     if (auto stopped = StageSet())
         return *stopped;
     const std::vector<fs::path> files = staging_.Finals();
@@ -642,16 +675,10 @@ CopyResult DataSetCopy::Publish() {
     // The set's names are this publication's alone: a publication another
     // publisher made meanwhile under the same sequence is never written over
     // (this one is set aside), and what is set aside is this one's only.
-    std::vector<fs::path> placed;
-    if (int rc = staging_.RenameAllNew(placed); rc != kFileOk) {
+    if (int rc = staging_.RenameAllNew(placed_); rc != kFileOk) {
         if (rc != kFileAlreadyExists)
             return Fail(rc);
-        for (const fs::path& file : placed)
-            RemoveFile(file);
-        staging_.Discard();
-        Trace(ws_, "The publication " + plan_.sequence.Text() +
-                       " was set aside: another publication took its name meanwhile");
-        return Finish(CopyOutcome::Cancelled);
+        return SetAside("another publication took its name meanwhile");
     }
     // The files the set was read from go on the disk with it: a sealed
     // publication never holds records that the publisher's own folder could
@@ -665,33 +692,51 @@ CopyResult DataSetCopy::Publish() {
             return Fail(kFileNotFound);
         }
     }
-    if (roleLost()) {
-        for (const fs::path& file : placed)
-            RemoveFile(file);
-        Trace(ws_,
-              "The publication " + plan_.sequence.Text() + " was set aside: the role was taken meanwhile");
-        return Finish(CopyOutcome::Cancelled);
-    }
-    // The working folder names the new publication before the shared folder
-    // does: a publisher stopped between the two does not take its own
-    // publication for a newer one at its next start.
-    current_ = std::string(kPublishSequenceFile);
-    const PublishSequenceLines lines{plan_.sequence.Text(), std::string(kVersionDate)};
-    const fs::path local = ResolveFileName(plan_.from, kPublishSequenceFile);
-    const std::optional<std::string> localBefore = ReadFileBytes(local);
-    if (!options_.archive) {
-        if (int rc = WritePublishSequenceFile(local, lines, Flush::Later); rc != kFileOk)
-            return Fail(rc);
-    }
+    if (roleLost())
+        return SetAside("the role was taken meanwhile");
     current_ = WithEnding(kDateFile, plan_.sourceEnding);
     const fs::path seal = ResolveFileName(shared, WithEnding(kDateFile, plan_.destinationEnding));
     const std::string today = TodayText(ws_);
-    if (int rc = WriteTextFileAtomic(seal, {today, today}, Flush::Later); rc != kFileOk) {
-        if (!options_.archive)
-            localBefore ? WriteFileAtomic(local, *localBefore, Flush::Later) : RemoveFile(local);
+    if (int rc = WriteTextFileAtomic(seal, {today, today}, Flush::Later); rc != kFileOk)
         return Fail(rc);
+    placed_.push_back(seal);
+    // The working folder names the new publication before the line does: a
+    // publisher stopped between the two does not take its own publication
+    // for a newer one at its next start, and its data, newer than every
+    // publication there, follows the latest one (sharing/LineOfDescent.h).
+    const PublishSequenceLines lines{plan_.sequence.Text(), std::string(kVersionDate)};
+    if (!options_.archive) {
+        current_ = std::string(kPublishSequenceFile);
+        const fs::path local = ResolveFileName(plan_.from, kPublishSequenceFile);
+        localSequenceBefore_ = ReadFileBytes(local);
+        if (int rc = WritePublishSequenceFile(local, lines, Flush::Later); rc != kFileOk)
+            return Fail(rc);
+        localSequenceWritten_ = true;
     }
-    FlushFileSystem(shared);
+    // The set takes its place in the line, after the publication its data
+    // descends from; that is the moment it becomes the publication.
+    const std::optional<PublishSequence> predecessor =
+        plan_.published ? std::optional(plan_.published->sequence) : std::nullopt;
+    int claimError = kFileOk;
+    switch (ClaimPlaceInLine(shared, vrsdir, predecessor, plan_.sequence, claimError)) {
+        case LineClaim::Claimed:
+            break;
+        case LineClaim::Taken:
+            return SetAside("another publication follows " +
+                            (predecessor ? predecessor->Text() : std::string(kNeverPublished)));
+        case LineClaim::Failed:
+            current_ = LineFileName(predecessor.value_or(PublishSequence{}), vrsdir);
+            return Fail(claimError);
+    }
+    // A place claimed after a line file another publisher's cleaning removed
+    // (this publisher stopped for long between its look and its claim) is no
+    // place: the latest publication is then another.
+    const std::optional<PublishedStudentFile> latest = FindPublishedStudentFile(shared, vrsdir);
+    if (!latest || latest->sequence != plan_.sequence) {
+        GiveUpPlaceInLine(shared, vrsdir, predecessor, plan_.sequence);
+        return SetAside("a later publication stands in the line");
+    }
+    localSequenceWritten_ = false;
     view_.ShowProgress(kCopyProgressEnd);
 
     // The publication is made. pubseq.dat tells the network's version date.
@@ -700,6 +745,8 @@ CopyResult DataSetCopy::Publish() {
     if (WritePublishSequenceFile(ResolveFileName(shared, kPublishSequenceFile), lines, Flush::Later) !=
         kFileOk)
         Trace(ws_, "The shared pubseq.dat could not be written");
+    FlushFileSystem(shared);
+    placed_.clear();
     std::error_code ec;
     const fs::file_time_type sealed = fs::last_write_time(seal, ec);
     const int removed = RemoveEarlierPublications(shared, vrsdir, plan_.sequence, plan_.published,
@@ -710,10 +757,30 @@ CopyResult DataSetCopy::Publish() {
     return Finish(CopyOutcome::Copied);
 }
 
+CopyResult DataSetCopy::SetAside(const std::string& why) {
+    staging_.Discard();
+    RemovePlaced();
+    Trace(ws_, "The publication " + plan_.sequence.Text() + " was set aside: " + why);
+    return Finish(CopyOutcome::Cancelled);
+}
+
+void DataSetCopy::RemovePlaced() {
+    // The seal goes first: a set whose seal is gone is no publication.
+    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it)
+        RemoveFile(*it);
+    placed_.clear();
+    // The working folder names again the publication its data descends from.
+    if (localSequenceWritten_) {
+        const fs::path local = ResolveFileName(plan_.from, kPublishSequenceFile);
+        localSequenceBefore_ ? WriteFileAtomic(local, *localSequenceBefore_, Flush::Later)
+                             : RemoveFile(local);
+        localSequenceWritten_ = false;
+    }
+}
+
 CopyResult DataSetCopy::Fail(int error) {
     staging_.Discard();
-    if (plan_.publication && !plan_.sequence.dayCode.empty())
-        RemovePublishedSet(plan_.to, ws_.dates.VRSDIR, plan_.sequence);
+    RemovePlaced();
     result_.error = error;
     result_.failedFile = current_;
     Trace(ws_, "--- ERROR TRAP - frmCopyDataFiles/Timer1/Timer/" + FileErrorText(error));
@@ -761,8 +828,12 @@ int FinishInterruptedCopy(const fs::path& folder) {
             at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(0, at));
         const std::optional<fs::path> final =
             at == std::string::npos ? std::nullopt : JoinInside(folder, line.substr(at + 1));
-        // A file renamed before the program stopped is in place already.
-        if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged))
+        // A file renamed before the program stopped is in place already. A
+        // line whose staged file is no staging of its final name was not
+        // written by a switch: it moves nothing.
+        if (!staged || !final || staged->parent_path() != final->parent_path() || !IsFile(*staged) ||
+            !IsAtomicWriteTempName(staged->filename().string()) ||
+            AtomicWriteTargetName(staged->filename().string()) != final->filename().string())
             continue;
         if (RenameOver(*staged, *final) != kFileOk)
             return -1;

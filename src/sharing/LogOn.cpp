@@ -171,7 +171,12 @@ void ComparePublications(Workspace& ws, const fs::path& shared, bool skipNetData
     if (file)
         Trace(ws, file->path.filename().string());
 
-    if (PublishedBefore(local, published) && !skipNetData) {
+    // A roll back here is a new start of the line: it is published, never
+    // replaced (sharing/LineOfDescent.h).
+    const bool startOfLine = ws.WorkFileExists(kStartOfLineFile);
+    if (startOfLine) {
+        ws.paths.BeSureToPublish = true;
+    } else if (PublishedBefore(local, published) && !skipNetData) {
         Trace(ws, "We are going for a fresh copy of the files");
         Trace(ws, "cmdLogOn is calling frmCopyDataFiles");
         CloseAllFiles(ws);

@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/PublisherBump.h"
+#include "sharing/LineOfDescent.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
@@ -114,6 +115,21 @@ void ApplyWaitingRequests(Workspace& ws, const fs::path& shared, const std::func
     }
 }
 
+// Takes the latest publication in place of this data, which does not
+// follow it, and applies once what the data held that the publication
+// lacks: the requests of this workstation and of others it had applied,
+// which wait in the shared folder until a publication holds them. False
+// when the publication could not be taken: nothing is published.
+bool TakeLatest(Workspace& ws, const fs::path& shared, const std::function<void()>& applyRequests) {
+    if (!TakeLatestPublication(ws, shared)) {
+        AppendEvent(ws, "Not published: the latest publication could not be taken");
+        return false;
+    }
+    if (ws.store.students.IsOpen() && ws.store.students.Count() > kFewestRecordsForRequests)
+        applyRequests();
+    return true;
+}
+
 }  // namespace
 
 std::string PublisherMarkerName(const Workspace& ws) {
@@ -212,8 +228,13 @@ int TickleSignedOnWorkstations(const fs::path& shared) {
     return tickled;
 }
 
-PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
-                             const std::function<void()>& applyRequests) {
+namespace {
+
+// One publication. `takeLatestAgain`: where another publication took this
+// one's place in the line while it copied, the data takes that publication
+// and is published once more after it.
+PublishResult PublishOnce(Workspace& ws, PublishMoment moment, const std::function<void()>& applyRequests,
+                          bool takeLatestAgain) {
     if (ws.dates.Archive != "current" || NetRoleOf(ws.paths.NetUserStatus) != NetRole::Publisher ||
         ws.store.CurrentRecordNumber > 0 || ws.StudentWindow().RecordWindowShown())
         return PublishResult::NotPublished;
@@ -236,6 +257,9 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.
     WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);
+    // Data that missed publications is never published over them.
+    if (!DataFollowsLatestPublication(ws, *shared) && !TakeLatest(ws, *shared, applyRequests))
+        return PublishResult::NotPublished;
 
     if (ws.paths.NetUserStatus != kPublisherWithoutLogOn) {
         // A publisher that logged on goes by its user id from now on; the
@@ -291,6 +315,8 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     if (SealedNewPublication(ws, *shared, before)) {
         if (ws.paths.NetUserStatus != kPublisherWithoutLogOn)
             TickleSignedOnWorkstations(*shared);
+        if (ws.WorkFileExists(kStartOfLineFile))
+            RemoveFile(ws.WorkFile(kStartOfLineFile));
         RemoveFile(ws.WorkFile(kNotPublishedFile));
         ForgetUnpublishedChanges(ws);
     } else if (!StillThePublisher(ws, *shared)) {
@@ -298,6 +324,16 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
         if (moment != PublishMoment::ShutDown)
             OpenFiles(ws, OpenMode::SkipCheck);
         return PublishResult::NotPublished;
+    } else if (!DataFollowsLatestPublication(ws, *shared)) {
+        // Another publication took this one's place in the line meanwhile (a
+        // copy of this folder, or a workstation that took the role while
+        // this one was stopped): this one was set aside. The data takes that
+        // publication, and what it held comes back on it.
+        if (!TakeLatest(ws, *shared, applyRequests) || !takeLatestAgain) {
+            ws.DataChanged = true;
+            return PublishResult::NotPublished;
+        }
+        return PublishOnce(ws, moment, applyRequests, false);
     }
     if (moment == PublishMoment::ShutDown)
         return PublishResult::Published;
@@ -305,6 +341,13 @@ PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
     OpenFiles(ws, OpenMode::SkipCheck);
     ws.Sharing().PublishWeb(ws);
     return PublishResult::Published;
+}
+
+}  // namespace
+
+PublishResult PublishDataSet(Workspace& ws, PublishMoment moment,
+                             const std::function<void()>& applyRequests) {
+    return PublishOnce(ws, moment, applyRequests, true);
 }
 
 }  // namespace varsen

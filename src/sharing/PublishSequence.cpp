@@ -1,6 +1,7 @@
 #include "sharing/PublishSequence.h"
 
 #include <charconv>
+#include <random>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -19,10 +20,16 @@ bool IsDayCode(std::string_view text) {
     return text.size() == 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z';
 }
 
-// A number of decimal digits only; nullopt for anything else.
+// The digits of a sequence's number at most: more publications than a day
+// can hold, and far from the largest number, so that the next publication's
+// number is always one more.
+constexpr std::size_t kSequenceNumberDigits = 9;
+
+// A number of decimal digits only, kSequenceNumberDigits at most; nullopt
+// for anything else.
 std::optional<long> DigitsValue(std::string_view text) {
     long value = 0;
-    if (text.empty())
+    if (text.empty() || text.size() > kSequenceNumberDigits)
         return std::nullopt;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 0)
@@ -88,12 +95,46 @@ bool IsOlderPublishedName(std::string_view fileName, std::string_view vrsdir) {
            LowerAscii(fileName.substr(first + 1)) == LowerAscii(vrsdir);
 }
 
+// The predecessor a line file's name names ("next.CK11.vrs26" gives CK11,
+// "next.0.vrs26" the empty sequence: before the first publication).
+std::optional<PublishSequence> ParseLineFileName(std::string_view fileName, std::string_view vrsdir) {
+    const std::string prefix = std::string(kLineFileBase) + ".";
+    const std::string tail = "." + LowerAscii(vrsdir);
+    if (fileName.size() <= prefix.size() + tail.size() ||
+        LowerAscii(fileName.substr(0, prefix.size())) != prefix ||
+        LowerAscii(fileName.substr(fileName.size() - tail.size())) != tail)
+        return std::nullopt;
+    const std::string_view middle =
+        fileName.substr(prefix.size(), fileName.size() - prefix.size() - tail.size());
+    if (middle == kNeverPublished)
+        return PublishSequence{};
+    const std::string dayCode = UpperAscii(middle.substr(0, 2));
+    const auto number = middle.size() > 2 ? DigitsValue(middle.substr(2)) : std::nullopt;
+    if (!IsDayCode(dayCode) || !number)
+        return std::nullopt;
+    return PublishSequence{dayCode, *number};
+}
+
+// The publication a line file names; nullopt for one that names none (cut,
+// emptied, damaged).
+std::optional<PublishSequence> NamedSuccessor(const fs::path& lineFile) {
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(lineFile);
+    if (!lines || lines->empty())
+        return std::nullopt;
+    const std::string text = TrimBlanks(lines->front());
+    const PublishSequence named = TrustedSequence(text);
+    if (named.dayCode.empty() || named.number <= 0 || named.Text() != text)
+        return std::nullopt;
+    return named;
+}
+
 // A name a copy writes in the shared folder: a set's file, one of the older
 // names, pubseq.dat, or a hold (but never the held user table).
 bool NamesPublishedFile(std::string_view name, std::string_view vrsdir) {
     const std::string lower = LowerAscii(name);
     return ParseSetFileName(name, vrsdir) || IsOlderPublishedName(name, vrsdir) ||
-           lower == kPublishSequenceFile || (lower.ends_with(".hld") && lower != kUserTableHeldFile);
+           ParseLineFileName(name, vrsdir) || lower == kPublishSequenceFile ||
+           (lower.ends_with(".hld") && lower != kUserTableHeldFile);
 }
 
 // Removes the seals, then the other files: a set whose seal is gone is no
@@ -177,15 +218,26 @@ std::string WithEnding(std::string_view workingName, std::string_view ending) {
     return std::string(Stem(workingName)) + std::string(ending);
 }
 
+std::string LineFileName(const PublishSequence& predecessor, std::string_view vrsdir) {
+    return std::string(kLineFileBase) + "." + predecessor.Text() + "." + std::string(vrsdir);
+}
+
 std::optional<PublishedStudentFile> FindPublishedStudentFile(const fs::path& sharedFolder,
                                                              std::string_view vrsdir) {
     std::vector<PublishedStudentFile> students;
     std::set<std::string> sealed, ownExtension;  // sequences, as text
+    std::vector<fs::path> lineFiles;
     std::error_code ec;
     for (fs::directory_iterator it(sharedFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<SetFileName> named = ParseSetFileName(it->path().filename().string(), vrsdir);
+        const std::string fileName = it->path().filename().string();
+        const std::optional<SetFileName> named = ParseSetFileName(fileName, vrsdir);
         std::error_code typeError;
-        if (!named || !it->is_regular_file(typeError))
+        if (!named) {
+            if (ParseLineFileName(fileName, vrsdir) && it->is_regular_file(typeError))
+                lineFiles.push_back(it->path());
+            continue;
+        }
+        if (!it->is_regular_file(typeError))
             continue;
         if (named->base == kStudentFileBase)
             students.push_back({it->path(), named->sequence, {}, {}});
@@ -194,9 +246,18 @@ std::optional<PublishedStudentFile> FindPublishedStudentFile(const fs::path& sha
         else if (named->base == Stem(kExtensionFile))
             ownExtension.insert(named->sequence.Text());
     }
+    // Where any line file stands, only a set a line file names is a
+    // publication; a folder without one was published by an earlier version.
+    std::set<std::string> named;
+    for (const fs::path& lineFile : lineFiles) {
+        if (const std::optional<PublishSequence> successor = NamedSuccessor(lineFile))
+            named.insert(successor->Text());
+    }
     std::optional<PublishedStudentFile> whole, older;
     for (PublishedStudentFile& student : students) {
         const std::string text = student.sequence.Text();
+        if (sealed.contains(text) && !lineFiles.empty() && !named.contains(text))
+            continue;  // sealed by a publisher that did not take its place in the line
         std::optional<PublishedStudentFile>& kind = sealed.contains(text) ? whole : older;
         // A set of this version's names without its seal is not whole yet.
         if (&kind == &older && ownExtension.contains(text))
@@ -214,6 +275,70 @@ std::optional<PublishedStudentFile> FindPublishedStudentFile(const fs::path& sha
         older->seal = older->path;
     }
     return older;
+}
+
+std::optional<PublishSequence> HighestSetSequence(const fs::path& sharedFolder, std::string_view vrsdir) {
+    std::optional<PublishSequence> highest;
+    std::error_code ec;
+    for (fs::directory_iterator it(sharedFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<SetFileName> named = ParseSetFileName(it->path().filename().string(), vrsdir);
+        if (named && (!highest || PublishedBefore(*highest, named->sequence)))
+            highest = named->sequence;
+    }
+    return highest;
+}
+
+namespace {
+
+// Whether the set `sequence` stands whole in the folder but for its place
+// in the line: its student file and its seal.
+bool SetStandsSealed(const fs::path& sharedFolder, std::string_view vrsdir, const PublishSequence& sequence) {
+    const std::string ending = PublishedSetEnding(sequence, vrsdir);
+    return IsFile(ResolveFileName(sharedFolder, WithEnding(kStudentFile, ending))) &&
+           IsFile(ResolveFileName(sharedFolder, WithEnding(kDateFile, ending)));
+}
+
+}  // namespace
+
+LineClaim ClaimPlaceInLine(const fs::path& sharedFolder, std::string_view vrsdir,
+                           const std::optional<PublishSequence>& predecessor,
+                           const PublishSequence& successor, int& error) {
+    const fs::path lineFile =
+        ResolveFileName(sharedFolder, LineFileName(predecessor.value_or(PublishSequence{}), vrsdir));
+    const std::string claim = JoinCrlf({successor.Text()});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // On the disk with the publication's last wait (CopyEngine.h).
+        error = WriteNewFileAtomic(lineFile, claim, Flush::Later);
+        if (error == kFileOk)
+            return LineClaim::Claimed;
+        if (error != kFileAlreadyExists)
+            return LineClaim::Failed;
+        const std::optional<std::string> held = ReadFileBytes(lineFile);
+        const std::optional<PublishSequence> named = NamedSuccessor(lineFile);
+        if (!held || (named && SetStandsSealed(sharedFolder, vrsdir, *named)))
+            return LineClaim::Taken;
+        // A line file that names no sealed set holds no place. It is set
+        // aside under a name of its own; what was set aside is looked at
+        // again, in case another publisher claimed the place meanwhile.
+        const fs::path aside = lineFile.parent_path() / (lineFile.filename().string() + "." +
+                                                         std::to_string(std::random_device{}()) + ".void");
+        if (RenameNoReplace(lineFile, aside) != kFileOk)
+            continue;
+        if (ReadFileBytes(aside) != held) {
+            RenameNoReplace(aside, lineFile);
+            return LineClaim::Taken;
+        }
+        RemoveFile(aside);
+    }
+    return LineClaim::Taken;
+}
+
+void GiveUpPlaceInLine(const fs::path& sharedFolder, std::string_view vrsdir,
+                       const std::optional<PublishSequence>& predecessor, const PublishSequence& successor) {
+    const fs::path lineFile =
+        ResolveFileName(sharedFolder, LineFileName(predecessor.value_or(PublishSequence{}), vrsdir));
+    if (NamedSuccessor(lineFile) == successor)
+        RemoveFile(lineFile);
 }
 
 void RemovePublishedSet(const fs::path& sharedFolder, std::string_view vrsdir,
@@ -237,7 +362,7 @@ int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrs
     const std::string oldNames = "." + std::string(vrsdir);
     const bool keepOldNames = previous && previous->ending == oldNames;
     auto kept = [&](const PublishSequence& sequence) {
-        return sequence == current || (previous && sequence == previous->sequence);
+        return !PublishedBefore(sequence, current) || (previous && sequence == previous->sequence);
     };
     std::vector<fs::path> seals, others;
     std::error_code ec;
@@ -249,6 +374,12 @@ int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrs
         if (const std::optional<SetFileName> named = ParseSetFileName(name, vrsdir)) {
             if (!kept(named->sequence))
                 (named->base == Stem(kDateFile) ? seals : others).push_back(it->path());
+        } else if (const std::optional<PublishSequence> after = ParseLineFileName(name, vrsdir)) {
+            // A line file keeps its place while the set it names stays; one
+            // that names nothing, while the set it follows stays.
+            const std::optional<PublishSequence> successor = NamedSuccessor(it->path());
+            if (successor ? !kept(*successor) : !kept(*after))
+                others.push_back(it->path());
         } else if (IsOlderPublishedName(name, vrsdir)) {
             if (!keepOldNames)
                 others.push_back(it->path());

@@ -84,10 +84,23 @@ std::string PublishedName(std::string_view workingName, std::string_view vrsdir)
 // The working folder's file name + ending: "vrs.dat" and ".vrs26" give "vrs.vrs26".
 std::string WithEnding(std::string_view workingName, std::string_view ending);
 
+// The line of publications. Each publication follows exactly one other,
+// the one its data descends from: the line file of its predecessor,
+// "next.CK11.vrs26" ("next.0.vrs26" for the first publication of a share),
+// names it ("CK12"). That file is the last the publication writes, after
+// its seal, and is made only where no file bears its name: of two
+// workstations that publish after one publication, one wins the name and
+// the other's set is set aside, so the line never forks.
+inline constexpr std::string_view kLineFileBase = "next";
+std::string LineFileName(const PublishSequence& predecessor, std::string_view vrsdir);
+
 // The publication of `sharedFolder` for the year `vrsdir`: the latest whole
-// (sealed) set, or, where there is none, the latest set of the older
-// version's names; nullopt when there is neither. A set whose seal is not
-// written yet is never taken.
+// set, or, where there is none, the latest set of the older version's
+// names; nullopt when there is neither. A set is whole once its seal stands
+// and a line file names it; in a folder an earlier version published into
+// (no line file at all) a sealed set is whole. A set whose seal is not
+// written yet, or that no line file names (its publisher stopped or lost
+// the line before it named it), is never taken.
 struct PublishedStudentFile {
     std::filesystem::path path;  // its student file
     PublishSequence sequence;
@@ -101,11 +114,39 @@ struct PublishedStudentFile {
 std::optional<PublishedStudentFile> FindPublishedStudentFile(const std::filesystem::path& sharedFolder,
                                                              std::string_view vrsdir);
 
+// The highest sequence any set of `vrsdir` in `sharedFolder` bears, whole or
+// not (a set a stopped publisher left); nullopt where none does. A new
+// publication takes a sequence above it, so that no sequence ever names two
+// data sets.
+std::optional<PublishSequence> HighestSetSequence(const std::filesystem::path& sharedFolder,
+                                                  std::string_view vrsdir);
+
+// What became of a publication's claim of its place in the line.
+enum class LineClaim {
+    Claimed,  // the line file of its predecessor names it: it is the publication
+    Taken,    // another publication follows that predecessor: this one is set aside
+    Failed,   // the line file could not be written (`error` says why)
+};
+// Names `successor` in the line file of `predecessor` (nullopt: the first
+// publication of the folder). A line file that names no set standing
+// sealed in the folder (damage, or a set removed by hand) holds no place:
+// it is set aside and the place claimed anew.
+LineClaim ClaimPlaceInLine(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
+                           const std::optional<PublishSequence>& predecessor,
+                           const PublishSequence& successor, int& error);
+// Gives the place back: the line file of `predecessor` goes where it names
+// `successor` (a publication that found, once it stood in the line, that it
+// does not follow the latest publication).
+void GiveUpPlaceInLine(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
+                       const std::optional<PublishSequence>& predecessor, const PublishSequence& successor);
+
 // Removes from `sharedFolder` what earlier publications of `vrsdir` left:
-// every file of this program's published names that belongs neither to
-// `current` nor to `previous` (a download may still be reading that one),
-// each set's seal first, and the temporary files of those names last
-// written before `olderThan`. Returns how many went.
+// every file of this program's published names of a sequence before
+// `current` that belongs not to `previous` (a download may still be reading
+// that one), each set's seal first; the line files but those that name
+// `current` and `previous`; and the temporary files of those names last
+// written before `olderThan`. A set after `current` is another publisher's
+// at work, and stays. Returns how many went.
 int RemoveEarlierPublications(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
                               const PublishSequence& current,
                               const std::optional<PublishedStudentFile>& previous,

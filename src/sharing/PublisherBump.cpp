@@ -27,7 +27,7 @@ void EndBumpedOff(Workspace& ws, const fs::path& shared, std::string_view ending
     std::size_t pos = 0;
     const std::string bumper = lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
     const std::string text = "A user at " + bumper + " has bumped you off as Publisher. " +
-                             std::string(ending) + UnpublishedChangesAtBump(ws);
+                             std::string(ending) + UnpublishedChangesAtBump(ws, shared);
     // Told from here on. The box cannot be one step with a write: a stop
     // between the two, whichever came first, tells it twice or not at all,
     // and a stop at the box (the user away, the power gone) is far likelier

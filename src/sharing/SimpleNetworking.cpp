@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "sharing/FolderRights.h"
+#include "sharing/LineOfDescent.h"
 #include "sharing/NotesSync.h"
 #include "sharing/PublishSequence.h"
 #include "sharing/SharedFolderFiles.h"
@@ -103,11 +104,7 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
         }
     }
 
-    std::optional<std::string> localLine;
-    if (FileExistsCi(ws.paths.WorkingDir, kPublishSequenceFile)) {
-        const auto read = ReadPublishSequenceFile(ws.WorkFile(kPublishSequenceFile));
-        localLine = read ? read->sequence : std::string();
-    } else {
+    if (!FileExistsCi(ws.paths.WorkingDir, kPublishSequenceFile)) {
         WritePublishSequenceFile(ws.WorkFile(kPublishSequenceFile),
                                  {std::string(kNeverPublished), std::string(kNewLocalVersionDate)});
     }
@@ -117,7 +114,7 @@ bool RunAsPublisher(Workspace& ws, MainWindowState& main) {
         PostPublisherMarker(ws, *marker);
         Trace(ws, ".pub file has been posted for " + name);
     }
-    if (SharedPublicationIsNewer(localLine, shared, ws.dates.VRSDIR))
+    if (!DataFollowsLatestPublication(ws, shared))
         FetchNewerPublication(ws);
     return true;
 }

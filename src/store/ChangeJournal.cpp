@@ -562,6 +562,10 @@ void JournalledChange::Append(std::string_view fileName, const std::vector<std::
     it->second.insert(it->second.end(), lines.begin(), lines.end());
 }
 
+bool JournalledChange::ReplacesFiles() const {
+    return !Outer().switches_.empty();
+}
+
 bool JournalledChange::Renames(const fs::path& path) const {
     const fs::path wanted = path.lexically_normal();
     const auto& renames = Outer().renames_;

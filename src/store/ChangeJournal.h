@@ -110,6 +110,9 @@ public:
     // A file of the working folder removed as part of the change, or kept
     // under `keptAs` when given.
     void Remove(std::string_view fileName, std::string_view keptAs = {});
+    // Whether the change replaces or removes files whole (Replace, Remove):
+    // puts a set of files in place, as a roll back does.
+    bool ReplacesFiles() const;
     // The same, with these bytes.
     void RewriteBytes(std::string_view fileName, std::string bytes);
     // A request to the publisher made during the change: written into the

@@ -52,8 +52,13 @@ std::optional<NoteSave> ReadMark(const std::vector<std::string>& lines) {
         return std::nullopt;
     NoteSave save;
     // The mark is only read: its path is looked at, never written; only a
-    // temporary file of that note's own name, beside it, may go.
+    // temporary file of that note's own name, beside it, may go. A save
+    // names its note by a whole path of its notes folder: a path relative to
+    // wherever the program runs, or one that climbs out of its folders, is
+    // no mark of it.
     save.note = fs::path(lines[1]);
+    if (!save.note.is_absolute() || save.note.lexically_normal() != save.note)
+        return std::nullopt;
     save.whose = lines[3];
     if (first) {
         save.movedToCopy = lines[2] == kFirstMovedMark;
@@ -81,15 +86,19 @@ bool CanBeLookedAt(const NoteSave& save) {
 
 }  // namespace
 
-int MarkNoteSave(Workspace& ws, const fs::path& note, const std::optional<std::string>& bytes,
-                 std::string_view whose) {
-    FinishStoppedNoteSave(ws, NoteSaveLook::Now);
+NoteSaveMarked MarkNoteSave(Workspace& ws, const fs::path& note, const std::optional<std::string>& bytes,
+                            std::string_view whose, NoteSaveLook look) {
+    FinishStoppedNoteSave(ws, look);
+    // One mark at a time: one that waits for its folder is not written over.
+    if (look == NoteSaveLook::WhenReachable && FileExistsCi(ws.paths.WorkingDir, kNoteSaveMarkFile))
+        return {};
     // Written as the change journal's files are: before what it covers.
     const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
-    return WriteTextFileAtomic(
+    const int error = WriteTextFileAtomic(
         ws.WorkFile(kNoteSaveMarkFile),
         {std::string(kMarkTitle), note.string(), bytes ? JournalSum(*bytes) : std::string(kDeletedMark),
          PrintableText(whose), bytes ? AtomicWriteTempPath(note).filename().string() : std::string()});
+    return {error == kFileOk, error};
 }
 
 void ClearNoteSaveMark(Workspace& ws) {

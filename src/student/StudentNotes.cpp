@@ -173,6 +173,8 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
     const bool empty = text.find_first_not_of(' ') == std::string_view::npos;
     const fs::path deleted = place.Base(kNoteDeletedExtension);
     const std::vector<fs::path> before = FindNotes(place.folder, place.key);
+    // The note the window showed, of several of the key the newest.
+    const fs::path shown = before.empty() ? fs::path() : NewestNote(before);
     // The publisher hears of the note by a request that waits in the outbox
     // before the note is written: a stop in between leaves it to be sent
     // (and a note that was never written is nothing to copy).
@@ -188,28 +190,46 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
                 ClearNoteSaveMark(ws);
         }
     } mark{ws};
-    if (sends) {
-        // A stop after the request is queued and before the note is written
-        // is told by the next start (FinishStoppedNoteSave).
-        // A deletion is marked by the note it moves aside: it is done once that note is gone.
+    // A save that sends is marked: a stop after its request is queued and
+    // before the note is written is told by the next start
+    // (FinishStoppedNoteSave). So is every deletion, sent or not: the user
+    // who deleted a note is told when it still stands. A deletion is marked
+    // by the note it moves aside, which it moves last: it is done once that
+    // note is gone.
+    if (sends || (empty && !before.empty())) {
         const std::optional<std::string> bytes = empty ? std::nullopt : std::optional(NoteBytes(text));
-        const fs::path marked = empty ? NewestNote(before) : saved;
-        if (const int error = MarkNoteSave(ws, marked, bytes, "student number " + TrimRight(studentNumber));
-            error != kFileOk) {
-            result.error = error;
+        const fs::path marked = empty ? shown : saved;
+        const NoteSaveLook look = place.isPrivate && !ws.paths.SharingPath.empty()
+                                      ? NoteSaveLook::WhenReachable
+                                      : NoteSaveLook::Now;
+        const NoteSaveMarked made =
+            MarkNoteSave(ws, marked, bytes, "student number " + TrimRight(studentNumber), look);
+        if (made.error != kFileOk) {
+            result.error = made.error;
             return result;
         }
-        mark.marked = true;
+        mark.marked = made.marked;
+    }
+    if (sends) {
         const std::string number = TrimRight(studentNumber);
         SendRequestAfterTheChange(ws, kNoteRequestCode, ws.paths.UserId,
                                   {number, RequestNoteName(number, saved.filename().string())});
     }
     if (empty) {
         if (!before.empty()) {
-            const fs::path note = NewestNote(before);
-            int error = RemoveFile(deleted);
+            // The key's other notes (a save stopped before it removed the
+            // note it replaced) go first, then the copy an earlier deletion
+            // kept, and the note the window showed moves aside last: a stop
+            // on the way leaves that note found, never an older one.
+            int error = kFileOk;
+            for (const fs::path& other : before) {
+                if (other != shown && error == kFileOk)
+                    error = RemoveFile(other);
+            }
             if (error == kFileOk)
-                error = RenameNoReplace(note, deleted);
+                error = RemoveFile(deleted);
+            if (error == kFileOk)
+                error = RenameNoReplace(shown, deleted);
             if (error != kFileOk) {
                 result.error = error;
                 return result;

@@ -97,8 +97,10 @@ struct StudentNoteSaved {
 // Keeps `text` under `place` with the extension of `print` when the window
 // closes. The key keeps exactly one note file: one of another print
 // extension goes, and so does a ".del" copy. A note left empty (blanks only)
-// moves the key's note to ".del", from where the window offers it back. A
-// subscribe-only workstation writes nothing. A workstation with a sharing
+// moves the key's note to ".del", from where the window offers it back,
+// after the key's other notes and the earlier copy went; the deletion is
+// marked (store/NoteSaveMark.h), so that a stop before that move is told by
+// the next start. A subscribe-only workstation writes nothing. A workstation with a sharing
 // role tells the publisher of any shared note it saved ("CMT", the note
 // named inside the student's notes folder); a private note is never sent.
 StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, const NotePlace& place,

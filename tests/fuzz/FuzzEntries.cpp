@@ -1,7 +1,5 @@
 #include "fuzz/FuzzEntries.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
 #include "base/WorkFiles.h"
+#include "fuzz/FuzzSupport.h"
 #include "maintenance/MediaCopy.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -24,154 +23,10 @@
 #include "store/records/DayCode.h"
 #include "store/records/SchoolYear.h"
 #include "store/records/StudentRecord.h"
-#include "support/WorkingFolder.h"
 
 namespace varsen::fuzz {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class FixedClock : public Clock {
-public:
-    LocalDateTime Now() const override {
-        using namespace std::chrono;
-        return {year{2026} / October / 15, hh_mm_ss<seconds>(hours{9})};
-    }
-    bool MonthFirst() const override { return true; }
-};
-
-// A fresh folder for one input, removed afterwards.
-class Root {
-public:
-    Root() {
-        std::string pattern = (fs::temp_directory_path() / "varsen-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~Root() {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    Root(const Root&) = delete;
-    Root& operator=(const Root&) = delete;
-    bool Made() const { return !path_.empty(); }
-    fs::path operator/(std::string_view name) const { return path_ / fs::path(std::string(name)); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void Put(const fs::path& file, std::string_view bytes) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    WriteFileAtomic(file, std::string(bytes), Flush::Later);
-}
-
-// Every entry under `root` by its path below it: the bytes of a file, "/"
-// for a folder, "@" for anything else.
-using Tree = std::map<std::string, std::string>;
-Tree TreeOf(const fs::path& root) {
-    Tree tree;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = fs::relative(it->path(), root, ec).generic_string();
-        std::error_code kind;
-        if (it->is_symlink(kind))
-            tree[name] = "@";
-        else if (it->is_directory(kind))
-            tree[name] = "/";
-        else if (it->is_regular_file(kind))
-            tree[name] = ReadFileBytes(it->path()).value_or("?");
-        else
-            tree[name] = "@";
-    }
-    return tree;
-}
-
-// The entries of `tree` but those `ignored` says are free to change.
-template <typename Ignored>
-Tree Without(Tree tree, Ignored ignored) {
-    std::erase_if(tree, [&](const auto& entry) { return ignored(entry.first); });
-    return tree;
-}
-
-// What differs between two trees, for the report.
-std::string Difference(const Tree& before, const Tree& after) {
-    for (const auto& [name, bytes] : before) {
-        const auto it = after.find(name);
-        if (it == after.end())
-            return name + " is gone";
-        if (it->second != bytes)
-            return name + " changed";
-    }
-    for (const auto& [name, bytes] : after) {
-        if (!before.contains(name))
-            return name + " appeared";
-    }
-    return {};
-}
-
-void Wire(Workspace& ws, const fs::path& working, const Clock& clock) {
-    ws.platform.clock = const_cast<Clock*>(&clock);
-    ws.dates.StartUpDate = NamesForSchoolYear(kReleaseFirstYear).StartUpDate;
-    TODAY(ws.dates, clock);
-    ws.paths.WorkingDir = working;
-    ws.paths.BasePath = working.parent_path() / "program";
-    ws.StartUpTrace = false;
-}
-
-// Answers every box with its default button and counts the boxes.
-class CountingPrompter : public Prompter {
-public:
-    MsgAnswer Message(const MessageRequest& request) override {
-        ++messages;
-        return DefaultAnswer(request);
-    }
-    std::optional<std::string> Input(const InputRequest& request) override { return request.defaultText; }
-    void Beep() override {}
-    int messages = 0;
-};
-
-constexpr std::string_view kList = "abc b1001\r\n";
-constexpr std::string_view kVictim = "victim\r\n";
-
-// A working folder with three students, an extension file, a text file, a
-// staged file and a notes folder; a folder beside it with a file of its own.
-void LayWorkingFolder(const Root& root) {
-    test::WriteWorkingFolder(root / "work");
-    Put(root / "work" / "list.dat", kList);
-    Put(root / "work" / "staged.tmp", "staged\r\n");
-    Put(root / "work" / "NotesVRS26" / "1" / "General.txt", "a note");
-    Put(root / "outside" / "victim.txt", kVictim);
-    std::error_code ec;
-    fs::create_directories(root / "program", ec);
-}
-
-// The bytes with "$W" and "$O" standing for the whole paths of the working
-// folder and the folder beside it, which change with every input: so that
-// the renames of a journal, which name whole paths, may name these; and
-// with "$L" and "$V" standing for the check sums of list.dat and
-// victim.txt, which no mutation would find: so that lines appended to a
-// file reach the finish.
-std::string WithFolders(std::string_view bytes, const Root& root) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char next = bytes[i] == '$' && i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-        if (next == 'W' || next == 'O') {
-            out += (root / (next == 'W' ? "work" : "outside")).string();
-        } else if (next == 'L' || next == 'V') {
-            out += SumText(SumOf(next == 'L' ? kList : kVictim));
-        } else {
-            out += bytes[i];
-            continue;
-        }
-        ++i;
-    }
-    return out;
-}
 
 bool IsJournalFile(const std::string& name) {
     for (std::string_view journal : {kChangeJournalFile, kMoveJournalFile, kBatchJournalFile}) {
@@ -360,6 +215,14 @@ FuzzResult RequestsSeenEntry(std::string_view bytes) {
             result.broken = "as an earlier version's file: " + earlier.broken;
     }
     return result;
+}
+
+const FuzzEntry* FindFuzzEntry(std::string_view name) {
+    for (const FuzzEntry& entry : kFuzzEntries) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
 }
 
 }  // namespace varsen::fuzz

@@ -116,9 +116,10 @@ protected:
 
 TEST_F(CopyEngineTest, PublishThenDownloadGivesIdenticalFilesAndOneSequenceEverywhere) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);
+    // The set, its seal, the line file that names it first of the folder, and the sequence.
     for (const std::string name :
          {"maindata.CK1.vrs26", "extend.CK1.vrs26", "vrs.CK1.vrs26", "site.CK1.vrs26", "teacher.CK1.vrs26",
-          "flag.CK1.vrs26", "date.CK1.vrs26", "pubseq.dat"})
+          "flag.CK1.vrs26", "date.CK1.vrs26", "next.0.vrs26", "pubseq.dat"})
         EXPECT_TRUE(fs::exists(shared / name)) << name;
     EXPECT_EQ(shared.Read("maindata.CK1.vrs26"), publisherDir.Read("maindata.dat"));
     EXPECT_EQ(shared.Read("pubseq.dat"), "CK1\r\n" + std::string(kVersionDate) + "\r\n");
@@ -136,7 +137,7 @@ TEST_F(CopyEngineTest, PublishThenDownloadGivesIdenticalFilesAndOneSequenceEvery
     EXPECT_EQ(editorDir.Read("date.dat"), "10/15/2026\r\n10/15/2026\r\n");
     // Nothing of the staging is left on either side.
     EXPECT_EQ(Snapshot(editorDir).size(), 8u);
-    EXPECT_EQ(Snapshot(shared).size(), 8u);
+    EXPECT_EQ(Snapshot(shared).size(), 9u);
 }
 
 // The date file's third line is the caption of the launch that last noted
@@ -174,6 +175,9 @@ TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndKeepsThePreviousSetForR
                                            {"maindata.AJ9.vrs26", "AJ", "maindata.AJ10.vrs26"}}) {
         for (const auto& entry : fs::directory_iterator(shared.Path()))
             fs::remove(entry.path());
+        // The publisher's data descends from the set published there.
+        const std::string before = c.published.empty() ? "0" : c.published.substr(9, c.published.size() - 15);
+        publisherDir.Write("pubseq.dat", before + "\r\n08-15-08\r\n");
         if (!c.published.empty())
             shared.Write(c.published, publisherDir.Read("maindata.dat"));
         publisher.dates.dj = c.dj;
@@ -191,9 +195,11 @@ TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndKeepsThePreviousSetForR
 
 // What killed copies and earlier publications leave behind goes at the next
 // publication: the sets before the previous one, a set never sealed, the
-// older version's names, and temporary files of these names that no copy
-// is writing any more, also those a staged file was written through.
-// Nothing else of the shared folder is touched.
+// older version's names, the line files but those that name the two sets
+// kept, and temporary files of these names that no copy is writing any
+// more, also those a staged file was written through. Nothing else of the
+// shared folder is touched. A set left under a sequence makes the next
+// publication take one above it: no sequence ever names two data sets.
 TEST_F(CopyEngineTest, APublicationRemovesTheLeftoversOfEarlierOnes) {
     ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK1
     const auto old = fs::file_time_type::clock::now() - 1h;
@@ -220,10 +226,11 @@ TEST_F(CopyEngineTest, APublicationRemovesTheLeftoversOfEarlierOnes) {
     // A temporary file written a moment ago may belong to a copy at work.
     shared.Write(".flag.CK9.vrs26.tmp555", "x");
 
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK2
-    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK3
-    std::set<std::string> expected{"pubseq.dat", ".flag.CK9.vrs26.tmp555"};
-    for (const std::string sequence : {"CK2", "CK3"}) {
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK8, above the set CK7 left
+    ASSERT_EQ(Publish().outcome, CopyOutcome::Copied);  // CK9
+    std::set<std::string> expected{"pubseq.dat", ".flag.CK9.vrs26.tmp555", "next.CK1.vrs26",
+                                   "next.CK8.vrs26"};
+    for (const std::string sequence : {"CK8", "CK9"}) {
         for (const std::string stem : {"maindata", "extend", "vrs", "site", "teacher", "flag", "date"})
             expected.insert(stem + "." + sequence + ".vrs26");
     }
@@ -493,6 +500,7 @@ TEST(PublishSequenceTest, PublishedNamesGiveTheirSequence) {
                                            {"maindata.vrs26", std::nullopt},
                                            {"maindata.C12.vrs26", std::nullopt},
                                            {"maindata.CKx.vrs26", std::nullopt},
+                                           {"maindata.ZZ9223372036854775807.vrs26", std::nullopt},
                                            {"extend.vrs26", std::nullopt}})
         EXPECT_EQ(SequenceOfPublishedName(c.name, "vrs26"), c.expected) << c.name;
     EXPECT_EQ(PublishedStudentFileName({"CK", 12}, "vrs26"), "maindata.CK12.vrs26");
@@ -511,8 +519,14 @@ TEST(PublishSequenceTest, TheThreeSequenceRules) {
     struct Stored {
         std::string line, read;
     };
-    for (const Stored& s : std::vector<Stored>{
-             {"CK12", "CK12"}, {"0", "0"}, {"17", "AA0"}, {"", "AA0"}, {"ck1", "AA0"}, {"CK", "AA0"}})
+    for (const Stored& s : std::vector<Stored>{{"CK12", "CK12"},
+                                               {"0", "0"},
+                                               {"17", "AA0"},
+                                               {"", "AA0"},
+                                               {"ck1", "AA0"},
+                                               {"CK", "AA0"},
+                                               {"CK999999999", "CK999999999"},
+                                               {"ZZ9223372036854775807", "AA0"}})
         EXPECT_EQ(TrustedSequence(s.line).Text(), s.read) << s.line;
 
     struct Next {

@@ -5,6 +5,8 @@
 // download replaced after another workstation took the role over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "base/WorkFiles.h"
 #include "maintenance/SharingTools.h"
 #include "printing/ClearSlips.h"
+#include "sharing/PublishSequence.h"
+#include "support/StoppedRun.h"
 
 namespace varsen::test {
 namespace {
@@ -61,8 +65,12 @@ TEST_F(UnpublishedChangesTest, APublicationHoldsThemAndNothingIsToldLater) {
     LoggedOnStation publisher(office, school.Shared());
     ASSERT_EQ(publisher.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
     ClearSlips(publisher);
-    EXPECT_EQ(ReadTextLines(office.working / std::string(kUnpublishedChangesFile)),
-              std::vector<std::string>{std::string(kClearSlips)});
+    // Each line: the change's identity, which its data's memory names, and its words.
+    const std::vector<std::string> noted =
+        ReadTextLines(office.working / std::string(kUnpublishedChangesFile))
+            .value_or(std::vector<std::string>{});
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_TRUE(noted[0].ends_with(" " + std::string(kClearSlips))) << noted[0];
     publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
     EXPECT_FALSE(fs::exists(office.working / std::string(kUnpublishedChangesFile)));
 }
@@ -117,6 +125,57 @@ TEST_F(UnpublishedChangesTest, APublisherStoppedBeforeItPublishedIsToldOnceItsDa
     next.fakes.prompter.messages.clear();
     EXPECT_EQ(next.Download(), CopyOutcome::Copied);
     EXPECT_TRUE(next.fakes.prompter.Texts().empty());
+}
+
+// The office's publication of its change is stopped at each of its writes
+// (the power gone), then pat takes the role over at the library, and the
+// office starts again as an editor, whose download replaces its data. It is
+// told of the change exactly when no publication holds it: a publication
+// sealed before the stop holds it, whether or not the note was forgotten.
+TEST_F(UnpublishedChangesTest, APublisherStoppedAtAnyWriteOfItsPublicationIsToldOnlyWhatNoPublicationHolds) {
+    const auto publish = [](LoggedOnStation& publisher) {
+        publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
+    };
+    std::size_t writes = 0;
+    for (std::size_t stop = 0; stop == 0 || stop <= writes; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of " + std::to_string(writes));
+        ClearSharedFolder(school.Shared());
+        for (const Workstation* station : {&office, &library}) {
+            for (const fs::path& folder : {station->working, station->program}) {
+                fs::remove_all(folder);
+                fs::create_directories(folder);
+            }
+        }
+        SetUp();
+        std::optional<PublishSequence> first;
+        bool held = false;
+        {
+            LoggedOnStation publisher(office, school.Shared());
+            ASSERT_EQ(publisher.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+            publish(publisher);
+            first = FindPublishedStudentFile(school.Shared(), "vrs26")->sequence;
+            ClearSlips(publisher);
+            if (stop == 0) {
+                writes = WritesOf([&] { publish(publisher); });
+                continue;
+            }
+            RunStoppedAfter(stop, publisher.ws.platform, [&] { publish(publisher); });
+            // Published when a publication after the first one stands.
+            held = FindPublishedStudentFile(school.Shared(), "vrs26")->sequence != *first;
+        }
+        LibraryTakesTheRole();
+        LoggedOnStation next(office, school.Shared());
+        ASSERT_EQ(next.LogOnAs("pat", RoleOption::Editor), LogOnResult::LoggedOn);
+        next.fakes.prompter.answers = {MsgAnswer::Ok};
+        next.fakes.prompter.messages.clear();
+        EXPECT_EQ(next.Download(), CopyOutcome::Copied);
+        const std::vector<std::string> told = next.fakes.prompter.Texts();
+        const bool toldOfIt = std::any_of(told.begin(), told.end(), [](const std::string& text) {
+            return text.find(kClearSlips) != std::string::npos;
+        });
+        EXPECT_EQ(toldOfIt, !held) << (held ? "published, yet told: " : "not published, yet untold: ")
+                                   << ::testing::PrintToString(told);
+    }
 }
 
 }  // namespace

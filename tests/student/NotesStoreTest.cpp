@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -244,6 +246,7 @@ TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
         for (std::size_t writes = 0;; ++writes) {
             SCOPED_TRACE(writes);
             fs::remove_all(Notes());
+            fs::remove(dir / std::string(kNoteSaveMarkFile));
             fs::create_directories(Notes());
             dir.Write(NotesName() + oldName, "Old text.\r\n");
             dir.Write(NotesName() + key + ".del", "Older.\r\n");
@@ -279,39 +282,78 @@ TEST_F(NotesStoreTest, ASaveStoppedAtAnyWriteLeavesTheOldNoteOrTheNewOneWhole) {
     }
 }
 
-// A shared note's save, and its deletion (the note saved empty), stopped at
-// any of their writes, then the next start: the note is saved (or deleted),
-// or the user is told once that it was not, in the words of what was meant;
-// a save stopped after its request was queued never leaves the note unsaved
-// untold. A start while the shared folder is out of reach looks at nothing,
-// tells nothing and keeps the mark for a start that can look. No temporary
-// file a kill inside the note's write leaves stays beside the notes.
-TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
-    const fs::path shared = Share("Edit") / "1001";
-    const fs::path note = shared / "General.txt";
+// The files of `folder` and what each holds.
+std::string FolderContents(const fs::path& folder) {
+    std::string contents;
+    for (const std::string& name : Listed(folder))
+        contents += name + ":" + ReadFileBytes(folder / name).value_or("?") + "|";
+    return contents;
+}
+
+// A note's save, and its deletion (the note saved empty), stopped at any of
+// their writes, then the next start (which also sets aside the older of two
+// notes of one key): the note is saved (or deleted), or the user is told
+// once that it was not, in the words of what was meant; a stop that left
+// anything on the disk (a request queued, a file of the notes changed)
+// never leaves the note unsaved or undeleted untold. A deletion where the
+// key holds two notes (a save stopped before it removed the note it
+// replaced) and a copy saved empty before leaves the note the window showed
+// or none, never the older note: in the shared notes folder, in the working
+// folder's when not sharing, and in the private notes. A start while the
+// shared folder is out of reach looks at nothing, tells nothing and keeps
+// the mark for a start that can look. No temporary file a kill inside the
+// note's write leaves stays beside the notes.
+TEST_F(NotesStoreTest, ANoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
     const fs::path mark = dir / std::string(kNoteSaveMarkFile);
-    const NotePlace place{shared, "General"};
+    const std::string notSaved =
+        "The program stopped while it was saving a note of student number 1001, before the note was "
+        "written: the note was not saved. Please open the note and write it again.";
+    const std::string notDeleted =
+        "The program stopped while it was deleting a note of student number 1001, before the note was "
+        "deleted: the note was not deleted. Please open the note and delete it again.";
+    // Where the note is kept.
+    enum class Where { Shared, NotSharing, Private };
     struct Case {
+        Where where;
         std::string text;  // saved; blanks delete the note
-        std::string told;  // when it was not done
+        bool twoNotes;     // an older note of the key beside the note, and a copy saved empty
     };
-    for (const Case& c :
-         {Case{"Called home.",
-               "The program stopped while it was saving a note of student number 1001, before the note was "
-               "written: the note was not saved. Please open the note and write it again."},
-          Case{"  ",
-               "The program stopped while it was deleting a note of student number 1001, before the note was "
-               "deleted: the note was not deleted. Please open the note and delete it again."}}) {
+    for (const Case& c : {Case{Where::Shared, "Called home.", false}, Case{Where::Shared, "  ", false},
+                          Case{Where::Shared, "  ", true}, Case{Where::NotSharing, "  ", true},
+                          Case{Where::Private, "  ", true}}) {
         const bool deletion = c.text == "  ";
-        SCOPED_TRACE(deletion ? "a deletion" : "a save");
+        const bool shared = c.where == Where::Shared;
+        SCOPED_TRACE(std::string(std::array{"shared", "not sharing", "private"}[static_cast<int>(c.where)]) +
+                     (deletion ? ", a deletion" : ", a save") +
+                     (c.twoNotes ? " of a key with two notes" : ""));
+        ws.paths.SharingPath.clear();
+        ws.paths.NetUserStatus.clear();
+        if (c.where != Where::NotSharing)
+            Share("Edit");
+        // The student's notes folder where the workstation keeps it, shared or not.
+        const NotePlace place = c.where == Where::Private
+                                    ? NotePlace{dir / "Private", "1001", true}
+                                    : NotePlace{YearNotesFolder(ws) / "1001", "General"};
+        const fs::path& folder = place.folder;
+        const fs::path note = place.Base(".txt");
+        // The older note's print letter comes first: a choice by letter would take it.
+        const fs::path older = place.Base(".axt");
+        const fs::path copy = place.Base(".del");
         std::size_t told = 0, done = 0;
         for (std::size_t writes = 0;; ++writes) {
             SCOPED_TRACE("stopped after " + std::to_string(writes) + " writes");
             fs::remove_all(dir / "share");
+            fs::remove_all(folder);
             fs::remove(dir / std::string(kRequestOutboxFile));
             fs::remove(mark);
-            fs::create_directories(shared);
+            fs::create_directories(folder);
             WriteFileAtomic(note, "Old note.\r\n");
+            if (c.twoNotes) {
+                WriteFileAtomic(older, "Older note.\r\n");
+                fs::last_write_time(older, fs::last_write_time(note) - std::chrono::minutes(1));
+                WriteFileAtomic(copy, "Deleted before.\r\n");
+            }
+            const std::string before = FolderContents(folder);
             bool stopped = false;
             {
                 CrashAfterWritesForTesting crash(writes);
@@ -321,6 +363,7 @@ TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
             }
             const bool queued = fs::exists(dir / std::string(kRequestOutboxFile)) &&
                                 dir.Read(std::string(kRequestOutboxFile)).find("CMT") != std::string::npos;
+            const bool changed = queued || FolderContents(folder) != before;
             // A kill between the note's temporary file and its rename leaves that file.
             const fs::path temp = AtomicWriteTempPath(note);
             const bool marked = fs::exists(mark);
@@ -328,29 +371,35 @@ TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
                 WriteFileAtomic(temp, "Called");
             fakes.prompter.messages.clear();
 
-            // Away from the school: nothing is looked at, told or removed.
-            fs::rename(dir / "share", dir / "away");
-            NextStart();
-            EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-            EXPECT_EQ(fs::exists(mark), marked);
-            fs::rename(dir / "away", dir / "share");
+            if (shared) {
+                // Away from the school: nothing is looked at, told or removed.
+                fs::rename(dir / "share", dir / "away");
+                NextStart();
+                EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+                EXPECT_EQ(fs::exists(mark), marked);
+                fs::rename(dir / "away", dir / "share");
+            }
 
             NextStart();
-            const bool isDone = deletion ? !fs::exists(note) && fs::exists(shared / "General.del")
-                                         : fs::exists(note) && ReadFileBytes(note) == "Called home.\r\n";
+            EXPECT_FALSE(fs::exists(mark));
+            EXPECT_EQ(LeftTempFiles(shared ? dir / "share" : folder), std::vector<fs::path>{});
+            SettleNotesFolder(folder, fs::file_time_type::clock::now());
+            const std::optional<fs::path> found = FindNote(folder, place.key);
+            const bool isDone = deletion ? !found && ReadFileBytes(copy) == "Old note.\r\n"
+                                         : found == note && ReadFileBytes(note) == "Called home.\r\n";
             const std::vector<std::string> texts = MessageTexts();
             if (isDone) {
                 EXPECT_EQ(texts, std::vector<std::string>{});
                 ++done;
             } else {
+                // The note as the window showed it, never the older one.
+                EXPECT_EQ(found, note);
                 EXPECT_EQ(ReadFileBytes(note), "Old note.\r\n");
-                if (queued || !texts.empty()) {
-                    EXPECT_EQ(texts, std::vector<std::string>{c.told});
+                if (changed || !texts.empty()) {
+                    EXPECT_EQ(texts, std::vector<std::string>{deletion ? notDeleted : notSaved});
                     ++told;
                 }
             }
-            EXPECT_FALSE(fs::exists(mark));
-            EXPECT_EQ(LeftTempFiles(dir / "share"), std::vector<fs::path>{});
             fakes.prompter.answers.clear();
             fakes.prompter.messages.clear();
             if (!stopped) {
@@ -366,6 +415,8 @@ TEST_F(NotesStoreTest, ASharedNoteSaveStoppedAtAnyWriteIsToldByWhatItMeant) {
 // A mark the shared folder kept from being looked at is looked at by the
 // next save, which has reached the notes folder, whatever stands: the user
 // hears of the save that was stopped, and the new save is marked and made.
+// The deletion of a private note has not reached the shared folder: it
+// leaves the mark to wait, and is made.
 TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
     const fs::path notes = Share("Edit");
     // A save of 1002's note stopped before the note was written; the
@@ -378,6 +429,13 @@ TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
     NextStart();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
     ASSERT_TRUE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+    const std::string waiting = dir.Read(std::string(kNoteSaveMarkFile));
+
+    dir.Write("Private/1001.txt", "Mine only.\r\n");
+    SaveStudentNote(ws, "1001", {dir / "Private", "1001", true}, "", NotePrint::Never);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(dir.Read("Private/1001.del"), "Mine only.\r\n");
+    EXPECT_EQ(dir.Read(std::string(kNoteSaveMarkFile)), waiting);
 
     fakes.prompter.answers.assign(2, MsgAnswer::Ok);
     SaveStudentNote(ws, "1001", {notes / "1001", "General"}, "Called home.", NotePrint::Never);
@@ -387,6 +445,27 @@ TEST_F(NotesStoreTest, AMarkLeftForLaterIsLookedAtByTheNextSave) {
                   "was written: the note was not saved. Please open the note and write it again."});
     EXPECT_EQ(ReadFileBytes(notes / "1001" / "General.txt"), "Called home.\r\n");
     EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+}
+
+// A mark that names its note by a path relative to wherever the program
+// runs, or by one that climbs out of a folder, is no mark a save wrote: it
+// goes, logged, and nothing it names is looked at or removed.
+TEST_F(NotesStoreTest, AMarkNamingANoteOutsideAWholePathTouchesNothing) {
+    dir.Write("elsewhere/.General.txt.tmp12", "kept");
+    for (const std::string& named : {std::string("elsewhere/General.txt"),
+                                     (dir / "Private" / ".." / "elsewhere" / "General.txt").string()}) {
+        SCOPED_TRACE(named);
+        dir.Write(std::string(kNoteSaveMarkFile),
+                  "Varsen note save 2\r\n" + named +
+                      "\r\n0123456789abcdef\r\nstudent number 1001\r\n.General.txt.tmp12\r\n");
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.Path());
+        FinishStoppedNoteSave(ws, NoteSaveLook::Now);
+        fs::current_path(before);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(dir / std::string(kNoteSaveMarkFile)));
+        EXPECT_EQ(dir.Read("elsewhere/.General.txt.tmp12"), "kept");
+    }
 }
 
 TEST_F(NotesStoreTest, SharedNotesAreSentByTheirNameInTheStudentFolderAndPrivateOnesNever) {

@@ -286,12 +286,17 @@ const std::vector<StandAlone>& Table() {
         Named(Exact, kPublisherIdFile, "the id this workstation publishes under, rewritten whole"),
         // A publication and the markers of copies (sharing/CopyEngine.h, PublishSequence.h).
         Named(PublishedName, {},
-              "a file of a publication in the shared folder: no workstation reads a set before its seal, "
-              "written after every other file of it"),
+              "a file of a publication in the shared folder: no workstation reads a set before its seal "
+              "and the line file that names it after its predecessor, written after every other file of "
+              "it; a set no line file names is set aside and removed by a later publication"),
         Named(Exact, kPublishSequenceFile,
               "the publish sequence, rewritten whole: the working folder names a new publication before "
-              "the shared folder's seal does, so a stop between leaves a sequence the next publication "
-              "passes"),
+              "the shared folder's line file does, so a stop between leaves a sequence newer than every "
+              "publication there, whose data the next publication puts in the line"),
+        Named(Exact, kStartOfLineFile,
+              "the mark that a roll back's data is a new start of the line of publications: written with "
+              "the roll back's change, removed by the publication that publishes that data or by a "
+              "download that replaces it; one a stop leaves is removed by the next of these"),
         Named(Exact, kFullHouseFile,
               "the publisher's list of its students' numbers, rewritten whole before each publication "
               "from the student file as it stands"),
@@ -342,7 +347,8 @@ const std::vector<StandAlone>& Table() {
         Named(InNotesFolder, {},
               "a student's note: saved whole under its print option's name, later than the notes of its "
               "key it replaces, which go after it, so the newest is the one read and a stop leaves the "
-              "note as it was or as saved"),
+              "note as it was or as saved; deleted by moving it aside after the other notes of its key "
+              "went, so a stop leaves it as it was or deleted"),
         // A new year's folder made under its staging name (years/YearFolders.h).
         Named(InStagedFolder, ".new",
               "a file of a new year's folder made under its staging name: no reader takes the folder "

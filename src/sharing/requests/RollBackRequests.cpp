@@ -17,6 +17,7 @@
 #include "sharing/requests/AppliedRequestFiles.h"
 #include "sharing/requests/RequestFile.h"
 #include "sharing/requests/RequestsSeen.h"
+#include "sharing/requests/UnpublishedChanges.h"
 #include "store/RequestOutbox.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -161,7 +162,8 @@ RollBackOfRequests RollBackRequestsOf(const Workspace& ws, std::string_view slot
     }
     const std::optional<std::string> own = SafeName(ws.paths.UserId);
     for (const auto& [sender, count] : undone) {
-        if (count > 0 && (!own || sender != LowerAscii(*own)))
+        // The publisher's own changes that no request carries are its user's.
+        if (count > 0 && (!own || sender != LowerAscii(*own)) && sender != kUnpublishedChangeSender)
             requests.undone.emplace_back(NameFromSafeName(sender), count);
     }
     if (!requests.undone.empty())

@@ -1,13 +1,14 @@
 #include "sharing/requests/UnpublishedChanges.h"
 
-#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
 #include "base/SafeName.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
+#include "sharing/PublishSequence.h"
 #include "sharing/requests/RequestsSeen.h"
 #include "store/ChangeJournal.h"
 #include "store/RequestOutbox.h"
@@ -18,21 +19,23 @@ namespace varsen {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The most changes the user is told by name; the others are counted.
 constexpr std::size_t kChangesNamed = 12;
 
-// The changes noted, each once, in the order they were made.
-std::vector<std::string> NotedChanges(const Workspace& ws) {
-    std::vector<std::string> changes;
-    if (!ws.WorkFileExists(kUnpublishedChangesFile))
-        return changes;
-    for (std::string& line :
-         ReadTextLines(ws.WorkFile(kUnpublishedChangesFile)).value_or(std::vector<std::string>{})) {
-        line = PrintableText(TrimBlanks(line));
-        if (!line.empty() && std::find(changes.begin(), changes.end(), line) == changes.end())
-            changes.push_back(std::move(line));
-    }
-    return changes;
+// A line of the note: "<identity> <words>", or the words alone (a note an
+// earlier version wrote, whose changes no memory names).
+struct NotedLine {
+    std::string id;
+    std::string words;
+};
+
+NotedLine ReadNotedLine(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string_view::npos && ReadRequestIdentity(line.substr(0, blank)))
+        return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
+    return {{}, std::string(line)};
 }
 
 std::string Listed(const std::vector<std::string>& changes) {
@@ -45,7 +48,37 @@ std::string Listed(const std::vector<std::string>& changes) {
     return text;
 }
 
+// The memory of the latest publication of `shared`, whatever data it
+// descends from; nullopt where there is none, or it reads as damaged.
+std::optional<RequestsSeen> LatestPublishedMemory(const Workspace& ws, const fs::path& shared) {
+    const std::optional<PublishedStudentFile> published = FindPublishedStudentFile(shared, ws.dates.VRSDIR);
+    if (!published)
+        return std::nullopt;
+    RequestsSeen seen = RequestsSeen::ReadAt(
+        [&](std::string_view name) { return ResolveFileName(shared, WithEnding(name, published->ending)); });
+    if (!seen.Sound())
+        return std::nullopt;
+    return seen;
+}
+
 }  // namespace
+
+std::vector<std::string> NotedChanges(const Workspace& ws, const RequestsSeen* held) {
+    std::vector<std::string> changes;
+    if (!ws.WorkFileExists(kUnpublishedChangesFile))
+        return changes;
+    std::set<std::string> seen;
+    for (const std::string& line :
+         ReadTextLines(ws.WorkFile(kUnpublishedChangesFile)).value_or(std::vector<std::string>{})) {
+        const NotedLine noted = ReadNotedLine(line);
+        if (held && !noted.id.empty() && held->Seen(kUnpublishedChangeSender, noted.id))
+            continue;
+        std::string words = PrintableText(TrimBlanks(noted.words));
+        if (!words.empty() && seen.insert(words).second)
+            changes.push_back(std::move(words));
+    }
+    return changes;
+}
 
 void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
                            const std::vector<PublisherRequest>& requests, std::string_view what) {
@@ -66,8 +99,22 @@ void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
     // publication; a stop before it publishes at the next start.
     change.RewriteBytes(kNotPublishedFile, "");
     ws.DataChanged = true;
-    if (requests.empty())
+    if (!requests.empty())
+        return;
+    // A change that puts a set of files in place (a roll back, with the
+    // memory that goes with them or without) leaves the memory as it puts it
+    // there: the change is noted in words alone.
+    if (change.ReplacesFiles()) {
         change.Append(kUnpublishedChangesFile, {PrintableText(what)});
+        return;
+    }
+    // The data holds this change from now on, and so does every publication
+    // of it, by its identity.
+    const std::string id = NextRequestId(ws);
+    RequestsSeen seen = RequestsSeen::Read(ws);
+    seen.Note(kUnpublishedChangeSender, id);
+    seen.WriteInto(change);
+    change.Append(kUnpublishedChangesFile, {id + " " + PrintableText(what)});
 }
 
 void ForgetUnpublishedChanges(Workspace& ws) {
@@ -75,9 +122,10 @@ void ForgetUnpublishedChanges(Workspace& ws) {
         RemoveFile(ws.WorkFile(kUnpublishedChangesFile));
 }
 
-std::string UnpublishedChangesAtBump(const Workspace& ws) {
+std::string UnpublishedChangesAtBump(const Workspace& ws, const fs::path& shared) {
     std::string text;
-    const std::vector<std::string> changes = NotedChanges(ws);
+    const std::optional<RequestsSeen> published = LatestPublishedMemory(ws, shared);
+    const std::vector<std::string> changes = NotedChanges(ws, published ? &*published : nullptr);
     if (!changes.empty()) {
         text +=
             "\n\nThese changes made here were not published, and are not in the data of the new "
@@ -93,7 +141,9 @@ std::string UnpublishedChangesAtBump(const Workspace& ws) {
 }
 
 void TellUnpublishedChangesLost(Workspace& ws) {
-    const std::vector<std::string> changes = NotedChanges(ws);
+    // The data now holds what the publication it was replaced by holds.
+    const RequestsSeen now = RequestsSeen::Read(ws);
+    const std::vector<std::string> changes = NotedChanges(ws, now.Sound() ? &now : nullptr);
     if (changes.empty()) {
         ForgetUnpublishedChanges(ws);
         return;

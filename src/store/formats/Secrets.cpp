@@ -42,8 +42,11 @@ constexpr std::array<Cost, 2> kCosts{{
     {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN},
 }};
 
+// Every hash costs the minimum while a MinimumHashCostForTesting lives.
+bool g_minimumCost = false;
+
 Cost CostOf(HashCost cost) {
-    return cost == HashCost::Minimum ? kCosts[1] : kCosts[0];
+    return cost == HashCost::Minimum || g_minimumCost ? kCosts[1] : kCosts[0];
 }
 
 // The text before the salt of an Argon2id hash of `cost`, as libsodium
@@ -72,6 +75,14 @@ std::optional<std::string> HashVerificationCode(std::string_view code, HashCost 
         return std::nullopt;
     }
     return std::string(out.data());
+}
+
+MinimumHashCostForTesting::MinimumHashCostForTesting() : previous_(g_minimumCost) {
+    g_minimumCost = true;
+}
+
+MinimumHashCostForTesting::~MinimumHashCostForTesting() {
+    g_minimumCost = previous_;
 }
 
 bool IsHashedVerificationCode(std::string_view stored) {

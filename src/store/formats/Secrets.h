@@ -20,6 +20,20 @@ enum class HashCost { Interactive, Minimum };
 // nullopt when the library cannot start or runs out of memory.
 std::optional<std::string> HashVerificationCode(std::string_view code, HashCost cost = HashCost::Interactive);
 
+// Test hook: while it lives, every new hash costs HashCost::Minimum, also
+// where the program asks for more, so that fuzzing the readers that hash a
+// code they find in clear (the site file) stays fast.
+class MinimumHashCostForTesting {
+public:
+    MinimumHashCostForTesting();
+    ~MinimumHashCostForTesting();
+    MinimumHashCostForTesting(const MinimumHashCostForTesting&) = delete;
+    MinimumHashCostForTesting& operator=(const MinimumHashCostForTesting&) = delete;
+
+private:
+    bool previous_;
+};
+
 // True when the stored value is a hash rather than an older plain code.
 bool IsHashedVerificationCode(std::string_view stored);
 
