@@ -124,7 +124,7 @@ BonusAward AwardBonusPoints(Workspace& ws, const std::vector<RankEntry>& list, c
                             "points once. Please do not award them again.");
     if (const int error = change.Commit(); error != kFileOk) {
         award.awarded = 0;
-        award.problems = {"The award could not be written (" + FileErrorText(error) +
+        award.problems = {"The award could not be written (" + change.ErrorText(error) +
                           "); no student was given the points."};
     }
     std::string text(kBonusAwardedMessage);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <utility>
 
 #include <linux/fs.h>
 #include <sys/syscall.h>
@@ -532,9 +533,63 @@ fs::file_time_type ProgramStartTime() {
     return g_programStart;
 }
 
+namespace {
+
+// The writer's part of a temporary file's name: "." station "-" run, just
+// before kTempInfix.
+constexpr std::size_t kWriterStationDigits = 32;
+constexpr std::size_t kWriterRunDigits = 16;
+constexpr std::size_t kWriterTagLength = 1 + kWriterStationDigits + 1 + kWriterRunDigits;
+
+bool LowerHexDigits(std::string_view text, std::size_t digits) {
+    return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// The writer a temporary file's inner name (".<name>" and the writer's part,
+// without the first dot) ends with; nullopt when it names none.
+std::optional<TempWriter> WriterTagOf(std::string_view inner) {
+    if (inner.size() <= kWriterTagLength)
+        return std::nullopt;
+    const std::string_view tag = inner.substr(inner.size() - kWriterTagLength);
+    const std::string_view station = tag.substr(1, kWriterStationDigits);
+    const std::string_view run = tag.substr(2 + kWriterStationDigits);
+    if (tag[0] != '.' || tag[1 + kWriterStationDigits] != '-' ||
+        !LowerHexDigits(station, kWriterStationDigits) || !LowerHexDigits(run, kWriterRunDigits))
+        return std::nullopt;
+    return TempWriter{std::string(station), std::string(run)};
+}
+
+// What the temporary file `tempName` (IsAtomicWriteTempName) stands for:
+// the name it was to take, and its writer where it names one.
+std::pair<std::string, std::optional<TempWriter>> InnerName(std::string_view tempName) {
+    std::string_view inner = tempName.substr(1, tempName.rfind(kTempInfix) - 1);
+    std::optional<TempWriter> writer = WriterTagOf(inner);
+    if (writer)
+        inner.remove_suffix(kWriterTagLength);
+    return {std::string(inner), std::move(writer)};
+}
+
+}  // namespace
+
 fs::path AtomicWriteTempPath(const fs::path& path) {
     std::string tmpName(".");
     tmpName.append(path.filename().string()).append(kTempInfix).append(std::to_string(::getpid()));
+    return path.parent_path() / tmpName;
+}
+
+fs::path AtomicWriteTempPath(const fs::path& path, const TempWriter& writer) {
+    if (!LowerHexDigits(writer.station, kWriterStationDigits) ||
+        !LowerHexDigits(writer.run, kWriterRunDigits))
+        return AtomicWriteTempPath(path);
+    std::string tmpName(".");
+    tmpName.append(path.filename().string())
+        .append(".")
+        .append(writer.station)
+        .append("-")
+        .append(writer.run);
+    tmpName.append(kTempInfix).append(std::to_string(::getpid()));
     return path.parent_path() / tmpName;
 }
 
@@ -549,8 +604,19 @@ bool IsAtomicWriteTempName(std::string_view name) {
 std::string AtomicWriteTargetName(std::string_view tempName) {
     std::string name(tempName);
     while (IsAtomicWriteTempName(name))
-        name = name.substr(1, name.rfind(kTempInfix) - 1);
+        name = InnerName(name).first;
     return name;
+}
+
+std::optional<TempWriter> AtomicWriteTempWriter(std::string_view tempName) {
+    std::string name(tempName);
+    while (IsAtomicWriteTempName(name)) {
+        auto [inner, writer] = InnerName(name);
+        if (writer)
+            return writer;
+        name = std::move(inner);
+    }
+    return std::nullopt;
 }
 
 std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir) {

@@ -142,12 +142,27 @@ fs::file_time_type ProgramStartTime();
 // atomic rewrite's, or any other writer's whose half-written file the next
 // start may remove (".<name>.tmp<pid>" beside it).
 fs::path AtomicWriteTempPath(const fs::path& path);
-// True for such a temporary file's name.
+// Who writes a file of a folder that several computers write (the shared
+// folder): the station (32 hexadecimal digits) and its run (16). A process id
+// tells nothing there, since every computer has its own; the writer does.
+struct TempWriter {
+    std::string station;
+    std::string run;
+    bool operator==(const TempWriter&) const = default;
+};
+// The same temporary file, named for its writer as well:
+// ".<name>.<station>-<run>.tmp<pid>". A writer of another shape (no station
+// or run of those digits) gives the plain name.
+fs::path AtomicWriteTempPath(const fs::path& path, const TempWriter& writer);
+// True for such a temporary file's name, either shape.
 bool IsAtomicWriteTempName(std::string_view name);
 // The name an atomic rewrite's temporary file `tempName` was to take, as a
 // name of its folder; a temporary file of a temporary file (a staged file
 // written through a rewrite of its own) is followed to the end.
 std::string AtomicWriteTargetName(std::string_view tempName);
+// The writer a temporary file's name (or that of the temporary file it is a
+// temporary file of) names; nullopt for a plain one.
+std::optional<TempWriter> AtomicWriteTempWriter(std::string_view tempName);
 // The temporary files of atomic rewrites in `dir`, whoever wrote them.
 std::vector<fs::path> AtomicWriteTempFiles(const fs::path& dir);
 // Removes from `dir` the temporary files of atomic rewrites last written

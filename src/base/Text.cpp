@@ -49,6 +49,31 @@ std::string PrintableText(std::string_view s) {
     return out;
 }
 
+std::string PrintableExcerpt(std::string_view s, std::size_t longest, std::size_t lines) {
+    constexpr std::string_view kLeftOut = "...";
+    std::string out;
+    std::size_t shown = 0;  // characters, line ends not counted
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool lineEnd = s[i] == '\n' || (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n');
+        if (lineEnd) {
+            i += s[i] == '\r' ? 1 : 0;
+            if (i + 1 == s.size())
+                break;  // the text's own last line end
+            if (line == lines)
+                return out + std::string(kLeftOut);
+            ++line;
+            out += '\n';
+            continue;
+        }
+        if (shown == longest)
+            return out + std::string(kLeftOut);
+        out += IsControlCharacter(s[i]) ? '?' : s[i];
+        ++shown;
+    }
+    return out;
+}
+
 std::string TrimRight(std::string_view s) {
     const std::size_t end = s.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers for the single-byte texts of the records and files.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,17 @@ bool HasControlCharacter(std::string_view s);
 // The text with every control character shown as "?": a damaged field
 // written into a one-line log record stays on its line.
 std::string PrintableText(std::string_view s);
+// How much of a text read from a file a message box quotes (PrintableExcerpt).
+inline constexpr std::size_t kExcerptLength = 200;
+inline constexpr std::size_t kExcerptLines = 3;
+// A readable excerpt of a text read from a file (a line of a note, a reason
+// another workstation sent, a name from a marker), for a message box to
+// quote: its first `lines` lines (ended by CRLF or LF) and at most
+// `longest` characters of them, every other control character shown as
+// "?", and "..." where more of the text was left out. Whatever the file
+// holds, the box stays a few lines long.
+std::string PrintableExcerpt(std::string_view s, std::size_t longest = kExcerptLength,
+                             std::size_t lines = kExcerptLines);
 // FNV-1a over the bytes, 64 bits written as 16 lower-case hex digits: the
 // same on every computer and in every run, and enough to tell contents
 // apart (not to keep a secret).

@@ -433,7 +433,11 @@ FinishResult FinishBatch(Workspace& ws, const EntryBatch& batch, bool minorMode,
     if (commitError != kFileOk && !leaves) {
         // Nothing of the batch went into the records: every line waits to be entered again.
         result.entered = 0;
-        const std::string reason = std::string(kJournalNotWritten) + FileErrorText(commitError) + ")";
+        // The batch journal, or a text file the entries change with it, that stopped them.
+        const std::string reason =
+            change.StoppedByTextFile()
+                ? "the entries could not be written (" + change.ErrorText(commitError) + ")"
+                : std::string(kJournalNotWritten) + FileErrorText(commitError) + ")";
         for (std::size_t index = 0; index < built.EntryLines.size(); ++index) {
             if (!built.EntryLines[index].empty())
                 result.notEntered.push_back({lineEntry(index), reason});

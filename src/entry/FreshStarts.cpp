@@ -153,7 +153,7 @@ FreshStartsResult ContinueFreshStarts(Workspace& ws, const std::vector<bool>& ti
                                   progress, levelOneCaption, problems);
         if (const int error = change.Commit(); error != kFileOk) {
             result.problems.push_back(what + ": the student records could not be written (" +
-                                      FileErrorText(error) + "); no student was changed.");
+                                      change.ErrorText(error) + "); no student was changed.");
         } else {
             result.freshStarts = freshStarts;
             result.forced = forced;

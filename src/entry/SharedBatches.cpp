@@ -352,6 +352,8 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
         return loaded;
     const std::string fileName = waiting.filename().string();
     const std::string diskStem = fileName.substr(0, fileName.size() - kBatchWaitingExtension.size());
+    // The name as a box quotes it: a file's name may hold any character.
+    const std::string shownStem = PrintableExcerpt(diskStem);
 
     // The file name is all that names the sender; it is taken only when the
     // sharing users hold that user.
@@ -360,7 +362,7 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
         AppendEvent(ws,
                     "Entries not loaded: the batch \"" + fileName + "\" comes from a user who is not known");
         Tell(ws.platform,
-             "The entries of " + diskStem + " were not loaded: " + diskStem + " is not a known user.",
+             "The entries of " + shownStem + " were not loaded: " + shownStem + " is not a known user.",
              std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Refused);
     }
@@ -370,7 +372,7 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
         AppendEvent(ws, "Entries not loaded: the batch \"" + fileName +
                             "\" comes from a user whose level does not allow infraction entries");
         Tell(ws.platform,
-             "The entries of " + diskStem + " were not loaded: the level of " + diskStem +
+             "The entries of " + shownStem + " were not loaded: the level of " + shownStem +
                  " does not allow infraction entries.",
              std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Refused);
@@ -384,7 +386,7 @@ LoadedBatch LoadAltEntry(Workspace& ws, bool minorMode, std::string_view stem, i
         AppendEvent(ws, "Entries not loaded: line " + std::to_string(bad) + " of the batch \"" + fileName +
                             "\" is not an entry line");
         Tell(ws.platform,
-             "The entries of " + diskStem + " were not loaded: line " + std::to_string(bad) +
+             "The entries of " + shownStem + " were not loaded: line " + std::to_string(bad) +
                  " is not an entry line.",
              std::string(kSharingTitle), MsgIcon::Exclamation);
         return Refuse(loaded, LoadStatus::Malformed);

@@ -172,8 +172,8 @@ void AutoFlagRun::AddTheFlag() {
     if (error != kFileOk) {
         writeFailed_ = true;
         Tell(ws_.platform,
-             "The record of " + TrimBlanks(currentName_) + " could not be written (" + FileErrorText(error) +
-                 "). The flagging has stopped.",
+             "The record of " + TrimBlanks(currentName_) + " could not be written (" +
+                 flagged.ErrorText(error) + "). The flagging has stopped.",
              "VRS", MsgIcon::Exclamation);
         return;
     }

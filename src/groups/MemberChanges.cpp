@@ -266,7 +266,8 @@ AutoFillResult AutoFillAdvisorGroup(Workspace& ws, const std::string& advisorIte
     }
     if (const int error = change.Commit(); error != kFileOk) {
         Tell(ws.platform,
-             "The records could not be written (" + FileErrorText(error) + "); no student took the advisor.",
+             "The records could not be written (" + change.ErrorText(error) +
+                 "); no student took the advisor.",
              "VRS", MsgIcon::Exclamation);
         result.changed = 0;
     }
@@ -330,8 +331,8 @@ long FreeFlagInEveryRecord(Workspace& ws, char letter, ChangeRoute route) {
     }
     if (const int error = change.Commit(); error != kFileOk) {
         Tell(ws.platform,
-             "The records could not be written (" + FileErrorText(error) + "); nobody left the group.", "VRS",
-             MsgIcon::Exclamation);
+             "The records could not be written (" + change.ErrorText(error) + "); nobody left the group.",
+             "VRS", MsgIcon::Exclamation);
         return 0;
     }
     return changed;

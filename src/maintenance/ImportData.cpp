@@ -418,7 +418,8 @@ ImportResult StartImport(Workspace& ws, const std::filesystem::path& file, const
         error = change.Commit();
     if (error != kFileOk) {
         Tell(ws.platform,
-             "The student records could not be written (" + FileErrorText(error) + "); nothing was changed.",
+             "The student records could not be written (" + change.ErrorText(error) +
+                 "); nothing was changed.",
              std::string(kWizardTitle), MsgIcon::Exclamation);
         result.status = ImportStatus::FileError;
         return result;

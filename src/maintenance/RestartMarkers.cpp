@@ -303,7 +303,7 @@ MarkerResult RemoveAllRestartMarkers(Workspace& ws, Progress* progress) {
             progress->Hide();
         if (const int error = change.Commit(); error != kFileOk) {
             Tell(ws.platform,
-                 "The markers could not be removed (" + FileErrorText(error) + "); nothing was changed.",
+                 "The markers could not be removed (" + change.ErrorText(error) + "); nothing was changed.",
                  std::string(kRemoveMarkersTitle), MsgIcon::Exclamation);
             result.status = MarkerStatus::FileError;
             result.students = 0;

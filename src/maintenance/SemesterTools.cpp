@@ -72,7 +72,8 @@ bool ChangeEveryRecord(Workspace& ws, const std::string& what, const std::string
         error = change.Commit();
     if (error != kFileOk) {
         Tell(ws.platform,
-             "The student records could not be written (" + FileErrorText(error) + "); nothing was changed.",
+             "The student records could not be written (" + change.ErrorText(error) +
+                 "); nothing was changed.",
              caption, MsgIcon::Exclamation);
         return false;
     }

@@ -77,7 +77,7 @@ BumpOutcome BumpPublisher(Workspace& ws) {
     // The marker bears the whole user id or workstation name, made safe for a
     // file name: an id may hold a "." of its own.
     const std::string markerName = marker->stem().string();
-    const std::string station = NameFromSafeName(markerName);
+    const std::string station = PrintableExcerpt(NameFromSafeName(markerName));
 
     const std::string title = "Remove current Publisher";
     if (Ask(ws.platform, {"Would you like to bump the user at " + station + " off as the current publisher?",

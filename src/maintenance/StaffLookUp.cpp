@@ -150,7 +150,7 @@ private:
             table_.pop_back();
             Tell(ws_.platform,
                  std::string(newStaff ? "The staff file" : kLookUpFile) + " could not be written (" +
-                     FileErrorText(error) + ").",
+                     change.ErrorText(error) + ").",
                  std::string(kLookUpTitle), MsgIcon::Exclamation);
             status = LookUpStatus::FileError;
             return Answer::Stop;

@@ -206,7 +206,7 @@ ClearSlipsResult ClearDetentionSlips(Workspace& ws) {
     change.TellWhenFinished(FinishedClearingText(result));
     if (const int error = change.Commit(); error != kFileOk) {
         Tell(ws.platform,
-             "The clearing could not be written (" + FileErrorText(error) + "); nothing was cleared.",
+             "The clearing could not be written (" + change.ErrorText(error) + "); nothing was cleared.",
              ws.settings.SchoolName, MsgIcon::Exclamation);
         return {ClearSlipsStatus::FileError};
     }

@@ -389,7 +389,7 @@ SlipRun PrintSlips(Workspace& ws, const PrintTaskChoice& choice) {
         }
         if (const int error = marked.Commit(); error != kFileOk)
             Tell(ws.platform,
-                 "The students' marks of the slips given could not be written (" + FileErrorText(error) +
+                 "The students' marks of the slips given could not be written (" + marked.ErrorText(error) +
                      "); the next slips may give them again.",
                  "Please Note...", MsgIcon::Exclamation);
     };

@@ -22,6 +22,7 @@
 #include "sharing/LineOfDescent.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/requests/RecoveryRecords.h"
 #include "sharing/requests/RequestsSeen.h"
 #include "sharing/requests/UnpublishedChanges.h"
@@ -67,10 +68,11 @@ bool InsideFolder(const fs::path& path, const std::string& folder) {
 // folder, each complete before it takes its name.
 class Staging {
 public:
-    // The staging name of `final`; one added `last` takes its name after
-    // every other.
+    explicit Staging(TempWriter writer) : writer_(std::move(writer)) {}
+    // The staging name of `final`, named for this station and run; one
+    // added `last` takes its name after every other.
     fs::path Add(const fs::path& final, bool last = false) {
-        entries_.push_back({AtomicWriteTempPath(final), final, last});
+        entries_.push_back({AtomicWriteTempPath(final, writer_), final, last});
         return entries_.back().staged;
     }
 
@@ -132,6 +134,7 @@ private:
         fs::path staged, final;
         bool last = false;
     };
+    TempWriter writer_;
     std::vector<Entry> entries_;
 };
 
@@ -294,7 +297,7 @@ private:
     CopyView& view_;
     CopyOptions options_;
     CopyPlan plan_;
-    Staging staging_;
+    Staging staging_{TempWriterOf(ws_)};
     // A publication's files placed under their names, its seal last: what a
     // publication set aside or failed removes, and only that.
     std::vector<fs::path> placed_;
@@ -388,7 +391,7 @@ bool DataSetCopy::TakeHolds() {
     if (!ownHold_)
         return true;
     current_ = ownHold_->filename().string();
-    const int rc = PostOwnHold(*ownHold_);
+    const int rc = PostOwnHold(*ownHold_, TempWriterOf(ws_));
     if (rc == kFileAlreadyExists) {
         // A file of that name that is no hold: the copy goes on without one.
         ownHold_.reset();

@@ -78,8 +78,8 @@ HoldWait WaitForOtherHolds(Workspace& ws, const fs::path& shared, const std::opt
     return result;
 }
 
-int PostOwnHold(const fs::path& hold) {
-    const fs::path draft = AtomicWriteTempPath(hold);
+int PostOwnHold(const fs::path& hold, const TempWriter& writer) {
+    const fs::path draft = AtomicWriteTempPath(hold, writer);
     if (int rc = WriteFileAtomic(draft, "", Flush::Later); rc != kFileOk)
         return rc;
     int rc = RenameNoReplace(draft, hold);

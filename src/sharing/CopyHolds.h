@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/FileSystem.h"
 #include "sharing/FolderClock.h"
 
 namespace varsen {
@@ -38,7 +39,8 @@ HoldWait WaitForOtherHolds(Workspace& ws, const std::filesystem::path& shared,
 
 // Posts this user's hold: written under a temporary name and given the
 // hold's name without replacing a file; a hold of this user's own that a
-// copy left behind is taken over. Returns 0 or a file error.
-int PostOwnHold(const std::filesystem::path& hold);
+// copy left behind is taken over. The temporary name is `writer`'s
+// (sharing/SharedTemporaries.h). Returns 0 or a file error.
+int PostOwnHold(const std::filesystem::path& hold, const TempWriter& writer);
 
 }  // namespace varsen

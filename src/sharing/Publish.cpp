@@ -16,6 +16,7 @@
 #include "sharing/PublisherBump.h"
 #include "sharing/LineOfDescent.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/requests/RequestFile.h"
@@ -254,6 +255,8 @@ PublishResult PublishOnce(Workspace& ws, PublishMoment moment, const std::functi
 
     if (!StillThePublisher(ws, *shared))
         return PublishResult::NotPublished;
+    // What stopped writes of this station's earlier runs left there goes.
+    RemoveOwnLeftTemporaries(ws, *shared);
     // From here on the data may hold what is not published yet (the requests
     // about to be applied): the next start publishes while this stands.
     WriteFileAtomic(ws.WorkFile(kNotPublishedFile), "", Flush::Later);

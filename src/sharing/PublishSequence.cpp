@@ -383,7 +383,11 @@ int RemoveEarlierPublications(const fs::path& sharedFolder, std::string_view vrs
         } else if (IsOlderPublishedName(name, vrsdir)) {
             if (!keepOldNames)
                 others.push_back(it->path());
-        } else if (IsAtomicWriteTempName(name) && NamesPublishedFile(AtomicWriteTargetName(name), vrsdir)) {
+        } else if (IsAtomicWriteTempName(name) && NamesPublishedFile(AtomicWriteTargetName(name), vrsdir) &&
+                   !AtomicWriteTempWriter(name)) {
+            // One named for its writer is that station's to remove
+            // (sharing/SharedTemporaries.h); one that names none (an earlier
+            // version's) goes once it is old.
             const fs::file_time_type written = it->last_write_time(fileError);
             if (!fileError && written < olderThan)
                 others.push_back(it->path());

@@ -145,7 +145,8 @@ void GiveUpPlaceInLine(const std::filesystem::path& sharedFolder, std::string_vi
 // `current` that belongs not to `previous` (a download may still be reading
 // that one), each set's seal first; the line files but those that name
 // `current` and `previous`; and the temporary files of those names last
-// written before `olderThan`. A set after `current` is another publisher's
+// written before `olderThan` that name no writer (sharing/SharedTemporaries.h
+// removes those that do). A set after `current` is another publisher's
 // at work, and stays. Returns how many went.
 int RemoveEarlierPublications(const std::filesystem::path& sharedFolder, std::string_view vrsdir,
                               const PublishSequence& current,

@@ -7,6 +7,7 @@
 
 #include "base/FileSystem.h"
 #include "base/NetRole.h"
+#include "base/Text.h"
 #include "base/WorkFiles.h"
 #include "platform/Platform.h"
 #include "sharing/Publish.h"
@@ -25,7 +26,8 @@ void EndBumpedOff(Workspace& ws, const fs::path& shared, std::string_view ending
     const std::optional<std::vector<std::string>> lines =
         notice ? ReadTextLines(*notice) : std::optional<std::vector<std::string>>();
     std::size_t pos = 0;
-    const std::string bumper = lines && !lines->empty() ? NextCsvField(lines->front(), pos) : std::string();
+    const std::string bumper =
+        lines && !lines->empty() ? PrintableExcerpt(NextCsvField(lines->front(), pos)) : std::string();
     const std::string text = "A user at " + bumper + " has bumped you off as Publisher. " +
                              std::string(ending) + UnpublishedChangesAtBump(ws, shared);
     // Told from here on. The box cannot be one step with a write: a stop

@@ -15,6 +15,7 @@
 #include "base/WorkingFolderLock.h"
 #include "platform/Platform.h"
 #include "sharing/FolderClock.h"
+#include "sharing/SharedTemporaries.h"
 #include "sharing/StationMarkers.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
@@ -321,9 +322,11 @@ StationClaim ClaimStation(Workspace& ws, const fs::path& shared) {
         return StationClaim::NotClaimed;
     bool tookNewId = false;
     // The claim timer keeps the claim from here on; not while the claim is
-    // watched (the wait window lets timers tick).
-    const auto told = [&ws, &tookNewId](StationClaim claim) {
+    // watched (the wait window lets timers tick). Held, it lets this run
+    // remove what earlier runs of the station left in the shared folder.
+    const auto told = [&ws, &tookNewId, &shared](StationClaim claim) {
         ws.stationClaim.started = true;
+        RemoveOwnLeftTemporaries(ws, shared);
         if (tookNewId)
             TellNewId(ws);
         return claim == StationClaim::Held && tookNewId ? StationClaim::TookNewId : claim;
@@ -473,6 +476,13 @@ void ReleaseStationClaim(Workspace& ws, const fs::path& shared) {
     const ClaimLook look = LookAt(claim);
     if (look.seen && look.seen->run == ws.RunId)
         RemoveFile(claim);
+}
+
+bool StillHoldsStationClaim(const Workspace& ws) {
+    if (ws.stationClaim.file.empty())
+        return false;
+    const ClaimLook look = LookAt(ws.stationClaim.file);
+    return look.seen && look.seen->run == ws.RunId;
 }
 
 }  // namespace varsen

@@ -90,4 +90,7 @@ void RenewStationClaim(Workspace& ws, const std::filesystem::path& shared, bool 
 // Gives up this run's claim at `shared`, where it still holds it (signing off).
 void ReleaseStationClaim(Workspace& ws, const std::filesystem::path& shared);
 
+// Whether the claim this run holds still names this run, as it reads now.
+bool StillHoldsStationClaim(const Workspace& ws);
+
 }  // namespace varsen

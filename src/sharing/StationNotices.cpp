@@ -57,11 +57,11 @@ void ShowRefusals(Workspace& ws, const std::vector<std::string>& refusals) {
         logged.push_back("Refused by the publisher: " + refusal);
     AppendEvent(ws, std::to_string(refusals.size()) + " request(s) refused by the publisher:");
     AppendEventLines(ws, logged);
-    std::string text = refusals.front();
+    std::string text = PrintableExcerpt(refusals.front());
     if (refusals.size() > 1) {
         text = "The publisher did not apply " + std::to_string(refusals.size()) + " of your requests:\r\n";
         for (std::size_t i = 0; i < refusals.size() && i < kRefusalsListed; ++i)
-            text += "\r\n" + refusals[i];
+            text += "\r\n" + PrintableExcerpt(refusals[i], kExcerptLength, 1);
         if (refusals.size() > kRefusalsListed) {
             text += "\r\n\r\n... and " + std::to_string(refusals.size() - kRefusalsListed) +
                     " more. The event log keeps every one.";

@@ -176,7 +176,7 @@ ConsequenceSaveResult SaveConsequences(Workspace& ws, const StageRows& given, co
     }
     if (const int error = change.Commit(); error != kFileOk)
         return fail(ConsequenceSaveOutcome::Failed, "The stages of consequence could not be saved (" +
-                                                        FileErrorText(error) + "). Nothing was changed.");
+                                                        change.ErrorText(error) + "). Nothing was changed.");
     result.recordsUpdated = updateRecords;
     ReloadSavedSite(ws, reload);
     return result;

@@ -233,7 +233,8 @@ SiteSaveResult SaveOptions1(Workspace& ws, Options1Values& values, const SiteRel
             change.Remove(name);
     }
     if (const int error = change.Commit(); error != kFileOk)
-        return {error, "The options could not be saved (" + FileErrorText(error) + "). Nothing was changed."};
+        return {error,
+                "The options could not be saved (" + change.ErrorText(error) + "). Nothing was changed."};
     // The typed code has done its work; it is kept nowhere in clear.
     values.newCode.clear();
     values.newCodeAgain.clear();

@@ -255,7 +255,7 @@ StaffReassignResult ReassignStaffKey(Workspace& ws, std::string_view oldKey, std
     if (writeError == kFileOk)
         writeError = change.Commit();
     if (writeError != kFileOk) {
-        result.message = "The reassignment could not be written (" + FileErrorText(writeError) +
+        result.message = "The reassignment could not be written (" + change.ErrorText(writeError) +
                          "); nothing was changed. Run the reassignment again once the problem is mended.";
         return result;
     }

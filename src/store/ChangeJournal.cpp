@@ -175,6 +175,19 @@ bool NamesAFileOrNothing(const fs::path& folder, std::string_view name) {
     return !fs::exists(status) || fs::is_regular_file(status);
 }
 
+// What stands under the name of the text file `name` of the working folder
+// that stops a change from being written, and what the user does about it.
+std::string TextFileInTheWay(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(ResolveFileName(folder, name), ec);
+    const std::string_view what = fs::is_directory(status)      ? "is a folder"
+                                  : fs::is_symlink(status)      ? "is a link"
+                                  : fs::is_regular_file(status) ? "cannot be read"
+                                                                : "is no file";
+    return "\"" + PrintableText(name) + "\" in the working folder " + PathShown(folder) + " " +
+           std::string(what) + "; move it out of that folder (or let VRS read and write it), then try again";
+}
+
 // Why a journal that reads whole is still not to be trusted with these
 // files: a text file or switch that names what no file of this program can
 // be, a rename outside the notes folder, or a record further past the end
@@ -303,11 +316,10 @@ int LeaveToOwner(const fs::path& file, const Journal& journal, std::string_view 
 }
 
 // The change as a journal names it; the text is the file's, so it is shown
-// printable and cut to a sentence's length.
+// as an excerpt, on one line.
 std::string WhatOf(const Journal& journal) {
-    constexpr std::size_t kLongest = 200;
     return journal.what.empty() ? std::string("A change of many records")
-                                : PrintableText(std::string_view(journal.what).substr(0, kLongest));
+                                : PrintableExcerpt(journal.what, kExcerptLength, 1);
 }
 
 // The journal kept as ".bad", nothing of it written; the event log says
@@ -391,8 +403,7 @@ constexpr std::string_view kDamagedJournal = "its journal is damaged";
 
 // What the start tells of a finished change that asked for no words of its own.
 std::string DefaultTell(std::string_view what) {
-    constexpr std::size_t kLongest = 200;
-    return FinishedChangeText(PrintableText(what.substr(0, kLongest)));
+    return FinishedChangeText(PrintableExcerpt(what, kExcerptLength, 1));
 }
 
 // What became of one journal file.
@@ -623,9 +634,15 @@ int JournalledChange::CommitInto(const fs::path& journal, const std::vector<std:
     return joined_ ? kFileOk : Write(journal, &ownerLines);
 }
 
+std::string JournalledChange::ErrorText(int error) const {
+    const std::string& stoppedBy = Outer().stoppedBy_;
+    return stoppedBy.empty() ? FileErrorText(error) : FileErrorText(error) + ": " + stoppedBy;
+}
+
 int JournalledChange::Write(const fs::path& file, const std::vector<std::string>* ownerLines) {
     if (!open_)
         return kFileOk;
+    stoppedBy_.clear();
     const WriteKindForTesting journalWrites(WriteKind::ChangeJournal);
     StoreState& store = ws_.store;
     std::array<RecordFile*, kFileCount> held = {&store.students, &store.extensions};
@@ -670,7 +687,18 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
             rewritten->after += LinesPutOn(rewritten->after, lines);
             continue;
         }
-        std::optional<std::string> before = TextNow(ws_, name);
+        // A file whose lines cannot be read would lose them to the rewrite.
+        int readError = kFileOk;
+        std::optional<std::string> before =
+            FileExistsCi(ws_.paths.WorkingDir, name)
+                ? ReadFileBytes(ResolveFileName(ws_.paths.WorkingDir, name), readError)
+                : std::nullopt;
+        if (readError != kFileOk && readError != kFileNotFound &&
+            NamesAFileOrNothing(ws_.paths.WorkingDir, name)) {
+            stoppedBy_ = TextFileInTheWay(ws_.paths.WorkingDir, name);
+            Drop();
+            return readError;
+        }
         std::string after = before.value_or(std::string());
         after += LinesPutOn(after, lines);
         JournalText& text =
@@ -682,6 +710,7 @@ int JournalledChange::Write(const fs::path& file, const std::vector<std::string>
     // be finished.
     for (const JournalText& text : journal.texts) {
         if (!NamesAFileOrNothing(ws_.paths.WorkingDir, text.name)) {
+            stoppedBy_ = TextFileInTheWay(ws_.paths.WorkingDir, text.name);
             Drop();
             return kPathFileAccessError;
         }

@@ -133,6 +133,14 @@ public:
     // finishes the records from it and leaves the owner's lines, followed by
     // "Records" and "finished" or "set aside" (kRecordsFinished, kRecordsSetAside).
     int CommitInto(const std::filesystem::path& journal, const std::vector<std::string>& ownerLines);
+    // After a Commit that returned `error`: FileErrorText(error), and where a
+    // text file of the working folder the change writes stopped it (a
+    // folder, a link, or a file that cannot be read stands under its name;
+    // a file the change adds lines to is never written over unread), the
+    // file's name and what to do. For the caller's message.
+    std::string ErrorText(int error) const;
+    // Whether such a text file stopped the last Commit.
+    bool StoppedByTextFile() const { return !Outer().stoppedBy_.empty(); }
 
 private:
     int Write(const std::filesystem::path& journal, const std::vector<std::string>* ownerLines);
@@ -167,6 +175,7 @@ private:
     bool sendsRequests_ = false;            // requests went into the outbox with it
     std::vector<PublisherRequest> queued_;  // those requests
     bool asked_ = true;                     // a user asked for it (TellWhenFinished)
+    std::string stoppedBy_;                 // the words of ErrorText past the error's own
 };
 
 // The name a file of the working folder is written under before a change

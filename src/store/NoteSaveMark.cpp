@@ -138,12 +138,13 @@ void FinishStoppedNoteSave(Workspace& ws, NoteSaveLook look) {
                                              : (done ? "had written" : "did not write")) +
                         " its note: " + name);
     if (!done) {
+        const std::string whose = PrintableExcerpt(save->whose);
         TellStoppedChange(
             ws,
-            deletion ? "The program stopped while it was deleting a note of " + save->whose +
+            deletion ? "The program stopped while it was deleting a note of " + whose +
                            ", before the note was deleted: the note was not deleted. Please open the "
                            "note and delete it again."
-                     : "The program stopped while it was saving a note of " + save->whose +
+                     : "The program stopped while it was saving a note of " + whose +
                            ", before the note was written: the note was not saved. Please open the "
                            "note and write it again.",
             false);

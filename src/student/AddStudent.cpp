@@ -184,7 +184,7 @@ NewStudentResult AddNewStudent(Workspace& ws, NewStudentForm& form) {
     }
     if (error != kFileOk) {
         return refuse("The student was not added: the student file could not be written (" +
-                          FileErrorText(error) + ").",
+                          change.ErrorText(error) + ").",
                       NewStudentBox::None);
     }
     MakeCurrent(ws.store, ws.store.RecordCount, student);

@@ -186,8 +186,8 @@ bool ChangeNumber(Workspace& ws, BioWriter& writer, const std::string& number, E
         return false;
     if (const int error = change.Commit(); error != kFileOk) {
         Tell(ws.platform,
-             "The student number was not changed: the change could not be written (" + FileErrorText(error) +
-                 ").",
+             "The student number was not changed: the change could not be written (" +
+                 change.ErrorText(error) + ").",
              std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }
@@ -506,7 +506,7 @@ EditBioResult EditBioOk(Workspace& ws, long recordNumber, const BioForm& shown, 
         result = WriteBioForm(ws, recordNumber, shown, std::move(form), changed);
         if (const int error = change.Commit(); error != kFileOk) {
             Tell(ws.platform,
-                 "The changes to " + shown.name + " could not be written (" + FileErrorText(error) +
+                 "The changes to " + shown.name + " could not be written (" + change.ErrorText(error) +
                      "); nothing of them was kept.",
                  std::string(kFileErrorTitle), MsgIcon::Exclamation);
             result.close = false;

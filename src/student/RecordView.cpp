@@ -146,7 +146,7 @@ VideoContent BuildContent(Workspace& ws, const ViewSource& source, bool showAll,
         if (!spill.Ok())
             Tell(ws.platform, HistoryFailureText(spill), "VRS", MsgIcon::Exclamation);
         else if (const int error = change.Commit(); error != kFileOk)
-            Tell(ws.platform, std::string(kStudentRecordNotWritten) + FileErrorText(error) + ").", "VRS",
+            Tell(ws.platform, std::string(kStudentRecordNotWritten) + change.ErrorText(error) + ").", "VRS",
                  MsgIcon::Exclamation);
     }
 

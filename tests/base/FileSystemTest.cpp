@@ -119,6 +119,45 @@ TEST(FileSystem, LeftTempFilesOlderThanTheCutOffAreRemoved) {
     EXPECT_EQ(RemoveLeftTempFiles(dir / "no folder", cutOff), 0);
 }
 
+// A temporary file named for its writer still reads as a temporary file of
+// the name it is to take, as a reader that knows only the plain shape reads
+// it too, and gives back the writer it was named for, also through a
+// temporary file of itself; a part that only looks like a writer is the name's.
+TEST(FileSystem, ATemporaryFileNamedForItsWriterTellsTheWriterAndTheName) {
+    const std::string station(32, 'a');
+    const std::string run = "0123456789abcdef";
+    const std::string pid = std::to_string(::getpid());
+    const TempWriter writer{station, run};
+    const std::string named = AtomicWriteTempPath("/s/maindata.CK1.vrs26", writer).filename().string();
+    EXPECT_EQ(named, ".maindata.CK1.vrs26." + station + "-" + run + ".tmp" + pid);
+    EXPECT_EQ(AtomicWriteTempPath("/s/pubseq.dat", TempWriter{"a station", run}).filename(),
+              AtomicWriteTempPath("/s/pubseq.dat").filename());
+    struct Case {
+        std::string name;
+        std::string target;  // empty: no temporary file
+        std::optional<TempWriter> writer;
+    };
+    const std::string tag = "." + station + "-" + run;
+    const std::vector<Case> cases = {
+        {named, "maindata.CK1.vrs26", writer},
+        {"." + named + ".tmp77", "maindata.CK1.vrs26", writer},
+        {".maindata.CK1.vrs26.tmp77", "maindata.CK1.vrs26", std::nullopt},
+        {".Office1.hld" + tag + ".tmp5", "Office1.hld", writer},
+        {"." + tag + ".tmp5", tag, std::nullopt},
+        {".flag.dat." + std::string(32, 'A') + "-" + run + ".tmp5",
+         "flag.dat." + std::string(32, 'A') + "-" + run, std::nullopt},
+        {".flag.dat." + station + "-" + run.substr(1) + ".tmp5", "flag.dat." + station + "-" + run.substr(1),
+         std::nullopt},
+        {"maindata.CK1.vrs26" + tag + ".tmp5", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsAtomicWriteTempName(c.name), !c.target.empty());
+        if (!c.target.empty())
+            EXPECT_EQ(AtomicWriteTargetName(c.name), c.target);
+        EXPECT_EQ(AtomicWriteTempWriter(c.name), c.writer);
+    }
+}
 // A file written after one whose time lies ahead (another workstation's
 // clock, or the same step of a coarse clock) is still the later of the two.
 TEST(FileSystem, AWriteAfterAFileIsLaterThanItWhateverTheClockSays) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SharingFixture.h"
+#include "base/Text.h"
 #include "sharing/SharedFolderSharing.h"
 #include "sharing/StationNotices.h"
 
@@ -76,6 +77,32 @@ TEST_F(StationNoticesTest, ManyRefusalsAreOneMessageThatCountsThem) {
     fakes.prompter.answers.assign(1, MsgAnswer::Ok);
     CheckForAck(editor);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Networking Sharing: only this one"});
+}
+
+// What the publisher's file says is quoted in a few readable lines,
+// whatever it holds: a reason of megabytes, control characters.
+TEST_F(StationNoticesTest, ARefusalIsQuotedAsABoundedReadableExcerpt) {
+    const std::string huge(1 << 20, 'x');
+    const std::string excerpt = std::string(kExcerptLength, 'x') + "...";
+    struct Case {
+        std::vector<std::string> lines;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {{"REJ," + huge}, "Networking Sharing: " + excerpt},
+        {{"REJ,a bell\x07 and \x1b[2Ja screen cleared", "REJ," + huge},
+         "Networking Sharing: The publisher did not apply 2 of your requests:\r\n\r\na bell? and ?[2Ja "
+         "screen "
+         "cleared\r\n" +
+             excerpt},
+    };
+    for (const Case& c : cases) {
+        Leave("ed.ack", c.lines);
+        fakes.prompter.messages.clear();
+        fakes.prompter.answers.assign(1, MsgAnswer::Ok);
+        CheckForAck(editor);
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
+    }
 }
 
 TEST_F(StationNoticesTest, AnAcknowledgementOfNoRefusalShowsNothingAndIsRemoved) {

@@ -4,17 +4,25 @@
 // that they are to be entered again, once; so is a publisher whose data a
 // download replaced after another workstation took the role over.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "LoggedOnStation.h"
 #include "base/WorkFiles.h"
+#include "entry/EntryBatch.h"
+#include "entry/FinishBatch.h"
 #include "maintenance/SharingTools.h"
 #include "printing/ClearSlips.h"
 #include "sharing/PublishSequence.h"
+#include "sharing/requests/UnpublishedChanges.h"
 #include "support/StoppedRun.h"
 
 namespace varsen::test {
@@ -175,6 +183,157 @@ TEST_F(UnpublishedChangesTest, APublisherStoppedAtAnyWriteOfItsPublicationIsTold
         });
         EXPECT_EQ(toldOfIt, !held) << (held ? "published, yet told: " : "not published, yet untold: ")
                                    << ::testing::PrintToString(told);
+    }
+}
+
+// A change no request carries is noted at the publisher with the change:
+// where the note's name holds what VRS cannot read and write, the change is
+// refused in words that name that file and what to do, and what stands
+// there is left as it was (the earlier changes a file holds are never
+// written over unread).
+TEST_F(UnpublishedChangesTest, ANoteInTheWayIsNamedAndLeftAsItIs) {
+    LoggedOnStation publisher(office, school.Shared());
+    ASSERT_EQ(publisher.LogOnAs("pat", RoleOption::Publisher), LogOnResult::LoggedOn);
+    Workspace& ws = publisher.ws;
+    const fs::path note = office.working / std::string(kUnpublishedChangesFile);
+    const std::string noteNamed = "\"" + std::string(kUnpublishedChangesFile) + "\" in the working folder " +
+                                  FolderText(office.working);
+    const std::string whatToDo =
+        "; move it out of that folder (or let VRS read and write it), then try again";
+    struct Blocker {
+        std::string what;  // as the words tell it
+        std::function<void()> put;
+    };
+    std::vector<Blocker> blockers = {
+        {"is a folder", [&] { ASSERT_TRUE(fs::create_directories(note / "kept")); }},
+        {"is a link", [&] { fs::create_symlink("ChangesKept.txt", note); }},
+    };
+    // The system's administrator reads every file.
+    if (::geteuid() != 0) {
+        blockers.push_back({"cannot be read", [&] {
+                                ASSERT_EQ(WriteTextFileAtomic(note, {"Done: an earlier batch"}), kFileOk);
+                                fs::permissions(note, fs::perms::none);
+                            }});
+    }
+    const LocalDateTime today = publisher.fakes.clock.now;
+    char date[8];
+    std::snprintf(date, sizeof date, "%02u-%02u", static_cast<unsigned>(today.date.month()),
+                  static_cast<unsigned>(today.date.day()));
+    struct Change {
+        std::string name;
+        std::function<std::string()> make;  // the words the user is given
+        std::string refused;                // how they begin
+    };
+    const std::vector<Change> changes = {
+        {"a batch of infractions",
+         [&] {
+             return FinishBatch(ws, EntryBatch{{{date, "Ann Adams", "abc ", "A", ""}}}, false).message;
+         },
+         "This entry was not entered:\n    " + std::string(date) +
+             "  Ann Adams  abc  A  (the entries could not be written (Path/File access error: "},
+        {"clearing the slips",
+         [&] {
+             publisher.fakes.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+             publisher.fakes.prompter.messages.clear();
+             EXPECT_EQ(ClearDetentionSlips(ws).status, ClearSlipsStatus::FileError);
+             const std::vector<std::string> texts = publisher.fakes.prompter.Texts();
+             return texts.empty() ? std::string() : texts.back();
+         },
+         "The clearing could not be written (Path/File access error: "},
+    };
+    for (const Blocker& blocker : blockers) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name + " while the note " + blocker.what);
+            blocker.put();
+            const std::string students = ReadFileBytes(office.working / "maindata.dat").value();
+            const std::string words = change.make();
+            EXPECT_TRUE(words.starts_with(change.refused)) << words;
+            EXPECT_NE(words.find(noteNamed + " " + blocker.what + whatToDo), std::string::npos) << words;
+            EXPECT_EQ(words.find("journal"), std::string::npos) << words;
+            EXPECT_EQ(ReadFileBytes(office.working / "maindata.dat"), students);
+            // Still standing as it was.
+            const fs::file_status status = fs::symlink_status(note);
+            EXPECT_EQ(fs::is_directory(status), blocker.what == "is a folder");
+            EXPECT_EQ(fs::is_symlink(status), blocker.what == "is a link");
+            if (fs::is_regular_file(status)) {
+                fs::permissions(note, fs::perms::owner_read | fs::perms::owner_write);
+                EXPECT_EQ(ReadTextLines(note), std::vector<std::string>{"Done: an earlier batch"});
+            }
+            fs::remove_all(note);
+        }
+    }
+}
+
+// However large or damaged the note, the publisher bumped off and the one
+// whose data a download replaced are told of it in a few readable lines: a
+// hundred thousand changes are named twelve and counted, a change of
+// megabytes is quoted in part, and a note that cannot be read is named. The
+// event log names each change on a line of its own.
+TEST_F(UnpublishedChangesTest, ALargeOrDamagedNoteIsToldInAFewReadableLines) {
+    LoggedOnStation station(office, school.Shared());
+    const fs::path note = office.working / std::string(kUnpublishedChangesFile);
+    const fs::path log = office.working / std::string(kEventLogFile);
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "Done: batch " + std::to_string(i) + "\r\n";
+    many += "Done: batch 7\r\n";
+    std::string listedMany;
+    for (int i = 0; i < 12; ++i)
+        listedMany += "\n- Done: batch " + std::to_string(i);
+    listedMany += "\n- and 99988 more (the event log names them)";
+    const std::string notRead = "The note of the changes made here that were not published, \"" +
+                                std::string(kUnpublishedChangesFile) + "\" in the working folder " +
+                                FolderText(office.working) + ", could not be read (Path/File access error)";
+    struct Case {
+        std::string name;
+        std::function<void()> put;
+        std::string listed;  // empty: the note cannot be read
+    };
+    const std::vector<Case> cases = {
+        {"a hundred thousand changes", [&] { ASSERT_EQ(WriteFileAtomic(note, many), kFileOk); }, listedMany},
+        {"a change of sixteen megabytes",
+         [&] {
+             ASSERT_EQ(
+                 WriteFileAtomic(note, std::string(16 << 20, 'x') + "\x1b[2J\r\n" + std::string(kClearSlips)),
+                 kFileOk);
+         },
+         "\n- " + std::string(kExcerptLength, 'x') + "...\n- " + std::string(kClearSlips)},
+        {"a folder", [&] { ASSERT_TRUE(fs::create_directories(note / "kept")); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        EXPECT_EQ(
+            UnpublishedChangesAtBump(station.ws, school.Shared()),
+            c.listed.empty()
+                ? "\n\n" + notRead +
+                      ": changes made here since the last publication may not be in the data of the new "
+                      "publisher. Please look at them once VRS has started again, enter again what is "
+                      "missing, and move what stands under that name out of the working folder."
+                : "\n\nThese changes made here were not published, and are not in the data of the new "
+                  "publisher:" +
+                      c.listed + "\nPlease enter them again once VRS has started again.");
+        station.fakes.prompter.messages.clear();
+        station.fakes.prompter.answers = {MsgAnswer::Ok};
+        TellUnpublishedChangesLost(station.ws);
+        EXPECT_EQ(
+            station.fakes.prompter.Texts(),
+            std::vector<std::string>{
+                c.listed.empty()
+                    ? notRead + ". The data of this workstation is now the published data: changes made here "
+                                "while this workstation was the publisher that were not published are not in "
+                                "it. Please look at the changes made here since the last publication, enter "
+                                "again what is missing, and move what stands under that name out of the "
+                                "working folder."
+                    : "These changes were made here while this workstation was the publisher, and were "
+                      "not published before another workstation took the role over:" +
+                          c.listed +
+                          "\n\nThe data of this workstation is now the published data, which does not "
+                          "hold them. Please enter them again."});
+        for (const std::string& line : ReadTextLines(log).value_or(std::vector<std::string>{}))
+            ASSERT_LT(line.size(), 2 * kExcerptLength) << line.substr(0, 80);
+        fs::remove_all(note);
+        fs::remove(log);
     }
 }
 

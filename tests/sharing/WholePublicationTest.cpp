@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "FolderSnapshot.h"
 #include "SharingStation.h"
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
@@ -52,24 +53,6 @@ struct Station : SharingStation {
 
     QuietPrompter quiet;
 };
-
-using Files = std::map<std::string, std::string>;
-
-Files Snapshot(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFileBytes(entry.path()).value_or("");
-    }
-    return files;
-}
-
-void Restore(const fs::path& folder, const Files& files) {
-    for (const auto& entry : fs::directory_iterator(folder))
-        fs::remove_all(entry.path());
-    for (const auto& [name, bytes] : files)
-        ASSERT_EQ(WriteFileAtomic(folder / name, bytes, Flush::Later), kFileOk);
-}
 
 // Generation g of the publisher's data: the first student's number, the
 // second record of the extension file and the group file all say "G" + g,

@@ -83,7 +83,7 @@ bool StillHoldsTheRole(Workspace& ws, const fs::path& shared) {
         ws.paths.PublisherRoleLostTold = true;
         Tell(
             ws.platform,
-            NameFromSafeName(*other) +
+            PrintableExcerpt(NameFromSafeName(*other)) +
                 " is now signed on as Publisher in the shared folder. This workstation no longer applies the "
                 "changes the other workstations send, and its own work is not published. Relaunch VRS to "
                 "work with the publisher's data.",

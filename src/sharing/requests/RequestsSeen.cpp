@@ -133,17 +133,17 @@ RequestsSeen RequestsSeen::FromBytes(std::string_view bytes) {
         const std::vector<std::string> f = SplitFields(line, ' ');
         const std::optional<long> upto = f.size() >= 3 ? RequestNumber(f[2], 0) : std::nullopt;
         if (!upto || !IsRunToken(f[0]) || !IsSender(f[1]))
-            return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+            return Damaged("has a line that cannot be read: " + PrintableExcerpt(line, 60, 1));
         const std::string key = KeyOf(f[0], f[1]);
         if (runs.contains(key))
-            return Damaged("names one run twice: " + PrintableText(line.substr(0, 60)));
+            return Damaged("names one run twice: " + PrintableExcerpt(line, 60, 1));
         Run& r = runs[key];
         r.upto = *upto;
         long previous = *upto + 1;
         for (std::size_t i = 3; i < f.size(); ++i) {
             const std::optional<long> number = RequestNumber(f[i], previous + 1);
             if (!number)
-                return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+                return Damaged("has a line that cannot be read: " + PrintableExcerpt(line, 60, 1));
             r.above.insert(*number);
             previous = *number;
         }
@@ -167,7 +167,7 @@ RequestsSeen RequestsSeen::FromEarlierVersionBytes(std::string_view bytes) {
         const std::vector<std::string> f = SplitFields(line, ' ');
         const std::optional<long> number = f.size() == 3 ? RequestNumber(f[1], 1) : std::nullopt;
         if (!number || !IsRunToken(f[0]) || !IsSender(f[2]))
-            return Damaged("has a line that cannot be read: " + PrintableText(line.substr(0, 60)));
+            return Damaged("has a line that cannot be read: " + PrintableExcerpt(line, 60, 1));
         Run& r = seen.year_.runs[KeyOf(f[0], f[2])];
         r.upto = std::max(r.upto, *number);
     }

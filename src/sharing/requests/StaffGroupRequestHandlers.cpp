@@ -143,11 +143,13 @@ RequestOutcome ReqStf(Workspace& ws, const RequestLine& request) {
     if (StaffAddResult check = AddStaffMember(probe, code); !check.added)
         return RefuseRequest(check.message);
 
-    const MsgAnswer answer =
-        Ask(ws.platform, {"At " + request.time + " on " + request.date + " " + request.senderId +
-                              " has requested that a new staff code: " + sent + " be added from " +
-                              request.stationUser + "'s computer station.",
-                          "New Staff Code: " + sent, MsgButtons::YesNo, MsgIcon::Question, 0});
+    // Each part is the request line's, as the sender's workstation wrote it.
+    const auto quoted = [](std::string_view part) { return PrintableExcerpt(part, kExcerptLength, 1); };
+    const MsgAnswer answer = Ask(
+        ws.platform, {"At " + quoted(request.time) + " on " + quoted(request.date) + " " +
+                          quoted(request.senderId) + " has requested that a new staff code: " + quoted(sent) +
+                          " be added from " + quoted(request.stationUser) + "'s computer station.",
+                      "New Staff Code: " + quoted(sent), MsgButtons::YesNo, MsgIcon::Question, 0});
     if (answer != MsgAnswer::Yes)
         return RefuseRequest(ws.paths.UserId + " has rejected your request to add staff member:" + sent);
     WrongTeachAddResult added = WrongTeachAdd(ws, code);

@@ -291,8 +291,8 @@ void ReportUncertain(Workspace& ws, const TakenFile& file, const std::vector<std
     }
     Tell(ws.platform,
          "An earlier check of requests was stopped part way. " + std::to_string(uncertain.size()) +
-             " request(s) of " + file.sender + " may not have been applied; " + file.sender +
-             " is asked to look at them.",
+             " request(s) of " + PrintableExcerpt(file.sender) + " may not have been applied; " +
+             PrintableExcerpt(file.sender) + " is asked to look at them.",
          std::string(kRefusalTitle), MsgIcon::Exclamation);
 }
 
@@ -306,7 +306,7 @@ bool ReadsAsThisVersions(const TakenFile& file, std::string_view line) {
 
 void RefuseOlderVersion(Workspace& ws, const TakenFile& file, const std::vector<std::string>& lines) {
     const std::vector<std::string> first = lines.empty() ? std::vector<std::string>() : ReadCsvLine(lines[0]);
-    const std::string name = first.size() > 4 ? first[4] : std::string();
+    const std::string name = first.size() > 4 ? PrintableExcerpt(first[4]) : std::string();
     Ask(ws.platform,
         {name + " is running an older version of the Varsen Software." +
              " Your new version can not handle the requests sent from his/her computer. " + name +

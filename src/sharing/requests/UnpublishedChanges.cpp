@@ -1,9 +1,12 @@
 #include "sharing/requests/UnpublishedChanges.h"
 
 #include <optional>
-#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/FileSystem.h"
+#include "base/Logs.h"
 #include "base/NetRole.h"
 #include "base/SafeName.h"
 #include "base/Text.h"
@@ -38,14 +41,49 @@ NotedLine ReadNotedLine(std::string_view line) {
     return {{}, std::string(line)};
 }
 
+// The note as read: the changes it names that `held` (where given) does not
+// hold, each once, in the order they were made; and the error of a note that
+// stands but cannot be read (a folder under its name, a file without rights).
+struct Noted {
+    std::vector<std::string> changes;
+    int error = kFileOk;
+};
+
+Noted ReadNote(const Workspace& ws, const RequestsSeen* held) {
+    Noted noted;
+    if (!ws.WorkFileExists(kUnpublishedChangesFile))
+        return noted;
+    const std::optional<std::string> bytes = ReadFileBytes(ws.WorkFile(kUnpublishedChangesFile), noted.error);
+    if (!bytes)
+        return noted;
+    // One look a line, however many lines the note has.
+    std::unordered_set<std::string> seen;
+    for (const std::string& line : TextFileLines(*bytes)) {
+        const NotedLine read = ReadNotedLine(line);
+        if (held && !read.id.empty() && held->Seen(kUnpublishedChangeSender, read.id))
+            continue;
+        std::string change = TrimBlanks(read.words);
+        if (!change.empty() && seen.insert(change).second)
+            noted.changes.push_back(std::move(change));
+    }
+    return noted;
+}
+
 std::string Listed(const std::vector<std::string>& changes) {
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i)
-        text += "\n- " + changes[i];
+        text += "\n- " + PrintableExcerpt(changes[i]);
     if (changes.size() > kChangesNamed)
         text +=
             "\n- and " + std::to_string(changes.size() - kChangesNamed) + " more (the event log names them)";
     return text;
+}
+
+// The note named, for the words that tell it could not be read.
+std::string NoteNotRead(const Workspace& ws, int error) {
+    return "The note of the changes made here that were not published, \"" +
+           std::string(kUnpublishedChangesFile) + "\" in the working folder " +
+           PathShown(ws.paths.WorkingDir) + ", could not be read (" + FileErrorText(error) + ")";
 }
 
 // The memory of the latest publication of `shared`, whatever data it
@@ -64,20 +102,7 @@ std::optional<RequestsSeen> LatestPublishedMemory(const Workspace& ws, const fs:
 }  // namespace
 
 std::vector<std::string> NotedChanges(const Workspace& ws, const RequestsSeen* held) {
-    std::vector<std::string> changes;
-    if (!ws.WorkFileExists(kUnpublishedChangesFile))
-        return changes;
-    std::set<std::string> seen;
-    for (const std::string& line :
-         ReadTextLines(ws.WorkFile(kUnpublishedChangesFile)).value_or(std::vector<std::string>{})) {
-        const NotedLine noted = ReadNotedLine(line);
-        if (held && !noted.id.empty() && held->Seen(kUnpublishedChangeSender, noted.id))
-            continue;
-        std::string words = PrintableText(TrimBlanks(noted.words));
-        if (!words.empty() && seen.insert(words).second)
-            changes.push_back(std::move(words));
-    }
-    return changes;
+    return ReadNote(ws, held).changes;
 }
 
 void NoteOwnChangeInMemory(Workspace& ws, JournalledChange& change,
@@ -125,12 +150,18 @@ void ForgetUnpublishedChanges(Workspace& ws) {
 std::string UnpublishedChangesAtBump(const Workspace& ws, const fs::path& shared) {
     std::string text;
     const std::optional<RequestsSeen> published = LatestPublishedMemory(ws, shared);
-    const std::vector<std::string> changes = NotedChanges(ws, published ? &*published : nullptr);
-    if (!changes.empty()) {
+    const Noted noted = ReadNote(ws, published ? &*published : nullptr);
+    if (!noted.changes.empty()) {
         text +=
             "\n\nThese changes made here were not published, and are not in the data of the new "
             "publisher:" +
-            Listed(changes) + "\nPlease enter them again once VRS has started again.";
+            Listed(noted.changes) + "\nPlease enter them again once VRS has started again.";
+    }
+    if (noted.error != kFileOk) {
+        text += "\n\n" + NoteNotRead(ws, noted.error) +
+                ": changes made here since the last publication may not be in the data of the new publisher. "
+                "Please look at them once VRS has started again, enter again what is missing, and move what "
+                "stands under that name out of the working folder.";
     }
     if (!WaitingRequests(ws).empty()) {
         text +=
@@ -143,17 +174,34 @@ std::string UnpublishedChangesAtBump(const Workspace& ws, const fs::path& shared
 void TellUnpublishedChangesLost(Workspace& ws) {
     // The data now holds what the publication it was replaced by holds.
     const RequestsSeen now = RequestsSeen::Read(ws);
-    const std::vector<std::string> changes = NotedChanges(ws, now.Sound() ? &now : nullptr);
-    if (changes.empty()) {
+    const Noted noted = ReadNote(ws, now.Sound() ? &now : nullptr);
+    if (noted.error != kFileOk) {
+        const std::string notRead = NoteNotRead(ws, noted.error);
+        AppendEvent(ws, notRead);
+        Tell(ws.platform,
+             notRead +
+                 ". The data of this workstation is now the published data: changes made here while this "
+                 "workstation was the publisher that were not published are not in it. Please look at the "
+                 "changes made here since the last publication, enter again what is missing, and move what "
+                 "stands under that name out of the working folder.",
+             std::string(kNetworkSharingTitle), MsgIcon::Exclamation);
+    }
+    if (noted.changes.empty()) {
         ForgetUnpublishedChanges(ws);
         return;
     }
-    for (const std::string& change : changes)
-        AppendEvent(ws, "Not published before this data was replaced by the published data: " + change);
+    std::vector<std::string> logged;
+    for (const std::string& change : noted.changes) {
+        const std::vector<std::string> lines =
+            EventLines(ws.Events(), "Not published before this data was replaced by the published data: " +
+                                        PrintableExcerpt(change, kExcerptLength, 1));
+        logged.insert(logged.end(), lines.begin(), lines.end());
+    }
+    AppendEventLines(ws, logged);
     Tell(ws.platform,
          "These changes were made here while this workstation was the publisher, and were not published "
          "before another workstation took the role over:" +
-             Listed(changes) +
+             Listed(noted.changes) +
              "\n\nThe data of this workstation is now the published data, which does not hold them. Please "
              "enter them again.",
          std::string(kNetworkSharingTitle), MsgIcon::Exclamation);

@@ -53,7 +53,7 @@ EntryPut PutStudentEntry(Workspace& ws, std::string_view entry, ChangeRoute rout
     if (const int error = change.Commit(); error != kFileOk) {
         outcome.added = false;
         outcome.problem = "The record of " + TrimBlanks(student.StudentName()) + " could not be written (" +
-                          FileErrorText(error) + "); the entry was not kept.";
+                          change.ErrorText(error) + "); the entry was not kept.";
     }
     return outcome;
 }
@@ -82,7 +82,7 @@ SynchResult SynchDates(Workspace& ws, bool markersRemoved) {
         result.status = SynchStatus::FileError;
         result.fileError = error;
         result.message = "The history of " + CurrentStudentLabel(ws) + " could not be written (" +
-                         FileErrorText(error) + "); nothing of it was changed.";
+                         change.ErrorText(error) + "); nothing of it was changed.";
     }
     return result;
 }
@@ -124,7 +124,7 @@ bool CommitDialogChange(Workspace& ws, JournalledChange& change, DialogResult& r
     if (const int error = change.Commit(); error != kFileOk) {
         result.stored = false;
         result.problems.push_back("The record of " + CurrentStudentLabel(ws) + " could not be written (" +
-                                  FileErrorText(error) + "); nothing of the change was kept.");
+                                  change.ErrorText(error) + "); nothing of the change was kept.");
         return false;
     }
     return true;

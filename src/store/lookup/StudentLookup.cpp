@@ -189,8 +189,8 @@ bool RenameCurrentStudent(Workspace& ws, const std::string& newName) {
     }
     if (error != kFileOk) {
         Tell(ws.platform,
-             "The spelling was not changed: the student file could not be written (" + FileErrorText(error) +
-                 ").",
+             "The spelling was not changed: the student file could not be written (" +
+                 change.ErrorText(error) + ").",
              std::string(kFileErrorTitle), MsgIcon::Exclamation);
         return false;
     }

@@ -56,7 +56,7 @@ RemovedStudent RemoveStudentRecord(Workspace& ws, long recordNumber,
     }
     if (error != kFileOk) {
         result.problem = "The student was not removed: the student file could not be written (" +
-                         FileErrorText(error) + ").";
+                         change.ErrorText(error) + ").";
         return result;
     }
     result.removed = true;
