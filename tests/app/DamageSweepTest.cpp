@@ -580,9 +580,11 @@ void DamageChain(ChainDamage damage, long newer, long older, std::string& bytes)
 // what the mend left: the next start changes no byte and tells nothing, and
 // the day's backup is taken of the files as mended. Where a copy held what
 // the damage took, the merged student holds every entry either twin held
-// (a cell that lost a byte with a blank for it, once it is in the extension
-// file), and every other student a whole history; with no copy, nothing
-// that neither held, and every other history up to where the file lost it.
+// once (a cell that lost a byte counts as the entry the other twin holds
+// whole), and every other student a whole history; with no copy, nothing
+// that neither held, every other history up to where the file lost it, and
+// the student's history is told as lost only when an entry is gone that
+// either twin held.
 TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
     const auto failures = [] {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -612,7 +614,7 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                     const StudentRecord twin =
                         MakeTwin(kTwinShapes[shape], first, entries.at(name), chain, other, extensions);
                     const std::multiset<std::string> merged =
-                        Blanked(MergedEntries(entries.at(name), Walk(twin, extensions).entries));
+                        MergedTwinEntries(entries.at(name), Walk(twin, extensions).entries);
                     students.insert(twinFirst ? at : at + kStudentRecordLength, twin.Bytes());
                     Write("maindata.dat", students);
                     const auto apply = [&](std::string& bytes) {
@@ -650,6 +652,12 @@ TEST_P(ExtensionDamageSweepTest, TwinsMergedAfterTheChainMendLeaveAFixedPoint) {
                             std::includes(merged.begin(), merged.end(), mergedHeld.begin(), mergedHeld.end()))
                             << "an entry neither twin held";
                         ExpectHistoriesKeptUpToTheLoss(name);
+                        if (std::includes(mergedHeld.begin(), mergedHeld.end(), merged.begin(),
+                                          merged.end())) {
+                            for (const std::string& text : repairs)
+                                EXPECT_EQ(text.find(name + " ("), std::string::npos)
+                                    << "told as lost: " << text;
+                        }
                     } else {
                         EXPECT_EQ(mergedHeld, merged) << name;
                         ExpectWholeHistories("maindata.dat", "extend.dat", name);

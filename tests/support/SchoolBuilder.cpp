@@ -199,6 +199,30 @@ std::multiset<std::string> Blanked(const std::multiset<std::string>& entries) {
     return blanked;
 }
 
+std::multiset<std::string> MergedTwinEntries(const std::vector<std::string>& a,
+                                             const std::vector<std::string>& b) {
+    const auto lost = [](char c) { return static_cast<unsigned char>(c) < ' '; };
+    // Each cell that lost bytes taken as the first whole cell of `whole` that
+    // is the same wherever it did not lose one.
+    const auto asCopies = [&](std::vector<std::string> cells, const std::vector<std::string>& whole) {
+        for (std::string& cell : cells) {
+            if (std::none_of(cell.begin(), cell.end(), lost))
+                continue;
+            for (const std::string& copy : whole) {
+                bool same = copy.size() == cell.size() && std::none_of(copy.begin(), copy.end(), lost);
+                for (std::size_t i = 0; same && i < cell.size(); ++i)
+                    same = lost(cell[i]) || cell[i] == copy[i];
+                if (same) {
+                    cell = copy;
+                    break;
+                }
+            }
+        }
+        return cells;
+    };
+    return Blanked(MergedEntries(asCopies(a, b), asCopies(b, a)));
+}
+
 std::vector<std::string> StudentNamesIn(std::string_view studentFile) {
     std::vector<std::string> names;
     for (std::size_t at = 0; at + kStudentRecordLength <= studentFile.size(); at += kStudentRecordLength) {

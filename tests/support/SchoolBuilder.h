@@ -48,4 +48,11 @@ std::multiset<std::string> MergedEntries(const std::vector<std::string>& a,
 // into an extension record.
 std::multiset<std::string> Blanked(const std::multiset<std::string>& entries);
 
+// The entries of twins as the merge leaves them when a cell of one of them
+// lost bytes (below 32) and the other holds that entry whole: the entry
+// counts once, whole (MergedEntries of the two with the cell read as the
+// other's copy); any other such cell with a blank for each byte it lost.
+std::multiset<std::string> MergedTwinEntries(const std::vector<std::string>& a,
+                                             const std::vector<std::string>& b);
+
 }  // namespace varsen::test

@@ -161,6 +161,14 @@ bool IsStudentRecord(const StudentRecord& record) {
     return IsStudentName(NameField(record));
 }
 
+bool TwinRecords(std::string_view a, std::string_view b) {
+    const std::size_t numberAt = StudentRecord::kStudentNumberPos - 1;
+    return IsStudentName(a.substr(0, kStudentNameWidth)) &&
+           a.substr(numberAt, StudentRecord::kStudentNumberWidth) ==
+               b.substr(numberAt, StudentRecord::kStudentNumberWidth) &&
+           TrimBlanks(a.substr(0, kStudentNameWidth)) == TrimBlanks(b.substr(0, kStudentNameWidth));
+}
+
 int CompareNameOrder(std::string_view a, std::string_view b) {
     a = a.substr(0, std::min(a.size(), kStudentNameWidth));
     b = b.substr(0, std::min(b.size(), kStudentNameWidth));
@@ -196,15 +204,6 @@ void ComparedWith(const RecordFile& file, long before, std::string& name, std::s
     name.assign(field.substr(0, plus));
     if (plus == std::string_view::npos)
         keptAt = before;
-}
-
-// Two records of one student: the same trimmed name and the same student number.
-bool Twins(std::string_view a, std::string_view b) {
-    const std::size_t numberAt = StudentRecord::kStudentNumberPos - 1;
-    return IsStudentName(a.substr(0, kStudentNameWidth)) &&
-           a.substr(numberAt, StudentRecord::kStudentNumberWidth) ==
-               b.substr(numberAt, StudentRecord::kStudentNumberWidth) &&
-           TrimBlanks(a.substr(0, kStudentNameWidth)) == TrimBlanks(b.substr(0, kStudentNameWidth));
 }
 
 // A record that TestAlpha would neither mend nor move: it holds a name, not
@@ -355,7 +354,7 @@ CheckOrderResult CheckOrder(Workspace& ws) {
         // passed, is examined again there, so that the two are merged now.
         if (j == k)
             ++k;
-        else if (j < k && j > 1 && Twins(file.View(j - 1), file.View(j)))
+        else if (j < k && j > 1 && TwinRecords(file.View(j - 1), file.View(j)))
             k = j;
     }
 

@@ -26,6 +26,10 @@ struct Workspace;
 // Negative, 0 or positive.
 int CompareNameOrder(std::string_view a, std::string_view b);
 bool IsStudentRecord(const StudentRecord& record);
+// Two records of one student, which the order check merges when they stand
+// side by side: records (their bytes) of a student with the same trimmed
+// name and the same student number.
+bool TwinRecords(std::string_view a, std::string_view b);
 
 // Moves record n to its place past its neighbours, as neighbour swaps would,
 // in one change of many records (ChangeJournal.h) that the next opening

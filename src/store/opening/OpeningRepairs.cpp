@@ -18,7 +18,9 @@
 #include "store/ChangeJournal.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
+#include "store/opening/EndedHistories.h"
 #include "store/opening/ExtensionCheck.h"
+#include "store/opening/NameOrder.h"
 #include "store/opening/RecordFileCopies.h"
 #include "store/records/HistoryWalk.h"
 
@@ -83,7 +85,10 @@ void WalkChain(const StudentRecord& student, long number, const RecordFile& exte
     chain.student = number;
     chain.links.clear();
     chain.broken = false;
-    HistoryWalk walk(student, extensions, {.yieldLinks = true, .linksOnly = true});
+    // Every link the date order follows: a cell whose first byte was lost
+    // does not end the chain it reads.
+    HistoryWalk walk(student, extensions,
+                     {.stop = HistoryStop::AtFill, .yieldLinks = true, .linksOnly = true});
     while (walk.Next())
         chain.links.push_back({walk.Record(), walk.Index(), ExtensionLinkTarget(walk.Cell())});
     // The first record of the chain that lost bytes breaks it there, even
@@ -212,18 +217,10 @@ struct BrokenChain {
     bool writeFailed = false;
 };
 
-// A student whose history was ended where the extension file lost it: the
-// entries of older history (those the extension file holds) it still has.
-struct EndedHistory {
-    std::string name;
-    long kept = 0;
-};
-
 struct ChainCounts {
     std::vector<ExtensionCopy> copies;        // RX.dat, then the daily backups newest first
-    std::vector<EndedHistory> cutLost;        // students whose history no copy holds was cut
-    std::vector<EndedHistory> cutHeld;        // students whose history was cut while a backup holds it
-    const ExtensionCopy* declined = nullptr;  // the backup that holds it
+    std::vector<EndedChain> endedChains;      // students whose history was cut where the file lost it
+    const ExtensionCopy* declined = nullptr;  // a backup the user declined that holds what one lost
     long rewritten = 0;            // records that lost only what follows their cells, written whole again
     long sharedRecords = 0;        // records kept for one of the chains leading into them
     std::vector<long> ended;       // the records broken chains were ended at
@@ -335,6 +332,19 @@ std::size_t WholeCells(std::string_view record) {
     return cells;
 }
 
+// Whether the entries of a record that lost bytes end before the first cell
+// that lost any (`whole` cells are whole): a cell among them, or that one,
+// begins with the "/" that ends the entries, so the bytes lost were the fill
+// after them and the owner's name.
+bool EntriesEndBefore(std::string_view record, std::size_t whole) {
+    for (std::size_t i = 0; i <= whole && i < kExtensionCells; ++i) {
+        const std::size_t at = i * kHistoryCellLength;
+        if (at < record.size() && record[at] == '/')
+            return true;
+    }
+    return false;
+}
+
 // Whether record n holds any byte of the file: a record cut part-way, at the
 // file's end, does, though the count of whole records leaves it out.
 bool HoldsBytes(const RecordFile& extensions, long n) {
@@ -345,6 +355,10 @@ bool HoldsBytes(const RecordFile& extensions, long n) {
 // link the extension-linking repair left after the 14 cells is kept when it
 // is whole, with "/" and five letters of the owner's name after it, as that
 // repair lays it out; otherwise empty cells follow, then "/" and the name.
+// A kept cell that lost a byte other than a NUL (which would have ended the
+// whole cells before it) is written with a blank for it, as every writer of
+// cells into the extension file writes one: left there, it would read as the
+// damage the next opening's check asks to have mended, at every start.
 ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const StudentRecord& student) {
     constexpr std::size_t kCells = kExtensionCells * kHistoryCellLength;
     // A student record's name that lost bytes too must not make this record lost again.
@@ -355,23 +369,14 @@ ExtensionRecord WholeAgain(std::string_view torn, std::size_t whole, const Stude
                                       : std::string_view();
     if (whole == kExtensionCells && slot.size() == kHistoryCellLength &&
         slot.find('\0') == std::string_view::npos && HistoryWalk::IsLinkCell(slot)) {
-        std::string raw(torn.substr(0, kCells + kHistoryCellLength));
+        std::string raw = ExtensionCellsText(torn.substr(0, kCells));
+        raw += slot;
         raw += '/';
         raw += name.substr(0, kExtensionRecordLength - raw.size() - 2);
         raw += "\r\n";
         return ExtensionRecord(raw);
     }
-    return ExtensionRecord::FromSpill(torn.substr(0, whole * kHistoryCellLength), name);
-}
-
-// The entries of older history a student's history holds: those its chain
-// leads to in the extension file.
-long OlderEntries(const StudentRecord& student, const RecordFile& extensions) {
-    long entries = 0;
-    HistoryWalk walk(student, extensions);
-    while (walk.Next())
-        entries += walk.Record() != HistoryWalk::kStudentRecord ? 1 : 0;
-    return entries;
+    return ExtensionRecord::FromSpill(ExtensionCellsText(torn.substr(0, whole * kHistoryCellLength)), name);
 }
 
 // A chain no copy mends ends where the file lost it: a record that lost
@@ -381,6 +386,8 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
     StoreState& store = ws.store;
     const long n = b.chain.student;
     bool ended = false;
+    // The mend of another chain (a twin's) may have mended this one already.
+    WalkChain(b.student, n, store.extensions, b.chain);
     // Each pass writes a record whole or cuts a link; a record written whole
     // that the chain still finds lost is cut at its link, so this ends.
     std::vector<long> written;
@@ -393,18 +400,21 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
         const std::string why = b.declinedHolder ? ", which " + b.declinedHolder->File().file +
                                                        " holds and the user chose not to put back"
                                                  : " and no copy of it was found";
-        const std::size_t whole = HoldsBytes(store.extensions, bad.target) && !writtenBefore
-                                      ? WholeCells(store.extensions.View(bad.target))
-                                      : 0;
-        if (whole > 0) {
-            const ExtensionRecord kept = WholeAgain(store.extensions.View(bad.target), whole, b.student);
+        const std::string_view torn = HoldsBytes(store.extensions, bad.target) && !writtenBefore
+                                          ? store.extensions.View(bad.target)
+                                          : std::string_view();
+        const std::size_t whole = WholeCells(torn);
+        const bool entriesWhole = whole == kExtensionCells || EntriesEndBefore(torn, whole);
+        if (whole > 0 || entriesWhole) {
+            const ExtensionRecord kept = WholeAgain(torn, whole, b.student);
             if (int error = store.extensions.Write(bad.target, kept.Bytes()); error != kFileOk) {
                 AppendChangeEvent(ws,
                                   found + why + ", the record could not be written: " + FileErrorText(error));
                 return;
             }
-            if (whole == kExtensionCells) {
-                // Only the owner's name and the line end were lost: no entry.
+            if (entriesWhole) {
+                // Only what follows the entries was lost: the fill, the
+                // owner's name and the line end.
                 AppendChangeEvent(ws, found + why +
                                           ": its cells were whole, and the record was written whole "
                                           "again with the student's name");
@@ -427,39 +437,9 @@ void EndBrokenChain(Workspace& ws, BrokenChain& b, ChainCounts& counts) {
     }
     if (!ended)
         return;
-    // Twins of one student are one student to the user, who is told what the
-    // longer of their histories kept.
-    EndedHistory history{ShownName(b.student), OlderEntries(b.student, store.extensions)};
-    std::vector<EndedHistory>& told = b.declinedHolder ? counts.cutHeld : counts.cutLost;
-    const auto twin =
-        std::find_if(told.begin(), told.end(), [&](const EndedHistory& h) { return h.name == history.name; });
-    if (twin == told.end())
-        told.push_back(std::move(history));
-    else
-        twin->kept = std::max(twin->kept, history.kept);
+    counts.endedChains.push_back({n, b.declinedHolder != nullptr});
     if (b.declinedHolder && !counts.declined)
         counts.declined = b.declinedHolder;
-}
-
-// The students whose histories were ended, each with the entries of older
-// history it kept: "Kim Lee (9 entries of older history kept) and Ann Adams
-// (no entry of older history kept)". Past kNamedHistories the rest are
-// counted, and the event log names them.
-constexpr std::size_t kNamedHistories = 10;
-std::string EndedHistoriesText(const std::vector<EndedHistory>& ended) {
-    std::vector<std::string> items;
-    for (const EndedHistory& h : ended) {
-        if (items.size() == kNamedHistories) {
-            const long others = static_cast<long>(ended.size() - kNamedHistories);
-            items.push_back(CountedText(others, "other student", "other students") +
-                            " (the event log names " + (others == 1 ? "the student" : "them") + ")");
-            break;
-        }
-        items.push_back(h.name + " (" +
-                        (h.kept == 0 ? std::string("no entry") : CountedText(h.kept, "entry", "entries")) +
-                        " of older history kept)");
-    }
-    return ListedText(items);
 }
 
 // A record the file's end cut part-way, once the chains are mended, holds
@@ -596,8 +576,7 @@ void SettleSharedRecords(Workspace& ws, ChainCounts& counts) {
         // Twins, the records of one student that the order check merges,
         // lose nothing: the entries cut off stay in the kept one's history.
         const bool twins = std::all_of(claimants.begin(), claimants.end(), [&](std::size_t i) {
-            return owners[i].StudentNumber() == owners[keeper].StudentNumber() &&
-                   ShownName(owners[i]) == ShownName(owners[keeper]);
+            return TwinRecords(owners[i].Bytes(), owners[keeper].Bytes());
         });
         if (!twins)
             ++counts.sharedRecords;
@@ -660,23 +639,32 @@ long RepairExtensionChains(Workspace& ws, OpeningRepairs& repairs) {
             " put back from " +
             (copy.File().IsSpare() ? "its clean copy (" + copy.File().file + ")" : copy.File().shown) + ".");
     }
-    if (!counts.cutHeld.empty()) {
-        const bool one = counts.cutHeld.size() == 1;
+    const EndedHistories ended =
+        SortEndedHistories(ws.store.students, ws.store.RecordCount, ws.store.extensions, counts.endedChains);
+    if (!ended.held.empty()) {
+        const bool one = ended.held.size() == 1;
         told.push_back(
-            "The extension file is missing older history of " + EndedHistoriesText(counts.cutHeld) +
+            "The extension file is missing older history of " + EndedHistoriesText(ended.held) +
             ", which was not put back. " + counts.declined->File().ShownFirst() +
             " still holds it: Roll Back Data in the utilities window can bring your data back to it. " +
             (one ? "The student's history now ends where the file lost it."
                  : "Their histories now end where the file lost them."));
     }
-    if (!counts.cutLost.empty()) {
-        const bool one = counts.cutLost.size() == 1;
+    if (!ended.lost.empty()) {
+        const bool one = ended.lost.size() == 1;
         told.push_back(
             "The extension file is missing records of older history, and no copy of them was found. " +
-            std::string(one ? "The history of " : "The histories of ") + EndedHistoriesText(counts.cutLost) +
+            std::string(one ? "The history of " : "The histories of ") + EndedHistoriesText(ended.lost) +
             (one ? " now ends where the file lost it" : " now end where the file lost them") +
             ": the entries of older history the file still held were kept, and those older than them were "
             "lost.");
+    }
+    if (!ended.keptByTwin.empty()) {
+        const bool one = ended.keptByTwin.size() == 1;
+        told.push_back("The extension file is missing records of older history of " +
+                       ListedText(ended.keptByTwin) + ", and no copy of them was found. " +
+                       (one ? "Another record of the student" : "Another record of each of these students") +
+                       " holds older history still, which the merge of the two records keeps.");
     }
     if (counts.rewritten > 0) {
         told.push_back(CountedText(counts.rewritten, "record", "records") +

@@ -32,7 +32,9 @@ struct OpeningRepairs {
 // the student whose name it bears (or, when it bears neither name, the first
 // in the file); the other chain is cut at its link to it, which is told as
 // a loss unless the chains are twins' (records of one student, with one name
-// and number, that the order check merges). A record the file's
+// and number, that the order check merges). Nor is a history ended where the
+// file lost it told as a loss when a twin record holds older history than
+// it kept (EndedHistories.h). A record the file's
 // end cut part-way that no chain then leads into is written blank, so that
 // the file ends whole. Returns the number of records put back; they, and a
 // cut record written whole or blank, may stand past the extension counter.

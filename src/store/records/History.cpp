@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/FileSystem.h"
-#include "store/records/HistoryWalk.h"
+#include "store/records/RecordFile.h"
+#include "store/records/StudentRecord.h"
 
 namespace varsen {
 
@@ -25,6 +30,12 @@ std::string TwoCharacters(std::string_view text) {
     std::string out(text.substr(0, 2));
     out.resize(2, ' ');
     return out;
+}
+
+// A byte that damage may have taken: below a blank (no writer puts one in a
+// cell), or the blank such a byte is written as.
+bool PerhapsLost(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
 // Spills a history that has no empty cell left. False when the spill was
@@ -51,12 +62,43 @@ HistoryResult WriteFailed(int error) {
 
 }  // namespace
 
+bool HoldsEntry(std::string_view cell) {
+    return std::any_of(cell.begin(), cell.end(),
+                       [](char c) { return static_cast<unsigned char>(c) > ' ' && c != '/'; });
+}
+
+bool SameEntry(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && !PerhapsLost(a[i]) && !PerhapsLost(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string JoinedEntry(std::string_view a, std::string_view b) {
+    std::string joined(a);
+    for (std::size_t i = 0; i < joined.size() && i < b.size(); ++i) {
+        if (PerhapsLost(joined[i]) && !PerhapsLost(b[i]))
+            joined[i] = b[i];
+    }
+    return ExtensionCellsText(joined);
+}
+
+std::optional<std::string_view> WholeDayCode(std::string_view cell) {
+    if (cell.size() != kHistoryCellLength || PerhapsLost(cell[kHistoryCellLength - 2]) ||
+        PerhapsLost(cell[kHistoryCellLength - 1]))
+        return std::nullopt;
+    return cell.substr(kHistoryCellLength - 2);
+}
+
 bool HistoryIsFull(const StudentRecord& student) {
     // The cell that putting an entry in front would push out is the last
     // one: the history is full unless that cell is free. A "/" elsewhere (an
-    // item code of old data, a "//" day code) is no free space.
-    const std::string_view last = HistoryOf(student).substr(kHistoryLength - kHistoryCellLength);
-    return !HistoryWalk::IsEmptyCell(last);
+    // item code of old data, a "//" day code) is no free space, and an entry
+    // whose kind letter was lost to damage is an entry still.
+    return HoldsEntry(HistoryOf(student).substr(kHistoryLength - kHistoryCellLength));
 }
 
 char TwinOfKind(char kind) {

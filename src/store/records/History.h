@@ -3,6 +3,7 @@
 // two routines that grow a student's history (putting entries in front and
 // moving the oldest cells to the extension file), and the text of a grade
 // code. The writers work on the record they are handed (StudentTarget).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,31 @@ char TwinOfKind(char kind);
 bool IsDeletedKind(char kind);
 bool IsLiveKind(char kind);
 
+// Whether a cell holds an entry: a byte of it is above a blank and is not
+// the "/" of the empty fill. A cell of blanks, or one whose every byte was
+// lost to damage (code below 32) or is fill, holds none. Those that collect a
+// history as entries (the date order, the merge of twins) pass over such a
+// cell; one that holds an entry is taken, however many of its bytes were lost.
+bool HoldsEntry(std::string_view cell);
+
+// Whether two cells are copies of one entry, either of which may have lost
+// bytes to damage: at every place the two bytes are the same, or one of them
+// was perhaps lost: it is below 32, or a blank, which a lost byte is written
+// as once the cell is written again. Both must hold an entry (HoldsEntry).
+bool SameEntry(std::string_view a, std::string_view b);
+
+// The entry two copies of it (SameEntry) make together: each byte from the
+// copy that holds it, a blank where neither does.
+std::string JoinedEntry(std::string_view a, std::string_view b);
+
+// The day code of an entry (its last two characters), or nothing when
+// damage took a byte of it: a byte below 32, or the blank such a byte is
+// written as (a day code is two letters, or the fill of old data).
+std::optional<std::string_view> WholeDayCode(std::string_view cell);
+
 // Whether putting an entry in front would push a cell out of the history:
-// its last cell is not free. Every writer asks this one question before it
-// spills the oldest cells to an extension record.
+// its last cell holds an entry or a link (HoldsEntry). Every writer asks this
+// one question before it spills the oldest cells to an extension record.
 bool HistoryIsFull(const StudentRecord& student);
 
 enum class HistoryStatus {

@@ -7,10 +7,14 @@ namespace varsen {
 
 namespace {
 
-int WriteCurrentStudent(StoreState& store) {
-    if (store.CurrentRecordNumber == 0)
+int WriteStudent(const StudentTarget& target) {
+    if (target.recordNumber == 0)
         return kFileOk;
-    return store.students.Write(store.CurrentRecordNumber, store.CurrentStudent.Bytes());
+    return target.students.Write(target.recordNumber, target.student.Bytes());
+}
+
+int WriteCurrentStudent(StoreState& store) {
+    return WriteStudent(CurrentStudentTarget(store));
 }
 
 int WriteExtension(StoreState& store, long record, const ExtensionRecord& extension) {
@@ -22,6 +26,14 @@ int WriteExtension(StoreState& store, long record, const ExtensionRecord& extens
 
 void SetExtensionCell(ExtensionRecord& extension, std::size_t index, std::string_view cell) {
     extension.SetText(1 + index * kHistoryCellLength, kHistoryCellLength, cell);
+}
+
+// The extension record at `place` with `entry` in its cell.
+ExtensionRecord WithEntry(const RecordFile& extensions, const HistoryEntryPlace& place,
+                          std::string_view entry) {
+    ExtensionRecord extension(extensions.Read(place.record));
+    SetExtensionCell(extension, place.index, entry);
+    return extension;
 }
 
 }  // namespace
@@ -37,13 +49,17 @@ std::optional<HistoryEntryPlace> FindEntryCell(const StudentRecord& student, con
 }
 
 int WriteEntryAt(StoreState& store, const HistoryEntryPlace& place, std::string_view entry) {
+    if (place.record == HistoryWalk::kStudentRecord)
+        return WriteEntryAt(CurrentStudentTarget(store), place, entry);
+    return WriteExtension(store, place.record, WithEntry(store.extensions, place, entry));
+}
+
+int WriteEntryAt(const StudentTarget& target, const HistoryEntryPlace& place, std::string_view entry) {
     if (place.record == HistoryWalk::kStudentRecord) {
-        store.CurrentStudent.SetCell(place.index, entry);
-        return WriteCurrentStudent(store);
+        target.student.SetCell(place.index, entry);
+        return WriteStudent(target);
     }
-    ExtensionRecord extension(store.extensions.Read(place.record));
-    SetExtensionCell(extension, place.index, entry);
-    return WriteExtension(store, place.record, extension);
+    return target.extensions.Write(place.record, WithEntry(target.extensions, place, entry).Bytes());
 }
 
 int RemoveEntryAt(StoreState& store, const HistoryEntryPlace& place) {

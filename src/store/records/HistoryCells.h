@@ -11,6 +11,7 @@
 #include "store/records/RecordFile.h"
 #include "store/records/StoreState.h"
 #include "store/records/StudentRecord.h"
+#include "store/records/StudentTarget.h"
 
 namespace varsen {
 
@@ -33,6 +34,10 @@ std::optional<HistoryEntryPlace> FindEntryCell(const StudentRecord& student, con
 // the extension record, which is written and becomes CurrentExtension.
 // Returns 0 or the file error.
 int WriteEntryAt(StoreState& store, const HistoryEntryPlace& place, std::string_view entry);
+// The same into the target's record, which is written at the target's
+// record number unless that is 0, or into the extension record, written at
+// once. The store's current extension is left as it is.
+int WriteEntryAt(const StudentTarget& target, const HistoryEntryPlace& place, std::string_view entry);
 
 // Takes the entry at `place` out of its record: the cells behind it move up
 // one place and the last cell becomes empty; an extension record keeps its

@@ -47,7 +47,7 @@ bool BearsDamageFingerprint(std::string_view record) {
 }
 
 struct Collected {
-    std::vector<std::string> events;         // newest first, as the chain holds them
+    std::vector<std::string> events;         // newest first, as the chain holds them, lost bytes blank
     std::vector<long> links;                 // extension records met
     std::map<long, std::string> extensions;  // their bytes as read
 };
@@ -89,10 +89,15 @@ bool CellsBehindLink(const Collected& got, const StudentRecord& student, const H
 }
 
 // Walks the history and its chain. Returns a result when the chain cannot be
-// rebuilt safely, or bears the damage fingerprint.
+// rebuilt safely, or bears the damage fingerprint. The collect stops only at
+// a cell that begins with "/" (or at the end of the chain): a cell whose
+// first byte was lost to damage is an entry like any other, which a stop
+// there would drop with every entry behind it. A cell that lost bytes is
+// taken with a blank for each; one that holds no entry is passed over.
 std::optional<SynchResult> Collect(const StudentTarget& target, bool markersRemoved, Collected& got) {
     const StudentRecord& student = target.student;
     HistoryWalkOptions options;
+    options.stop = HistoryStop::AtFill;
     options.yieldLinks = true;
     HistoryWalk walk(student, target.extensions, options);
     while (walk.Next()) {
@@ -114,9 +119,9 @@ std::optional<SynchResult> Collect(const StudentTarget& target, bool markersRemo
             continue;
         }
         const char kind = cell.front();
-        if (IsDeletedKind(kind) || (markersRemoved && kind == kKindRestart))
+        if (!HoldsEntry(cell) || IsDeletedKind(kind) || (markersRemoved && kind == kKindRestart))
             continue;
-        got.events.emplace_back(cell);
+        got.events.push_back(ExtensionCellsText(cell));
     }
     if (walk.ChainDamaged()) {
         return Unchanged(SynchStatus::Damaged,
@@ -210,8 +215,9 @@ std::optional<SynchResult> PlanRefill(const StudentTarget& target, const std::ve
         // The student record always keeps at least one event.
         const std::size_t take = std::min(capacity, remaining - 1);
         std::string text;
+        // The events were collected with a blank for each byte lost.
         for (std::size_t i = remaining - take; i < remaining; ++i)
-            text += ExtensionCellsText(events[i]);
+            text += events[i];
         remaining -= take;
         text += tail;
         text.resize(kExtensionRecordLength, ' ');

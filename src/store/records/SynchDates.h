@@ -1,8 +1,10 @@
 #pragma once
 // Putting a student's history back into date order: the events of the
-// student record and its extension chain are collected (deleted entries
-// left out), sorted newest first by day code, and written back so that the
-// lowest-numbered extension record holds the oldest events.
+// student record and its extension chain are collected up to a cell that
+// begins with "/" in each record (deleted entries left out, a cell that lost
+// bytes to damage taken with a blank for each), sorted newest first by day
+// code, and written back so that the lowest-numbered extension record holds
+// the oldest events.
 #include <string>
 
 #include "store/records/StudentTarget.h"

@@ -128,6 +128,46 @@ TEST_F(NameOrderTest, DuplicateHistoryIsMergedBeforeTheTwinIsRemoved) {
     EXPECT_EQ(Lines("exceptions.tmp"), std::vector<std::string>{ExceptionLine(twin)});
 }
 
+// Twins that hold copies of one history, a copy of one entry in either
+// record having lost a byte (a NUL or another byte below 32, the kind letter
+// included): the merge keeps every entry of both once, that one whole, and
+// reads past it to the entries behind it.
+TEST_F(NameOrderTest, AnEntryWhoseCopyLostAByteIsMergedOnceAndWhole) {
+    for (const long damaged : {1L, 2L}) {
+        for (std::size_t byte = 0; byte < kHistoryCellLength; ++byte) {
+            for (const char lost : {'\0', '\x11'}) {
+                SCOPED_TRACE("record " + std::to_string(damaged) + ", byte " + std::to_string(byte) + " = " +
+                             std::to_string(int(lost)));
+                CloseAllFiles(ws);
+                dir.Write("extend.dat", ExtensionRecord::Counter(1).Bytes());
+                OpenStudents({Student("Lane Ruth", "5"), Student("Lane Ruth", "5"), Marker()}, 2);
+                // The twin also holds two newer days of its own.
+                AddDays(1, Range(1, 40));
+                AddDays(2, Range(1, 42));
+                StudentRecord record(ws.store.students.Read(damaged));
+                std::string cell = record.Cell(3);
+                ASSERT_EQ(cell.substr(0, 6), "Maba .");
+                cell[byte] = lost;
+                record.SetCell(3, cell);
+                ws.store.students.Write(damaged, record.Bytes());
+
+                ASSERT_EQ(CheckOrder(ws).duplicatesMerged, 1);
+                std::vector<std::string> merged;
+                const StudentRecord kept(ws.store.students.Read(1));
+                HistoryWalk walk(kept, ws.store.extensions, {.stop = HistoryStop::AtFill});
+                while (walk.Next()) {
+                    if (HoldsEntry(walk.Cell()))
+                        merged.emplace_back(walk.Cell());
+                }
+                std::vector<std::string> expected;
+                for (int d = 42; d >= 1; --d)
+                    expected.push_back("Maba ." + Day(d));
+                EXPECT_EQ(merged, expected);
+            }
+        }
+    }
+}
+
 TEST_F(NameOrderTest, ExactCopiesAddNothingAndDifferentNumbersAreKept) {
     OpenStudents({Student("Lane Ruth", "5"), Marker()}, 1);
     AddDays(1, Range(1, 30));

@@ -225,6 +225,41 @@ TEST_F(OpeningRepairsTest, EachSilentRepairIsLoggedToldOnceAndLeavesSoundFiles) 
                                                                 Student("Abbott Amy").StudentName()));
                  }};
          }},
+        {"a record of older history torn inside its cells, a cell it kept having lost a byte, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             WriteExtensions({Spilled("Abbott Amy")});
+             std::string bytes = dir.Read("extend.dat");
+             std::fill(bytes.begin() + kExtensionRecordLength + 44, bytes.end(), '\0');
+             bytes[kExtensionRecordLength + 19] = '\x07';
+             dir.Write("extend.dat", bytes);
+             return Expected{
+                 {{"the 5 whole cells it still held were kept, and the history ends there", 1}},
+                 "The history of Abbott Amy (5 entries of older history kept) now ends where the file "
+                 "lost it",
+                 [&] {
+                     std::string cells(40, 'T');
+                     cells[19] = ' ';
+                     const ExtensionRecord kept(dir.Read("extend.dat").substr(kExtensionRecordLength));
+                     EXPECT_EQ(kept, ExtensionRecord::FromSpill(cells, Student("Abbott Amy").StudentName()));
+                 }};
+         }},
+        {"the oldest record of older history torn in the fill after its entries, no copy",
+         [&] {
+             WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});
+             WriteExtensions(
+                 {ExtensionRecord::FromSpill(std::string(80, 'T'), Student("Abbott Amy").StudentName())});
+             const std::string whole = dir.Read("extend.dat");
+             std::string bytes = whole;
+             std::fill(bytes.begin() + kExtensionRecordLength + 100, bytes.end(), '\0');
+             dir.Write("extend.dat", bytes);
+             return Expected{{{"its cells were whole, and the record was written whole again with the "
+                               "student's name",
+                               1}},
+                             "1 record of older history had lost the student's name at its end, and no copy "
+                             "of it was found: it was written whole again, and no entry was lost.",
+                             [&, whole] { EXPECT_EQ(dir.Read("extend.dat"), whole); }};
+         }},
         {"a record in the linking repair's layout torn in the name, no copy",
          [&] {
              WriteStudents({WithHistory("Abbott Amy", "1", 8, 2), Marker()});

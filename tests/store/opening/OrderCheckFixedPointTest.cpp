@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/StoreFilesFixture.h"
@@ -20,6 +22,7 @@
 #include "store/opening/OpenFiles.h"
 #include "store/opening/OpeningRepairs.h"
 #include "store/records/DayCode.h"
+#include "store/records/History.h"
 #include "support/SchoolBuilder.h"
 
 namespace varsen {
@@ -114,26 +117,57 @@ TEST_F(OrderCheckFixedPointTest, EveryOrderOfAFileWithTwinsIsSettledByOneOpening
     EXPECT_EQ(orders, 24);
 }
 
-// A student's entries as the walk reads them.
-std::vector<std::string> EntriesOf(const StudentRecord& student, const RecordFile& extensions) {
+// A student's entries as the date order collects them: every cell that
+// holds one, up to a cell beginning with "/" in each record. With
+// `untilLost`, the walk stops before a record the extension file lost (past
+// its end, or holding a NUL): what it reads then is what no mend can take.
+std::vector<std::string> EntriesOf(const StudentRecord& student, const RecordFile& extensions,
+                                   bool untilLost = false) {
     std::vector<std::string> entries;
-    HistoryWalk walk(student, extensions);
-    while (walk.Next())
-        entries.emplace_back(walk.Cell());
+    HistoryWalk walk(student, extensions, {.stop = HistoryStop::AtFill, .yieldLinks = true});
+    while (walk.Next()) {
+        if (!walk.IsLink()) {
+            if (HoldsEntry(walk.Cell()))
+                entries.emplace_back(walk.Cell());
+            continue;
+        }
+        const long target = ExtensionLinkTarget(walk.Cell());
+        if (untilLost && (target > extensions.Count() || IsLostExtension(extensions.View(target))))
+            break;
+    }
     return entries;
 }
 
-// Twins of a student, each with a history of its own that overlaps the
-// other's, beside two students with histories of their own; one cell of one
-// twin's record lost a byte (a NUL, or another byte below 32, after the
-// cell's first). The order check merges the twins, and the merged history
-// spills into the extension file, perhaps carrying that cell there. Some
-// cases also lose an extension record, zeroed or cut part-way, with or
-// without the clean copy that holds it. However the cases fall, the opening
-// is a fixed point: the next opening changes no byte of either file, tells
-// nothing and finds nothing damaged; and the merge itself loses nothing:
-// without damage to the extension file the merged student holds every
-// entry either twin held, and is told nothing but the merge.
+// Whether `entry` (as the files now hold it) is what is left of the cell
+// `damaged` holds: the same wherever the cell did not lose a byte.
+bool LeftOf(const std::string& entry, const std::string& damaged) {
+    if (entry.size() != damaged.size())
+        return false;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry[i] != damaged[i] && static_cast<unsigned char>(damaged[i]) >= ' ')
+            return false;
+    }
+    return true;
+}
+
+// Records and twins whose cells lost a byte (a NUL or another byte below
+// 32, at any place of the cell, its kind letter included), sometimes beside
+// a damaged extension file: a record zeroed, the file cut part-way, or a
+// record torn (its bytes code 0 from some place on) after a cell that lost a
+// byte, with or without the clean copy that holds it. Twins of one student
+// grow histories of their own side by side, or one of them a part of the
+// other's, so that their records interleave in the extension file. However
+// the cases fall:
+// - every entry the undamaged cells hold stays, once; a cell that lost a
+//   byte stays as one entry with a blank for it, unless the twin holds its
+//   entry (then that one counts); nothing else is added;
+// - with no loss to the extension file that a copy does not mend, every
+//   such entry is there and the merge is all the user is told;
+// - a history is told as lost ("now ends where the file lost it") only when
+//   an entry is gone that an undamaged cell held, and one that is gone is
+//   told;
+// - the opening is a fixed point: the next opening changes no byte of either
+//   file, tells nothing and finds nothing damaged.
 TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRecordsSweep) {
     unsigned seed = std::random_device{}();
     if (const char* wanted = std::getenv("VARSEN_TWIN_MERGE_SEED"))
@@ -144,14 +178,20 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
     const auto pick = [&random](int from, int to) {
         return std::uniform_int_distribution<int>(from, to)(random);
     };
-    // Ascending days, each taken with the given chance in a hundred.
-    const auto days = [&](int from, int to, int chance) {
+    // Ascending days of `from` to `to`, each taken with the given chance in a hundred.
+    const auto days = [&](const std::vector<int>& from, int chance) {
         std::vector<int> taken;
-        for (int day = from; day <= to; ++day) {
+        for (const int day : from) {
             if (pick(1, 100) <= chance)
                 taken.push_back(day);
         }
         return taken;
+    };
+    const auto range = [](int from, int to) {
+        std::vector<int> all;
+        for (int day = from; day <= to; ++day)
+            all.push_back(day);
+        return all;
     };
     const auto addDays = [&](long n, const std::vector<int>& taken) {
         ws.store.CurrentStudent = StudentRecord(ws.store.students.Read(n));
@@ -165,6 +205,10 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
     const auto failures = [] {
         return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     };
+    // Records 1 to 4: Adams Al, the twins Lane Ruth, Moss Ivan. The entries
+    // of one student: those of both twins are the twins' entries merged.
+    const std::vector<std::vector<long>> studentRecords = {{1}, {2, 3}, {4}};
+    const auto studentOf = [&](long record) { return record == 1 ? 0 : record == 4 ? 2 : 1; };
     int failed = 0;
     constexpr int kCases = 120;
     for (int round = 0; round < kCases; ++round) {
@@ -178,70 +222,148 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
         OpenStudents({Student("Adams Al", "1"), Student("Lane Ruth", "5"), Student("Lane Ruth", "5"),
                       Student("Moss Ivan", "6"), Marker()},
                      4);
-        // The histories grow side by side, as a school's do, so that their
-        // records interleave in the extension file.
+        // The histories grow side by side, as a school's do. The second twin
+        // holds days of its own, or only days the first holds.
+        const bool part = pick(0, 2) == 0;
         const int last = pick(20, 70);
         for (int from = 1; from <= last; from += 10) {
-            const int to = std::min(last, from + 9);
-            addDays(1, days(from, to, 40));
-            addDays(2, days(from, to, pick(20, 90)));
-            addDays(3, days(from, to, pick(0, 90)));
-            addDays(4, days(from, to, 40));
+            const std::vector<int> block = range(from, std::min(last, from + 9));
+            const std::vector<int> first = days(block, pick(20, 90));
+            addDays(1, days(block, 40));
+            addDays(2, first);
+            addDays(3, days(part ? first : block, pick(0, 90)));
+            addDays(4, days(block, 40));
         }
         CloseAllFiles(ws);
+        std::string trace = "round " + std::to_string(round) + ", days to " + std::to_string(last) +
+                            (part ? ", the second twin a part of the first" : "");
 
         std::string students = dir.Read("maindata.dat");
         std::string extensions = dir.Read("extend.dat");
-        const long damagedRecord = pick(2, 3);
-        const std::size_t at = static_cast<std::size_t>(damagedRecord - 1) * kStudentRecordLength;
-        StudentRecord damaged(students.substr(at, kStudentRecordLength));
-        std::size_t entries = 0;
-        while (entries < kHistoryCells && !HistoryWalk::IsEmptyCell(damaged.Cell(entries)) &&
-               !HistoryWalk::IsLinkCell(damaged.Cell(entries)))
-            ++entries;
-        std::string trace = "round " + std::to_string(round) + ", days to " + std::to_string(last);
-        if (entries > 0) {
-            const std::size_t cell = static_cast<std::size_t>(pick(0, static_cast<int>(entries) - 1));
-            std::string bytes = damaged.Cell(cell);
-            const std::size_t byte = static_cast<std::size_t>(pick(1, 7));
-            const int value = pick(0, 1) == 0 ? 0 : pick(1, 31);
-            bytes[byte] = static_cast<char>(value);
-            damaged.SetCell(cell, bytes);
-            students.replace(at, kStudentRecordLength, damaged.Bytes());
-            trace += ", record " + std::to_string(damagedRecord) + " cell " + std::to_string(cell) +
-                     " byte " + std::to_string(byte) + " = " + std::to_string(value);
-        }
-        RecordFile whole;
-        dir.Write("maindata.dat", students);
+        RecordFile whole;  // the extension file before the damage
         ASSERT_EQ(whole.OpenForReading(dir / "extend.dat", kExtensionRecordLength), kFileOk);
-        const auto twin = [&](long n) {
-            return EntriesOf(
-                StudentRecord(students.substr(static_cast<std::size_t>(n - 1) * kStudentRecordLength,
-                                              kStudentRecordLength)),
-                whole);
+        const auto recordAt = [&](long n) {
+            return StudentRecord(students.substr(static_cast<std::size_t>(n - 1) * kStudentRecordLength,
+                                                 kStudentRecordLength));
         };
-        const std::multiset<std::string> merged = test::Blanked(test::MergedEntries(twin(2), twin(3)));
-        // The clean copy as the last opening left it, or none.
-        if (pick(0, 1) == 1) {
+        // Each record's entries before the damage, less those of the cells
+        // that lost a byte, which are kept apart for each student: the entry
+        // the cell held, and the cell as damage left it.
+        std::vector<std::vector<std::string>> held(5);
+        for (long n = 1; n <= 4; ++n)
+            held[static_cast<std::size_t>(n)] = EntriesOf(recordAt(n), whole);
+        std::vector<std::vector<std::pair<std::string, std::string>>> lostBytes(3);
+        // A NUL too unless `nul` is false.
+        const auto loseByte = [&](long n, std::string cell, std::string& trace, bool nul) {
+            const std::size_t byte = static_cast<std::size_t>(pick(0, kHistoryCellLength - 1));
+            const int value = nul && pick(0, 1) == 0 ? 0 : pick(1, 31);
+            trace += " byte " + std::to_string(byte) + " = " + std::to_string(value);
+            if (HoldsEntry(cell)) {
+                std::vector<std::string>& entries = held[static_cast<std::size_t>(n)];
+                entries.erase(std::find(entries.begin(), entries.end(), cell));
+                lostBytes[static_cast<std::size_t>(studentOf(n))].emplace_back(cell, cell);
+                lostBytes[static_cast<std::size_t>(studentOf(n))].back().second[byte] =
+                    static_cast<char>(value);
+            }
+            cell[byte] = static_cast<char>(value);
+            return cell;
+        };
+        const auto whole8 = [](std::string_view cell) {
+            return std::none_of(cell.begin(), cell.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < ' '; });
+        };
+        for (int cells = pick(1, 3); cells > 0; --cells) {
+            const long n = pick(0, 2) == 0 ? pick(1, 4) : pick(2, 3);
+            StudentRecord damaged = recordAt(n);
+            const std::size_t cell = static_cast<std::size_t>(pick(0, kHistoryCells - 1));
+            // An entry or the fill; a link, or a cell that lost a byte already, is left alone.
+            const std::string bytes = damaged.Cell(cell);
+            if (HistoryWalk::IsLinkCell(bytes) || !whole8(bytes) ||
+                (!HoldsEntry(bytes) && bytes != kEmptyHistoryCell))
+                continue;
+            trace += ", record " + std::to_string(n) + " cell " + std::to_string(cell);
+            damaged.SetCell(cell, loseByte(n, bytes, trace, true));
+            students.replace(static_cast<std::size_t>(n - 1) * kStudentRecordLength, kStudentRecordLength,
+                             damaged.Bytes());
+        }
+        dir.Write("maindata.dat", students);
+
+        const bool cleanCopy = pick(0, 1) == 1;
+        if (cleanCopy) {
             dir.Write("RX.dat", extensions);
             trace += ", with the clean copy";
         }
         const long records = static_cast<long>(extensions.size() / kExtensionRecordLength);
-        const bool extensionDamage = records >= 2 && pick(0, 2) == 0;
+        const bool extensionDamage = records >= 2 && pick(0, 1) == 0;
         if (extensionDamage) {
             const long record = pick(2, static_cast<int>(records));
             const std::size_t from = static_cast<std::size_t>(record - 1) * kExtensionRecordLength;
-            if (pick(0, 1) == 0) {
-                std::fill_n(extensions.begin() + static_cast<std::ptrdiff_t>(from), kExtensionRecordLength,
-                            '\0');
-                trace += ", extension record " + std::to_string(record) + " zeroed";
-            } else {
-                const std::size_t into = static_cast<std::size_t>(pick(1, 127));
-                extensions.resize(from + into);
-                trace += ", extension file cut " + std::to_string(into) + " bytes into record " +
-                         std::to_string(record);
+            const std::size_t into = static_cast<std::size_t>(pick(1, kExtensionRecordLength - 1));
+            trace += ", extension record " + std::to_string(record);
+            switch (pick(0, 2)) {
+                case 0:
+                    std::fill_n(extensions.begin() + static_cast<std::ptrdiff_t>(from),
+                                kExtensionRecordLength, '\0');
+                    trace += " zeroed";
+                    break;
+                case 1:
+                    extensions.resize(from + into);
+                    trace += ": the file cut " + std::to_string(into) + " bytes into it";
+                    break;
+                default: {
+                    // A cell before the tear lost a byte (not a NUL) first: the mend keeps that cell.
+                    const std::size_t cell = static_cast<std::size_t>(
+                        pick(0, std::max(static_cast<int>(into / kHistoryCellLength), 1) - 1));
+                    if (into >= kHistoryCellLength && cell < kExtensionCells) {
+                        // The student whose chain leads into the record.
+                        long owner = 0;
+                        for (long n = 1; n <= 4 && owner == 0; ++n) {
+                            const StudentRecord student = recordAt(n);
+                            HistoryWalk walk(
+                                student, whole,
+                                {.stop = HistoryStop::AtFill, .yieldLinks = true, .linksOnly = true});
+                            while (walk.Next())
+                                owner = ExtensionLinkTarget(walk.Cell()) == record ? n : owner;
+                        }
+                        const std::size_t at = from + cell * kHistoryCellLength;
+                        trace += " cell " + std::to_string(cell);
+                        if (owner != 0)
+                            extensions.replace(
+                                at, kHistoryCellLength,
+                                loseByte(owner, extensions.substr(at, kHistoryCellLength), trace, false));
+                    }
+                    std::fill(extensions.begin() + static_cast<std::ptrdiff_t>(from + into),
+                              extensions.begin() + static_cast<std::ptrdiff_t>(from + kExtensionRecordLength),
+                              '\0');
+                    trace += " torn " + std::to_string(into) + " bytes in";
+                }
             }
             dir.Write("extend.dat", extensions);
+        }
+        // What the undamaged cells hold, student by student.
+        const auto ofStudent = [&](std::size_t s, const std::vector<std::vector<std::string>>& entries) {
+            const std::vector<long>& of = studentRecords[s];
+            const std::vector<std::string>& first = entries[static_cast<std::size_t>(of[0])];
+            return of.size() == 1 ? std::multiset<std::string>(first.begin(), first.end())
+                                  : test::MergedEntries(first, entries[static_cast<std::size_t>(of[1])]);
+        };
+        std::vector<std::multiset<std::string>> undamaged(3);
+        for (std::size_t s = 0; s < 3; ++s)
+            undamaged[s] = ofStudent(s, held);
+        // What no mend can take: the entries before the first record the file lost.
+        std::vector<std::multiset<std::string>> kept = undamaged;
+        if (extensionDamage && !cleanCopy) {
+            RecordFile damagedFile;
+            ASSERT_EQ(damagedFile.OpenForReading(dir / "extend.dat", kExtensionRecordLength), kFileOk);
+            std::vector<std::vector<std::string>> reached(5);
+            for (long n = 1; n <= 4; ++n)
+                reached[static_cast<std::size_t>(n)] = EntriesOf(recordAt(n), damagedFile, true);
+            for (std::size_t s = 0; s < 3; ++s) {
+                const std::multiset<std::string> reach = ofStudent(s, reached);
+                kept[s].clear();
+                std::set_intersection(reach.begin(), reach.end(), undamaged[s].begin(), undamaged[s].end(),
+                                      std::inserter(kept[s], kept[s].begin()));
+            }
         }
         SCOPED_TRACE(trace);
 
@@ -253,15 +375,47 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
         EXPECT_NE(told.back().find("Lane Ruth was in the student file twice"), std::string::npos)
             << ::testing::PrintToString(told);
         ASSERT_EQ(NamesOnDisk()[1], "Lane Ruth");
-        const std::vector<std::string> now = EntriesOf(OnDisk(2), ws.store.extensions);
-        const std::multiset<std::string> held = test::Blanked({now.begin(), now.end()});
-        if (extensionDamage) {
-            EXPECT_TRUE(std::includes(merged.begin(), merged.end(), held.begin(), held.end()))
-                << "an entry neither twin held";
-        } else {
-            EXPECT_EQ(held, merged);
-            EXPECT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        bool gone = false;
+        for (std::size_t s = 0; s < 3; ++s) {
+            SCOPED_TRACE(NamesOnDisk()[s]);
+            const std::vector<std::string> now =
+                EntriesOf(OnDisk(static_cast<long>(s) + 1), ws.store.extensions);
+            std::multiset<std::string> extra = test::Blanked({now.begin(), now.end()});
+            // Every entry of an undamaged cell once; those no mend could take, all.
+            for (const std::string& entry : std::set<std::string>(undamaged[s].begin(), undamaged[s].end())) {
+                const std::size_t count = extra.count(entry);
+                EXPECT_LE(count, undamaged[s].count(entry)) << "twice: " << entry;
+                EXPECT_GE(count, kept[s].count(entry)) << "lost: " << entry;
+                gone = gone || count < undamaged[s].count(entry);
+                for (std::size_t i = std::min(count, undamaged[s].count(entry)); i > 0; --i)
+                    extra.erase(extra.find(entry));
+            }
+            // Anything else is what is left of a cell that lost a byte, once,
+            // and never beside the whole entry that cell held.
+            std::vector<std::pair<std::string, std::string>> cells = lostBytes[s];
+            const std::multiset<std::string> all = test::Blanked({now.begin(), now.end()});
+            for (const std::string& entry : extra) {
+                const auto cell = std::find_if(cells.begin(), cells.end(), [&](const auto& c) {
+                    return LeftOf(entry, c.second) && all.count(c.first) == (entry == c.first ? 1u : 0u);
+                });
+                if (cell == cells.end()) {
+                    ADD_FAILURE() << "an entry no cell held, or held twice: " << entry;
+                    continue;
+                }
+                cells.erase(cell);
+            }
         }
+        const bool toldLost = std::any_of(told.begin(), told.end(), [](const std::string& text) {
+            return text.find("where the file lost") != std::string::npos;
+        });
+        EXPECT_EQ(toldLost && !gone, false) << "told as lost: " << ::testing::PrintToString(told);
+        if (gone) {
+            EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+                return text.find("missing") != std::string::npos;
+            })) << ::testing::PrintToString(told);
+        }
+        if (!extensionDamage)
+            EXPECT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
         CloseAllFiles(ws);
 
         // The next opening: nothing to mend, nothing to tell.
@@ -274,8 +428,11 @@ TEST_F(OrderCheckFixedPointTest, TwinsWithACellThatLostAByteAreMergedIntoSoundRe
         ASSERT_EQ(OpenFiles(ws, OpenMode::Normal), 0);
         EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
         EXPECT_EQ(ExtensionFileDamage(ws.store.students, ws.store.extensions), std::nullopt);
+        // A torn record no history leads into any more is left as it is, unread.
         for (long n = 2; n <= ws.store.extensions.Count(); ++n)
-            EXPECT_FALSE(IsDamagedExtension(ws.store.extensions.View(n))) << "extension record " << n;
+            EXPECT_FALSE(!IsLostExtension(ws.store.extensions.View(n)) &&
+                         IsDamagedExtension(ws.store.extensions.View(n)))
+                << "extension record " << n;
         CloseAllFiles(ws);
         EXPECT_TRUE(dir.Read("maindata.dat") == opened) << "the next opening rewrote the student file";
         EXPECT_TRUE(dir.Read("extend.dat") == spilled) << "the next opening rewrote the extension file";

@@ -124,7 +124,8 @@ TEST_F(HistoryTest, TheStopRuleDecidesWhichCellsEndTheWalk) {
 }
 
 // Full is decided by the last cell alone: a "/" inside a cell (an item code
-// of old data, a "//" day code) is no free space.
+// of old data, a "//" day code) is no free space, nor is an entry that lost
+// a byte.
 TEST_F(HistoryTest, HistoryIsFullWhenItsLastCellIsTaken) {
     const std::string slashes = "D../ .//";  // item code "/" and day code "//"
     const auto history = [&](int taken, const std::string& last) {
@@ -146,6 +147,10 @@ TEST_F(HistoryTest, HistoryIsFullWhenItsLastCellIsTaken) {
         {"link in the last cell", history(21, "EXTE0002"), true},
         {"free cells in the middle but the last taken", history(3, slashes), true},
         {"last cell blank", history(21, std::string(8, ' ')), false},
+        // An entry that lost its kind letter is an entry still: putting one
+        // in front would push it out.
+        {"last cell an entry whose first byte was lost", history(21, '\0' + Entry(30).substr(1)), true},
+        {"last cell that entry with a blank for the byte", history(21, ' ' + Entry(30).substr(1)), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

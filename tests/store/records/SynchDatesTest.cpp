@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,11 +102,12 @@ protected:
         Student().SetHistory(history);
     }
 
-    // The events of the written record and its chain, as every reader sees them.
-    CellList EventsOnFile() {
+    // The events of the written record and its chain, as every reader sees
+    // them, or as the walk with `options` does.
+    CellList EventsOnFile(HistoryWalkOptions options = {}) {
         StudentRecord onFile(ws.store.students.Read(ws.store.CurrentRecordNumber));
         CellList cells;
-        HistoryWalk walk(onFile, ws.store.extensions);
+        HistoryWalk walk(onFile, ws.store.extensions, options);
         EXPECT_EQ(walk.ForEach([&](const HistoryWalk& w) { cells.emplace_back(w.Cell()); }),
                   HistoryWalkEnd::Complete);
         return cells;
@@ -186,6 +188,44 @@ TEST_F(SynchDatesTest, AnInOrderChainIsWrittenBackUnchanged) {
     const std::string before = Files();
     ASSERT_TRUE(Synch().Ok());
     EXPECT_EQ(Files(), before);
+}
+
+// A cell that lost a byte to damage (a NUL or another byte below 32), its
+// kind letter included, in the student record or in either record of the
+// chain: the date order takes it as one entry with a blank for the byte, and
+// every entry behind it stays. An in-order history stays as it stood, but
+// for the blank, unless the byte was one of the day code's, which sorts the
+// entry by what is left of it.
+TEST_F(SynchDatesTest, ACellThatLostAByteStaysOneEntryWithABlankForIt) {
+    // Days 44 to 1, in order: 17 in the student record, 13 in record 3, 14 in record 2.
+    const auto lay = [&](const CellList& days) {
+        SetCounter(3);
+        SetExtension(2, CellList(days.begin() + 30, days.end()));
+        SetExtension(3, Join(CellList(days.begin() + 17, days.begin() + 30), {"EXTE0002"}));
+        SetStudent(Join(CellList(days.begin(), days.begin() + 17), {"EXTE0003"}));
+    };
+    for (const std::size_t cell : {std::size_t{5}, std::size_t{21}, std::size_t{40}}) {
+        for (std::size_t byte = 0; byte < kHistoryCellLength; ++byte) {
+            for (const char lost : {'\0', '\x1b'}) {
+                SCOPED_TRACE("entry " + std::to_string(cell) + ", byte " + std::to_string(byte) + " = " +
+                             std::to_string(int(lost)));
+                CellList days = Days(44, 1);
+                days[cell][byte] = ' ';
+                lay(days);
+                const std::string expected = Files();
+                days[cell][byte] = lost;
+                lay(days);
+
+                ASSERT_TRUE(Synch().Ok());
+                CellList events = EventsOnFile({.stop = HistoryStop::AtFill});
+                days[cell][byte] = ' ';
+                EXPECT_EQ(std::multiset<std::string>(events.begin(), events.end()),
+                          std::multiset<std::string>(days.begin(), days.end()));
+                if (byte < kHistoryCellLength - 2)
+                    EXPECT_EQ(Files(), expected);
+            }
+        }
+    }
 }
 
 TEST_F(SynchDatesTest, FewerEventsFillTheLowestExtensionRecordsFirst) {
