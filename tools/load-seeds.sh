@@ -16,7 +16,9 @@ cd "$(dirname "$0")/.."
 kind=load
 what="load test"
 seed_variable=VARSEN_LOAD_SEED
-filter=""
+# The program's tests but the sweep, which tools/sweep-seeds.sh runs: the
+# suite's test_sharing_load entry.
+filter="-SharingSweepTest.*"
 source tools/seeds-common.sh
 # What the runs sent and applied, summed over the seeds.
 sent=0 applied=0 kills=0

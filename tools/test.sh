@@ -17,12 +17,21 @@ echo "Building the tests in build-test/ with $jobs parallel jobs (VARSEN_JOBS se
 # build stays with GCC, so the code builds with both.
 # A build-test/ that another compiler built starts anew: CMake would drop its
 # cache, and the options below with it, at the change of compiler.
-if [ -f build-test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build-test/CMakeCache.txt; then
-    rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
-fi
-cmake -S . -B build-test -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DVARSEN_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
-    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+for dir in build-test build-test/alone; do
+    if [ -f $dir/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' $dir/CMakeCache.txt; then
+        rm -rf $dir/CMakeCache.txt $dir/CMakeFiles
+    fi
+done
+options=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
+         -DVARSEN_SANITIZE=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
+cmake -S . -B build-test "${options[@]}" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 >/dev/null
+# The unity build hides a file that does not include what it uses, and the
+# run command's build compiles only src/: so each file of tests/, bench/ and
+# tools/ is compiled alone too, syntax only, with the same compiler and
+# flags, as a configuration without the unity build (build-test/alone, of
+# which only the compile commands are read) lists them.
+cmake -S . -B build-test/alone "${options[@]}" -DCMAKE_UNITY_BUILD=OFF >/dev/null
+python3 tools/compile_alone.py build-test/alone "$jobs"
 cmake --build build-test -j "$jobs"
 # The leak checker's walk of dynamically loaded thread-local storage can
 # read garbage on this C library and stop with "fatal error": it skips that

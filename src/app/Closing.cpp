@@ -40,14 +40,15 @@ void GiveBackPointerFile(Workspace& ws) {
 }
 
 // Only the publisher, or a workstation that keeps its own data, owns the
-// exceptions file: it trims it and hands it to the shared folder.
+// exceptions file: it trims it and hands it to the shared folder, while that
+// folder is in reach.
 void HandOnExceptions(Workspace& ws) {
     if (!RightsOf(ws.paths.NetUserStatus).keepsChanges)
         return;
     if (!FileExistsCi(ws.paths.WorkingDir, kExceptionsFile))
         return;
     PruneExceptions(ws.paths.WorkingDir, ws.dates.dj);
-    if (ws.paths.SharingPath.empty())
+    if (ws.paths.SharingPath.empty() || !ws.Sharing().SharedFolderInReach(ws))
         return;
     // The copy may fail (the shared folder gone); the sign-off still runs.
     const WriteKindForTesting copy(WriteKind::SharedCopy);

@@ -25,6 +25,11 @@ struct PathState {
     // The publisher was told that its memory of applied requests cannot be
     // read, so the requests wait: it is told once a run.
     bool RequestsMemoryDamageTold = false;
+    // The shared folder was found out of reach (sharing/SharedFolderReach.h)
+    // and has not been found in reach since: the event log noted it. The
+    // user is told once in that spell.
+    bool SharedFolderOutOfReach = false;
+    bool SharedFolderOutOfReachTold = false;
     std::string WebPath;
     // The user the workstation's profile names; empty without a profile.
     // Requests carry it as the station user.

@@ -72,6 +72,15 @@ public:
     virtual bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind /*kind*/) {
         return KnownSender(ws, userId);
     }
+    // Whether the shared folder may be written as the school's: one that is
+    // missing, or holds none of the school's files (a network share that
+    // dropped out leaves its mount point empty), is out of reach, and the
+    // user is told once while it stays so (sharing/SharedFolderReach.h).
+    // A window asks it before it writes into the shared folder, and writes
+    // nothing there, nor makes a folder, while it answers false. A
+    // workstation without the sharing subsystem knows no school's files: an
+    // existing folder is in reach.
+    virtual bool SharedFolderInReach(Workspace& ws) = 0;
     // Gives up the publisher's role where this workstation holds it: its own
     // publisher marker goes from the shared folder (never another
     // workstation's), so that another may take the role. Nothing where it

@@ -46,7 +46,7 @@ bool Blank(std::string_view text) {
 
 }  // namespace
 
-NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view text,
+NoteWriteResult WriteEntryNote(Workspace& ws, std::string_view studentNumber, std::string_view text,
                                char kind) {
     NoteWriteResult result;
     const std::optional<fs::path> folder = StudentNotesFolder(ws, studentNumber);
@@ -58,12 +58,11 @@ NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumb
         result.error = kPermissionDenied;
         return result;
     }
-    std::error_code ec;
-    fs::create_directories(*folder, ec);
-    if (ec) {
-        result.error = FileErrorFromErrno(ec.value());
+    if (const int error = MakeNotesFolder(ws, *folder); error != kFileOk) {
+        result.error = error;
         return result;
     }
+    std::error_code ec;
     std::string number(studentNumber);
     number.erase(number.find_last_not_of(' ') + 1);
     const std::string stem = SafeName(number).value_or(std::string());

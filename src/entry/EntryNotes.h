@@ -24,10 +24,11 @@ struct NoteWriteResult {
 };
 
 // Writes `text` (lines ending in LF or CRLF) into a new file of the
-// student's notes folder, both folders made when missing: the student
-// number, "A" as often as needed for a name not used yet, the kind letter
-// and ".tmp". An existing note is never replaced.
-NoteWriteResult WriteEntryNote(const Workspace& ws, std::string_view studentNumber, std::string_view text,
+// student's notes folder, both folders made when missing (MakeNotesFolder:
+// never a shared folder out of reach): the student number, "A" as often as
+// needed for a name not used yet, the kind letter and ".tmp". An existing
+// note is never replaced.
+NoteWriteResult WriteEntryNote(Workspace& ws, std::string_view studentNumber, std::string_view text,
                                char kind = kPlainNoteKind);
 
 // What the notes window leaves when it closes with `padText` in its note

@@ -129,6 +129,9 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws) {
 int SendMessage(Workspace& ws, std::string_view to, std::string_view text) {
     if (ws.paths.SharingPath.empty())
         return kPathNotFound;
+    // Left where no other workstation looks, the message would never be read.
+    if (!ws.Sharing().SharedFolderInReach(ws))
+        return kDeviceUnavailable;
     const std::optional<std::string> name = MessageFileName(to, ws.paths.UserId);
     if (!name)
         return kPathNotFound;

@@ -51,7 +51,8 @@ std::optional<ReceivedMessage> CheckMyMessages(Workspace& ws);
 // Sends a message from this workstation's user to `to`: appends the line
 // UserId + ": " + text (inner line breaks kept) to the message file, which is
 // created when missing. Returns 0 or a file error number; nothing is written
-// without a shared folder or user id.
+// without a shared folder or user id, nor while the shared folder is out of
+// reach (SharingStartUp::SharedFolderInReach: kDeviceUnavailable).
 int SendMessage(Workspace& ws, std::string_view to, std::string_view text);
 
 }  // namespace varsen

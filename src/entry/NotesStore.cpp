@@ -92,14 +92,29 @@ std::optional<fs::path> StudentNotesFolder(const Workspace& ws, std::string_view
     return ResolveFileName(notes, student->filename().string());
 }
 
-bool NotesFolderLinkFree(const Workspace& ws, const fs::path& folder) {
+namespace {
+
+// Whether `folder` lies in this workstation's shared folder.
+bool InSharedFolder(const Workspace& ws, const fs::path& folder) {
     if (ws.paths.SharingPath.empty())
-        return true;
-    const fs::path shared(ws.paths.SharingPath);
-    const fs::path inside = folder.lexically_normal().lexically_relative(shared.lexically_normal());
-    if (inside.empty() || *inside.begin() == "..")
-        return true;
-    return LinkFreeBelow(shared, folder);
+        return false;
+    const fs::path inside =
+        folder.lexically_normal().lexically_relative(fs::path(ws.paths.SharingPath).lexically_normal());
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+}  // namespace
+
+bool NotesFolderLinkFree(const Workspace& ws, const fs::path& folder) {
+    return !InSharedFolder(ws, folder) || LinkFreeBelow(fs::path(ws.paths.SharingPath), folder);
+}
+
+int MakeNotesFolder(Workspace& ws, const fs::path& folder) {
+    if (InSharedFolder(ws, folder) && !ws.Sharing().SharedFolderInReach(ws))
+        return kDeviceUnavailable;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return ec ? FileErrorFromErrno(ec.value()) : kFileOk;
 }
 
 std::optional<fs::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber) {

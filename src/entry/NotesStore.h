@@ -56,6 +56,13 @@ std::optional<std::filesystem::path> StudentNotesFolder(const Workspace& ws, std
 // does not share, the private notes) follows the user's own links.
 bool NotesFolderLinkFree(const Workspace& ws, const std::filesystem::path& folder);
 
+// Makes the notes folder `folder` where it is missing. One in the shared
+// folder only while the shared folder is in reach
+// (SharingStartUp::SharedFolderInReach, which tells the user otherwise):
+// the shared folder itself is never made anew here. Returns 0 or a file
+// error (kDeviceUnavailable for a shared folder out of reach).
+int MakeNotesFolder(Workspace& ws, const std::filesystem::path& folder);
+
 // The private note of a student without its extension: "Private" of the
 // working folder and the student number made safe; nullopt as above.
 std::optional<std::filesystem::path> PrivateNoteBase(const Workspace& ws, std::string_view studentNumber);

@@ -207,8 +207,14 @@ LeftBatch LeaveBatchForPublisher(Workspace& ws, const std::vector<std::string>& 
         left.error = kPathNotFound;
         return left;
     }
+    // Never into a shared folder that is not the school's, nor a shared
+    // folder made anew: the publisher would never see the batch.
+    if (!ws.Sharing().SharedFolderInReach(ws)) {
+        left.error = kDeviceUnavailable;
+        return left;
+    }
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directory(folder, ec);
     if (!fs::is_directory(folder, ec)) {
         left.error = ec ? FileErrorFromErrno(ec.value()) : kPathNotFound;
         return left;
@@ -317,10 +323,10 @@ PublisherSetUp PublisherEntrySetUp(Workspace& ws, bool minorMode) {
     PublisherSetUp setUp;
     setUp.previous = ListPreviousEntries(ws);
     const fs::path folder = BatchFolder(ws, minorMode);
-    if (folder.empty())
+    if (folder.empty() || !ws.Sharing().SharedFolderInReach(ws))
         return setUp;
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directory(folder, ec);
     setUp.lists = ListAltEntries(ws, minorMode);
     if (!setUp.lists.waiting.empty())
         Tell(ws.platform, std::string(kEntriesReadyText), std::string(kSharingTitle), MsgIcon::Information);

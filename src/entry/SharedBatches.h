@@ -89,7 +89,9 @@ struct LeftBatch {
 // may be reading it): the lines go into a new ".wrk" file under the first
 // stem ("user", "+user", "++user" ...) that no batch file uses, which then
 // takes its ".put" name. An empty UserId becomes "Unknown User" first. The
-// mode's folder is created when missing.
+// mode's folder is created when missing; the shared folder never is: while
+// it is out of reach (SharingStartUp::SharedFolderInReach, which tells the
+// user) nothing is left and the error is kDeviceUnavailable.
 LeftBatch LeaveBatchForPublisher(Workspace& ws, const std::vector<std::string>& lines, bool minorMode);
 
 // What a stop while a batch was being left for the publisher left in the
@@ -139,7 +141,9 @@ struct PublisherSetUp {
 
 // The publisher's window set-up: lists the batch logs, creates the mode's
 // folder when missing, and tells the user (through the prompter) when
-// batches wait and when a batch is still unfinished.
+// batches wait and when a batch is still unfinished. A shared folder out of
+// reach (SharingStartUp::SharedFolderInReach, which tells the user) is
+// neither listed nor written, and never made anew.
 PublisherSetUp PublisherEntrySetUp(Workspace& ws, bool minorMode);
 
 // Relists the mode's folder; says "Entries from another user are now ready."

@@ -22,6 +22,7 @@
 #include "sharing/LineOfDescent.h"
 #include "sharing/Publish.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/SharedTemporaries.h"
 #include "sharing/requests/RecoveryRecords.h"
 #include "sharing/requests/RequestsSeen.h"
@@ -355,6 +356,8 @@ CopyResult DataSetCopy::Run(fs::path from, fs::path to) {
     if (FileExistsCi(ws_.paths.WorkingDir, kRebuildMarkerFile))
         std::swap(from, to);
     plan_ = PlanFolders(ws_, std::move(from), std::move(to));
+    if (plan_.publication && PublicationWaitsForSharedFolder(ws_, plan_.to))
+        return result_;
     if (StoppedByEarlierFailure())
         return result_;
     RemoveFile(ws_.WorkFile(kDataRefusedFile));

@@ -63,7 +63,9 @@ public:
 };
 
 enum class CopyOutcome {
-    NotRun,     // a whole-file scan runs, or an earlier copy failed in this run (kNoPublishFile)
+    // A whole-file scan runs, an earlier copy failed in this run (kNoPublishFile), or a publication
+    // waits for a shared folder out of reach (sharing/SharedFolderReach.h).
+    NotRun,
     SamePlace,  // source and destination are one folder
     Copied,
     Refused,    // the download would throw away newer local entries

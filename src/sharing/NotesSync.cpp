@@ -16,6 +16,7 @@
 #include "entry/NotesStore.h"
 #include "platform/Progress.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
 #include "store/formats/PhotoPublish.h"
@@ -198,9 +199,8 @@ fs::path SharedPhotoExchange::CounterPath() const {
 }
 
 bool SharedPhotoExchange::Available() const {
-    const fs::path shared = SharedFolder(ws_);
-    std::error_code ec;
-    return !shared.empty() && fs::is_directory(shared, ec);
+    // A shared folder out of reach is never given a photo set anew.
+    return IsSchoolSharedFolder(SharedFolder(ws_));
 }
 
 bool SharedPhotoExchange::SharedCounterExists() const {

@@ -52,7 +52,8 @@ std::set<std::string> TakeSharedNotes(const std::filesystem::path& sharedFolder,
 int SynchPhotos(Workspace& ws, const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // The shared photo set of the year in the shared folder this workstation
-// names at the time of each call.
+// names at the time of each call; none while that folder is out of reach
+// (sharing/SharedFolderReach.h).
 class SharedPhotoExchange final : public PhotoExchange {
 public:
     explicit SharedPhotoExchange(Workspace& ws) : ws_(ws) {}

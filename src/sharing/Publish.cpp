@@ -16,6 +16,7 @@
 #include "sharing/LineOfDescent.h"
 #include "sharing/PublisherBump.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/SharedTemporaries.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationMarkers.h"
@@ -45,12 +46,15 @@ std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
     return fs::path(sharing.sharedPath);
 }
 
-// Whether this workstation may publish: its marker stands. A publisher whose
+// Whether this workstation may publish: the shared folder is in reach
+// (sharing/SharedFolderReach.h) and its marker stands. A publisher whose
 // marker another workstation removed with a bump-off notice is told who and
 // the program ends; one whose marker is gone without a notice posts it again
 // where no other publisher's stands, and is otherwise told that its work was
 // not published.
 bool StillThePublisher(Workspace& ws, const fs::path& shared) {
+    if (PublicationWaitsForSharedFolder(ws, shared))
+        return false;
     switch (OwnPublisherStanding(ws, shared)) {
         case PublisherStanding::Holds:
             return true;
@@ -246,6 +250,8 @@ PublishResult PublishOnce(Workspace& ws, PublishMoment moment, const std::functi
         TellPublishFailed(ws, "The sharing file " + std::string(kSharingFile) + " names no shared folder.");
         return PublishResult::Failed;
     }
+    if (PublicationWaitsForSharedFolder(ws, *shared))
+        return PublishResult::NotPublished;
     // Activating networking publishes before the shared folder was ever
     // opened: the copy tells the shared side by it.
     if (ws.paths.SharingPath.empty()) {

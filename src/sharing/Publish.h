@@ -31,7 +31,9 @@ inline constexpr int kRequestPassesBeforePublish = 3;
 enum class PublishResult {
     // Not the publisher, an archive, a scan or the record window: nothing
     // done. Or this workstation's publisher marker is gone from the shared
-    // folder: the user was told, and the data wait (kNotPublishedFile).
+    // folder, or the shared folder is out of reach
+    // (sharing/SharedFolderReach.h): the user was told, and the data wait
+    // (kNotPublishedFile).
     NotPublished,
     Published,  // handed to the copy engine
     Failed,     // stopped before the copy; the user was told and both folders are as they were

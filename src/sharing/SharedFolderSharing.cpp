@@ -7,6 +7,7 @@
 #include "sharing/PublisherBump.h"
 #include "sharing/PublisherWatch.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/SignOff.h"
 #include "sharing/SimpleNetworking.h"
 #include "sharing/StationClaim.h"
@@ -66,6 +67,11 @@ bool SharedFolderSharing::SenderMaySend(Workspace& ws, std::string_view userId, 
     return user && MaySend(NetRoleOf(user->level), kind);
 }
 
+bool SharedFolderSharing::SharedFolderInReach(Workspace& ws) {
+    const fs::path shared = SharedFolder(ws);
+    return !shared.empty() && varsen::SharedFolderInReach(ws, shared, ReachTold::User);
+}
+
 void SharedFolderSharing::PublishNow(Workspace& ws, PublishMoment moment) {
     if (applyingRequests_)
         return;
@@ -117,6 +123,8 @@ void SharedFolderSharing::RefreshWeb(Workspace& ws) {
 
 void SharedFolderTimerWork::RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) {
     const fs::path shared = SharedFolder(ws);
+    if (!shared.empty() && !varsen::SharedFolderInReach(ws, shared, ReachTold::EventLogOnly))
+        return;
     RenewStationClaim(ws, shared, mayGiveWay);
     // A publisher bumped off learns of it within the claim's renewal
     // interval, also while a student's record or another window is open
@@ -135,9 +143,16 @@ void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {
 }
 
 void SharedFolderTimerWork::PollSharedFolder(Workspace& ws) {
+    // A shared folder out of reach is neither read nor written: what waits
+    // to be sent or published waits on, and goes at a tick once it is back
+    // (a publication waiting for it counts the data as changed, so the tick
+    // arms it again).
+    const fs::path shared = SharedFolder(ws);
+    if (!shared.empty() && !varsen::SharedFolderInReach(ws, shared, ReachTold::EventLogOnly))
+        return;
     // The claim timer renews this run's claim of its station id; a poll
     // does too, and gives the id up where another program took it rightly.
-    RenewStationClaim(ws, SharedFolder(ws), true);
+    RenewStationClaim(ws, shared, true);
     // Requests that could not be sent before (the shared folder failed)
     // are tried again first.
     if (!ws.paths.SharingPath.empty())

@@ -27,6 +27,9 @@ public:
     // A user of the table whose level word lets it send a change of `kind`
     // (MaySend of the role table).
     bool SenderMaySend(Workspace& ws, std::string_view userId, ChangeKind kind) override;
+    // The judgement of sharing/SharedFolderReach.h on this workstation's
+    // shared folder; the user is told once while it is out of reach.
+    bool SharedFolderInReach(Workspace& ws) override;
     // The publisher applies the waiting requests and copies its data set
     // into the shared folder (sharing/Publish.h); elsewhere nothing happens.
     void PublishNow(Workspace& ws, PublishMoment moment) override;
@@ -60,10 +63,14 @@ public:
     void PublishOnWebTimer(Workspace& ws) override;
     // A publisher applies the waiting requests; every other role reads its
     // refusals, sequence requests and tickles (sharing/StationNotices.h).
+    // Nothing while the shared folder is out of reach
+    // (sharing/SharedFolderReach.h).
     void PollSharedFolder(Workspace& ws) override;
     // The claim of this run's station id is renewed (sharing/StationClaim.h),
     // a publisher bumped off ends (sharing/PublisherBump.h), and changes
-    // that wait for no publisher at work are told (sharing/PublisherWatch.h).
+    // that wait for no publisher at work are told (sharing/PublisherWatch.h);
+    // not while the shared folder is out of reach, where the claim would be
+    // posted anew where no other workstation looks.
     void RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) override;
 };
 

@@ -198,6 +198,12 @@ SetWebPathResult SetWebPath(Workspace& ws, const fs::path& folder) {
         result.folderRefused = true;
         return result;
     }
+    // The web engine file of a sharing workstation lies in the shared
+    // folder, which is never written while it is out of reach.
+    if (!ws.paths.SharingPath.empty() && !ws.Sharing().SharedFolderInReach(ws)) {
+        result.error = kDeviceUnavailable;
+        return result;
+    }
     const fs::path base = SharedOrWorkingFolder(ws);
     result.error = WriteTextFileAtomic(ResolveFileName(base, kWebEngineFileName), {ws.dates.VRSDIR, *web});
     if (result.error != kFileOk)
@@ -286,10 +292,16 @@ SeedCopyResult CopyWebSeedFiles(Workspace& ws) {
         result.outcome = SeedCopyOutcome::Failed;
         return result;
     }
+    // Only the web folder's own folders are made: a web folder that went
+    // (a share that dropped out with it) is never made anew.
     const fs::path web(ws.paths.WebPath);
+    if (!IsFolder(web)) {
+        result.outcome = SeedCopyOutcome::Failed;
+        return result;
+    }
     const fs::path images = ResolveFileName(web, kWebImagesFolder);
-    fs::create_directories(images, ec);
-    fs::create_directories(ResolveFileName(web, kWebBulletinsFolder), ec);
+    fs::create_directory(images, ec);
+    fs::create_directory(ResolveFileName(web, kWebBulletinsFolder), ec);
     const std::vector<fs::path> pages = SeedFiles(seeds);
     const std::vector<fs::path> pictures = SeedFiles(ResolveFileName(seeds, kWebSeedImages));
     Progress* progress = ws.platform.progress;

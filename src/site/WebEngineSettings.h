@@ -91,7 +91,9 @@ struct SetWebPathResult {
 };
 // Records `folder` as the web folder: the web engine file written anew
 // (the school-year folder's name, then the folder with a final "/"), WebPath
-// set, and the switched-off copy of the file deleted.
+// set, and the switched-off copy of the file deleted. Nothing while the
+// shared folder, which holds the file, is out of reach
+// (SharingStartUp::SharedFolderInReach): the error is kDeviceUnavailable.
 SetWebPathResult SetWebPath(Workspace& ws, const std::filesystem::path& folder);
 // Switches the web pages off: WebPath emptied and the web engine file
 // renamed to its switched-off name (a missing file is no error).
@@ -119,7 +121,8 @@ struct SeedCopyResult {
 // Refresh Web's copy: the seed folder's files into the web folder and its
 // "images" into the web folder's "Images", over files of the same
 // name; "Images" and "Bulletins" made where missing. Hidden files and
-// folders stay aside. Shows the wait window while it copies.
+// folders stay aside. Shows the wait window while it copies. A web folder
+// that is gone fails the copy; it is not made anew.
 SeedCopyResult CopyWebSeedFiles(Workspace& ws);
 
 }  // namespace varsen

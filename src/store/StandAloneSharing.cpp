@@ -1,5 +1,7 @@
 #include "store/StandAloneSharing.h"
 
+#include <filesystem>
+
 #include "base/FileSystem.h"
 #include "base/Text.h"
 #include "base/WorkFiles.h"
@@ -28,6 +30,10 @@ StartUpRestart StandAloneSharing::FullNetworking(Workspace& ws, MainWindowState&
 
 bool StandAloneSharing::KnownSender(Workspace& ws, std::string_view userId) {
     return !userId.empty() && !ws.paths.UserId.empty() && LowerAscii(userId) == LowerAscii(ws.paths.UserId);
+}
+
+bool StandAloneSharing::SharedFolderInReach(Workspace& ws) {
+    return !ws.paths.SharingPath.empty() && IsFolder(std::filesystem::path(ws.paths.SharingPath));
 }
 
 void StandAloneSharing::SignOffSharing(Workspace& ws) {

@@ -18,6 +18,8 @@ public:
     // Until the user table is read here, the one user known is this
     // workstation's own.
     bool KnownSender(Workspace& ws, std::string_view userId) override;
+    // The shared folder named is an existing folder.
+    bool SharedFolderInReach(Workspace& ws) override;
     [[noreturn]] void SignOffSharing(Workspace& ws) override;
 };
 

@@ -164,10 +164,8 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
         result.error = kPermissionDenied;
         return result;
     }
-    std::error_code ec;
-    fs::create_directories(place.folder, ec);
-    if (ec) {
-        result.error = FileErrorFromErrno(ec.value());
+    if (const int error = MakeNotesFolder(ws, place.folder); error != kFileOk) {
+        result.error = error;
         return result;
     }
     const bool empty = text.find_first_not_of(' ') == std::string_view::npos;
@@ -242,6 +240,7 @@ StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, 
         // the one the next opening keeps.
         const fs::path& target = saved;
         fs::file_time_type latest = fs::file_time_type::min();
+        std::error_code ec;
         for (const fs::path& note : before)
             latest = std::max(latest, fs::last_write_time(note, ec));
         const int error = before.empty() ? WriteFileAtomic(target, NoteBytes(text))

@@ -103,6 +103,8 @@ struct StudentNoteSaved {
 // the next start. A subscribe-only workstation writes nothing. A workstation with a sharing
 // role tells the publisher of any shared note it saved ("CMT", the note
 // named inside the student's notes folder); a private note is never sent.
+// A shared note is not written while the shared folder is out of reach
+// (MakeNotesFolder): the error is kDeviceUnavailable and nothing is sent.
 StudentNoteSaved SaveStudentNote(Workspace& ws, std::string_view studentNumber, const NotePlace& place,
                                  std::string_view text, NotePrint print);
 

@@ -60,14 +60,13 @@ TEST(OneProgramPerFolderTest, ASecondStartOnAFolderARunningProgramHoldsIsRefused
             }
             Signal(signals / "running");
             // The main window shows until the test closes the program.
-            // (Bounded only so that a child the test forgot ends by itself.)
-            return WaitFor(signals / "close", 600s) ? 0 : 3;
+            WaitFor(signals / "close");
+            return 0;
         });
-        ASSERT_TRUE(WaitFor(signals / "running", 60s))
-            << first.WaitUntil(std::chrono::steady_clock::now()).report;
+        ASSERT_TRUE(first.WaitForSignal(signals / "running")) << first.Wait().report;
         if (c.first == First::Closed) {
             Signal(signals / "close");
-            ASSERT_TRUE(first.WaitUntil(std::chrono::steady_clock::now() + 60s).Passed());
+            ASSERT_TRUE(first.Wait().Passed());
         } else if (c.first == First::Killed) {
             ASSERT_TRUE(first.Kill().killed);
         }
@@ -100,7 +99,7 @@ TEST(OneProgramPerFolderTest, ASecondStartOnAFolderARunningProgramHoldsIsRefused
         }
         if (c.first == First::Running) {
             Signal(signals / "close");
-            EXPECT_TRUE(first.WaitUntil(std::chrono::steady_clock::now() + 60s).Passed());
+            EXPECT_TRUE(first.Wait().Passed());
             // Closed, the first program's folder takes the next start.
             Launch third(root.Path());
             EXPECT_EQ(third.Start().end, StartUpEnd::ShowMainWindow)

@@ -17,8 +17,10 @@ protected:
         ws.sharingStartUp = &sharing;
         ws.downloads = &copies;
     }
-    // The data set `students` published into the shared folder by another workstation.
+    // The data set `students` published into the shared folder by another
+    // workstation, which has signed off since (its last publisher marker).
     void PublishFromElsewhere(const std::vector<std::string>& students) {
+        dir.Write("shared/Office.was", "");
         WriteWorkingFolder(dir / "office", {.students = students});
         Workspace office;
         office.platform = fakes.Wire();

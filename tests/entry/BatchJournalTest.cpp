@@ -234,6 +234,8 @@ TEST_F(BatchJournalTest, AStopWhileTheBatchIsLeftForThePublisherLeavesItThereOnc
         return lines;
     };
     auto leaving = [this] {
+        // The shared folder stands: a batch is never left in one made anew.
+        fs::create_directories(dir / "shared");
         ws.paths.SharingPath = (dir / "shared").string() + "/";
         ws.paths.NetUserStatus = "Edit";
         ws.paths.UserId = "kim";

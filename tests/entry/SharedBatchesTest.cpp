@@ -1,24 +1,25 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "EncoderFixture.h"
 #include "base/Text.h"
+#include "entry/EntryNotes.h"
 #include "entry/FinishBatch.h"
 #include "entry/Messages.h"
 #include "entry/SharedBatches.h"
 #include "store/StandAloneSharing.h"
 #include "store/formats/StaffTable.h"
+#include "support/ProgressWatch.h"
+#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
@@ -337,6 +338,24 @@ TEST_F(SharedBatchesTest, AStationThatCannotReachTheSharedFolderEntersNothingAnd
     EXPECT_EQ(StudentRecord(kim->store.students.Read(1)).Cell(0), kEmptyHistoryCell);
 }
 
+// The shared folder's path gone, as a network drive that dropped out leaves
+// it: neither the publisher's entry window, nor an editor's Done, note or
+// message makes it anew, where nobody would look for what they left. The
+// editor's entries wait to be entered again.
+TEST_F(SharedBatchesTest, AMissingSharedFolderIsMadeAnewByNoWindow) {
+    fs::remove_all(dir / "shared");
+    auto kim = Station("kim");
+    const BatchEntry entry{GridDate(0), "Ann Baker", "abc", "A", ""};
+    EXPECT_TRUE(PublisherEntrySetUp(ws, false).lists.waiting.empty());
+    const FinishResult left = FinishBatch(*kim, Batch({entry}), false);
+    EXPECT_EQ(left.sharedBatchError, kDeviceUnavailable);
+    ASSERT_EQ(left.notEntered.size(), 1u);
+    EXPECT_EQ(TakeNotEntered(*kim, false).entries.size(), 1u);
+    EXPECT_EQ(WriteEntryNote(*kim, "1001", "Late again.").error, kDeviceUnavailable);
+    EXPECT_EQ(SendMessage(*kim, "pat", "Please load my batch."), kDeviceUnavailable);
+    EXPECT_FALSE(fs::exists(dir / "shared"));
+}
+
 TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {
     auto kim = Station("kim");
     EXPECT_EQ(SendMessage(*kim, "pat", "Please load my batch."), 0);
@@ -361,34 +380,27 @@ TEST_F(SharedBatchesTest, MessagesGoBothWaysAndAnUnknownSendersAreDropped) {
 TEST_F(SharedBatchesTest, AMessageSentWhileAnotherIsReadIsNotLost) {
     auto kim = Station("kim");
     constexpr int kSent = 1000;
-    const pid_t sender = ::fork();
-    if (sender == 0) {
+    RunningChild sender = Workstations::Start([&](std::ostream&) {
         for (int i = 0; i < kSent; ++i)
             SendMessage(*kim, "pat", "m" + std::to_string(i));
-        ::_exit(0);
-    }
-    ASSERT_GT(sender, 0);
+        return 0;
+    });
     std::vector<std::string> received;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool senderDone = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (!senderDone && ::waitpid(sender, &status, WNOHANG) == sender)
-            senderDone = true;
+    std::optional<ChildEnd> senderDone;
+    for (;;) {
+        if (!senderDone)
+            senderDone = sender.Ended();
         const std::optional<ReceivedMessage> message = CheckMyMessages(ws);
         if (message) {
             const std::string& text = message->text;
             for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
                 received.push_back(text.substr(at, end - at));
+            NoteProgress("messages received");
         } else if (senderDone) {
             break;
         }
     }
-    if (!senderDone) {
-        ::kill(sender, SIGKILL);
-        ::waitpid(sender, nullptr, 0);
-        FAIL() << "the sender did not finish in time";
-    }
+    EXPECT_TRUE(senderDone->Passed()) << senderDone->report;
     ASSERT_EQ(received.size(), static_cast<std::size_t>(kSent));
     for (int i = 0; i < kSent; ++i)
         EXPECT_EQ(received[i], "kim: m" + std::to_string(i));

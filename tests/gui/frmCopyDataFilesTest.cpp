@@ -27,6 +27,9 @@ protected:
         ws.paths.NetUserStatus = "Publish";
         ws.dates.VRSDIR = "vrs26";
         ws.dates.dj = "CK";
+        // The school's shared folder holds its user table: a publication
+        // goes nowhere else (sharing/SharedFolderReach.h).
+        shared.Write("cntrl.csv", "");
     }
     CopyOutcome Publish() { return CopyDataSet(ws, work.Path(), shared.Path(), window).outcome; }
 

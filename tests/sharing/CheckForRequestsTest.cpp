@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <ostream>
 
 #include "SharedFolderClock.h"
 #include "SharingFixture.h"
@@ -27,6 +24,7 @@
 #include "store/changes/StudentWrites.h"
 #include "store/opening/RecordLookup.h"
 #include "store/records/CurrentStudent.h"
+#include "support/Workstations.h"
 
 namespace varsen::test {
 namespace {
@@ -437,26 +435,13 @@ TEST_F(CheckForRequestsTest, ASenderIsFoundByItsUserNameOnly) {
 }
 
 // Runs `work` in a child process, as another run of the program, and waits
-// for it at most `limit`. True when the child ended by itself.
-bool RunInChild(const std::function<void()>& work, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        work();
-        ::_exit(0);
-    }
-    if (child < 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// for it. True when the child ended by itself.
+bool RunInChild(const std::function<void()>& work) {
+    return Workstations::Run([&](std::ostream&) {
+               work();
+               return 0;
+           })
+        .Passed();
 }
 
 // The publisher is stopped at each write of its check (in a process of its

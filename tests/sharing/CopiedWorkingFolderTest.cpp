@@ -131,13 +131,13 @@ TEST_F(CopiedWorkingFolderTest, ACopyOfARunningPublishersFolderIsAnotherStation)
                         if (role != "Publisher")
                             return;
                         Signal(signals / "running");
-                        ended = WaitFor(signals / "end", 120s);
+                        WaitFor(signals / "end");
+                        ended = true;
                     });
                 report << "the first program: " << role;
                 return role != "Publisher" ? 2 : ended ? 0 : 3;
             });
-            ASSERT_TRUE(WaitFor(signals / "running", 60s))
-                << first.WaitUntil(std::chrono::steady_clock::now()).report;
+            ASSERT_TRUE(first.WaitForSignal(signals / "running")) << first.Wait().report;
 
             Workstation second = copy;
             std::string computer = "alpha";
@@ -165,13 +165,11 @@ TEST_F(CopiedWorkingFolderTest, ACopyOfARunningPublishersFolderIsAnotherStation)
                 return file ? std::optional(file->sequence) : std::nullopt;
             };
             const std::optional<PublishSequence> before = published();
-            const ChildEnd started = Workstations::Run(
-                [&](std::ostream& report) {
-                    report << SignOnAsPublisher(second, school.Shared(), computer, signOn,
-                                                [](const std::string&) {});
-                    return 0;
-                },
-                60s);
+            const ChildEnd started = Workstations::Run([&](std::ostream& report) {
+                report << SignOnAsPublisher(second, school.Shared(), computer, signOn,
+                                            [](const std::string&) {});
+                return 0;
+            });
             ASSERT_TRUE(started.Passed()) << started.report;
             // The copy gives way to the publisher that runs, as any other station does.
             const std::string gaveWay = signOn == SignOn::LogOn
@@ -187,7 +185,7 @@ TEST_F(CopiedWorkingFolderTest, ACopyOfARunningPublishersFolderIsAnotherStation)
             }
             if (first.Running()) {
                 Signal(signals / "end");
-                EXPECT_TRUE(first.WaitUntil(std::chrono::steady_clock::now() + 60s).Passed());
+                EXPECT_TRUE(first.Wait().Passed());
             }
         }
     }

@@ -19,12 +19,15 @@
 #include "support/Fakes.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
+#include "support/Workstations.h"
 
 namespace varsen {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+constexpr std::string_view kSchoolsTable = "cntrl.csv";
 
 const std::vector<std::string> kRecordAndStaffFiles{"maindata.dat", "extend.dat", "vrs.dat", "site.dat",
                                                     "teacher.dat"};
@@ -69,6 +72,9 @@ protected:
         test::WriteWorkingFolder(publisherDir.Path());
         publisherDir.Write("flag.dat", "A,Chess club\r\n");
         publisherDir.Write("pubseq.dat", "0\r\n07-01-01\r\n");
+        // The school's shared folder holds its user table: a publication
+        // goes nowhere else (sharing/SharedFolderReach.h).
+        shared.Write(std::string(kSchoolsTable), "");
         Wire(publisher, publisherDir, "Publish", "Office1");
         Wire(editor, editorDir, "Edit", "Room12");
     }
@@ -98,11 +104,12 @@ protected:
     }
 
     // The files of a folder but the probe of its clock, which stays there
-    // from one reading of a hold's age to the next.
+    // from one reading of a hold's age to the next, and the school's user
+    // table.
     std::map<std::string, std::string> Snapshot(const test::TempDir& dir) const {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(dir.Path())) {
-            if (entry.path().filename() != kFolderClockFile)
+            if (entry.path().filename() != kFolderClockFile && entry.path().filename() != kSchoolsTable)
                 files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
         }
         return files;
@@ -173,8 +180,10 @@ TEST_F(CopyEngineTest, EachPublicationNamesItsSequenceAndKeepsThePreviousSetForR
                                            {"maindata.CK12.vrs26", "CK", "maindata.CK13.vrs26"},
                                            {"maindata.CK12.vrs26", "CL", "maindata.CL1.vrs26"},
                                            {"maindata.AJ9.vrs26", "AJ", "maindata.AJ10.vrs26"}}) {
-        for (const auto& entry : fs::directory_iterator(shared.Path()))
-            fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(shared.Path())) {
+            if (entry.path().filename() != kSchoolsTable)
+                fs::remove(entry.path());
+        }
         // The publisher's data descends from the set published there.
         const std::string before = c.published.empty() ? "0" : c.published.substr(9, c.published.size() - 15);
         publisherDir.Write("pubseq.dat", before + "\r\n08-15-08\r\n");
@@ -378,7 +387,8 @@ TEST_F(CopyEngineTest, NothingIsCopiedUnderAScanAfterAFailureOrIntoTheSourceItse
         const fs::path to = c.name == "same folder" ? publisherDir.Path() : shared.Path();
         EXPECT_EQ(CopyDataSet(publisher, publisherDir.Path(), to, view).outcome, c.expected) << c.name;
         EXPECT_EQ(Snapshot(publisherDir), before) << c.name;
-        EXPECT_TRUE(fs::is_empty(shared.Path())) << c.name;
+        EXPECT_EQ(test::NamesIn(shared.Path()), std::vector<std::string>{std::string(kSchoolsTable)})
+            << c.name;
     }
 }
 

@@ -70,18 +70,16 @@ TEST(FolderClockProbeTest, WhatStandsUnderTheProbesNameNeitherStopsTheLockWaitNo
         const MovableFolderClock clock(root / "clock");
         clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
 
-        const ChildEnd end = Workstations::Run(
-            [&](std::ostream& report) {
-                const FolderClockAheadForTesting ahead = clock.Follow();
-                LockStation station(root.Path(), "s");
-                const auto age = AgeOnFolderClock(root / "shared" / "cntrl.hld", FileStamp::Changed);
-                report << (age ? "the clock reads" : "the clock does not read");
-                UserTableLock lock = station.Lock();
-                const bool held = lock.Held() && lock.Release() == kFileOk;
-                report << (held ? ", the lock is taken" : ", the lock is not taken");
-                return age && held ? 0 : 1;
-            },
-            60s);
+        const ChildEnd end = Workstations::Run([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
+            LockStation station(root.Path(), "s");
+            const auto age = AgeOnFolderClock(root / "shared" / "cntrl.hld", FileStamp::Changed);
+            report << (age ? "the clock reads" : "the clock does not read");
+            UserTableLock lock = station.Lock();
+            const bool held = lock.Held() && lock.Release() == kFileOk;
+            report << (held ? ", the lock is taken" : ", the lock is not taken");
+            return age && held ? 0 : 1;
+        });
         EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
         EXPECT_EQ(WrittenAt(outside), kLongAgo);
         EXPECT_EQ(root.Read("outside.txt"), "not the share's\r\n");

@@ -93,9 +93,8 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                     report << EveryText(editor.fakes.prompter.Texts());
                     return 0;
                 });
-                const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
-                if (!sender.WaitStopped(deadline())) {
-                    const ChildEnd end = sender.WaitUntil(deadline());
+                if (!sender.WaitStopped()) {
+                    const ChildEnd end = sender.Wait();
                     EXPECT_TRUE(end.Passed() && end.report.empty()) << end.report;
                     EXPECT_GT(write, 3u) << "the send makes fewer writes";
                     break;
@@ -116,7 +115,7 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
                 long betaSent = betaWritten || betaQueued ? 1 : 0;
                 if (then == SenderThen::GoesOn) {
                     sender.Continue();
-                    const ChildEnd end = sender.WaitUntil(deadline());
+                    const ChildEnd end = sender.Wait();
                     ASSERT_TRUE(end.Passed()) << end.report;
                     EXPECT_EQ(end.report, "") << "the user was told";
                     betaSent = 1;
@@ -150,7 +149,6 @@ TEST_F(LeftRequestFileTest, EveryRequestOfASenderStalledOrKilledInItsAppendReach
 // left is on the shared folder's clock.
 TEST_F(LeftRequestFileTest, AParentContactWhoseSendAKillCutShortIsAppliedOnceAfterTheNextStart) {
     const NoDiskWaitsForTesting noDiskWaits;
-    const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
     const auto contacts = [&] {
         const std::string bytes = ReadFileBytes(office.working / "maindata.dat").value_or("");
         const StudentRecord adams(bytes.substr(0, kStudentRecordLength));
@@ -184,8 +182,8 @@ TEST_F(LeftRequestFileTest, AParentContactWhoseSendAKillCutShortIsAppliedOnceAft
             ParentContactOk(ed.ws, view.recordNumber, form);
             return 0;
         });
-        if (!editor.WaitStopped(deadline())) {
-            EXPECT_TRUE(editor.WaitUntil(deadline()).Passed());
+        if (!editor.WaitStopped()) {
+            EXPECT_TRUE(editor.Wait().Passed());
             break;
         }
         editor.Kill();

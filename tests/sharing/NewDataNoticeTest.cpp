@@ -126,20 +126,18 @@ TEST_F(NewDataNoticeTest, APublisherKilledInItsPublicationTellsNoWorkstationOfDa
         OpenFiles(editor.ws, OpenMode::SkipCheck);
         SendRequest(editor.ws, kAddRequestCode, "ed", {"Zorn Al", "7", "", "3001", "abc", "def", ""});
 
-        const ChildEnd killed = Workstations::Run(
-            [&](std::ostream&) {
-                LoggedOnStation publisher(office, school.Shared());
-                KilledCopies copies(afterTheCopy);
-                publisher.ws.downloads = &copies;
-                publisher.ws.paths.UserId = "pat";
-                publisher.ws.paths.NetUserStatus = "Publish";
-                // This run is the publisher that logged on.
-                WriteTextFileAtomic(school.Shared() / "pat.pub", {PublisherMarkerStamp(publisher.ws)});
-                publisher.ws.DataChanged = true;
-                publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
-                return 3;
-            },
-            60s);
+        const ChildEnd killed = Workstations::Run([&](std::ostream&) {
+            LoggedOnStation publisher(office, school.Shared());
+            KilledCopies copies(afterTheCopy);
+            publisher.ws.downloads = &copies;
+            publisher.ws.paths.UserId = "pat";
+            publisher.ws.paths.NetUserStatus = "Publish";
+            // This run is the publisher that logged on.
+            WriteTextFileAtomic(school.Shared() / "pat.pub", {PublisherMarkerStamp(publisher.ws)});
+            publisher.ws.DataChanged = true;
+            publisher.ws.Sharing().PublishNow(publisher.ws, PublishMoment::Running);
+            return 3;
+        });
         ASSERT_FALSE(killed.exited) << killed.report;
         ASSERT_FALSE(killed.overran);
         EXPECT_FALSE(fs::exists(school.Shared() / "ed.req")) << "the request was applied";

@@ -85,18 +85,16 @@ protected:
     // The publisher's program, in a process of its own that has ended:
     // whatever its run does with its marker stamped as its own.
     void Publisher(const std::function<void(LoggedOnStation&)>& run) {
-        const ChildEnd end = Workstations::Run(
-            [&](std::ostream& report) {
-                LoggedOnStation publisher(office, school.Shared());
-                publisher.ws.paths.UserId = "pat";
-                publisher.ws.paths.NetUserStatus = "Publish";
-                if (PostPublisherMarker(publisher.ws, school.Shared() / "pat.pub") != kFileOk)
-                    return 2;
-                run(publisher);
-                report << publisher.fakes.prompter.Texts().size() << " messages";
-                return 0;
-            },
-            60s);
+        const ChildEnd end = Workstations::Run([&](std::ostream& report) {
+            LoggedOnStation publisher(office, school.Shared());
+            publisher.ws.paths.UserId = "pat";
+            publisher.ws.paths.NetUserStatus = "Publish";
+            if (PostPublisherMarker(publisher.ws, school.Shared() / "pat.pub") != kFileOk)
+                return 2;
+            run(publisher);
+            report << publisher.fakes.prompter.Texts().size() << " messages";
+            return 0;
+        });
         ASSERT_TRUE(end.Passed()) << end.report;
     }
     // The editor's changes of `changes`, sent as its windows send them.
@@ -233,7 +231,7 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
                 {
                     PauseAtWriteForTesting pause(stop, [&] {
                         Signal(signals / "stopped");
-                        WaitFor(signals / "go on", 60s);
+                        WaitFor(signals / "go on");
                     });
                     p.ws.Sharing().CheckForRequests(p.ws);
                 }
@@ -251,7 +249,7 @@ TEST_F(RenumberedStudentTest, ANumberChangeRacingWithTheEditorsComparisonLeavesO
                     compare();
                 Signal(signals / "go on");
             }
-            const ChildEnd end = publisher.WaitUntil(std::chrono::steady_clock::now() + 60s);
+            const ChildEnd end = publisher.Wait();
             ASSERT_TRUE(end.Passed()) << end.report;
             CheckForAck(editor.ws);
             ExpectOneSchool(changes);
@@ -300,15 +298,13 @@ TEST_F(RenumberedStudentTest, ANumberChangeStoppedAtAnyWriteLeavesOneStudent) {
                      std::to_string(writes));
         CloseAllFiles(editor.ws);
         PutBackSchool(saved, root);
-        const ChildEnd stopped = Workstations::Run(
-            [&](std::ostream&) {
-                LoggedOnStation again(room, school.Shared());
-                again.ws.paths.UserId = "ed";
-                again.ws.paths.NetUserStatus = "Edit";
-                RunStoppedAfter(stop, again.ws.platform, [&] { renumber(again); });
-                return 0;
-            },
-            60s);
+        const ChildEnd stopped = Workstations::Run([&](std::ostream&) {
+            LoggedOnStation again(room, school.Shared());
+            again.ws.paths.UserId = "ed";
+            again.ws.paths.NetUserStatus = "Edit";
+            RunStoppedAfter(stop, again.ws.platform, [&] { renumber(again); });
+            return 0;
+        });
         ASSERT_TRUE(stopped.Passed()) << stopped.report;
 
         // The editor's next start: the change finished, the shared

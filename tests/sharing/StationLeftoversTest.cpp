@@ -65,13 +65,11 @@ TEST_F(StationLeftoversTest, MarkersLeftBehindGoAndARunningStationHearsOfEveryPu
     killedStation.paths.UserId = "kim";
     fs::create_directories(killedStation.paths.WorkingDir);
     const std::string killed = StationMarkerName(killedStation).value() + ".act";
-    const ChildEnd end = Workstations::Run(
-        [&](std::ostream&) {
-            WriteTextFileAtomic(shared() / killed, {});
-            ::raise(SIGKILL);
-            return 1;
-        },
-        60s);
+    const ChildEnd end = Workstations::Run([&](std::ostream&) {
+        WriteTextFileAtomic(shared() / killed, {});
+        ::raise(SIGKILL);
+        return 1;
+    });
     ASSERT_FALSE(end.exited);
     // Left under the name an older version gave this editor's station.
     char host[256] = {};

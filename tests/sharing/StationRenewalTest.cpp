@@ -52,13 +52,6 @@ std::chrono::milliseconds Ms(std::chrono::seconds s) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(s);
 }
 
-// Bounds only a program that hangs: a busy publisher's ten minutes of
-// ticks, each web tick a publication, take a minute and more on a machine
-// loaded with other work.
-std::chrono::steady_clock::time_point Deadline() {
-    return std::chrono::steady_clock::now() + 300s;
-}
-
 // What a program reports of its log-on: its id, its role and what it was told.
 struct LoggedOn {
     std::string id;
@@ -149,18 +142,17 @@ protected:
         RunningChild killed =
             Workstations::Start(LogsOn(folders, "alpha", "alpha's first start", 1h, [this](LoggedOnStation&) {
                 Signal(signals / "running");
-                WaitFor(signals / "never", 60s);
+                WaitFor(signals / "never");
             }));
-        ASSERT_TRUE(WaitFor(signals / "running", 60s)) << killed.Kill().report;
+        ASSERT_TRUE(killed.WaitForSignal(signals / "running")) << killed.Wait().report;
         ASSERT_TRUE(killed.Kill().killed);
     }
 
     // Waits until `program` shows that it checks its claim (true), or ends
     // (`ended` then says how).
     bool Watches(RunningChild& program, std::optional<ChildEnd>& ended) const {
-        const auto until = Deadline();
         while (!fs::exists(signals / "watching")) {
-            if ((ended = program.Ended()) || std::chrono::steady_clock::now() > until)
+            if ((ended = program.Ended()))
                 return false;
             WaitFor(signals / "watching", 20ms);
         }
@@ -197,7 +189,7 @@ TEST_F(StationRenewalTest, APublisherStartedAgainAfterARestartIsItself) {
         KilledPublisher(office);
         clock.StandStill(Ms(c.down));
         ExpectSameStationUntold(
-            Workstations::Run(LogsOn(office, "alpha", "alpha's second start", Ms(c.uptime)), 60s), id);
+            Workstations::Run(LogsOn(office, "alpha", "alpha's second start", Ms(c.uptime))), id);
     }
 }
 
@@ -212,7 +204,7 @@ TEST_F(StationRenewalTest, TheSameFolderFromASecondComputerAfterACrashKeepsItsId
     const bool watched = Watches(second, ended);
     EXPECT_TRUE(watched) << "it did not check whether the claim is renewed";
     clock.StandStill(Ms(kClaimGoneAge + 1s));
-    ExpectSameStationUntold(ended ? *ended : second.WaitUntil(Deadline()), id);
+    ExpectSameStationUntold(ended ? *ended : second.Wait(), id);
 }
 
 // A claim of the station's id that a stop left cut, empty or unreadable,
@@ -225,7 +217,7 @@ TEST_F(StationRenewalTest, AClaimLeftCutOrEmptyIsNoOtherProgram) {
         SCOPED_TRACE("a claim holding \"" + left + "\"");
         const std::string id = Prepare(office);
         WriteFileAtomic(school.Shared() / (id + ".stn"), left);
-        ExpectSameStationUntold(Workstations::Run(LogsOn(office, "alpha", "alpha's start", 1h), 60s), id);
+        ExpectSameStationUntold(Workstations::Run(LogsOn(office, "alpha", "alpha's start", 1h)), id);
     }
     // The log-on killed before each of its writes in turn.
     const auto logsOn = [this] {
@@ -243,7 +235,7 @@ TEST_F(StationRenewalTest, AClaimLeftCutOrEmptyIsNoOtherProgram) {
         ASSERT_TRUE(RunKilledBeforeWrite(logsOn, write));
         // A lock of the user table the kill left is stale by now.
         clock.StandStill(2 * Ms(kStaleHold));
-        ExpectSameStationUntold(Workstations::Run(LogsOn(office, "alpha", "alpha's start", 1h), 60s), id);
+        ExpectSameStationUntold(Workstations::Run(LogsOn(office, "alpha", "alpha's start", 1h)), id);
         std::vector<std::string> claims;
         for (const std::string& name : NamesIn(school.Shared())) {
             if (name.find(".stn") != std::string::npos || name.ends_with(".stx"))
@@ -310,16 +302,16 @@ TEST_F(StationRenewalTest, AClaimDamagedWhileThePublisherRunsIsWrittenAnew) {
                 p.ws.DataChanged = true;
                 WebTimerTick(p.ws);
             }));
-        ASSERT_TRUE(program.WaitStopped(Deadline())) << program.WaitUntil(Deadline()).report;
+        ASSERT_TRUE(program.WaitStopped()) << program.Wait().report;
         const fs::path claim = school.Shared() / (id + ".stn");
         const std::string whole = ReadFileBytes(claim).value_or("");
         ASSERT_EQ(ReadCsvLine(TextFileLines(whole).at(0)).size(), 7u) << whole;
         c.damage(claim, whole);
         program.Continue();
-        ASSERT_TRUE(program.WaitStopped(Deadline())) << program.WaitUntil(Deadline()).report;
+        ASSERT_TRUE(program.WaitStopped()) << program.Wait().report;
         EXPECT_EQ(ReadFileBytes(claim).value_or("(unreadable)"), whole);
         program.Continue();
-        ExpectSameStationUntold(program.WaitUntil(Deadline()), id);
+        ExpectSameStationUntold(program.Wait(), id);
         EXPECT_TRUE(fs::exists(school.Shared() / "pat.pub"));
         // What stood in the claim's place is as it was, wherever it stands.
         if (fs::exists(elsewhere))
@@ -430,7 +422,7 @@ TEST_F(StationRenewalTest, ACopyBesideABusyPublisherIsPartedWithinTwoRenewals) {
                 report << phone << "\n";
             return 0;
         });
-        ASSERT_TRUE(publisher.WaitStopped(Deadline())) << publisher.WaitUntil(Deadline()).report;
+        ASSERT_TRUE(publisher.WaitStopped()) << publisher.Wait().report;
 
         // A disk image, made as the publisher runs, carries the id's file as
         // a computer of the same machine id reads it as its own.
@@ -462,11 +454,11 @@ TEST_F(StationRenewalTest, ACopyBesideABusyPublisherIsPartedWithinTwoRenewals) {
         std::optional<ChildEnd> copyEnd;
         const bool watched = Watches(copyRuns, copyEnd);
         publisher.Continue();
-        ASSERT_TRUE(publisher.WaitStopped(Deadline())) << publisher.WaitUntil(Deadline()).report;
+        ASSERT_TRUE(publisher.WaitStopped()) << publisher.Wait().report;
         if (!copyEnd)
-            copyEnd = copyRuns.WaitUntil(Deadline());
+            copyEnd = copyRuns.Wait();
         publisher.Continue();
-        const ChildEnd publisherEnd = publisher.WaitUntil(Deadline() + 120s);
+        const ChildEnd publisherEnd = publisher.Wait();
 
         EXPECT_TRUE(watched) << "the copy did not check whether the claim is renewed";
         ASSERT_TRUE(copyEnd->Passed()) << copyEnd->report;

@@ -59,14 +59,15 @@ protected:
             }
             work(program);
             Signal(signals / "ready");
-            return WaitFor(signals / "end", 60s) ? 0 : 3;
+            WaitFor(signals / "end");
+            return 0;
         });
-        EXPECT_TRUE(WaitFor(signals / "ready", 60s));
+        EXPECT_TRUE(child.WaitForSignal(signals / "ready")) << child.Wait().report;
         return child;
     }
     void EndOfficeProgram(RunningChild& child) {
         Signal(signals / "end");
-        EXPECT_TRUE(child.WaitUntil(std::chrono::steady_clock::now() + 60s).Passed());
+        EXPECT_TRUE(child.Wait().Passed());
     }
 
     Workstations school;
@@ -212,10 +213,10 @@ TEST_F(StationStampTest, APublisherRestartedAfterACrashKeepsItsUnpublishedChange
             program.ws.store.students.Write(1, first.Bytes());
             program.ws.store.students.Flush();
             Signal(signals / "changed");
-            WaitFor(signals / "never", 60s);
+            WaitFor(signals / "never");
             return 4;
         });
-        ASSERT_TRUE(WaitFor(signals / "changed", 60s)) << crashed.Kill().report;
+        ASSERT_TRUE(crashed.WaitForSignal(signals / "changed")) << crashed.Wait().report;
         crashed.Kill();
         fs::remove(signals / "changed");
         ASSERT_TRUE(FindPublishedStudentFile(school.Shared(), "vrs26"));
@@ -225,21 +226,19 @@ TEST_F(StationStampTest, APublisherRestartedAfterACrashKeepsItsUnpublishedChange
         if (left == Left::OlderStampOtherPath)
             WriteTextFileAtomic(marker, {OlderStamp(ThisComputer(), alias, 2147483647)});
 
-        const ChildEnd restarted = Workstations::Run(
-            [&](std::ostream& report) {
-                SharingStation program(office, school.Shared());
-                program.ws.paths.SharedPath.clear();
-                program.ws.paths.SharingPath.clear();
-                if (program.ws.folderLock.Take(office.working) != WorkingFolderLock::Outcome::Taken)
-                    return 2;
-                program.Start();
-                if (!program.ws.store.students.IsOpen())
-                    OpenFiles(program.ws, OpenMode::SkipCheck);
-                report << program.main.caption << "; "
-                       << TrimBlanks(StudentRecord(program.ws.store.students.Read(1)).Phone());
-                return 0;
-            },
-            60s);
+        const ChildEnd restarted = Workstations::Run([&](std::ostream& report) {
+            SharingStation program(office, school.Shared());
+            program.ws.paths.SharedPath.clear();
+            program.ws.paths.SharingPath.clear();
+            if (program.ws.folderLock.Take(office.working) != WorkingFolderLock::Outcome::Taken)
+                return 2;
+            program.Start();
+            if (!program.ws.store.students.IsOpen())
+                OpenFiles(program.ws, OpenMode::SkipCheck);
+            report << program.main.caption << "; "
+                   << TrimBlanks(StudentRecord(program.ws.store.students.Read(1)).Phone());
+            return 0;
+        });
         ASSERT_TRUE(restarted.Passed()) << restarted.report;
         EXPECT_EQ(restarted.report, "VRS - Publisher; 555-0199");
     }

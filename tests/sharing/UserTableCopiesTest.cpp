@@ -49,16 +49,14 @@ protected:
     // code is 0 when it passed, and it reports what it saw.
     ChildEnd At(const std::string& name, const std::function<int(LockStation&, std::ostream&)>& work,
                 bool noFolders = false) const {
-        return Workstations::Run(
-            [&](std::ostream& report) {
-                std::optional<NoFoldersMadeForTesting> files;
-                if (noFolders)
-                    files.emplace();
-                const FolderClockAheadForTesting ahead = clock.Follow();
-                LockStation station(root.Path(), name);
-                return work(station, report);
-            },
-            60s);
+        return Workstations::Run([&](std::ostream& report) {
+            std::optional<NoFoldersMadeForTesting> files;
+            if (noFolders)
+                files.emplace();
+            const FolderClockAheadForTesting ahead = clock.Follow();
+            LockStation station(root.Path(), name);
+            return work(station, report);
+        });
     }
 
     // `id` changes the password "<id>-<from>" to "<id>-<to>".

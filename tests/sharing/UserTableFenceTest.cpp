@@ -66,7 +66,6 @@ struct OnTheShare {
 // `othersNoFolders`.
 void SweepStoppedHolder(bool annNoFolders, bool othersNoFolders) {
     const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
-    const auto deadline = [] { return std::chrono::steady_clock::now() + 30s; };
     const std::vector<std::string> others{"bob", "cat"};
     for (std::size_t stop = 1;; ++stop) {
         SCOPED_TRACE("ann stopped at her step " + std::to_string(stop));
@@ -91,9 +90,9 @@ void SweepStoppedHolder(bool annNoFolders, bool othersNoFolders) {
             const PauseAtEachClockLookForTesting looks(step);
             return SetNewPassword(root.Path(), "ann", report);
         });
-        if (!ann.WaitStopped(deadline())) {
+        if (!ann.WaitStopped()) {
             // Ann's change has fewer steps: the sweep is done.
-            const ChildEnd end = ann.WaitUntil(deadline());
+            const ChildEnd end = ann.Wait();
             EXPECT_TRUE(end.Passed()) << end.report;
             EXPECT_GT(stop, 15u);
             std::cout << "[ stops ] a password change"
@@ -107,16 +106,14 @@ void SweepStoppedHolder(bool annNoFolders, bool othersNoFolders) {
         clock.MoveTo(3 * stale);
         std::vector<ChildEnd> ends;
         for (const std::string& id : others) {
-            ends.push_back(Workstations::Run(
-                [&](std::ostream& report) {
-                    const OnTheShare share(othersNoFolders);
-                    const FolderClockAheadForTesting ahead = clock.Follow();
-                    return SetNewPassword(root.Path(), id, report);
-                },
-                30s));
+            ends.push_back(Workstations::Run([&](std::ostream& report) {
+                const OnTheShare share(othersNoFolders);
+                const FolderClockAheadForTesting ahead = clock.Follow();
+                return SetNewPassword(root.Path(), id, report);
+            }));
         }
         ann.Continue();
-        ends.push_back(ann.WaitUntil(deadline()));
+        ends.push_back(ann.Wait());
         ASSERT_TRUE(ends.back().exited) << ends.back().report;
 
         const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");

@@ -51,7 +51,6 @@ int TakeTurn(UserTableLock& lock, Turn turn, const std::string& id, std::ostream
 
 TEST(UserTableFreeStallTest, AHolderStalledWhileItGivesTheTableBackNeverFreesAnothersLock) {
     const auto stale = std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold);
-    const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
     int thirds = 0;
     for (const Turn turn : {Turn::LogOn, Turn::PasswordChange}) {
         for (const SecondEnds ends : {SecondEnds::WhileTheStalledOneGivesBack, SecondEnds::AfterIt}) {
@@ -78,9 +77,9 @@ TEST(UserTableFreeStallTest, AHolderStalledWhileItGivesTheTableBackNeverFreesAno
                     PauseAtEachWriteForTesting pause(write, [](std::size_t) { StopThisProcess(); });
                     return TakeTurn(lock, turn, "ann", report);
                 });
-                if (!stalled.WaitStopped(deadline())) {
+                if (!stalled.WaitStopped()) {
                     // The turn makes fewer writes: the sweep is done.
-                    const ChildEnd end = stalled.WaitUntil(deadline());
+                    const ChildEnd end = stalled.Wait();
                     EXPECT_TRUE(end.Passed()) << end.report;
                     EXPECT_GT(write, 2u);
                     break;
@@ -99,14 +98,14 @@ TEST(UserTableFreeStallTest, AHolderStalledWhileItGivesTheTableBackNeverFreesAno
                         report << "; the shared folder held " << ::testing::PrintToString(before);
                     return code;
                 });
-                ASSERT_TRUE(breaker.WaitStopped(deadline())) << breaker.WaitUntil(deadline()).report;
+                ASSERT_TRUE(breaker.WaitStopped()) << breaker.Wait().report;
 
                 std::optional<ChildEnd> b;
                 stalled.Continue();
-                while (stalled.WaitStopped(deadline())) {
+                while (stalled.WaitStopped()) {
                     if (ends == SecondEnds::WhileTheStalledOneGivesBack && !b) {
                         breaker.Continue();
-                        b = breaker.WaitUntil(deadline());
+                        b = breaker.Wait();
                     }
                     if (!b) {
                         // The breaker holds the table: a third that asks waits.
@@ -119,15 +118,15 @@ TEST(UserTableFreeStallTest, AHolderStalledWhileItGivesTheTableBackNeverFreesAno
                             report << (lock.Held() ? "the third took the lock" : "the third found no table");
                             return 1;
                         });
-                        EXPECT_TRUE(third.WaitStopped(deadline())) << third.WaitUntil(deadline()).report;
+                        EXPECT_TRUE(third.WaitStopped()) << third.Wait().report;
                         third.Kill();
                     }
                     stalled.Continue();
                 }
-                const ChildEnd a = stalled.WaitUntil(deadline());
+                const ChildEnd a = stalled.Wait();
                 if (!b) {
                     breaker.Continue();
-                    b = breaker.WaitUntil(deadline());
+                    b = breaker.Wait();
                 }
                 ASSERT_TRUE(a.exited) << a.report;
                 EXPECT_TRUE(b->Passed()) << b->report;

@@ -25,6 +25,7 @@
 #include "sharing/UserTable.h"
 #include "store/Workspace.h"
 #include "support/Fakes.h"
+#include "support/ProgressWatch.h"
 #include "support/TempDir.h"
 #include "support/Workstations.h"
 
@@ -132,7 +133,6 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     root.Write("shared/cntrl.csv", std::string(kRaceTable));
     const MovableFolderClock clock(root / "clock");
     constexpr int kRounds = 25;
-    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 120s; };
 
     std::vector<RunningChild> running;
     int started = 0;
@@ -165,7 +165,7 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
     const auto ageLocksOfTheDead = [&] {
         std::vector<RunningChild*> stopped;
         for (RunningChild& station : running) {
-            if (station.Stop(hangGuard()))
+            if (station.Stop())
                 stopped.push_back(&station);
         }
         const fs::path shared = root / "shared";
@@ -206,7 +206,8 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
         ageLocksOfTheDead();
         start();
     }
-    const auto guard = hangGuard();
+    // A lock stuck for good leaves the stations waiting: no station
+    // finishes, and the progress watch fails the test.
     while (!running.empty()) {
         for (auto station = running.begin(); station != running.end();) {
             if (const std::optional<ChildEnd> end = station->Ended()) {
@@ -214,13 +215,10 @@ TEST_P(UserTableLockRaceTest, NeverTwoHoldersAndNeverStuckForGood) {
                     failures.push_back("a station ended with code " + std::to_string(end->exitCode) +
                                        end->report);
                 station = running.erase(station);
+                NoteProgress("a station finished its rounds");
             } else {
                 ++station;
             }
-        }
-        if (std::chrono::steady_clock::now() > guard) {
-            failures.push_back("the lock was stuck: a station never finished");
-            break;
         }
         wait(20ms);
     }
@@ -257,13 +255,12 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
             if (!lock.Held())
                 return 2;
             Signal(signals / "a holds");
-            if (!WaitFor(signals / "a wakes", 60s))
-                return 3;
+            WaitFor(signals / "a wakes");
             const int written = lock.Replace({{"ann", "a1", "from a", "Publish"}});
             report << "the stalled holder's rewrite gave " << written;
             return written == kFileOk ? 1 : 0;
         });
-        ASSERT_TRUE(WaitFor(signals / "a holds", 60s));
+        ASSERT_TRUE(stalled.WaitForSignal(signals / "a holds")) << stalled.Wait().report;
         clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
         RunningChild breaker = Workstations::Start([&](std::ostream& report) {
             const FolderClockAheadForTesting ahead = clock.Follow();
@@ -273,22 +270,20 @@ TEST(UserTableLockTrialsTest, AHolderWhoseLockWasBrokenWritesNothing) {
                 return 2;
             PauseAtWriteForTesting pause(pauseAt, [&] {
                 Signal(signals / "b stalls");
-                WaitFor(signals / "b wakes", 60s);
+                WaitFor(signals / "b wakes");
             });
             const int written = lock.Replace({{"ann", "a1", "from b", "Publish"}});
             report << "the new holder's rewrite gave " << written;
             return written == kFileOk ? 0 : 1;
         });
         // The new holder stalls at its write, or ends first where it makes fewer.
-        const auto until = std::chrono::steady_clock::now() + 60s;
         std::optional<ChildEnd> early;
-        while (!fs::exists(signals / "b stalls") && !(early = breaker.Ended()) &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(2ms);
+        if (!breaker.WaitForSignal(signals / "b stalls"))
+            early = breaker.Wait();
         Signal(signals / "a wakes");
-        const ChildEnd a = stalled.WaitUntil(std::chrono::steady_clock::now() + 60s);
+        const ChildEnd a = stalled.Wait();
         Signal(signals / "b wakes");
-        const ChildEnd b = early ? *early : breaker.WaitUntil(std::chrono::steady_clock::now() + 60s);
+        const ChildEnd b = early ? *early : breaker.Wait();
 
         EXPECT_TRUE(a.Passed()) << a.report;
         EXPECT_TRUE(b.Passed()) << b.report;
@@ -339,11 +334,10 @@ TEST(UserTableLockTrialsTest, ALockLeftWithoutItsHoldersLineIsBrokenByWorkstatio
         };
 
         RunningChild first = Workstations::Start(station(true));
-        ASSERT_TRUE(first.WaitStopped(std::chrono::steady_clock::now() + 60s))
-            << first.WaitUntil(std::chrono::steady_clock::now()).report;
+        ASSERT_TRUE(first.WaitStopped()) << first.WaitUntil(std::chrono::steady_clock::now()).report;
         EXPECT_TRUE(first.Kill().killed);
         clock.MoveTo(2 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
-        const ChildEnd again = Workstations::Run(station(false), 60s);
+        const ChildEnd again = Workstations::Run(station(false));
         EXPECT_TRUE(again.Passed()) << again.report;
         EXPECT_EQ(root.Read("shared/cntrl.csv"), kRaceTable);
         EXPECT_EQ(LockFilesIn(root / "shared"), std::vector<std::string>{"cntrl.csv"});
@@ -375,16 +369,14 @@ TEST(UserTableLockTrialsTest, AFolderOrLinkUnderTheHoldersNameEndsTheWaitWithAMe
             if (held)
                 fs::rename(root / "shared" / "cntrl.csv", root / "shared" / "cntrl.hld");
 
-            const ChildEnd end = Workstations::Run(
-                [&](std::ostream& report) {
-                    LockStation station(root.Path(), "s");
-                    station.fakes.prompter.answers = {MsgAnswer::Ok};
-                    UserTableLock lock = station.Lock();
-                    for (const MessageRequest& message : station.fakes.prompter.messages)
-                        report << message.text;
-                    return lock.Held() ? 1 : 0;
-                },
-                60s);
+            const ChildEnd end = Workstations::Run([&](std::ostream& report) {
+                LockStation station(root.Path(), "s");
+                station.fakes.prompter.answers = {MsgAnswer::Ok};
+                UserTableLock lock = station.Lock();
+                for (const MessageRequest& message : station.fakes.prompter.messages)
+                    report << message.text;
+                return lock.Held() ? 1 : 0;
+            });
             EXPECT_TRUE(end.Passed()) << (end.overran ? "the workstation still waited" : end.report);
             EXPECT_NE(end.report.find("cntrl-holder.txt"), std::string::npos) << end.report;
             EXPECT_EQ(root.Read("shared/cntrl.csv"), kRaceTable);

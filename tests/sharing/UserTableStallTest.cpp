@@ -108,7 +108,6 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                     // claim is young whatever this machine's speed.
                     const MovableFolderClock clock(root / "clock");
                     clock.StandStill();
-                    const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
 
                     RunningChild stalled = Workstations::Start([&](std::ostream& report) {
                         const FolderClockAheadForTesting ahead = clock.Follow();
@@ -122,9 +121,9 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                         report << "the change gave " << static_cast<int>(outcome);
                         return outcome == PasswordOutcome::Done ? 0 : 1;
                     });
-                    if (!stalled.WaitStopped(deadline())) {
+                    if (!stalled.WaitStopped()) {
                         // The change makes fewer writes: the sweep is done.
-                        const ChildEnd end = stalled.WaitUntil(deadline());
+                        const ChildEnd end = stalled.Wait();
                         EXPECT_TRUE(end.Passed()) << end.report;
                         EXPECT_GT(write, 3u);
                         break;
@@ -135,19 +134,19 @@ TEST(UserTableStallTest, AStalledPasswordChangeReportsWhatTheTableHoldsAndUndoes
                         return breaker == Breaker::ThisProgram ? ThisProgramBreaker(root.Path(), work)
                                                                : OlderBreaker(shared, work);
                     });
-                    ASSERT_TRUE(breaking.WaitStopped(deadline())) << breaking.WaitUntil(deadline()).report;
+                    ASSERT_TRUE(breaking.WaitStopped()) << breaking.Wait().report;
                     ChildEnd a;
                     ChildEnd b;
                     if (ends == BreakerEnds::BeforeTheStalledOneGoesOn) {
                         breaking.Continue();
-                        b = breaking.WaitUntil(deadline());
+                        b = breaking.Wait();
                         stalled.Continue();
-                        a = stalled.WaitUntil(deadline());
+                        a = stalled.Wait();
                     } else {
                         stalled.Continue();
-                        a = stalled.WaitUntil(deadline());
+                        a = stalled.Wait();
                         breaking.Continue();
-                        b = breaking.WaitUntil(deadline());
+                        b = breaking.Wait();
                     }
                     ASSERT_TRUE(a.exited) << a.report;
                     EXPECT_TRUE(b.Passed()) << "the breaker ended with " << b.exitCode;
@@ -187,7 +186,6 @@ TEST(UserTableStallTest, APasswordChangeFindsAKnownUserWhereverTheTableStands) {
                                              UserLine("bob", "bob-old", "Edit")};
         WriteTextFileAtomic(shared / "cntrl.csv", lines);
         const MovableFolderClock clock(root / "clock");
-        const auto deadline = [] { return std::chrono::steady_clock::now() + 60s; };
 
         RunningChild other = Workstations::Start([&](std::ostream&) {
             if (stands == Table::HeldByAStoppedWorkstation) {
@@ -204,27 +202,25 @@ TEST(UserTableStallTest, APasswordChangeFindsAKnownUserWhereverTheTableStands) {
             std::rename((shared / "cntrl.tmp").c_str(), (shared / "cntrl.csv").c_str());
             return 0;
         });
-        ASSERT_TRUE(other.WaitStopped(deadline())) << other.WaitUntil(deadline()).report;
+        ASSERT_TRUE(other.WaitStopped()) << other.Wait().report;
         clock.MoveTo(3 * std::chrono::duration_cast<std::chrono::milliseconds>(kStaleHold));
 
-        const ChildEnd change = Workstations::Run(
-            [&](std::ostream& report) {
-                const FolderClockAheadForTesting ahead = clock.Follow();
-                LockStation station(root.Path(), "a");
-                station.fakes.prompter.inputs = {std::string("ann-old")};
-                LogOnForm form;
-                form.userId = "ann";
-                form.password = form.password2 = "ann-new";
-                form.role = RoleOption::Publisher;
-                const PasswordSetResult result = SetPassword(station.ws, form, HashCost::Minimum);
-                for (const MessageRequest& message : station.fakes.prompter.messages)
-                    report << message.text << "\n";
-                return result == PasswordSetResult::Set ? 0 : 1;
-            },
-            60s);
+        const ChildEnd change = Workstations::Run([&](std::ostream& report) {
+            const FolderClockAheadForTesting ahead = clock.Follow();
+            LockStation station(root.Path(), "a");
+            station.fakes.prompter.inputs = {std::string("ann-old")};
+            LogOnForm form;
+            form.userId = "ann";
+            form.password = form.password2 = "ann-new";
+            form.role = RoleOption::Publisher;
+            const PasswordSetResult result = SetPassword(station.ws, form, HashCost::Minimum);
+            for (const MessageRequest& message : station.fakes.prompter.messages)
+                report << message.text << "\n";
+            return result == PasswordSetResult::Set ? 0 : 1;
+        });
         EXPECT_TRUE(change.Passed()) << change.report;
         other.Continue();
-        other.WaitUntil(deadline());
+        other.Wait();
 
         const std::optional<std::vector<UserTableLine>> table = ReadUserTableFile(shared / "cntrl.csv");
         ASSERT_TRUE(table);

@@ -502,7 +502,6 @@ TEST_F(UserTableTest, ATableBetweenItsNamesIsLookedForAgainBeforeItCountsAsMissi
     // The look, in a process of its own, is stopped in a pause after a look
     // that found nothing; the table takes its name meanwhile. A look that
     // ended before it could be stopped so is tried again.
-    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 60s; };
     for (int trial = 1;; ++trial) {
         ASSERT_LE(trial, 20) << "the look was never stopped in a pause";
         RemoveFile(shared() / "cntrl.csv");
@@ -511,11 +510,11 @@ TEST_F(UserTableTest, ATableBetweenItsNamesIsLookedForAgainBeforeItCountsAsMissi
             report << (found ? found->string() : "none");
             return 0;
         });
-        const bool paused = look.StopWhileAsleep(hangGuard());
+        const bool paused = look.StopWhileAsleep();
         if (paused)
             WriteTable("office,office,pub\r\n");
         look.Continue();
-        const ChildEnd end = look.WaitUntil(hangGuard());
+        const ChildEnd end = look.Wait();
         ASSERT_TRUE(end.Passed()) << end.report;
         if (!paused) {
             EXPECT_EQ(end.report, "none");

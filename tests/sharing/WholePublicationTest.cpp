@@ -238,24 +238,18 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
         WriteGeneration(office.working, std::stoi(last.substr(1)) + 1);
         Station(office, school.Shared()).Publish();
     };
-    ASSERT_TRUE(Workstations::Run(
-                    [&](std::ostream&) {
-                        WriteGeneration(office.working, 2);
-                        Station(office, school.Shared()).Publish();
-                        return 0;
-                    },
-                    60s)
-                    .Passed());
-    const ChildEnd counted = Workstations::Run(
-        [&](std::ostream& report) {
-            report << WritesOf(publishNext);
-            return 0;
-        },
-        60s);
+    ASSERT_TRUE(Workstations::Run([&](std::ostream&) {
+                    WriteGeneration(office.working, 2);
+                    Station(office, school.Shared()).Publish();
+                    return 0;
+                }).Passed());
+    const ChildEnd counted = Workstations::Run([&](std::ostream& report) {
+        report << WritesOf(publishNext);
+        return 0;
+    });
     ASSERT_TRUE(counted.Passed()) << counted.report;
     const std::size_t writes = std::stoul(counted.report);
     ASSERT_GE(writes, 4u);
-    const auto hangGuard = [] { return std::chrono::steady_clock::now() + 60s; };
     int kills = 0;
     std::set<std::string> downloaded;
     for (int round = 0; round < 16; ++round) {
@@ -268,33 +262,29 @@ TEST_F(WholePublicationTest, APublisherKilledAtRandomMomentsNeverLeavesAHalfSet)
                 publishNext();
             return 0;
         });
-        ASSERT_TRUE(publisher.WaitStopped(hangGuard())) << publisher.WaitUntil(hangGuard()).report;
+        ASSERT_TRUE(publisher.WaitStopped()) << publisher.Wait().report;
         kills += publisher.Kill().killed ? 1 : 0;
 
-        const ChildEnd download = Workstations::Run(
-            [&](std::ostream& report) {
-                if (Station(room, school.Shared()).Download() != CopyOutcome::Copied) {
-                    report << "the download did not copy";
-                    return 1;
-                }
-                const std::set<std::string> found = Generations(room.working);
-                report << Text(found);
-                return found.size() == 1 ? 0 : 2;
-            },
-            60s);
+        const ChildEnd download = Workstations::Run([&](std::ostream& report) {
+            if (Station(room, school.Shared()).Download() != CopyOutcome::Copied) {
+                report << "the download did not copy";
+                return 1;
+            }
+            const std::set<std::string> found = Generations(room.working);
+            report << Text(found);
+            return found.size() == 1 ? 0 : 2;
+        });
         ASSERT_TRUE(download.Passed()) << download.report;
         downloaded.insert(download.report);
 
-        const ChildEnd restart = Workstations::Run(
-            [&](std::ostream& report) {
-                const Files own = DataSet(office.working);
-                Station(office, school.Shared()).Start();
-                if (DataSet(office.working) == own)
-                    return 0;
-                report << "the start took the shared data over its own";
-                return 1;
-            },
-            60s);
+        const ChildEnd restart = Workstations::Run([&](std::ostream& report) {
+            const Files own = DataSet(office.working);
+            Station(office, school.Shared()).Start();
+            if (DataSet(office.working) == own)
+                return 0;
+            report << "the start took the shared data over its own";
+            return 1;
+        });
         ASSERT_TRUE(restart.Passed()) << restart.report;
     }
     EXPECT_EQ(kills, 16);

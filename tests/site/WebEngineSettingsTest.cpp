@@ -76,6 +76,20 @@ TEST_F(WebEngineSettingsTest, SetPathWritesTheFileAndEngineOffRenamesIt) {
     SwitchWebEngineOff(ws);  // nothing left to rename: no error
 }
 
+// The web engine's file and a web folder in a shared folder whose network
+// drive dropped out: neither is written, and the shared folder is not made
+// anew for them.
+TEST_F(WebEngineSettingsTest, NothingIsMadeInASharedFolderThatIsGone) {
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    EXPECT_EQ(SetWebPath(ws, web()).error, kDeviceUnavailable);
+    EXPECT_TRUE(ws.paths.WebPath.empty());
+    ws.paths.BasePath = dir / "program";
+    dir.Write("program/html/index.txt", "");
+    ws.paths.WebPath = (dir / "shared" / "web").string() + "/";
+    EXPECT_EQ(CopyWebSeedFiles(ws).outcome, SeedCopyOutcome::Failed);
+    EXPECT_FALSE(fs::exists(dir / "shared"));
+}
+
 TEST_F(WebEngineSettingsTest, TheHomePageMessageIsWrittenDeletedAndTheIndexRebuilt) {
     ws.paths.WebPath = web().string() + "/";
     dir.Write("web/homepagetext.txt", "older\r\n");

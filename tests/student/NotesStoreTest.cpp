@@ -41,6 +41,8 @@ protected:
     // A workstation of `role` sharing through the folder "share", its
     // requests recorded; the shared notes folder of the year.
     fs::path Share(const std::string& role) {
+        // The shared folder stands: notes are never written into one made anew.
+        fs::create_directories(dir / "share");
         ws.requests = &requests;
         ws.paths.SharingPath = (dir / "share").string();
         ws.paths.UserId = "ab";

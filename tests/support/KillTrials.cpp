@@ -4,10 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <limits>
-#include <thread>
 
 #include "base/FileSystem.h"
+#include "support/ProgressWatch.h"
 
 namespace varsen::test {
 
@@ -16,7 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 pid_t StartChild(const std::function<void()>& work) {
-    const pid_t pid = ::fork();
+    const pid_t pid = StartWatchedChild();
     if (pid == 0) {
         try {
             work();
@@ -27,17 +28,13 @@ pid_t StartChild(const std::function<void()>& work) {
     return pid;
 }
 
-// Waits for the child until `deadline`; true when it ended.
-bool Reaped(pid_t pid, Clock::time_point deadline) {
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || done < 0)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+// Waits until the child has ended.
+void Reaped(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    WatchedChildGone(pid);
+    NoteProgress("a child process ended");
 }
 
 // Kills the child and waits until it is gone.
@@ -45,32 +42,33 @@ void KillAndReap(pid_t pid) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    WatchedChildGone(pid);
 }
 
 }  // namespace
 
-bool RunKilledBeforeWrite(const std::function<void()>& work, std::size_t write, std::chrono::seconds limit) {
+bool RunKilledBeforeWrite(const std::function<void()>& work, std::size_t write) {
     const pid_t pid = StartChild([&] {
         PauseAtWriteForTesting stop(write, [] { ::raise(SIGSTOP); });
         work();
     });
     if (pid < 0)
         return false;
-    const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
-        if (done < 0 || (done == pid && !WIFSTOPPED(status)))
-            return false;
-        if (done == pid || Clock::now() >= deadline) {
-            KillAndReap(pid);
-            return done == pid;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(pid, &status, WUNTRACED)) < 0 && errno == EINTR) {
     }
+    if (done == pid && !WIFSTOPPED(status)) {
+        WatchedChildGone(pid);
+        NoteProgress("a child process ended");
+        return false;
+    }
+    NoteProgress("a child process stood still where the test stops it");
+    KillAndReap(pid);
+    return done == pid;
 }
 
-std::optional<std::size_t> ChildWrites(const std::function<void()>& work, std::chrono::seconds limit) {
+std::optional<std::size_t> ChildWrites(const std::function<void()>& work) {
     int fds[2];
     if (::pipe(fds) != 0)
         return std::nullopt;
@@ -90,27 +88,22 @@ std::optional<std::size_t> ChildWrites(const std::function<void()>& work, std::c
     });
     ::close(fds[1]);
     std::optional<std::size_t> result;
-    if (pid >= 0 && Reaped(pid, Clock::now() + limit)) {
+    if (pid >= 0) {
+        Reaped(pid);
         std::size_t writes = 0;
         if (::read(fds[0], &writes, sizeof writes) == static_cast<ssize_t>(sizeof writes))
             result = writes;
-    } else if (pid >= 0) {
-        KillAndReap(pid);
     }
     ::close(fds[0]);
     return result;
 }
 
-std::optional<std::chrono::microseconds> ChildRunTime(const std::function<void()>& work,
-                                                      std::chrono::seconds limit) {
+std::optional<std::chrono::microseconds> ChildRunTime(const std::function<void()>& work) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = StartChild(work);
     if (pid < 0)
         return std::nullopt;
-    if (!Reaped(pid, start + limit)) {
-        KillAndReap(pid);
-        return std::nullopt;
-    }
+    Reaped(pid);
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
 }
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 
 #include "base/FileSystem.h"
 #include "base/ProgramEndRequested.h"
+#include "support/ProgressWatch.h"
 
 namespace varsen::test {
 
@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 constexpr int kEndedTheProgram = 90;
 constexpr int kThrew = 91;
 constexpr auto kPollEvery = std::chrono::milliseconds(2);
+// A wait with no deadline.
+constexpr auto kNoDeadline = std::chrono::steady_clock::time_point::max();
 
 // Runs `routine` in the child and leaves the process with its exit code;
 // nothing of the parent's test run (its output buffers, its atexit work)
@@ -84,8 +86,7 @@ RunningChild Workstations::Start(const ChildRoutine& routine) {
     int fds[2];
     if (::pipe(fds) != 0)
         throw std::runtime_error("no pipe for a child process");
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
+    const pid_t pid = StartWatchedChild();
     if (pid < 0)
         throw std::runtime_error("no child process");
     if (pid == 0) {
@@ -95,6 +96,10 @@ RunningChild Workstations::Start(const ChildRoutine& routine) {
     ::close(fds[1]);
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     return RunningChild(pid, fds[0]);
+}
+
+ChildEnd Workstations::Run(const ChildRoutine& routine) {
+    return Start(routine).Wait();
 }
 
 ChildEnd Workstations::Run(const ChildRoutine& routine, std::chrono::milliseconds limit) {
@@ -144,6 +149,7 @@ ChildEnd RunningChild::Finish(int status) {
         end.exited = true;
         end.exitCode = WEXITSTATUS(status);
     }
+    WatchedChildGone(pid_);
     pid_ = -1;
     report_ = -1;
     return end;
@@ -172,10 +178,16 @@ ChildEnd RunningChild::Kill() {
     return end;
 }
 
+ChildEnd RunningChild::Wait() {
+    return WaitUntil(kNoDeadline);
+}
+
 ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        if (std::optional<ChildEnd> end = Ended())
+        if (std::optional<ChildEnd> end = Ended()) {
+            NoteProgress("a child process ended");
             return *end;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline || !Running())
             break;
@@ -188,7 +200,18 @@ ChildEnd RunningChild::WaitUntil(std::chrono::steady_clock::time_point deadline)
     return end;
 }
 
+bool RunningChild::WaitStopped() {
+    return WaitStopped(kNoDeadline);
+}
+
 bool RunningChild::WaitStopped(std::chrono::steady_clock::time_point deadline) {
+    if (!StandsStill(deadline))
+        return false;
+    NoteProgress("a child process stopped itself where the test waits for it");
+    return true;
+}
+
+bool RunningChild::StandsStill(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         if (!Running())
             return false;
@@ -208,11 +231,15 @@ bool RunningChild::WaitStopped(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
+bool RunningChild::Stop() {
+    return Stop(kNoDeadline);
+}
+
 bool RunningChild::Stop(std::chrono::steady_clock::time_point deadline) {
     if (!Running())
         return false;
     ::kill(pid_, SIGSTOP);
-    return WaitStopped(deadline);
+    return StandsStill(deadline);
 }
 
 namespace {
@@ -229,6 +256,10 @@ bool Asleep(int pid) {
 
 }  // namespace
 
+bool RunningChild::StopWhileAsleep() {
+    return StopWhileAsleep(kNoDeadline);
+}
+
 bool RunningChild::StopWhileAsleep(std::chrono::steady_clock::time_point deadline) {
     while (Running() && std::chrono::steady_clock::now() < deadline) {
         Drain(report_, text_);
@@ -237,11 +268,28 @@ bool RunningChild::StopWhileAsleep(std::chrono::steady_clock::time_point deadlin
             continue;
         }
         ::kill(pid_, SIGSTOP);
-        if (!WaitStopped(deadline))
+        if (!StandsStill(deadline))
             return false;
         if (Asleep(pid_))
             return true;
         Continue();
+    }
+    return false;
+}
+
+bool RunningChild::WaitForSignal(const std::filesystem::path& signal) {
+    while (Running()) {
+        if (fs::exists(signal)) {
+            NoteProgress("a child process gave its signal");
+            return true;
+        }
+        // Ended: still to be waited for, where its report is taken.
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0)
+            return fs::exists(signal);
+        Drain(report_, text_);
+        std::this_thread::sleep_for(kPollEvery);
     }
     return false;
 }

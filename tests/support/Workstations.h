@@ -4,8 +4,9 @@
 // and the separate processes they run in. A test runs the real routine of a
 // workstation in a forked child (with its own copy of every global and
 // test hook), lets it finish or kills it at a chosen moment, and then runs
-// the next start in a fresh child. Every wait is bounded: a child that
-// overruns its time is killed and reported so, never left to hang the run.
+// the next start in a fresh child. A wait has no time limit, which a busy
+// machine would reach: a child that hangs is the progress watch's
+// (support/ProgressWatch.h), which fails a test that stands still.
 //
 // The routine of a child returns its exit code (0: as expected) and may
 // write what it found into the report, which the parent receives when the
@@ -64,18 +65,27 @@ public:
     std::optional<ChildEnd> Ended();
     // Kills it (SIGKILL) where it stands, unless it ended meanwhile.
     ChildEnd Kill();
-    // Waits until it ends, at most until `deadline`; kills it then (`overran`).
+    // Waits until it ends.
+    ChildEnd Wait();
+    // Waits until it ends, at most until `deadline`; kills it then
+    // (`overran`): `deadline` now takes what it reported so far.
     ChildEnd WaitUntil(std::chrono::steady_clock::time_point deadline);
-    // Waits until it has stopped itself (StopThisProcess), at most until
-    // `deadline`: false when it ended, or still ran, instead.
+    // Waits until it has stopped itself (StopThisProcess): false when it
+    // ended instead (or, with a deadline, still ran at `deadline`).
+    bool WaitStopped();
     bool WaitStopped(std::chrono::steady_clock::time_point deadline);
     // Stops it (SIGSTOP) wherever it stands and waits until it stands
-    // still, at most until `deadline`: false when it ended instead.
+    // still: false when it ended instead.
+    bool Stop();
     bool Stop(std::chrono::steady_clock::time_point deadline);
     // Stops it while it sleeps (a pause of its routine between two looks
-    // at something) and waits until it stands still there, at most until
-    // `deadline`: false when it ended, or still ran, instead.
+    // at something) and waits until it stands still there: false when it
+    // ended instead (or, with a deadline, still ran at `deadline`).
+    bool StopWhileAsleep();
     bool StopWhileAsleep(std::chrono::steady_clock::time_point deadline);
+    // Waits until `signal` stands, a file the child makes (Signal of
+    // support/Signals.h): false when the child ended first.
+    bool WaitForSignal(const std::filesystem::path& signal);
     // Lets a stopped child go on from where it stopped.
     void Continue();
 
@@ -83,6 +93,9 @@ private:
     friend class Workstations;
     RunningChild(int pid, int report) : pid_(pid), report_(report) {}
     ChildEnd Finish(int status);
+    // Waits until it stands still (stopped), at most until `deadline`:
+    // false when it ended, or still ran, instead.
+    bool StandsStill(std::chrono::steady_clock::time_point deadline);
 
     int pid_ = -1;
     int report_ = -1;  // the read end of the report pipe
@@ -109,7 +122,9 @@ public:
 
     // Starts `routine` in a child process that runs beside the caller.
     static RunningChild Start(const ChildRoutine& routine);
-    // Runs `routine` in a child process and waits for it to end, at most `limit`.
+    // Runs `routine` in a child process and waits for it to end (at most
+    // `limit`, where one is given).
+    static ChildEnd Run(const ChildRoutine& routine);
     static ChildEnd Run(const ChildRoutine& routine, std::chrono::milliseconds limit);
     // Runs `routine` in a child process and kills it (SIGKILL) `after` its
     // start, or sooner when it ends by itself.

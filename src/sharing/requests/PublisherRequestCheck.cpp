@@ -16,6 +16,7 @@
 #include "sharing/Publish.h"
 #include "sharing/PublisherBump.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/StationNotices.h"
 #include "sharing/UserTable.h"
 #include "sharing/requests/AppliedNotes.h"
@@ -355,7 +356,7 @@ void PublisherCheckForRequests(Workspace& ws) {
     if (ws.store.CurrentRecordNumber > 0)
         return;
     const fs::path shared = SharedFolder(ws);
-    if (shared.empty())
+    if (shared.empty() || !SharedFolderInReach(ws, shared, ReachTold::EventLogOnly))
         return;
 
     if (!StillHoldsTheRole(ws, shared))

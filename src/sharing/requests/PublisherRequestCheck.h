@@ -18,7 +18,8 @@ std::string RequestsWaitingNotice(const Workspace& ws);
 // the recovery records, each request file taken, its sender checked and each
 // of its lines applied or refused (an acknowledgement "REJ" and an event-log
 // line), then one republication when anything was taken. Nothing is done
-// without a user id, off the publisher, or while a student record is open.
+// without a user id, off the publisher, while a student record is open, or
+// while the shared folder is out of reach (sharing/SharedFolderReach.h).
 // The timers are stopped and left stopped for the caller to restart, except
 // when sequence requests still wait for their answers.
 void PublisherCheckForRequests(Workspace& ws);

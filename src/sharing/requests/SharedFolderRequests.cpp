@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "sharing/FolderClock.h"
 #include "sharing/SharedFolderFiles.h"
+#include "sharing/SharedFolderReach.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/requests/RequestFile.h"
 #include "sharing/requests/UnpublishedChanges.h"
@@ -186,6 +187,12 @@ Delivery SharedFolderRequests::Deliver(Workspace& ws, const std::vector<Publishe
     if (shared.empty()) {
         delivery.outcome = Delivery::Outcome::Waits;
         delivery.why = "no shared folder is set";
+        return delivery;
+    }
+    // The outbox tells the user that the change waits, in its own words.
+    if (!SharedFolderInReach(ws, shared, ReachTold::EventLogOnly)) {
+        delivery.outcome = Delivery::Outcome::Waits;
+        delivery.why = SharedFolderFailure(kDeviceUnavailable);
         return delivery;
     }
     const auto waitingFile = UserFile(shared, senderId, kRequestExtension);

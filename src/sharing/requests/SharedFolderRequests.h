@@ -15,8 +15,9 @@ public:
     // code outside the ten, a payload of the wrong count, a field holding a
     // line end) or of a sender whose id names no file goes to the event log
     // and the user is told that the change stays on this workstation; it is
-    // dropped. Requests that could not be written (no shared folder, a
-    // failing write or rename) wait, and the caller sends them again. Lines
+    // dropped. Requests that could not be written (no shared folder, one out
+    // of reach (sharing/SharedFolderReach.h), a failing write or rename)
+    // wait, and the caller sends them again. Lines
     // that stand whole in the file after a failure, or wait behind the
     // sender's file being taken, go with the next append: they are sent.
     Delivery Deliver(Workspace& ws, const std::vector<PublisherRequest>& requests) override;

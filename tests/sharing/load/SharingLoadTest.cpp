@@ -52,6 +52,7 @@
 #include "store/formats/GroupFile.h"
 #include "store/formats/Secrets.h"
 #include "student/VideoWindow.h"
+#include "support/ProgressWatch.h"
 #include "support/WorkingFolder.h"
 
 namespace varsen::test::load {
@@ -79,8 +80,8 @@ constexpr int kRequestsPerKillGapStep = 4200;
 // The kill that is the publisher's, after which the library publishes.
 constexpr int kPublisherChangeAtKill = 5;
 inline constexpr std::string_view kNewPublisherStation = "library";
-// A run the test waits for ends long before this; a hung one is ended by
-// the ctest limit first.
+// A run the test waits for ends long before this; a hung one is the
+// progress watch's to fail (support/ProgressWatch.h).
 constexpr auto kNoLimit = 24h;
 
 int RequestsWanted() {
@@ -329,7 +330,14 @@ TEST(SharingLoadTest, EveryRequestSentIsAppliedOnceThroughKillsOfAnyWorkstation)
                                  (kKillAfterLeast + random() % (kKillAfterMost - kKillAfterLeast));
     };
     std::uintmax_t killAt = nextKillAt();
+    std::uintmax_t sent = 0;
     while (!(done[1] && done[2])) {
+        // The progress the watch sees: a workstation that starts again and
+        // again and sends nothing stands still.
+        if (const std::uintmax_t now = sentSoFar(); now > sent) {
+            sent = now;
+            NoteProgress("the editors sent requests");
+        }
         for (std::size_t i = 0; i < running.size(); ++i) {
             if (std::optional<ChildEnd> end = running[i].Ended()) {
                 if (!end->report.empty())

@@ -46,6 +46,7 @@
 #include "maintenance/SharingTools.h"
 #include "sharing/FolderClock.h"
 #include "sharing/PublishSequence.h"
+#include "sharing/SharedFolderFiles.h"
 #include "sharing/SharingSetUp.h"
 #include "store/formats/GroupFile.h"
 #include "student/VideoWindow.h"
@@ -71,7 +72,9 @@ const ChangeMix kMix{.changesPerGroup = 5, .entryCodes = true, .changesPerStaffC
 // What a user is told of a request the publisher refused.
 constexpr std::string_view kNotApplied = "not applied by the publisher";
 constexpr std::string_view kInDoubt = "may not have been applied";
-constexpr auto kRunLimit = 180s;
+// A run the test waits for ends long before this; a hung one is the
+// progress watch's to fail (support/ProgressWatch.h).
+constexpr auto kRunLimit = std::chrono::hours(24);
 
 int StepsWanted() {
     const char* wanted = std::getenv("VARSEN_SWEEP_STEPS");

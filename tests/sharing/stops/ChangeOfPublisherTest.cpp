@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -28,8 +27,6 @@ namespace varsen::test::once {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 
 const StationUser& LabPublisher() {
     static const StationUser user{"lab", "pat", "pat-secret", RoleOption::Publisher, "Publish"};
@@ -84,20 +81,18 @@ protected:
     // A start of `user`'s program, `checks` checks of its requests, and its
     // Close when `close`.
     static void Runs(const StationUser& user, int checks, bool close) {
-        const ChildEnd end = Workstations::Run(
-            [&](std::ostream& report) {
-                LaunchedWorkstation launch(school_->stations[user.station], user);
-                if (const std::string stopped = Start(launch); !stopped.empty()) {
-                    report << stopped;
-                    return 1;
-                }
-                for (int check = 0; check < checks; ++check)
-                    launch.ws.TickWork().PollSharedFolder(launch.ws);
-                if (close)
-                    launch.Close();
-                return 0;
-            },
-            120s);
+        const ChildEnd end = Workstations::Run([&](std::ostream& report) {
+            LaunchedWorkstation launch(school_->stations[user.station], user);
+            if (const std::string stopped = Start(launch); !stopped.empty()) {
+                report << stopped;
+                return 1;
+            }
+            for (int check = 0; check < checks; ++check)
+                launch.ws.TickWork().PollSharedFolder(launch.ws);
+            if (close)
+                launch.Close();
+            return 0;
+        });
         EXPECT_TRUE(end.Passed()) << user.id << " at " << user.station << ": " << end.report;
     }
 
@@ -126,13 +121,12 @@ SchoolFolders* ChangeOfPublisherTest::school_ = nullptr;
 
 TEST_F(ChangeOfPublisherTest, ARequestSentAgainAfterTheRoleChangedHandsIsAppliedOnce) {
     const NoDiskWaitsForTesting noDiskWaits;
-    const auto deadline = [] { return SteadyClock::now() + 120s; };
     for (const ChangeKind& kind : ChangeKinds()) {
         if (kind.mayBeInDoubt)
             continue;  // applied outside a change: its sender is asked to look, tested by the stop sweeps
         SCOPED_TRACE(kind.name);
         school_->PutBack(Saved());
-        const ChildEnd whole = Workstations::Run(EditorMakes(kind, 0), 120s);
+        const ChildEnd whole = Workstations::Run(EditorMakes(kind, 0));
         ASSERT_TRUE(whole.Passed()) << whole.report;
         const std::size_t writes = std::stoul(whole.report);
         std::cout << "[ publishers ] " << kind.name << ": " << writes << " writes\n";
@@ -150,7 +144,7 @@ TEST_F(ChangeOfPublisherTest, ARequestSentAgainAfterTheRoleChangedHandsIsApplied
                 bool waits = false;
                 if (stop > 0) {
                     RunningChild editor = Workstations::Start(EditorMakes(kind, stop));
-                    ASSERT_TRUE(editor.WaitStopped(deadline())) << editor.WaitUntil(deadline()).report;
+                    ASSERT_TRUE(editor.WaitStopped()) << editor.Wait().report;
                     editor.Kill();
                     const std::vector<std::string> outbox =
                         ReadTextLines(school_->Home(Editor()) / std::string(kRequestOutboxFile))
@@ -158,7 +152,7 @@ TEST_F(ChangeOfPublisherTest, ARequestSentAgainAfterTheRoleChangedHandsIsApplied
                     waits = std::any_of(outbox.begin(), outbox.end(),
                                         [](const std::string& line) { return !TrimBlanks(line).empty(); });
                 } else {
-                    ASSERT_TRUE(Workstations::Run(EditorMakes(kind, 0), 120s).Passed());
+                    ASSERT_TRUE(Workstations::Run(EditorMakes(kind, 0)).Passed());
                 }
                 Runs(Publisher(), 2, true);  // applies, publishes, signs off
                 if (moment == Moment::NewWorkstation) {

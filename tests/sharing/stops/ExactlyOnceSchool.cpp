@@ -163,15 +163,13 @@ std::string MakeSchool(SchoolFolders& school) {
         AddStation(school, *user);
     WriteFileAtomic(school.stations.Shared() / "cntrl.csv", UserTable());
     for (const StationUser* user : {&Publisher(), &Editor()}) {
-        const ChildEnd end = Workstations::Run(
-            [&](std::ostream& report) {
-                LaunchedWorkstation launch(school.stations[user->station], *user);
-                const std::string stopped = Start(launch);
-                report << stopped;
-                launch.Close();
-                return stopped.empty() ? 0 : 1;
-            },
-            120s);
+        const ChildEnd end = Workstations::Run([&](std::ostream& report) {
+            LaunchedWorkstation launch(school.stations[user->station], *user);
+            const std::string stopped = Start(launch);
+            report << stopped;
+            launch.Close();
+            return stopped.empty() ? 0 : 1;
+        });
         if (!end.Passed())
             return user->id + "'s first start: " + end.report;
     }

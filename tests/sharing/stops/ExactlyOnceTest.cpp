@@ -10,7 +10,6 @@
 // the stop, and a start that says it finished a change has it applied.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -27,8 +26,6 @@ namespace varsen::test::once {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 
 // A user at the editor who clicks the default button of every message, as
 // ClickingPrompter, and whose every message is kept at once in a file, so
@@ -178,12 +175,11 @@ SchoolFolders* ExactlyOnceTest::school_ = nullptr;
 
 TEST_F(ExactlyOnceTest, AChangeStoppedAtAnyWriteOfItsOwnOrOfItsSendIsAppliedAsOftenAsItIsMade) {
     const NoDiskWaitsForTesting noDiskWaits;
-    const auto deadline = [] { return SteadyClock::now() + 120s; };
     for (const ChangeKind& kind : ChangeKinds()) {
         SCOPED_TRACE(kind.name);
         school_->PutBack(Saved());
         fs::remove(Told());
-        const ChildEnd whole = Workstations::Run(EditorMakes(kind, 0), 120s);
+        const ChildEnd whole = Workstations::Run(EditorMakes(kind, 0));
         ASSERT_TRUE(whole.Passed()) << whole.report;
         const std::size_t writes = std::stoul(whole.report);
         ASSERT_GT(writes, 1u) << ::testing::PrintToString(LinesOf(Told()));
@@ -196,7 +192,7 @@ TEST_F(ExactlyOnceTest, AChangeStoppedAtAnyWriteOfItsOwnOrOfItsSendIsAppliedAsOf
             school_->PutBack(Saved());
             fs::remove(Told());
             RunningChild editor = Workstations::Start(EditorMakes(kind, stop));
-            ASSERT_TRUE(editor.WaitStopped(deadline())) << editor.WaitUntil(deadline()).report;
+            ASSERT_TRUE(editor.WaitStopped()) << editor.Wait().report;
             editor.Kill();
             const int made = MadeOnTheEditor(kind);
             EXPECT_LE(made, 1);

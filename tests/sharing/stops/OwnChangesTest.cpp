@@ -68,24 +68,22 @@ protected:
     // process of its own; one that ends the program (a bump) ends it so.
     using Work = std::function<int(LaunchedWorkstation&, std::ostream&)>;
     static ChildEnd Run(const StationUser& user, const Work& work = {}, bool close = true) {
-        return Workstations::Run(
-            [&](std::ostream& report) {
-                LaunchedWorkstation launch(school_->stations[user.station], user);
-                if (const std::string stopped = Start(launch); !stopped.empty()) {
-                    report << user.id << " at " << user.station << ": " << stopped;
-                    return 2;
-                }
-                try {
-                    const int code = work ? work(launch, report) : 0;
-                    if (close)
-                        launch.Close();
-                    return code;
-                } catch (const ProgramEndRequested&) {
-                    report << launch.Messages();
-                    return 0;
-                }
-            },
-            120s);
+        return Workstations::Run([&](std::ostream& report) {
+            LaunchedWorkstation launch(school_->stations[user.station], user);
+            if (const std::string stopped = Start(launch); !stopped.empty()) {
+                report << user.id << " at " << user.station << ": " << stopped;
+                return 2;
+            }
+            try {
+                const int code = work ? work(launch, report) : 0;
+                if (close)
+                    launch.Close();
+                return code;
+            } catch (const ProgramEndRequested&) {
+                report << launch.Messages();
+                return 0;
+            }
+        });
     }
 
     // Polls of the shared folder, as the network timer's idle ticks make them.
@@ -101,44 +99,42 @@ protected:
     // (after `between`) starts as the publisher and checks `checks` times.
     static void TakeRole(const StationUser& user, TakeOver how, int checks,
                          const std::function<void()>& between = {}) {
-        const ChildEnd taken = Workstations::Run(
-            [&](std::ostream& report) {
-                StationUser asEditor = user;
-                asEditor.role = RoleOption::Editor;
-                asEditor.roleWord = "Edit";
-                LaunchedWorkstation launch(school_->stations[user.station],
-                                           how == TakeOver::Bump ? user : asEditor);
-                const std::optional<std::string> stopped = launch.Start();
-                // Bump Publisher: held back as an editor while the other's marker stands.
-                if (how == TakeOver::Bump && !(stopped && launch.loggedOn)) {
-                    report << "not held back as an editor: " << stopped.value_or("") << launch.Messages();
+        const ChildEnd taken = Workstations::Run([&](std::ostream& report) {
+            StationUser asEditor = user;
+            asEditor.role = RoleOption::Editor;
+            asEditor.roleWord = "Edit";
+            LaunchedWorkstation launch(school_->stations[user.station],
+                                       how == TakeOver::Bump ? user : asEditor);
+            const std::optional<std::string> stopped = launch.Start();
+            // Bump Publisher: held back as an editor while the other's marker stands.
+            if (how == TakeOver::Bump && !(stopped && launch.loggedOn)) {
+                report << "not held back as an editor: " << stopped.value_or("") << launch.Messages();
+                return 1;
+            }
+            if (how == TakeOver::SetUp && stopped) {
+                report << *stopped;
+                return 1;
+            }
+            try {
+                if (how == TakeOver::Bump) {
+                    launch.prompter.answers = {MsgAnswer::Yes};
+                    launch.prompter.typed = {std::string(kVerificationCode)};
+                    BumpPublisher(launch.ws);
+                    report << "the bump did not end the program: " << launch.Messages();
                     return 1;
                 }
-                if (how == TakeOver::SetUp && stopped) {
-                    report << *stopped;
+                launch.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+                launch.prompter.typed = {"Station " + user.station, std::string(kVerificationCode)};
+                const SharingSetUpResult result =
+                    SetUpSharing(launch.ws, Shared(), ShareAs::Publisher, false);
+                if (!result.written) {
+                    report << "not set up: " << launch.Messages();
                     return 1;
                 }
-                try {
-                    if (how == TakeOver::Bump) {
-                        launch.prompter.answers = {MsgAnswer::Yes};
-                        launch.prompter.typed = {std::string(kVerificationCode)};
-                        BumpPublisher(launch.ws);
-                        report << "the bump did not end the program: " << launch.Messages();
-                        return 1;
-                    }
-                    launch.prompter.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-                    launch.prompter.typed = {"Station " + user.station, std::string(kVerificationCode)};
-                    const SharingSetUpResult result =
-                        SetUpSharing(launch.ws, Shared(), ShareAs::Publisher, false);
-                    if (!result.written) {
-                        report << "not set up: " << launch.Messages();
-                        return 1;
-                    }
-                } catch (const ProgramEndRequested&) {
-                }
-                return 0;
-            },
-            120s);
+            } catch (const ProgramEndRequested&) {
+            }
+            return 0;
+        });
         ASSERT_TRUE(taken.Passed()) << taken.report;
         if (between)
             between();
@@ -302,18 +298,17 @@ TEST_F(OwnChangesTest, APublishersOwnChangeReachesTheNextPublisherOnce) {
                 }
                 return 0;
             });
-            const auto deadline = [] { return std::chrono::steady_clock::now() + 120s; };
             if (running) {
-                ASSERT_TRUE(office.WaitStopped(deadline())) << office.WaitUntil(deadline()).report;
+                ASSERT_TRUE(office.WaitStopped()) << office.Wait().report;
             } else {
-                const ChildEnd end = office.WaitUntil(deadline());
+                const ChildEnd end = office.Wait();
                 ASSERT_TRUE(end.Passed()) << end.report;
                 EXPECT_EQ(end.report, "");
             }
             TakeRole(labPublisher, TakeOver::Bump, 1);
             if (running) {
                 office.Continue();
-                const ChildEnd end = office.WaitUntil(deadline());
+                const ChildEnd end = office.Wait();
                 ASSERT_TRUE(end.Passed()) << end.report;
                 EXPECT_EQ(end.report, "");
             }

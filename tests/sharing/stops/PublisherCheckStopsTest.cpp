@@ -10,7 +10,6 @@
 // been; and the sender is told nothing else.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -24,8 +23,6 @@ namespace varsen::test::once {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::string_view kInDoubt = "may not have been applied";
 
@@ -101,18 +98,16 @@ protected:
 TEST_F(PublisherCheckStopsTest, ACheckStoppedAtAnyWriteAppliesEveryRequestOnceThoughItCameTwice) {
     const NoDiskWaitsForTesting noDiskWaits;
     ASSERT_EQ(MakeSchool(school), "");
-    const ChildEnd made = Workstations::Run(
-        [&](std::ostream& report) {
-            LaunchedWorkstation editor(school.stations[Editor().station], Editor());
-            if (const std::string stopped = Start(editor); !stopped.empty()) {
-                report << stopped;
-                return 2;
-            }
-            for (const ChangeKind& kind : ChangeKinds())
-                kind.make(editor);
-            return 0;
-        },
-        120s);
+    const ChildEnd made = Workstations::Run([&](std::ostream& report) {
+        LaunchedWorkstation editor(school.stations[Editor().station], Editor());
+        if (const std::string stopped = Start(editor); !stopped.empty()) {
+            report << stopped;
+            return 2;
+        }
+        for (const ChangeKind& kind : ChangeKinds())
+            kind.make(editor);
+        return 0;
+    });
     ASSERT_TRUE(made.Passed()) << made.report;
     std::vector<std::string> lines = ReadTextLines(school.stations.Shared() / "ed.req").value();
     ASSERT_GE(lines.size(), ChangeKinds().size() + 1);
@@ -130,7 +125,7 @@ TEST_F(PublisherCheckStopsTest, ACheckStoppedAtAnyWriteAppliesEveryRequestOnceTh
         fs::remove(Kept());
         fs::copy_file(keptSaved, Kept());
     };
-    const ChildEnd whole = Workstations::Run(PublisherChecks(0), 120s);
+    const ChildEnd whole = Workstations::Run(PublisherChecks(0));
     ASSERT_TRUE(whole.Passed()) << whole.report;
     const std::size_t writes = std::stoul(whole.report);
     ASSERT_GT(writes, sent.size());
@@ -138,13 +133,12 @@ TEST_F(PublisherCheckStopsTest, ACheckStoppedAtAnyWriteAppliesEveryRequestOnceTh
               << writes << " writes\n";
     ExpectEachAppliedOnce();
 
-    const auto deadline = [] { return SteadyClock::now() + 120s; };
     for (std::size_t stop = 1; stop <= writes; ++stop) {
         SCOPED_TRACE("the check stopped before write " + std::to_string(stop) + " of " +
                      std::to_string(writes));
         putBack();
         RunningChild publisher = Workstations::Start(PublisherChecks(stop));
-        ASSERT_TRUE(publisher.WaitStopped(deadline())) << publisher.WaitUntil(deadline()).report;
+        ASSERT_TRUE(publisher.WaitStopped()) << publisher.Wait().report;
         publisher.Kill();
         ExpectEachAppliedOnce();
     }

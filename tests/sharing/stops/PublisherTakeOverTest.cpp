@@ -199,7 +199,6 @@ TEST_F(PublisherTakeOverTest, APublisherBumpedWhileItCheckedOrCopiedSealsNothing
     // The office's hold on the shared folder is broken at once, as one that
     // stood past the stale age.
     const StaleHoldAgeForTesting staleAtOnce(std::chrono::milliseconds(0));
-    const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(120); };
     std::size_t writes = 0;
     {
         std::optional<LoggedOnStation> office1;
@@ -219,11 +218,11 @@ TEST_F(PublisherTakeOverTest, APublisherBumpedWhileItCheckedOrCopiedSealsNothing
             LoggedOnStation::Ends([&] { office1->ws.Sharing().CheckForRequests(office1->ws); });
             return 0;
         });
-        ASSERT_TRUE(stalled.WaitStopped(deadline())) << stalled.WaitUntil(deadline()).report;
+        ASSERT_TRUE(stalled.WaitStopped()) << stalled.Wait().report;
         std::optional<LoggedOnStation> library1;
         LibraryTakesTheRole(library1);
         stalled.Continue();
-        ASSERT_TRUE(stalled.WaitUntil(deadline()).Passed());
+        ASSERT_TRUE(stalled.Wait().Passed());
         ExpectTheLibraryHoldsEachOnce(*library1);
     }
 }
