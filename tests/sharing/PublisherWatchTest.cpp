@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SharedFolderClock.h"
+#include "LoggedOnStation.h"
 #include "SharingStation.h"
 #include "base/FileSystem.h"
 #include "sharing/PublisherWatch.h"
