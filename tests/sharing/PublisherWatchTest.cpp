@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "SharedFolderClock.h"
 #include "LoggedOnStation.h"
+#include "SharedFolderClock.h"
 #include "SharingStation.h"
 #include "base/FileSystem.h"
 #include "sharing/PublisherWatch.h"
