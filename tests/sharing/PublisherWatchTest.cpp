@@ -36,6 +36,9 @@ protected:
         ws.paths.UserId = "ed";
         ws.timerWork = &work;
         editor.fakes.prompter.answers.assign(10, MsgAnswer::Ok);
+        // The school's user table, which every case keeps: the shared
+        // folder is the school's, in reach.
+        WriteStationUsers(school.Shared(), {{"ed", "Edit"}});
     }
 
     // The publisher's marker, and its claim as its claim timer renewed it a
