@@ -14,6 +14,7 @@
 #include "maintenance/UtilitiesLoad.h"
 #include "sharing/FolderClock.h"
 #include "sharing/LineOfDescent.h"
+#include "sharing/PublisherBump.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderReach.h"
 #include "sharing/SharedTemporaries.h"
@@ -22,10 +23,8 @@
 #include "sharing/requests/RequestFile.h"
 #include "sharing/requests/StudentRequestHandlers.h"
 #include "sharing/requests/UnpublishedChanges.h"
-#include "store/EndProgram.h"
 #include "store/Workspace.h"
 #include "store/WorkspaceLogs.h"
-#include "store/formats/CsvFields.h"
 #include "store/formats/SharingFile.h"
 #include "store/opening/OpenFiles.h"
 
@@ -38,14 +37,6 @@ namespace {
 // The role word a publisher without log-on goes by: the sharing set-up, the
 // site editor's sharing option and the sign-off give it.
 constexpr std::string_view kPublisherWithoutLogOn = "pub";
-
-std::string FirstItem(const fs::path& file) {
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
-    if (!lines || lines->empty())
-        return {};
-    std::size_t pos = 0;
-    return NextCsvField(lines->front(), pos);
-}
 
 // The shared folder the sharing file names (store/formats/SharingFile.h).
 std::optional<fs::path> SharingFileFolder(const Workspace& ws) {
@@ -67,19 +58,8 @@ bool StillThePublisher(Workspace& ws, const fs::path& shared) {
     switch (OwnPublisherStanding(ws, shared)) {
         case PublisherStanding::Holds:
             return true;
-        case PublisherStanding::BumpedOff: {
-            const std::optional<fs::path> notice =
-                UserFile(shared, PublisherMarkerName(ws), kBumpOffExtension);
-            const std::string bumper = PrintableExcerpt(FirstItem(*notice));
-            Tell(ws.platform,
-                 "A user at " + bumper +
-                     " has bumped you off as Publisher. VRS is shutting down without publishing your work!" +
-                     UnpublishedChangesAtBump(ws, shared),
-                 "VRS", MsgIcon::Exclamation);
-            ForgetUnpublishedChanges(ws);
-            RemoveFile(*notice);
-            EndProgram(ws);
-        }
+        case PublisherStanding::BumpedOff:
+            EndBumpedOff(ws, shared, kBumpedNotPublished);
         case PublisherStanding::Gone:
             break;
     }

@@ -4,6 +4,8 @@
 #include "base/NetRole.h"
 #include "base/WorkFiles.h"
 #include "sharing/Publish.h"
+#include "sharing/PublisherBump.h"
+#include "sharing/PublisherWatch.h"
 #include "sharing/SharedFolderFiles.h"
 #include "sharing/SharedFolderReach.h"
 #include "sharing/SignOff.h"
@@ -124,6 +126,14 @@ void SharedFolderTimerWork::RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) {
     if (!shared.empty() && !varsen::SharedFolderInReach(ws, shared, ReachTold::EventLogOnly))
         return;
     RenewStationClaim(ws, shared, mayGiveWay);
+    // A publisher bumped off learns of it within the claim's renewal
+    // interval, also while a student's record or another window is open
+    // (the poll and the publication wait for it to close); not inside
+    // another tick's work, which the end would cut short.
+    if (mayGiveWay)
+        EndIfBumpedOff(ws, shared);
+    // Changes that wait for a publisher that does not work are told, once.
+    WatchForPublisher(ws, shared, mayGiveWay);
 }
 
 void SharedFolderTimerWork::PublishOnWebTimer(Workspace& ws) {

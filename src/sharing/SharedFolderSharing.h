@@ -66,9 +66,11 @@ public:
     // Nothing while the shared folder is out of reach
     // (sharing/SharedFolderReach.h).
     void PollSharedFolder(Workspace& ws) override;
-    // The claim of this run's station id is renewed (sharing/StationClaim.h);
-    // not while the shared folder is out of reach, where it would be posted
-    // anew where no other workstation looks.
+    // The claim of this run's station id is renewed (sharing/StationClaim.h),
+    // a publisher bumped off ends (sharing/PublisherBump.h), and changes
+    // that wait for no publisher at work are told (sharing/PublisherWatch.h);
+    // not while the shared folder is out of reach, where the claim would be
+    // posted anew where no other workstation looks.
     void RenewOnClaimTimer(Workspace& ws, bool mayGiveWay) override;
 };
 

@@ -58,6 +58,7 @@ struct ClaimSeen {
 struct ClaimLook {
     std::optional<ClaimSeen> seen;  // nullopt: there is none
     std::string stamp;
+    std::string bytes;  // as read; empty where it could not be read
 };
 
 // Where this run is, as a claim says it.
@@ -109,10 +110,12 @@ ClaimLook LookAt(const fs::path& claim) {
     if (::lstat(claim.c_str(), &info) == 0)
         look.stamp = std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
                      std::to_string(info.st_mtim.tv_nsec);
-    if (bytes)
+    if (bytes) {
         look.seen = ParseClaim(*bytes);
-    else if (error != kFileNotFound || !look.stamp.empty())
+        look.bytes = *bytes;
+    } else if (error != kFileNotFound || !look.stamp.empty()) {
         look.seen = ClaimSeen{};
+    }
     return look;
 }
 
@@ -245,14 +248,46 @@ int PostClaim(Workspace& ws, const fs::path& shared, const fs::path& claim, cons
     return written;
 }
 
-// Renews `claim` where it is this run's.
+// The whole of this run's claim, as it writes it.
+std::string OwnClaimBytes(const Workspace& ws) {
+    return ClaimLine(ws, ws.stationClaim.from) + "\r\n";
+}
+
+// Renews `claim` where it is this run's, whole: a claim cut or changed since
+// it was written is written anew (RewriteClaim), not stamped.
 bool RenewOwnClaim(Workspace& ws, const fs::path& claim) {
-    const std::string& run = ws.RunId;
+    const std::string own = OwnClaimBytes(ws);
     const std::optional<std::chrono::nanoseconds> at =
-        RenewStampIf(claim, [&run](std::string_view bytes) { return ParseClaim(bytes).run == run; });
-    if (at)
+        RenewStampIf(claim, [&own](std::string_view bytes) { return bytes == own; });
+    if (at) {
         ws.stationClaim.renewedAt = at;
+        ws.stationClaim.damageLogged = false;
+    }
     return at.has_value();
+}
+
+// The claim at this run's name is damage, not another program's: emptied,
+// cut, overwritten, a folder or a link in its place, or unreadable (a sync
+// program, an antivirus, a person tidying the share). Every claim is written
+// whole under its name, so no running program holds one that does not read
+// as its own. It is set aside and this run's claim written anew, keeping the
+// id and the run it took over; the event log says so once for each damage,
+// and once for a spell in which it cannot be written anew (tried again at
+// each renewal). Nothing is written into what stood there.
+void RewriteClaim(Workspace& ws, const fs::path& shared, const fs::path& claim, const ClaimSeen& seen) {
+    StationClaimState& state = ws.stationClaim;
+    SetAsideEndedClaim(ws, claim, seen);
+    const int written = PostClaim(ws, shared, claim, state.from);
+    if (written == kFileOk) {
+        AppendEvent(ws, "The station's claim " + claim.filename().string() +
+                            " could not be read as this program's; written anew");
+        state.damageLogged = false;
+    } else if (!state.damageLogged) {
+        AppendEvent(ws, "The station's claim " + claim.filename().string() +
+                            " could not be read as this program's, nor written anew (" +
+                            FileErrorText(written) + "); it is tried again at each renewal");
+        state.damageLogged = true;
+    }
 }
 
 void TellNewId(Workspace& ws) {
@@ -310,9 +345,10 @@ StationClaim ClaimStation(Workspace& ws, const fs::path& shared) {
             continue;
         }
         if (look.seen->run == ws.RunId) {
-            RenewOwnClaim(ws, claim);
             if (ws.stationClaim.file != claim)
                 Hold(ws, shared, claim, look.seen->from);
+            if (!RenewOwnClaim(ws, claim) && look.bytes != OwnClaimBytes(ws))
+                RewriteClaim(ws, shared, claim, *look.seen);
             return told(StationClaim::Held);
         }
         Verdict verdict = FirstVerdict(ws, *look.seen, claim);
@@ -364,9 +400,20 @@ void RenewStationClaim(Workspace& ws, const fs::path& shared, bool mayGiveWay) {
         return;
     }
     if (look.seen->run == ws.RunId) {
-        // This run's, not stamped now (the shared folder failed a moment).
         if (state.file.empty())
             Hold(ws, shared, claim, look.seen->from);
+        // Whole, it was not stamped now (the shared folder failed a
+        // moment); cut, it is written whole again.
+        if (look.bytes != OwnClaimBytes(ws))
+            RewriteClaim(ws, shared, claim, *look.seen);
+        return;
+    }
+    // Damage where this run's claim stood, or where no other program can
+    // hold one (this run holds its folder's lock): written anew, the id
+    // and the role kept. Only a claim that reads as another run's makes
+    // this run give way.
+    if (!look.seen->Readable() && (!state.file.empty() || HoldsOwnFolder(ws))) {
+        RewriteClaim(ws, shared, claim, *look.seen);
         return;
     }
     if (!state.file.empty()) {

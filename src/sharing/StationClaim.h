@@ -18,7 +18,13 @@
 // on an earlier start of this computer (it was last renewed before the
 // computer started: a restart ends every program), when it has gone
 // unrenewed for kClaimGoneAge, or when it is empty or unreadable while this
-// program holds the folder's lock (a program stopped while it wrote it). Any other claim (another computer,
+// program holds the folder's lock (a program stopped while it wrote it).
+// Damage is never another program: every claim is written whole under its
+// name, so a running program that finds its own claim emptied, cut,
+// overwritten, unreadable or with a folder or link in its place (a sync
+// program, an antivirus, a person tidying the share) writes it anew and
+// keeps its id, its role and its run; only a claim that reads as another
+// run's makes it give way. Any other claim (another computer,
 // a disk image, a folder moved and copied back) is watched at the start:
 // seen renewed, another program runs as this station, and this one takes a
 // new id and says so; left unrenewed, it is taken over with no word, so
@@ -74,7 +80,8 @@ enum class StationClaim {
 StationClaim ClaimStation(Workspace& ws, const std::filesystem::path& shared);
 
 // The claim timer's tick, and each poll: renews the claim this run holds,
-// or claims the id again where the claim went. A claim another run took
+// or claims the id again where the claim went or was damaged (written anew,
+// no word to the user, the event log told once). A claim another run took
 // over is taken back (see above), or given up, the id with it, and the user
 // told: only where `mayGiveWay` (no other sharing work of this program is
 // under way), else at a later tick. Nothing before ClaimStation.

@@ -1,5 +1,7 @@
 #include "sharing/StationMarkers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,20 @@ bool OwnPublisherMarker(const Workspace& ws, const fs::path& marker) {
         !SameFolder(fs::path(fields[1]), ws.paths.WorkingDir))
         return false;
     return NoOtherProgramHere(ws);
+}
+
+std::optional<std::string> PublisherMarkerStation(const fs::path& marker) {
+    // A station id is two fingerprints; a longer one is no id of this program.
+    constexpr std::size_t kLongestStationId = 64;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(marker);
+    if (!lines || lines->empty())
+        return std::nullopt;
+    const std::vector<std::string> fields = ReadCsvLine(lines->front());
+    if (fields.size() != 3 || fields[0] != kStationStamp || fields[1].empty() ||
+        fields[1].size() > kLongestStationId ||
+        !std::all_of(fields[1].begin(), fields[1].end(), [](unsigned char c) { return std::isalnum(c); }))
+        return std::nullopt;
+    return fields[1];
 }
 
 std::optional<std::string> StationMarkerName(const Workspace& ws) {

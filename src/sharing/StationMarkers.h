@@ -52,6 +52,11 @@ int PostPublisherMarker(const Workspace& ws, const std::filesystem::path& marker
 // publisher.
 bool OwnPublisherMarker(const Workspace& ws, const std::filesystem::path& marker);
 
+// The station id the stamp of the publisher's marker `marker` names:
+// letters and digits, as every station id is; nullopt for a stamp of an
+// older version, which names none, or one that reads as no stamp.
+std::optional<std::string> PublisherMarkerStation(const std::filesystem::path& marker);
+
 // The name (without extension) of this workstation's sign-on marker and
 // notice of new data under the logged-on user id: the id made safe for a
 // file name, "@" and a tag of this station ("@" is no character of a safe

@@ -96,6 +96,19 @@ struct StationClaimState {
     // Another run's claim of the id, as this run first saw it while it held
     // none: seen renewed since, it is another program at work.
     std::string otherSeen;
+    // The event log says that a damaged claim could not be written anew,
+    // until a renewal succeeds again.
+    bool damageLogged = false;
+};
+
+// Whether a publisher works for this workstation's requests, as the claim
+// timer last looked (sharing/PublisherWatch.h).
+struct PublisherWatchState {
+    // The claim timer's looks in a row that found this workstation's
+    // changes waiting and no publisher at work.
+    int looksWithout = 0;
+    // The user was told in this spell without a publisher.
+    bool told = false;
 };
 
 // Whom the messages about damaged files tell the school to contact.
@@ -144,6 +157,7 @@ struct Workspace {
     WorkingFolderLock folderLock;
     std::string RunId = RandomHex(16);
     StationClaimState stationClaim;
+    PublisherWatchState publisherWatch;
     RequestNumbering requestNumbering;
 
     // Subsystems reached through narrow interfaces; each pointer is null until

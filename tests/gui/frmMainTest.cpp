@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -339,6 +340,46 @@ TEST_F(frmMainTest, TheClaimTimerRenewsTheClaimWhateverTheUserDoes) {
     QMetaObject::invokeMethod(window.ClaimTimer, "timeout", Qt::DirectConnection);
     EXPECT_GT(std::filesystem::last_write_time(claim), old + std::chrono::minutes(59));
     ReleaseStationClaim(ws, dir / "shared");
+}
+
+// A publisher bumped off learns of it at the claim timer's next tick, also
+// while a modal window stands in front of the main window (the network
+// timer's poll waits for it): it is told who bumped it, and the program
+// ends, closing the modal window.
+TEST_F(frmMainTest, TheClaimTimerEndsABumpedPublisherWhateverWindowIsOpen) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    std::filesystem::create_directories(dir / "work");
+    dir.Write("shared/pat.off", "Library\r\n");
+    ws.paths.WorkingDir = dir / "work";
+    ws.paths.SharingPath = (dir / "shared").string() + "/";
+    ws.paths.NetUserStatus = "Publish";
+    ws.paths.UserId = "pat";
+    SharedFolderTimerWork work;
+    ws.timerWork = &work;
+    fakes.prompter.answers.push_back(MsgAnswer::Ok);
+    frmMain window(ws);
+    window.show();
+    QDialog open(&window);
+    bool closedByTheEnd = false;
+    QTimer::singleShot(0, &open, [&] {
+        QMetaObject::invokeMethod(window.ClaimTimer, "timeout", Qt::DirectConnection);
+        closedByTheEnd = !open.isVisible();
+        // A program that ran on leaves the test its window to close.
+        if (!closedByTheEnd)
+            open.reject();
+    });
+    open.exec();
+    EXPECT_EQ(
+        fakes.prompter.Texts(),
+        std::vector<std::string>{"A user at Library has bumped you off as Publisher. VRS is shutting down "
+                                 "without publishing your work!"});
+    EXPECT_TRUE(closedByTheEnd) << "the program runs on";
+    EXPECT_FALSE(std::filesystem::exists(dir / "shared" / "pat.off"));
+    // The end left every event loop; the application's own, run once,
+    // lets the next test's windows run theirs.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(frmMainTest, SlipMakerOpensTheAwardSlipMakerAfterTheEditorNoticeAndStamps) {

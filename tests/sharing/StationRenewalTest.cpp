@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -36,6 +37,7 @@
 #include "sharing/StationClaim.h"
 #include "sharing/StationMarkers.h"
 #include "sharing/TimerTicks.h"
+#include "store/formats/CsvFields.h"
 #include "store/records/StudentRecord.h"
 #include "support/KillTrials.h"
 #include "support/Signals.h"
@@ -109,9 +111,11 @@ protected:
 
     // The program of `folders` on `computer`, `uptime` into its start
     // `boot`, logged on as "pat" with the publisher's role asked for;
-    // `running` runs while it stands logged on. It reports its log-on.
+    // `running` runs while it stands logged on. It reports its log-on and
+    // what it was told while it ran.
     ChildRoutine LogsOn(const Workstation& folders, const std::string& computer, const std::string& boot,
-                        std::chrono::milliseconds uptime, const std::function<void()>& running = {}) const {
+                        std::chrono::milliseconds uptime,
+                        const std::function<void(LoggedOnStation&)>& running = {}) const {
         return [this, &folders, computer, boot, uptime, running](std::ostream& report) {
             const OnComputer here(computer, std::nullopt);
             const BootForTesting started(boot, uptime);
@@ -126,19 +130,20 @@ protected:
             if (program.ws.folderLock.Take(folders.working) != WorkingFolderLock::Outcome::Taken)
                 return 2;
             program.LogOnAs("pat", RoleOption::Publisher, {MsgAnswer::Ok, MsgAnswer::Ok});
-            report << Report(program);
             if (running)
-                running();
+                running(program);
+            report << Report(program);
             return 0;
         };
     }
 
     // A publisher killed at work on the computer "alpha".
     void KilledPublisher(const Workstation& folders) const {
-        RunningChild killed = Workstations::Start(LogsOn(folders, "alpha", "alpha's first start", 1h, [this] {
-            Signal(signals / "running");
-            WaitFor(signals / "never");
-        }));
+        RunningChild killed =
+            Workstations::Start(LogsOn(folders, "alpha", "alpha's first start", 1h, [this](LoggedOnStation&) {
+                Signal(signals / "running");
+                WaitFor(signals / "never");
+            }));
         ASSERT_TRUE(killed.WaitForSignal(signals / "running")) << killed.Wait().report;
         ASSERT_TRUE(killed.Kill().killed);
     }
@@ -237,6 +242,86 @@ TEST_F(StationRenewalTest, AClaimLeftCutOrEmptyIsNoOtherProgram) {
                 claims.push_back(name);
         }
         EXPECT_EQ(claims, std::vector<std::string>{id + ".stn"});
+    }
+}
+
+// A running publisher's claim damaged between two renewals (a sync or
+// backup program, an antivirus, a person tidying the share), the program a
+// process of its own: its next renewal writes the claim anew as it was, and
+// it keeps its id and its role, its request check and its publication going
+// on, with no word. Nothing is written through a link, or into a folder,
+// standing in the claim's place. The claim it cannot read is a link in its
+// place, which no read follows: a file without read permission reads all the
+// same for the root user the tests run as.
+TEST_F(StationRenewalTest, AClaimDamagedWhileThePublisherRunsIsWrittenAnew) {
+    const fs::path elsewhere = signals.parent_path() / "elsewhere.txt";
+    const std::string elsewheres = "a file of its own\r\n";
+    const auto replace = [](const fs::path& claim, const std::string& bytes) {
+        std::ofstream(claim, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& claim, const std::string& whole)> damage;
+    };
+    const std::vector<Case> cases{
+        {"emptied", [&](const fs::path& claim, const std::string&) { replace(claim, ""); }},
+        {"cut in half", [&](const fs::path& claim,
+                            const std::string& whole) { replace(claim, whole.substr(0, whole.size() / 2)); }},
+        {"cut after its third field",
+         [&](const fs::path& claim, const std::string& whole) {
+             replace(claim, whole.substr(0, whole.find(',', whole.find(',', 4) + 1)));
+         }},
+        {"other bytes",
+         [&](const fs::path& claim, const std::string&) { replace(claim, "\xff\xfe garbage\r\n"); }},
+        {"a folder in its place",
+         [&](const fs::path& claim, const std::string&) {
+             fs::remove(claim);
+             fs::create_directory(claim);
+             replace(claim / "kept.txt", elsewheres);
+         }},
+        {"unreadable: a link in its place",
+         [&](const fs::path& claim, const std::string&) {
+             replace(elsewhere, elsewheres);
+             fs::remove(claim);
+             fs::create_symlink(elsewhere, claim);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = Prepare(office);
+        fs::remove(elsewhere);
+        RunningChild program =
+            Workstations::Start(LogsOn(office, "alpha", "alpha's start", 1h, [](LoggedOnStation& p) {
+                SharedFolderTimerWork work;
+                p.ws.timerWork = &work;
+                StopThisProcess();  // between two renewals: the claim is damaged
+                ClaimTimerTick(p.ws, true);
+                StopThisProcess();  // the claim the renewal left is read
+                ClaimTimerTick(p.ws, true);
+                p.ws.TickWork().PollSharedFolder(p.ws);
+                p.ws.DataChanged = true;
+                WebTimerTick(p.ws);
+            }));
+        ASSERT_TRUE(program.WaitStopped()) << program.Wait().report;
+        const fs::path claim = school.Shared() / (id + ".stn");
+        const std::string whole = ReadFileBytes(claim).value_or("");
+        ASSERT_EQ(ReadCsvLine(TextFileLines(whole).at(0)).size(), 7u) << whole;
+        c.damage(claim, whole);
+        program.Continue();
+        ASSERT_TRUE(program.WaitStopped()) << program.Wait().report;
+        EXPECT_EQ(ReadFileBytes(claim).value_or("(unreadable)"), whole);
+        program.Continue();
+        ExpectSameStationUntold(program.Wait(), id);
+        EXPECT_TRUE(fs::exists(school.Shared() / "pat.pub"));
+        // What stood in the claim's place is as it was, wherever it stands.
+        if (fs::exists(elsewhere))
+            EXPECT_EQ(ReadFileBytes(elsewhere).value_or(""), elsewheres);
+        for (const auto& entry : fs::recursive_directory_iterator(school.Shared())) {
+            if (entry.path().filename() == "kept.txt") {
+                EXPECT_EQ(ReadFileBytes(entry.path()).value_or(""), elsewheres);
+                EXPECT_EQ(NamesIn(entry.path().parent_path()), std::vector<std::string>{"kept.txt"});
+            }
+        }
     }
 }
 

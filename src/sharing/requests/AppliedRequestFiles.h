@@ -6,6 +6,7 @@
 // them nowhere else, and the workstation that takes the role over (with the data of the last publication)
 // applies them from this file. Its memory of applied requests (sharing/requests/RequestsSeen.h) skips what
 // its data holds already, so a publisher that finishes the file again applies none of its requests twice.
+// A line whose refusal was told is left blank in it: no publisher applies or tells that line again.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -51,7 +51,7 @@ RequestProgress ReadProgress(const fs::path& progressFile) {
             progress.token = line.substr(kProgressTaken.size() + 1);
             continue;
         }
-        if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D') || line[1] != ' ')
+        if (line.size() < 3 || (line[0] != 'B' && line[0] != 'D' && line[0] != 'R') || line[1] != ' ')
             continue;
         const std::optional<std::size_t> lineNumber = LineNumberIn(line.substr(2));
         if (!lineNumber)
@@ -61,9 +61,19 @@ RequestProgress ReadProgress(const fs::path& progressFile) {
         } else {
             progress.done.insert(*lineNumber);
             progress.begun.erase(*lineNumber);
+            if (line[0] == 'R')
+                progress.refused.insert(*lineNumber);
         }
     }
     return progress;
+}
+
+std::string DoneMark(std::size_t line) {
+    return "D " + std::to_string(line);
+}
+
+std::string RefusedMark(std::size_t line) {
+    return "R " + std::to_string(line);
 }
 
 std::string NewTakingToken() {

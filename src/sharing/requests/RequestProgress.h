@@ -6,8 +6,12 @@
 // Two records keep it. The progress file beside the taken file in the
 // shared folder (its sender + ".rxp") is begun with "taken" and a token of
 // this taking of the file before the file is taken; then "B <n>" is
-// written before line n is applied by itself and "D <n>" once it is done
-// (or once its refusal is told). The file's note in kAppliedRequestsFile
+// written before line n is applied by itself, "D <n>" once it is done, and
+// "R <n>" once its refusal is told. A refusal told is settled for every
+// publisher, whatever its data holds: the sender was told to enter the
+// change again where it should be made, so no publisher applies or tells
+// the line again, also one that takes the role over with data that never
+// saw it refused. The file's note in kAppliedRequestsFile
 // of the working folder, under the same token, is written within each
 // journalled change that applies lines of the file: the last line the
 // change applied and the refusals among its lines, not yet told when the
@@ -27,11 +31,16 @@ inline constexpr std::string_view kProgressExtension = ".rxp";
 inline constexpr std::string_view kProgressTaken = "taken";
 
 struct RequestProgress {
-    bool known = false;           // the progress file was there
-    std::string token;            // this taking's, when the progress names one
-    std::set<std::size_t> done;   // lines applied or refused
-    std::set<std::size_t> begun;  // lines whose application was begun and not seen to end
+    bool known = false;             // the progress file was there
+    std::string token;              // this taking's, when the progress names one
+    std::set<std::size_t> done;     // lines applied or refused
+    std::set<std::size_t> begun;    // lines whose application was begun and not seen to end
+    std::set<std::size_t> refused;  // lines whose refusal was told (done too)
 };
+
+// The progress marks of line `line`: done, and refused and told.
+std::string DoneMark(std::size_t line);
+std::string RefusedMark(std::size_t line);
 
 // The progress file of a taken request file.
 std::filesystem::path ProgressFileOf(const std::filesystem::path& taken);

@@ -5,8 +5,8 @@
 // alone, so the files it applied stay in the shared folder until a
 // publication holds them, and the new publisher applies from them what its
 // data lacks. Whatever write of the check the stop fell on, each request is
-// held exactly once in the new publisher's data and in its publication, and
-// nothing is left waiting.
+// held exactly once in the new publisher's data and in its publication,
+// each refusal told once, and nothing is left waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,26 +32,38 @@ namespace fs = std::filesystem;
 // The students the editor's requests leave, each once.
 const std::vector<std::string> kSentStudents{"Zorn Alan", "Young Bo", "Xu Cy"};
 
+// The editor's requests the publisher refuses, each told by its time: a
+// phone and a name of a student nobody has (the name a line applied in a
+// change of its own).
+const std::vector<std::string> kRefusedAt{"9:31:00 AM", "9:32:00 AM"};
+
 // The editor's request file, each request with its identity: three new
 // students, the first given another number and then renamed under it (each
 // a line applied in a change of its own and marked done in the progress;
-// the second finds the student only once the first is applied).
+// the second finds the student only once the first is applied), and the
+// two refused among them.
 std::vector<std::string> EditorsRequests() {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> requests{
-        {"ADD", {"Zorn Al", "7", "", "3001", "abc", "def", ""}},
-        {"BIO", {"i[3001]3009"}},
-        {"BIO", {"n[3009]Zorn Alan"}},
-        {"ADD", {"Young Bo", "7", "", "3002", "abc", "def", ""}},
-        {"ADD", {"Xu Cy", "7", "", "3003", "abc", "def", ""}}};
+    struct Sent {
+        std::string code;
+        std::vector<std::string> payload;
+        std::string time = "9:30:00 AM";
+    };
+    const std::vector<Sent> requests{{"ADD", {"Zorn Al", "7", "", "3001", "abc", "def", ""}},
+                                     {"BIO", {"p[3999]555-0100"}, kRefusedAt[0]},
+                                     {"BIO", {"i[3001]3009"}},
+                                     {"BIO", {"n[3009]Zorn Alan"}},
+                                     {"BIO", {"n[3998]Nobody Here"}, kRefusedAt[1]},
+                                     {"ADD", {"Young Bo", "7", "", "3002", "abc", "def", ""}},
+                                     {"ADD", {"Xu Cy", "7", "", "3003", "abc", "def", ""}}};
     std::vector<std::string> lines{std::string(kRequestFileHeader)};
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const RequestLine request{.code = requests[i].first,
+        const RequestLine request{.code = requests[i].code,
                                   .date = "10/15/2026",
-                                  .time = "9:30:00 AM",
+                                  .time = requests[i].time,
                                   .senderId = "ed",
                                   .stationUser = "His/Her",
                                   .replyFlag = "no",
-                                  .payload = requests[i].second,
+                                  .payload = requests[i].payload,
                                   .id = "run1-" + std::to_string(i + 1)};
         lines.push_back(RequestFileLine(request));
     }
@@ -128,12 +140,20 @@ protected:
         }
         EXPECT_EQ(std::count(held.begin(), held.end(), "Zorn Al"), 0) << "renamed";
         EXPECT_EQ(RequestFilesLeft(school.Shared()), std::vector<std::string>{});
-        // Nothing the new publisher skipped as held was told to the editor again.
+        // Each refusal was told to the editor once, by whichever publisher
+        // refused it; nothing the new publisher skipped as held was told.
         const std::vector<std::string> answers =
             ReadTextLines(school.Shared() / "ed.ack").value_or(std::vector<std::string>{});
-        EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](const std::string& line) {
-            return line.starts_with("REJ");
-        })) << ::testing::PrintToString(answers);
+        const auto told = [&](const std::string& time) {
+            return std::count_if(answers.begin(), answers.end(), [&](const std::string& line) {
+                return line.starts_with("REJ") && line.find(time) != std::string::npos;
+            });
+        };
+        for (const std::string& time : kRefusedAt)
+            EXPECT_EQ(told(time), 1) << "the refusal of " << time << ": "
+                                     << ::testing::PrintToString(answers);
+        EXPECT_EQ(told("REJ"), told(kRefusedAt[0]) + told(kRefusedAt[1]))
+            << ::testing::PrintToString(answers);
     }
 
     Workstations school;
